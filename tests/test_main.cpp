@@ -1,0 +1,17 @@
+// Runs the tests inside a Qt application, so that sockets, timers and coroutines have an event loop.
+#include <gtest/gtest.h>
+
+#ifdef TARVOLIN_GUI_TESTS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    TestApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
