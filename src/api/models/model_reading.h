@@ -1,0 +1,49 @@
+// The reading rules every backend model shares: lists of models, lists of ids, times, id order.
+#pragma once
+
+#include "api/json_value.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Orders decimal id texts: the shorter is the smaller, equal lengths compare as text.
+// Negative, zero or positive as `a` comes before, equals or comes after `b`.
+int compareIds(QStringView a, QStringView b);
+
+namespace model {
+
+// A list of models: absent or null is empty; otherwise a list whose every element is an object.
+template<typename T>
+QList<T> list(const JsonValue &value)
+{
+    QList<T> result;
+    const auto items = value.items();
+    result.reserve(qsizetype(items.size()));
+    for (const JsonValue item : items) {
+        if (!item.isObject())
+            item.fail("expected an object");
+        result.append(T::fromJson(item));
+    }
+    return result;
+}
+
+// A list of texts (ids): absent or null is empty; otherwise every element must be a text.
+QStringList ids(const JsonValue &value);
+
+// A required ISO 8601 time: a date, optionally "T" or a space and a time of day with optional
+// seconds and fraction, optionally "Z" or a numeric offset. With a zone it is a UTC instant,
+// without one local time.
+QDateTime time(const JsonValue &value);
+// An optional time: absent or null give none.
+std::optional<QDateTime> optTime(const JsonValue &value);
+// The parser behind both; none when `text` is not such a time.
+std::optional<QDateTime> parseTime(std::string_view text);
+
+// An instant in UTC, extended form with milliseconds: "2026-01-02T03:04:05.678Z".
+QString isoTime(const QDateTime &time);
+
+} // namespace model
