@@ -23,7 +23,8 @@ public:
     using QObject::QObject;
 
     // The answer of the channel's handler; empty when no handler is registered for `channel`
-    // (or the messenger is destroyed before the call is delivered).
+    // (or the messenger is destroyed before the call is delivered). What the handler throws
+    // fails the send.
     QCoro::Task<QByteArray> send(QString channel, QByteArray message);
     // Replaces the channel's handler; an empty handler removes it.
     void setHandler(const QString &channel, Handler handler);
