@@ -20,7 +20,8 @@ const SecretSchema *schema()
     static const SecretSchema s = {
         "org.tarvolin.Settings",
         SECRET_SCHEMA_NONE,
-        {{kKeyAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+        {{kKeyAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING},
+         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
     };
     return &s;
 }
@@ -101,14 +102,16 @@ QCoro::Task<QHash<QString, QString>> SecretServiceStore::readAll()
         secret_service_search(nullptr, schema(), attributes.get(), flags, nullptr, done, data);
     });
     GError *error = nullptr;
-    const Owned<GList, freeItems> items(secret_service_search_finish(nullptr, result.get(), &error));
+    const Owned<GList, freeItems> items(
+        secret_service_search_finish(nullptr, result.get(), &error));
     check(error, "read");
 
     QHash<QString, QString> values;
     for (GList *it = items.get(); it; it = it->next) {
         auto *item = SECRET_ITEM(it->data);
         const Attributes found(secret_item_get_attributes(item));
-        const auto *key = static_cast<const char *>(g_hash_table_lookup(found.get(), kKeyAttribute));
+        const auto *key =
+            static_cast<const char *>(g_hash_table_lookup(found.get(), kKeyAttribute));
         const Owned<SecretValue, secret_value_unref> secret(secret_item_get_secret(item));
         if (!key || !secret)
             continue;

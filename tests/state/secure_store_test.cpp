@@ -1,52 +1,11 @@
 #include "state/memory_secure_store.h"
 #include "state/secret_service_store.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include "state/run_task.h"
 
 #include <gtest/gtest.h>
 
-#include <exception>
-#include <memory>
-#include <optional>
-
 namespace {
-
-// Runs a task on the event loop for at most `timeoutMs`; gives its result or rethrows its error.
-template<typename T>
-T runTask(QCoro::Task<T> task, int timeoutMs = 1000)
-{
-    struct State
-    {
-        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-        std::exception_ptr error;
-        QEventLoop loop;
-    };
-    auto state = std::make_shared<State>();
-    [](QCoro::Task<T> task, std::shared_ptr<State> state) -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
-                state->value = true;
-            } else {
-                state->value = co_await std::move(task);
-            }
-        } catch (...) {
-            state->error = std::current_exception();
-        }
-        state->loop.quit();
-    }(std::move(task), state);
-    if (!state->value && !state->error) {
-        QTimer::singleShot(timeoutMs, &state->loop, &QEventLoop::quit);
-        state->loop.exec();
-    }
-    if (state->error)
-        std::rethrow_exception(state->error);
-    if (!state->value)
-        throw std::runtime_error("the task did not finish in time");
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*state->value);
-}
 
 using Values = QHash<QString, QString>;
 
