@@ -1,0 +1,3 @@
+#include "state/secure_store.h"
+
+SecureStore::~SecureStore() = default;

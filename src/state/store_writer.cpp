@@ -1,0 +1,48 @@
+#include "state/store_writer.h"
+
+#include "api/detach.h"
+
+#include <QDebug>
+
+StoreWriter::StoreWriter(std::shared_ptr<SecureStore> store)
+    : m_queue(std::make_shared<Queue>(Queue{std::move(store), {}, false}))
+{
+}
+
+void StoreWriter::write(QString key, QString value)
+{
+    push({std::move(key), std::move(value)});
+}
+
+void StoreWriter::remove(QString key)
+{
+    push({std::move(key), std::nullopt});
+}
+
+void StoreWriter::push(Change change)
+{
+    m_queue->changes.push_back(std::move(change));
+    if (m_queue->draining)
+        return;
+    m_queue->draining = true;
+    detach(drain(m_queue), "preferences: store");
+}
+
+QCoro::Task<> StoreWriter::drain(std::shared_ptr<Queue> queue)
+{
+    while (!queue->changes.empty()) {
+        const Change change = std::move(queue->changes.front());
+        queue->changes.pop_front();
+        try {
+            if (change.value)
+                co_await queue->store->write(change.key, *change.value);
+            else
+                co_await queue->store->remove(change.key);
+        } catch (const std::exception &error) {
+            qDebug().noquote() << "preferences: storing" << change.key << "failed:" << error.what();
+        } catch (...) {
+            qDebug().noquote() << "preferences: storing" << change.key << "failed";
+        }
+    }
+    queue->draining = false;
+}
