@@ -37,7 +37,9 @@ public:
     bool isObject() const { return kind() == Kind::Object; }
     bool isTrue() const { return isBool() && m_element.get_bool().value_unsafe(); }
 
-    // The member `key` of an object; absent when this is not an object or has no such key.
+    // The member `key` of an object; absent when this is not an object or has no such key. The
+    // absent value of a missing key still names its path in errors, through a view of `key`: pass
+    // keys that outlive it (literals do).
     JsonValue operator[](std::string_view key) const;
     bool contains(std::string_view key) const { return !(*this)[key].isAbsent(); }
 

@@ -35,6 +35,20 @@ TEST(JsonValue, NamesThePathOfAFailure)
     EXPECT_EQ(path, "members[1].user.id");
 }
 
+TEST(JsonValue, NamesTheKeyOfAMissingValue)
+{
+    const JsonValue doc = JsonValue::parse(R"({"members":[{"user":{}}]})");
+    const JsonValue missing = (*doc["members"].items().begin())["user"]["id"];
+    EXPECT_TRUE(missing.isAbsent());
+    EXPECT_EQ(missing.path(), "members[0].user.id");
+    try {
+        missing.text();
+        FAIL() << "an absent value read as a text";
+    } catch (const FormatError &error) {
+        EXPECT_EQ(error.path(), "members[0].user.id");
+    }
+}
+
 TEST(JsonValue, RejectsBadInput)
 {
     for (const char *bad : {"", "{", "{\"a\":}", "\xff\xfe", "{\"a\":\"\xc3\x28\"}", "[1,]"})
