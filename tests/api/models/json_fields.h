@@ -65,19 +65,21 @@ struct BadJson
     std::string path;
 };
 
-inline std::string badJsonName(const BadJson &c)
+// The key path named by the FormatError that `fn` throws, or "(no error)".
+template<typename Fn>
+std::string failurePath(Fn fn)
 {
-    return c.name;
+    try {
+        fn();
+    } catch (const FormatError &error) {
+        return error.path();
+    }
+    return "(no error)";
 }
 
 // Reads `c.json` with `read` and expects a FormatError that names `c.path`.
 template<typename Read>
 void expectFormatError(const BadJson &c, Read read)
 {
-    try {
-        read(JsonValue::parse(c.json));
-        ADD_FAILURE() << c.name << " read without error: " << c.json;
-    } catch (const FormatError &error) {
-        EXPECT_EQ(error.path(), c.path) << error.what();
-    }
+    EXPECT_EQ(failurePath([&] { read(JsonValue::parse(c.json)); }), c.path) << c.json;
 }
