@@ -96,7 +96,9 @@ JsonValue JsonValue::operator[](std::string_view key) const
     if (!isObject())
         return {};
     // The child keeps a view of the key: take the document's own copy, not the caller's.
-    for (const auto field : m_element.get_object().value_unsafe()) {
+    // Bind the object first: value_unsafe() of a temporary result refers into that temporary.
+    const simdjson::dom::object object = m_element.get_object().value_unsafe();
+    for (const auto field : object) {
         if (field.key == key)
             return child(field.value, field.key, -1);
     }
