@@ -112,10 +112,11 @@ INSTANTIATE_TEST_SUITE_P(Expressions, ExpressionsMalformed, testing::ValuesIn(kB
 
 TEST(ExpressionsLookup, FindsTheFirstExactMatch)
 {
-    const Expressions e = read({{"emojis", "[" + kEmoji.text() + ","
-                                               + kEmoji.with("id", R"("12")").text() + ","
-                                               + kEmoji.with("id", R"("13")").with("name", R"("dog")").text()
-                                               + "]"}});
+    const Expressions e = read({{"emojis", jsonList({
+                                               kEmoji.text(),
+                                               kEmoji.with("id", R"("12")").text(),
+                                               kEmoji.with("id", R"("13")").with("name", R"("dog")").text(),
+                                           })}});
     ASSERT_TRUE(e.emojiNamed(u"cat"));
     EXPECT_EQ(e.emojiNamed(u"cat")->id, QStringLiteral("11"));
     EXPECT_FALSE(e.emojiNamed(u"Cat"));
@@ -132,7 +133,8 @@ TEST(SoundProbeRead, TruncatesNumbers)
     EXPECT_EQ(p.durationMs, 8000);
     EXPECT_EQ(p.startMs, 2500);
     EXPECT_EQ(p.peaks, (QList<std::int64_t>{1, 2, 300}));
-    EXPECT_TRUE(SoundProbe::fromJson(JsonValue::parse(kProbe.with("peaks", "[]").text())).peaks.isEmpty());
+    const SoundProbe silent = SoundProbe::fromJson(JsonValue::parse(kProbe.with("peaks", "[]").text()));
+    EXPECT_TRUE(silent.peaks.isEmpty());
 }
 
 const BadJson kBadProbes[] = {

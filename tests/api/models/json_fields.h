@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,18 @@ private:
     std::vector<std::pair<std::string, std::string>> m_members;
 };
 
+// A JSON list of raw element texts.
+inline std::string jsonList(std::initializer_list<std::string> items)
+{
+    std::string out = "[";
+    for (const std::string &item : items) {
+        if (out.size() > 1)
+            out += ',';
+        out += item;
+    }
+    return out + ']';
+}
+
 // One malformed input of a model's reader and the key path its error must name.
 struct BadJson
 {
@@ -64,6 +77,11 @@ struct BadJson
     std::string json;
     std::string path;
 };
+
+inline void PrintTo(const BadJson &c, std::ostream *os)
+{
+    *os << c.name << ": " << c.json;
+}
 
 // The key path named by the FormatError that `fn` throws, or "(no error)".
 template<typename Fn>

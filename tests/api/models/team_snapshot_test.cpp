@@ -51,7 +51,8 @@ const JsonFields kPage = {
 
 TEST(TeamPageRead, ReadsAPage)
 {
-    const TeamPageData page = TeamPageData::fromJson(JsonValue::parse(kPage.with("personal", "true").text()));
+    const TeamPageData page =
+        TeamPageData::fromJson(JsonValue::parse(kPage.with("personal", "true").text()));
     ASSERT_EQ(page.items.size(), 1);
     EXPECT_EQ(page.items[0].id, QStringLiteral("40"));
     EXPECT_EQ(page.perGame.size(), 1);
@@ -70,8 +71,8 @@ TEST(TeamPageRead, TakesTheDefaultsOfOptionalKeys)
     EXPECT_FALSE(empty.cursor);
     // only the JSON true makes a page personal
     for (const char *personal : {R"("true")", "1", "null", "{}"}) {
-        const TeamPageData page = TeamPageData::fromJson(JsonValue::parse(kPage.with("personal", personal).text()));
-        EXPECT_FALSE(page.personal) << personal;
+        const JsonValue page = JsonValue::parse(kPage.with("personal", personal).text());
+        EXPECT_FALSE(TeamPageData::fromJson(page).personal) << personal;
     }
 }
 
@@ -82,7 +83,8 @@ const BadJson kBadPages[] = {
     {"item_revision_real", kPage.with("items", kTeam.with("revision", "7.0").listed()).text(),
      "items[0].revision"},
     {"item_no_room", kPage.with("items", kTeam.without("room_id").listed()).text(), "items[0].room_id"},
-    {"item_game_number", kPage.with("items", kTeam.with("game_id", "42").listed()).text(), "items[0].game_id"},
+    {"item_game_number", kPage.with("items", kTeam.with("game_id", "42").listed()).text(),
+     "items[0].game_id"},
     {"item_id_null", kPage.with("items", kTeam.with("id", "null").listed()).text(), "items[0].id"},
     {"per_game_real", kPage.with("per_game", R"({"42":3.0})").text(), "per_game.42"},
     {"per_game_list", kPage.with("per_game", "[3]").text(), "per_game"},
