@@ -1,0 +1,29 @@
+// A server answer with a failing status (400 or above), carrying its error code and its object;
+// also raised locally to route a validation failure through the same sentences.
+#pragma once
+
+#include "api/json_value.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+class ApiError : public std::runtime_error
+{
+public:
+    // `data` is the answer's JSON object; anything else (absent included) is kept as an empty object.
+    ApiError(int status, QString error, JsonValue data = {});
+
+    int status() const { return m_status; }
+    const QString &error() const { return m_error; }
+    const JsonValue &data() const { return m_data; }
+    // Seconds to wait, sent with "too_soon"; none when the answer has no number there.
+    std::optional<std::int64_t> retryAfter() const;
+
+private:
+    int m_status;
+    QString m_error;
+    JsonValue m_data;
+};

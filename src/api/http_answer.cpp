@@ -1,0 +1,77 @@
+#include "api/http_answer.h"
+
+#include "api/errors.h"
+
+#include <QMetaEnum>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include <QCoroNetworkReply>
+
+namespace {
+
+// Qt reports failing statuses as errors of its content, protocol and server families; those are
+// still answers. Everything else (and a failed parse or a lost body) means no whole answer came.
+bool isAnswer(const QNetworkReply &reply)
+{
+    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return false;
+    const QNetworkReply::NetworkError error = reply.error();
+    if (error == QNetworkReply::NoError)
+        return true;
+    return error >= QNetworkReply::ContentAccessDenied
+           && error <= QNetworkReply::UnknownServerError
+           && error != QNetworkReply::ProtocolFailure && error != QNetworkReply::ContentReSendError;
+}
+
+// The address for messages: a pre-signed query is a secret.
+std::string shown(const QNetworkReply &reply)
+{
+    return reply.url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toStdString();
+}
+
+} // namespace
+
+QCoro::Task<HttpAnswer> answerOf(QNetworkReply *reply, std::chrono::milliseconds limit,
+                                 LimitScope scope)
+{
+    const QPointer<QNetworkReply> guard(reply);
+    const auto release = qScopeGuard([guard] {
+        if (guard)
+            guard->deleteLater();
+    });
+    bool timedOut = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    // The abort is queued: it finishes the reply, which resumes this coroutine, which must not
+    // destroy the timer while the timer is still emitting.
+    QObject::connect(&timer, &QTimer::timeout, reply, [reply, &timedOut] {
+        timedOut = true;
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    });
+    if (scope == LimitScope::Head)
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, &QTimer::stop);
+    timer.start(limit);
+
+    co_await reply;
+
+    // An answer that beat the queued abort still counts.
+    if (timedOut && reply->error() == QNetworkReply::OperationCanceledError) {
+        throw TimeoutError(shown(*reply) + ": no answer within " + std::to_string(limit.count())
+                           + " ms");
+    }
+    if (!isAnswer(*reply)) {
+        const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
+        throw TransportError(shown(*reply) + ": " + (name ? name : "failed"));
+    }
+    HttpAnswer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                      reply->readAll()};
+    // Qt sometimes finishes a reply whose connection closed inside the body as if it were whole.
+    // Content-Length is left only where it counts the bytes we read (Qt drops it when it inflates).
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && answer.body.size() < length.toLongLong())
+        throw TransportError(shown(*reply) + ": body cut short");
+    co_return answer;
+}

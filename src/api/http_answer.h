@@ -1,0 +1,25 @@
+// Waits for one network reply within a time limit and tells an HTTP answer (of any status) from
+// a time-out or a broken exchange.
+#pragma once
+
+#include <QByteArray>
+
+#include <QCoroTask>
+
+#include <chrono>
+
+class QNetworkReply;
+
+struct HttpAnswer
+{
+    int status = 0;
+    QByteArray body;
+};
+
+// Whether the limit covers only the wait for the status line and headers, or the whole exchange.
+enum class LimitScope { Head, Whole };
+
+// Takes `reply` over (it is deleted later) and waits until it has finished. Throws TimeoutError
+// when the limit passes first (the reply is aborted) and TransportError when no whole answer came.
+QCoro::Task<HttpAnswer> answerOf(QNetworkReply *reply, std::chrono::milliseconds limit,
+                                 LimitScope scope);
