@@ -134,6 +134,8 @@ void JsonValue::forEachField(Fn &&fn) const
 {
     if (!isObject())
         wrongKind("an object");
-    for (const auto field : m_element.get_object().value_unsafe())
+    // Held in a local: a range-for straight over the temporary result's value dangles.
+    const simdjson::dom::object object = m_element.get_object().value_unsafe();
+    for (const auto field : object)
         fn(field.key, child(field.value, field.key, -1));
 }
