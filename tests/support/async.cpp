@@ -1,0 +1,19 @@
+#include "support/async.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+bool waitUntil(const std::function<bool()> &predicate, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    // Wakes the wait below at the deadline when nothing else happens.
+    QTimer alarm;
+    alarm.setSingleShot(true);
+    alarm.start(timeoutMs);
+    while (!predicate()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
