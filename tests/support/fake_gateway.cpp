@@ -125,7 +125,7 @@ bool FakeGateway::waitForConnections(int count, int timeoutMs)
 
 std::optional<int> FakeGateway::waitForClose(int connection, int timeoutMs)
 {
-    [[maybe_unused]] const bool ended =
-        QTest::qWaitFor([this, connection] { return closeCode(connection).has_value(); }, timeoutMs);
+    const auto ended = [this, connection] { return closeCode(connection).has_value(); };
+    [[maybe_unused]] const bool inTime = QTest::qWaitFor(ended, timeoutMs);
     return closeCode(connection);
 }
