@@ -1,0 +1,224 @@
+#include "api/gateway.h"
+
+#include "api/gateway_frame.h"
+
+#include <QDebug>
+#include <QRandomGenerator>
+#include <QWebSocket>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr QWebSocketProtocol::CloseCode kClosedByClient = QWebSocketProtocol::CloseCodeNormal;
+constexpr auto kMissedAck = QWebSocketProtocol::CloseCode(4000);
+constexpr int kSignedOut = 4004;
+constexpr int kSessionLost = 4009;
+
+const JsonValue &emptyObject()
+{
+    static const JsonValue empty = JsonValue::parse("{}");
+    return empty;
+}
+
+int randomReconnectDelay(int attempts)
+{
+    return gatewayReconnectDelay(attempts, QRandomGenerator::global()->generateDouble());
+}
+
+} // namespace
+
+int gatewayReconnectDelay(int attempts, double r)
+{
+    const double seconds = std::min(std::exp2(std::min(attempts, 5)), 30.0);
+    return int(std::lround(seconds * 1000 * (0.5 + r / 2)));
+}
+
+Gateway::Gateway(QUrl address, QString token, ReconnectDelay reconnectDelay, QObject *parent)
+    : QObject(parent), m_address(std::move(address)), m_token(std::move(token)),
+      m_reconnectDelay(reconnectDelay ? std::move(reconnectDelay) : randomReconnectDelay)
+{
+    connect(&m_heartbeatTimer, &QTimer::timeout, this, &Gateway::heartbeat);
+    m_reconnectTimer.setSingleShot(true);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &Gateway::open);
+}
+
+Gateway::~Gateway()
+{
+    // The socket is destroyed with its parent after this body; it must not call back into a
+    // half-destroyed gateway.
+    if (m_socket)
+        m_socket->disconnect(this);
+}
+
+void Gateway::open()
+{
+    if (m_closed || m_socket)
+        return;
+    auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    m_socket = socket;
+    connect(socket, &QWebSocket::textMessageReceived, this, &Gateway::frame);
+    connect(socket, &QWebSocket::disconnected, this,
+            [this, socket] { dropped(socket, socket->closeCode()); });
+    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            [this, socket] { dropped(socket, std::nullopt); });
+    socket->open(m_address);
+}
+
+void Gateway::typing(const QString &channelId)
+{
+    send(GatewayFrame("typing").text("channel_id", channelId).json());
+}
+
+void Gateway::voice(bool mute, bool deaf)
+{
+    send(GatewayFrame("voice").flag("self_mute", mute).flag("self_deaf", deaf).json());
+}
+
+void Gateway::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_heartbeatTimer.stop();
+    m_reconnectTimer.stop();
+    if (QWebSocket *socket = m_socket) {
+        m_socket = nullptr;
+        socket->disconnect(this);
+        connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+        socket->close(kClosedByClient);
+    }
+}
+
+void Gateway::frame(const QString &text)
+{
+    try {
+        const JsonValue frame = JsonValue::parse(text.toUtf8());
+        if (!frame.isObject())
+            return;
+        const JsonValue op = frame["op"];
+        if (!op.isText())
+            return;
+        const std::string_view name = op.textView();
+        if (name == "hello") {
+            hello(frame["d"]);
+        } else if (name == "heartbeat_ack") {
+            m_acked = true;
+        } else if (name == "resumed") {
+            m_attempts = 0;
+            set(GatewayStatus::ready);
+        } else if (name == "invalid_session") {
+            m_sessionId.reset();
+            m_seq = 0;
+        } else if (name == "dispatch") {
+            dispatch(frame);
+        }
+    } catch (const FormatError &error) {
+        // A frame we cannot read changes nothing; the connection stays.
+        qDebug().noquote() << "gateway: ignored a frame:" << error.what();
+    }
+}
+
+void Gateway::hello(const JsonValue &data)
+{
+    const std::int64_t period = data["heartbeat_ms"].integer();
+    m_acked = true;
+    m_heartbeatTimer.start(int(std::clamp<std::int64_t>(period, 0, INT_MAX)));
+    if (m_sessionId) {
+        send(GatewayFrame("resume")
+                 .text("token", m_token)
+                 .text("session_id", *m_sessionId)
+                 .number("seq", m_seq)
+                 .json());
+    } else {
+        send(GatewayFrame("identify").text("token", m_token).json());
+    }
+}
+
+void Gateway::dispatch(const JsonValue &frame)
+{
+    // Read the whole frame before acting on it, so that a malformed one changes nothing.
+    QString t = frame["t"].text();
+    JsonValue d = frame["d"];
+    if (d.isNull())
+        d = emptyObject();
+    else if (!d.isObject())
+        d.fail("not an object");
+    const std::optional<std::int64_t> s = frame["s"].optInteger();
+    std::optional<QString> sessionId;
+    if (t == u"READY")
+        sessionId = d["session_id"].optText();
+
+    if (s)
+        m_seq = *s;
+    if (t == u"READY") {
+        m_sessionId = std::move(sessionId);
+        m_attempts = 0;
+        set(GatewayStatus::ready);
+    }
+    publish(GatewayEvent{std::move(t), std::move(d)});
+}
+
+void Gateway::heartbeat()
+{
+    if (m_acked) {
+        m_acked = false;
+        send(GatewayFrame("heartbeat").json());
+    } else if (m_socket) {
+        qDebug() << "gateway: heartbeat not acknowledged, closing";
+        m_socket->close(kMissedAck);
+    }
+}
+
+void Gateway::send(const QByteArray &json)
+{
+    if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
+        m_socket->sendTextMessage(QString::fromUtf8(json));
+}
+
+void Gateway::dropped(QWebSocket *socket, std::optional<int> code)
+{
+    if (socket != m_socket)
+        return;
+    m_heartbeatTimer.stop();
+    socket->disconnect(this);
+    socket->deleteLater();
+    m_socket = nullptr;
+    qDebug() << "gateway: connection ended, code" << (code ? *code : -1);
+    if (code == kSignedOut) {
+        set(GatewayStatus::signedOut);
+        return;
+    }
+    if (code == kSessionLost) {
+        m_sessionId.reset();
+        m_seq = 0;
+    }
+    set(GatewayStatus::reconnecting);
+    m_reconnectTimer.start(m_reconnectDelay(m_attempts));
+    ++m_attempts;
+}
+
+void Gateway::set(GatewayStatus status)
+{
+    m_status = status;
+    QMetaObject::invokeMethod(
+        this,
+        [this, status] {
+            if (!m_closed)
+                Q_EMIT statusChanged(status);
+        },
+        Qt::QueuedConnection);
+}
+
+void Gateway::publish(GatewayEvent event)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, event = std::move(event)] {
+            if (!m_closed)
+                Q_EMIT this->event(event);
+        },
+        Qt::QueuedConnection);
+}
