@@ -100,7 +100,10 @@ JsonValue JsonValue::operator[](std::string_view key) const
         if (field.key == key)
             return child(field.value, field.key, -1);
     }
-    return {};
+    JsonValue missing;
+    missing.m_prefix = fullPath();
+    missing.m_key = key;
+    return missing;
 }
 
 std::string JsonValue::path() const

@@ -37,7 +37,9 @@ public:
     bool isObject() const { return kind() == Kind::Object; }
     bool isTrue() const { return isBool() && m_element.get_bool().value_unsafe(); }
 
-    // The member `key` of an object; absent when this is not an object or has no such key.
+    // The member `key` of an object; absent when this is not an object or has no such key. A
+    // missing member still names its path for a failed required read, so it keeps `key` by view:
+    // pass a key that outlives the value (a literal).
     JsonValue operator[](std::string_view key) const;
     bool contains(std::string_view key) const { return !(*this)[key].isAbsent(); }
 

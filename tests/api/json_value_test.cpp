@@ -35,6 +35,19 @@ TEST(JsonValue, NamesThePathOfAFailure)
     EXPECT_EQ(path, "members[1].user.id");
 }
 
+TEST(JsonValue, NamesTheKeyThatIsMissing)
+{
+    const JsonValue doc = JsonValue::parse(R"({"members":[{"user":{}}]})");
+    std::string path;
+    try {
+        for (const JsonValue member : doc["members"].items())
+            member["user"]["id"].text();
+    } catch (const FormatError &error) {
+        path = error.path();
+    }
+    EXPECT_EQ(path, "members[0].user.id");
+}
+
 TEST(JsonValue, RejectsBadInput)
 {
     for (const char *bad : {"", "{", "{\"a\":}", "\xff\xfe", "{\"a\":\"\xc3\x28\"}", "[1,]"})
