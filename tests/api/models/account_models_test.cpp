@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const char kAccount[] = R"("id":"7","username":"ann","display_name":"Ann","status":"idle")";
@@ -45,7 +47,7 @@ TEST(Me, ReadsEveryField)
     EXPECT_EQ(me.look.bio, u"b");
     EXPECT_EQ(me.look.cover, u"tea");
     EXPECT_EQ(me.look.frame, u"gold");
-    EXPECT_EQ(me.games, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(me.games, (QStringList{u"1"_s, u"2"_s}));
     EXPECT_EQ(me.intro, u"new");
 }
 
@@ -192,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Account, CustomStatusCases, testing::ValuesIn(kStatuses
 TEST(CustomStatus, WritesALocalExpiryInUtc)
 {
     const QDateTime utc(QDate(2026, 5, 6), QTime(7, 8, 9, 10), Qt::UTC);
-    const CustomStatus status{.text = std::nullopt, .emoji = QStringLiteral("☕"), .expiresAt = utc.toLocalTime()};
+    const CustomStatus status{.text = std::nullopt, .emoji = u"☕"_s, .expiresAt = utc.toLocalTime()};
     EXPECT_EQ(status.toJson(), QByteArray(R"({"emoji":"☕","expires_at":"2026-05-06T07:08:09.010Z"})"));
 }
 
