@@ -95,8 +95,10 @@ JsonValue JsonValue::operator[](std::string_view key) const
 {
     if (!isObject())
         return {};
-    // The child keeps a view of the key: take the document's own copy, not the caller's.
-    for (const auto field : m_element.get_object().value_unsafe()) {
+    // The child keeps a view of the key: take the document's own copy, not the caller's. The
+    // object is held by value: a range over the temporary result would dangle.
+    const simdjson::dom::object object = m_element.get_object().value_unsafe();
+    for (const auto field : object) {
         if (field.key == key)
             return child(field.value, field.key, -1);
     }

@@ -136,6 +136,7 @@ void JsonValue::forEachField(Fn &&fn) const
 {
     if (!isObject())
         wrongKind("an object");
-    for (const auto field : m_element.get_object().value_unsafe())
+    const simdjson::dom::object object = m_element.get_object().value_unsafe();
+    for (const auto field : object)
         fn(field.key, child(field.value, field.key, -1));
 }
