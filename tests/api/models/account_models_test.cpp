@@ -176,6 +176,7 @@ const StatusCase kStatuses[] = {
     {"expiry_offset", R"({"text":"x","expires_at":"2026-05-06T07:08:09+02:00"})", "x",
      R"({"text":"x","expires_at":"2026-05-06T05:08:09.000Z"})"},
     {"escaped", R"({"text":"a \"b\"\\\n"})", "a \"b\"\\\n", R"({"text":"a \"b\"\\\n"})"},
+    {"control_characters", R"({"text":"a\u0001b\tc"})", "a\x01" "b\tc", R"({"text":"a\u0001b\tc"})"},
 };
 
 class CustomStatusCases : public testing::TestWithParam<StatusCase> {};
