@@ -70,25 +70,30 @@ TarvolinPalette fromArgb(const std::array<QRgb, TarvolinPalette::slotCount> &arg
 
 }  // namespace
 
-#define SLOT(name) TarvolinPalette::Slot{#name, &TarvolinPalette::name}
+#define PALETTE_SLOT(name) TarvolinPalette::Slot{#name, &TarvolinPalette::name}
 
 const std::array<TarvolinPalette::Slot, TarvolinPalette::slotCount> &TarvolinPalette::allSlots()
 {
     static const std::array<Slot, slotCount> all{
-        SLOT(background), SLOT(frame), SLOT(surface), SLOT(surfaceRaised), SLOT(hover),
-        SLOT(control), SLOT(border), SLOT(borderStrong), SLOT(outline), SLOT(text),
-        SLOT(textSecondary), SLOT(textMuted), SLOT(textDisabled), SLOT(accent), SLOT(onAccent),
-        SLOT(accentStrong), SLOT(accentSoft), SLOT(onAccentSoft), SLOT(accentText), SLOT(focus),
-        SLOT(amber), SLOT(onAmber), SLOT(amberSoft), SLOT(amberText), SLOT(successText),
-        SLOT(success), SLOT(successSoft), SLOT(warning), SLOT(warningSoft), SLOT(danger),
-        SLOT(dangerStrong), SLOT(dangerSoft), SLOT(info), SLOT(infoSoft), SLOT(violetLight),
-        SLOT(violet), SLOT(violetDeep), SLOT(white), SLOT(neutral1), SLOT(neutral2),
-        SLOT(neutral3), SLOT(neutral4), SLOT(shadow1), SLOT(shadow2), SLOT(scrim),
+        PALETTE_SLOT(background), PALETTE_SLOT(frame), PALETTE_SLOT(surface),
+        PALETTE_SLOT(surfaceRaised), PALETTE_SLOT(hover), PALETTE_SLOT(control),
+        PALETTE_SLOT(border), PALETTE_SLOT(borderStrong), PALETTE_SLOT(outline), PALETTE_SLOT(text),
+        PALETTE_SLOT(textSecondary), PALETTE_SLOT(textMuted), PALETTE_SLOT(textDisabled),
+        PALETTE_SLOT(accent), PALETTE_SLOT(onAccent), PALETTE_SLOT(accentStrong),
+        PALETTE_SLOT(accentSoft), PALETTE_SLOT(onAccentSoft), PALETTE_SLOT(accentText),
+        PALETTE_SLOT(focus), PALETTE_SLOT(amber), PALETTE_SLOT(onAmber), PALETTE_SLOT(amberSoft),
+        PALETTE_SLOT(amberText), PALETTE_SLOT(successText), PALETTE_SLOT(success),
+        PALETTE_SLOT(successSoft), PALETTE_SLOT(warning), PALETTE_SLOT(warningSoft),
+        PALETTE_SLOT(danger), PALETTE_SLOT(dangerStrong), PALETTE_SLOT(dangerSoft),
+        PALETTE_SLOT(info), PALETTE_SLOT(infoSoft), PALETTE_SLOT(violetLight), PALETTE_SLOT(violet),
+        PALETTE_SLOT(violetDeep), PALETTE_SLOT(white), PALETTE_SLOT(neutral1),
+        PALETTE_SLOT(neutral2), PALETTE_SLOT(neutral3), PALETTE_SLOT(neutral4),
+        PALETTE_SLOT(shadow1), PALETTE_SLOT(shadow2), PALETTE_SLOT(scrim),
     };
     return all;
 }
 
-#undef SLOT
+#undef PALETTE_SLOT
 
 const TarvolinPalette &TarvolinPalette::dark()
 {

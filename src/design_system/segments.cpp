@@ -120,7 +120,8 @@ protected:
 
         QPainter painter(this);
         if (!m_icon.isEmpty()) {
-            const QPixmap icon = TarvolinIcon::pixmap(m_icon, tokens::optionIcon, colour, devicePixelRatioF());
+            const QPixmap icon =
+                TarvolinIcon::pixmap(m_icon, tokens::optionIcon, colour, devicePixelRatioF());
             painter.drawPixmap(x, (height() - tokens::optionIcon) / 2, icon);
             x += tokens::optionIcon + tokens::optionGap;
         }
@@ -132,13 +133,17 @@ protected:
     void keyPressEvent(QKeyEvent *event) override
     {
         switch (event->key()) {
-        case Qt::Key_Left:
         case Qt::Key_Up:
-            m_frame->step(this, layoutDirection() == Qt::RightToLeft && event->key() == Qt::Key_Left ? 1 : -1);
+            m_frame->step(this, -1);
+            break;
+        case Qt::Key_Down:
+            m_frame->step(this, 1);
+            break;
+        case Qt::Key_Left:
+            m_frame->step(this, isRightToLeft() ? 1 : -1);
             break;
         case Qt::Key_Right:
-        case Qt::Key_Down:
-            m_frame->step(this, layoutDirection() == Qt::RightToLeft && event->key() == Qt::Key_Right ? -1 : 1);
+            m_frame->step(this, isRightToLeft() ? -1 : 1);
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -316,22 +321,24 @@ protected:
             painter.setPen(Qt::NoPen);
             painter.setBrush(look.fill);
             painter.drawRoundedRect(pill, radius, radius);
-            if (look.side.alpha() > 0) {
-                painter.setPen(QPen(look.side, tokens::thinLine));
-                painter.setBrush(Qt::NoBrush);
-                const qreal inset = tokens::thinLine / 2.0;
-                painter.drawRoundedRect(pill.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
-            }
-            if (option->showsFocus()) {
-                painter.setPen(QPen(p.focus, tokens::thickLine));
-                painter.setBrush(Qt::NoBrush);
-                const qreal inset = tokens::thickLine / 2.0;
-                painter.drawRoundedRect(pill.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
-            }
+            if (look.side.alpha() > 0)
+                outline(painter, pill, look.side, tokens::thinLine);
+            if (option->showsFocus())
+                outline(painter, pill, p.focus, tokens::thickLine);
         }
     }
 
 private:
+    // A line of `width` drawn inside the pill's edge.
+    static void outline(QPainter &painter, const QRectF &pill, const QColor &colour, int width)
+    {
+        painter.setPen(QPen(colour, width));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = width / 2.0;
+        const qreal radius = tokens::optionRadius - inset;
+        painter.drawRoundedRect(pill.adjusted(inset, inset, -inset, -inset), radius, radius);
+    }
+
     const QList<Option *> *m_options = nullptr;
 };
 
@@ -378,7 +385,8 @@ QSize SegmentsFrame::sizeHint() const
         for (const Option *option : m_options)
             widest = std::max(widest, option->sizeHint().width());
         const int count = int(m_options.size());
-        const int width = count * widest + std::max(0, count - 1) * tokens::segmentsGap + 2 * tokens::segmentsPadding;
+        const int gaps = std::max(0, count - 1) * tokens::segmentsGap;
+        const int width = count * widest + gaps + 2 * tokens::segmentsPadding;
         return {width + border, m_row->sizeHint().height() + border};
     }
     return m_row->sizeHint() + QSize(border, border);

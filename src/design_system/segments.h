@@ -55,7 +55,6 @@ protected:
 private:
     class Option;
     class Row;
-    friend class Option;
 
     void step(const Option *from, int direction);
     void reveal(Option *option);

@@ -46,8 +46,9 @@ QToolButton[look="icon"], QPushButton[look="icon"] {
     background: transparent; color: {text}; border: none; border-radius: {controlRadius}px;
     padding: 0; min-width: {buttonMinSize}px; min-height: {buttonMinSize}px;
 }
-QToolButton[look="icon"]:focus, QToolButton[look="icon"]:hover, QToolButton[look="icon"]:pressed,
-QPushButton[look="icon"]:focus, QPushButton[look="icon"]:hover, QPushButton[look="icon"]:pressed { background: {hover}; }
+QToolButton[look="icon"]:focus, QPushButton[look="icon"]:focus { background: {focusFill}; }
+QToolButton[look="icon"]:hover, QToolButton[look="icon"]:pressed,
+QPushButton[look="icon"]:hover, QPushButton[look="icon"]:pressed { background: {hover}; }
 
 QDialog { background: {surfaceRaised}; }
 QFrame[look="dialog"] {
@@ -137,6 +138,7 @@ QString toolkitStyleSheet(const TarvolinPalette &p, qreal textScale)
         {QStringLiteral("filledRest"), cssColour(mix(p.surfaceRaised, p.accent, filledRestBlend))},
         {QStringLiteral("filledActive"), cssColour(mix(p.surfaceRaised, p.accent, filledActiveBlend))},
         {QStringLiteral("filledSide"), cssColour(withAlpha(p.accent, filledSideAlpha))},
+        {QStringLiteral("focusFill"), cssColour(withAlpha(p.focus, focusAlpha))},
         {QStringLiteral("outlinedActive"), cssColour(mix(p.control, p.text, overlayBlend))},
         {QStringLiteral("destructiveActive"), cssColour(mix(p.dangerStrong, p.background, overlayBlend))},
         {QStringLiteral("controlRadius"), QString::number(controlRadius)},

@@ -47,15 +47,12 @@ inline constexpr qreal filledRestBlend = 0.14;     // filled button fill toward 
 inline constexpr qreal filledActiveBlend = 0.26;   // ... when hovered or pressed
 inline constexpr qreal filledSideAlpha = 0.7;
 inline constexpr qreal overlayBlend = 0.08;        // hover and press of other filled fills
-inline constexpr qreal focusAlpha = 0.24;
+inline constexpr qreal focusAlpha = 0.24;            // fill of a focused control
 inline constexpr qreal optionSelectedDarkAlpha = 0.14;
 inline constexpr qreal optionHoverAlpha = 0.7;
 inline constexpr qreal optionSideAlpha = 0.55;
 
 // Fixed colours, the same in every palette (32-bit ARGB).
-inline constexpr QRgb menuShadowBase = 0xFF0A0C10;
-inline constexpr qreal menuShadowDarkAlpha = 0.5;
-inline constexpr qreal menuShadowLightAlpha = 0.12;
 inline constexpr QRgb optionShadow = 0x14000000;   // selected option, light theme, offset (0, 1) blur 2
 
 // Text styles: size in logical pixels, line height as a multiple of the size, weight (0: regular).

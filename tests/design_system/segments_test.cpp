@@ -5,6 +5,7 @@
 #include "design_system/tokens.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -123,6 +124,13 @@ TEST_F(SegmentsTest, ShowsEverySelectedOption)
     EXPECT_TRUE(option(0)->isChecked());
     EXPECT_FALSE(option(1)->isChecked());
     EXPECT_TRUE(option(3)->isChecked());
+    const auto stateOf = [&](int index) {
+        return QAccessible::queryAccessibleInterface(option(index))->state();
+    };
+    EXPECT_TRUE(stateOf(0).checkable);
+    EXPECT_TRUE(stateOf(0).checked);
+    EXPECT_FALSE(stateOf(1).checked);
+    EXPECT_TRUE(stateOf(2).disabled);
     const auto fillOf = [&](int index) { return pixelOf(index, {3, option(index)->height() / 2}).rgb(); };
     EXPECT_EQ(fillOf(0), p.surfaceRaised.rgb());
     EXPECT_EQ(fillOf(3), p.surfaceRaised.rgb());
