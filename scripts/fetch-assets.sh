@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs the icon set and the app font from the npm registry into assets/vendor/ and lays out
+# what the app reads: assets/icons/<name>.svg (by assets/icons.map, plus our own artwork) and
+# assets/fonts/. Safe to run again; it only asks the registry when a pinned version is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+lucide_version=1.94.0
+onest_version=0.4.2
+vendor=assets/vendor
+modules=$vendor/node_modules
+
+has_version() { # package version
+    local manifest="$modules/$1/package.json"
+    [ -f "$manifest" ] && grep -q "\"version\": *\"$2\"" "$manifest"
+}
+
+if ! has_version lucide-static "$lucide_version" || ! has_version @expo-google-fonts/onest "$onest_version"; then
+    # Both packages in one call: npm drops from the folder what a call does not name.
+    npm install --prefix "$vendor" --no-save --no-package-lock --no-audit --no-fund \
+        --ignore-scripts --loglevel=error \
+        "lucide-static@$lucide_version" "@expo-google-fonts/onest@$onest_version"
+fi
+
+# Each folder is built aside and then swapped in, so a failed run leaves the old one whole.
+build_dir() { mktemp -d "assets/.$1.XXXXXX"; }
+swap_in() { # built target
+    rm -rf "$2"
+    mv "$1" "$2"
+}
+trap 'rm -rf assets/.icons.* assets/.fonts.*' EXIT
+
+icons=$(build_dir icons)
+while read -r name file rest; do
+    case "$name" in '' | '#'*) continue ;; esac
+    if ! [[ "$name" =~ ^[a-z0-9-]+$ && "$file" =~ ^[a-z0-9-]+$ && -z "$rest" ]]; then
+        echo "fetch-assets: bad line in assets/icons.map: $name $file $rest" >&2
+        exit 1
+    fi
+    source="$modules/lucide-static/icons/$file.svg"
+    if [ ! -f "$source" ]; then
+        echo "fetch-assets: lucide-static $lucide_version has no icon \"$file\" (for \"$name\")" >&2
+        exit 1
+    fi
+    cp "$source" "$icons/$name.svg"
+done < assets/icons.map
+cp assets/artwork/*.svg "$icons/"
+cp "$modules/lucide-static/LICENSE" "$icons/LICENSE.lucide-static.txt"
+chmod 755 "$icons"
+swap_in "$icons" assets/icons
+
+fonts=$(build_dir fonts)
+for weight in 400Regular 500Medium 600SemiBold 700Bold; do
+    cp "$modules/@expo-google-fonts/onest/$weight/Onest_$weight.ttf" "$fonts/"
+done
+cp "$modules/@expo-google-fonts/onest/LICENSE_FONT" "$fonts/OFL.txt"
+chmod 755 "$fonts"
+swap_in "$fonts" assets/fonts

@@ -1,0 +1,34 @@
+#include "design_system/fonts.h"
+
+#include "design_system/assets.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFontDatabase>
+
+#include <algorithm>
+#include <cmath>
+
+void loadAppFonts()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QDir fonts(assetsFolder() + QStringLiteral("/fonts"));
+    int count = 0;
+    for (const QString &file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
+        if (QFontDatabase::addApplicationFont(fonts.filePath(file)) >= 0)
+            ++count;
+    }
+    if (count == 0)
+        qDebug().noquote() << "theme: no font files in" << fonts.path() << "- using the system font";
+}
+
+QFont scaledFont(const tokens::TextStyle &style, qreal textScale)
+{
+    QFont font(QString::fromLatin1(tokens::fontFamily));
+    font.setPixelSize(std::max(1, int(std::lround(style.size * textScale))));
+    font.setWeight(QFont::Weight(style.weight));
+    return font;
+}

@@ -1,0 +1,29 @@
+#include "design_system/looks.h"
+
+#include <QStyle>
+#include <QWidget>
+
+namespace {
+
+void setStyleProperty(QWidget *widget, const char *name, const QVariant &value)
+{
+    if (widget->property(name) == value)
+        return;
+    widget->setProperty(name, value);
+    // Style sheet rules that test a property are matched again only on a new polish.
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+}  // namespace
+
+void setLook(QWidget *widget, const char *look)
+{
+    setStyleProperty(widget, "look", QString::fromLatin1(look));
+}
+
+void setFieldError(QWidget *field, bool error)
+{
+    setStyleProperty(field, "error", error);
+}

@@ -1,0 +1,21 @@
+// The themed looks that a widget can ask for beyond its class's default (a plain QPushButton is
+// a text button): set once, they pick the matching rules of the theme's style sheet.
+#pragma once
+
+class QWidget;
+
+namespace looks {
+inline constexpr char filled[] = "filled";            // QPushButton
+inline constexpr char outlined[] = "outlined";        // QPushButton
+inline constexpr char destructive[] = "destructive";  // QPushButton
+inline constexpr char icon[] = "icon";                // QToolButton or QPushButton
+inline constexpr char dialog[] = "dialog";            // QFrame: a dialog's panel inside a window
+inline constexpr char card[] = "card";                // QFrame
+inline constexpr char dialogTitle[] = "dialogTitle";  // QLabel
+inline constexpr char dialogBody[] = "dialogBody";    // QLabel
+}  // namespace looks
+
+void setLook(QWidget *widget, const char *look);
+
+// Shows a text field's error border (or takes it away).
+void setFieldError(QWidget *field, bool error);

@@ -1,0 +1,95 @@
+#include "design_system/theme.h"
+
+#include "design_system/fonts.h"
+#include "design_system/tarvolin_style.h"
+#include "design_system/theme_fade.h"
+#include "design_system/theme_toolkit.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+std::optional<ThemeData> &inForce()
+{
+    static std::optional<ThemeData> theme;
+    return theme;
+}
+
+Brightness brightnessOfColours(const QPalette &colours)
+{
+    return colours.color(QPalette::Window).lightness() < 128 ? Brightness::Dark : Brightness::Light;
+}
+
+}  // namespace
+
+const TarvolinPalette &TarvolinTheme::palette(Brightness brightness, QStringView tint)
+{
+    if (brightness == Brightness::Light)
+        return tint == tints::coralLight ? TarvolinPalette::coralLight() : TarvolinPalette::light();
+    if (tint == tints::coral)
+        return TarvolinPalette::coral();
+    if (tint == tints::indigo)
+        return TarvolinPalette::indigo();
+    return TarvolinPalette::dark();
+}
+
+ThemeData TarvolinTheme::build(Brightness brightness, QStringView tint, qreal textScale)
+{
+    loadAppFonts();
+    ThemeData theme;
+    theme.brightness = brightness;
+    theme.palette = palette(brightness, tint);
+    theme.textScale = textScale;
+    theme.colours = toolkitPalette(theme.palette);
+    theme.font = scaledFont(tokens::bodyMedium, textScale);
+    theme.styleSheet = toolkitStyleSheet(theme.palette, textScale);
+    return theme;
+}
+
+void TarvolinTheme::apply(const ThemeData &theme, bool animate)
+{
+    // The old look of every shown window, taken before anything changes.
+    std::vector<std::pair<QPointer<QWidget>, QPixmap>> shots;
+    if (animate) {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible())
+                shots.emplace_back(window, window->grab());
+        }
+    }
+    if (!qobject_cast<TarvolinStyle *>(QApplication::style()))
+        QApplication::setStyle(new TarvolinStyle);
+    inForce() = theme;
+    QApplication::setPalette(theme.colours);
+    QApplication::setFont(theme.font);
+    qApp->setStyleSheet(theme.styleSheet);
+    for (auto &[window, shot] : shots) {
+        if (window)
+            ThemeFade::start(window, shot);
+    }
+}
+
+const TarvolinPalette &TarvolinTheme::paletteOf(const QWidget *context)
+{
+    if (const auto &theme = inForce())
+        return theme->palette;
+    return brightnessOf(context) == Brightness::Dark ? TarvolinPalette::dark()
+                                                     : TarvolinPalette::light();
+}
+
+Brightness TarvolinTheme::brightnessOf(const QWidget *context)
+{
+    if (const auto &theme = inForce())
+        return theme->brightness;
+    return brightnessOfColours(context ? context->palette() : QApplication::palette());
+}
+
+QFont TarvolinTheme::font(const tokens::TextStyle &style)
+{
+    const auto &theme = inForce();
+    return scaledFont(style, theme ? theme->textScale : 1.0);
+}

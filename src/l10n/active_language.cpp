@@ -1,0 +1,54 @@
+#include "l10n/active_language.h"
+
+#include "l10n/l10n.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTranslator>
+
+ActiveLanguage &ActiveLanguage::instance()
+{
+    static QPointer<ActiveLanguage> active;
+    if (!active)
+        active = new ActiveLanguage(QCoreApplication::instance());
+    return *active;
+}
+
+ActiveLanguage::ActiveLanguage(QObject *parent) : QObject(parent), m_toolkitTexts(new QTranslator(this))
+{
+    resolve();
+}
+
+void ActiveLanguage::setStoredLocale(const QString &locale)
+{
+    if (locale == m_stored)
+        return;
+    m_stored = locale;
+    const L10n *before = m_l10n;
+    resolve();
+    if (m_l10n != before)
+        Q_EMIT changed();
+}
+
+void ActiveLanguage::resolve()
+{
+    const QStringList preferred = m_stored.isEmpty() ? QLocale::system().uiLanguages() : QStringList{m_stored};
+    const QLocale locale(resolveLanguage(preferred));
+    const L10n &next = lookupL10n(locale);
+    if (&next == m_l10n)
+        return;
+    m_l10n = &next;
+    QLocale::setDefault(locale);
+    // The toolkit's own texts (standard dialog buttons and the like) in the same language.
+    QCoreApplication::removeTranslator(m_toolkitTexts);
+    if (next.isRussian()) {
+        if (m_toolkitTexts->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(m_toolkitTexts);
+        else
+            qDebug() << "l10n: no toolkit translations for" << locale.bcp47Name();
+    }
+}

@@ -1,0 +1,34 @@
+// ActiveLanguage: the language in force, a change notifier. It is the user's stored choice when
+// there is one, else the system's preferred languages; anything but Russian resolves to English.
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class L10n;
+class QTranslator;
+
+class ActiveLanguage : public QObject
+{
+    Q_OBJECT
+
+public:
+    static ActiveLanguage &instance();
+
+    const L10n &l10n() const { return *m_l10n; }
+    QString storedLocale() const { return m_stored; }
+
+    // The user's choice, as the preferences keep it; empty follows the system.
+    void setStoredLocale(const QString &locale);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    explicit ActiveLanguage(QObject *parent);
+    void resolve();
+
+    QString m_stored;
+    const L10n *m_l10n = nullptr;
+    QTranslator *m_toolkitTexts;
+};

@@ -1,0 +1,13 @@
+// L10nRu: the Russian texts of the messages.
+#pragma once
+
+#include "l10n/l10n.h"
+
+class L10nRu final : public L10n
+{
+public:
+    static const L10nRu &instance();
+
+private:
+    L10nRu();
+};
