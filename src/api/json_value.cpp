@@ -1,18 +1,25 @@
 #include "api/json_value.h"
 
 #include <string>
+#include <vector>
 
 struct JsonValue::Document
 {
     simdjson::dom::document doc;
 };
 
+struct JsonValue::Link
+{
+    std::shared_ptr<const Link> parent;
+    std::shared_ptr<const Document> doc;   // the root's link only
+    std::string_view key;
+    std::int64_t index = -1;
+};
+
 namespace {
 
-std::string segment(const std::shared_ptr<const std::string> &prefix, std::string_view key,
-                    std::int64_t index)
+void appendSegment(std::string &path, std::string_view key, std::int64_t index)
 {
-    std::string path = prefix ? *prefix : std::string();
     if (index >= 0) {
         path += '[';
         path += std::to_string(index);
@@ -22,7 +29,6 @@ std::string segment(const std::shared_ptr<const std::string> &prefix, std::strin
             path += '.';
         path += key;
     }
-    return path;
 }
 
 } // namespace
@@ -41,35 +47,45 @@ JsonValue JsonValue::parse(QByteArrayView bytes)
                            .get(root);
     if (error)
         throw FormatError({}, std::string("not valid JSON: ") + simdjson::error_message(error));
-    return JsonValue(std::move(doc), root, nullptr, {}, -1);
+    auto link = std::make_shared<Link>();
+    link->doc = std::move(doc);
+    return JsonValue(std::move(link), root, {}, -1, true);
 }
 
-JsonValue::JsonValue(std::shared_ptr<const Document> doc, simdjson::dom::element element,
-                     std::shared_ptr<const std::string> prefix, std::string_view key,
-                     std::int64_t index)
-    : m_doc(std::move(doc)), m_element(element), m_prefix(std::move(prefix)), m_key(key),
-      m_index(index)
+JsonValue::JsonValue(std::shared_ptr<const Link> parent, simdjson::dom::element element,
+                     std::string_view key, std::int64_t index, bool present)
+    : m_parent(std::move(parent)), m_element(element), m_key(key), m_index(index),
+      m_present(present)
 {
 }
 
-std::shared_ptr<const std::string> JsonValue::fullPath() const
+const std::shared_ptr<const JsonValue::Link> &JsonValue::selfLink() const
 {
+    // The root, and any value without a key or index of its own, adds nothing to the path.
     if (m_index < 0 && m_key.empty())
-        return m_prefix;
-    if (!m_path)
-        m_path = std::make_shared<const std::string>(segment(m_prefix, m_key, m_index));
-    return m_path;
+        return m_parent;
+    if (!m_self)
+        m_self = std::make_shared<const Link>(Link{m_parent, nullptr, m_key, m_index});
+    return m_self;
 }
 
 JsonValue JsonValue::child(simdjson::dom::element element, std::string_view key,
                            std::int64_t index) const
 {
-    return JsonValue(m_doc, element, fullPath(), key, index);
+    return JsonValue(selfLink(), element, key, index, true);
+}
+
+JsonValue JsonValue::missing(std::string_view key) const
+{
+    // Absent, but a required read of it still names "parent.key".
+    if (!m_parent)
+        return {};
+    return JsonValue(selfLink(), {}, key, -1, false);
 }
 
 JsonValue::Kind JsonValue::kind() const
 {
-    if (!m_doc)
+    if (!m_present)
         return Kind::Absent;
     switch (m_element.type()) {
     case simdjson::dom::element_type::NULL_VALUE:
@@ -94,22 +110,26 @@ JsonValue::Kind JsonValue::kind() const
 JsonValue JsonValue::operator[](std::string_view key) const
 {
     if (!isObject())
-        return {};
+        return missing(key);
     // The child keeps a view of the key: take the document's own copy, not the caller's.
     const simdjson::dom::object object = m_element.get_object().value_unsafe();
     for (const auto field : object) {
         if (field.key == key)
             return child(field.value, field.key, -1);
     }
-    JsonValue missing;
-    missing.m_prefix = fullPath();
-    missing.m_key = key;
-    return missing;
+    return missing(key);
 }
 
 std::string JsonValue::path() const
 {
-    return segment(m_prefix, m_key, m_index);
+    std::vector<const Link *> chain;
+    for (const Link *link = m_parent.get(); link; link = link->parent.get())
+        chain.push_back(link);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        appendSegment(path, (*it)->key, (*it)->index);
+    appendSegment(path, m_key, m_index);
+    return path;
 }
 
 void JsonValue::fail(std::string_view problem) const
@@ -257,7 +277,7 @@ JsonValue JsonValue::ListIterator::operator*() const
 
 QByteArray JsonValue::toJsonText() const
 {
-    if (!m_doc)
+    if (!m_present)
         return "null";
     const std::string text = simdjson::minify(m_element);
     return QByteArray(text.data(), qsizetype(text.size()));

@@ -26,7 +26,7 @@ public:
     static JsonValue parse(QByteArrayView bytes);
 
     Kind kind() const;
-    bool isAbsent() const { return !m_doc; }
+    bool isAbsent() const { return !m_present; }
     // Absent or JSON null: both mean "no value" to an optional key.
     bool isNull() const { return kind() == Kind::Absent || kind() == Kind::Null; }
     bool isBool() const { return kind() == Kind::Bool; }
@@ -79,20 +79,24 @@ public:
 
 private:
     struct Document;
-    JsonValue(std::shared_ptr<const Document> doc, simdjson::dom::element element,
-              std::shared_ptr<const std::string> prefix, std::string_view key, std::int64_t index);
+    struct Link;
+    JsonValue(std::shared_ptr<const Link> parent, simdjson::dom::element element,
+              std::string_view key, std::int64_t index, bool present);
     JsonValue child(simdjson::dom::element element, std::string_view key, std::int64_t index) const;
-    std::shared_ptr<const std::string> fullPath() const;
+    JsonValue missing(std::string_view key) const;
+    const std::shared_ptr<const Link> &selfLink() const;
     [[noreturn]] void wrongKind(const char *wanted) const;
 
-    std::shared_ptr<const Document> m_doc;
+    // The path is a chain of links from the root, whose link owns the document. A value holds
+    // its parent's link plus its own key or index, so reading a field allocates nothing; a value's
+    // own link is made once, when a value inside it is read. The text of a path is built only
+    // for an error.
+    std::shared_ptr<const Link> m_parent;
     simdjson::dom::element m_element;
-    // The path is kept as the parent's path plus this value's own key or index, so reading a
-    // field allocates nothing; the parent's path is built once when a nested value is entered.
-    std::shared_ptr<const std::string> m_prefix;
     std::string_view m_key;
     std::int64_t m_index = -1;
-    mutable std::shared_ptr<const std::string> m_path;   // the full path, built on first need
+    bool m_present = false;
+    mutable std::shared_ptr<const Link> m_self;
 };
 
 class JsonValue::ListIterator
