@@ -7,7 +7,7 @@ packages=(
     qcoro-qt6-dev libsecret-1-dev libsimdjson-dev libicu-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     dbus dbus-x11 gnome-keyring libglib2.0-bin
-    nodejs npm qt6-translations-l10n
+    qt6-translations-l10n
 )
 missing=()
 for p in "${packages[@]}"; do
