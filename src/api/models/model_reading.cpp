@@ -130,4 +130,44 @@ QString isoTime(const QDateTime &time)
     return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
 }
 
+void requireObject(const JsonValue &value)
+{
+    if (!value.isObject())
+        value.fail("expected an object");
+}
+
+void requireList(const JsonValue &value)
+{
+    if (!value.isList())
+        value.fail("expected a list");
+}
+
+bool nullTest(const JsonValue &value)
+{
+    if (value.isNull())
+        return false;
+    requireObject(value);
+    return true;
+}
+
+QList<qint64> truncatedNumbers(const JsonValue &value)
+{
+    QList<qint64> result;
+    const auto items = value.items();
+    result.reserve(qsizetype(items.size()));
+    for (const JsonValue item : items)
+        result.append(item.truncated());
+    return result;
+}
+
+QSet<QString> textSet(const JsonValue &value)
+{
+    QSet<QString> result;
+    const auto items = value.items();
+    result.reserve(qsizetype(items.size()));
+    for (const JsonValue item : items)
+        result.insert(item.text());
+    return result;
+}
+
 } // namespace model

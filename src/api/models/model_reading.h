@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -45,5 +46,36 @@ std::optional<QDateTime> parseTime(std::string_view text);
 
 // An instant in UTC, extended form with milliseconds: "2026-01-02T03:04:05.678Z".
 QString isoTime(const QDateTime &time);
+
+// Required nested values: fail unless the value is an object, or a list (absent and null fail).
+void requireObject(const JsonValue &value);
+void requireList(const JsonValue &value);
+
+// The null test: false for absent or null, true for an object; any other value fails.
+bool nullTest(const JsonValue &value);
+
+// A nested model under the null test: none when absent or null, else read as T.
+template<typename T>
+std::optional<T> nullTested(const JsonValue &value)
+{
+    if (!nullTest(value))
+        return std::nullopt;
+    return T::fromJson(value);
+}
+
+// A nested model under the object test: a value that is not an object gives none, never fails.
+template<typename T>
+std::optional<T> objectTested(const JsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    return T::fromJson(value);
+}
+
+// A list of numbers, each truncated toward zero: absent or null is empty.
+QList<qint64> truncatedNumbers(const JsonValue &value);
+
+// A set of texts: absent or null is empty; otherwise every element must be a text.
+QSet<QString> textSet(const JsonValue &value);
 
 } // namespace model

@@ -1,0 +1,85 @@
+#include "api/models/guild_view.h"
+
+#include "api/models/model_reading.h"
+
+#include <algorithm>
+
+namespace {
+
+// Positions are compared, never subtracted: large positions must not overflow.
+template<typename T>
+void sortByPosition(QList<T> &items)
+{
+    std::stable_sort(items.begin(), items.end(),
+                     [](const T &a, const T &b) { return a.position < b.position; });
+}
+
+} // namespace
+
+GuildView GuildView::fromJson(const JsonValue &value)
+{
+    const JsonValue guild = value["guild"];
+    model::requireObject(guild);
+    const JsonValue permissions = value["permissions"];
+    model::requireList(permissions);
+    GuildView view{
+        .guild = Guild::fromJson(guild),
+        .channels = model::list<Channel>(value["channels"]),
+        .roles = model::list<Role>(value["roles"]),
+        .permissions = model::textSet(permissions),
+        .memberCount = value["member_count"].integer(),
+        .voiceStates = model::list<VoiceState>(value["voice_states"]),
+    };
+    sortByPosition(view.channels);
+    sortByPosition(view.roles);
+    return view;
+}
+
+bool GuildView::can(const QString &permission) const
+{
+    return permissions.contains(permission);
+}
+
+bool GuildView::isOwner(const QString &accountId) const
+{
+    return accountId == guild.ownerId;
+}
+
+qint64 GuildView::rank(const QString &accountId, const QStringList &roleIds) const
+{
+    if (isOwner(accountId))
+        return -1;
+    qint64 best = kLowestRank;
+    for (const Role &role : roles) {
+        if (role.position < best && (role.everyone || roleIds.contains(role.id)))
+            best = role.position;
+    }
+    return best;
+}
+
+bool GuildView::outranks(const QString &actorId, const QStringList &actorRoleIds,
+                         const Member &member) const
+{
+    if (isOwner(member.accountId) || actorId == member.accountId)
+        return false;
+    if (isOwner(actorId))
+        return true;
+    return rank(actorId, actorRoleIds) < rank(member.accountId, member.roleIds);
+}
+
+bool GuildView::outranksRole(const QString &actorId, const QStringList &actorRoleIds,
+                             const Role &role) const
+{
+    return isOwner(actorId) || rank(actorId, actorRoleIds) < role.position;
+}
+
+bool GuildView::sees(const Member &member, const Channel &channel) const
+{
+    if (!channel.isPrivate || isOwner(member.accountId))
+        return true;
+    const auto everyone = std::find_if(roles.begin(), roles.end(),
+                                       [](const Role &role) { return role.everyone; });
+    return std::any_of(channel.see.begin(), channel.see.end(), [&](const QString &roleId) {
+        return member.roleIds.contains(roleId) || (everyone != roles.end() && everyone->id == roleId);
+    });
+}

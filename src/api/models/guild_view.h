@@ -1,0 +1,45 @@
+// A server as the signed-in account sees it: the record, channels and roles by position, the
+// account's permissions and who is in voice; and the permission and rank tests of the screens.
+#pragma once
+
+#include "api/json_value.h"
+#include "api/models/channel.h"
+#include "api/models/guild.h"
+#include "api/models/member.h"
+#include "api/models/role.h"
+#include "api/models/voice_state.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+struct GuildView
+{
+    Guild guild;
+    QList<Channel> channels;   // by position, lowest first
+    QList<Role> roles;         // by position, lowest (highest role) first
+    QSet<QString> permissions;
+    qint64 memberCount = 0;
+    QList<VoiceState> voiceStates;   // replaced as a whole by the store
+
+    // The rank of an account without any role that applies.
+    static constexpr qint64 kLowestRank = qint64(1) << 30;
+
+    static GuildView fromJson(const JsonValue &value);
+
+    // The account holds the permission here; ownership is not considered.
+    bool can(const QString &permission) const;
+    bool isOwner(const QString &accountId) const;
+    // -1 for the owner, else the best position among the everyone-role and the given roles; a
+    // smaller number is a higher rank.
+    qint64 rank(const QString &accountId, const QStringList &roleIds) const;
+    // The actor ranks above the member: never over the owner or oneself, always as the owner.
+    bool outranks(const QString &actorId, const QStringList &actorRoleIds,
+                  const Member &member) const;
+    // The actor ranks above the role: always as the owner.
+    bool outranksRole(const QString &actorId, const QStringList &actorRoleIds,
+                      const Role &role) const;
+    // The member sees the channel: public channels, the owner, or a role listed in `see`.
+    bool sees(const Member &member, const Channel &channel) const;
+};

@@ -1,0 +1,17 @@
+#include "api/models/notify_setting.h"
+
+#include "api/models/model_reading.h"
+
+NotifySetting NotifySetting::fromJson(const JsonValue &value)
+{
+    return NotifySetting{
+        .targetId = value["target_id"].text(),
+        .level = value["level"].text(),
+        .mutedUntil = model::optTime(value["muted_until"]),
+    };
+}
+
+bool NotifySetting::muted() const
+{
+    return mutedUntil && *mutedUntil > QDateTime::currentDateTimeUtc();
+}

@@ -1,0 +1,9 @@
+#include "api/models/relationship.h"
+
+Relationship Relationship::fromJson(const JsonValue &value)
+{
+    return Relationship{
+        .member = Member::fromJson(value),
+        .kind = value["kind"].text(),
+    };
+}

@@ -1,0 +1,16 @@
+// Admission to a voice room: the media server's address, the token for this join and whether the
+// account may speak there.
+#pragma once
+
+#include "api/json_value.h"
+
+#include <QString>
+
+struct VoiceTicket
+{
+    QString url;
+    QString token;   // a credential: never logged
+    bool canSpeak = false;
+
+    static VoiceTicket fromJson(const JsonValue &value);
+};
