@@ -198,7 +198,7 @@ TEST(CustomStatus, WritesALocalExpiryInUtc)
     EXPECT_EQ(status.toJson(), QByteArray(R"({"emoji":"☕","expires_at":"2026-05-06T07:08:09.010Z"})"));
 }
 
-const BadJson kBadAccounts[] = {
+const RefusedRead kBadAccounts[] = {
     {"me_missing_id", readAs<Me>, R"({"username":"a","display_name":"A","status":"online"})", "id"},
     {"me_null_username", readAs<Me>, R"({"id":"1","username":null,"display_name":"A","status":"online"})", "username"},
     {"me_numeric_id", readAs<Me>, R"({"id":1,"username":"a","display_name":"A","status":"online"})", "id"},
@@ -220,7 +220,7 @@ const BadJson kBadAccounts[] = {
     {"device_id_null", readAs<Device>, R"({"id":null,"last_seen_at":"2026-01-01T00:00:00Z"})", "id"},
 };
 
-class AccountBadJson : public testing::TestWithParam<BadJson> {};
+class AccountBadJson : public testing::TestWithParam<RefusedRead> {};
 
 TEST_P(AccountBadJson, IsRefused)
 {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-struct BadJson {
+struct RefusedRead {
     const char *name;
     void (*read)(const JsonValue &);
     const char *json;
@@ -20,7 +20,7 @@ void readAs(const JsonValue &value)
     (void)T::fromJson(value);
 }
 
-inline void expectRefused(const BadJson &c)
+inline void expectRefused(const RefusedRead &c)
 {
     const JsonValue value = JsonValue::parse(c.json);
     try {

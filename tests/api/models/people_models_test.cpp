@@ -442,7 +442,7 @@ void readConversation(const JsonValue &value)
     (void)Conversation::fromJson(value, u"1"_s);
 }
 
-const BadJson kBadPeople[] = {
+const RefusedRead kBadPeople[] = {
     {"member_missing_account", readAs<Member>, R"({"username":"b","display_name":"B"})", "account_id"},
     {"member_display_name_null", readAs<Member>, R"({"account_id":"4","username":"b","display_name":null})", "display_name"},
     {"member_role_number", readAs<Member>, R"({"account_id":"4","username":"b","display_name":"B","role_ids":[1]})", "role_ids[0]"},
@@ -486,7 +486,7 @@ const BadJson kBadPeople[] = {
     {"ticket_missing_token", readAs<VoiceTicket>, R"({"url":"u","can_speak":true})", "token"},
 };
 
-class PeopleBadJson : public testing::TestWithParam<BadJson> {};
+class PeopleBadJson : public testing::TestWithParam<RefusedRead> {};
 
 TEST_P(PeopleBadJson, IsRefused)
 {

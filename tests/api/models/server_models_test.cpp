@@ -444,7 +444,7 @@ void readPreview(const JsonValue &value)
 
 #define GUILD R"("guild":{"id":"5","name":"S","owner_id":"1"})"
 
-const BadJson kBadServers[] = {
+const RefusedRead kBadServers[] = {
     {"view_missing_guild", readAs<GuildView>, R"({"permissions":[],"member_count":1})", "guild"},
     {"view_guild_text", readAs<GuildView>, R"({"guild":"5","permissions":[],"member_count":1})", "guild"},
     {"view_guild_without_owner", readAs<GuildView>, R"({"guild":{"id":"5","name":"S"},"permissions":[],"member_count":1})", "guild.owner_id"},
@@ -489,7 +489,7 @@ const BadJson kBadServers[] = {
 
 #undef GUILD
 
-class ServerBadJson : public testing::TestWithParam<BadJson> {};
+class ServerBadJson : public testing::TestWithParam<RefusedRead> {};
 
 TEST_P(ServerBadJson, IsRefused)
 {
