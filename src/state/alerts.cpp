@@ -1,5 +1,7 @@
 #include "state/alerts.h"
 
+#include "state/assets.h"
+
 #include "api/detach.h"
 #include "state/freedesktop_notifications.h"
 
@@ -79,7 +81,7 @@ QCoro::Task<bool> SystemAlerts::setup(QPointer<SharedAlerts> shared)
     NotificationCenter &center = *shared->m_center;
     QObject::connect(&center, &NotificationCenter::activated, shared,
                      [owner = shared.data()](const QString &payload) { tapped(*owner, payload); });
-    return center.start(NotificationIdentity::ofProgramIn(QCoreApplication::applicationDirPath()));
+    return center.start(NotificationIdentity::withIconIn(assetsFolder()));
 }
 
 void SystemAlerts::tapped(const SharedAlerts &shared, const QString &payload)

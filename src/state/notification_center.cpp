@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 
-NotificationIdentity NotificationIdentity::ofProgramIn(const QString &programFolder)
+NotificationIdentity NotificationIdentity::withIconIn(const QString &assets)
 {
     NotificationIdentity identity;
-    const QFileInfo icon(QDir(programFolder).filePath(QStringLiteral("data/assets/app/icon.png")));
+    if (assets.isEmpty())
+        return identity;
+    const QFileInfo icon(QDir(assets).filePath(QStringLiteral("app/icon.png")));
     if (icon.isFile())
         identity.iconPath = icon.absoluteFilePath();
     return identity;

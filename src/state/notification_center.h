@@ -16,9 +16,8 @@ struct NotificationIdentity
     QString activationId = QStringLiteral("28c7aeac-2c5d-4d0d-9f1a-88d4d972b10c");
     QString iconPath;   // full path of the program icon; empty when the file is missing
 
-    // The identity of the program whose executable lies in `programFolder`: its icon is the one
-    // packaged in the "data" folder beside it.
-    static NotificationIdentity ofProgramIn(const QString &programFolder);
+    // The identity with the program's icon, "app/icon.png" of the `assets` folder, when it exists.
+    static NotificationIdentity withIconIn(const QString &assets);
 };
 
 struct Notification

@@ -317,16 +317,17 @@ TEST(ProcessAlerts, ShareOneSetUp)
 
 TEST(NotificationIdentity, IconIsThePackagedOneWhenItExists)
 {
-    const QTemporaryDir program;
-    ASSERT_TRUE(program.isValid());
-    EXPECT_EQ(NotificationIdentity::ofProgramIn(program.path()).iconPath, "");
+    const QTemporaryDir assets;
+    ASSERT_TRUE(assets.isValid());
+    EXPECT_EQ(NotificationIdentity::withIconIn(assets.path()).iconPath, "");
+    EXPECT_EQ(NotificationIdentity::withIconIn(QString()).iconPath, "");
 
-    const QString icon = program.filePath("data/assets/app/icon.png");
+    const QString icon = assets.filePath("app/icon.png");
     ASSERT_TRUE(QDir().mkpath(QFileInfo(icon).path()));
     QFile file(icon);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    EXPECT_EQ(NotificationIdentity::ofProgramIn(program.path()).iconPath, icon);
+    EXPECT_EQ(NotificationIdentity::withIconIn(assets.path()).iconPath, icon);
 }
 
 }  // namespace
