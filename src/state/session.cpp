@@ -2,6 +2,7 @@
 
 #include "api/api_error.h"
 #include "api/json_body.h"
+#include "api/models/model_reading.h"
 #include "api/ordered_json.h"
 #include "api/path_segment.h"
 
@@ -18,15 +19,6 @@ const QString kDevice = QStringLiteral("Windows");
 
 // How long a deleted account stays before it is gone for good: 30 days.
 constexpr qint64 kDeletionDelaySeconds = 2'592'000;
-
-// The browser opens this address, so only a web address will do.
-QUrl webAddress(const JsonValue &value)
-{
-    const QUrl url(value.text(), QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http"))
-        value.fail("is not a web address");
-    return url;
-}
 
 // The server says nothing yet: no body, null or an empty object.
 bool isPending(const JsonValue &answer)
@@ -150,7 +142,7 @@ QCoro::Task<DiscordStart> Session::startDiscord()
     body.insert(QStringLiteral("device"), kDevice);
     const JsonBody json(body);
     const JsonValue answer = co_await m_api.post(QStringLiteral("/auth/discord"), json);
-    DiscordStart start{.state = answer["state"].text(), .url = webAddress(answer["url"])};
+    DiscordStart start{.state = answer["state"].text(), .url = model::webAddress(answer["url"])};
     co_return start;
 }
 

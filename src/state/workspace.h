@@ -13,8 +13,10 @@
 #include "api/models/presence.h"
 #include "api/models/relationship.h"
 #include "api/models/voice_state.h"
+#include "state/invite_links.h"
 #include "state/ordered_hash.h"
 #include "state/sound_play.h"
+#include "state/workspace_calls.h"
 #include "state/workspace_services.h"
 
 #include <QDeadlineTimer>
@@ -219,6 +221,82 @@ public:
     QCoro::Task<> loadMembers(QString guildId, bool again = false);
     QCoro::Task<> loadExpressions(QString guildId, bool again = false);
 
+    // Server administration. Each call lets its request's failure reach the caller and changes
+    // nothing before the request succeeded. "Reloads" means the server is fetched again
+    // afterwards: a refusal of that reload is swallowed (a 404 drops the server), a transport
+    // failure reaches the caller. "Refreshes" loads the server's expressions again and fails the
+    // call when that load fails.
+    // Creates a server, from a built-in template or a server file's content when given, reloads
+    // and opens it; gives its id.
+    QCoro::Task<QString> createGuild(QString name,
+                                     std::optional<QString> templateKey = std::nullopt,
+                                     std::optional<JsonValue> templateData = std::nullopt);
+    QCoro::Task<> updateGuild(QString guildId, GuildChanges changes);
+    // `kind` is "icon" or "cover"; no bytes removes the picture.
+    QCoro::Task<> setGuildPicture(QString guildId, QString kind, std::optional<QByteArray> bytes,
+                                  std::optional<Crop> crop = std::nullopt);
+    // Both drop the server from the store.
+    QCoro::Task<> deleteGuild(QString guildId);
+    QCoro::Task<> leaveGuild(QString guildId);
+    QCoro::Task<> transferGuild(QString guildId, QString accountId);
+    // The built-in templates and a server's export, each as the server sent it.
+    QCoro::Task<QList<JsonValue>> serverTemplates();
+    QCoro::Task<JsonValue> exportGuild(QString guildId);
+    // Creates the role when no id is given; reloads and gives the role as saved.
+    QCoro::Task<Role> saveRole(QString guildId, std::optional<QString> roleId, QString name,
+                               QSet<QString> permissions,
+                               std::optional<qint64> color = std::nullopt);
+    QCoro::Task<> deleteRole(QString guildId, QString roleId);
+    QCoro::Task<> setMemberRoles(QString guildId, QString accountId, QStringList roleIds);
+    // Creates the channel when no id is given; the channel screens compose the body.
+    QCoro::Task<> saveChannel(QString guildId, std::optional<QString> channelId,
+                              OrderedJsonObject body);
+    QCoro::Task<> deleteChannel(QString guildId, QString channelId);
+    // No channel disconnects; the voice states arrive through the gateway.
+    QCoro::Task<> moveVoice(QString guildId, QString accountId, std::optional<QString> channelId);
+    QCoro::Task<Invite> createInvite(QString guildId,
+                                     std::optional<QString> channelId = std::nullopt,
+                                     InviteOptions options = {});
+    QCoro::Task<QList<Invite>> invites(QString guildId);
+    QCoro::Task<> revokeInvite(QString code);
+    QCoro::Task<InvitePreview> previewInvite(QString linkOrCode);
+    // Joins through an invite, reloads and opens the server; gives the invite's channel, if any.
+    QCoro::Task<std::optional<QString>> join(QString linkOrCode);
+    QString inviteLink(const QString &code) const;
+    static QString inviteCode(const QString &text);
+    // The code of the first invite link to the site or the default server in a text.
+    std::optional<QString> inviteIn(const QString &text) const;
+    QCoro::Task<QList<Ban>> bans(QString guildId);
+    QCoro::Task<> unban(QString guildId, QString accountId);
+    QCoro::Task<> ban(QString guildId, QString accountId, QString reason);
+    QCoro::Task<> kick(QString guildId, QString accountId, QString reason);
+    // 0 seconds with an empty reason lifts a time-out.
+    QCoro::Task<> timeout(QString guildId, QString accountId, qint64 seconds, QString reason);
+    QCoro::Task<QList<AuditEntry>> audit(QString guildId);
+    // `target` names what is reported, in the order given; an empty comment is not sent.
+    QCoro::Task<> report(QString kind, QList<std::pair<QString, QString>> target, QString comment,
+                         QString reason);
+    // Server emoji, stickers and sounds; each write refreshes the server's expressions.
+    QCoro::Task<> createEmoji(QString guildId, QByteArray bytes, QString name, Crop crop);
+    QCoro::Task<> renameEmoji(QString guildId, QString emojiId, QString name);
+    QCoro::Task<> deleteEmoji(QString guildId, QString emojiId);
+    QCoro::Task<> createSticker(QString guildId, QByteArray bytes, QString name, QString emoji,
+                                Crop crop);
+    QCoro::Task<> updateSticker(QString guildId, QString stickerId, QString name, QString emoji);
+    QCoro::Task<> deleteSticker(QString guildId, QString stickerId);
+    // Uploads a sound file once and gives its upload id with the server's analysis, from which
+    // createSound makes the sound without a second upload.
+    QCoro::Task<std::pair<QString, SoundProbe>> probeSound(QString guildId, QByteArray bytes);
+    QCoro::Task<> createSound(QString guildId, QString uploadId, QString name, QString emoji,
+                              qint64 startMs, qint64 endMs);
+    QCoro::Task<> updateSound(QString guildId, QString soundId, QString name, QString emoji);
+    QCoro::Task<> deleteSound(QString guildId, QString soundId);
+    // Puts the bytes where the server says and gives the upload's id.
+    QCoro::Task<QString> uploadImage(QByteArray bytes);
+    // The notification level of a channel or server, muted until `mutedUntil` when given.
+    QCoro::Task<> setNotify(QString targetId, QString level,
+                            std::optional<QDateTime> mutedUntil = std::nullopt);
+
 Q_SIGNALS:
     void changed();
     // A new message worth an alert.
@@ -386,4 +464,20 @@ private:
     bool m_disposed = false;
     int m_batchDepth = 0;
     bool m_batchNotified = false;
+
+    // Server administration.
+    // Awaits a write, then the refresh that follows it; a failed write refreshes nothing.
+    QCoro::Task<> refreshAfter(QCoro::Task<JsonValue> write,
+                               std::function<QCoro::Task<>()> refresh);
+    QCoro::Task<> guildWrite(QString guildId, QCoro::Task<JsonValue> write);
+    QCoro::Task<> expressionsWrite(QString guildId, QCoro::Task<JsonValue> write);
+    QCoro::Task<> dropAfter(QString guildId, QString path);
+    // Uploads the bytes and puts the picture body at `path`; no bytes deletes `path`.
+    QCoro::Task<JsonValue> putPicture(QString path, std::optional<QByteArray> bytes,
+                                      std::optional<Crop> crop);
+    static QString guildPath(const QString &guildId, const QString &rest = {});
+
+    // Made on first use from the api's two addresses, which never change.
+    const InviteLinks &inviteLinks() const;
+    mutable std::optional<InviteLinks> m_inviteLinks;
 };
