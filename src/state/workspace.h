@@ -20,10 +20,12 @@
 #include "state/workspace_services.h"
 
 #include <QDeadlineTimer>
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QPromise>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -33,6 +35,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ranges>
 #include <utility>
@@ -47,6 +50,7 @@ struct WorkspaceTiming
     std::chrono::milliseconds ring = std::chrono::seconds(30);      // an unanswered call rings
     std::chrono::milliseconds typing = std::chrono::seconds(8);     // a typing notice shows
     std::chrono::milliseconds sessions = std::chrono::milliseconds(100);   // team changes settle
+    std::chrono::milliseconds shared = std::chrono::seconds(30);    // what is shared with a person
 };
 
 class Workspace : public QObject
@@ -297,6 +301,54 @@ public:
     QCoro::Task<> setNotify(QString targetId, QString level,
                             std::optional<QDateTime> mutedUntil = std::nullopt);
 
+    // People, profile and account. Failures reach the caller; nothing local changes before the
+    // request succeeded. The profile calls take the account the server answers with and notify.
+    // Who an account is, from the places the store knows people; none when it knows it nowhere.
+    std::optional<Member> person(const QString &accountId) const;
+    // What the account shares with a person; one request answers for a while, a failed one for
+    // nobody else.
+    QCoro::Task<PersonShared> shared(QString accountId);
+    // `kind` is "friend" (add or accept) or "blocked".
+    QCoro::Task<> setRelationship(QString accountId, QString kind);
+    QCoro::Task<> removeRelationship(QString accountId);
+    // By user name, with or without a leading at sign; gives the outgoing request.
+    QCoro::Task<Relationship> addFriend(QString username);
+    QCoro::Task<> answerRequest(QString channelId, bool accept);
+    // Group conversations. Creating one opens it; the other changes reload the conversations.
+    QCoro::Task<> createGroup(QStringList recipientIds, QString name);
+    QCoro::Task<> addToGroup(QString channelId, QString accountId);
+    // Removing the account itself leaves the group.
+    QCoro::Task<> removeFromGroup(QString channelId, QString accountId);
+    QCoro::Task<> renameGroup(QString channelId, QString name);
+    QCoro::Task<> transferGroup(QString channelId, QString accountId);
+    QCoro::Task<> setGroupIcon(QString channelId, QByteArray bytes,
+                               std::optional<Crop> crop = std::nullopt);
+    QCoro::Task<> setLook(LookChanges changes);
+    QCoro::Task<> rename(QString displayName);
+    // No bytes removes the avatar.
+    QCoro::Task<> setAvatar(std::optional<QByteArray> bytes,
+                            std::optional<Crop> crop = std::nullopt);
+    // The account's picture and profile in one server; these reload its member list.
+    QCoro::Task<> setGuildAvatar(QString guildId, std::optional<QByteArray> bytes,
+                                 std::optional<Crop> crop = std::nullopt);
+    QCoro::Task<> setGuildProfile(QString guildId, QString bio, QString nick);
+    QCoro::Task<Showcase> saveShowcase(Showcase showcase);
+    QCoro::Task<Showcase> myShowcase();
+    // Each keeps the other half of the presence as the account has it.
+    QCoro::Task<> setStatus(QString status);
+    QCoro::Task<> setCustomStatus(std::optional<CustomStatus> customStatus,
+                                  std::optional<QString> activity);
+    QCoro::Task<> setPrivacy(PrivacyChanges changes);
+    QCoro::Task<> setIntro(QString state);
+    QCoro::Task<QList<Device>> devices();
+    QCoro::Task<> endSession(QString sessionId);
+    // The account's data as indented JSON text, for saving to a file.
+    QCoro::Task<QByteArray> archive();
+    // Linking a Discord account: open the address, then poll the state until it answers true.
+    QCoro::Task<DiscordStart> startDiscordLink();
+    QCoro::Task<bool> discordLinked(QString state);
+    QCoro::Task<> unlinkDiscord();
+
 Q_SIGNALS:
     void changed();
     // A new message worth an alert.
@@ -480,4 +532,23 @@ private:
     // Made on first use from the api's two addresses, which never change.
     const InviteLinks &inviteLinks() const;
     mutable std::optional<InviteLinks> m_inviteLinks;
+
+    // People, profile and account.
+    struct SharedEntry
+    {
+        std::chrono::steady_clock::time_point askedAt;
+        QFuture<PersonShared> answer;
+        quint64 serial = 0;   // tells a newer request for the same person apart
+    };
+    QCoro::Task<> fetchShared(QString accountId, quint64 serial,
+                              std::shared_ptr<QPromise<PersonShared>> promise);
+    QCoro::Task<> membersWrite(QString guildId, QCoro::Task<JsonValue> write);
+    QCoro::Task<> conversationsWrite(QCoro::Task<JsonValue> write);
+    // Reloads the conversations; a failed reload leaves them as they are.
+    QCoro::Task<> refreshConversations();
+    // Takes the account the write answers with, then notifies.
+    QCoro::Task<> meWrite(QCoro::Task<JsonValue> write);
+
+    QHash<QString, SharedEntry> m_sharedCache;
+    quint64 m_sharedSerial = 0;
 };
