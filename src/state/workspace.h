@@ -416,8 +416,6 @@ private:
     // Steps shared by events and the calls of the store.
     QCoro::Task<> reloadGuild(QString guildId);
     void dropGuild(const QString &guildId);
-    // Awaits a write to a server, then reloads that server; a failed write reloads nothing.
-    QCoro::Task<> reloadAfter(QString guildId, QCoro::Task<> write);
     QCoro::Task<> reloadConversations();
     void sortConversations();
     Message *find(const QString &channelId, const QString &messageId);

@@ -169,15 +169,6 @@ void Workspace::dropGuild(const QString &guildId)
         m_channelId = firstText(guild());
 }
 
-QCoro::Task<> Workspace::reloadAfter(QString guildId, QCoro::Task<> write)
-{
-    QPointer self(this);
-    co_await std::move(write);
-    if (!self || m_disposed)
-        co_return;
-    co_await reloadGuild(std::move(guildId));
-}
-
 QCoro::Task<> Workspace::reloadConversations()
 {
     QPointer self(this);

@@ -348,9 +348,9 @@ protected:
     {
         return store->presence(std::move(status), std::move(custom), std::move(activity));
     }
-    QCoro::Task<> reloadAfter(QString guildId, QCoro::Task<> write)
+    QCoro::Task<> guildWrite(QString guildId, QCoro::Task<JsonValue> write)
     {
-        return store->reloadAfter(std::move(guildId), std::move(write));
+        return store->guildWrite(std::move(guildId), std::move(write));
     }
 
     FakeBackend backend;

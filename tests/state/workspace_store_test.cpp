@@ -567,13 +567,13 @@ TEST_F(WorkspaceStore, ReloadAfterAWriteReloadsOnlyWhenTheWriteSucceeds)
     backend.on("GET", "/api/v1/guilds/20", FakeReply::json(200, guildJson("20", {})));
     backend.once("PATCH", "/api/v1/guilds/20", FakeReply::json(400, R"({"error":"bad"})"));
     backend.once("PATCH", "/api/v1/guilds/20", FakeReply::json(200, "{}"));
-    const auto write = [this]() -> QCoro::Task<> {
+    const auto write = [this] {
         const JsonBody body(QJsonObject{{QStringLiteral("name"), QStringLiteral("x")}});
-        co_await api.patch(QStringLiteral("/guilds/20"), body);
+        return api.patch(QStringLiteral("/guilds/20"), body);
     };
-    EXPECT_EQ(outcomeOf(reloadAfter("20", write())), Outcome::Refused);
+    EXPECT_EQ(outcomeOf(guildWrite("20", write())), Outcome::Refused);
     EXPECT_TRUE(backend.requestsTo("GET", "/api/v1/guilds/20").isEmpty());
-    EXPECT_EQ(outcomeOf(reloadAfter("20", write())), Outcome::Ok);
+    EXPECT_EQ(outcomeOf(guildWrite("20", write())), Outcome::Ok);
     EXPECT_EQ(backend.requestsTo("GET", "/api/v1/guilds/20").size(), 1);
     EXPECT_TRUE(store->guilds()["20"].channels.isEmpty());
 }
