@@ -32,6 +32,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <ranges>
 #include <utility>
 
 class Api;
@@ -140,6 +141,39 @@ public:
     bool callsMe(const Message &message) const;
     // Account ids typing in the channel now, in the order they started.
     QStringList typingIn(const QString &channelId) const;
+    // The name to show for an account; "…" when the store knows it nowhere.
+    QString nameOf(const QString &accountId) const;
+    std::optional<Channel> voiceChannelOf(const QString &accountId) const;
+    // 0xRRGGBB of the member's coloured role with the highest position.
+    std::optional<qint64> roleColor(const QString &guildId, const QString &accountId) const;
+    // The presence's status, "mobile" when online on a phone, "offline" when unknown.
+    QString statusOf(const QString &accountId) const;
+    qint64 mentionsShown(const Channel &channel) const;
+    bool showsUnread(const Channel &channel) const;
+    // Empty when not loaded.
+    const Expressions &expressionsOf(const QString &guildId) const;
+    // Who may be mentioned where the user is: the open conversation's members, else the
+    // current server's loaded members.
+    QList<Member> authorsHere() const;
+    // The conversations waiting for acceptance, in list order.
+    auto requests() const
+    {
+        return m_conversations | std::views::filter([](const Conversation &c) {
+                   return c.state == u"request";
+               });
+    }
+    qsizetype incoming() const;
+    bool homeUnread() const;
+
+    // Hiding muted channels and folding categories in the sidebar.
+    bool hidesMuted(const QString &guildId) const;
+    void setHidesMuted(const QString &guildId, bool on);
+    bool hiddenAsMuted(const QString &guildId, const Channel &channel) const;
+    // Shows or hides again the muted channels of a server that hides them, for now.
+    void reveal(const QString &guildId);
+    void fold(const QString &categoryId);
+    const QSet<QString> &folded() const { return m_folded; }
+    const QSet<QString> &revealed() const { return m_revealed; }
 
     // History and read marks.
     // Loads the newest page of a channel, keeping the copies still under delivery after it.
@@ -298,6 +332,8 @@ private:
     std::optional<Channel> m_teamRoom;   // the current team's voice room, made by the client
     QStringList m_recentChannels;
     QHash<QString, QString> m_readMarks;
+    QSet<QString> m_folded;     // category ids
+    QSet<QString> m_revealed;   // server ids
 
     bool m_loaded = false;
     bool m_disposed = false;

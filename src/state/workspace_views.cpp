@@ -2,6 +2,7 @@
 #include "state/workspace.h"
 
 #include "api/models/model_reading.h"
+#include "state/preferences.h"
 
 #include <algorithm>
 
@@ -202,4 +203,146 @@ QStringList Workspace::typingIn(const QString &channelId) const
     for (const auto &typer : std::as_const(*typers))
         accounts.append(typer.first);
     return accounts;
+}
+
+QString Workspace::nameOf(const QString &accountId) const
+{
+    if (accountId == m_me.id)
+        return m_me.displayName;
+    if (const Relationship *relationship = m_relationships.find(accountId))
+        return relationship->member.displayName;
+    const auto isAccount = [&](const Member &m) { return m.accountId == accountId; };
+    for (const Conversation &conversation : m_conversations) {
+        if (const Member *found = firstOf(conversation.members, isAccount))
+            return found->displayName;
+    }
+    for (const auto &[guildId, list] : m_members) {
+        if (const Member *found = firstOf(list, isAccount))
+            return found->displayName;
+    }
+    if (partnersOn() && services.partners) {
+        if (auto name = services.partners->nameOf(accountId))
+            return *name;
+    }
+    if (services.teams) {
+        if (auto name = services.teams->nameOf(accountId))
+            return *name;
+    }
+    return QStringLiteral("…");
+}
+
+std::optional<Channel> Workspace::voiceChannelOf(const QString &accountId) const
+{
+    const auto isIn = [&](const VoiceState &s) { return s.accountId == accountId && s.channelId; };
+    for (const QString &guildId : m_guildOrder) {
+        const auto view = m_guilds.constFind(guildId);
+        if (view == m_guilds.cend())
+            continue;
+        if (const VoiceState *state = firstOf(view->voiceStates, isIn))
+            return channelById(*state->channelId);
+    }
+    if (const VoiceState *state = firstOf(m_calls, isIn))
+        return channelById(*state->channelId);
+    return std::nullopt;
+}
+
+std::optional<qint64> Workspace::roleColor(const QString &guildId, const QString &accountId) const
+{
+    const auto view = m_guilds.constFind(guildId);
+    const Member *held = member(guildId, accountId);
+    if (view == m_guilds.cend() || !held)
+        return std::nullopt;
+    const Role *best = nullptr;
+    for (const Role &role : view->roles) {
+        if (role.color && held->roleIds.contains(role.id) && (!best || role.position > best->position))
+            best = &role;
+    }
+    return best ? best->color : std::nullopt;
+}
+
+QString Workspace::statusOf(const QString &accountId) const
+{
+    const auto presence = m_presences.constFind(accountId);
+    if (presence == m_presences.cend())
+        return QStringLiteral("offline");
+    if (presence->status == u"online" && presence->mobile)
+        return QStringLiteral("mobile");
+    return presence->status;
+}
+
+qint64 Workspace::mentionsShown(const Channel &channel) const
+{
+    return levelOf(channel.id) == u"nothing" ? 0 : channel.mentionCount;
+}
+
+bool Workspace::showsUnread(const Channel &channel) const
+{
+    if (compareIds(channel.lastMessageId, channel.lastReadId) <= 0 || muted(channel.id))
+        return false;
+    return levelOf(channel.id) != u"nothing";
+}
+
+const Expressions &Workspace::expressionsOf(const QString &guildId) const
+{
+    static const Expressions none;
+    const Expressions *loaded = m_expressions.find(guildId);
+    return loaded ? *loaded : none;
+}
+
+QList<Member> Workspace::authorsHere() const
+{
+    if (const Conversation *open = conversation())
+        return open->members;
+    if (m_guildId) {
+        if (const QList<Member> *loaded = m_members.find(*m_guildId))
+            return *loaded;
+    }
+    return {};
+}
+
+qsizetype Workspace::incoming() const
+{
+    return std::count_if(m_relationships.begin(), m_relationships.end(),
+                         [](const auto &entry) { return entry.second.kind == u"incoming"; });
+}
+
+bool Workspace::homeUnread() const
+{
+    return incoming() > 0
+           || std::any_of(m_conversations.begin(), m_conversations.end(),
+                          [&](const Conversation &c) { return showsUnread(c.channel); });
+}
+
+bool Workspace::hidesMuted(const QString &guildId) const
+{
+    return m_preferences.hidesMuted(m_me.id, guildId);
+}
+
+void Workspace::setHidesMuted(const QString &guildId, bool on)
+{
+    m_revealed.remove(guildId);
+    // The preferences notify, and through them the store's listeners.
+    m_preferences.setHidesMuted(m_me.id, guildId, on);
+}
+
+bool Workspace::hiddenAsMuted(const QString &guildId, const Channel &channel) const
+{
+    if (!hidesMuted(guildId) || m_revealed.contains(guildId) || channel.kind != ChannelKind::Text)
+        return false;
+    const NotifySetting *own = notifySetting(channel.id);
+    return own && own->muted() && m_channelId != channel.id && mentionsShown(channel) == 0;
+}
+
+void Workspace::reveal(const QString &guildId)
+{
+    if (!m_revealed.remove(guildId))
+        m_revealed.insert(guildId);
+    notifyListeners();
+}
+
+void Workspace::fold(const QString &categoryId)
+{
+    if (!m_folded.remove(categoryId))
+        m_folded.insert(categoryId);
+    notifyListeners();
 }

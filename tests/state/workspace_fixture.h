@@ -78,15 +78,21 @@ inline QByteArray meJson(const QByteArray &name = "Me", const QByteArray &status
            + R"("})";
 }
 
-// A READY with the given servers; `rest` holds further members.
+// A READY with the given servers; `rest` holds further members, which replace the standard
+// conversations and relationships when it names them.
 inline QByteArray readyJson(const QByteArrayList &guilds = kGuilds, const QByteArray &rest = {})
 {
-    return R"({"session_id":"s","me":)" + meJson() + R"(,"guilds":[)" + guilds.join(',')
-           + R"(],"private_channels":[)"
-           + conversationJson("300", "900", kMe + "," + memberJson("2", "Two")) + ","
-           + conversationJson("301", "800", kMe + "," + memberJson("3", "Three"))
-           + R"(],"relationships":[{"account_id":"2","username":"two","display_name":"Two","kind":"friend"}])"
-           + (rest.isEmpty() ? QByteArray() : "," + rest) + "}";
+    QByteArrayList members{R"("session_id":"s")", R"("me":)" + meJson(),
+                           R"("guilds":[)" + guilds.join(',') + "]"};
+    if (!rest.contains(R"("private_channels")"))
+        members << R"("private_channels":[)"
+                       + conversationJson("300", "900", kMe + "," + memberJson("2", "Two")) + ","
+                       + conversationJson("301", "800", kMe + "," + memberJson("3", "Three")) + "]";
+    if (!rest.contains(R"("relationships")"))
+        members << R"("relationships":[{"account_id":"2","username":"two","display_name":"Two","kind":"friend"}])";
+    if (!rest.isEmpty())
+        members << rest;
+    return "{" + members.join(',') + "}";
 }
 
 // The message `id` of `channel` as the server sends it.
