@@ -15,6 +15,7 @@
 #include "api/models/voice_state.h"
 #include "state/ordered_hash.h"
 #include "state/sound_play.h"
+#include "state/upload.h"
 #include "state/workspace_services.h"
 
 #include <QDeadlineTimer>
@@ -176,14 +177,27 @@ public:
     const QSet<QString> &revealed() const { return m_revealed; }
 
     // History and read marks.
-    // Loads the newest page of a channel, keeping the copies still under delivery after it.
-    QCoro::Task<> loadHistory(QString channelId);
+    // Loads the newest page of a channel, keeping the copies still under delivery after it and
+    // the messages that arrived meanwhile; `older` loads the page before the oldest one held.
+    QCoro::Task<> loadHistory(QString channelId, bool older = false);
     // Marks the channel read here and on the server; does not notify.
     void markRead(const QString &channelId);
 
     // Per-server caches. A refresh asked for while a load runs runs once after it.
     QCoro::Task<> loadMembers(QString guildId, bool again = false);
     QCoro::Task<> loadExpressions(QString guildId, bool again = false);
+
+    // Sending, history, drafts and message actions
+    // Shows a pending copy at once, uploads the files, posts the message and puts the server's
+    // copy in its place. Fails with the ApiError when the message is refused (copy removed);
+    // other failures keep the copy as failed for retry().
+    QCoro::Task<> send(QString channelId, QString text, QList<Upload> files = {},
+                       std::optional<QString> replyTo = std::nullopt,
+                       std::optional<ServerSticker> sticker = std::nullopt);
+    // Delivers a failed copy again under its nonce; files already uploaded are not sent again.
+    QCoro::Task<> retry(Message message);
+    // Tells the others in the channel that the user is typing.
+    void typing(const QString &channelId);
 
 Q_SIGNALS:
     void changed();
@@ -339,4 +353,18 @@ private:
     bool m_disposed = false;
     int m_batchDepth = 0;
     bool m_batchNotified = false;
+
+    // Sending, history, drafts and message actions
+    QCoro::Task<> deliver(Message message);
+    static QString nonce();
+    // Puts a new message into its channel's list: in the place of its own pending or failed copy,
+    // else at the end unless the list holds it.
+    void merge(const Message &message);
+    // The position of a message in its channel's list, searched from the newest end; -1 if absent.
+    qsizetype position(const QString &channelId, const QString &id) const;
+
+    QHash<QString, QList<Upload>> m_uploads;   // nonce -> the files of a message not yet delivered
+    // Every id put into each channel's list since it was made: a superset of the list's ids, so
+    // a miss proves a message new without walking the list.
+    QHash<QString, QSet<QString>> m_listedIds;
 };
