@@ -13,6 +13,7 @@
 #include "api/models/presence.h"
 #include "api/models/relationship.h"
 #include "api/models/voice_state.h"
+#include "state/draft.h"
 #include "state/ordered_hash.h"
 #include "state/sound_play.h"
 #include "state/upload.h"
@@ -46,6 +47,7 @@ struct WorkspaceTiming
     std::chrono::milliseconds ring = std::chrono::seconds(30);      // an unanswered call rings
     std::chrono::milliseconds typing = std::chrono::seconds(8);     // a typing notice shows
     std::chrono::milliseconds sessions = std::chrono::milliseconds(100);   // team changes settle
+    std::chrono::milliseconds drafts = std::chrono::milliseconds(500);     // edits settle, then stored
 };
 
 class Workspace : public QObject
@@ -198,6 +200,13 @@ public:
     QCoro::Task<> retry(Message message);
     // Tells the others in the channel that the user is typing.
     void typing(const QString &channelId);
+
+    // Oldest change first; an empty draft is never held.
+    const OrderedHash<Draft> &drafts() const { return m_drafts; }
+    // Records the composer state of a channel; an empty draft removes it. Stored after a pause.
+    void keepDraft(const QString &channelId, Draft draft);
+    // Whether a sidebar marks the place: never the open channel, never a channel that is gone.
+    bool hasDraft(const QString &channelId) const;
 
 Q_SIGNALS:
     void changed();
@@ -362,9 +371,13 @@ private:
     void merge(const Message &message);
     // The position of a message in its channel's list, searched from the newest end; -1 if absent.
     qsizetype position(const QString &channelId, const QString &id) const;
+    void storeDrafts();
+    void loadDrafts();
 
     QHash<QString, QList<Upload>> m_uploads;   // nonce -> the files of a message not yet delivered
     // Every id put into each channel's list since it was made: a superset of the list's ids, so
     // a miss proves a message new without walking the list.
     QHash<QString, QSet<QString>> m_listedIds;
+    OrderedHash<Draft> m_drafts;
+    QTimer m_draftTimer;
 };
