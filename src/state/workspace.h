@@ -20,6 +20,7 @@
 #include "state/workspace_services.h"
 
 #include <QDeadlineTimer>
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -32,6 +33,7 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <ranges>
@@ -208,6 +210,34 @@ public:
     // Whether a sidebar marks the place: never the open channel, never a channel that is gone.
     bool hasDraft(const QString &channelId) const;
 
+    // Where a search looks; each limit applies only when given.
+    struct SearchScope
+    {
+        std::optional<QString> authorId;
+        std::optional<QString> before;
+        std::optional<QString> channelId;
+        std::optional<QString> guildId;
+    };
+
+    // Each changes the store only after the server has agreed; failures reach the caller.
+    QCoro::Task<> edit(Message message, QString text);
+    QCoro::Task<> remove(Message message);
+    // Sets the flag on the store's copy, which the chat shows; a caller with a copy of its own
+    // (the pin list) sets it there.
+    QCoro::Task<> pin(Message message, bool pinned);
+    QCoro::Task<QList<Message>> pins(QString channelId);
+    // Adds the reaction, or takes it back when the account has reacted so; the message changes
+    // when the gateway reports it.
+    QCoro::Task<> react(Message message, QString emoji);
+    QCoro::Task<> unreact(Message message, QString emoji, QString accountId);
+    // Who reacted so; asked again only when the reaction's count has changed.
+    QCoro::Task<QList<Member>> reactionPeople(Message message, QString emoji);
+    QCoro::Task<QList<Message>> search(QString query, SearchScope scope = {});
+    // Forwards to each target; `comment` goes along when it is not blank.
+    QCoro::Task<> forward(Message message, QStringList channelIds, QString comment);
+    // Sends a text to a person's direct conversation, made when needed; no pending copy.
+    QCoro::Task<> sendTo(QString accountId, QString text);
+
 Q_SIGNALS:
     void changed();
     // A new message worth an alert.
@@ -374,10 +404,19 @@ private:
     void storeDrafts();
     void loadDrafts();
 
+    struct ReactionPeople
+    {
+        std::int64_t count = 0;   // of the reaction when asked
+        QFuture<QList<Member>> people;
+        quint64 ask = 0;          // tells a later ask from this one
+    };
+
     QHash<QString, QList<Upload>> m_uploads;   // nonce -> the files of a message not yet delivered
     // Every id put into each channel's list since it was made: a superset of the list's ids, so
     // a miss proves a message new without walking the list.
     QHash<QString, QSet<QString>> m_listedIds;
     OrderedHash<Draft> m_drafts;
     QTimer m_draftTimer;
+    QHash<QString, ReactionPeople> m_reactionPeople;   // message id + "|" + emoji
+    quint64 m_reactionAsks = 0;
 };
