@@ -126,11 +126,45 @@ public:
     bool home() const { return m_home; }
     const std::optional<QString> &guildId() const { return m_guildId; }
     const std::optional<QString> &channelId() const { return m_channelId; }
+    bool requestsShown() const { return m_requestsShown; }
+    bool savedShown() const { return m_savedShown; }
+    bool findTeamsShown() const { return m_findTeamsShown; }
+    bool serverGamesShown() const { return m_serverGamesShown; }
+    const std::optional<QString> &sessionId() const { return m_sessionId; }
     bool roomChat() const { return m_roomChat; }
     bool teamRoomShown() const { return m_teamRoomShown; }
     const std::optional<Channel> &teamRoom() const { return m_teamRoom; }
+    // Up to three channels last arrived at, newest first.
     const QStringList &recentChannels() const { return m_recentChannels; }
+    // For a channel unread at arrival, the last message read before it.
     const QHash<QString, QString> &readMarks() const { return m_readMarks; }
+    const std::optional<Jump> &jumpTarget() const { return m_jumpTarget; }
+    // The chat view took the jump.
+    void clearJumpTarget() { m_jumpTarget.reset(); }
+
+    // Opening places; each notifies once.
+    // Home, with the conversation of `channelId` open when given.
+    void openHome(std::optional<QString> channelId = std::nullopt);
+    // A channel of the current server, a conversation on home, or a voice channel of any server;
+    // `chat` also shows a voice room's text chat.
+    void openChannel(const QString &channelId, bool chat = false);
+    void showRoomChat(bool show);
+    // A held server, on its first text channel.
+    void openGuild(const QString &guildId);
+    // The direct conversation with the account, made on the server when there is none.
+    QCoro::Task<> openDm(QString accountId);
+    // Any channel or conversation, switching server when needed; an unknown id does nothing.
+    void openPlace(const QString &channelId);
+    void openSaved();
+    void openRequests();
+    void openFindTeams();
+    void openServerGames();
+    void openSession(const QString &sessionId);
+    // Opens the place of the message and leaves the jump to it for the chat view.
+    void goToMessage(const QString &channelId, const QString &messageId);
+    // The place to go back to: the newest recent channel other than the open one that still
+    // exists.
+    std::optional<QString> back() const;
 
     // Views computed on each call.
     const GuildView *guild() const;
@@ -334,7 +368,14 @@ private:
     void unindexChannels(const QString &guildId, const GuildView &view);
 
     // Navigation.
+    enum class Page { None, Requests, Saved, FindTeams };
+    // Home on one of its pages, with nothing open.
+    void openHomePage(Page page);
+    // Hides every special page.
+    void clearPages();
     void arrive(const std::optional<QString> &channelId);
+    // Starts loading a channel's history unless it has a list, ignoring failures.
+    void loadHistoryOnce(const QString &channelId);
     static std::optional<QString> firstText(const GuildView *guild);
 
     // The shared body of loadMembers and loadExpressions.
@@ -380,11 +421,17 @@ private:
     bool m_home = false;
     std::optional<QString> m_guildId;
     std::optional<QString> m_channelId;
+    bool m_requestsShown = false;
+    bool m_savedShown = false;
+    bool m_findTeamsShown = false;
+    bool m_serverGamesShown = false;
+    std::optional<QString> m_sessionId;
     bool m_roomChat = false;
     bool m_teamRoomShown = false;
     std::optional<Channel> m_teamRoom;   // the current team's voice room, made by the client
     QStringList m_recentChannels;
     QHash<QString, QString> m_readMarks;
+    std::optional<Jump> m_jumpTarget;
     QSet<QString> m_folded;     // category ids
     QSet<QString> m_revealed;   // server ids
 

@@ -258,7 +258,7 @@ protected:
     // alone and no expressions. A test that needs other answers queues them with once().
     void scriptLoads()
     {
-        for (const QByteArray channel : {"101", "102", "201", "300", "301"}) {
+        for (const QByteArray channel : {"101", "102", "103", "201", "202", "300", "301"}) {
             backend.on("GET", "/api/v1/channels/" + channel + "/messages", FakeReply::json(200, "[]"));
             backend.on("POST", "/api/v1/channels/" + channel + "/read", FakeReply::raw(204));
         }
