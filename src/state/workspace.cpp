@@ -24,8 +24,9 @@ Workspace::Workspace(Api &api, Gateway &gateway, Me me, Preferences &preferences
     m_statusSub = connect(&m_gateway, &Gateway::statusChanged, this, &Workspace::notifyListeners);
     m_preferencesSub =
         connect(&m_preferences, &Preferences::changed, this, &Workspace::notifyListeners);
-    // The composer's drafts of this account are read from the preferences here once the store
-    // keeps them.
+    m_draftTimer.setSingleShot(true);
+    connect(&m_draftTimer, &QTimer::timeout, this, &Workspace::storeDrafts);
+    loadDrafts();
 }
 
 Workspace::~Workspace()
@@ -45,7 +46,8 @@ void Workspace::dispose()
     if (services.catalog)
         services.catalog->close();
     m_disposed = true;
-    // Pending composer drafts are stored here once the store keeps them.
+    if (m_draftTimer.isActive())
+        storeDrafts();
     m_typingTimer.stop();
     m_ringTimer.stop();
     for (const QPointer<QTimer> &timer : std::as_const(m_playTimers)) {

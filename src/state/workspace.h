@@ -13,9 +13,11 @@
 #include "api/models/presence.h"
 #include "api/models/relationship.h"
 #include "api/models/voice_state.h"
+#include "state/draft.h"
 #include "state/invite_links.h"
 #include "state/ordered_hash.h"
 #include "state/sound_play.h"
+#include "state/upload.h"
 #include "state/workspace_calls.h"
 #include "state/workspace_services.h"
 
@@ -34,6 +36,7 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +54,7 @@ struct WorkspaceTiming
     std::chrono::milliseconds typing = std::chrono::seconds(8);     // a typing notice shows
     std::chrono::milliseconds sessions = std::chrono::milliseconds(100);   // team changes settle
     std::chrono::milliseconds shared = std::chrono::seconds(30);    // what is shared with a person
+    std::chrono::milliseconds drafts = std::chrono::milliseconds(500);     // edits settle, then stored
 };
 
 class Workspace : public QObject
@@ -216,8 +220,9 @@ public:
     const QSet<QString> &revealed() const { return m_revealed; }
 
     // History and read marks.
-    // Loads the newest page of a channel, keeping the copies still under delivery after it.
-    QCoro::Task<> loadHistory(QString channelId);
+    // Loads the newest page of a channel, keeping the copies still under delivery after it and
+    // the messages that arrived meanwhile; `older` loads the page before the oldest one held.
+    QCoro::Task<> loadHistory(QString channelId, bool older = false);
     // Marks the channel read here and on the server; does not notify.
     void markRead(const QString &channelId);
 
@@ -348,6 +353,53 @@ public:
     QCoro::Task<DiscordStart> startDiscordLink();
     QCoro::Task<bool> discordLinked(QString state);
     QCoro::Task<> unlinkDiscord();
+
+    // Sending, history, drafts and message actions
+    // Shows a pending copy at once, uploads the files, posts the message and puts the server's
+    // copy in its place. Fails with the ApiError when the message is refused (copy removed);
+    // other failures keep the copy as failed for retry().
+    QCoro::Task<> send(QString channelId, QString text, QList<Upload> files = {},
+                       std::optional<QString> replyTo = std::nullopt,
+                       std::optional<ServerSticker> sticker = std::nullopt);
+    // Delivers a failed copy again under its nonce; files already uploaded are not sent again.
+    QCoro::Task<> retry(Message message);
+    // Tells the others in the channel that the user is typing.
+    void typing(const QString &channelId);
+
+    // Oldest change first; an empty draft is never held.
+    const OrderedHash<Draft> &drafts() const { return m_drafts; }
+    // Records the composer state of a channel; an empty draft removes it. Stored after a pause.
+    void keepDraft(const QString &channelId, Draft draft);
+    // Whether a sidebar marks the place: never the open channel, never a channel that is gone.
+    bool hasDraft(const QString &channelId) const;
+
+    // Where a search looks; each limit applies only when given.
+    struct SearchScope
+    {
+        std::optional<QString> authorId;
+        std::optional<QString> before;
+        std::optional<QString> channelId;
+        std::optional<QString> guildId;
+    };
+
+    // Each changes the store only after the server has agreed; failures reach the caller.
+    QCoro::Task<> edit(Message message, QString text);
+    QCoro::Task<> remove(Message message);
+    // Sets the flag on the store's copy, which the chat shows; a caller with a copy of its own
+    // (the pin list) sets it there.
+    QCoro::Task<> pin(Message message, bool pinned);
+    QCoro::Task<QList<Message>> pins(QString channelId);
+    // Adds the reaction, or takes it back when the account has reacted so; the message changes
+    // when the gateway reports it.
+    QCoro::Task<> react(Message message, QString emoji);
+    QCoro::Task<> unreact(Message message, QString emoji, QString accountId);
+    // Who reacted so; asked again only when the reaction's count has changed.
+    QCoro::Task<QList<Member>> reactionPeople(Message message, QString emoji);
+    QCoro::Task<QList<Message>> search(QString query, SearchScope scope = {});
+    // Forwards to each target; `comment` goes along when it is not blank.
+    QCoro::Task<> forward(Message message, QStringList channelIds, QString comment);
+    // Sends a text to a person's direct conversation, made when needed; no pending copy.
+    QCoro::Task<> sendTo(QString accountId, QString text);
 
 Q_SIGNALS:
     void changed();
@@ -549,4 +601,31 @@ private:
 
     QHash<QString, SharedEntry> m_sharedCache;
     quint64 m_sharedSerial = 0;
+
+    // Sending, history, drafts and message actions
+    QCoro::Task<> deliver(Message message);
+    static QString nonce();
+    // Puts a new message into its channel's list: in the place of its own pending or failed copy,
+    // else at the end unless the list holds it.
+    void merge(const Message &message);
+    // The position of a message in its channel's list, searched from the newest end; -1 if absent.
+    qsizetype position(const QString &channelId, const QString &id) const;
+    void storeDrafts();
+    void loadDrafts();
+
+    struct ReactionPeople
+    {
+        std::int64_t count = 0;   // of the reaction when asked
+        QFuture<QList<Member>> people;
+        quint64 ask = 0;          // tells a later ask from this one
+    };
+
+    QHash<QString, QList<Upload>> m_uploads;   // nonce -> the files of a message not yet delivered
+    // Every id put into each channel's list since it was made: a superset of the list's ids, so
+    // a miss proves a message new without walking the list.
+    QHash<QString, QSet<QString>> m_listedIds;
+    OrderedHash<Draft> m_drafts;
+    QTimer m_draftTimer;
+    QHash<QString, ReactionPeople> m_reactionPeople;   // message id + "|" + emoji
+    quint64 m_reactionAsks = 0;
 };

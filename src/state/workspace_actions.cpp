@@ -1,0 +1,223 @@
+// What can be done to messages that exist: edit, delete, pins, reactions, search and forwarding;
+// and a text sent to a person outside the composer. The store changes only after the server.
+#include "state/workspace.h"
+
+#include "api/api.h"
+#include "api/detach.h"
+#include "api/models/model_reading.h"
+#include "api/ordered_json.h"
+#include "api/path_segment.h"
+#include "state/preferences.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QPromise>
+
+#include <QCoroFuture>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+QString messagePath(const Message &message)
+{
+    return QStringLiteral("/channels/") + pathSegment(message.channelId)
+           + QStringLiteral("/messages/") + pathSegment(message.id);
+}
+
+QString reactionPath(const Message &message, const QString &emoji)
+{
+    return messagePath(message) + QStringLiteral("/reactions/") + pathSegment(emoji);
+}
+
+const Reaction *reactionOf(const Message &message, const QString &emoji)
+{
+    const auto found = std::find_if(message.reactions.begin(), message.reactions.end(),
+                                    [&](const Reaction &r) { return r.emoji == emoji; });
+    return found == message.reactions.end() ? nullptr : &*found;
+}
+
+// Settles `promise` with the people the server lists, so every waiter sees the same outcome.
+QCoro::Task<> fetchPeople(Api &api, QString path, QPromise<QList<Member>> promise)
+{
+    try {
+        const JsonValue answer = co_await api.get(path);
+        model::requireList(answer);
+        promise.addResult(model::list<Member>(answer));
+    } catch (...) {
+        promise.setException(std::current_exception());
+    }
+    promise.finish();
+}
+
+} // namespace
+
+QCoro::Task<> Workspace::edit(Message message, QString text)
+{
+    QPointer self(this);
+    OrderedJsonObject body;
+    body.insert(QStringLiteral("content"), text);
+    const JsonBody request(body);
+    const QString path = messagePath(message);
+    co_await m_api.patch(path, request);
+    if (!self || m_disposed)
+        co_return;
+    if (Message *held = find(message.channelId, message.id)) {
+        held->content = std::move(text);
+        held->editedAt = QDateTime::currentDateTime();
+    }
+    notifyListeners();
+}
+
+QCoro::Task<> Workspace::remove(Message message)
+{
+    QPointer self(this);
+    const QString path = messagePath(message);
+    co_await m_api.deleteResource(path);
+    if (!self || m_disposed)
+        co_return;
+    const auto list = m_messages.find(message.channelId);
+    if (list != m_messages.end())
+        list->removeIf([&](const Message &m) { return m.id == message.id; });
+    notifyListeners();
+}
+
+QCoro::Task<> Workspace::pin(Message message, bool pinned)
+{
+    QPointer self(this);
+    const QString path = QStringLiteral("/channels/") + pathSegment(message.channelId)
+                         + QStringLiteral("/pins/") + pathSegment(message.id);
+    if (pinned)
+        co_await m_api.put(path);
+    else
+        co_await m_api.deleteResource(path);
+    if (!self || m_disposed)
+        co_return;
+    if (Message *held = find(message.channelId, message.id))
+        held->pinned = pinned;
+    notifyListeners();
+}
+
+QCoro::Task<QList<Message>> Workspace::pins(QString channelId)
+{
+    const QString path =
+        QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/pins");
+    const JsonValue answer = co_await m_api.get(path);
+    model::requireList(answer);
+    co_return model::list<Message>(answer);
+}
+
+QCoro::Task<> Workspace::react(Message message, QString emoji)
+{
+    QPointer self(this);
+    const Reaction *reaction = reactionOf(message, emoji);
+    const QString path = reactionPath(message, emoji);
+    if (reaction && reaction->me) {
+        co_await m_api.deleteResource(path);
+        co_return;
+    }
+    co_await m_api.put(path);
+    if (!self || m_disposed)
+        co_return;
+    m_preferences.reacted(m_me.id, emoji);
+}
+
+QCoro::Task<> Workspace::unreact(Message message, QString emoji, QString accountId)
+{
+    const QString path = reactionPath(message, emoji) + QStringLiteral("/") + pathSegment(accountId);
+    co_await m_api.deleteResource(path);
+}
+
+QCoro::Task<QList<Member>> Workspace::reactionPeople(Message message, QString emoji)
+{
+    const QString key = message.id + QStringLiteral("|") + emoji;
+    const Reaction *reaction = reactionOf(message, emoji);
+    const std::int64_t count = reaction ? reaction->count : 0;
+
+    auto cached = m_reactionPeople.constFind(key);
+    if (cached == m_reactionPeople.cend() || cached->count != count) {
+        QPromise<QList<Member>> promise;
+        promise.start();
+        const quint64 ask = ++m_reactionAsks;
+        cached = m_reactionPeople.insert(key, {count, promise.future(), ask});
+        detach(fetchPeople(m_api, reactionPath(message, emoji), std::move(promise)),
+               QStringLiteral("workspace: reaction people"));
+    }
+    const ReactionPeople entry = *cached;
+
+    QPointer self(this);
+    try {
+        QList<Member> people = co_await entry.people;
+        co_return people;
+    } catch (...) {
+        // The next ask goes to the server again, unless a newer ask replaced this one.
+        if (self) {
+            const auto held = m_reactionPeople.constFind(key);
+            if (held != m_reactionPeople.cend() && held->ask == entry.ask)
+                m_reactionPeople.erase(held);
+        }
+        throw;
+    }
+}
+
+QCoro::Task<QList<Message>> Workspace::search(QString query, SearchScope scope)
+{
+    Api::Query parameters{{QStringLiteral("q"), query}};
+    const std::pair<const char *, const std::optional<QString> &> limits[] = {
+        {"guild_id", scope.guildId},
+        {"channel_id", scope.channelId},
+        {"author_id", scope.authorId},
+        {"before", scope.before},
+    };
+    for (const auto &[name, value] : limits) {
+        if (value)
+            parameters.append({QString::fromLatin1(name), *value});
+    }
+    const JsonValue answer = co_await m_api.get(QStringLiteral("/search"), parameters);
+    model::requireList(answer);
+    co_return model::list<Message>(answer);
+}
+
+QCoro::Task<> Workspace::forward(Message message, QStringList channelIds, QString comment)
+{
+    QPointer self(this);
+    OrderedJsonObject body;
+    body.insert(QStringLiteral("channel_ids"), QJsonArray::fromStringList(channelIds));
+    const QString trimmed = comment.trimmed();
+    if (!trimmed.isEmpty())
+        body.insert(QStringLiteral("content"), trimmed);
+    const JsonBody request(body);
+    const QString path = messagePath(message) + QStringLiteral("/forward");
+    const JsonValue answer = co_await m_api.post(path, request);
+    if (!self || m_disposed)
+        co_return;
+    model::requireList(answer);
+    const QList<Message> copies = model::list<Message>(answer);
+    for (const Message &copy : copies)
+        created(copy);
+    notifyListeners();
+}
+
+QCoro::Task<> Workspace::sendTo(QString accountId, QString text)
+{
+    QPointer self(this);
+    const QJsonObject recipients{{QStringLiteral("recipient_ids"), QJsonArray{accountId}}};
+    const JsonBody opening(recipients);
+    const JsonValue answer = co_await m_api.post(QStringLiteral("/private-channels"), opening);
+    if (!self || m_disposed)
+        co_return;
+    Conversation conversation = Conversation::fromJson(answer, m_me.id);
+    const QString channelId = conversation.channel.id;
+    if (std::none_of(m_conversations.begin(), m_conversations.end(),
+                     [&](const Conversation &c) { return c.channel.id == channelId; })) {
+        m_conversations.prepend(std::move(conversation));
+    }
+    OrderedJsonObject body;
+    body.insert(QStringLiteral("content"), text);
+    body.insert(QStringLiteral("nonce"), nonce());
+    const JsonBody request(body);
+    const QString path =
+        QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/messages");
+    co_await m_api.post(path, request);
+}

@@ -1,0 +1,62 @@
+// The composer's drafts of each channel, kept in the account's part of the preferences.
+#include "state/workspace.h"
+
+#include "api/errors.h"
+#include "state/preferences.h"
+
+namespace {
+
+// The drafts that are stored: the most recently changed.
+constexpr qsizetype kStoredDrafts = 50;
+
+} // namespace
+
+void Workspace::keepDraft(const QString &channelId, Draft draft)
+{
+    const bool had = m_drafts.remove(channelId);
+    const bool empty = draft.empty();
+    if (!empty)
+        m_drafts.insert(channelId, std::move(draft));   // at the end: the newest change
+    if (!had && empty)
+        return;
+    if (m_disposed) {
+        // A composer that closes after the store keeps its last change too.
+        storeDrafts();
+        return;
+    }
+    m_draftTimer.start(m_timing.drafts);
+}
+
+bool Workspace::hasDraft(const QString &channelId) const
+{
+    if (m_channelId == channelId)
+        return false;
+    return m_drafts.contains(channelId) && channelById(channelId);
+}
+
+void Workspace::storeDrafts()
+{
+    m_draftTimer.stop();
+    QList<std::pair<QString, QByteArray>> stored;
+    stored.reserve(std::min(m_drafts.size(), kStoredDrafts));
+    for (auto entry = m_drafts.end(); entry != m_drafts.begin() && stored.size() < kStoredDrafts;) {
+        --entry;
+        stored.append({entry->first, entry->second.toJson()});
+    }
+    m_preferences.setDrafts(m_me.id, stored);
+}
+
+void Workspace::loadDrafts()
+{
+    // Stored newest first, held oldest first.
+    const auto stored = m_preferences.drafts(m_me.id);
+    for (auto entry = stored.rbegin(); entry != stored.rend(); ++entry) {
+        try {
+            Draft draft = Draft::fromJson(entry->second);
+            if (!draft.empty())
+                m_drafts.insert(entry->first, std::move(draft));
+        } catch (const FormatError &) {
+            // Written by nothing of ours; left out.
+        }
+    }
+}

@@ -1,0 +1,189 @@
+// Sending a message: the pending copy under a client nonce, the uploads, the post, and what a
+// failure leaves behind.
+#include "state/workspace.h"
+
+#include "api/api.h"
+#include "api/api_error.h"
+#include "api/ordered_json.h"
+#include "api/path_segment.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QRandomGenerator>
+#include <QUrl>
+
+#include <exception>
+
+namespace {
+
+constexpr int kNonceLength = 16;
+
+QString channelPath(const QString &channelId, const QString &rest)
+{
+    return QStringLiteral("/channels/") + pathSegment(channelId) + rest;
+}
+
+// A refused message is given back to the composer; anything else may succeed on a retry.
+bool refused(const ApiError &error)
+{
+    return error.status() < 500 && error.error() != u"too_soon" && error.error() != u"upload_failed";
+}
+
+// The slot's address comes from the server and is put to with the user's bytes: only a web
+// address may receive them, never a local file.
+QUrl uploadAddress(const JsonValue &slot)
+{
+    const JsonValue address = slot["upload_url"];
+    const QUrl url(address.text(), QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http"))
+        address.fail("expected an http or https address");
+    return url;
+}
+
+} // namespace
+
+QString Workspace::nonce()
+{
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    QString text(kNonceLength, Qt::Uninitialized);
+    for (QChar &c : text)
+        c = QLatin1Char(kDigits[QRandomGenerator::system()->bounded(36)]);
+    return text;
+}
+
+QCoro::Task<> Workspace::send(QString channelId, QString text, QList<Upload> files,
+                              std::optional<QString> replyTo,
+                              std::optional<ServerSticker> sticker)
+{
+    const QString key = nonce();
+    Message copy{
+        .id = QStringLiteral("~") + key,
+        .channelId = channelId,
+        .authorName = m_me.displayName,
+        .authorId = m_me.id,
+        .authorAvatarUrl = m_me.avatarUrl,
+        .nonce = key,
+        .replyTo = std::move(replyTo),
+        .createdAt = QDateTime::currentDateTime(),
+        .content = std::move(text),
+        .pending = true,
+    };
+    if (sticker)
+        copy.sticker = MessageSticker{sticker->id, sticker->name, sticker->url};
+    for (const Upload &upload : std::as_const(files)) {
+        copy.attachments.append(Attachment{
+            .id = {},
+            .filename = upload.filename(),
+            .contentType = QStringLiteral("application/octet-stream"),
+            .url = {},
+            .size = upload.bytes().size(),
+        });
+    }
+    if (!files.isEmpty())
+        m_uploads.insert(key, std::move(files));
+
+    const auto list = m_messages.find(channelId);
+    if (list == m_messages.end()) {
+        m_messages.insert(channelId, {copy});
+        m_listedIds.insert(channelId, {copy.id});
+    } else {
+        list->append(copy);
+        m_listedIds[channelId].insert(copy.id);
+    }
+    notifyListeners();
+    co_await deliver(std::move(copy));
+}
+
+QCoro::Task<> Workspace::retry(Message message)
+{
+    // A copy that the server's own has replaced meanwhile is delivered already.
+    Message *held = find(message.channelId, message.id);
+    if (!held || !held->failed)
+        co_return;
+    held->failed = false;
+    held->pending = true;
+    notifyListeners();
+    co_await deliver(*held);
+}
+
+QCoro::Task<> Workspace::deliver(Message message)
+{
+    QPointer self(this);
+    const QString key = message.nonce.value_or(QString());
+    const QString channelId = message.channelId;
+    std::exception_ptr failure;
+    bool isRefused = false;
+    try {
+        const QList<Upload> uploads = m_uploads.value(key);
+        for (Upload upload : uploads) {
+            if (upload.id())
+                continue;
+            OrderedJsonObject slotBody;
+            slotBody.insert(QStringLiteral("filename"), upload.filename());
+            slotBody.insert(QStringLiteral("size"), qint64(upload.bytes().size()));
+            const JsonBody slotRequest(slotBody);
+            const QString slotPath = channelPath(channelId, QStringLiteral("/attachments"));
+            const JsonValue slot = co_await m_api.post(slotPath, slotRequest);
+            if (!self || m_disposed)
+                co_return;
+            const QUrl address = uploadAddress(slot);
+            QString slotId = slot["id"].text();
+            co_await m_api.upload(address, upload.bytes());
+            if (!self || m_disposed)
+                co_return;
+            upload.setId(std::move(slotId));
+        }
+
+        OrderedJsonObject body;
+        body.insert(QStringLiteral("content"), message.content);
+        body.insert(QStringLiteral("nonce"), key);
+        if (message.replyTo)
+            body.insert(QStringLiteral("reply_to"), *message.replyTo);
+        if (!uploads.isEmpty()) {
+            QJsonArray ids;
+            for (const Upload &upload : uploads)
+                ids.append(upload.id().value_or(QString()));
+            body.insert(QStringLiteral("attachment_ids"), ids);
+        }
+        if (message.sticker && !message.sticker->id.isEmpty())
+            body.insert(QStringLiteral("sticker_id"), message.sticker->id);
+        const JsonBody request(body);
+        const QString path = channelPath(channelId, QStringLiteral("/messages"));
+        const JsonValue answer = co_await m_api.post(path, request);
+        if (!self || m_disposed)
+            co_return;
+        Message delivered = Message::fromJson(answer);
+        m_uploads.remove(key);
+        created(std::move(delivered));
+    } catch (const ApiError &error) {
+        isRefused = refused(error);
+        failure = std::current_exception();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || m_disposed)
+        co_return;
+
+    if (failure) {
+        // The copy may be gone: replaced by the server's own through the gateway, or dropped
+        // with the channel's list.
+        if (Message *copy = find(channelId, message.id)) {
+            copy->pending = false;
+            copy->failed = true;
+        }
+        if (isRefused) {
+            const auto list = m_messages.find(channelId);
+            if (list != m_messages.end())
+                list->removeIf([&](const Message &m) { return m.id == message.id; });
+            m_uploads.remove(key);
+            notifyListeners();
+            std::rethrow_exception(failure);
+        }
+    }
+    notifyListeners();
+}
+
+void Workspace::typing(const QString &channelId)
+{
+    m_gateway.typing(channelId);
+}
