@@ -404,7 +404,7 @@ public:
 Q_SIGNALS:
     void changed();
     // A new message worth an alert.
-    void alert(const Message &message);
+    void alerts(const Message &message);
 
 private:
     friend class WorkspaceFixture;

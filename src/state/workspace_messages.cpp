@@ -30,7 +30,7 @@ void Workspace::created(Message message)
     }
 
     if (worthAlert(message) && !m_disposed)
-        Q_EMIT alert(message);
+        Q_EMIT alerts(message);
 }
 
 bool Workspace::worthAlert(const Message &message) const

@@ -850,7 +850,7 @@ TEST_F(WorkspaceStore, DisposedStoreStaysSilent)
 TEST_F(WorkspaceStore, AlertsNewMessagesWorthIt)
 {
     QStringList alerts;
-    QObject::connect(store.get(), &Workspace::alert, store.get(),
+    QObject::connect(store.get(), &Workspace::alerts, store.get(),
                      [&](const Message &m) { alerts << m.id; });
     ready(readyJson(kGuilds, R"("notifications":[{"target_id":"20","level":"mentions"},)"
                              R"({"target_id":"102","level":"nothing"}])"));
