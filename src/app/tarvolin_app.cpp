@@ -1,0 +1,182 @@
+#include "app/tarvolin_app.h"
+
+#include "api/detach.h"
+#include "app/desktop_settings.h"
+#include "design_system/looks.h"
+#include "design_system/motion.h"
+#include "design_system/tokens.h"
+#include "l10n/active_language.h"
+#include "l10n/l10n.h"
+#include "state/preferences.h"
+#include "state/session.h"
+#include "ui/root/placeholder.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Tarvolin");
+
+// Space between the offline view's title, explanation and button.
+constexpr int kOfflineTitleGap = 8;
+constexpr int kOfflineButtonGap = 24;
+
+// Shown while a token is stored but the server cannot be reached: what is wrong, and a way to
+// try the whole restore again.
+class Offline : public QWidget
+{
+public:
+    Offline(Session &session, QWidget *parent)
+        : QWidget(parent), m_title(new QLabel(this)), m_explanation(new QLabel(this)),
+          m_retry(new QPushButton(this))
+    {
+        for (QLabel *label : {m_title, m_explanation}) {
+            label->setAlignment(Qt::AlignCenter);
+            label->setWordWrap(true);
+        }
+        setLook(m_retry, looks::filled);
+        m_retry->setAutoDefault(true);   // Enter tries again, as a click does
+        setFocusProxy(m_retry);
+
+        auto *column = new QVBoxLayout(this);
+        column->addStretch();
+        column->addWidget(m_title);
+        column->addSpacing(kOfflineTitleGap);
+        column->addWidget(m_explanation);
+        column->addSpacing(kOfflineButtonGap);
+        column->addWidget(m_retry, 0, Qt::AlignHCenter);
+        column->addStretch();
+
+        connect(m_retry, &QPushButton::clicked, this,
+                [&session] { detach(session.restore(), QStringLiteral("app: restore")); });
+        connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, this, &Offline::retranslate);
+        retranslate();
+        restyle();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+            restyle();
+    }
+
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        m_retry->setFocus();
+    }
+
+private:
+    void retranslate()
+    {
+        const L10n &l10n = L10n::of();
+        m_title->setText(l10n.pick(u"Cannot reach the server.", u"Нет связи с сервером."));
+        m_explanation->setText(l10n.pick(u"Cannot reach the server. Check your connection.",
+                                         u"Нет связи с сервером. Проверьте интернет."));
+        m_retry->setText(l10n.pick(u"Try again", u"Повторить"));
+    }
+
+    void restyle()
+    {
+        m_title->setFont(TarvolinTheme::font(tokens::titleLarge));
+        m_explanation->setFont(TarvolinTheme::font(tokens::bodyMedium));
+        QPalette secondary = m_explanation->palette();
+        secondary.setColor(QPalette::WindowText, TarvolinTheme::paletteOf(this).textSecondary);
+        m_explanation->setPalette(secondary);
+    }
+
+    QLabel *m_title;
+    QLabel *m_explanation;
+    QPushButton *m_retry;
+};
+
+} // namespace
+
+TarvolinApp::TarvolinApp(Session &session, Preferences &preferences, DesktopSettings &desktop,
+                         QWidget *parent)
+    : QWidget(parent), m_session(session), m_preferences(preferences), m_desktop(desktop)
+{
+    window()->setWindowTitle(kTitle);
+    auto *home = new QWidget(this);
+    m_home = new QVBoxLayout(home);
+    m_home->setContentsMargins(QMargins());
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(QMargins());
+    frame->addWidget(home);
+
+    connect(&preferences, &Preferences::changed, this, &TarvolinApp::restyle);
+    connect(&desktop, &DesktopSettings::changed, this, &TarvolinApp::restyle);
+    connect(&session, &Session::changed, this, &TarvolinApp::showHome);
+    restyle();
+    showHome();
+}
+
+void TarvolinApp::restyle()
+{
+    const DesktopSettings::Values &desktop = m_desktop.values();
+    // The user can ask for less motion than the desktop allows, never for more.
+    motion::setReduced(desktop.reducesMotion || m_preferences.reduceMotion());
+
+    Brightness brightness = desktop.brightness;
+    if (m_preferences.theme() == ThemeMode::Light)
+        brightness = Brightness::Light;
+    else if (m_preferences.theme() == ThemeMode::Dark)
+        brightness = Brightness::Dark;
+    const Style style{brightness, &TarvolinTheme::palette(brightness, m_preferences.tint()),
+                      desktop.textScale * m_preferences.textScale()};
+    // Other settings notify too; those leave the theme as it is, without a fade.
+    if (style != m_style) {
+        const bool first = !m_style;
+        m_style = style;
+        TarvolinTheme::apply(TarvolinTheme::build(brightness, m_preferences.tint(), style.textScale),
+                             !first && !motion::isReduced());
+    }
+
+    const std::optional<QLocale> &locale = m_preferences.locale();
+    ActiveLanguage::instance().setStoredLocale(locale ? locale->bcp47Name() : QString());
+}
+
+void TarvolinApp::showHome()
+{
+    const std::optional<Me> &me = m_session.me();
+    Page page = Page::Shell;
+    if (m_session.busy())
+        page = Page::Skeleton;
+    else if (!me)
+        page = m_session.api().token() ? Page::Offline : Page::SignIn;
+    const QString account = page == Page::Shell ? me->id : QString();
+    if (m_page && page == m_shown && account == m_account)
+        return;
+
+    // The old page may be running the slot that brought us here ("Try again"), so it goes later.
+    if (m_page) {
+        m_page->hide();
+        m_home->removeWidget(m_page);
+        m_page->deleteLater();
+    }
+    m_shown = page;
+    m_account = account;
+    m_page = makePage(page);
+    m_home->addWidget(m_page);
+    m_page->show();
+}
+
+QWidget *TarvolinApp::makePage(Page page)
+{
+    switch (page) {
+    case Page::Skeleton:
+        return placeholder(QStringLiteral("skeleton"), this);
+    case Page::SignIn:
+        return placeholder(QStringLiteral("sign-in"), this);
+    case Page::Offline:
+        return new Offline(m_session, this);
+    case Page::Shell:
+        break;
+    }
+    return placeholder(QStringLiteral("shell ") + m_account, this);
+}
