@@ -7,12 +7,14 @@ packages=(
     qcoro-qt6-dev libsecret-1-dev libsimdjson-dev libicu-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     dbus dbus-x11 gnome-keyring libglib2.0-bin
-    nodejs npm qt6-translations-l10n
+    qt6-translations-l10n
 )
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# The asset fetch needs npm; a machine may already carry its own Node.js outside the archive.
+command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
 if [ ${#missing[@]} -gt 0 ]; then
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo=sudo

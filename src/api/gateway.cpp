@@ -1,6 +1,6 @@
 #include "api/gateway.h"
 
-#include "api/gateway_frame.h"
+#include "api/ordered_json.h"
 
 #include <QDebug>
 #include <QRandomGenerator>
@@ -14,6 +14,16 @@ namespace {
 
 constexpr QWebSocketProtocol::CloseCode kClosedByClient = QWebSocketProtocol::CloseCodeNormal;
 constexpr auto kMissedAck = QWebSocketProtocol::CloseCode(4000);
+
+// A client frame: "op" first, then "d" (absent when empty) with its keys in the order given.
+QByteArray clientFrame(const char *op, const OrderedJsonObject &d = {})
+{
+    OrderedJsonObject out;
+    out.insert(QStringLiteral("op"), QString::fromLatin1(op));
+    if (!d.isEmpty())
+        out.insert(QStringLiteral("d"), d);
+    return out.toJson();
+}
 constexpr int kSignedOut = 4004;
 constexpr int kSessionLost = 4009;
 
@@ -69,12 +79,12 @@ void Gateway::open()
 
 void Gateway::typing(const QString &channelId)
 {
-    send(GatewayFrame("typing").text("channel_id", channelId).json());
+    send(clientFrame("typing", OrderedJsonObject().insert("channel_id", channelId)));
 }
 
 void Gateway::voice(bool mute, bool deaf)
 {
-    send(GatewayFrame("voice").flag("self_mute", mute).flag("self_deaf", deaf).json());
+    send(clientFrame("voice", OrderedJsonObject().insert("self_mute", mute).insert("self_deaf", deaf)));
 }
 
 void Gateway::close()
@@ -127,13 +137,12 @@ void Gateway::hello(const JsonValue &data)
     m_acked = true;
     m_heartbeatTimer.start(int(std::clamp<std::int64_t>(period, 0, INT_MAX)));
     if (m_sessionId) {
-        send(GatewayFrame("resume")
-                 .text("token", m_token)
-                 .text("session_id", *m_sessionId)
-                 .number("seq", m_seq)
-                 .json());
+        send(clientFrame("resume", OrderedJsonObject()
+                                 .insert("token", m_token)
+                                 .insert("session_id", *m_sessionId)
+                                 .insert("seq", qint64(m_seq))));
     } else {
-        send(GatewayFrame("identify").text("token", m_token).json());
+        send(clientFrame("identify", OrderedJsonObject().insert("token", m_token)));
     }
 }
 
@@ -165,7 +174,7 @@ void Gateway::heartbeat()
 {
     if (m_acked) {
         m_acked = false;
-        send(GatewayFrame("heartbeat").json());
+        send(clientFrame("heartbeat"));
     } else if (m_socket) {
         qDebug() << "gateway: heartbeat not acknowledged, closing";
         m_socket->close(kMissedAck);

@@ -11,14 +11,19 @@ QByteArray jsonText(const QJsonValue &value)
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
+QByteArray jsonList(const QList<QByteArray> &items)
+{
+    return '[' + items.join(',') + ']';
+}
+
 OrderedJsonObject &OrderedJsonObject::insert(const QString &key, const QJsonValue &value)
 {
-    return insertText(key, jsonText(value));
+    return insertJson(key, jsonText(value));
 }
 
 OrderedJsonObject &OrderedJsonObject::insert(const QString &key, const OrderedJsonObject &value)
 {
-    return insertText(key, value.toJson());
+    return insertJson(key, value.toJson());
 }
 
 QByteArray OrderedJsonObject::toJson() const
@@ -26,7 +31,7 @@ QByteArray OrderedJsonObject::toJson() const
     return '{' + m_members + '}';
 }
 
-OrderedJsonObject &OrderedJsonObject::insertText(const QString &key, const QByteArray &valueText)
+OrderedJsonObject &OrderedJsonObject::insertJson(const QString &key, const QByteArray &valueText)
 {
     if (!m_members.isEmpty())
         m_members += ',';

@@ -6,20 +6,25 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <QList>
+
 // Compact JSON text of any Qt JSON value, scalars included.
 QByteArray jsonText(const QJsonValue &value);
+// A JSON list of values that are already JSON text, in the given order.
+QByteArray jsonList(const QList<QByteArray> &items);
 
 class OrderedJsonObject
 {
 public:
     OrderedJsonObject &insert(const QString &key, const QJsonValue &value);
     OrderedJsonObject &insert(const QString &key, const OrderedJsonObject &value);
+    // A member whose value is already JSON text.
+    OrderedJsonObject &insertJson(const QString &key, const QByteArray &valueText);
 
+    bool isEmpty() const { return m_members.isEmpty(); }
     // Compact JSON text, keys in insertion order.
     QByteArray toJson() const;
 
 private:
-    OrderedJsonObject &insertText(const QString &key, const QByteArray &valueText);
-
     QByteArray m_members;   // "key":value pairs joined by commas
 };

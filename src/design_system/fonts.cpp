@@ -1,6 +1,6 @@
 #include "design_system/fonts.h"
 
-#include "design_system/assets.h"
+#include "state/assets.h"
 
 #include <QDebug>
 #include <QDir>

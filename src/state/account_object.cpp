@@ -1,6 +1,6 @@
 #include "state/account_object.h"
 
-#include "state/json_text.h"
+#include "api/ordered_json.h"
 
 AccountObject AccountObject::fromJson(const JsonValue &object)
 {
@@ -39,9 +39,8 @@ void AccountObject::put(const QString &name, const JsonValue &value)
 
 QByteArray AccountObject::toJsonText() const
 {
-    QList<std::pair<QString, QByteArray>> members;
-    members.reserve(m_members.size());
+    OrderedJsonObject out;
     for (const auto &[name, value] : m_members)
-        members.append({name, value.toJsonText()});
-    return jsonObject(members);
+        out.insertJson(name, value.toJsonText());
+    return out.toJson();
 }

@@ -3,7 +3,7 @@
 #include "state/preferences.h"
 
 #include "state/gifs.h"
-#include "state/json_text.h"
+#include "api/ordered_json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -113,7 +113,7 @@ QString Preferences::gifCustomer(const QString &account)
     if (stored.isText() && !stored.textView().empty())
         return stored.text();
     const QString customer = Klipy::newCustomer();
-    put(account, kGif, JsonValue::parse(jsonString(customer)), false);
+    put(account, kGif, JsonValue::parse(jsonText(customer)), false);
     return customer;
 }
 
@@ -206,14 +206,14 @@ void Preferences::setDrafts(const QString &account,
 {
     // Written as text so that the order (newest first) survives; a draft that is not a JSON
     // object is left out.
-    QList<std::pair<QString, QByteArray>> members;
+    OrderedJsonObject members;
     for (const auto &[channel, text] : drafts) {
         try {
             const JsonValue draft = JsonValue::parse(text);
             if (draft.isObject())
-                members.append({channel, draft.toJsonText()});
+                members.insertJson(channel, draft.toJsonText());
         } catch (const FormatError &) {
         }
     }
-    put(account, kDrafts, JsonValue::parse(jsonObject(members)), false);
+    put(account, kDrafts, JsonValue::parse(members.toJson()), false);
 }

@@ -1,5 +1,4 @@
 #include "api/gateway.h"
-#include "api/gateway_frame.h"
 
 #include "support/fake_backend.h"
 
@@ -46,14 +45,6 @@ TEST_P(GatewayReconnectDelay, DoublesUpToTheCap)
 
 INSTANTIATE_TEST_SUITE_P(Gateway, GatewayReconnectDelay, testing::ValuesIn(kDelays),
                          [](const auto &info) { return std::string(info.param.name); });
-
-TEST(GatewayFrame, EscapesTextIntoValidJson)
-{
-    const QString value = QString::fromUtf8("a\"b\\c\nd\x01é");
-    const QByteArray json = GatewayFrame("typing").text("channel_id", value).json();
-    EXPECT_EQ(json, QByteArray(R"({"op":"typing","d":{"channel_id":"a\"b\\c\nd\u0001é"}})"));
-    EXPECT_EQ(JsonValue::parse(json)["d"]["channel_id"].text(), value);
-}
 
 // The client's side of the exchange, over the fake backend on loopback.
 

@@ -3,6 +3,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "support/async.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,38 +13,6 @@
 #include <string>
 
 namespace {
-
-// Runs `task` on the event loop for at most a second; gives its result or rethrows its failure.
-template<typename T>
-T run(QCoro::Task<T> task)
-{
-    struct State
-    {
-        std::optional<T> value;
-        std::exception_ptr failure;
-        bool done = false;
-        QEventLoop loop;
-    };
-    auto state = std::make_shared<State>();
-    [](QCoro::Task<T> task, std::shared_ptr<State> state) -> QCoro::Task<> {
-        try {
-            state->value = co_await std::move(task);
-        } catch (...) {
-            state->failure = std::current_exception();
-        }
-        state->done = true;
-        state->loop.quit();
-    }(std::move(task), state);
-    if (!state->done) {
-        QTimer::singleShot(1000, &state->loop, &QEventLoop::quit);
-        state->loop.exec();
-    }
-    if (!state->done)
-        throw std::runtime_error("the task did not finish within a second");
-    if (state->failure)
-        std::rethrow_exception(state->failure);
-    return std::move(*state->value);
-}
 
 // Answers every message on `channel` with `answer` and keeps what it received.
 struct RawHost
@@ -63,7 +33,7 @@ TEST(Messenger, DeliversOnALaterTurnOfTheEventLoop)
     RawHost host(messenger, "tarvolin/games", "answer");
     QCoro::Task<QByteArray> sent = messenger.send("tarvolin/games", "call");
     EXPECT_TRUE(host.received.isEmpty());   // not from inside send()
-    EXPECT_EQ(run(std::move(sent)), "answer");
+    EXPECT_EQ(runTask(std::move(sent)), "answer");
     EXPECT_EQ(host.received, QList<QByteArray>{"call"});
 }
 
@@ -71,15 +41,15 @@ TEST(Messenger, AnswersNothingWithoutAHandler)
 {
     auto messenger = std::make_unique<Messenger>();
     RawHost host(*messenger, "tarvolin/games", "answer");
-    EXPECT_TRUE(run(messenger->send("tarvolin/mic", "call")).isEmpty());
+    EXPECT_TRUE(runTask(messenger->send("tarvolin/mic", "call")).isEmpty());
 
     messenger->setHandler("tarvolin/games", {});
-    EXPECT_TRUE(run(messenger->send("tarvolin/games", "call")).isEmpty());
+    EXPECT_TRUE(runTask(messenger->send("tarvolin/games", "call")).isEmpty());
 
     messenger->setHandler("tarvolin/games", [](QByteArray) -> QCoro::Task<QByteArray> { co_return "late"; });
     QCoro::Task<QByteArray> sent = messenger->send("tarvolin/games", "call");
     messenger.reset();   // gone before the call is delivered
-    EXPECT_TRUE(run(std::move(sent)).isEmpty());
+    EXPECT_TRUE(runTask(std::move(sent)).isEmpty());
 }
 
 TEST(MethodChannel, SendsExactlyTheEncodedCall)
@@ -87,7 +57,7 @@ TEST(MethodChannel, SendsExactlyTheEncodedCall)
     Messenger messenger;
     RawHost host(messenger, "tarvolin/startup", MethodCodec::encodeAnswer(MethodAnswer::success()));
     const MethodChannel channel("tarvolin/startup", messenger);
-    run(channel.invoke("set", ChannelValue::Map{{"on", true}, {"minimized", false}}));
+    runTask(channel.invoke("set", ChannelValue::Map{{"on", true}, {"minimized", false}}));
     const QByteArray expected = QByteArray::fromHex("0503000000" "736574"       // "set"
                                                     "0802000000"                // a map of two
                                                     "05020000006f6e" "02"       // "on": true
@@ -105,7 +75,7 @@ TEST(MethodChannel, HandlerReceivesTheDecodedCall)
         co_return MethodAnswer::success(ChannelValue::List{"ok"});
     });
     const MethodChannel app("tarvolin/keys", messenger);
-    EXPECT_EQ(run(app.invoke("bind", ChannelValue::List{1, "F9"})), ChannelValue(ChannelValue::List{"ok"}));
+    EXPECT_EQ(runTask(app.invoke("bind", ChannelValue::List{1, "F9"})), ChannelValue(ChannelValue::List{"ok"}));
     EXPECT_EQ(received, (MethodCall{"bind", ChannelValue::List{1, "F9"}}));
 }
 
@@ -116,9 +86,9 @@ TEST(MethodChannel, HandlerLeavesWithItsChannel)
     {
         MethodChannel host("tarvolin/denoise", messenger);
         host.setHandler([](QString, ChannelValue) -> QCoro::Task<MethodAnswer> { co_return MethodAnswer::success(); });
-        EXPECT_TRUE(run(app.invoke("configure")).isNull());
+        EXPECT_TRUE(runTask(app.invoke("configure")).isNull());
     }
-    EXPECT_THROW(run(app.invoke("configure")), MissingHandler);
+    EXPECT_THROW(runTask(app.invoke("configure")), MissingHandler);
 }
 
 enum class Outcome { Value, MissingHandler, NotImplemented, MethodError, CodecError };
@@ -142,7 +112,7 @@ const AnswerCase kAnswers[] = {
 Outcome outcomeOf(QCoro::Task<ChannelValue> task)
 {
     try {
-        run(std::move(task));
+        runTask(std::move(task));
         return Outcome::Value;
     } catch (const MissingHandler &) {
         return Outcome::MissingHandler;
@@ -179,7 +149,7 @@ TEST(MethodChannel, ErrorAnswerKeepsItsParts)
     });
     const MethodChannel app("tarvolin/mic", messenger);
     try {
-        run(app.invoke("report"));
+        runTask(app.invoke("report"));
         ADD_FAILURE() << "no error";
     } catch (const MethodError &error) {
         EXPECT_EQ(error.channel(), "tarvolin/mic");

@@ -1,6 +1,6 @@
 #include "state/backdrop.h"
 
-#include "state/run_task.h"
+#include "support/async.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "state/preferences.h"
 
 #include "state/memory_secure_store.h"
-#include "state/run_task.h"
+#include "support/async.h"
 
 #include <QCoroTimer>
 #include <QDir>

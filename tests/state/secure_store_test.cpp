@@ -1,7 +1,7 @@
 #include "state/memory_secure_store.h"
 #include "state/secret_service_store.h"
 
-#include "state/run_task.h"
+#include "support/async.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "support/async.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,38 +14,6 @@
 #include <string>
 
 namespace {
-
-// Runs `task` on the event loop for at most a second; gives its result or rethrows its failure.
-template<typename T>
-T run(QCoro::Task<T> task)
-{
-    struct State
-    {
-        std::optional<T> value;
-        std::exception_ptr failure;
-        bool done = false;
-        QEventLoop loop;
-    };
-    auto state = std::make_shared<State>();
-    [](QCoro::Task<T> task, std::shared_ptr<State> state) -> QCoro::Task<> {
-        try {
-            state->value = co_await std::move(task);
-        } catch (...) {
-            state->failure = std::current_exception();
-        }
-        state->done = true;
-        state->loop.quit();
-    }(std::move(task), state);
-    if (!state->done) {
-        QTimer::singleShot(1000, &state->loop, &QEventLoop::quit);
-        state->loop.exec();
-    }
-    if (!state->done)
-        throw std::runtime_error("the task did not finish within a second");
-    if (state->failure)
-        std::rethrow_exception(state->failure);
-    return std::move(*state->value);
-}
 
 // Plays the host's side of the channel: answers every call with `answer` and keeps the calls.
 class StartupTest : public testing::Test
@@ -86,7 +56,7 @@ class StartupReads : public StartupTest, public testing::WithParamInterface<Read
 TEST_P(StartupReads, TakeDefaultsForWhatTheHostLeavesOut)
 {
     answerWith(MethodAnswer::success(GetParam().answer));
-    EXPECT_EQ(run(startup.read()), GetParam().expected);
+    EXPECT_EQ(runTask(startup.read()), GetParam().expected);
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].method, "get");
     EXPECT_TRUE(calls[0].arguments.isNull());
@@ -99,7 +69,7 @@ TEST_F(StartupTest, SetSendsBothFlagsInOrderAndMirrorsTheHost)
 {
     // The host may not grant what was asked: here it keeps launch off.
     answerWith(MethodAnswer::success(ChannelValue::Map{{"on", false}, {"minimized", true}}));
-    EXPECT_EQ(run(startup.set(false, true)), (LaunchState{.minimized = true, .on = false}));
+    EXPECT_EQ(runTask(startup.set(false, true)), (LaunchState{.minimized = true, .on = false}));
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].method, "set");
     EXPECT_EQ(calls[0].arguments, ChannelValue(ChannelValue::Map{{"on", true}, {"minimized", false}}));
@@ -124,7 +94,7 @@ const FailureCase kFailures[] = {
 std::optional<Failure> failureOf(QCoro::Task<LaunchState> task)
 {
     try {
-        run(std::move(task));
+        runTask(std::move(task));
     } catch (const MissingHandler &) {
         return Failure::MissingHandler;
     } catch (const NotImplemented &) {
@@ -155,7 +125,7 @@ TEST(Push, CompletesAtOnceWithNothingToStop)
     bool opened = false;
     QCoro::Task<Push::Stop> started = Push::start(nullptr, [&opened](QString, QString) { opened = true; });
     EXPECT_TRUE(started.isReady());
-    EXPECT_FALSE(run(std::move(started)));
+    EXPECT_FALSE(runTask(std::move(started)));
     EXPECT_FALSE(opened);
 }
 

@@ -1,6 +1,6 @@
 #include "api/models/custom_status.h"
 
-#include "api/models/json_writer.h"
+#include "api/ordered_json.h"
 #include "api/models/model_reading.h"
 
 CustomStatus CustomStatus::fromJson(const JsonValue &value)
@@ -21,14 +21,12 @@ QString CustomStatus::line() const
 
 QByteArray CustomStatus::toJson() const
 {
-    JsonWriter out;
-    out.beginObject();
+    OrderedJsonObject out;
     if (text)
-        out.key("text").text(*text);
+        out.insert(QStringLiteral("text"), *text);
     if (emoji)
-        out.key("emoji").text(*emoji);
+        out.insert(QStringLiteral("emoji"), *emoji);
     if (expiresAt)
-        out.key("expires_at").text(model::isoTime(*expiresAt));
-    out.endObject();
-    return out.take();
+        out.insert(QStringLiteral("expires_at"), model::isoTime(*expiresAt));
+    return out.toJson();
 }

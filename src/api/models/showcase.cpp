@@ -1,6 +1,8 @@
 #include "api/models/showcase.h"
 
-#include "api/models/json_writer.h"
+#include "api/ordered_json.h"
+
+#include <QJsonArray>
 #include "api/models/model_reading.h"
 
 PlayingGame PlayingGame::fromJson(const JsonValue &value)
@@ -25,28 +27,24 @@ Showcase Showcase::fromJson(const JsonValue &value)
 
 QByteArray Showcase::toJson() const
 {
-    JsonWriter out;
-    out.beginObject();
+    OrderedJsonObject out;
     if (favorite) {
-        out.key("favorite").text(*favorite);
+        out.insert(QStringLiteral("favorite"), *favorite);
         if (const QString note = favoriteNote.trimmed(); !note.isEmpty())
-            out.key("favorite_note").text(note);
+            out.insert(QStringLiteral("favorite_note"), note);
     }
-    out.key("playing").beginList();
+    QList<QByteArray> games;
     for (const PlayingGame &entry : playing) {
-        out.beginObject().key("game_id").text(entry.game);
+        OrderedJsonObject game;
+        game.insert(QStringLiteral("game_id"), entry.game);
         if (const QString role = entry.role.trimmed(); !role.isEmpty())
-            out.key("role").text(role);
-        out.endObject();
+            game.insert(QStringLiteral("role"), role);
+        games.append(game.toJson());
     }
-    out.endList();
-    out.key("wanted").beginList();
-    for (const QString &game : wanted)
-        out.text(game);
-    out.endList();
-    out.key("show_online").flag(showOnline);
-    out.endObject();
-    return out.take();
+    out.insertJson(QStringLiteral("playing"), jsonList(games));
+    out.insert(QStringLiteral("wanted"), QJsonArray::fromStringList(wanted));
+    out.insert(QStringLiteral("show_online"), showOnline);
+    return out.toJson();
 }
 
 Showcase Showcase::copyWith(const ShowcaseChanges &changes) const

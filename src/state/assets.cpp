@@ -1,4 +1,4 @@
-#include "design_system/assets.h"
+#include "state/assets.h"
 
 #include <QCoreApplication>
 #include <QDebug>
