@@ -261,6 +261,7 @@ TEST_F(RootView, SettingsRestyleTheShownPage)
     preferences->setLocale(QLocale(QLocale::Russian));
     EXPECT_EQ(offlineTexts(), (QStringList{"Нет связи с сервером.",
                                            "Нет связи с сервером. Проверьте интернет.", "Повторить"}));
+    EXPECT_EQ(view->windowTitle(), u"Tarvolin");   // the product's name in every language
 
     // A new theme fades in; a setting that leaves the look alone does not restyle.
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), TarvolinPalette::light().background);
