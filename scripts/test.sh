@@ -5,5 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-exec dbus-run-session -- scripts/with-keyring.sh \
-    ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 120
+run_suite() {
+    dbus-run-session -- scripts/with-keyring.sh \
+        ctest --test-dir "$1" --output-on-failure --parallel "$(nproc)" --timeout 120
+}
+run_suite build
+# Once more with the address and undefined-behaviour sanitizers.
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVOLIN_SANITIZE=ON \
+    -DTARVOLIN_BENCH=OFF
+cmake --build build-sanitize --parallel "$(nproc)"
+ASAN_OPTIONS=detect_leaks=0 run_suite build-sanitize

@@ -1,4 +1,5 @@
 #include "state/alerts.h"
+#include "state/assets.h"
 #include "state/freedesktop_notifications.h"
 
 #include "support/async.h"
@@ -105,7 +106,7 @@ TEST_F(AlertsTest, ShowsTheTitleAndTextSilentlyWithAClickAction)
     EXPECT_EQ(shown.appName, "Tarvolin");
     EXPECT_EQ(shown.summary, "Ann · #general · Games");
     EXPECT_EQ(shown.body, "see you at 8");
-    EXPECT_EQ(shown.appIcon, "");   // no icon beside the test program
+    EXPECT_EQ(shown.appIcon, QUrl::fromLocalFile(assetsFolder() + "/app/icon.png").toString());
     EXPECT_EQ(shown.replacesId, 0u);
     EXPECT_EQ(shown.actions, QStringList({"default", ""}));
     EXPECT_EQ(shown.hints.value("suppress-sound"), QVariant(true));
