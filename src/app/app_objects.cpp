@@ -7,25 +7,15 @@
 #include "state/preferences.h"
 #include "state/secure_store.h"
 #include "state/session.h"
+#include "ui/title_bar/app_window.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
-
-constexpr QSize kMinimumWindow{940, 560};
 constexpr QSize kFirstWindow{1280, 800};
-
-// The app draws its own title bar, so the system's goes.
-void setUpWindow(QWidget &window)
-{
-    window.setWindowFlag(Qt::FramelessWindowHint);
-    window.setMinimumSize(kMinimumWindow);
-    window.resize(kFirstWindow);
 }
-
-} // namespace
 
 AppObjects::AppObjects(std::shared_ptr<SecureStore> store, std::unique_ptr<DesktopSettings> desktop,
                        QObject *parent)
@@ -38,7 +28,9 @@ AppObjects::~AppObjects() = default;
 QCoro::Task<> AppObjects::start()
 {
     m_window = std::make_unique<QWidget>();
-    setUpWindow(*m_window);
+    m_window->resize(kFirstWindow);
+    AppWindow::instance().setWindow(m_window.get());
+    setUpWindow();
     m_preferences = std::make_unique<Preferences>(m_store);
     m_api = std::make_unique<Api>(serverAddress(), directAddress());
     m_session = std::make_unique<Session>(*m_api, m_store);

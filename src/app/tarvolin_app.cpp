@@ -10,6 +10,8 @@
 #include "state/preferences.h"
 #include "state/session.h"
 #include "ui/root/placeholder.h"
+#include "ui/skeletons/app_skeleton.h"
+#include "ui/title_bar/window_frame.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -99,15 +101,13 @@ private:
 
 TarvolinApp::TarvolinApp(Session &session, Preferences &preferences, DesktopSettings &desktop,
                          QWidget *parent)
-    : QWidget(parent), m_session(session), m_preferences(preferences), m_desktop(desktop)
+    : QWidget(parent), m_session(session), m_preferences(preferences), m_desktop(desktop),
+      m_frame(new WindowFrame(kTitle, nullptr, this))
 {
     window()->setWindowTitle(kTitle);
-    auto *home = new QWidget(this);
-    m_home = new QVBoxLayout(home);
-    m_home->setContentsMargins(QMargins());
-    auto *frame = new QVBoxLayout(this);
-    frame->setContentsMargins(QMargins());
-    frame->addWidget(home);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(QMargins());
+    layout->addWidget(m_frame);
 
     connect(&preferences, &Preferences::changed, this, &TarvolinApp::restyle);
     connect(&desktop, &DesktopSettings::changed, this, &TarvolinApp::restyle);
@@ -150,33 +150,26 @@ void TarvolinApp::showHome()
     else if (!me)
         page = m_session.api().token() ? Page::Offline : Page::SignIn;
     const QString account = page == Page::Shell ? me->id : QString();
-    if (m_page && page == m_shown && account == m_account)
+    if (m_frame->child() && page == m_shown && account == m_account)
         return;
 
-    // The old page may be running the slot that brought us here ("Try again"), so it goes later.
-    if (m_page) {
-        m_page->hide();
-        m_home->removeWidget(m_page);
-        m_page->deleteLater();
-    }
     m_shown = page;
     m_account = account;
-    m_page = makePage(page);
-    m_home->addWidget(m_page);
-    m_page->show();
+    // The frame lets the old page go later: it may be running the slot that led here.
+    m_frame->setChild(makePage(page));
 }
 
 QWidget *TarvolinApp::makePage(Page page)
 {
     switch (page) {
     case Page::Skeleton:
-        return placeholder(QStringLiteral("skeleton"), this);
+        return new AppSkeleton(m_frame);
     case Page::SignIn:
-        return placeholder(QStringLiteral("sign-in"), this);
+        return placeholder(QStringLiteral("sign-in"), m_frame);
     case Page::Offline:
-        return new Offline(m_session, this);
+        return new Offline(m_session, m_frame);
     case Page::Shell:
         break;
     }
-    return placeholder(QStringLiteral("shell ") + m_account, this);
+    return placeholder(QStringLiteral("shell ") + m_account, m_frame);
 }

@@ -6,7 +6,6 @@
 
 #include "design_system/theme.h"
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -14,8 +13,8 @@
 
 class DesktopSettings;
 class Preferences;
-class QVBoxLayout;
 class Session;
+class WindowFrame;
 
 class TarvolinApp : public QWidget
 {
@@ -49,8 +48,7 @@ private:
     Preferences &m_preferences;
     DesktopSettings &m_desktop;
     std::optional<Style> m_style;
-    QVBoxLayout *m_home;
-    QPointer<QWidget> m_page;
+    WindowFrame *m_frame;
     Page m_shown = Page::Skeleton;
     QString m_account;   // whose shell is shown
 };

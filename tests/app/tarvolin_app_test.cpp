@@ -10,6 +10,8 @@
 #include "state/memory_secure_store.h"
 #include "state/preferences.h"
 #include "state/session.h"
+#include "ui/skeletons/app_skeleton.h"
+#include "ui/title_bar/window_frame.h"
 
 #include "support/async.h"
 #include "support/fake_backend.h"
@@ -74,29 +76,31 @@ protected:
     // What the root view shows: "skeleton", "sign-in", "offline", "shell <id>" or "".
     QString shown() const
     {
+        for (const AppSkeleton *skeleton : view->findChildren<AppSkeleton *>()) {
+            if (skeleton->isVisible())
+                return QStringLiteral("skeleton");
+        }
         for (const QLabel *label : view->findChildren<QLabel *>()) {
             if (!label->isVisible())
                 continue;
             const QString text = label->text();
             if (text == u"Cannot reach the server." || text == u"Нет связи с сервером.")
                 return QStringLiteral("offline");
-            if (text == u"skeleton" || text == u"sign-in" || text.startsWith(u"shell "))
+            if (text == u"sign-in" || text.startsWith(u"shell "))
                 return text;
         }
         return {};
     }
 
-    QStringList offlineTexts() const
+    // The texts of the page inside the window frame, labels before buttons.
+    QStringList pageTexts() const
     {
+        const QWidget *page = view->findChild<WindowFrame *>()->child();
         QStringList texts;
-        for (const QLabel *label : view->findChildren<QLabel *>()) {
-            if (label->isVisible())
-                texts << label->text();
-        }
-        for (const QPushButton *button : view->findChildren<QPushButton *>()) {
-            if (button->isVisible())
-                texts << button->text();
-        }
+        for (const QLabel *label : page->findChildren<QLabel *>())
+            texts << label->text();
+        for (const QPushButton *button : page->findChildren<QPushButton *>())
+            texts << button->text();
         return texts;
     }
 
@@ -254,12 +258,12 @@ TEST_F(RootView, SettingsRestyleTheShownPage)
     backend.on("GET", kMePath, FakeReply::json(503, R"({"error":"unavailable"})"));
     start("tok");
     restore();
-    EXPECT_EQ(offlineTexts(),
+    EXPECT_EQ(pageTexts(),
               (QStringList{"Cannot reach the server.", "Cannot reach the server. Check your connection.",
                            "Try again"}));
 
     preferences->setLocale(QLocale(QLocale::Russian));
-    EXPECT_EQ(offlineTexts(), (QStringList{"Нет связи с сервером.",
+    EXPECT_EQ(pageTexts(), (QStringList{"Нет связи с сервером.",
                                            "Нет связи с сервером. Проверьте интернет.", "Повторить"}));
     EXPECT_EQ(view->windowTitle(), u"Tarvolin");   // the product's name in every language
 

@@ -3,11 +3,15 @@
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 
+#include "ui/skeletons/skeleton.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,8 +56,15 @@ bool render(const SnapshotScreen &screen, const Variant &variant, QSize size, co
     std::unique_ptr<QWidget> widget = screen.make(scene);
     widget->resize(size);
     widget->show();
-    // Laid out and polished: the posted layout and style events have run.
-    SnapshotScene::settle([] { return true; });
+    // Laid out and polished, and every placeholder past its delay.
+    const bool settled = SnapshotScene::settle([&] {
+        const QList<Skeleton *> skeletons = widget->findChildren<Skeleton *>();
+        return std::all_of(skeletons.cbegin(), skeletons.cend(), [](const Skeleton *skeleton) {
+            return !skeleton->isVisible() || skeleton->bones()->isVisible();
+        });
+    });
+    if (!settled)
+        QTextStream(stderr) << "snapshot: " << screen.name() << " still shows empty placeholders\n";
     QCoreApplication::processEvents();
     const QString file = out.filePath(QStringLiteral("%1-%2-%3.png")
                                           .arg(QLatin1String(screen.name()),
