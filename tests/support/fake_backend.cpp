@@ -134,12 +134,12 @@ FakeReply FakeReply::cut(qsizetype bytes) const
     return reply;
 }
 
-FakeBackend::FakeBackend(QObject *parent)
+FakeBackend::FakeBackend(QObject *parent, quint16 port)
     : QObject(parent), m_upgrades(QStringLiteral("fake backend"), QWebSocketServer::NonSecureMode)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &FakeBackend::onNewConnection);
     connect(&m_upgrades, &QWebSocketServer::newConnection, this, &FakeBackend::onNewWebSocket);
-    if (!m_server.listen(QHostAddress::LocalHost))
+    if (!m_server.listen(QHostAddress::LocalHost, port))
         ADD_FAILURE() << "fake backend cannot listen: " << m_server.errorString().toStdString();
 }
 
@@ -237,6 +237,10 @@ FakeReply FakeBackend::replyFor(const FakeRequest &request)
         }
         if (script->always)
             return *script->always;
+    }
+    if (m_fallback) {
+        if (std::optional<FakeReply> reply = m_fallback(request))
+            return *std::move(reply);
     }
     return FakeReply::json(404, R"({"error":"not_found"})");
 }

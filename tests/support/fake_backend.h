@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -75,9 +76,14 @@ class FakeBackend : public QObject
 {
     Q_OBJECT
 public:
-    explicit FakeBackend(QObject *parent = nullptr);
+    // Answers what no script covers; none gives the usual 404.
+    using Fallback = std::function<std::optional<FakeReply>(const FakeRequest &)>;
+
+    // Listens on 127.0.0.1 only, on `port` (0: a free one).
+    explicit FakeBackend(QObject *parent = nullptr, quint16 port = 0);
     ~FakeBackend() override;
 
+    bool isListening() const { return m_server.isListening(); }
     // http://127.0.0.1:<port>
     QUrl baseUrl() const;
     // An address on which nothing listens: a server that cannot be reached.
@@ -89,6 +95,7 @@ public:
     void on(const QByteArray &method, const QByteArray &path, FakeReply reply);
     // Queues `reply` for the next request to method and path only.
     void once(const QByteArray &method, const QByteArray &path, FakeReply reply);
+    void setFallback(Fallback fallback) { m_fallback = std::move(fallback); }
 
     const QList<FakeRequest> &requests() const { return m_requests; }
     // The requests to one method and path, in arrival order.
@@ -118,6 +125,7 @@ private:
     QTcpServer m_server;
     QWebSocketServer m_upgrades;
     QHash<QByteArray, Script> m_scripts;   // by "METHOD path"
+    Fallback m_fallback;
     QList<FakeRequest> m_requests;
     FakeGateway m_gateway;
 };

@@ -23,7 +23,9 @@ void FakeGateway::accept(QWebSocket *socket)
         if (m_refusals != INT_MAX)
             --m_refusals;
         socket->close(QWebSocketProtocol::CloseCodeGoingAway);
+        return;
     }
+    Q_EMIT connected(connection);
 }
 
 void FakeGateway::received(int connection, const QString &text)
@@ -34,7 +36,8 @@ void FakeGateway::received(int connection, const QString &text)
     } catch (const FormatError &) {
         // kept as text only; the test decides whether that is a fault
     }
-    m_frames.append(std::move(frame));
+    m_frames.append(frame);
+    Q_EMIT frameReceived(frame);
 }
 
 QWebSocket *FakeGateway::newest() const
@@ -44,7 +47,14 @@ QWebSocket *FakeGateway::newest() const
 
 void FakeGateway::send(const QByteArray &text)
 {
-    if (QWebSocket *socket = newest())
+    sendTo(connectionCount(), text);
+}
+
+void FakeGateway::sendTo(int connection, const QByteArray &text)
+{
+    if (connection < 1 || connection > connectionCount())
+        return;
+    if (QWebSocket *socket = m_connections[connection - 1].socket)
         socket->sendTextMessage(QString::fromUtf8(text));
 }
 
@@ -90,7 +100,14 @@ void FakeGateway::dispatch(const QString &t, const QByteArray &d, std::optional<
 
 void FakeGateway::closeWith(int code)
 {
-    if (QWebSocket *socket = newest())
+    closeConnection(connectionCount(), code);
+}
+
+void FakeGateway::closeConnection(int connection, int code)
+{
+    if (connection < 1 || connection > connectionCount())
+        return;
+    if (QWebSocket *socket = m_connections[connection - 1].socket)
         socket->close(QWebSocketProtocol::CloseCode(code));
 }
 

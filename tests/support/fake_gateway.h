@@ -34,6 +34,8 @@ public:
 
     // The server's frames, sent on the newest connection.
     void send(const QByteArray &text);
+    // On connection `connection` (from 1); nothing once it has ended.
+    void sendTo(int connection, const QByteArray &text);
     void sendBinary(const QByteArray &bytes);
     void hello(int heartbeatMs);
     void ack();
@@ -43,6 +45,7 @@ public:
     void dispatch(const QString &t, const QByteArray &d = {}, std::optional<std::int64_t> s = {});
     // Ends the newest connection with `code`.
     void closeWith(int code);
+    void closeConnection(int connection, int code);
 
     // Closes the next `count` connections as soon as they open, or all of them until admit().
     void refuse(int count = INT_MAX);
@@ -59,6 +62,10 @@ public:
     bool waitForConnections(int count, int timeoutMs = 1000);
     // Until connection `connection` has ended; gives its close code.
     std::optional<int> waitForClose(int connection, int timeoutMs = 1000);
+
+Q_SIGNALS:
+    void connected(int connection);
+    void frameReceived(const ClientFrame &frame);
 
 private:
     struct Connection

@@ -1,0 +1,34 @@
+// Everything a READY event carries, read in full before any of it reaches the store, so that a
+// snapshot that does not read leaves the store as it was.
+#pragma once
+
+#include "api/json_value.h"
+#include "api/models/conversation.h"
+#include "api/models/guild_view.h"
+#include "api/models/me.h"
+#include "api/models/notify_setting.h"
+#include "api/models/presence.h"
+#include "api/models/relationship.h"
+#include "api/models/voice_state.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+struct ReadySnapshot
+{
+    Me me;
+    QSet<QString> features;
+    std::optional<QString> gifKey;   // none unless a non-empty text
+    QList<NotifySetting> notifications;
+    QList<VoiceState> calls;
+    QList<GuildView> guilds;   // required
+    QList<Relationship> relationships;
+    QList<Conversation> conversations;   // as sent; the store sorts them
+    QList<Presence> presences;
+
+    // Throws FormatError naming the first part that does not read.
+    static ReadySnapshot fromJson(const JsonValue &d);
+};

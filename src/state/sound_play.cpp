@@ -1,0 +1,10 @@
+#include "state/sound_play.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::chrono::milliseconds soundPlayLength(double startMs, double endMs)
+{
+    const double length = std::clamp(std::trunc(endMs - startMs), 300.0, 5000.0);
+    return std::chrono::milliseconds(static_cast<long long>(length));
+}

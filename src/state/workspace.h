@@ -1,0 +1,389 @@
+// The one store of a signed-in account: its servers, people, conversations, messages, voice and
+// the user's place in the app, kept in step with the gateway's events. Screens read it and
+// rebuild when it notifies through changed().
+#pragma once
+
+#include "api/gateway.h"
+#include "api/models/conversation.h"
+#include "api/models/expressions.h"
+#include "api/models/guild_view.h"
+#include "api/models/me.h"
+#include "api/models/message.h"
+#include "api/models/notify_setting.h"
+#include "api/models/presence.h"
+#include "api/models/relationship.h"
+#include "api/models/voice_state.h"
+#include "state/ordered_hash.h"
+#include "state/sound_play.h"
+#include "state/workspace_services.h"
+
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <ranges>
+#include <utility>
+
+class Api;
+class Preferences;
+struct ReadySnapshot;
+
+// The store's own timers; tests shorten them.
+struct WorkspaceTiming
+{
+    std::chrono::milliseconds ring = std::chrono::seconds(30);      // an unanswered call rings
+    std::chrono::milliseconds typing = std::chrono::seconds(8);     // a typing notice shows
+    std::chrono::milliseconds sessions = std::chrono::milliseconds(100);   // team changes settle
+};
+
+class Workspace : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The pending jump of the chat view to one message.
+    struct Jump
+    {
+        QString channelId;
+        QString messageId;
+    };
+
+    // Keeps the api, gateway and preferences, which outlive the store, and listens to the gateway
+    // and the preferences. Nothing is requested before READY.
+    Workspace(Api &api, Gateway &gateway, Me me, Preferences &preferences, WorkspaceTiming timing = {},
+              QObject *parent = nullptr);
+    ~Workspace() override;
+
+    // Stops the timers and the services and ends every notification for good.
+    void dispose();
+    bool isDisposed() const { return m_disposed; }
+    // Emits changed() unless disposed; inside one change, once at its end.
+    void notifyListeners();
+
+    // Hooks the shell sets; one that is not set is skipped.
+    std::function<void(std::optional<QString> page)> openSettings;
+    std::function<QCoro::Task<>(QString channelId)> joinVoice;
+    // The remote accounts in the media room of a channel; none when the voice engine is not in it.
+    std::function<std::optional<QStringList>(const QString &channelId)> accountsInRoom;
+    std::function<void(QString channelId, QString actorId, std::optional<QString> gameId,
+                       QString id)>
+        onRoomGame;
+    std::function<std::optional<QString>(const QString &gameId)> teamName;
+
+    // The services of the game, team, partner and GIF features, each filled by its feature.
+    WorkspaceServices services;
+
+    // The account.
+    const Me &me() const { return m_me; }
+    const QSet<QString> &features() const { return m_features; }
+    bool partnersOn() const;
+    bool feedbackOn() const;
+    bool showcaseOn() const;
+    bool firstStepsOn() const;
+    bool reviewsOn() const;
+    const std::optional<QString> &gifKey() const { return m_gifKey; }
+    // True from the first READY on.
+    bool loaded() const { return m_loaded; }
+
+    // Servers and people.
+    const QStringList &guildOrder() const { return m_guildOrder; }
+    const QHash<QString, GuildView> &guilds() const { return m_guilds; }
+    const OrderedHash<QList<Member>> &members() const { return m_members; }
+    const QHash<QString, Presence> &presences() const { return m_presences; }
+    const OrderedHash<Relationship> &relationships() const { return m_relationships; }
+    // Newest last message first.
+    const QList<Conversation> &conversations() const { return m_conversations; }
+    const OrderedHash<NotifySetting> &notifySettings() const { return m_notifySettings; }
+    const QList<VoiceState> &calls() const { return m_calls; }
+    const OrderedHash<Expressions> &expressions() const { return m_expressions; }
+
+    // Messages and activity.
+    const QHash<QString, QList<Message>> &messages() const { return m_messages; }
+    const QHash<QString, bool> &hasMore() const { return m_hasMore; }
+    const QHash<QString, SoundPlay> &plays() const { return m_plays; }
+    // The private call that rings for the account.
+    const std::optional<QString> &ringing() const { return m_ringing; }
+    // Ends the ring; the shell calls it when the user answers.
+    void stopRinging();
+
+    // The place in the app.
+    bool home() const { return m_home; }
+    const std::optional<QString> &guildId() const { return m_guildId; }
+    const std::optional<QString> &channelId() const { return m_channelId; }
+    bool requestsShown() const { return m_requestsShown; }
+    bool savedShown() const { return m_savedShown; }
+    bool findTeamsShown() const { return m_findTeamsShown; }
+    bool serverGamesShown() const { return m_serverGamesShown; }
+    const std::optional<QString> &sessionId() const { return m_sessionId; }
+    bool roomChat() const { return m_roomChat; }
+    bool teamRoomShown() const { return m_teamRoomShown; }
+    const std::optional<Channel> &teamRoom() const { return m_teamRoom; }
+    // Up to three channels last arrived at, newest first.
+    const QStringList &recentChannels() const { return m_recentChannels; }
+    // For a channel unread at arrival, the last message read before it.
+    const QHash<QString, QString> &readMarks() const { return m_readMarks; }
+    const std::optional<Jump> &jumpTarget() const { return m_jumpTarget; }
+    // The chat view took the jump.
+    void clearJumpTarget() { m_jumpTarget.reset(); }
+
+    // Opening places; each notifies once.
+    // Home, with the conversation of `channelId` open when given.
+    void openHome(std::optional<QString> channelId = std::nullopt);
+    // A channel of the current server, a conversation on home, or a voice channel of any server;
+    // `chat` also shows a voice room's text chat.
+    void openChannel(const QString &channelId, bool chat = false);
+    void showRoomChat(bool show);
+    // A held server, on its first text channel.
+    void openGuild(const QString &guildId);
+    // The direct conversation with the account, made on the server when there is none.
+    QCoro::Task<> openDm(QString accountId);
+    // Any channel or conversation, switching server when needed; an unknown id does nothing.
+    void openPlace(const QString &channelId);
+    void openSaved();
+    void openRequests();
+    void openFindTeams();
+    void openServerGames();
+    void openSession(const QString &sessionId);
+    // Opens the place of the message and leaves the jump to it for the chat view.
+    void goToMessage(const QString &channelId, const QString &messageId);
+    // The place to go back to: the newest recent channel other than the open one that still
+    // exists.
+    std::optional<QString> back() const;
+
+    // Views computed on each call.
+    const GuildView *guild() const;
+    std::optional<Channel> channel() const;
+    const Conversation *conversation() const;
+    std::optional<Channel> channelById(const QString &id) const;
+    QList<VoiceState> voiceIn(const QString &channelId) const;
+    const Member *member(const QString &guildId, const QString &accountId) const;
+    QStringList myRoles(const QString &guildId) const;
+    // The level that applies: the channel's, else its server's; never "inherit".
+    QString levelOf(const QString &channelId) const;
+    bool muted(const QString &channelId) const;
+    bool callsMe(const Message &message) const;
+    // Account ids typing in the channel now, in the order they started.
+    QStringList typingIn(const QString &channelId) const;
+    // The name to show for an account; "…" when the store knows it nowhere.
+    QString nameOf(const QString &accountId) const;
+    std::optional<Channel> voiceChannelOf(const QString &accountId) const;
+    // 0xRRGGBB of the member's coloured role with the highest position.
+    std::optional<qint64> roleColor(const QString &guildId, const QString &accountId) const;
+    // The presence's status, "mobile" when online on a phone, "offline" when unknown.
+    QString statusOf(const QString &accountId) const;
+    qint64 mentionsShown(const Channel &channel) const;
+    bool showsUnread(const Channel &channel) const;
+    // Empty when not loaded.
+    const Expressions &expressionsOf(const QString &guildId) const;
+    // Who may be mentioned where the user is: the open conversation's members, else the
+    // current server's loaded members.
+    QList<Member> authorsHere() const;
+    // The conversations waiting for acceptance, in list order.
+    auto requests() const
+    {
+        return m_conversations | std::views::filter([](const Conversation &c) {
+                   return c.state == u"request";
+               });
+    }
+    qsizetype incoming() const;
+    bool homeUnread() const;
+
+    // Hiding muted channels and folding categories in the sidebar.
+    bool hidesMuted(const QString &guildId) const;
+    void setHidesMuted(const QString &guildId, bool on);
+    bool hiddenAsMuted(const QString &guildId, const Channel &channel) const;
+    // Shows or hides again the muted channels of a server that hides them, for now.
+    void reveal(const QString &guildId);
+    void fold(const QString &categoryId);
+    const QSet<QString> &folded() const { return m_folded; }
+    const QSet<QString> &revealed() const { return m_revealed; }
+
+    // History and read marks.
+    // Loads the newest page of a channel, keeping the copies still under delivery after it.
+    QCoro::Task<> loadHistory(QString channelId);
+    // Marks the channel read here and on the server; does not notify.
+    void markRead(const QString &channelId);
+
+    // Per-server caches. A refresh asked for while a load runs runs once after it.
+    QCoro::Task<> loadMembers(QString guildId, bool again = false);
+    QCoro::Task<> loadExpressions(QString guildId, bool again = false);
+
+Q_SIGNALS:
+    void changed();
+    // A new message worth an alert.
+    void alert(const Message &message);
+
+private:
+    friend class WorkspaceFixture;
+
+    // Holds notifications back until the outermost change ends, then sends at most one.
+    class Batch
+    {
+    public:
+        explicit Batch(Workspace &store) : m_store(store) { ++m_store.m_batchDepth; }
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        Workspace &m_store;
+    };
+
+    // Which coalesced loads of a per-server cache run and which must run once more.
+    struct LoadQueue
+    {
+        QSet<QString> loading;
+        QSet<QString> again;
+    };
+
+    // Events: the dispatcher and one handler per row of its table.
+    void on(const GatewayEvent &event);
+    bool hasFeature(QStringView name) const;
+    void onInviteChanged(const JsonValue &d);
+    void onPartnerChanged(const JsonValue &d);
+    void onPartnerRevoked(const JsonValue &d);
+    void onGamePickStarted(const JsonValue &d);
+    void onSessionChanged(const JsonValue &d);
+    void onCatalogArrived(const JsonValue &d);
+    void onReady(const JsonValue &d);
+    void onMessageCreate(const JsonValue &d);
+    void onMessageUpdate(const JsonValue &d);
+    void onMessageDelete(const JsonValue &d);
+    void onMessagePin(const JsonValue &d);
+    void onReactionAdd(const JsonValue &d);
+    void onReactionRemove(const JsonValue &d);
+    void onTypingStart(const JsonValue &d);
+    void onRead(const JsonValue &d);
+    void onGuildChanged(const JsonValue &d);
+    void onGuildGone(const JsonValue &d);
+    void onExpressionsUpdate(const JsonValue &d);
+    void soundPlayed(const JsonValue &d);
+    void onSoundStop(const JsonValue &d);
+    void onRelationshipUpdate(const JsonValue &d);
+    void onPrivateChannelUpdate(const JsonValue &d);
+    void onPrivateChannelDelete(const JsonValue &d);
+    void onNotifyUpdate(const JsonValue &d);
+    void onPresenceUpdate(const JsonValue &d);
+    void onVoiceStateUpdate(const JsonValue &d);
+    void onReaction(const JsonValue &d, bool add);
+    void onSessionsSettled();
+
+    // READY.
+    void applyReady(ReadySnapshot snapshot);
+    void keepPlace();
+
+    // Steps shared by events and the calls of the store.
+    QCoro::Task<> reloadGuild(QString guildId);
+    void dropGuild(const QString &guildId);
+    // Awaits a write to a server, then reloads that server; a failed write reloads nothing.
+    QCoro::Task<> reloadAfter(QString guildId, QCoro::Task<> write);
+    QCoro::Task<> reloadConversations();
+    void sortConversations();
+    Message *find(const QString &channelId, const QString &messageId);
+    void reacted(Message &message, const QString &emoji, bool mine, bool add);
+    void soundStopped(const QString &accountId);
+    void called(VoiceState state);
+    // Writes the account's presence and takes the account the server answers with.
+    QCoro::Task<> presence(QString status, std::optional<CustomStatus> customStatus,
+                           std::optional<QString> activity);
+
+    // Messages.
+    void created(Message message);
+    bool worthAlert(const Message &message) const;
+    bool isConversation(const QString &channelId) const;
+
+    // Lookups.
+    // A channel the store holds: the team room, a conversation's or a server's.
+    const Channel *heldChannel(const QString &id) const;
+    Channel *heldChannel(const QString &id);
+    template<typename Self>
+    static auto heldChannelOf(Self &self, const QString &id) -> decltype(&*self.m_teamRoom);
+    std::optional<QString> guildOf(const QString &channelId) const;
+    const NotifySetting *notifySetting(const QString &targetId) const;
+    void indexChannels(const QString &guildId, const GuildView &view);
+    void unindexChannels(const QString &guildId, const GuildView &view);
+
+    // Navigation.
+    enum class Page { None, Requests, Saved, FindTeams };
+    // Home on one of its pages, with nothing open.
+    void openHomePage(Page page);
+    // Hides every special page.
+    void clearPages();
+    void arrive(const std::optional<QString> &channelId);
+    // Starts loading a channel's history unless it has a list, ignoring failures.
+    void loadHistoryOnce(const QString &channelId);
+    static std::optional<QString> firstText(const GuildView *guild);
+
+    // The shared body of loadMembers and loadExpressions.
+    template<typename Value, typename Read>
+    QCoro::Task<> loadCached(OrderedHash<Value> &cache, LoadQueue &queue, QString guildId,
+                             bool again, QString path, Read read);
+
+    Api &m_api;
+    Gateway &m_gateway;
+    Preferences &m_preferences;
+    const WorkspaceTiming m_timing;
+    QMetaObject::Connection m_sub;
+    QMetaObject::Connection m_statusSub;
+    QMetaObject::Connection m_preferencesSub;
+
+    Me m_me;
+    QSet<QString> m_features;
+    std::optional<QString> m_gifKey;
+    QStringList m_guildOrder;
+    QHash<QString, GuildView> m_guilds;
+    QHash<QString, QString> m_channelGuilds;   // server channel id -> server id
+    OrderedHash<QList<Member>> m_members;
+    QHash<QString, Presence> m_presences;
+    OrderedHash<Relationship> m_relationships;
+    QList<Conversation> m_conversations;
+    OrderedHash<NotifySetting> m_notifySettings;
+    QList<VoiceState> m_calls;
+    OrderedHash<Expressions> m_expressions;
+    LoadQueue m_memberLoads;
+    LoadQueue m_expressionLoads;
+
+    QHash<QString, QList<Message>> m_messages;
+    QHash<QString, bool> m_hasMore;
+    // Per channel, each typing account with the end of its notice, in the order they started.
+    mutable QHash<QString, QList<std::pair<QString, QDeadlineTimer>>> m_typingUntil;
+    QTimer m_typingTimer;
+    QHash<QString, SoundPlay> m_plays;
+    QHash<QString, QPointer<QTimer>> m_playTimers;
+    std::optional<QString> m_ringing;
+    QTimer m_ringTimer;
+    QTimer m_sessionTimer;
+
+    bool m_home = false;
+    std::optional<QString> m_guildId;
+    std::optional<QString> m_channelId;
+    bool m_requestsShown = false;
+    bool m_savedShown = false;
+    bool m_findTeamsShown = false;
+    bool m_serverGamesShown = false;
+    std::optional<QString> m_sessionId;
+    bool m_roomChat = false;
+    bool m_teamRoomShown = false;
+    std::optional<Channel> m_teamRoom;   // the current team's voice room, made by the client
+    QStringList m_recentChannels;
+    QHash<QString, QString> m_readMarks;
+    std::optional<Jump> m_jumpTarget;
+    QSet<QString> m_folded;     // category ids
+    QSet<QString> m_revealed;   // server ids
+
+    bool m_loaded = false;
+    bool m_disposed = false;
+    int m_batchDepth = 0;
+    bool m_batchNotified = false;
+};

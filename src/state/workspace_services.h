@@ -1,0 +1,98 @@
+// What the store asks of the services of the game, team, partner and GIF features. Each feature
+// implements its interface when it is built and puts its service into the store's
+// WorkspaceServices; until then the store holds none and skips what it would have asked.
+#pragma once
+
+#include "state/gifs.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// The watch of the game running on this computer.
+class GameWatchService
+{
+public:
+    virtual ~GameWatchService() = default;
+    // Starts the periodic check unless it runs already.
+    virtual void start() = 0;
+    virtual void dispose() = 0;
+};
+
+// The game catalog.
+class GameCatalogService
+{
+public:
+    virtual ~GameCatalogService() = default;
+    // Empties its caches and refuses further requests.
+    virtual void close() = 0;
+};
+
+// The partner-matching store.
+class PartnerService
+{
+public:
+    virtual ~PartnerService() = default;
+    // Fetches the partner document again; `revoked` first drops the suggestion and team offer.
+    virtual void sync(bool revoked) = 0;
+    // Clears the save issue and syncs.
+    virtual void reload() = 0;
+    virtual void dispose() = 0;
+    // The name of a player of the open asks.
+    virtual std::optional<QString> nameOf(const QString &accountId) const = 0;
+};
+
+// The after-game ratings.
+class FeedbackService
+{
+public:
+    virtual ~FeedbackService() = default;
+    // Reloads the games to rate; failures stay inside.
+    virtual void load() = 0;
+    virtual void dispose() = 0;
+};
+
+// The find-a-team list.
+class TeamFinderService
+{
+public:
+    virtual ~TeamFinderService() = default;
+    // The count of new team searches shown as a notice.
+    virtual qint64 newTeams() const = 0;
+    // Adds `count` to that count.
+    virtual void notice(qint64 count) = 0;
+};
+
+// The team searches the store keeps by team and by voice room, in step with the server.
+class TeamSearchService
+{
+public:
+    // What the store reads of the team search shown for a voice room.
+    struct RoomSearch
+    {
+        QString gameId;
+        qint64 size = 2;        // the team's size
+        bool isolated = false;  // the room belongs to the team alone
+    };
+
+    virtual ~TeamSearchService() = default;
+    virtual std::optional<RoomSearch> roomSearch(const QString &channelId) const = 0;
+    // A name that the own team search, else a listed one, knows for the account.
+    virtual std::optional<QString> nameOf(const QString &accountId) const = 0;
+    // The server said that this team changed; the next sync takes it.
+    virtual void sessionChanged(const QString &teamId) = 0;
+    virtual void syncMatches() = 0;
+};
+
+struct WorkspaceServices
+{
+    std::unique_ptr<GameWatchService> games;
+    std::unique_ptr<GameCatalogService> catalog;
+    std::unique_ptr<PartnerService> partners;
+    std::unique_ptr<FeedbackService> feedback;
+    std::unique_ptr<TeamFinderService> teamFinder;
+    std::unique_ptr<TeamSearchService> teams;
+    // Made for the current GIF key; dropped when READY brings another.
+    std::unique_ptr<Klipy> gifClient;
+};

@@ -1,0 +1,34 @@
+// Runs a screen's action and turns its failure into a toast: nothing escapes it.
+#pragma once
+
+#include "l10n/l10n.h"
+#include "ui/common/explain.h"
+#include "ui/common/toast.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <exception>
+
+// True when `action` completed. A failure shows its sentence, but only while `context` is still
+// there; the log gets its kind, never its details.
+template<typename T>
+QCoro::Task<bool> attempt(QWidget *context, QCoro::Task<T> action)
+{
+    QPointer<QWidget> self(context);
+    std::exception_ptr failure;
+    try {
+        co_await std::move(action);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return true;
+    qDebug().noquote() << "ui: action failed:" << failureKind(failure);
+    if (self)
+        toast(self, explain(L10n::of(), failure));
+    co_return false;
+}

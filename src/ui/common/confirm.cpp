@@ -1,0 +1,66 @@
+#include "ui/common/confirm.h"
+
+#include "design_system/looks.h"
+#include "l10n/l10n.h"
+#include "ui/common/dialog_result.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kBodyWidth = 420;
+constexpr int kPadding = 24;
+constexpr int kGap = 12;
+
+QDialog *questionDialog(QWidget *parent, const QString &title, const QString &body,
+                        const QString &confirmLabel)
+{
+    const L10n &l10n = L10n::of();
+    auto *dialog = new QDialog(parent);
+    dialog->setWindowTitle(title);
+    dialog->setModal(true);
+    auto *column = new QVBoxLayout(dialog);
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setSpacing(kGap);
+    auto *heading = new QLabel(title, dialog);
+    setLook(heading, looks::dialogTitle);
+    auto *text = new QLabel(body, dialog);
+    setLook(text, looks::dialogBody);
+    text->setWordWrap(true);
+    text->setMaximumWidth(kBodyWidth);
+    column->addWidget(heading);
+    column->addWidget(text);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *cancel = new QPushButton(l10n.pick(u"Cancel", u"Отмена"), dialog);
+    auto *accept = new QPushButton(confirmLabel, dialog);
+    setLook(accept, looks::destructive);
+    buttons->addWidget(cancel);
+    buttons->addWidget(accept);
+    column->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(accept, &QPushButton::clicked, dialog, &QDialog::accept);
+    // Enter must not confirm a destructive step by accident.
+    cancel->setDefault(true);
+    cancel->setFocus();
+    return dialog;
+}
+
+} // namespace
+
+QCoro::Task<bool> confirm(QWidget *context, QString title, QString body, QString confirmLabel)
+{
+    if (!context)
+        co_return false;
+    QPointer<QDialog> dialog = questionDialog(context->window(), title, body, confirmLabel);
+    dialog->open();
+    const int result = co_await dialogResult(dialog);
+    if (dialog)
+        dialog->deleteLater();
+    co_return result == QDialog::Accepted;
+}

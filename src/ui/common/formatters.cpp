@@ -1,0 +1,76 @@
+#include "ui/common/formatters.h"
+
+#include "api/models/presence.h"
+#include "design_system/palette.h"
+#include "l10n/l10n.h"
+
+#include <cmath>
+
+namespace {
+
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString shortTime(const QDateTime &time)
+{
+    const QDateTime local = time.toLocalTime();
+    const QDate date = local.date();
+    const QTime clock = local.time();
+    return twoDigits(date.day()) + u'.' + twoDigits(date.month()) + u'.'
+           + QString::number(date.year()) + u' ' + twoDigits(clock.hour()) + u':'
+           + twoDigits(clock.minute());
+}
+
+QString fileSize(qint64 bytes)
+{
+    constexpr qint64 kilo = 1024;
+    constexpr qint64 mega = 1024 * 1024;
+    if (bytes < kilo)
+        return QString::number(bytes) + QStringLiteral(" B");
+    if (bytes < mega)
+        return QString::number(std::llround(double(bytes) / kilo)) + QStringLiteral(" KB");
+    return QString::number(double(bytes) / mega, 'f', 1) + QStringLiteral(" MB");
+}
+
+QString statusName(const L10n &l10n, const QString &status)
+{
+    if (status == u"online")
+        return l10n.pick(u"Online", u"В сети");
+    if (status == u"mobile")
+        return l10n.pick(u"Online on mobile", u"В сети с телефона");
+    if (status == u"idle")
+        return l10n.pick(u"Idle", u"Неактивен");
+    if (status == u"busy")
+        return l10n.pick(u"Do not disturb", u"Не беспокоить");
+    if (status == u"invisible")
+        return l10n.pick(u"Invisible", u"Невидимка");
+    return l10n.pick(u"Offline", u"Не в сети");
+}
+
+std::optional<QString> presenceLine(const L10n &l10n, const std::optional<Presence> &presence)
+{
+    if (!presence)
+        return std::nullopt;
+    if (presence->customStatus && !presence->customStatus->isEmpty())
+        return presence->customStatus;
+    if (presence->activity && !presence->activity->isEmpty())
+        return l10n.pick(u"Playing ", u"Играет в ") + *presence->activity;
+    return std::nullopt;
+}
+
+QColor tintOf(const TarvolinPalette &palette, const QString &name)
+{
+    const QColor TarvolinPalette::*const tints[] = {
+        &TarvolinPalette::accentSoft,  &TarvolinPalette::infoSoft,
+        &TarvolinPalette::successSoft, &TarvolinPalette::warningSoft,
+        &TarvolinPalette::amberSoft,   &TarvolinPalette::dangerSoft,
+    };
+    unsigned sum = 0;
+    for (const QChar unit : name)
+        sum += unit.unicode();
+    return palette.*tints[sum % std::size(tints)];
+}

@@ -1,0 +1,62 @@
+#include "ui/common/pick_image.h"
+
+#include "l10n/l10n.h"
+#include "ui/common/dialog_result.h"
+#include "ui/common/toast.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+void tooLarge(QWidget *context)
+{
+    toast(context, L10n::of().pick(
+                       u"A picture: PNG, JPEG, GIF or WebP, up to 8 MB and 4096 pixels a side.",
+                       u"Нужна картинка PNG, JPEG, GIF или WebP, до 8 МБ и 4096 точек по стороне."));
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QByteArray>> pickImage(QWidget *context)
+{
+    if (!context)
+        co_return std::nullopt;
+    QPointer<QWidget> self(context);
+    const L10n &l10n = L10n::of();
+    QPointer<QFileDialog> dialog = new QFileDialog(
+        context->window(), l10n.pick(u"Choose a picture", u"Выберите картинку"), QString(),
+        l10n.pick(u"Pictures", u"Картинки")
+            + QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->open();
+    const int result = co_await dialogResult(dialog);
+    const QStringList files = dialog ? dialog->selectedFiles() : QStringList();
+    if (dialog)
+        dialog->deleteLater();
+    if (result != QDialog::Accepted || files.isEmpty() || files.first().isEmpty())
+        co_return std::nullopt;
+    co_return readPickedImage(self, files.first());
+}
+
+std::optional<QByteArray> readPickedImage(QWidget *context, const QString &path)
+{
+    // A length that cannot be read counts as 0: the read below then decides.
+    if (QFileInfo(path).size() > kImageLimitBytes) {
+        tooLarge(context);
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The file may have grown since its length was read.
+    QByteArray bytes = file.read(kImageLimitBytes + 1);
+    if (bytes.size() > kImageLimitBytes) {
+        tooLarge(context);
+        return std::nullopt;
+    }
+    return bytes;
+}

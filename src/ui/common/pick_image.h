@@ -1,0 +1,20 @@
+// Picks one picture file and reads it, refusing files over the upload limit with a toast.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class QWidget;
+
+inline constexpr qint64 kImageLimitBytes = 8'388'608;
+
+// The chosen file's bytes; none when cancelled, unreadable or too large. Neither the format nor
+// the pixel size is checked here: the decoder and the server do that.
+QCoro::Task<std::optional<QByteArray>> pickImage(QWidget *context);
+
+// The second half of pickImage: the bytes of the file at `path` under the limit.
+std::optional<QByteArray> readPickedImage(QWidget *context, const QString &path);

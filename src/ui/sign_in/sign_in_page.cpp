@@ -1,0 +1,162 @@
+#include "ui/sign_in/sign_in_page.h"
+
+#include "design_system/theme.h"
+#include "l10n/active_language.h"
+#include "l10n/l10n.h"
+#include "ui/sign_in/code_step.h"
+#include "ui/sign_in/email_step.h"
+#include "ui/sign_in/profile_step.h"
+#include "ui/sign_in/sign_in_metrics.h"
+#include "ui/sign_in/sign_in_title.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+SignInPage::SignInPage(Session &session, SignInSettings settings, QWidget *parent)
+    : QWidget(parent), m_flow(new SignInFlow(session, std::move(settings), this))
+{
+    using namespace sign_in_metrics;
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    auto *content = new QWidget(scroll);
+    auto *rows = new QHBoxLayout(content);
+    rows->setContentsMargins(margin, margin, margin, margin);
+    auto *column = new QWidget(content);
+    column->setMaximumWidth(columnWidth);
+    rows->addStretch();
+    rows->addWidget(column, 1);
+    rows->addStretch();
+    scroll->setWidget(content);
+
+    m_title = new SignInTitle(column);
+    m_subtitle = new QLabel(column);
+    m_subtitle->setWordWrap(true);
+    m_email = new EmailStep(*m_flow, column);
+    m_code = new CodeStep(*m_flow, column);
+    m_profile = new ProfileStep(*m_flow, column);
+
+    auto *stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addStretch();
+    stack->addWidget(m_title);
+    stack->addSpacing(subtitleGap);
+    stack->addWidget(m_subtitle);
+    stack->addSpacing(stepGap);
+    // Only the current step is shown, so the column is as tall as that step.
+    for (SignInStep *step : std::initializer_list<SignInStep *>{m_email, m_code, m_profile}) {
+        step->hide();
+        stack->addWidget(step);
+    }
+    stack->addStretch();
+
+    connect(m_flow, &SignInFlow::changed, this, &SignInPage::refresh);
+    connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, this, &SignInPage::refresh);
+    restyle();
+    refresh();
+}
+
+SignInStep *SignInPage::stepWidget(SignInFlow::Step step) const
+{
+    switch (step) {
+    case SignInFlow::Step::email:
+        break;
+    case SignInFlow::Step::code:
+        return m_code;
+    case SignInFlow::Step::profile:
+        return m_profile;
+    }
+    return m_email;
+}
+
+namespace {
+
+// The line under the title of each step.
+QString subtitle(const L10n &l10n, const SignInFlow &flow)
+{
+    const QString address = flow.email().trimmed();
+    switch (flow.step()) {
+    case SignInFlow::Step::email:
+        break;
+    case SignInFlow::Step::code:
+        if (!flow.hasLinkTicket())
+            return l10n.pick(u"We sent a code to ", u"Код отправлен на ") + address;
+        if (l10n.isRussian())
+            return QStringLiteral(u"Аккаунт с почтой ") + address
+                   + QStringLiteral(u" уже есть. Введите код из письма, и Discord привяжется к нему.");
+        return QStringLiteral("An account with ") + address
+               + QStringLiteral(" already exists. Enter the code from the email to link Discord to it.");
+    case SignInFlow::Step::profile:
+        return l10n.pick(
+            u"Only to check your age: Tarvolin is for 14 and over. Nobody else sees it.",
+            u"Только для проверки возраста: Tarvolin доступен с 14 лет. Другие её не видят.");
+    }
+    return l10n.pick(u"No password: we email you a code.", u"Пароль не нужен: пришлём код на почту.");
+}
+
+} // namespace
+
+void SignInPage::refresh()
+{
+    const L10n &l10n = L10n::of();
+    const SignInFlow::Step step = m_flow->step();
+    m_title->setText(step == SignInFlow::Step::profile
+                         ? l10n.pick(u"What should we call you", u"Как вас называть")
+                         : l10n.pick(u"Sign in to Tarvolin", u"Вход в Tarvolin"));
+    m_subtitle->setText(subtitle(l10n, *m_flow));
+    SignInStep *shown = stepWidget(step);
+    const bool moved = shown != m_shown;
+    if (moved) {
+        if (m_shown)
+            m_shown->hide();
+        m_shown = shown;
+    }
+    shown->refresh();
+    shown->show();
+    if (moved && isVisible())
+        shown->focusFirst();
+}
+
+void SignInPage::restyle()
+{
+    // Restyling sets child palettes and fonts, which come back here as change events.
+    if (m_restyling)
+        return;
+    m_restyling = true;
+    QPalette muted = m_subtitle->palette();
+    muted.setColor(QPalette::WindowText, TarvolinTheme::paletteOf(this).textMuted);
+    m_subtitle->setPalette(muted);
+    m_title->restyle();
+    m_email->restyle();
+    m_code->restyle();
+    m_profile->restyle();
+    m_restyling = false;
+}
+
+void SignInPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+        restyle();
+        break;
+    default:
+        break;
+    }
+}
+
+void SignInPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_shown->focusFirst();
+}

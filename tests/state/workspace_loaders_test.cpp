@@ -1,0 +1,75 @@
+#include "state/workspace_fixture.h"
+
+#include "api/api_error.h"
+
+#include "support/outcome.h"
+
+namespace {
+
+class WorkspaceLoaders : public WorkspaceFixture
+{
+protected:
+    QList<FakeRequest> asked(const QByteArray &what) const
+    {
+        return backend.requestsTo("GET", "/api/v1/guilds/10/" + what);
+    }
+    QStringList memberIds() const
+    {
+        QStringList ids;
+        for (const Member &m : store->members().find("10") ? *store->members().find("10")
+                                                            : QList<Member>())
+            ids << m.accountId;
+        return ids;
+    }
+};
+
+TEST_F(WorkspaceLoaders, RefreshesAskedDuringAMemberLoadMakeOneMore)
+{
+    ready();
+    ASSERT_EQ(asked("members").size(), 1);
+    backend.once("GET", "/api/v1/guilds/10/members",
+                 FakeReply::json(200, "[" + memberJson("2", "Two") + "]").delayed(200ms));
+    backend.on("GET", "/api/v1/guilds/10/members",
+               FakeReply::json(200, "[" + memberJson("3", "Three") + "]"));
+    auto running = store->loadMembers("10", true);
+    for (int i = 0; i < 3; ++i)
+        runTask(store->loadMembers("10", true));   // each returns at once
+    runTask(std::move(running));
+    ASSERT_TRUE(waitUntil([&] { return memberIds() == QStringList{"3"}; }));
+    settle();
+    EXPECT_EQ(asked("members").size(), 3);
+    runTask(store->loadMembers("10"));   // cached: no request
+    EXPECT_EQ(asked("members").size(), 3);
+}
+
+TEST_F(WorkspaceLoaders, ExpressionChangeDuringALoadIsLoadedAfterIt)
+{
+    ready();
+    backend.once("GET", "/api/v1/guilds/10/expressions",
+                 FakeReply::json(200, R"({"emojis":[]})").delayed(200ms));
+    backend.on("GET", "/api/v1/guilds/10/expressions",
+               FakeReply::json(200, R"({"emojis":[{"id":"e1","name":"wave","url":"https://e.example/1"}]})"));
+    auto running = store->loadExpressions("10", true);
+    dispatch("GUILD_EXPRESSIONS_UPDATE", R"({"guild_id":"10"})");
+    dispatch("GUILD_EXPRESSIONS_UPDATE", R"({"guild_id":"10"})");
+    runTask(std::move(running));
+    ASSERT_TRUE(waitUntil([&] { return store->expressions().find("10")->emojis.size() == 1; }));
+    settle();
+    EXPECT_EQ(asked("expressions").size(), 3);   // READY's, the running one and one after it
+}
+
+TEST_F(WorkspaceLoaders, FailedLoadsKeepTheCacheAndPassTheErrorOn)
+{
+    ready();
+    backend.once("GET", "/api/v1/guilds/10/members", FakeReply::json(500, R"({"error":"x"})"));
+    backend.once("GET", "/api/v1/guilds/10/expressions", FakeReply::json(200, "[]"));
+    EXPECT_EQ(outcomeOf(store->loadMembers("10", true)), Outcome::Refused);
+    EXPECT_EQ(outcomeOf(store->loadExpressions("10", true)), Outcome::Malformed);
+    EXPECT_EQ(memberIds(), QStringList{"1"});
+    EXPECT_TRUE(store->expressions().contains("10"));
+    // Nothing is left marked as loading.
+    EXPECT_EQ(outcomeOf(store->loadMembers("10", true)), Outcome::Ok);
+    EXPECT_EQ(asked("members").size(), 3);
+}
+
+} // namespace

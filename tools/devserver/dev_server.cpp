@@ -1,0 +1,216 @@
+#include "dev_server.h"
+
+#include "api/errors.h"
+#include "api/json_value.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace {
+
+FakeReply json(int status, const QJsonValue &body)
+{
+    const QJsonDocument document = body.isArray() ? QJsonDocument(body.toArray())
+                                                  : QJsonDocument(body.toObject());
+    return FakeReply::json(status, document.toJson(QJsonDocument::Compact));
+}
+
+FakeReply refusal(int status, const QString &error)
+{
+    return json(status, QJsonObject{{"error", error}});
+}
+
+QString randomText(int bytes)
+{
+    QByteArray random(bytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(random.begin(), random.end());
+    return QString::fromLatin1(random.toHex());
+}
+
+QString sixDigits()
+{
+    return QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1'000'000), 6, 10,
+                                    QLatin1Char('0'));
+}
+
+} // namespace
+
+DevServer::DevServer(quint16 port, Log log, QObject *parent)
+    : QObject(parent), m_backend(this, port), m_log(std::move(log))
+{
+    m_backend.on("GET", "/route", FakeReply::raw(200, "site", "text/plain"));
+    m_backend.on("GET", "/healthz", FakeReply::raw(200, "ok", "text/plain"));
+    m_backend.setFallback([this](const FakeRequest &request) { return answer(request); });
+    connect(&m_backend.gateway(), &FakeGateway::connected, this, &DevServer::onConnected);
+    connect(&m_backend.gateway(), &FakeGateway::frameReceived, this, &DevServer::onFrame);
+}
+
+std::optional<FakeReply> DevServer::answer(const FakeRequest &request)
+{
+    static const QRegularExpression channelPath(
+        QStringLiteral("^/api/v1/channels/(\\d+)/(messages|read)$"));
+    static const QRegularExpression guildPath(
+        QStringLiteral("^/api/v1/guilds/(\\d+)/(members|expressions)$"));
+    const QString path = QString::fromLatin1(request.path);
+    const QByteArray &method = request.method;
+    try {
+        if (method == "POST" && path == u"/api/v1/auth/code")
+            return mailCode(request);
+        if (method == "POST" && path == u"/api/v1/auth/verify")
+            return verify(request);
+        if (method == "POST" && path == u"/api/v1/auth/discord")
+            return refusal(400, QStringLiteral("discord_off"));
+        if (!isSignedIn(request))
+            return refusal(401, QStringLiteral("unauthorized"));
+        if (method == "GET" && path == u"/api/v1/me")
+            return json(200, m_account.me());
+        if (method == "POST" && path == u"/api/v1/auth/logout") {
+            m_tokens.remove(QString::fromLatin1(request.header("Authorization")->mid(7)));
+            return FakeReply::raw(204);
+        }
+        if (const auto match = guildPath.match(path); match.hasMatch() && method == "GET") {
+            if (match.captured(2) == u"expressions")
+                return json(200, QJsonObject{{"emoji", QJsonArray()},
+                                             {"stickers", QJsonArray()},
+                                             {"sounds", QJsonArray()}});
+            if (const auto members = m_account.members(match.captured(1)))
+                return json(200, *members);
+            return std::nullopt;
+        }
+        if (const auto match = channelPath.match(path); match.hasMatch()) {
+            const QString channelId = match.captured(1);
+            if (!m_account.takesMessages(channelId))
+                return std::nullopt;
+            if (match.captured(2) == u"read")
+                return method == "POST" ? std::optional(FakeReply::raw(204)) : std::nullopt;
+            if (method == "GET")
+                return history(channelId, request);
+            if (method == "POST")
+                return postMessage(channelId, request);
+        }
+    } catch (const FormatError &) {
+        return refusal(400, QStringLiteral("bad_request"));
+    }
+    return std::nullopt;
+}
+
+bool DevServer::isSignedIn(const FakeRequest &request) const
+{
+    const QByteArray authorization = request.header("Authorization").value_or(QByteArray());
+    return authorization.startsWith("Bearer ")
+           && m_tokens.contains(QString::fromLatin1(authorization.mid(7)));
+}
+
+FakeReply DevServer::mailCode(const FakeRequest &request)
+{
+    const QString email = request.json()["email"].text().trimmed().toLower();
+    if (!email.contains(u'@'))
+        return refusal(400, QStringLiteral("bad_email"));
+    const QString code = sixDigits();
+    m_codes.insert(email, {code, kCodeTries});
+    m_log(QStringLiteral("code for %1: %2").arg(email, code));
+    return json(200, QJsonObject());
+}
+
+FakeReply DevServer::verify(const FakeRequest &request)
+{
+    const JsonValue body = request.json();
+    const QString email = body["email"].text().trimmed().toLower();
+    const QString code = body["code"].text().trimmed();
+    const auto pending = m_codes.find(email);
+    if (pending == m_codes.end())
+        return refusal(400, QStringLiteral("code_expired"));
+    if (pending->code != code) {
+        if (--pending->triesLeft <= 0) {
+            m_codes.erase(pending);
+            return refusal(400, QStringLiteral("too_many_tries"));
+        }
+        return json(400, QJsonObject{{"error", "bad_code"}, {"tries_left", pending->triesLeft}});
+    }
+    m_codes.erase(pending);
+    const QString token = randomText(24);
+    m_tokens.insert(token);
+    m_log(QStringLiteral("%1 signed in to the demo account").arg(email));
+    return json(200, QJsonObject{{"token", token}});
+}
+
+FakeReply DevServer::history(const QString &channelId, const FakeRequest &request) const
+{
+    const QString before = request.queryItems().queryItemValue(QStringLiteral("before"));
+    return json(200, *m_account.messages(channelId,
+                                         before.isEmpty() ? std::nullopt : std::optional(before)));
+}
+
+FakeReply DevServer::postMessage(const QString &channelId, const FakeRequest &request)
+{
+    const JsonValue body = request.json();
+    const QString content = body["content"].text();
+    if (content.trimmed().isEmpty())
+        return refusal(400, QStringLiteral("bad_message"));
+    const QJsonObject message = m_account.post(channelId, content, body["nonce"].optText(),
+                                               body["reply_to"].optText());
+    for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+        if (it->sessionId)
+            dispatch(it.key(), QStringLiteral("MESSAGE_CREATE"), message);
+    }
+    return json(200, message);
+}
+
+void DevServer::onConnected(int connection)
+{
+    m_connections.insert(connection, {});
+    send(connection, QJsonObject{{"op", "hello"}, {"d", QJsonObject{{"heartbeat_ms", kHeartbeatMs}}}});
+}
+
+void DevServer::onFrame(const ClientFrame &frame)
+{
+    const int connection = frame.connection;
+    try {
+        const QString op = frame.json["op"].text();
+        const JsonValue data = frame.json["d"];
+        if (op == u"heartbeat") {
+            send(connection, QJsonObject{{"op", "heartbeat_ack"}});
+            return;
+        }
+        const bool known = m_tokens.contains(data["token"].textOr(QString()));
+        if (op == u"identify") {
+            if (!known) {
+                m_backend.gateway().closeConnection(connection, 4004);
+                return;
+            }
+            const QString sessionId = randomText(12);
+            m_sessions.insert(sessionId);
+            m_connections[connection] = {sessionId, 0};
+            dispatch(connection, QStringLiteral("READY"), m_account.ready(sessionId));
+        } else if (op == u"resume") {
+            if (!known) {
+                m_backend.gateway().closeConnection(connection, 4004);
+                return;
+            }
+            const QString sessionId = data["session_id"].textOr(QString());
+            if (!m_sessions.contains(sessionId)) {
+                send(connection, QJsonObject{{"op", "invalid_session"}});
+                return;
+            }
+            m_connections[connection] = {sessionId, data["seq"].integerOr(0)};
+            send(connection, QJsonObject{{"op", "resumed"}});
+        }
+        // "typing" and "voice" change nothing here.
+    } catch (const FormatError &) {
+        // Not a frame of the protocol: ignored, as the real server does.
+    }
+}
+
+void DevServer::send(int connection, QJsonObject frame)
+{
+    m_backend.gateway().sendTo(connection,
+                               QJsonDocument(frame).toJson(QJsonDocument::Compact));
+}
+
+void DevServer::dispatch(int connection, const QString &event, const QJsonObject &data)
+{
+    Connection &state = m_connections[connection];
+    send(connection, QJsonObject{{"op", "dispatch"}, {"t", event}, {"d", data}, {"s", ++state.seq}});
+}

@@ -1,0 +1,43 @@
+// Starts the dev server and prints where it listens and how to point the client at it.
+#include "dev_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("devserver"));
+    QCommandLineParser options;
+    options.setApplicationDescription(
+        QStringLiteral("A local backend with one demo account for running the client."));
+    options.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Listen on this port (default: a free one)."),
+                                  QStringLiteral("port"), QStringLiteral("0"));
+    options.addOption(port);
+    options.process(app);
+
+    QTextStream out(stdout);
+    bool valid = false;
+    const uint number = options.value(port).toUInt(&valid);
+    if (!valid || number > 65535) {
+        QTextStream(stderr) << "devserver: the port must be a number from 0 to 65535\n";
+        return 2;
+    }
+    DevServer server(quint16(number), [&out](const QString &line) {
+        out << "devserver: " << line << Qt::endl;
+    });
+    if (!server.isListening()) {
+        QTextStream(stderr) << "devserver: cannot listen on 127.0.0.1:" << number << '\n';
+        return 1;
+    }
+    const QString base = server.baseUrl().toString();
+    out << "devserver: listening on " << base << Qt::endl
+        << "devserver: start the client with TARVOLIN_SITE=" << base << " TARVOLIN_DIRECT=" << base
+        << Qt::endl
+        << "devserver: sign in with any address; its code is printed here" << Qt::endl;
+    return app.exec();
+}
