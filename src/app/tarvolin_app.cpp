@@ -1,6 +1,7 @@
 #include "app/tarvolin_app.h"
 
 #include "api/detach.h"
+#include "api/errors.h"
 #include "app/desktop_settings.h"
 #include "design_system/looks.h"
 #include "design_system/motion.h"
@@ -9,7 +10,9 @@
 #include "l10n/l10n.h"
 #include "state/preferences.h"
 #include "state/session.h"
+#include "ui/common/explain.h"
 #include "ui/root/placeholder.h"
+#include "ui/sign_in/sign_in_page.h"
 #include "ui/skeletons/app_skeleton.h"
 #include "ui/title_bar/window_frame.h"
 
@@ -78,8 +81,9 @@ private:
     {
         const L10n &l10n = L10n::of();
         m_title->setText(l10n.pick(u"Cannot reach the server.", u"Нет связи с сервером."));
-        m_explanation->setText(l10n.pick(u"Cannot reach the server. Check your connection.",
-                                         u"Нет связи с сервером. Проверьте интернет."));
+        // What every screen says when the server cannot be reached.
+        m_explanation->setText(
+            explain(l10n, std::make_exception_ptr(TransportError("the server cannot be reached"))));
         m_retry->setText(l10n.pick(u"Try again", u"Повторить"));
     }
 
@@ -165,7 +169,7 @@ QWidget *TarvolinApp::makePage(Page page)
     case Page::Skeleton:
         return new AppSkeleton(m_frame);
     case Page::SignIn:
-        return placeholder(QStringLiteral("sign-in"), m_frame);
+        return new SignInPage(m_session, {}, m_frame);
     case Page::Offline:
         return new Offline(m_session, m_frame);
     case Page::Shell:

@@ -10,6 +10,7 @@
 #include "state/memory_secure_store.h"
 #include "state/preferences.h"
 #include "state/session.h"
+#include "ui/sign_in/sign_in_page.h"
 #include "ui/skeletons/app_skeleton.h"
 #include "ui/title_bar/window_frame.h"
 
@@ -80,13 +81,17 @@ protected:
             if (skeleton->isVisible())
                 return QStringLiteral("skeleton");
         }
+        for (const SignInPage *page : view->findChildren<SignInPage *>()) {
+            if (page->isVisible())
+                return QStringLiteral("sign-in");
+        }
         for (const QLabel *label : view->findChildren<QLabel *>()) {
             if (!label->isVisible())
                 continue;
             const QString text = label->text();
             if (text == u"Cannot reach the server." || text == u"Нет связи с сервером.")
                 return QStringLiteral("offline");
-            if (text == u"sign-in" || text.startsWith(u"shell "))
+            if (text.startsWith(u"shell "))
                 return text;
         }
         return {};

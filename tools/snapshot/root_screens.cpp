@@ -1,4 +1,4 @@
-// The root view in the states a start can show before the sign-in page and the shell exist.
+// The root view in the states of a start before anyone is signed in.
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 
@@ -17,15 +17,24 @@ std::unique_ptr<QWidget> rootView(SnapshotScene &scene)
 // The session is still restoring.
 const SnapshotScreen skeleton("root-skeleton", rootView);
 
-// A token is stored and the server does not answer.
-const SnapshotScreen offline("root-offline", [](SnapshotScene &scene) {
-    detach(scene.store().write(Session::kTokenKey, QStringLiteral("snapshot")),
-           QStringLiteral("snapshot: store the token"));
+// The root view once the session's restore has ended.
+std::unique_ptr<QWidget> restored(SnapshotScene &scene)
+{
     auto view = rootView(scene);
     detach(scene.session().restore(), QStringLiteral("snapshot: restore"));
     if (!SnapshotScene::settle([&] { return !scene.session().busy(); }))
         qWarning("snapshot: the restore did not end");
     return view;
+}
+
+// No token is stored.
+const SnapshotScreen signIn("root-sign-in", restored);
+
+// A token is stored and the server does not answer.
+const SnapshotScreen offline("root-offline", [](SnapshotScene &scene) {
+    detach(scene.store().write(Session::kTokenKey, QStringLiteral("snapshot")),
+           QStringLiteral("snapshot: store the token"));
+    return restored(scene);
 });
 
 } // namespace
