@@ -44,7 +44,6 @@ public:
         }
         setLook(m_retry, looks::filled);
         m_retry->setAutoDefault(true);   // Enter tries again, as a click does
-        setFocusProxy(m_retry);
 
         auto *column = new QVBoxLayout(this);
         column->addStretch();

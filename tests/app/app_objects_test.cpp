@@ -53,6 +53,7 @@ TEST(AppStart, ShowsTheStoredLookAndTheSkeletonBeforeTheRestore)
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), TarvolinPalette::dark().background);
     EXPECT_TRUE(L10n::of().isRussian());
     EXPECT_EQ(app->window()->minimumSize(), QSize(940, 560));
+    EXPECT_EQ(app->window()->windowTitle(), u"Tarvolin");
 
     ASSERT_TRUE(waitUntil([&] { return *done; }, 2000));
     EXPECT_TRUE(shows(app->window(), app->window()->findChild<SignInPage *>()));

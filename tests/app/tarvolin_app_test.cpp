@@ -194,6 +194,12 @@ TEST_F(RootView, TryAgainShowsTheSkeletonUntilTheAttemptEnds)
     EXPECT_EQ(shown(), u"skeleton");   // the answer is still on its way
     EXPECT_TRUE(waitUntil([&] { return shown() == u"offline"; }, 2000));
     EXPECT_EQ(backend.requestsTo("GET", kMePath).size(), 2);
+
+    // The button has the keyboard focus, and Enter tries again as well.
+    ASSERT_TRUE(tryAgain()->hasFocus());
+    QTest::keyClick(tryAgain(), Qt::Key_Return);
+    EXPECT_EQ(shown(), u"skeleton");
+    EXPECT_TRUE(waitUntil([&] { return shown() == u"offline"; }, 2000));
 }
 
 TEST_F(RootView, KeepsOneShellPerAccount)
