@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <utility>
+
 class JsonBody
 {
 public:
@@ -15,10 +17,19 @@ public:
     JsonBody(const QJsonArray &array) : JsonBody(QJsonValue(array)) {}
     JsonBody(const QJsonValue &value) : m_text(jsonText(value)) {}
     JsonBody(const OrderedJsonObject &object) : m_text(object.toJson()) {}
+    // Text that is JSON already, as a model's own writer makes it.
+    static JsonBody fromText(QByteArray jsonText)
+    {
+        JsonBody body;
+        body.m_text = std::move(jsonText);
+        return body;
+    }
 
     // UTF-8 JSON text.
     const QByteArray &text() const { return m_text; }
 
 private:
+    JsonBody() = default;
+
     QByteArray m_text;
 };

@@ -19,21 +19,6 @@ const QString kDevice = QStringLiteral("Windows");
 // How long a deleted account stays before it is gone for good: 30 days.
 constexpr qint64 kDeletionDelaySeconds = 2'592'000;
 
-// The browser opens this address, so only a web address will do.
-QUrl webAddress(const JsonValue &value)
-{
-    const QUrl url(value.text(), QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http"))
-        value.fail("is not a web address");
-    return url;
-}
-
-// The server says nothing yet: no body, null or an empty object.
-bool isPending(const JsonValue &answer)
-{
-    return answer.isNull() || (answer.isObject() && answer.fieldCount() == 0);
-}
-
 } // namespace
 
 Session::Session(Api &api, std::shared_ptr<SecureStore> store, QObject *parent)
@@ -150,7 +135,7 @@ QCoro::Task<DiscordStart> Session::startDiscord()
     body.insert(QStringLiteral("device"), kDevice);
     const JsonBody json(body);
     const JsonValue answer = co_await m_api.post(QStringLiteral("/auth/discord"), json);
-    DiscordStart start{.state = answer["state"].text(), .url = webAddress(answer["url"])};
+    DiscordStart start = DiscordStart::fromJson(answer);
     co_return start;
 }
 
@@ -160,7 +145,7 @@ QCoro::Task<std::optional<Verified>> Session::pollDiscord(QString state)
     const QString path = QStringLiteral("/auth/discord/") + pathSegment(state);
     const JsonValue answer = co_await m_api.get(path);
     std::optional<Verified> result;
-    if (isPending(answer))
+    if (discordPending(answer))
         co_return result;
     const JsonValue token = answer["token"];
     const JsonValue linkTicket = answer["link_ticket"];

@@ -6,6 +6,7 @@
 #include "api/api.h"
 #include "api/json_value.h"
 #include "api/models/me.h"
+#include "state/discord_link.h"
 #include "state/secure_store.h"
 #include "state/verified.h"
 
@@ -19,13 +20,6 @@
 
 #include <memory>
 #include <optional>
-
-// Where a Discord sign-in goes on: `url` opens in the browser, `state` is polled.
-struct DiscordStart
-{
-    QString state;
-    QUrl url;
-};
 
 class Session : public QObject
 {

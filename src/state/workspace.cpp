@@ -4,9 +4,6 @@
 #include "api/json_body.h"
 #include "state/preferences.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <algorithm>
 
 Workspace::Workspace(Api &api, Gateway &gateway, Me me, Preferences &preferences, WorkspaceTiming timing,
@@ -189,11 +186,10 @@ void Workspace::soundStopped(const QString &accountId)
 QCoro::Task<> Workspace::presence(QString status, std::optional<CustomStatus> customStatus,
                                   std::optional<QString> activity)
 {
-    QJsonObject body{{QStringLiteral("status"), status}};
-    if (customStatus && (customStatus->text || customStatus->emoji)) {
-        body.insert(QStringLiteral("custom_status"),
-                    QJsonDocument::fromJson(customStatus->toJson()).object());
-    }
+    OrderedJsonObject body;
+    body.insert(QStringLiteral("status"), status);
+    if (customStatus && (customStatus->text || customStatus->emoji))
+        body.insertJson(QStringLiteral("custom_status"), customStatus->toJson());
     if (activity)
         body.insert(QStringLiteral("activity"), *activity);
     QPointer self(this);

@@ -13,15 +13,19 @@
 #include "api/models/presence.h"
 #include "api/models/relationship.h"
 #include "api/models/voice_state.h"
+#include "state/invite_links.h"
 #include "state/ordered_hash.h"
 #include "state/sound_play.h"
+#include "state/workspace_calls.h"
 #include "state/workspace_services.h"
 
 #include <QDeadlineTimer>
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QPromise>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -31,6 +35,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ranges>
 #include <utility>
@@ -45,6 +50,7 @@ struct WorkspaceTiming
     std::chrono::milliseconds ring = std::chrono::seconds(30);      // an unanswered call rings
     std::chrono::milliseconds typing = std::chrono::seconds(8);     // a typing notice shows
     std::chrono::milliseconds sessions = std::chrono::milliseconds(100);   // team changes settle
+    std::chrono::milliseconds shared = std::chrono::seconds(30);    // what is shared with a person
 };
 
 class Workspace : public QObject
@@ -219,6 +225,130 @@ public:
     QCoro::Task<> loadMembers(QString guildId, bool again = false);
     QCoro::Task<> loadExpressions(QString guildId, bool again = false);
 
+    // Server administration. Each call lets its request's failure reach the caller and changes
+    // nothing before the request succeeded. "Reloads" means the server is fetched again
+    // afterwards: a refusal of that reload is swallowed (a 404 drops the server), a transport
+    // failure reaches the caller. "Refreshes" loads the server's expressions again and fails the
+    // call when that load fails.
+    // Creates a server, from a built-in template or a server file's content when given, reloads
+    // and opens it; gives its id.
+    QCoro::Task<QString> createGuild(QString name,
+                                     std::optional<QString> templateKey = std::nullopt,
+                                     std::optional<JsonValue> templateData = std::nullopt);
+    QCoro::Task<> updateGuild(QString guildId, GuildChanges changes);
+    // `kind` is "icon" or "cover"; no bytes removes the picture.
+    QCoro::Task<> setGuildPicture(QString guildId, QString kind, std::optional<QByteArray> bytes,
+                                  std::optional<Crop> crop = std::nullopt);
+    // Both drop the server from the store.
+    QCoro::Task<> deleteGuild(QString guildId);
+    QCoro::Task<> leaveGuild(QString guildId);
+    QCoro::Task<> transferGuild(QString guildId, QString accountId);
+    // The built-in templates and a server's export, each as the server sent it.
+    QCoro::Task<QList<JsonValue>> serverTemplates();
+    QCoro::Task<JsonValue> exportGuild(QString guildId);
+    // Creates the role when no id is given; reloads and gives the role as saved.
+    QCoro::Task<Role> saveRole(QString guildId, std::optional<QString> roleId, QString name,
+                               QSet<QString> permissions,
+                               std::optional<qint64> color = std::nullopt);
+    QCoro::Task<> deleteRole(QString guildId, QString roleId);
+    QCoro::Task<> setMemberRoles(QString guildId, QString accountId, QStringList roleIds);
+    // Creates the channel when no id is given; the channel screens compose the body.
+    QCoro::Task<> saveChannel(QString guildId, std::optional<QString> channelId,
+                              OrderedJsonObject body);
+    QCoro::Task<> deleteChannel(QString guildId, QString channelId);
+    // No channel disconnects; the voice states arrive through the gateway.
+    QCoro::Task<> moveVoice(QString guildId, QString accountId, std::optional<QString> channelId);
+    QCoro::Task<Invite> createInvite(QString guildId,
+                                     std::optional<QString> channelId = std::nullopt,
+                                     InviteOptions options = {});
+    QCoro::Task<QList<Invite>> invites(QString guildId);
+    QCoro::Task<> revokeInvite(QString code);
+    QCoro::Task<InvitePreview> previewInvite(QString linkOrCode);
+    // Joins through an invite, reloads and opens the server; gives the invite's channel, if any.
+    QCoro::Task<std::optional<QString>> join(QString linkOrCode);
+    QString inviteLink(const QString &code) const;
+    static QString inviteCode(const QString &text);
+    // The code of the first invite link to the site or the default server in a text.
+    std::optional<QString> inviteIn(const QString &text) const;
+    QCoro::Task<QList<Ban>> bans(QString guildId);
+    QCoro::Task<> unban(QString guildId, QString accountId);
+    QCoro::Task<> ban(QString guildId, QString accountId, QString reason);
+    QCoro::Task<> kick(QString guildId, QString accountId, QString reason);
+    // 0 seconds with an empty reason lifts a time-out.
+    QCoro::Task<> timeout(QString guildId, QString accountId, qint64 seconds, QString reason);
+    QCoro::Task<QList<AuditEntry>> audit(QString guildId);
+    // `target` names what is reported, in the order given; an empty comment is not sent.
+    QCoro::Task<> report(QString kind, QList<std::pair<QString, QString>> target, QString comment,
+                         QString reason);
+    // Server emoji, stickers and sounds; each write refreshes the server's expressions.
+    QCoro::Task<> createEmoji(QString guildId, QByteArray bytes, QString name, Crop crop);
+    QCoro::Task<> renameEmoji(QString guildId, QString emojiId, QString name);
+    QCoro::Task<> deleteEmoji(QString guildId, QString emojiId);
+    QCoro::Task<> createSticker(QString guildId, QByteArray bytes, QString name, QString emoji,
+                                Crop crop);
+    QCoro::Task<> updateSticker(QString guildId, QString stickerId, QString name, QString emoji);
+    QCoro::Task<> deleteSticker(QString guildId, QString stickerId);
+    // Uploads a sound file once and gives its upload id with the server's analysis, from which
+    // createSound makes the sound without a second upload.
+    QCoro::Task<std::pair<QString, SoundProbe>> probeSound(QString guildId, QByteArray bytes);
+    QCoro::Task<> createSound(QString guildId, QString uploadId, QString name, QString emoji,
+                              qint64 startMs, qint64 endMs);
+    QCoro::Task<> updateSound(QString guildId, QString soundId, QString name, QString emoji);
+    QCoro::Task<> deleteSound(QString guildId, QString soundId);
+    // Puts the bytes where the server says and gives the upload's id.
+    QCoro::Task<QString> uploadImage(QByteArray bytes);
+    // The notification level of a channel or server, muted until `mutedUntil` when given.
+    QCoro::Task<> setNotify(QString targetId, QString level,
+                            std::optional<QDateTime> mutedUntil = std::nullopt);
+
+    // People, profile and account. Failures reach the caller; nothing local changes before the
+    // request succeeded. The profile calls take the account the server answers with and notify.
+    // Who an account is, from the places the store knows people; none when it knows it nowhere.
+    std::optional<Member> person(const QString &accountId) const;
+    // What the account shares with a person; one request answers for a while, a failed one for
+    // nobody else.
+    QCoro::Task<PersonShared> shared(QString accountId);
+    // `kind` is "friend" (add or accept) or "blocked".
+    QCoro::Task<> setRelationship(QString accountId, QString kind);
+    QCoro::Task<> removeRelationship(QString accountId);
+    // By user name, with or without a leading at sign; gives the outgoing request.
+    QCoro::Task<Relationship> addFriend(QString username);
+    QCoro::Task<> answerRequest(QString channelId, bool accept);
+    // Group conversations. Creating one opens it; the other changes reload the conversations.
+    QCoro::Task<> createGroup(QStringList recipientIds, QString name);
+    QCoro::Task<> addToGroup(QString channelId, QString accountId);
+    // Removing the account itself leaves the group.
+    QCoro::Task<> removeFromGroup(QString channelId, QString accountId);
+    QCoro::Task<> renameGroup(QString channelId, QString name);
+    QCoro::Task<> transferGroup(QString channelId, QString accountId);
+    QCoro::Task<> setGroupIcon(QString channelId, QByteArray bytes,
+                               std::optional<Crop> crop = std::nullopt);
+    QCoro::Task<> setLook(LookChanges changes);
+    QCoro::Task<> rename(QString displayName);
+    // No bytes removes the avatar.
+    QCoro::Task<> setAvatar(std::optional<QByteArray> bytes,
+                            std::optional<Crop> crop = std::nullopt);
+    // The account's picture and profile in one server; these reload its member list.
+    QCoro::Task<> setGuildAvatar(QString guildId, std::optional<QByteArray> bytes,
+                                 std::optional<Crop> crop = std::nullopt);
+    QCoro::Task<> setGuildProfile(QString guildId, QString bio, QString nick);
+    QCoro::Task<Showcase> saveShowcase(Showcase showcase);
+    QCoro::Task<Showcase> myShowcase();
+    // Each keeps the other half of the presence as the account has it.
+    QCoro::Task<> setStatus(QString status);
+    QCoro::Task<> setCustomStatus(std::optional<CustomStatus> customStatus,
+                                  std::optional<QString> activity);
+    QCoro::Task<> setPrivacy(PrivacyChanges changes);
+    QCoro::Task<> setIntro(QString state);
+    QCoro::Task<QList<Device>> devices();
+    QCoro::Task<> endSession(QString sessionId);
+    // The account's data as indented JSON text, for saving to a file.
+    QCoro::Task<QByteArray> archive();
+    // Linking a Discord account: open the address, then poll the state until it answers true.
+    QCoro::Task<DiscordStart> startDiscordLink();
+    QCoro::Task<bool> discordLinked(QString state);
+    QCoro::Task<> unlinkDiscord();
+
 Q_SIGNALS:
     void changed();
     // A new message worth an alert.
@@ -386,4 +516,39 @@ private:
     bool m_disposed = false;
     int m_batchDepth = 0;
     bool m_batchNotified = false;
+
+    // Server administration.
+    // Awaits a write, then the refresh that follows it; a failed write refreshes nothing.
+    QCoro::Task<> refreshAfter(QCoro::Task<JsonValue> write,
+                               std::function<QCoro::Task<>()> refresh);
+    QCoro::Task<> guildWrite(QString guildId, QCoro::Task<JsonValue> write);
+    QCoro::Task<> expressionsWrite(QString guildId, QCoro::Task<JsonValue> write);
+    QCoro::Task<> dropAfter(QString guildId, QString path);
+    // Uploads the bytes and puts the picture body at `path`; no bytes deletes `path`.
+    QCoro::Task<JsonValue> putPicture(QString path, std::optional<QByteArray> bytes,
+                                      std::optional<Crop> crop);
+    static QString guildPath(const QString &guildId, const QString &rest = {});
+
+    // Made on first use from the api's two addresses, which never change.
+    const InviteLinks &inviteLinks() const;
+    mutable std::optional<InviteLinks> m_inviteLinks;
+
+    // People, profile and account.
+    struct SharedEntry
+    {
+        std::chrono::steady_clock::time_point askedAt;
+        QFuture<PersonShared> answer;
+        quint64 serial = 0;   // tells a newer request for the same person apart
+    };
+    QCoro::Task<> fetchShared(QString accountId, quint64 serial,
+                              std::shared_ptr<QPromise<PersonShared>> promise);
+    QCoro::Task<> membersWrite(QString guildId, QCoro::Task<JsonValue> write);
+    QCoro::Task<> conversationsWrite(QCoro::Task<JsonValue> write);
+    // Reloads the conversations; a failed reload leaves them as they are.
+    QCoro::Task<> refreshConversations();
+    // Takes the account the write answers with, then notifies.
+    QCoro::Task<> meWrite(QCoro::Task<JsonValue> write);
+
+    QHash<QString, SharedEntry> m_sharedCache;
+    quint64 m_sharedSerial = 0;
 };

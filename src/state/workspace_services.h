@@ -17,6 +17,8 @@ public:
     virtual ~GameWatchService() = default;
     // Starts the periodic check unless it runs already.
     virtual void start() = 0;
+    // Decides again whether to watch and report games, after the privacy choices changed.
+    virtual void look() = 0;
     virtual void dispose() = 0;
 };
 

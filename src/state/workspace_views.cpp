@@ -254,7 +254,8 @@ std::optional<qint64> Workspace::roleColor(const QString &guildId, const QString
         return std::nullopt;
     const Role *best = nullptr;
     for (const Role &role : view->roles) {
-        if (role.color && held->roleIds.contains(role.id) && (!best || role.position > best->position))
+        // A lower position is a higher role.
+        if (role.color && held->roleIds.contains(role.id) && (!best || role.position < best->position))
             best = &role;
     }
     return best ? best->color : std::nullopt;

@@ -120,6 +120,7 @@ class LoggedGames : public GameWatchService
 public:
     explicit LoggedGames(ServiceLog &log) : m_log(log) {}
     void start() override { m_log.calls.append("games.start"); }
+    void look() override { m_log.calls.append("games.look"); }
     void dispose() override { m_log.calls.append("games.dispose"); }
 
 private:
@@ -357,7 +358,7 @@ protected:
     Gateway gateway{api.gateway(), QStringLiteral("token")};
     QTemporaryDir folder;
     Preferences preferences{std::make_shared<MemorySecureStore>(), folder.path()};
-    WorkspaceTiming timing{.ring = 300ms, .typing = 300ms};
+    WorkspaceTiming timing{.ring = 300ms, .typing = 300ms, .shared = 300ms};
     // Declared before the store, which logs into it and counts up to its end.
     ServiceLog services;
     int changes = 0;

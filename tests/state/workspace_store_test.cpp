@@ -588,7 +588,7 @@ TEST_F(WorkspaceStore, PresenceWriteTakesTheAnsweredAccount)
     EXPECT_EQ(changes, before + 2);
     const auto sent = backend.requestsTo("PUT", "/api/v1/me/presence");
     ASSERT_EQ(sent.size(), 2);
-    EXPECT_EQ(sent[0].body, R"({"activity":"Chess","custom_status":{"text":"afk"},"status":"idle"})");
+    EXPECT_EQ(sent[0].body, R"({"status":"idle","custom_status":{"text":"afk"},"activity":"Chess"})");
     EXPECT_EQ(sent[1].body, R"({"status":"idle"})");   // an empty status line is left out
 }
 

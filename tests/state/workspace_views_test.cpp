@@ -49,7 +49,8 @@ protected:
         backend.once("GET", "/api/v1/guilds/10/members",
                      FakeReply::json(200, "[" + memberJson("1", "Me", R"(["r1"])") + ","
                                               + memberJson("2", "Two", R"(["r4","r2","r3"])") + ","
-                                              + memberJson("7", "Seven", R"(["r4"])") + "]"));
+                                              + memberJson("7", "Seven", R"(["r4"])") + ","
+                                              + memberJson("9", "Nine", R"(["r2","r1"])") + "]"));
         ready(kViewsReady);
     }
 
@@ -104,7 +105,10 @@ const ViewCase kViews[] = {
     {"status_mobile", [](auto &, Workspace &s) { return s.statusOf("2"); }, "mobile"},
     {"status_idle", [](auto &, Workspace &s) { return s.statusOf("3"); }, "idle"},
     {"status_unknown", [](auto &, Workspace &s) { return s.statusOf("99"); }, "offline"},
-    // Role colours: the highest position wins, the first of equal positions, uncoloured skipped.
+    // Role colours: the highest role (smallest position) wins, the first of equal positions,
+    // uncoloured skipped.
+    {"color_highest_role",
+     [](auto &, Workspace &s) { return QString::number(s.roleColor("10", "9").value_or(-1)); }, "1"},
     {"color_first_of_equal_positions",
      [](auto &, Workspace &s) { return QString::number(s.roleColor("10", "2").value_or(-1)); }, "2"},
     {"color_single_role",
@@ -237,7 +241,7 @@ const ViewCase kViews[] = {
              ids << m.accountId;
          return ids.join(',');
      },
-     "1,2,7"},
+     "1,2,7,9"},
     {"calls_me_through_my_role",
      [](auto &, Workspace &s) {
          Message byRole{.channelId = "101", .authorId = "2", .mentionRoles = {"r1"}};

@@ -1,7 +1,7 @@
 // The square part of a source picture that an upload keeps, in source pixels.
 #pragma once
 
-#include <QJsonObject>
+#include "api/ordered_json.h"
 
 #include <cstdint>
 
@@ -11,10 +11,13 @@ struct Crop
     std::int64_t y = 0;   // top edge
     std::int64_t size = 0;
 
-    QJsonObject toJson() const
+    // x, y and size in that order.
+    OrderedJsonObject toJson() const
     {
-        return {{QStringLiteral("x"), qint64(x)},
-                {QStringLiteral("y"), qint64(y)},
-                {QStringLiteral("size"), qint64(size)}};
+        OrderedJsonObject json;
+        json.insert(QStringLiteral("x"), qint64(x))
+            .insert(QStringLiteral("y"), qint64(y))
+            .insert(QStringLiteral("size"), qint64(size));
+        return json;
     }
 };

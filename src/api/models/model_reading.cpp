@@ -142,6 +142,14 @@ void requireList(const JsonValue &value)
         value.fail("expected a list");
 }
 
+QUrl webAddress(const JsonValue &value)
+{
+    const QUrl url(value.text(), QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http"))
+        value.fail("is not a web address");
+    return url;
+}
+
 bool nullTest(const JsonValue &value)
 {
     if (value.isNull())

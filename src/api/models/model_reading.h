@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -46,6 +47,9 @@ std::optional<QDateTime> parseTime(std::string_view text);
 
 // An instant in UTC, extended form with milliseconds: "2026-01-02T03:04:05.678Z".
 QString isoTime(const QDateTime &time);
+
+// A required http or https address, for what the app opens or sends bytes to.
+QUrl webAddress(const JsonValue &value);
 
 // Required nested values: fail unless the value is an object, or a list (absent and null fail).
 void requireObject(const JsonValue &value);

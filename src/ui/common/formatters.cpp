@@ -1,6 +1,7 @@
 #include "ui/common/formatters.h"
 
 #include "api/models/presence.h"
+#include "state/workspace.h"
 #include "design_system/palette.h"
 #include "l10n/l10n.h"
 
@@ -60,6 +61,17 @@ std::optional<QString> presenceLine(const L10n &l10n, const std::optional<Presen
     if (presence->activity && !presence->activity->isEmpty())
         return l10n.pick(u"Playing ", u"Играет в ") + *presence->activity;
     return std::nullopt;
+}
+
+QColor nameColor(const Workspace &workspace, const TarvolinPalette &palette,
+                 const std::optional<QString> &authorId)
+{
+    const GuildView *shown = workspace.guild();
+    if (!shown || !authorId)
+        return palette.text;
+    const std::optional<qint64> color = workspace.roleColor(shown->guild.id, *authorId);
+    // Roles carry 24-bit red-green-blue colours; a name is always drawn opaque.
+    return color ? QColor::fromRgb(QRgb(*color & 0xffffff)) : palette.text;
 }
 
 QColor tintOf(const TarvolinPalette &palette, const QString &name)

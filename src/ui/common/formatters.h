@@ -9,6 +9,7 @@
 #include <optional>
 
 class L10n;
+class Workspace;
 struct Presence;
 struct TarvolinPalette;
 
@@ -24,6 +25,11 @@ QString statusName(const L10n &l10n, const QString &status);
 // The line under a person's name: the status line, else the game being played; none without
 // either.
 std::optional<QString> presenceLine(const L10n &l10n, const std::optional<Presence> &presence);
+
+// An author's name colour: the colour of the author's highest coloured role in the server shown,
+// else the palette's text colour.
+QColor nameColor(const Workspace &workspace, const TarvolinPalette &palette,
+                 const std::optional<QString> &authorId);
 
 // One of six soft tints, always the same for the same name in a palette.
 QColor tintOf(const TarvolinPalette &palette, const QString &name);

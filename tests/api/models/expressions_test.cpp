@@ -4,8 +4,6 @@
 #include "api/models/model_reading.h"
 #include "json_fields.h"
 
-#include <QJsonDocument>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,15 +154,11 @@ TEST_P(SoundProbeMalformed, FailsNamingTheKey)
 INSTANTIATE_TEST_SUITE_P(SoundProbe, SoundProbeMalformed, testing::ValuesIn(kBadProbes),
                          [](const auto &info) { return info.param.name; });
 
-TEST(Crop, WritesItsThreeIntegers)
+TEST(Crop, WritesItsThreeIntegersInOrder)
 {
-    const QJsonObject json = Crop{.x = 10, .y = 20, .size = 128}.toJson();
-    EXPECT_EQ(json.size(), 3);
-    EXPECT_EQ(json.value(QStringLiteral("x")), QJsonValue(10));
-    EXPECT_EQ(json.value(QStringLiteral("y")), QJsonValue(20));
-    EXPECT_EQ(json.value(QStringLiteral("size")), QJsonValue(128));
     // written as integers, never as reals
-    EXPECT_TRUE(QJsonDocument(json).toJson(QJsonDocument::Compact).contains(R"("size":128)"));
+    const Crop crop{.x = 10, .y = 20, .size = 128};
+    EXPECT_EQ(crop.toJson().toJson(), R"({"x":10,"y":20,"size":128})");
 }
 
 } // namespace
