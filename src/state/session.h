@@ -32,6 +32,8 @@ public:
     // `store` is shared with Preferences.
     Session(Api &api, std::shared_ptr<SecureStore> store, QObject *parent = nullptr);
 
+    // The REST client, which holds the session's token.
+    Api &api() const { return m_api; }
     const std::optional<Me> &me() const { return m_me; }
     // A restore is running; true from the start until the first restore ends.
     bool busy() const { return m_busy; }

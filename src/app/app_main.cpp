@@ -1,0 +1,60 @@
+#include "app/app_main.h"
+
+#include "app/app_objects.h"
+#include "app/desktop_settings.h"
+#include "state/memory_secure_store.h"
+#include "state/secret_service_store.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QDebug>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kSecretService = QStringLiteral("org.freedesktop.secrets");
+
+void initialiseToolkit()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        throw std::logic_error("app: start the app inside a QApplication");
+    QApplication::setApplicationName(QStringLiteral("Tarvolin"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tarvolin"));
+    QApplication::setApplicationVersion(QStringLiteral(TARVOLIN_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("tarvolin"));
+}
+
+bool secretServiceReachable()
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusConnectionInterface *names = bus.interface();
+    if (names->isServiceRegistered(kSecretService))
+        return true;
+    const QDBusReply<QStringList> startable = names->call(QStringLiteral("ListActivatableNames"));
+    return startable.isValid() && startable.value().contains(kSecretService);
+}
+
+// The desktop's secret service; without one, a store that forgets everything when the app ends.
+std::shared_ptr<SecureStore> secureStore()
+{
+    if (secretServiceReachable())
+        return std::make_shared<SecretServiceStore>();
+    qDebug().noquote() << "app: no secret service; settings and sign-in last only for this run";
+    return std::make_shared<MemorySecureStore>();
+}
+
+} // namespace
+
+QCoro::Task<> app::main()
+{
+    initialiseToolkit();
+    auto *objects = new AppObjects(secureStore(), DesktopSettings::fromDesktop(), qApp);
+    // Widgets must go while the application still runs.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, objects, &QObject::deleteLater);
+    co_await objects->start();
+}

@@ -1,0 +1,50 @@
+#include "app/app_objects.h"
+
+#include "api/api.h"
+#include "app/addresses.h"
+#include "app/desktop_settings.h"
+#include "app/tarvolin_app.h"
+#include "state/preferences.h"
+#include "state/secure_store.h"
+#include "state/session.h"
+#include "ui/title_bar/app_window.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+constexpr QSize kFirstWindow{1280, 800};
+}
+
+AppObjects::AppObjects(std::shared_ptr<SecureStore> store, std::unique_ptr<DesktopSettings> desktop,
+                       QObject *parent)
+    : QObject(parent), m_store(std::move(store)), m_desktop(std::move(desktop))
+{
+}
+
+AppObjects::~AppObjects() = default;
+
+QCoro::Task<> AppObjects::start()
+{
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(kFirstWindow);
+    AppWindow::instance().setWindow(m_window.get());
+    setUpWindow();
+    m_preferences = std::make_unique<Preferences>(m_store);
+    m_api = std::make_unique<Api>(serverAddress(), directAddress());
+    m_session = std::make_unique<Session>(*m_api, m_store);
+
+    QPointer self(this);
+    co_await m_preferences->load();
+    if (!self)
+        co_return;
+
+    auto *view = new TarvolinApp(*m_session, *m_preferences, *m_desktop, m_window.get());
+    auto *layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(QMargins());
+    layout->addWidget(view);
+    m_window->show();
+
+    co_await m_session->restore();
+}

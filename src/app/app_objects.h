@@ -1,0 +1,40 @@
+// What start-up makes and the app keeps for its whole run: the window, the settings, the REST
+// client and the session. The window goes first, since its screens use the rest.
+#pragma once
+
+#include <QObject>
+
+#include <QCoroTask>
+
+#include <memory>
+
+class Api;
+class DesktopSettings;
+class Preferences;
+class QWidget;
+class SecureStore;
+class Session;
+
+class AppObjects : public QObject
+{
+public:
+    AppObjects(std::shared_ptr<SecureStore> store, std::unique_ptr<DesktopSettings> desktop,
+               QObject *parent = nullptr);
+    ~AppObjects() override;
+
+    // Sets up the window, makes the settings, the REST client and the session, loads the
+    // settings, shows the root view and restores the session, in this order. Ends when the
+    // restore has; the first frame already shows the loaded look and the skeleton.
+    QCoro::Task<> start();
+
+    // None before start().
+    QWidget *window() const { return m_window.get(); }
+
+private:
+    std::shared_ptr<SecureStore> m_store;
+    std::unique_ptr<DesktopSettings> m_desktop;
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<Api> m_api;
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<QWidget> m_window;
+};

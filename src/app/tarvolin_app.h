@@ -1,0 +1,54 @@
+// The root of the app's screens. It styles the whole app from the user's settings and the
+// desktop's (theme and tint, language, text size, motion) and shows, inside the window frame,
+// what the session calls for: a skeleton while it restores, the sign-in page, the offline view,
+// or the shell of the signed-in account.
+#pragma once
+
+#include "design_system/theme.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class DesktopSettings;
+class Preferences;
+class Session;
+class WindowFrame;
+
+class TarvolinApp : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The view owns none of them; they live as long as the app.
+    TarvolinApp(Session &session, Preferences &preferences, DesktopSettings &desktop,
+                QWidget *parent = nullptr);
+
+private:
+    enum class Page { Skeleton, SignIn, Offline, Shell };
+
+    // What a built theme depends on.
+    struct Style
+    {
+        Brightness brightness;
+        const TarvolinPalette *palette;
+        qreal textScale;
+
+        bool operator==(const Style &) const = default;
+    };
+
+    // Brings the app's look, language and motion in line with the settings.
+    void restyle();
+    // Shows the page of the session's state; a shell belongs to one account for its whole life.
+    void showHome();
+    QWidget *makePage(Page page);
+
+    Session &m_session;
+    Preferences &m_preferences;
+    DesktopSettings &m_desktop;
+    std::optional<Style> m_style;
+    WindowFrame *m_frame;
+    Page m_shown = Page::Skeleton;
+    QString m_account;   // whose shell is shown
+};
