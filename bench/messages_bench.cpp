@@ -9,6 +9,8 @@
 #include "state/preferences.h"
 #include "state/workspace.h"
 
+#include "peak_memory.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -47,19 +49,6 @@ QList<GatewayEvent> created(int count)
                                 + R"("nonce":"n)" + id + R"("})"));
     }
     return events;
-}
-
-// The peak resident memory of this process so far, in megabytes.
-double peakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return 0;
 }
 
 void mergeMessages(benchmark::State &state)

@@ -7,6 +7,8 @@
 #include "state/preferences.h"
 #include "state/workspace.h"
 
+#include "peak_memory.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -98,19 +100,6 @@ std::string ready()
         json += R"({"target_id":")" + id(1000, n) + R"(","level":"mentions"})";
     }
     return json + "]}";
-}
-
-// The peak resident memory of this process so far, in megabytes.
-double peakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return 0;
 }
 
 void applyReady(benchmark::State &state)
