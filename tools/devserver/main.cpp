@@ -18,6 +18,11 @@ int main(int argc, char **argv)
                                   QStringLiteral("Listen on this port (default: a free one)."),
                                   QStringLiteral("port"), QStringLiteral("0"));
     options.addOption(port);
+    const QCommandLineOption lively(
+        QStringLiteral("lively"),
+        QStringLiteral("Let the other members type, post, move between voice rooms and change "
+                       "status every few seconds."));
+    options.addOption(lively);
     options.process(app);
 
     QTextStream out(stdout);
@@ -34,6 +39,8 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "devserver: cannot listen on 127.0.0.1:" << number << '\n';
         return 1;
     }
+    if (options.isSet(lively))
+        server.startLively();
     const QString base = server.baseUrl().toString();
     out << "devserver: listening on " << base << Qt::endl
         << "devserver: start the client with TARVOLIN_SITE=" << base << " TARVOLIN_DIRECT=" << base
