@@ -461,10 +461,8 @@ QJsonObject DemoAccount::postAs(const DemoAuthor &author, const QString &channel
     demo::Line line = demo::line(topic, russian, demo::mix(hash, 2), context);
     // Now and then somebody calls the account, so that its marks and alerts can be watched.
     const QString myId = m_me[u"id"].toString();
-    if (!conversation && demo::pick(demo::mix(hash, 3), 5) == 0) {
-        line.content.prepend(QStringLiteral("<@%1> ").arg(myId));
-        line.mentions.prepend(myId);
-    }
+    if (!conversation && demo::pick(demo::mix(hash, 3), 5) == 0)
+        demo::callOut(line, myId);
     QJsonObject message{
         {"channel_id", channelId},
         {"author_id", author.id},

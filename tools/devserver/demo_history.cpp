@@ -119,7 +119,11 @@ QJsonObject DemoHistory::drawn(qsizetype index) const
     const quint64 hash = demo::mix(quint64(m_place.serial) << 32, quint64(index));
     const qint64 time = timeAt(index);
     const DemoAuthor &author = authorAt(index, hash);
-    const bool russian = author.russian && (m_spec.russian || demo::pick(demo::mix(hash, 8), 6) == 0);
+    // The account speaks the place's language; others mostly their own.
+    const bool russian = author.id == m_place.me.id
+                             ? m_spec.russian
+                             : author.russian
+                                   && (m_spec.russian || demo::pick(demo::mix(hash, 8), 6) == 0);
     demo::LineContext context = m_place.context;
     context.atSecs = time / 1000;
     demo::Line line = demo::line(m_spec.topic, russian, demo::mix(hash, 9), context);
@@ -137,12 +141,10 @@ QJsonObject DemoHistory::drawn(qsizetype index) const
                          && ((fromEnd < m_spec.unread && fromEnd % 3 == 0
                               && fromEnd / 3 < m_spec.mentions)
                              || (fromEnd >= m_spec.unread && demo::pick(hash, 41) == 0));
-    if (callsMe) {
-        line.content.prepend(QStringLiteral("<@%1> ").arg(m_place.me.id));
-        line.mentions.prepend(m_place.me.id);
-    }
+    if (callsMe)
+        demo::callOut(line, m_place.me.id);
     if (m_spec.everyone && (fromEnd < m_spec.unread || demo::pick(demo::mix(hash, 20), 4) == 0)) {
-        line.content.prepend(QStringLiteral("@everyone "));
+        line.content.append(QStringLiteral("\n@everyone"));
         message.insert(u"mentions_everyone", true);
     }
     message.insert(u"content", line.content);

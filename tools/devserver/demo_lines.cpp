@@ -215,6 +215,17 @@ Line line(Topic topic, bool russian, quint64 hash, const LineContext &context)
     return result;
 }
 
+void callOut(Line &line, const QString &accountId)
+{
+    const QString token = QStringLiteral("<@%1>").arg(accountId);
+    if (line.mentions.isEmpty()) {
+        line.content.prepend(token + u' ');
+    } else {
+        line.content.replace(QStringLiteral("<@%1>").arg(line.mentions.first()), token);
+        line.mentions.first() = accountId;
+    }
+}
+
 QJsonObject customStatus(bool russian, quint64 hash)
 {
     const Status &status = russian ? drawn(kStatusRussian, hash) : drawn(kStatusEnglish, hash);

@@ -38,6 +38,8 @@ struct Line
 };
 
 Line line(Topic topic, bool russian, quint64 hash, const LineContext &context);
+// The same line calling `accountId`: its first mention becomes theirs, or they are named first.
+void callOut(Line &line, const QString &accountId);
 // A custom status object as the wire carries it.
 QJsonObject customStatus(bool russian, quint64 hash);
 QString game(quint64 hash);

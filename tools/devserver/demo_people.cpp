@@ -23,6 +23,7 @@ const char *const kRussianNames[] = {
 };
 
 const char *const kInitials[] = {"K.", "M.", "S.", "R.", "T.", "V.", "L.", "B."};
+const char *const kRussianInitials[] = {"К.", "М.", "С.", "Р.", "Т.", "В.", "Л.", "Б."};
 
 // 12 × 30 handles, so the first 360 people need no number.
 const char *const kPrefixes[] = {"quiet", "lucky", "sleepy", "brave", "tiny",   "lazy",
@@ -93,7 +94,8 @@ QList<DemoPerson> demoCrowd(int count, qint64 firstId, qint64 nowSecs)
             displayName = russian ? drawn(kRussianNames, demo::mix(hash, 11))
                                   : drawn(kEnglishNames, demo::mix(hash, 11));
             if (style < 5)
-                displayName += u' ' + drawn(kInitials, demo::mix(hash, 12));
+                displayName += u' ' + (russian ? drawn(kRussianInitials, demo::mix(hash, 12))
+                                               : drawn(kInitials, demo::mix(hash, 12)));
         } else if (style < 16) {
             displayName = username;
         } else {

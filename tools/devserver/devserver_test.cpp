@@ -324,8 +324,9 @@ TEST_F(DevServerTest, AChannelPagesBackToItsFirstMessage)
     // Replies point back into the history; the unread tail holds the counted mentions.
     qsizetype callsMe = 0;
     for (const Message &message : all) {
-        if (message.replyTo)
+        if (message.replyTo) {
             EXPECT_TRUE(ids.contains(*message.replyTo));
+        }
         if (compareIds(message.id, deep.lastReadId) > 0 && message.calls(start.me.id, {}))
             ++callsMe;
     }
@@ -394,7 +395,7 @@ TEST_P(DevServerPages, AnswerTheQuery)
 }
 
 INSTANTIATE_TEST_SUITE_P(DevServer, DevServerPages, testing::ValuesIn(kPages),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(DevServerTest, AQueryThatDoesNotReadIsRefused)
 {
@@ -521,8 +522,9 @@ TEST_F(DevServerTest, LivelyMembersActOnTheGateway)
                 << "a message without typing first";
             EXPECT_NE(message.authorId, start.me.id);
             EXPECT_FALSE(message.content.isEmpty());
-            if (newest.contains(message.channelId))
+            if (newest.contains(message.channelId)) {
                 EXPECT_LT(compareIds(newest[message.channelId], message.id), 0);
+            }
             newest.insert(message.channelId, message.id);
             calls[message.channelId] += message.calls(start.me.id, {}) ? 1 : 0;
         } else if (event.t == "VOICE_STATE_UPDATE") {
@@ -567,8 +569,9 @@ TEST_F(DevServerTest, LivelyMembersActOnTheGateway)
                 start.guilds.begin(), start.guilds.end(),
                 [&](const GuildView &g) { return g.guild.id == guild.guild.id; });
             for (const Channel &old : was->channels) {
-                if (old.id == channel.id)
+                if (old.id == channel.id) {
                     EXPECT_EQ(channel.mentionCount, old.mentionCount + calls[channel.id]);
+                }
             }
         }
     }
