@@ -220,6 +220,7 @@ void callOut(Line &line, const QString &accountId)
     const QString token = QStringLiteral("<@%1>").arg(accountId);
     if (line.mentions.isEmpty()) {
         line.content.prepend(token + u' ');
+        line.mentions.append(accountId);
     } else {
         line.content.replace(QStringLiteral("<@%1>").arg(line.mentions.first()), token);
         line.mentions.first() = accountId;
