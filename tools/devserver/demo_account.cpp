@@ -299,28 +299,29 @@ QJsonObject DemoAccount::withMarks(QJsonObject place) const
     return place;
 }
 
+QJsonObject DemoAccount::viewOf(const Server &server) const
+{
+    QJsonArray channels;
+    for (const QJsonObject &channel : server.channels)
+        channels.append(withMarks(channel));
+    QJsonArray voiceStates;
+    for (const QJsonObject &state : server.voiceStates)
+        voiceStates.append(state);
+    return QJsonObject{
+        {"guild", server.guild},
+        {"channels", channels},
+        {"roles", server.roles},
+        {"permissions", server.permissions},
+        {"member_count", server.members.size()},
+        {"voice_states", voiceStates},
+    };
+}
+
 QJsonObject DemoAccount::ready(const QString &sessionId) const
 {
     QJsonArray guilds;
-    for (const Server &server : m_servers) {
-        QJsonArray channels;
-        for (const QJsonObject &channel : server.channels)
-            channels.append(withMarks(channel));
-        QJsonArray voiceStates;
-        for (const QJsonObject &state : server.voiceStates)
-            voiceStates.append(state);
-        guilds.append(QJsonObject{
-            {"guild", server.guild},
-            {"channels", channels},
-            {"roles", server.roles},
-            {"permissions", server.permissions},
-            {"member_count", server.members.size()},
-            {"voice_states", voiceStates},
-        });
-    }
-    QJsonArray conversations;
-    for (const QJsonObject &conversation : m_conversations)
-        conversations.append(withMarks(conversation));
+    for (const Server &server : m_servers)
+        guilds.append(viewOf(server));
     QJsonArray presences;
     for (const DemoPerson &someone : m_people) {
         if (someone.presence)
@@ -334,10 +335,27 @@ QJsonObject DemoAccount::ready(const QString &sessionId) const
         {"calls", m_calls},
         {"guilds", guilds},
         {"relationships", m_relationships},
-        {"private_channels", conversations},
+        {"private_channels", conversations()},
         {"presences", presences},
         {"session_id", sessionId},
     };
+}
+
+QJsonArray DemoAccount::conversations() const
+{
+    QJsonArray conversations;
+    for (const QJsonObject &conversation : m_conversations)
+        conversations.append(withMarks(conversation));
+    return conversations;
+}
+
+std::optional<QJsonObject> DemoAccount::guildView(const QString &guildId) const
+{
+    for (const Server &server : m_servers) {
+        if (server.guild.value(u"id").toString() == guildId)
+            return viewOf(server);
+    }
+    return std::nullopt;
 }
 
 std::optional<QJsonArray> DemoAccount::members(const QString &guildId) const

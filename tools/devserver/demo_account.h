@@ -40,7 +40,10 @@ public:
     // The snapshot a gateway connection starts with.
     QJsonObject ready(const QString &sessionId) const;
     // None for a server the account is not in.
+    std::optional<QJsonObject> guildView(const QString &guildId) const;
     std::optional<QJsonArray> members(const QString &guildId) const;
+    // The direct and group conversations, as READY lists them.
+    QJsonArray conversations() const;
     // A page of a place's messages, oldest first; none for a place that takes no messages.
     std::optional<QJsonArray> messages(const QString &channelId, const HistoryQuery &query) const;
     bool takesMessages(const QString &channelId) const;
@@ -91,6 +94,7 @@ private:
     void fillVoice(const QString &guildId, const QJsonObject &fill);
     void addConversation(const QJsonObject &seed);
     void addHistory(const QString &channelId, DemoHistory::Place place, const QJsonObject &seed);
+    QJsonObject viewOf(const Server &server) const;
     QJsonObject withMarks(QJsonObject place) const;
     QJsonObject stored(QJsonObject message);
     void bumpMark(const QString &channelId, const QJsonObject &message);

@@ -52,7 +52,7 @@ std::optional<FakeReply> DevServer::answer(const FakeRequest &request)
     static const QRegularExpression channelPath(
         QStringLiteral("^/api/v1/channels/(\\d+)/(messages|read)$"));
     static const QRegularExpression guildPath(
-        QStringLiteral("^/api/v1/guilds/(\\d+)/(members|expressions)$"));
+        QStringLiteral("^/api/v1/guilds/(\\d+)(?:/(members|expressions))?$"));
     const QString path = QString::fromLatin1(request.path);
     const QByteArray &method = request.method;
     try {
@@ -70,7 +70,13 @@ std::optional<FakeReply> DevServer::answer(const FakeRequest &request)
             m_tokens.remove(QString::fromLatin1(request.header("Authorization")->mid(7)));
             return FakeReply::raw(204);
         }
+        if (method == "GET" && path == u"/api/v1/private-channels")
+            return json(200, m_account.conversations());
         if (const auto match = guildPath.match(path); match.hasMatch() && method == "GET") {
+            if (match.captured(2).isEmpty()) {
+                const auto view = m_account.guildView(match.captured(1));
+                return view ? std::optional(json(200, *view)) : std::nullopt;
+            }
             if (match.captured(2) == u"expressions")
                 return json(200, QJsonObject{{"emoji", QJsonArray()},
                                              {"stickers", QJsonArray()},

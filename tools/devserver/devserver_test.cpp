@@ -244,9 +244,26 @@ TEST_F(DevServerTest, ReadyReadsThroughTheModels)
     EXPECT_EQ(count(conversations, [](const Conversation &c) { return c.state == "request"; }), 1);
     EXPECT_EQ(conversations[0].channel.name, "Mira");
 
+    // The reloads of a server and of the conversations give what READY gave.
+    const QList<Conversation> reloaded = [&] {
+        QList<Conversation> list;
+        for (const JsonValue item : runTask(api.get("/private-channels")).items())
+            list.append(Conversation::fromJson(item, me.id));
+        return list;
+    }();
+    ASSERT_EQ(reloaded.size(), conversations.size());
+    for (qsizetype i = 0; i < reloaded.size(); ++i) {
+        EXPECT_EQ(reloaded[i].channel.id, conversations[i].channel.id);
+        EXPECT_EQ(reloaded[i].channel.lastReadId, conversations[i].channel.lastReadId);
+    }
+    EXPECT_EQ(outcomeOf(api.get("/guilds/999")), Outcome::Refused);
+
     // Every server's members read, and every voice state is a member's.
     QSet<QString> everyone;
     for (const GuildView &guild : snapshot.guilds) {
+        const GuildView view = GuildView::fromJson(runTask(api.get("/guilds/" + guild.guild.id)));
+        EXPECT_EQ(view.channels.size(), guild.channels.size());
+        EXPECT_EQ(view.voiceStates.size(), guild.voiceStates.size());
         const JsonValue list = runTask(api.get("/guilds/" + guild.guild.id + "/members"));
         const QList<Member> members = model::list<Member>(list);
         EXPECT_EQ(members.size(), guild.memberCount) << guild.guild.name.toStdString();
