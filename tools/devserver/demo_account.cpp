@@ -13,6 +13,8 @@ namespace {
 constexpr qint64 kFirstCrowdId = 1001;
 // How many people a line may mention: the regulars of the place.
 constexpr qsizetype kMentionable = 40;
+// A place with at least this many drawn messages is among the busiest.
+constexpr int kBusy = 700;
 
 QJsonObject seed()
 {
@@ -254,7 +256,7 @@ void DemoAccount::addConversation(const QJsonObject &seed)
     addHistory(channelId,
                {.channelId = channelId, .authors = others,
                 .me = {myId, m_me[u"display_name"].toString(), false},
-                .context = {.people = otherIds, .channels = {}}},
+                .context = {.people = otherIds + QStringList{myId}, .channels = {}}},
                history);
 }
 
@@ -441,14 +443,28 @@ QStringList DemoAccount::talkPlaces() const
     QStringList places;
     for (const Server &server : m_servers) {
         for (const QJsonObject &channel : server.channels) {
-            if (channel.value(u"kind").toString() == u"text" && channel.value(u"can_write").toBool(true))
-                places.append(channel.value(u"id").toString());
+            const QString id = channel.value(u"id").toString();
+            if (channel.value(u"kind").toString() == u"text"
+                && channel.value(u"can_write").toBool(true)
+                && m_histories.constFind(id)->spec().topic != demo::Topic::News)
+                places.append(id);
         }
     }
     for (const QJsonObject &conversation : m_conversations) {
         if (conversation.value(u"state").toString(QStringLiteral("open")) == u"open")
             places.append(conversation.value(u"id").toString());
     }
+    return places;
+}
+
+QStringList DemoAccount::busiestPlaces() const
+{
+    QStringList places = talkPlaces();
+    places.removeIf([&](const QString &id) {
+        const DemoHistory &history = *m_histories.constFind(id);
+        const bool conversation = m_guildOfChannel.value(id).isEmpty();
+        return conversation ? history.spec().unread == 0 : history.spec().count < kBusy;
+    });
     return places;
 }
 
@@ -473,6 +489,7 @@ QJsonObject DemoAccount::postAs(const DemoAuthor &author, const QString &channel
                          && (history.spec().russian || conversation
                              || demo::pick(demo::mix(hash, 1), 6) == 0);
     demo::LineContext context = history.place().context;
+    context.people.removeAll(author.id);
     context.atSecs = QDateTime::currentSecsSinceEpoch();
     const demo::Topic topic =
         history.spec().topic == demo::Topic::News ? demo::Topic::Chat : history.spec().topic;

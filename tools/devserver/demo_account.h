@@ -54,8 +54,11 @@ public:
     void markRead(const QString &channelId, const QString &messageId);
 
     // What the other members do, for the lively mode.
-    // The text places others write in: server channels open to writing and the conversations.
+    // The text places others chat in: server channels open to writing (announcements aside) and
+    // the open conversations.
     QStringList talkPlaces() const;
+    // Of those, the ones with the longest histories, and the conversations with unread messages.
+    QStringList busiestPlaces() const;
     // Someone online who belongs to the place, other than the account; none when nobody is.
     std::optional<DemoAuthor> talker(const QString &channelId, quint64 hash) const;
     // A message of `author` drawn from `hash`, stored and given.

@@ -125,6 +125,7 @@ QJsonObject DemoHistory::drawn(qsizetype index) const
                              : author.russian
                                    && (m_spec.russian || demo::pick(demo::mix(hash, 8), 6) == 0);
     demo::LineContext context = m_place.context;
+    context.people.removeAll(author.id);
     context.atSecs = time / 1000;
     demo::Line line = demo::line(m_spec.topic, russian, demo::mix(hash, 9), context);
 

@@ -44,7 +44,9 @@ QList<DevEvent> DevLively::step()
 
 QList<DevEvent> DevLively::startTyping(quint64 hash)
 {
-    const QStringList places = m_account.talkPlaces();
+    // Half the talk is in the busiest places, where it is most likely to be watched.
+    const bool busy = pick(mix(hash, 4), 2) == 0;
+    const QStringList places = busy ? m_account.busiestPlaces() : m_account.talkPlaces();
     if (places.isEmpty())
         return {};
     const QString &channelId = places[pick(hash, int(places.size()))];
