@@ -98,6 +98,11 @@ private:
     void addConversation(const QJsonObject &seed);
     void addHistory(const QString &channelId, DemoHistory::Place place, const QJsonObject &seed);
     QJsonObject viewOf(const Server &server) const;
+    bool isConversation(const QString &channelId) const;
+    // Whether a message of others asks for the account's attention.
+    bool callsMe(const QJsonObject &message) const;
+    // How many messages of a place from the index `from` on call the account.
+    qint64 callsFrom(const QString &channelId, qsizetype from) const;
     QJsonObject withMarks(QJsonObject place) const;
     QJsonObject stored(QJsonObject message);
     void bumpMark(const QString &channelId, const QJsonObject &message);
