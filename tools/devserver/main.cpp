@@ -39,12 +39,16 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "devserver: cannot listen on 127.0.0.1:" << number << '\n';
         return 1;
     }
-    if (options.isSet(lively))
-        server.startLively();
     const QString base = server.baseUrl().toString();
     out << "devserver: listening on " << base << Qt::endl
         << "devserver: start the client with TARVOLIN_SITE=" << base << " TARVOLIN_DIRECT=" << base
         << Qt::endl
         << "devserver: sign in with any address; its code is printed here" << Qt::endl;
+    if (options.isSet(lively)) {
+        server.startLively();
+        out << "devserver: lively: the other members type, post, join and leave voice rooms and "
+               "change status every few seconds"
+            << Qt::endl;
+    }
     return app.exec();
 }
