@@ -1,0 +1,23 @@
+#include "ui/common/themed_icon.h"
+
+#include "design_system/theme.h"
+
+#include <QEvent>
+
+ThemedIcon::ThemedIcon(const QString &name, int size, QColor TarvolinPalette::*colour, QWidget *parent)
+    : TarvolinIcon(name, size, TarvolinTheme::paletteOf(parent).*colour, parent), m_slot(colour)
+{
+}
+
+void ThemedIcon::setSlot(QColor TarvolinPalette::*colour)
+{
+    m_slot = colour;
+    setColour(TarvolinTheme::paletteOf(this).*m_slot);
+}
+
+void ThemedIcon::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        setColour(TarvolinTheme::paletteOf(this).*m_slot);
+    TarvolinIcon::changeEvent(event);
+}
