@@ -1,11 +1,11 @@
 #include "ui/common/beta_tag.h"
 
+#include "ui/common/theme_change.h"
 #include "design_system/palette.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/common/views_metrics.h"
 
-#include <QEvent>
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
@@ -52,7 +52,7 @@ void BetaTag::follow()
 
 void BetaTag::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange)
+    if (isThemeChange(event))
         follow();
     QWidget::changeEvent(event);
 }

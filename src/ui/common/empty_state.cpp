@@ -1,10 +1,10 @@
 #include "ui/common/empty_state.h"
 
+#include "ui/common/theme_change.h"
 #include "design_system/theme.h"
 #include "ui/common/themed_icon.h"
 #include "ui/common/views_metrics.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -69,7 +69,7 @@ void EmptyState::colour()
 
 void EmptyState::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange)
+    if (isThemeChange(event))
         colour();
     QWidget::changeEvent(event);
 }

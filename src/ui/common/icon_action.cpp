@@ -1,11 +1,11 @@
 #include "ui/common/icon_action.h"
 
+#include "ui/common/theme_change.h"
 #include "design_system/icon.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "ui/common/views_metrics.h"
 
-#include <QEvent>
 
 IconAction::IconAction(const QString &icon, const QString &tooltip, std::function<void()> onPressed,
                        QColor colour, bool selected, QWidget *parent)
@@ -46,7 +46,7 @@ void IconAction::refresh()
 
 void IconAction::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange)
+    if (isThemeChange(event))
         refresh();
     QToolButton::changeEvent(event);
 }

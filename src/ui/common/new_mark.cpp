@@ -78,7 +78,8 @@ int NewMark::overhang() const
 
 QSize NewMark::sizeHint() const
 {
-    return m_child->sizeHint() + QSize(overhang(), overhang());
+    const QSize child = m_child->sizeHint().expandedTo(m_child->minimumSize()).boundedTo(m_child->maximumSize());
+    return child + QSize(overhang(), overhang());
 }
 
 void NewMark::resizeEvent(QResizeEvent *)

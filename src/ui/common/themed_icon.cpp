@@ -1,8 +1,8 @@
 #include "ui/common/themed_icon.h"
 
+#include "ui/common/theme_change.h"
 #include "design_system/theme.h"
 
-#include <QEvent>
 
 ThemedIcon::ThemedIcon(const QString &name, int size, QColor TarvolinPalette::*colour, QWidget *parent)
     : TarvolinIcon(name, size, TarvolinTheme::paletteOf(parent).*colour, parent), m_slot(colour)
@@ -17,7 +17,7 @@ void ThemedIcon::setSlot(QColor TarvolinPalette::*colour)
 
 void ThemedIcon::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange)
+    if (isThemeChange(event))
         setColour(TarvolinTheme::paletteOf(this).*m_slot);
     TarvolinIcon::changeEvent(event);
 }
