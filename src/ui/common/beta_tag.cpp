@@ -1,5 +1,6 @@
 #include "ui/common/beta_tag.h"
 
+#include "ui/common/text_width.h"
 #include "ui/common/theme_change.h"
 #include "design_system/palette.h"
 #include "design_system/theme.h"
@@ -62,7 +63,7 @@ QSize BetaTag::sizeHint() const
     using namespace views_metrics;
     const QFont font = TarvolinTheme::font(betaText);
     const int height = int(std::ceil(font.pixelSize() * betaText.lineHeight)) + 2 * betaPaddingY + 2 * tokens::thinLine;
-    return {QFontMetrics(font).horizontalAdvance(betaLabel()) + 2 * betaPaddingX + 2 * tokens::thinLine, height};
+    return {textWidth(font, betaLabel()) + 2 * betaPaddingX + 2 * tokens::thinLine, height};
 }
 
 void BetaTag::paintEvent(QPaintEvent *)

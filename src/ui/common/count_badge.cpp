@@ -1,5 +1,6 @@
 #include "ui/common/count_badge.h"
 
+#include "ui/common/text_width.h"
 #include "design_system/theme.h"
 #include "ui/common/views_metrics.h"
 
@@ -32,9 +33,8 @@ QSize CountBadge::sizeFor(int count)
 {
     using namespace views_metrics;
     const QFont font = badgeFont();
-    const QFontMetrics metrics(font);
     const int height = int(std::ceil(font.pixelSize() * badgeText.lineHeight)) + 2 * badgePaddingY;
-    const int width = std::max(badgeMinWidth, metrics.horizontalAdvance(text(count)) + 2 * badgePaddingX);
+    const int width = std::max(badgeMinWidth, textWidth(font, text(count)) + 2 * badgePaddingX);
     return {std::max(width, height), height};
 }
 

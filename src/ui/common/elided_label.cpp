@@ -1,5 +1,6 @@
 #include "ui/common/elided_label.h"
 
+#include "ui/common/text_width.h"
 #include "design_system/theme.h"
 
 #include <QFontMetrics>
@@ -33,7 +34,7 @@ QString ElidedLabel::shownText() const
 QSize ElidedLabel::sizeHint() const
 {
     const QFont font = TarvolinTheme::font(m_style);
-    return {QFontMetrics(font).horizontalAdvance(m_text), int(std::ceil(font.pixelSize() * m_style.lineHeight))};
+    return {textWidth(font, m_text), int(std::ceil(font.pixelSize() * m_style.lineHeight))};
 }
 
 QSize ElidedLabel::minimumSizeHint() const

@@ -6,6 +6,7 @@
 #include "ui/common/views_metrics.h"
 
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,13 +33,19 @@ EmptyState::EmptyState(const QString &icon, const QString &title, const QString 
     column->setSpacing(0);
     column->addWidget(new ThemedIcon(icon, emptyIcon, &TarvolinPalette::textMuted, this), 0, Qt::AlignHCenter);
     column->addSpacing(emptyIconGap);
+    // Wrapped labels take the column's width (an alignment would size them by a guess and cut
+    // their lines); the text is held to its width between stretches.
     m_title = centredLabel(title, emptyTitle, this);
-    column->addWidget(m_title, 0, Qt::AlignHCenter);
+    column->addWidget(m_title);
     if (!text.isEmpty()) {
         column->addSpacing(emptyTextGap);
         m_text = centredLabel(text, emptyText, this);
         m_text->setMaximumWidth(emptyTextWidth);
-        column->addWidget(m_text, 0, Qt::AlignHCenter);
+        auto *held = new QHBoxLayout;
+        held->addStretch(1);
+        held->addWidget(m_text, 100);
+        held->addStretch(1);
+        column->addLayout(held);
     }
     if (button) {
         column->addSpacing(emptyButtonGap);

@@ -1,5 +1,6 @@
 #include "ui/common/keycap.h"
 
+#include "ui/common/text_width.h"
 #include "design_system/theme.h"
 #include "ui/common/views_metrics.h"
 
@@ -29,7 +30,7 @@ QSize Keycap::sizeFor(const QString &label)
     using namespace views_metrics;
     const QFont font = keycapFont();
     const int text = int(std::ceil(font.pixelSize() * keycapText.lineHeight));
-    const int width = QFontMetrics(font).horizontalAdvance(label) + 2 * keycapPaddingX + 2 * tokens::thinLine;
+    const int width = textWidth(font, label) + 2 * keycapPaddingX + 2 * tokens::thinLine;
     return {std::max(keycapMinWidth, width), text + 2 * keycapPaddingY + tokens::thinLine + keycapBottom};
 }
 

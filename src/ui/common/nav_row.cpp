@@ -1,5 +1,6 @@
 #include "ui/common/nav_row.h"
 
+#include "ui/common/text_width.h"
 #include "design_system/icon.h"
 #include "design_system/theme.h"
 
@@ -92,8 +93,8 @@ NavRowPlaces NavRow::layOut(const QRect &row, const NavRowLook &look, int leadin
     }
     const int tagRoom = tag.isEmpty() ? 0 : tag.width() + navRowGap;
     const QFont font = labelFont(look);
-    const int textWidth = QFontMetrics(font).horizontalAdvance(look.label);
-    const int labelWidth = std::clamp(textWidth, 0, std::max(0, end - x - tagRoom));
+    const int natural = textWidth(font, look.label);
+    const int labelWidth = std::clamp(natural, 0, std::max(0, end - x - tagRoom));
     const int lineHeight = int(std::ceil(font.pixelSize() * navLabel.lineHeight));
     places.label = QRect(x, row.center().y() - lineHeight / 2 + 1, labelWidth, lineHeight);
     if (!tag.isEmpty())

@@ -1,5 +1,6 @@
 #include "ui/common/new_mark.h"
 
+#include "ui/common/text_width.h"
 #include "design_system/theme.h"
 #include "ui/common/views_metrics.h"
 
@@ -22,7 +23,7 @@ public:
         const QFont font = TarvolinTheme::font(newMarkText);
         const int height = int(std::ceil(font.pixelSize() * newMarkText.lineHeight)) + 2 * newMarkPaddingY
                            + 2 * tokens::thinLine;
-        const int width = QFontMetrics(font).horizontalAdvance(m_text) + 2 * newMarkPaddingX
+        const int width = textWidth(font, m_text) + 2 * newMarkPaddingX
                           + 2 * tokens::thinLine;
         return {width, height};
     }

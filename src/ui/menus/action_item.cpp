@@ -1,5 +1,6 @@
 #include "ui/menus/action_item.h"
 
+#include "ui/common/text_width.h"
 #include "design_system/icon.h"
 #include "design_system/theme.h"
 #include "ui/common/keycap.h"
@@ -56,7 +57,7 @@ QColor ActionItem::labelColour() const
 QSize ActionItem::sizeHint() const
 {
     const FormLook look = lookOf(m_form);
-    const int label = QFontMetrics(TarvolinTheme::font(look.label)).horizontalAdvance(m_action.label);
+    const int label = textWidth(TarvolinTheme::font(look.label), m_action.label);
     return {2 * look.paddingX + look.icon + look.gap + label, look.height};
 }
 
@@ -93,7 +94,7 @@ void ActionItem::paintEvent(QPaintEvent *)
     }
     if (m_action.detail) {
         const QFont font = TarvolinTheme::font(look.detail);
-        const int width = std::min(QFontMetrics(font).horizontalAdvance(*m_action.detail), std::max(0, right - left));
+        const int width = std::min(textWidth(font, *m_action.detail), std::max(0, right - left));
         painter.setFont(font);
         painter.setPen(palette.textMuted);
         const QRect box(right - width, 0, width, height());

@@ -35,6 +35,7 @@ protected:
         // Rounded at the top only: the bottom corners lie beyond the window's edge.
         shape.addRoundedRect(QRectF(0, 0, width(), height() + sheetRadius), sheetRadius, sheetRadius);
         painter.fillPath(shape, palette.surface);
+        painter.strokePath(shape.translated(0, tokens::thinLine / 2.0), QPen(palette.border, tokens::thinLine));
         painter.setPen(Qt::NoPen);
         painter.setBrush(palette.borderStrong);
         const QRectF handle((width() - handleWidth) / 2.0, (handleBox - handleHeight) / 2.0, handleWidth,
