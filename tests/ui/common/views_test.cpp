@@ -29,6 +29,11 @@ struct InitialsCase {
     const char16_t *two;   // count 2
 };
 
+void PrintTo(const InitialsCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 const InitialsCase kInitials[] = {
     {"empty", u"", u"?", u"?"},
     {"blank", u" \t\n ", u"?", u"?"},
@@ -90,6 +95,11 @@ struct DotCase {
     qreal width;
     qreal height;
 };
+
+void PrintTo(const DotCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 const DotCase kPhones[] = {
     {"small_clamps_up", 10, 8, 12},
@@ -247,6 +257,11 @@ struct BadgeCase {
     int count;
     const char *text;
 };
+
+void PrintTo(const BadgeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 const BadgeCase kBadges[] = {
     {"zero", 0, "0"}, {"one", 1, "1"}, {"ninety_nine", 99, "99"},

@@ -71,6 +71,11 @@ struct MenuOrderCase {
     const char *expected;
 };
 
+void PrintTo(const MenuOrderCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 const MenuOrderCase kMenuOrders[] = {
     {"two_groups_no_quick", {}, false, {group({"a", "b"}), group({"c"})}, "a b | c"},
     {"before_and_quick", group({"p"}), true, {group({"a"}), group({"b"})}, "p | quick | a | b"},
@@ -303,6 +308,11 @@ struct PlacementCase {
     QPoint expected;
 };
 
+void PrintTo(const PlacementCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 const PlacementCase kPlacements[] = {
     {"room_below_right", {100, 100}, {240, 200}, {100, 100}},
     {"near_right_edge_opens_left", {700, 100}, {240, 200}, {460, 100}},
@@ -342,6 +352,11 @@ struct FormCase {
     int width;
     ActionForm form;
 };
+
+void PrintTo(const FormCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 const FormCase kForms[] = {
     {"tiny", 320, ActionForm::sheet},
