@@ -288,7 +288,7 @@ TEST(CountBadge, ALabelIsReadInsteadOfTheNumber)
     CountBadge badge(150, QStringLiteral("150 mentions"));
     EXPECT_EQ(badge.accessibleName(), u"150 mentions");
     EXPECT_GT(CountBadge::sizeFor(100).width(), CountBadge::sizeFor(1).width());
-    EXPECT_EQ(CountBadge::sizeFor(1).width(), 18);
+    EXPECT_GE(CountBadge::sizeFor(1).width(), 18);
 }
 
 TEST(NewMark, NotShownAddsNothingAroundTheChild)

@@ -141,10 +141,9 @@ protected:
     std::function<void()> recorder(const QString &label)
     {
         return [this, label] {
-            const bool shown = !window.findChildren<ActionChooser *>().isEmpty()
-                               && std::any_of(window.findChildren<ActionChooser *>().cbegin(),
-                                              window.findChildren<ActionChooser *>().cend(),
-                                              [](const ActionChooser *c) { return c->isVisible(); });
+            const QList<ActionChooser *> choosers = window.findChildren<ActionChooser *>();
+            const bool shown = std::any_of(choosers.cbegin(), choosers.cend(),
+                                           [](const ActionChooser *c) { return c->isVisible(); });
             ran << label + (shown ? QStringLiteral(" (shown)") : QString());
         };
     }
