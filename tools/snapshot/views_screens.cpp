@@ -26,6 +26,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace {
@@ -203,6 +204,9 @@ const SnapshotScreen menu("views-menu", [](SnapshotScene &) {
     auto *panel = new ActionMenuPanel(menuEntries({link}, true, messageActions()), quickFaces(), screen.get());
     panel->move(120, 60);
     panel->adjustSize();
+    // The keyboard's highlight on the second entry of the first group.
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down})
+        QTest::keyClick(panel->list(), key);
     return screen;
 });
 

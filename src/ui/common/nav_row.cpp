@@ -12,6 +12,13 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+int centredTop(const QRect &row, int height)
+{
+    return row.top() + (row.height() - height) / 2;
+}
+}  // namespace
+
 NavRow::NavRow(NavRowLook look, std::function<void()> onTap, int height, QWidget *parent)
     : QWidget(parent), m_look(std::move(look)), m_onTap(std::move(onTap)), m_height(height)
 {
@@ -83,12 +90,12 @@ NavRowPlaces NavRow::layOut(const QRect &row, const NavRowLook &look, int leadin
     int x = inner.left();
     const int leadingWidth = leading > 0 ? leading : (look.icon.isEmpty() ? 0 : navRowIcon);
     if (leadingWidth > 0) {
-        places.leading = QRect(x, row.center().y() - navRowIcon / 2, leadingWidth, navRowIcon);
+        places.leading = QRect(x, centredTop(row, navRowIcon), leadingWidth, navRowIcon);
         x += leadingWidth + navRowGap;
     }
     int end = inner.right() + 1;
     if (!trailing.isEmpty()) {
-        places.trailing = QRect(QPoint(end - trailing.width(), row.center().y() - trailing.height() / 2 + 1), trailing);
+        places.trailing = QRect(QPoint(end - trailing.width(), centredTop(row, trailing.height())), trailing);
         end = places.trailing.left() - navRowGap;
     }
     const int tagRoom = tag.isEmpty() ? 0 : tag.width() + navRowGap;
@@ -96,9 +103,9 @@ NavRowPlaces NavRow::layOut(const QRect &row, const NavRowLook &look, int leadin
     const int natural = textWidth(font, look.label);
     const int labelWidth = std::clamp(natural, 0, std::max(0, end - x - tagRoom));
     const int lineHeight = int(std::ceil(font.pixelSize() * navLabel.lineHeight));
-    places.label = QRect(x, row.center().y() - lineHeight / 2 + 1, labelWidth, lineHeight);
+    places.label = QRect(x, centredTop(row, lineHeight), labelWidth, lineHeight);
     if (!tag.isEmpty())
-        places.tag = QRect(QPoint(places.label.right() + 1 + navRowGap, row.center().y() - tag.height() / 2 + 1), tag);
+        places.tag = QRect(QPoint(places.label.right() + 1 + navRowGap, centredTop(row, tag.height())), tag);
     return places;
 }
 

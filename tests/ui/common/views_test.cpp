@@ -7,6 +7,10 @@
 #include "ui/common/picture_cache.h"
 #include "ui/common/picture_field.h"
 #include "ui/common/status_dot.h"
+#include "ui/common/empty_state.h"
+#include "ui/common/nav_row.h"
+#include "ui/common/panel_header.h"
+#include "ui/common/voice_line.h"
 
 #include "design_system/theme.h"
 #include "l10n/active_language.h"
@@ -14,6 +18,7 @@
 #include "support/fake_backend.h"
 
 #include <QBuffer>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -411,6 +416,105 @@ TEST(PictureField, TheNewLabelAgreesWithThePicture)
     PictureField changed(QStringLiteral("Avatar"), AvatarLook{.name = QStringLiteral("ann")}, false, true,
                          FitKind::avatar, [](std::optional<Fitted>) {}, picker.pick());
     EXPECT_TRUE(changed.mark()->isMarkShown());
+}
+
+}  // namespace
+
+namespace {
+
+struct NavColourCase {
+    const char *name;
+    NavRowLook look;
+    QColor TarvolinPalette::*colour;
+    int weight;
+};
+
+void PrintTo(const NavColourCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+const NavColourCase kNavColours[] = {
+    {"plain", {.label = "a"}, &TarvolinPalette::textSecondary, 500},
+    {"selected", {.label = "a", .selected = true}, &TarvolinPalette::text, 600},
+    {"unread", {.label = "a", .unread = true}, &TarvolinPalette::text, 600},
+    {"muted", {.label = "a", .muted = true}, &TarvolinPalette::textMuted, 500},
+    {"muted_but_unread", {.label = "a", .unread = true, .muted = true}, &TarvolinPalette::text, 600},
+    {"muted_but_selected", {.label = "a", .selected = true, .muted = true}, &TarvolinPalette::text, 600},
+};
+
+class NavRowColour : public testing::TestWithParam<NavColourCase> {};
+
+TEST_P(NavRowColour, FollowsSelectionUnreadAndMute)
+{
+    const NavColourCase &c = GetParam();
+    const TarvolinPalette &palette = TarvolinPalette::light();
+    EXPECT_EQ(NavRow::textColour(c.look, palette), palette.*c.colour);
+    EXPECT_EQ(NavRow::labelFont(c.look).weight(), c.weight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, NavRowColour, testing::ValuesIn(kNavColours),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(NavRow, ALongLabelIsCutToLeaveRoomForItsTagAndTrailingView)
+{
+    const NavRowLook look{.label = QString(200, u'w'), .icon = QStringLiteral("hash")};
+    const QRect row(0, 0, 280, 34);
+    const NavRowPlaces places = NavRow::layOut(row, look, 0, QSize(40, 18), QSize(24, 18));
+    EXPECT_EQ(places.leading, QRect(8, 7, 20, 20));
+    EXPECT_EQ(places.label.left(), 36);
+    EXPECT_EQ(places.trailing.right(), 271);
+    EXPECT_EQ(places.tag.left(), places.label.right() + 1 + 8);
+    EXPECT_EQ(places.tag.right() + 1 + 8, places.trailing.left());
+
+    // A short label keeps its width, its tag right after it.
+    const NavRowPlaces tight = NavRow::layOut(row, {.label = QStringLiteral("a")}, 0, QSize(40, 18), {});
+    EXPECT_TRUE(tight.leading.isEmpty());
+    EXPECT_EQ(tight.label.left(), 8);
+    EXPECT_LT(tight.label.width(), 20);
+    EXPECT_LT(tight.tag.right(), 100);
+}
+
+TEST(NavRow, AClickOrEnterRunsItsAction)
+{
+    int taps = 0;
+    NavRow row({.label = QStringLiteral("general"), .icon = QStringLiteral("hash")}, [&] { ++taps; });
+    row.resize(280, 34);
+    row.show();
+    QTest::mouseClick(&row, Qt::LeftButton);
+    QTest::keyClick(&row, Qt::Key_Return);
+    EXPECT_EQ(taps, 2);
+    EXPECT_EQ(row.sizeHint().height(), 34);
+    NavRow tall({.label = QStringLiteral("general")}, {}, 40);
+    EXPECT_EQ(tall.sizeHint().height(), 40);
+    EXPECT_EQ(tall.focusPolicy(), Qt::NoFocus);
+}
+
+TEST(SharedViews, TextsInBothLanguages)
+{
+    EXPECT_EQ(VoiceLine(QStringLiteral("Lounge")).text(), u"In voice · Lounge");
+    ActiveLanguage::instance().setStoredLocale(QStringLiteral("ru"));
+    EXPECT_EQ(VoiceLine(QStringLiteral("Гостиная")).text(), u"В голосе · Гостиная");
+    ActiveLanguage::instance().setStoredLocale({});
+}
+
+TEST(SharedViews, PanelHeaderIsFiftyTwoPixelsHigh)
+{
+    PanelHeader header(QStringLiteral("general"), nullptr, {new IconAction(QStringLiteral("users"), QStringLiteral("Members"))});
+    header.resize(400, 80);
+    EXPECT_EQ(header.height(), 52);
+}
+
+TEST(SharedViews, EmptyStateShowsItsTextOnlyWhenGiven)
+{
+    EmptyState bare(QStringLiteral("search"), QStringLiteral("Nothing found"));
+    EXPECT_EQ(bare.title(), u"Nothing found");
+    EXPECT_TRUE(bare.text().isEmpty());
+    EXPECT_EQ(bare.findChildren<QLabel *>().size(), 1);
+    EmptyState full(QStringLiteral("warning"), QStringLiteral("Could not load"), QStringLiteral("Try again."),
+                    new QPushButton(QStringLiteral("Retry")));
+    EXPECT_EQ(full.text(), u"Try again.");
+    EXPECT_EQ(full.findChildren<QPushButton *>().size(), 1);
 }
 
 }  // namespace
