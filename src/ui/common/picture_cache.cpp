@@ -50,9 +50,9 @@ QPixmap PictureCache::picture(const QString &address, QSize pixels)
         load(address);
         return {};
     }
-    auto *scaled = new QPixmap(QPixmap::fromImage(cover(*image, pixels)));
-    const QPixmap result = *scaled;
-    m_scaled.insert(key, scaled, kilobytesOf(result.toImage()));
+    const QImage covered = cover(*image, pixels);
+    const QPixmap result = QPixmap::fromImage(covered);
+    m_scaled.insert(key, new QPixmap(result), kilobytesOf(covered));
     return result;
 }
 
