@@ -9,6 +9,8 @@
 namespace {
 constexpr int kImagesKilobytes = 64 * 1024;
 constexpr int kScaledKilobytes = 32 * 1024;
+// Pictures are kept no larger than views draw them, so that a large upload cannot crowd the cache.
+constexpr int kKeptSide = 512;
 
 int kilobytesOf(const QImage &image)
 {
@@ -74,6 +76,8 @@ void PictureCache::load(const QString &address)
         QImage image;
         if (reply->error() == QNetworkReply::NoError)
             image.loadFromData(reply->readAll());
+        if (image.width() > kKeptSide || image.height() > kKeptSide)
+            image = image.scaled(kKeptSide, kKeptSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         if (image.isNull())
             m_failed.insert(address);
         else
