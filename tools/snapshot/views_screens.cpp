@@ -3,6 +3,7 @@
 #include "snapshot_screen.h"
 
 #include "design_system/looks.h"
+#include "design_system/motion.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/common/avatar.h"
@@ -211,6 +212,8 @@ const SnapshotScreen menu("views-menu", [](SnapshotScene &) {
 });
 
 const SnapshotScreen sheet("views-sheet", [](SnapshotScene &) {
+    // The picture shows the sheet in its place, not on its way up.
+    motion::setReduced(true);
     auto screen = std::make_unique<QWidget>();
     new ActionSheet(screen.get(), sheetEntries(true, messageActions()), quickFaces());
     return screen;

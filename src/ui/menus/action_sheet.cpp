@@ -1,5 +1,6 @@
 #include "ui/menus/action_sheet.h"
 
+#include "design_system/motion.h"
 #include "design_system/theme.h"
 #include "ui/menus/menus_metrics.h"
 
@@ -9,6 +10,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -79,7 +81,8 @@ private:
 
 ActionSheet::ActionSheet(QWidget *owner, const QList<ActionEntry> &entries,
                          const std::optional<QuickReactions> &quick)
-    : ActionChooser(owner->window(), {}), m_panel(new Panel(this)), m_scroll(new QScrollArea(m_panel))
+    : ActionChooser(owner->window(), {}), m_panel(new Panel(this)), m_scroll(new QScrollArea(m_panel)),
+      m_rise(new QVariantAnimation(this))
 {
     auto *column = new QVBoxLayout(m_panel);
     column->setContentsMargins(0, handleBox, 0, 0);
@@ -102,6 +105,20 @@ ActionSheet::ActionSheet(QWidget *owner, const QList<ActionEntry> &entries,
     place();
     raise();
     show();
+    if (const int ms = motion::duration(sheetRiseMs); ms > 0) {
+        m_rise->setStartValue(m_panel->height());
+        m_rise->setEndValue(0);
+        m_rise->setDuration(ms);
+        m_rise->setEasingCurve(QEasingCurve::OutCubic);
+        connect(m_rise, &QVariantAnimation::valueChanged, this, [this](const QVariant &lift) {
+            m_lift = lift.toInt();
+            place();
+        });
+        // Below the window until the first frame of the rise.
+        m_lift = m_panel->height();
+        place();
+        m_rise->start();
+    }
     list->setFocus(Qt::PopupFocusReason);
 }
 
@@ -118,8 +135,8 @@ void ActionSheet::place()
     const int tallest = int(std::floor(window->height() * sheetMaxHeight));
     const int wanted = handleBox + m_scroll->widget()->sizeHint().height();
     const int height = std::min(wanted, tallest);
-    const int drag = m_panel->drag();
-    m_panel->setGeometry((window->width() - width) / 2, window->height() - height + drag, width, height);
+    const int below = m_panel->drag() + m_lift;
+    m_panel->setGeometry((window->width() - width) / 2, window->height() - height + below, width, height);
 }
 
 bool ActionSheet::eventFilter(QObject *watched, QEvent *event)

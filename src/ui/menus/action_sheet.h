@@ -6,6 +6,7 @@
 #include "ui/menus/action_chooser.h"
 
 class QScrollArea;
+class QVariantAnimation;
 
 class ActionSheet : public ActionChooser
 {
@@ -30,4 +31,6 @@ private:
 
     Panel *m_panel;
     QScrollArea *m_scroll;
+    QVariantAnimation *m_rise;
+    int m_lift = 0;   // how far below its place the rising sheet still is
 };

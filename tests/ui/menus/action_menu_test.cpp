@@ -7,6 +7,7 @@
 #include "ui/menus/quick_row.h"
 #include "ui/menus/show_actions.h"
 
+#include "design_system/motion.h"
 #include "design_system/theme.h"
 #include "support/async.h"
 
@@ -118,10 +119,14 @@ class ActionsTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // Sheets stand in their place at once.
+        motion::setReduced(true);
         window.resize(800, 600);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
+
+    void TearDown() override { motion::setReduced(false); }
 
     template <typename T>
     T *opened()
@@ -399,6 +404,19 @@ TEST_F(ActionsTest, SheetRunsTheChosenRowAfterItHasClosed)
     QTest::keyClick(sheet->list(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return task.isReady(); }));
     EXPECT_EQ(ran, QStringList{"c"});
+}
+
+TEST_F(ActionsTest, WithMotionTheSheetRisesIntoPlace)
+{
+    motion::setReduced(false);
+    window.resize(400, 700);
+    QCoro::Task<> task = showActionSheet(&window, recordedGroups(), faces(4));
+    ActionSheet *sheet = opened<ActionSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_GT(sheet->panel()->geometry().bottom(), window.height() - 1);
+    EXPECT_TRUE(waitUntil([&] { return sheet->panel()->geometry().bottom() == window.height() - 1; }));
+    QTest::keyClick(sheet->list(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return task.isReady(); }));
 }
 
 TEST_F(ActionsTest, ATapOnTheScrimClosesTheSheetWithoutAChoice)
