@@ -127,13 +127,6 @@ QRectF Avatar::statusBackingOf(const AvatarLook &look, QPointF at)
     return {corner - QPointF(backing.width(), backing.height()), backing};
 }
 
-void Avatar::setLook(AvatarLook look)
-{
-    m_look = std::move(look);
-    updateGeometry();
-    update();
-}
-
 QSize Avatar::sizeHint() const
 {
     // The presence dot hangs over the edge; the widget makes room for it.

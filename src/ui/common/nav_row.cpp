@@ -59,14 +59,6 @@ void NavRow::setTrailing(QWidget *trailing)
     replace(m_trailing, trailing);
 }
 
-void NavRow::setLook(NavRowLook look)
-{
-    m_look = std::move(look);
-    setAccessibleName(m_look.label);
-    place();
-    update();
-}
-
 QColor NavRow::textColour(const NavRowLook &look, const TarvolinPalette &palette)
 {
     if (look.selected || look.unread)

@@ -44,7 +44,6 @@ public:
     void setTrailing(QWidget *trailing);
 
     const NavRowLook &look() const { return m_look; }
-    void setLook(NavRowLook look);
 
     static QColor textColour(const NavRowLook &look, const TarvolinPalette &palette);
     static QFont labelFont(const NavRowLook &look);

@@ -95,15 +95,6 @@ void StatusDot::paint(QPainter *painter, const QRectF &box, const QString &statu
     painter->restore();
 }
 
-void StatusDot::setStatus(const QString &status)
-{
-    if (status == m_status)
-        return;
-    m_status = status;
-    updateGeometry();
-    update();
-}
-
 QSize StatusDot::sizeHint() const
 {
     const QSizeF box = boxSize(m_status, m_size);

@@ -22,7 +22,6 @@ public:
     static void paint(QPainter *painter, const QRectF &box, const QString &status, qreal size,
                       const TarvolinPalette &palette);
 
-    void setStatus(const QString &status);
     QSize sizeHint() const override;
 
 protected:

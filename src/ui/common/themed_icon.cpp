@@ -9,12 +9,6 @@ ThemedIcon::ThemedIcon(const QString &name, int size, QColor TarvolinPalette::*c
 {
 }
 
-void ThemedIcon::setSlot(QColor TarvolinPalette::*colour)
-{
-    m_slot = colour;
-    setColour(TarvolinTheme::paletteOf(this).*m_slot);
-}
-
 void ThemedIcon::changeEvent(QEvent *event)
 {
     if (isThemeChange(event))

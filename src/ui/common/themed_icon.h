@@ -11,8 +11,6 @@ class ThemedIcon : public TarvolinIcon
 public:
     ThemedIcon(const QString &name, int size, QColor TarvolinPalette::*colour, QWidget *parent = nullptr);
 
-    void setSlot(QColor TarvolinPalette::*colour);
-
 protected:
     void changeEvent(QEvent *event) override;
 
