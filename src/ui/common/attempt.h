@@ -2,10 +2,10 @@
 #pragma once
 
 #include "l10n/l10n.h"
+#include "api/logging.h"
 #include "ui/common/explain.h"
 #include "ui/common/toast.h"
 
-#include <QDebug>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,7 +27,7 @@ QCoro::Task<bool> attempt(QWidget *context, QCoro::Task<T> action)
     }
     if (!failure)
         co_return true;
-    qDebug().noquote() << "ui: action failed:" << failureKind(failure);
+    qCWarning(lcUi).noquote() << "action failed:" << failureKind(failure);
     if (self)
         toast(self, explain(L10n::of(), failure));
     co_return false;

@@ -1,13 +1,14 @@
 // The Discord half of the sign-in: the browser does the authorising, the page polls for the end.
 #include "ui/sign_in/sign_in_flow.h"
 
+#include "api/logging.h"
+
 #include "api/api_error.h"
 #include "api/detach.h"
 #include "l10n/l10n.h"
 #include "state/session.h"
 #include "ui/common/explain.h"
 
-#include <QDebug>
 #include <QPointer>
 #include <QTimer>
 
@@ -94,7 +95,7 @@ QCoro::Task<> SignInFlow::discord()
     }
     if (!failure || !self)
         co_return;
-    qDebug().noquote() << "sign-in: discord failed:" << failureKind(failure);
+    qCWarning(lcSignIn).noquote() << "discord failed:" << failureKind(failure);
     m_error = explain(l10n, failure);
     m_discordState.reset();
     m_busy = false;
