@@ -8,6 +8,7 @@
 #include "l10n/l10n.h"
 #include "state/session.h"
 #include "ui/common/explain.h"
+#include "ui/common/open_external.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -24,7 +25,15 @@ void SignInFlow::signInWithDiscord()
 void SignInFlow::openDiscordAgain()
 {
     if (m_discordState)
-        m_settings.openUrl(m_discordAddress);
+        open(m_discordAddress);
+}
+
+void SignInFlow::open(const QUrl &address) const
+{
+    if (m_settings.openUrl)
+        m_settings.openUrl(address);
+    else
+        openExternal(address, m_session.api().base());
 }
 
 void SignInFlow::cancelDiscord()
@@ -50,7 +59,7 @@ QCoro::Task<> SignInFlow::discord()
         m_discordAddress = start.url;
         m_busy = false;
         Q_EMIT changed();
-        m_settings.openUrl(start.url);
+        open(start.url);
         while (self && m_discordState == state) {
             QTimer wait;
             wait.setSingleShot(true);
