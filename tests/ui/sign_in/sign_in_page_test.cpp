@@ -1,6 +1,7 @@
 // The sign-in page over a real Session on the fake backend, driven by keyboard and mouse.
 #include "ui/sign_in/sign_in_page.h"
 
+#include "design_system/theme.h"
 #include "l10n/active_language.h"
 #include "state/memory_secure_store.h"
 #include "state/session.h"
@@ -9,6 +10,7 @@
 #include "ui/sign_in/sign_in_note.h"
 #include "ui/sign_in/sign_in_title.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -229,6 +231,82 @@ TEST_F(SignInPageTest, ResendOpensWhenTheCountdownEnds)
     ASSERT_TRUE(waitUntil([&] { return !page->flow().isBusy(); }));
     EXPECT_EQ(field("Code from the email")->text(), "");
     EXPECT_GT(page->flow().cooldown(), 0);
+}
+
+// The keys that press a focused button, the way a keyboard-only user signs in.
+struct PressCase
+{
+    const char *name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+void PrintTo(const PressCase &c, std::ostream *out) { *out << c.name; }
+
+const PressCase kPresses[] = {
+    {"return", Qt::Key_Return, Qt::NoModifier},
+    {"keypad_enter", Qt::Key_Enter, Qt::KeypadModifier},
+    {"space", Qt::Key_Space, Qt::NoModifier},
+};
+
+class SignInPageKeys : public SignInPageTest, public testing::WithParamInterface<PressCase>
+{
+protected:
+    void SetUp() override { TarvolinTheme::apply(TarvolinTheme::build(Brightness::Light), false); }
+};
+
+TEST_P(SignInPageKeys, PressAFocusedButton)
+{
+    open();
+    type("Email", "ann@example.com");
+    QTest::keyClick(field("Email"), Qt::Key_Tab);
+    QPushButton *getCode = button("Get a code");
+    ASSERT_TRUE(getCode->hasFocus());
+    QTest::keyClick(getCode, GetParam().key, GetParam().modifiers);
+    ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::code; }));
+    EXPECT_EQ(backend.requestsTo("POST", "/api/v1/auth/code").size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SignIn, SignInPageKeys, testing::ValuesIn(kPresses),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SignInPageTest, SendAgainHandsTheKeysToTheCodeField)
+{
+    TarvolinTheme::apply(TarvolinTheme::build(Brightness::Light), false);
+    open();
+    reachCodeStep();
+    QPushButton *resend = button("Send again");
+    ASSERT_TRUE(waitUntil([&] { return resend->isEnabled(); }));
+    resend->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(resend, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("POST", "/api/v1/auth/code").size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return !page->flow().isBusy(); }));
+    EXPECT_FALSE(resend->isEnabled());   // counting down again
+    EXPECT_TRUE(field("Code from the email")->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "123");
+    EXPECT_EQ(field("Code from the email")->text(), "123");
+}
+
+// A button reached by Tab wears a ring in the palette's focus colour along its rounded edge.
+TEST_F(SignInPageTest, AButtonReachedByTabWearsTheFocusRing)
+{
+    TarvolinTheme::apply(TarvolinTheme::build(Brightness::Light), false);
+    open();
+    QPushButton *discord = button("Sign in with Discord");
+    ASSERT_NE(discord, nullptr);
+    const QColor focus = TarvolinTheme::paletteOf(discord).focus;
+    const auto edge = [&] {
+        const QImage shot = discord->grab().toImage();
+        return std::pair(shot.pixelColor(1, shot.height() / 2), shot.pixelColor(0, 0));
+    };
+    EXPECT_NE(edge().first, focus);   // no ring before the focus comes
+
+    QTest::keyClick(field("Email"), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(discord->hasFocus());
+    const auto [side, corner] = edge();
+    EXPECT_EQ(side, focus);
+    EXPECT_NE(corner, focus);   // the ring follows the rounded corner
 }
 
 TEST_F(SignInPageTest, ANewAccountChoosesAFreeUsername)
