@@ -32,7 +32,8 @@ SignInPage::SignInPage(Session &session, SignInSettings settings, QWidget *paren
 
     auto *content = new QWidget(m_scroll);
     auto *page = new QVBoxLayout(content);
-    page->setContentsMargins(margin, margin, margin, margin);
+    // Above and below, the margin is the lead's to give: a low window spends it before it scrolls.
+    page->setContentsMargins(margin, 0, margin, 0);
     page->setSpacing(0);
     m_lead = new QWidget(content);
     m_lead->setFixedHeight(0);
@@ -81,7 +82,7 @@ SignInPage::SignInPage(Session &session, SignInSettings settings, QWidget *paren
 void SignInPage::recentre()
 {
     using namespace sign_in_metrics;
-    const QSize room = m_scroll->viewport()->size() - QSize(2 * margin, 2 * margin);
+    const QSize room = m_scroll->viewport()->size() - QSize(2 * margin, 0);
     const int width = std::min(columnWidth, room.width());
     QLayout *stack = m_column->layout();
     const int height = stack->hasHeightForWidth() ? stack->totalHeightForWidth(width)

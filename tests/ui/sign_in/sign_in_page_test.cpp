@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -307,6 +309,70 @@ TEST_F(SignInPageTest, AButtonReachedByTabWearsTheFocusRing)
     const auto [side, corner] = edge();
     EXPECT_EQ(side, focus);
     EXPECT_NE(corner, focus);   // the ring follows the rounded corner
+}
+
+// Where the title stands on the page, which is where the whole column stands.
+QPoint titleAt(const SignInPage &page)
+{
+    const auto *title = page.findChild<SignInTitle *>();
+    return title->mapTo(&page, QPoint());
+}
+
+TEST_F(SignInPageTest, AnErrorLineDoesNotMoveTheColumn)
+{
+    open();
+    const QPoint before = titleAt(*page);
+    type("Email", "ann");
+    click("Get a code");
+    ASSERT_TRUE(waitUntil([&] { return showsText("Check the email address."); }));
+    EXPECT_EQ(titleAt(*page), before);
+}
+
+// The profile step of a new account by e-mail in the smallest window (940 x 560 less the 30-pixel
+// title bar), in both languages: everything shows, nothing scrolls.
+TEST_F(SignInPageTest, TheProfileStepFitsTheSmallestWindow)
+{
+    TarvolinTheme::apply(TarvolinTheme::build(Brightness::Light), false);
+    for (const char *language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        ActiveLanguage::instance().setStoredLocale(QString::fromLatin1(language));
+        open();
+        page->resize(940, 530);
+        QTest::keyClicks(QApplication::focusWidget(), "ann@example.com");
+        page->findChild<SignInFlow *>()->sendCode();
+        ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::code; }));
+        backend.on("POST", "/api/v1/auth/verify", FakeReply::json(200, R"({"signup_token":"st"})"));
+        QTest::keyClicks(QApplication::focusWidget(), "123456");
+        ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::profile; }));
+        QTest::qWait(0);
+        const auto *scroll = page->findChild<QScrollArea *>();
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+        EXPECT_EQ(scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QPushButton *create = nullptr;
+        for (QPushButton *push : page->findChildren<QPushButton *>()) {
+            if (push->isVisible() && push->y() >= 0 && !push->text().isEmpty())
+                create = push;
+        }
+        ASSERT_NE(create, nullptr);
+        const QRect shown(create->mapTo(page.get(), QPoint()), create->size());
+        EXPECT_TRUE(page->rect().contains(shown)) << create->text().toStdString();
+        page.reset();
+    }
+    ActiveLanguage::instance().setStoredLocale("en");
+}
+
+// A narrow window narrows the column and never scrolls sideways.
+TEST_F(SignInPageTest, TheColumnNarrowsWithTheWindow)
+{
+    open();
+    page->resize(420, 700);
+    QTest::qWait(0);
+    const auto *title = page->findChild<SignInTitle *>();
+    EXPECT_LE(title->width(), 420 - 2 * 24);
+    EXPECT_EQ(page->findChild<QScrollArea *>()->horizontalScrollBar()->isVisible(), false);
+    page->resize(940, 700);
+    QTest::qWait(0);
+    EXPECT_EQ(title->width(), 400);
 }
 
 TEST_F(SignInPageTest, ANewAccountChoosesAFreeUsername)
