@@ -522,6 +522,28 @@ TEST_F(SignInPageTest, CancellingDiscordStopsThePolling)
     EXPECT_FALSE(waitUntil([&] { return backend.requestsTo("GET", "/api/v1/auth/discord/s3").size() > polls + 1; }, 200));
 }
 
+// Keyboard only through a Discord wait: the focus goes to "Open again" and, after Cancel, back
+// to the Discord button.
+TEST_F(SignInPageTest, TheKeysFollowTheDiscordWait)
+{
+    TarvolinTheme::apply(TarvolinTheme::build(Brightness::Light), false);
+    backend.on("POST", "/api/v1/auth/discord",
+               FakeReply::json(200, R"({"state":"s4","url":"https://discord.example/a"})"));
+    backend.on("GET", "/api/v1/auth/discord/s4", FakeReply::json(200, "{}"));
+    open();
+    QTest::keyClick(field("Email"), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), button("Sign in with Discord"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return button("Cancel") != nullptr; }));
+    EXPECT_EQ(QApplication::focusWidget(), button("Open again"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), button("Cancel"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_NE(button("Sign in with Discord"), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), button("Sign in with Discord"));
+}
+
 TEST_F(SignInPageTest, ARefusedDiscordPollEndsTheWait)
 {
     backend.on("POST", "/api/v1/auth/discord",
