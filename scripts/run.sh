@@ -3,7 +3,8 @@
 # client. Unless TARVOLIN_SITE names a server, the client talks to the local dev server, which
 # starts and stops with it; the dev server's lines (the sign-in codes among them) show here.
 # Against the dev server the client keeps its sign-in and settings in a throw-away keyring of its
-# own, as the tests do; TARVOLIN_DESKTOP_KEYRING=1 uses the desktop's keyring instead.
+# own, as the tests do, holding only the settings of TARVOLIN_SETTINGS ("theme=dark locale=ru");
+# TARVOLIN_DESKTOP_KEYRING=1 uses the desktop's keyring instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -36,6 +37,6 @@ if [ -z "${TARVOLIN_DESKTOP_KEYRING:-}" ]; then
     if [ -n "${WAYLAND_DISPLAY:-}" ] && [ "${WAYLAND_DISPLAY#/}" = "$WAYLAND_DISPLAY" ]; then
         export WAYLAND_DISPLAY="${XDG_RUNTIME_DIR:-/run/user/$(id -u)}/$WAYLAND_DISPLAY"
     fi
-    client=(dbus-run-session -- scripts/with-keyring.sh "${client[@]}")
+    client=(dbus-run-session -- scripts/with-keyring.sh scripts/with-settings.sh "${client[@]}")
 fi
 "${client[@]}"
