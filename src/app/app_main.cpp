@@ -1,6 +1,8 @@
 #include "app/app_main.h"
 
 #include "app/app_objects.h"
+
+#include "api/logging.h"
 #include "app/desktop_settings.h"
 #include "state/memory_secure_store.h"
 #include "state/secret_service_store.h"
@@ -9,7 +11,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
-#include <QDebug>
 
 #include <stdexcept>
 
@@ -44,7 +45,7 @@ std::shared_ptr<SecureStore> secureStore()
 {
     if (secretServiceReachable())
         return std::make_shared<SecretServiceStore>();
-    qDebug().noquote() << "app: no secret service; settings and sign-in last only for this run";
+    qCWarning(lcApp) << "no secret service: settings and sign-in last only for this run";
     return std::make_shared<MemorySecureStore>();
 }
 

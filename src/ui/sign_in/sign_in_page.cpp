@@ -45,6 +45,9 @@ SignInPage::SignInPage(Session &session, SignInSettings settings, QWidget *paren
     rows->addWidget(m_column, 1);
     rows->addStretch();
     page->addLayout(rows);
+    m_trail = new QWidget(content);
+    m_trail->setFixedHeight(0);
+    page->addWidget(m_trail);
     page->addStretch();
     m_scroll->setWidget(content);
     m_scroll->viewport()->installEventFilter(this);
@@ -87,7 +90,11 @@ void SignInPage::recentre()
     QLayout *stack = m_column->layout();
     const int height = stack->hasHeightForWidth() ? stack->totalHeightForWidth(width)
                                                   : stack->totalSizeHint().height();
-    m_lead->setFixedHeight(std::max(0, (room.height() - height) / 2));
+    // A column that fits is centred, in the margins if need be; one that does not scrolls between
+    // its margins.
+    const bool fits = height <= room.height();
+    m_lead->setFixedHeight(fits ? (room.height() - height) / 2 : margin);
+    m_trail->setFixedHeight(fits ? 0 : margin);
 }
 
 bool SignInPage::eventFilter(QObject *watched, QEvent *event)

@@ -41,6 +41,7 @@ private:
     SignInFlow *m_flow;
     QScrollArea *m_scroll;
     QWidget *m_lead;     // the space above the column
+    QWidget *m_trail;    // and below it, when it scrolls
     QWidget *m_column;
     SignInTitle *m_title;
     QLabel *m_subtitle;

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -373,6 +374,30 @@ TEST_F(SignInPageTest, TheColumnNarrowsWithTheWindow)
     page->resize(940, 700);
     QTest::qWait(0);
     EXPECT_EQ(title->width(), 400);
+}
+
+// A window too low for the column scrolls it with the theme's thin bar, which has no arrows.
+TEST_F(SignInPageTest, ALowWindowScrollsWithTheThinBar)
+{
+    TarvolinTheme::apply(TarvolinTheme::build(Brightness::Dark), false);
+    open();
+    page->resize(600, 260);
+    QScrollBar *bar = page->findChild<QScrollArea *>()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->isVisible(); }));
+    EXPECT_EQ(bar->width(), 10);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.pageStep = bar->pageStep();
+    option.rect = bar->rect();
+    for (const auto arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine}) {
+        EXPECT_TRUE(bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar).isEmpty());
+    }
+    // The handle shows in the palette's strong border colour.
+    const QImage shot = bar->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, 20), TarvolinTheme::paletteOf(bar).borderStrong);
 }
 
 TEST_F(SignInPageTest, ANewAccountChoosesAFreeUsername)

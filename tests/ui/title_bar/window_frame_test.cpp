@@ -209,8 +209,9 @@ TEST_F(WindowFrameTest, StraightGlyphsSitOnThePixelGrid)
                 }
             }
             EXPECT_GT(inked, 0);
-            if (std::string(name) == "minimize")
+            if (std::string(name) == "minimize") {
                 EXPECT_EQ(rows.size(), std::max(1, int(std::lround(ratio))));
+            }
         }
     }
 }
