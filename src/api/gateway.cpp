@@ -1,7 +1,6 @@
 #include "api/gateway.h"
 
 #include "api/logging.h"
-
 #include "api/ordered_json.h"
 
 #include <QRandomGenerator>

@@ -2,7 +2,6 @@
 
 #include "api/logging.h"
 
-
 namespace {
 
 // The fixed address, unless `variable` names a usable one (http for a local server is allowed).

@@ -1,8 +1,7 @@
 #include "app/app_main.h"
 
-#include "app/app_objects.h"
-
 #include "api/logging.h"
+#include "app/app_objects.h"
 #include "app/desktop_settings.h"
 #include "state/memory_secure_store.h"
 #include "state/secret_service_store.h"

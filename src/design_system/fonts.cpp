@@ -1,7 +1,6 @@
 #include "design_system/fonts.h"
 
 #include "api/logging.h"
-
 #include "state/assets.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "api/api_error.h"
 #include "api/failure_kind.h"
 #include "api/json_body.h"
-#include "api/ordered_json.h"
 #include "api/logging.h"
+#include "api/ordered_json.h"
 #include "api/path_segment.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 // Runs a screen's action and turns its failure into a toast: nothing escapes it.
 #pragma once
 
-#include "l10n/l10n.h"
 #include "api/logging.h"
+#include "l10n/l10n.h"
 #include "ui/common/explain.h"
 #include "ui/common/toast.h"
 

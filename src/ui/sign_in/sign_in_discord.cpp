@@ -1,7 +1,6 @@
 // The Discord half of the sign-in: the browser does the authorising, the page polls for the end.
-#include "ui/sign_in/sign_in_flow.h"
-
 #include "api/logging.h"
+#include "ui/sign_in/sign_in_flow.h"
 
 #include "api/api_error.h"
 #include "api/detach.h"

@@ -1,9 +1,8 @@
 #include "ui/sign_in/sign_in_flow.h"
 
-#include "api/logging.h"
-
 #include "api/api_error.h"
 #include "api/detach.h"
+#include "api/logging.h"
 #include "l10n/l10n.h"
 #include "state/session.h"
 #include "ui/common/explain.h"
