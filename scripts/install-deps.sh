@@ -6,7 +6,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev qt6-multimedia-dev qt6-httpserver-dev
     qcoro-qt6-dev libsecret-1-dev libsimdjson-dev libicu-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    dbus dbus-x11 gnome-keyring libglib2.0-bin
+    dbus dbus-x11 gnome-keyring libglib2.0-bin libsecret-tools
     qt6-translations-l10n
 )
 missing=()

@@ -1,8 +1,8 @@
 #include "api/gateway.h"
 
+#include "api/logging.h"
 #include "api/ordered_json.h"
 
-#include <QDebug>
 #include <QRandomGenerator>
 #include <QWebSocket>
 
@@ -127,7 +127,7 @@ void Gateway::frame(const QString &text)
         }
     } catch (const FormatError &error) {
         // A frame we cannot read changes nothing; the connection stays.
-        qDebug().noquote() << "gateway: ignored a frame:" << error.what();
+        qCWarning(lcGateway).noquote() << "ignored a frame:" << error.what();
     }
 }
 
@@ -176,7 +176,7 @@ void Gateway::heartbeat()
         m_acked = false;
         send(clientFrame("heartbeat"));
     } else if (m_socket) {
-        qDebug() << "gateway: heartbeat not acknowledged, closing";
+        qCInfo(lcGateway) << "heartbeat not acknowledged, closing";
         m_socket->close(kMissedAck);
     }
 }
@@ -195,7 +195,7 @@ void Gateway::dropped(QWebSocket *socket, std::optional<int> code)
     socket->disconnect(this);
     socket->deleteLater();
     m_socket = nullptr;
-    qDebug() << "gateway: connection ended, code" << (code ? *code : -1);
+    qCDebug(lcGateway) << "connection ended, code" << (code ? *code : -1);
     if (code == kSignedOut) {
         set(GatewayStatus::signedOut);
         return;

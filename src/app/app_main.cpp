@@ -1,5 +1,6 @@
 #include "app/app_main.h"
 
+#include "api/logging.h"
 #include "app/app_objects.h"
 #include "app/desktop_settings.h"
 #include "state/memory_secure_store.h"
@@ -9,7 +10,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
-#include <QDebug>
 
 #include <stdexcept>
 
@@ -44,7 +44,7 @@ std::shared_ptr<SecureStore> secureStore()
 {
     if (secretServiceReachable())
         return std::make_shared<SecretServiceStore>();
-    qDebug().noquote() << "app: no secret service; settings and sign-in last only for this run";
+    qCWarning(lcApp) << "no secret service: settings and sign-in last only for this run";
     return std::make_shared<MemorySecureStore>();
 }
 

@@ -1,7 +1,8 @@
 #include "state/assets.h"
 
+#include "api/logging.h"
+
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -22,7 +23,7 @@ QString findAssets()
         if (!dir.cdUp())
             break;
     }
-    qDebug().noquote() << "assets: no assets folder near" << QCoreApplication::applicationDirPath();
+    qCWarning(lcAssets).noquote() << "no assets folder near" << QCoreApplication::applicationDirPath();
     return {};
 }
 

@@ -1,10 +1,11 @@
 #include "state/freedesktop_notifications.h"
 
+#include "api/logging.h"
+
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusReply>
-#include <QDebug>
 #include <QPointer>
 #include <QPromise>
 #include <QUrl>
@@ -54,7 +55,7 @@ FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QObject 
 QCoro::Task<bool> FreedesktopNotifications::start(NotificationIdentity identity)
 {
     if (!m_bus.isConnected()) {
-        qDebug() << "alerts: not connected to the bus";
+        qCInfo(lcAlerts) << "not connected to the bus; no desktop notifications";
         co_return false;
     }
     QPointer self(this);
@@ -65,7 +66,7 @@ QCoro::Task<bool> FreedesktopNotifications::start(NotificationIdentity identity)
     if (!capabilities.isValid()) {
         if (capabilities.error().type() != QDBusError::ServiceUnknown)
             throw failureOf(QStringLiteral("GetCapabilities"), capabilities.error());
-        qDebug() << "alerts: no notification service";
+        qCInfo(lcAlerts) << "no notification service; no desktop notifications";
         co_return false;
     }
     m_identity = std::move(identity);

@@ -1,6 +1,7 @@
 #include "state/preferences.h"
 
-#include <QDebug>
+#include "api/logging.h"
+
 #include <QPointer>
 
 #include <algorithm>
@@ -53,6 +54,7 @@ Preferences::Preferences(std::shared_ptr<SecureStore> store, QString supportFold
     : QObject(parent), m_store(store), m_writer(std::move(store)),
       m_supportFolder(std::move(supportFolder))
 {
+    connect(&m_writer, &StoreWriter::failed, this, &Preferences::notKept);
 }
 
 QCoro::Task<> Preferences::load()
@@ -62,9 +64,9 @@ QCoro::Task<> Preferences::load()
     try {
         stored = StoredValues(co_await m_store->readAll());
     } catch (const std::exception &error) {
-        qDebug().noquote() << "preferences: reading the store failed:" << error.what();
+        qCWarning(lcStore).noquote() << "reading the settings failed:" << error.what();
     } catch (...) {
-        qDebug().noquote() << "preferences: reading the store failed";
+        qCWarning(lcStore).noquote() << "reading the settings failed with an unknown error";
     }
     if (!self)
         co_return;

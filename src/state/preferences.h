@@ -186,6 +186,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The secure store refused a write; the setting stays as set for this run.
+    void notKept();
 
 private:
     // Notifies first when asked, then writes `value` under the setting's key, or deletes the key

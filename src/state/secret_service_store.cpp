@@ -133,8 +133,11 @@ QCoro::Task<> SecretServiceStore::write(QString key, QString value)
                                label.constData(), secret.constData(), nullptr, done, data);
     });
     GError *error = nullptr;
-    secret_password_store_finish(result.get(), &error);
+    const bool stored = secret_password_store_finish(result.get(), &error);
     check(error, "write");
+    // A keyring prompt that was dismissed can end the call without storing and without a reason.
+    if (!stored)
+        throw SecureStoreError("secret service: write: the keyring did not store it");
 }
 
 QCoro::Task<> SecretServiceStore::remove(QString key)

@@ -203,7 +203,7 @@ TEST_F(AlertsTest, WithoutAServiceAlertsStayOffForTheRun)
 {
     EXPECT_TRUE(runTask(alerts.allowed()));
     alerts.show("a1", "x", [] {}, "1");
-    ASSERT_TRUE(waitUntil([&] { return log.count("alerts: no notification service") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return log.count("no notification service") == 1; }));
 
     startService();
     alerts.show("a2", "x", [] {}, "1");

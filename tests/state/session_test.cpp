@@ -4,6 +4,7 @@
 #include "state/memory_secure_store.h"
 
 #include "support/async.h"
+#include "support/failable_store.h"
 #include "support/fake_backend.h"
 
 #include <gtest/gtest.h>
@@ -18,42 +19,6 @@ namespace {
 
 const QByteArray kMe = R"({"id":"1","username":"ann","display_name":"Ann","status":"online"})";
 const QByteArray kMePath = "/api/v1/me";
-
-// A memory store that can be told to fail, as a locked or broken keyring does.
-class FailableStore : public MemorySecureStore
-{
-public:
-    using MemorySecureStore::MemorySecureStore;
-
-    QCoro::Task<QHash<QString, QString>> readAll() override
-    {
-        if (failRead)
-            throw SecureStoreError("cannot read");
-        co_return co_await MemorySecureStore::readAll();
-    }
-    QCoro::Task<> write(QString key, QString value) override
-    {
-        if (failWrite)
-            throw SecureStoreError("cannot write");
-        co_await MemorySecureStore::write(key, value);
-    }
-    QCoro::Task<> remove(QString key) override
-    {
-        if (failRemove)
-            throw SecureStoreError("cannot delete");
-        co_await MemorySecureStore::remove(key);
-    }
-
-    std::optional<QString> token() const
-    {
-        const auto found = values().constFind(Session::kTokenKey);
-        return found == values().cend() ? std::nullopt : std::optional(*found);
-    }
-
-    bool failRead = false;
-    bool failWrite = false;
-    bool failRemove = false;
-};
 
 // One session on the fake backend, with the server choice answered by the site itself.
 class SessionFixture : public testing::Test
@@ -328,7 +293,6 @@ const FailedSignInCase kFailedSignIns[] = {
     {"account_unreadable", FakeReply::json(200, R"({"token":"new"})"),
      FakeReply::json(200, R"({"id":"1"})"), false},
     {"account_unreachable", FakeReply::json(200, R"({"token":"new"})"), FakeReply::hangUp(), false},
-    {"store_fails", FakeReply::json(200, R"({"token":"new"})"), FakeReply::json(200, kMe), true},
 };
 
 class SessionFailedSignIns : public SessionFixture,
@@ -353,6 +317,67 @@ TEST_P(SessionFailedSignIns, ChangeNothing)
 
 INSTANTIATE_TEST_SUITE_P(Session, SessionFailedSignIns, testing::ValuesIn(kFailedSignIns),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Every way of signing in, with a store that refuses the token: the server has signed the
+// account in (and spent the code), so the session stays for this run and says it is not kept.
+const StepCase kStoreRefusals[] = {
+    {"verify", kVerify, "POST", "/api/v1/auth/verify", FakeReply::json(200, R"({"token":"tok"})"),
+     "", "signed_in", "1"},
+    {"sign_up",
+     [](Session &s) -> QCoro::Task<std::optional<Verified>> {
+         co_await s.signUp("su-1", QDate(2001, 3, 5), "Ann Lee", "ann");
+         co_return SignedIn{};
+     },
+     "POST", "/api/v1/auth/signup",
+     FakeReply::json(200, R"({"token":"tok","me":{"id":"2","username":"ann","display_name":"Ann Lee","status":"online"}})"),
+     "", "signed_in", "2"},
+    {"discord", kPoll, "GET", "/api/v1/auth/discord/st-1",
+     FakeReply::json(200, R"({"token":"tok"})"), "", "signed_in", "1"},
+};
+
+class SessionStoreRefusals : public SessionFixture, public testing::WithParamInterface<StepCase>
+{
+};
+
+TEST_P(SessionStoreRefusals, KeepTheSessionForThisRun)
+{
+    runTask(session.restore());
+    notices.clear();
+    store->failWrite = true;
+    std::vector<bool> signedInWhenTold;
+    QObject::connect(&session, &Session::notRemembered, &session,
+                     [&] { signedInWhenTold.push_back(session.me().has_value()); });
+    backend.on(GetParam().method, GetParam().path, GetParam().reply);
+    backend.on("GET", kMePath, FakeReply::json(200, kMe));
+
+    EXPECT_EQ(describe(runTask(GetParam().step(session))), GetParam().result);
+    ASSERT_TRUE(session.me());
+    EXPECT_EQ(session.me()->id, QString::fromLatin1(GetParam().account));
+    EXPECT_EQ(api.token(), "tok");
+    EXPECT_EQ(store->token(), std::nullopt);
+    EXPECT_EQ(notices, std::vector<bool>{false});
+    EXPECT_EQ(signedInWhenTold, std::vector<bool>{true});   // once, after the account is set
+
+    // Signing out still works and ends the run's session.
+    store->failWrite = false;
+    runTask(session.signOut());
+    EXPECT_FALSE(session.me());
+    EXPECT_EQ(api.token(), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, SessionStoreRefusals, testing::ValuesIn(kStoreRefusals),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SessionFixture, AWorkingStoreKeepsTheTokenWithoutAWord)
+{
+    std::vector<int> told;
+    QObject::connect(&session, &Session::notRemembered, &session, [&] { told.push_back(1); });
+    backend.on("POST", "/api/v1/auth/verify", FakeReply::json(200, R"({"token":"tok"})"));
+    backend.on("GET", kMePath, FakeReply::json(200, kMe));
+    runTask(session.verify("ann@example.com", "123456"));
+    EXPECT_EQ(store->token(), "tok");
+    EXPECT_TRUE(told.empty());
+}
 
 TEST_F(SessionFixture, StartDiscordGivesStateAndWebAddress)
 {

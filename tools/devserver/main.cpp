@@ -43,7 +43,10 @@ int main(int argc, char **argv)
     out << "devserver: listening on " << base << Qt::endl
         << "devserver: start the client with TARVOLIN_SITE=" << base << " TARVOLIN_DIRECT=" << base
         << Qt::endl
-        << "devserver: sign in with any address; its code is printed here" << Qt::endl;
+        << "devserver: " << DemoAccount().me().value(u"email").toString()
+        << " signs in to the demo account; any other address signs up a new one. Codes are "
+           "printed here"
+        << Qt::endl;
     if (options.isSet(lively)) {
         server.startLively();
         out << "devserver: lively: the other members type, post, join and leave voice rooms and "

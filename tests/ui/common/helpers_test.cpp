@@ -218,4 +218,31 @@ TEST(OpenExternal, OnlyHttpsAddressesGoOut)
     EXPECT_FALSE(openExternal(QUrl("file:///bin/sh")));
 }
 
+// Plain http goes out only to this machine, and only while the client talks to this machine.
+TEST(OpenExternal, LoopbackHttpOnlyForALoopbackServer)
+{
+    struct Case
+    {
+        const char *address;
+        const char *server;
+        bool openable;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:4100/dev/discord/st", "http://127.0.0.1:4100", true},
+        {"http://localhost:4100/dev/discord/st", "http://127.0.0.1:4100", true},
+        {"http://[::1]:4100/dev/discord/st", "http://[::1]:4100", true},
+        {"http://127.0.0.1:4100/dev/discord/st", "https://tarvolin.example", false},
+        {"http://127.0.0.1:4100/dev/discord/st", "http://10.0.0.5:4100", false},
+        {"http://127.0.0.1:4100/dev/discord/st", "", false},
+        {"http://discord.example/", "http://127.0.0.1:4100", false},
+        {"http://10.0.0.5/", "http://10.0.0.5", false},
+        {"file:///etc/passwd", "http://127.0.0.1:4100", false},
+        {"https://discord.example/", "https://tarvolin.example", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.address) + " from " + c.server);
+        EXPECT_EQ(isOpenable(QUrl(c.address), QUrl(c.server)), c.openable);
+    }
+}
+
 } // namespace

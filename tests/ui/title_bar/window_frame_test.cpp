@@ -17,6 +17,8 @@
 #include <QVector3D>
 
 #include <algorithm>
+#include <QSet>
+
 #include <memory>
 #include <ostream>
 
@@ -181,6 +183,37 @@ TEST_F(WindowFrameTest, OnlyCloseTurnsRedOnHover)
     ASSERT_TRUE(waitUntil([&] { return !button("close")->underMouse(); }));
     EXPECT_EQ(shotOf("close").pixelColor(2, 2), palette.frame);
     EXPECT_TRUE(inkedWith(shotOf("close").pixelColor(kGlyphCross), palette.frame, palette.textSecondary, palette.white));
+}
+
+// The straight glyphs cover whole device pixels at every scale: no pixel is half inked.
+TEST_F(WindowFrameTest, StraightGlyphsSitOnThePixelGrid)
+{
+    for (const char *name : {"minimize", "maximize"}) {
+        for (const qreal ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(ratio));
+            QAbstractButton *glyph = button(name);
+            QImage shot(glyph->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            shot.setDevicePixelRatio(ratio);
+            shot.fill(Qt::transparent);
+            glyph->render(&shot, {}, {}, QWidget::DrawChildren);
+            int inked = 0;
+            QSet<int> rows;
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = 0; x < shot.width(); ++x) {
+                    const int alpha = qAlpha(shot.pixel(x, y));
+                    ASSERT_TRUE(alpha == 0 || alpha == 255) << "half inked at " << x << "," << y;
+                    if (alpha == 255) {
+                        ++inked;
+                        rows.insert(y);
+                    }
+                }
+            }
+            EXPECT_GT(inked, 0);
+            if (std::string(name) == "minimize") {
+                EXPECT_EQ(rows.size(), std::max(1, int(std::lround(ratio))));
+            }
+        }
+    }
 }
 
 TEST_F(WindowFrameTest, FullScreenTakesAwayTheBarAndTheResizeBand)
