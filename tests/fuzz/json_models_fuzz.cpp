@@ -36,6 +36,7 @@
 #include "state/discord_link.h"
 #include "state/draft.h"
 #include "state/ready_snapshot.h"
+#include "state/stored_values.h"
 
 #include <functional>
 
@@ -139,6 +140,7 @@ void readEverything(const JsonValue &v)
     attempt([&] { discordPending(v); });
     attempt([&] { Draft::fromJson(v).toJson(); });
     attempt([&] { ReadySnapshot::fromJson(v); });
+    StoredValues::textsOf(v);
 
     const PartnerSnapshot partner(v, QStringLiteral("1"));
     attempt([&] { partner.settings(); });
