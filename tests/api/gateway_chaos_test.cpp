@@ -222,6 +222,7 @@ struct Delivered
 
 TEST(GatewayChaos, EveryOwedEventArrivesOnceAndInOrder)
 {
+    SCOPED_TRACE(testing::Message() << "drops drawn from seed " << kSeed);
     FakeBackend backend;
     Delivered delivered;
     ChaosServer server(backend.gateway(),
@@ -253,12 +254,11 @@ TEST(GatewayChaos, EveryOwedEventArrivesOnceAndInOrder)
                          << (delivered.sessions.isEmpty() ? 0 : delivered.last(delivered.sessions.last()))
                          << "; " << server.faults().join("; ").toStdString();
 
-    const QString seed = QStringLiteral(" (seed %1)").arg(kSeed);
-    EXPECT_EQ(server.faults(), QStringList()) << seed.toStdString();
-    EXPECT_EQ(delivered.faults, QStringList()) << seed.toStdString();
+    EXPECT_EQ(server.faults(), QStringList());
+    EXPECT_EQ(delivered.faults, QStringList());
     qint64 events = 0;
     for (const QString &session : delivered.sessions) {
-        EXPECT_EQ(delivered.gapIn(session), QString()) << seed.toStdString();
+        EXPECT_EQ(delivered.gapIn(session), QString());
         events += delivered.numbers[session].size();
     }
     // A new session only where the old one was lost.
