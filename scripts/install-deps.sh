@@ -8,6 +8,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     dbus dbus-x11 gnome-keyring libglib2.0-bin libsecret-tools
     qt6-translations-l10n
+    clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

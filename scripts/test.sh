@@ -17,3 +17,5 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVOLIN_SANITI
     -DTARVOLIN_BENCH=OFF
 cmake --build build-sanitize --parallel "$jobs"
 ASAN_OPTIONS=detect_leaks=0 run_suite build-sanitize
+# The fuzz targets, built with clang in their own tree, for a bounded time.
+scripts/fuzz.sh

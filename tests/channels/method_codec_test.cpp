@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <limits>
 #include <string>
 
@@ -37,6 +38,9 @@ const RoundTripCase kRoundTrips[] = {
     {"real", 0.1},
     {"negative_real", -2.5e300},
     {"infinity", std::numeric_limits<double>::infinity()},
+    {"quiet_nan", std::numeric_limits<double>::quiet_NaN()},
+    {"nan_with_payload_in_a_list", ChannelValue::List{std::bit_cast<double>(0xFFF0'0000'0000'0123ULL)}},
+    {"negative_zero", -0.0},
     {"empty_text", QString()},
     {"text", "launch"},
     {"cyrillic_and_emoji", QStringLiteral(u"запуск 🎮")},
@@ -172,6 +176,16 @@ TEST(ChannelValue, ReadsByKindAndKey)
     EXPECT_EQ(state.map().size(), 4);
     EXPECT_NE(ChannelValue(ChannelValue::Map{{"a", 1}, {"b", 2}}), ChannelValue(ChannelValue::Map{{"b", 2}, {"a", 1}}));
     EXPECT_NE(ChannelValue(1), ChannelValue(1.0));
+}
+
+TEST(ChannelValue, RealsCompareByTheirBits)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(ChannelValue(nan), ChannelValue(nan));
+    EXPECT_EQ(ChannelValue(ChannelValue::Map{{"x", nan}}), ChannelValue(ChannelValue::Map{{"x", nan}}));
+    EXPECT_NE(ChannelValue(nan), ChannelValue(-nan));
+    EXPECT_NE(ChannelValue(0.0), ChannelValue(-0.0));
+    EXPECT_EQ(ChannelValue(0.1 + 0.2), ChannelValue(0.1 + 0.2));
 }
 
 } // namespace

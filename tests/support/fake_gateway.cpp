@@ -111,6 +111,14 @@ void FakeGateway::closeConnection(int connection, int code)
         socket->close(QWebSocketProtocol::CloseCode(code));
 }
 
+void FakeGateway::abortConnection(int connection)
+{
+    if (connection < 1 || connection > connectionCount())
+        return;
+    if (QWebSocket *socket = m_connections[connection - 1].socket)
+        socket->abort();
+}
+
 void FakeGateway::refuse(int count)
 {
     m_refusals = count;
