@@ -1,0 +1,317 @@
+#include "ui/chat/markup.h"
+
+namespace markup {
+
+namespace {
+
+constexpr QStringView kFence = u"```";
+
+bool isLangChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_'
+        || u == '+' || u == '-';
+}
+
+// What "." leaves out when it does not match line breaks.
+bool isLineBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == '\n' || u == '\r' || u == 0x2028 || u == 0x2029;
+}
+
+// At least one character, none of them a line break: the "(.+)$" of a line rule.
+bool isLineRest(QStringView rest)
+{
+    if (rest.isEmpty())
+        return false;
+    for (QChar c : rest) {
+        if (isLineBreak(c))
+            return false;
+    }
+    return true;
+}
+
+QStringView dropLastBreak(QStringView text)
+{
+    return text.endsWith(u'\n') ? text.chopped(1) : text;
+}
+
+// Runs of ordinary and quoted lines, with the heading, small-print and item lines between them.
+class LineBlocks
+{
+public:
+    explicit LineBlocks(QList<Block> &out) : m_out(out) {}
+
+    void add(QStringView segment)
+    {
+        qsizetype from = 0;
+        while (true) {
+            const qsizetype end = segment.indexOf(u'\n', from);
+            const QStringView line = segment.mid(from, end < 0 ? -1 : end - from);
+            if (line.startsWith(u">>> ") || line == u">>>") {
+                flush();
+                const qsizetype skip = line.size() == 3 ? 3 : 4;
+                m_out.append(Quote{segment.mid(from + skip).toString()});
+                return;
+            }
+            if (line.startsWith(u"> ") || line == u">") {
+                join(line.mid(line.size() == 1 ? 1 : 2), true);
+            } else if (std::optional<Block> block = lineBlock(line)) {
+                flush();
+                m_out.append(std::move(*block));
+            } else {
+                join(line, false);
+            }
+            if (end < 0)
+                break;
+            from = end + 1;
+        }
+        flush();
+    }
+
+private:
+    void join(QStringView line, bool quoted)
+    {
+        if (m_any && quoted != m_quoted)
+            flush();
+        if (m_any)
+            m_run += u'\n';
+        m_run += line;
+        m_any = true;
+        m_quoted = quoted;
+    }
+
+    void flush()
+    {
+        if (!m_any)
+            return;
+        if (m_quoted)
+            m_out.append(Quote{m_run});
+        else
+            m_out.append(Lines{m_run});
+        m_run.clear();
+        m_any = false;
+    }
+
+    QList<Block> &m_out;
+    QString m_run;
+    bool m_any = false;
+    bool m_quoted = false;
+};
+
+}  // namespace
+
+std::optional<Block> lineBlock(QStringView line)
+{
+    if (line.isEmpty())
+        return std::nullopt;
+    const QChar first = line.front();
+    if (first == u'#') {
+        qsizetype hashes = 0;
+        while (hashes < line.size() && line[hashes] == u'#')
+            ++hashes;
+        if (hashes <= 3 && hashes < line.size() && line[hashes] == u' '
+            && isLineRest(line.mid(hashes + 1)))
+            return Heading{int(hashes), line.mid(hashes + 1).toString()};
+        return std::nullopt;
+    }
+    if (line.startsWith(u"-# ")) {
+        if (isLineRest(line.mid(3)))
+            return Subtext{line.mid(3).toString()};
+    }
+    qsizetype spaces = 0;
+    while (spaces < line.size() && line[spaces] == u' ')
+        ++spaces;
+    const QStringView rest = line.mid(spaces);
+    qsizetype markerLength = 0;
+    if (rest.startsWith(u'-') || rest.startsWith(u'*')) {
+        markerLength = 1;
+    } else {
+        qsizetype digits = 0;
+        while (digits < rest.size() && digits < 4 && rest[digits] >= u'0' && rest[digits] <= u'9')
+            ++digits;
+        if (digits >= 1 && digits <= 3 && digits < rest.size() && rest[digits] == u'.')
+            markerLength = digits + 1;
+    }
+    if (markerLength == 0 || markerLength >= rest.size() || rest[markerLength] != u' ')
+        return std::nullopt;
+    const QStringView text = rest.mid(markerLength + 1);
+    if (!isLineRest(text))
+        return std::nullopt;
+    const QStringView marker = rest.first(markerLength);
+    return Item{int(std::min<qsizetype>(spaces / 2, 2)),
+                marker.endsWith(u'.') ? marker.toString() : QStringLiteral("•"), text.toString()};
+}
+
+QList<Block> blocks(const QString &text)
+{
+    QList<Block> out;
+    LineBlocks lines(out);
+    const QStringView all(text);
+    qsizetype done = 0;   // the end of the previous fence
+    while (true) {
+        const qsizetype open = all.indexOf(kFence, done);
+        if (open < 0)
+            break;
+        // The content may not run on without a closing fence.
+        const qsizetype close = all.indexOf(kFence, open + 3);
+        if (close < 0)
+            break;
+        qsizetype body = open + 3;
+        QString lang;
+        qsizetype tagEnd = body;
+        while (tagEnd < close && isLangChar(all[tagEnd]))
+            ++tagEnd;
+        // The tag counts only when a line break follows it directly.
+        if (tagEnd < close && all[tagEnd] == u'\n') {
+            lang = all.mid(body, tagEnd - body).toString().toLower();
+            body = tagEnd + 1;
+        }
+        const QStringView before = dropLastBreak(all.mid(done, open - done));
+        if (!before.isEmpty())
+            lines.add(before);
+        out.append(Code{lang, dropLastBreak(all.mid(body, close - body)).toString()});
+        done = close + 3;
+    }
+    QStringView rest = all.mid(done);
+    if (rest.startsWith(u'\n'))
+        rest = rest.mid(1);
+    if (!rest.isEmpty() || out.isEmpty())
+        lines.add(rest);
+    return out;
+}
+
+bool isContainer(InlineKind kind)
+{
+    switch (kind) {
+    case InlineKind::Bold:
+    case InlineKind::Under:
+    case InlineKind::Strike:
+    case InlineKind::Em:
+    case InlineKind::Em2:
+    case InlineKind::MaskedLink:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// Each "\\s" stands inside a character class and becomes the grammar's white space.
+constexpr const char *kInline =
+    R"re(\\(?<esc>[*_~`|\\>]))re"
+    R"re(|`(?<code>[^`\n]+)`)re"
+    R"re(|\|\|(?<spoiler>.+?)\|\|)re"
+    R"re(|\*\*(?<bold>.+?)\*\*)re"
+    R"re(|__(?<under>.+?)__)re"
+    R"re(|~~(?<strike>.+?)~~)re"
+    R"re(|\[(?<mtext>[^\]\n]{1,200})\]\((?<murl>https?://[^\s)<>]+)\))re"
+    R"re(|<(?<bare>https?://[^\s<>]+)>)re"
+    R"re(|<t:(?<time>-?[0-9]{1,13})(?::(?<tstyle>[tTdDfFR]))?>)re"
+    R"re(|<@&(?<role>[0-9]{1,20})>)re"
+    R"re(|<#(?<channel>[0-9]{1,20})>)re"
+    R"re(|<a?:(?<ename>[a-z0-9_]{2,32}):(?<emoji>[0-9]{1,20})>)re"
+    R"re(|<@(?<mention>[0-9]{1,20})>)re"
+    R"re(|(?<all>@(?:everyone|here))(?![A-Za-z0-9_]))re"
+    R"re(|\*(?<em>[^*\s](?:[^*]*?[^*\s])?)\*)re"
+    R"re(|(?<![A-Za-z0-9])_(?<em2>[^_\s](?:[^_]*?[^_\s])?)_(?![A-Za-z0-9]))re"
+    R"re(|(?<link>https?://[^\s<>]+[^\s<>.,:;!?)"'\]]))re";
+
+// Group numbers of the pattern, in the order of InlineKind, with the second group of the kinds
+// that have one.
+struct Groups {
+    int body[17];
+    int murl, tstyle, ename;
+};
+
+const Groups &groups()
+{
+    static const Groups numbers = [] {
+        const QStringList names = inlinePattern().namedCaptureGroups();
+        const auto at = [&](const char *name) { return int(names.indexOf(QLatin1String(name))); };
+        const char *bodies[17] = {"esc", "code", "spoiler", "bold", "under", "strike", "mtext",
+                                  "bare", "time", "role", "channel", "emoji", "mention", "all",
+                                  "em", "em2", "link"};
+        Groups g{};
+        for (int i = 0; i < 17; ++i)
+            g.body[i] = at(bodies[i]);
+        g.murl = at("murl");
+        g.tstyle = at("tstyle");
+        g.ename = at("ename");
+        return g;
+    }();
+    return numbers;
+}
+
+// The characters at which a piece can begin; a link begins at "http".
+bool mayHoldPieces(QStringView text)
+{
+    static const auto starts = [] {
+        std::array<bool, 128> table{};
+        for (char c : QByteArrayView("\\`|*_~[<@"))
+            table[uchar(c)] = true;
+        return table;
+    }();
+    const qsizetype size = text.size();
+    const QChar *chars = text.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = chars[i].unicode();
+        if (u < 128 && starts[u])
+            return true;
+        if (u == 'h' && i + 3 < size && chars[i + 1] == u't' && chars[i + 2] == u't'
+            && chars[i + 3] == u'p')
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const QRegularExpression &inlinePattern()
+{
+    static const QRegularExpression pattern = [] {
+        QString source = QString::fromUtf8(kInline);
+        source.replace(QStringLiteral("\\s"), QLatin1String(kSpaces));
+        QRegularExpression compiled(source,
+                                    QRegularExpression::DotMatchesEverythingOption);
+        compiled.optimize();
+        return compiled;
+    }();
+    return pattern;
+}
+
+InlineScanner::InlineScanner(QStringView text) : m_text(text)
+{
+    m_none = !mayHoldPieces(text);
+    if (!m_none)
+        m_matches = inlinePattern().globalMatch(text);
+}
+
+bool InlineScanner::next(InlineMatch &match)
+{
+    if (m_none || !m_matches.hasNext())
+        return false;
+    const QRegularExpressionMatch found = m_matches.next();
+    const Groups &g = groups();
+    int kind = 0;
+    while (kind < 17 && found.capturedStart(g.body[kind]) < 0)
+        ++kind;
+    if (kind == 17)
+        return false;
+    match.kind = InlineKind(kind);
+    match.start = found.capturedStart(0);
+    match.length = found.capturedLength(0);
+    match.body = found.capturedView(g.body[kind]);
+    match.extra = {};
+    if (match.kind == InlineKind::MaskedLink)
+        match.extra = found.capturedView(g.murl);
+    else if (match.kind == InlineKind::Time)
+        match.extra = found.capturedView(g.tstyle);
+    else if (match.kind == InlineKind::Emoji)
+        match.extra = found.capturedView(g.ename);
+    return true;
+}
+
+}  // namespace markup
