@@ -91,10 +91,10 @@ TEST(Stamp, WritesEachStyleForTheLanguage)
         {'t', u"09:07", u"09:07"},
         {'T', u"09:07:30", u"09:07:30"},
         {'d', u"3/5/2026", u"05.03.2026"},
-        {'D', u"March 5, 2026", u"5 марта 2026\u00A0г."},
-        {'F', u"Thursday, March 5, 2026 09:07", u"четверг, 5 марта 2026\u00A0г. 09:07"},
-        {'f', u"March 5, 2026 09:07", u"5 марта 2026\u00A0г. 09:07"},
-        {'x', u"March 5, 2026 09:07", u"5 марта 2026\u00A0г. 09:07"},
+        {'D', u"March 5, 2026", u"5 марта 2026\u202Fг."},
+        {'F', u"Thursday, March 5, 2026 09:07", u"четверг, 5 марта 2026\u202Fг. 09:07"},
+        {'f', u"March 5, 2026 09:07", u"5 марта 2026\u202Fг. 09:07"},
+        {'x', u"March 5, 2026 09:07", u"5 марта 2026\u202Fг. 09:07"},
     };
     for (const StampCase &c : cases) {
         EXPECT_EQ(stamp(L10nEn::instance(), time, QChar(c.style)), QString::fromUtf16(c.english)) << c.style;
