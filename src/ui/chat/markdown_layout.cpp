@@ -375,6 +375,11 @@ std::optional<MarkdownTarget> MarkdownLayout::targetAt(QPointF point) const
     return std::nullopt;
 }
 
+const SpanText &MarkdownLayout::paragraph(int index) const
+{
+    return m_paragraphs.at(index)->spans;
+}
+
 QStringList MarkdownLayout::pictureAddresses() const
 {
     QStringList addresses;

@@ -52,6 +52,10 @@ public:
     // What answers the pointer at `point`, relative to the top-left corner.
     std::optional<MarkdownTarget> targetAt(QPointF point) const;
 
+    // The blocks as built, top to bottom; a trailing mark after final code is one more.
+    int paragraphCount() const { return int(m_paragraphs.size()); }
+    const SpanText &paragraph(int index) const;
+
     bool isEmojiOnly() const { return m_emojiOnly; }
     int spoilerCount() const { return m_spoilers; }
     // The addresses of every emoji picture the text shows.
