@@ -1,10 +1,10 @@
 #include "ui/chat/markup.h"
 
+#include <vector>
+
 namespace markup {
 
 namespace {
-
-constexpr QStringView kFence = u"```";
 
 bool isLangChar(QChar c)
 {
@@ -32,19 +32,36 @@ bool isLineRest(QStringView rest)
     return true;
 }
 
+// The next three backticks at or after `from`; -1 when there are none.
+qsizetype fenceAt(QStringView text, qsizetype from)
+{
+    while (true) {
+        const qsizetype tick = text.indexOf(u'`', from);
+        if (tick < 0 || tick + 3 > text.size())
+            return -1;
+        if (text[tick + 1] == u'`' && text[tick + 2] == u'`')
+            return tick;
+        from = tick + 1;
+    }
+}
+
 QStringView dropLastBreak(QStringView text)
 {
     return text.endsWith(u'\n') ? text.chopped(1) : text;
 }
 
 // Runs of ordinary and quoted lines, with the heading, small-print and item lines between them.
+// A run of ordinary lines is a stretch of the source as it stands, so it is cut out (and shared
+// when it is the whole source) rather than joined line by line.
 class LineBlocks
 {
 public:
-    explicit LineBlocks(QList<Block> &out) : m_out(out) {}
+    LineBlocks(const QString &source, QList<Block> &out) : m_source(source), m_out(out) {}
 
-    void add(QStringView segment)
+    // The lines of the source from `start`, `length` units long.
+    void add(qsizetype start, qsizetype length)
     {
+        const QStringView segment = QStringView(m_source).mid(start, length);
         qsizetype from = 0;
         while (true) {
             const qsizetype end = segment.indexOf(u'\n', from);
@@ -56,12 +73,12 @@ public:
                 return;
             }
             if (line.startsWith(u"> ") || line == u">") {
-                join(line.mid(line.size() == 1 ? 1 : 2), true);
+                joinQuoted(line.mid(line.size() == 1 ? 1 : 2));
             } else if (std::optional<Block> block = lineBlock(line)) {
                 flush();
                 m_out.append(std::move(*block));
             } else {
-                join(line, false);
+                joinPlain(start + from, start + from + line.size());
             }
             if (end < 0)
                 break;
@@ -71,33 +88,46 @@ public:
     }
 
 private:
-    void join(QStringView line, bool quoted)
+    void joinQuoted(QStringView line)
     {
-        if (m_any && quoted != m_quoted)
+        if (m_plain)
             flush();
-        if (m_any)
+        if (m_quoted)
             m_run += u'\n';
         m_run += line;
-        m_any = true;
-        m_quoted = quoted;
+        m_quoted = true;
+    }
+
+    void joinPlain(qsizetype from, qsizetype to)
+    {
+        if (m_quoted)
+            flush();
+        if (!m_plain)
+            m_plainFrom = from;
+        m_plainTo = to;
+        m_plain = true;
     }
 
     void flush()
     {
-        if (!m_any)
-            return;
         if (m_quoted)
             m_out.append(Quote{m_run});
-        else
-            m_out.append(Lines{m_run});
+        if (m_plain) {
+            const qsizetype length = m_plainTo - m_plainFrom;
+            m_out.append(Lines{length == m_source.size() ? m_source : m_source.mid(m_plainFrom, length)});
+        }
         m_run.clear();
-        m_any = false;
+        m_quoted = false;
+        m_plain = false;
     }
 
+    const QString &m_source;
     QList<Block> &m_out;
-    QString m_run;
-    bool m_any = false;
+    QString m_run;            // the quoted run so far
     bool m_quoted = false;
+    bool m_plain = false;
+    qsizetype m_plainFrom = 0;
+    qsizetype m_plainTo = 0;
 };
 
 }  // namespace
@@ -147,15 +177,15 @@ std::optional<Block> lineBlock(QStringView line)
 QList<Block> blocks(const QString &text)
 {
     QList<Block> out;
-    LineBlocks lines(out);
+    LineBlocks lines(text, out);
     const QStringView all(text);
     qsizetype done = 0;   // the end of the previous fence
     while (true) {
-        const qsizetype open = all.indexOf(kFence, done);
+        const qsizetype open = fenceAt(all, done);
         if (open < 0)
             break;
         // The content may not run on without a closing fence.
-        const qsizetype close = all.indexOf(kFence, open + 3);
+        const qsizetype close = fenceAt(all, open + 3);
         if (close < 0)
             break;
         qsizetype body = open + 3;
@@ -168,17 +198,16 @@ QList<Block> blocks(const QString &text)
             lang = all.mid(body, tagEnd - body).toString().toLower();
             body = tagEnd + 1;
         }
-        const QStringView before = dropLastBreak(all.mid(done, open - done));
-        if (!before.isEmpty())
-            lines.add(before);
+        const qsizetype before = dropLastBreak(all.mid(done, open - done)).size();
+        if (before > 0)
+            lines.add(done, before);
         out.append(Code{lang, dropLastBreak(all.mid(body, close - body)).toString()});
         done = close + 3;
     }
-    QStringView rest = all.mid(done);
-    if (rest.startsWith(u'\n'))
-        rest = rest.mid(1);
-    if (!rest.isEmpty() || out.isEmpty())
-        lines.add(rest);
+    if (all.mid(done).startsWith(u'\n'))
+        ++done;
+    if (done < all.size() || out.isEmpty())
+        lines.add(done, all.size() - done);
     return out;
 }
 
@@ -219,11 +248,12 @@ constexpr const char *kInline =
     R"re(|(?<![A-Za-z0-9])_(?<em2>[^_\s](?:[^_]*?[^_\s])?)_(?![A-Za-z0-9]))re"
     R"re(|(?<link>https?://[^\s<>]+[^\s<>.,:;!?)"'\]]))re";
 
-// Group numbers of the pattern, in the order of InlineKind, with the second group of the kinds
-// that have one.
+// What the pattern's groups tell: for each group number, the kind of piece whose alternative
+// holds it, and the numbers of each kind's body and second group.
 struct Groups {
+    std::vector<int> kindOf;   // by group number; -1 for the whole match
     int body[17];
-    int murl, tstyle, ename;
+    int extra[17];
 };
 
 const Groups &groups()
@@ -234,12 +264,20 @@ const Groups &groups()
         const char *bodies[17] = {"esc", "code", "spoiler", "bold", "under", "strike", "mtext",
                                   "bare", "time", "role", "channel", "emoji", "mention", "all",
                                   "em", "em2", "link"};
-        Groups g{};
-        for (int i = 0; i < 17; ++i)
+        Groups g;
+        g.kindOf.assign(names.size(), -1);
+        for (int i = 0; i < 17; ++i) {
             g.body[i] = at(bodies[i]);
-        g.murl = at("murl");
-        g.tstyle = at("tstyle");
-        g.ename = at("ename");
+            g.extra[i] = -1;
+            g.kindOf[g.body[i]] = i;
+        }
+        const auto second = [&](InlineKind kind, const char *name) {
+            g.extra[int(kind)] = at(name);
+            g.kindOf[at(name)] = int(kind);
+        };
+        second(InlineKind::MaskedLink, "murl");
+        second(InlineKind::Time, "tstyle");
+        second(InlineKind::Emoji, "ename");
         return g;
     }();
     return numbers;
@@ -295,22 +333,16 @@ bool InlineScanner::next(InlineMatch &match)
         return false;
     const QRegularExpressionMatch found = m_matches.next();
     const Groups &g = groups();
-    int kind = 0;
-    while (kind < 17 && found.capturedStart(g.body[kind]) < 0)
-        ++kind;
-    if (kind == 17)
+    // Only the alternative that matched sets groups, and its last set group names it.
+    const int last = found.lastCapturedIndex();
+    if (last <= 0 || last >= int(g.kindOf.size()) || g.kindOf[last] < 0)
         return false;
+    const int kind = g.kindOf[last];
     match.kind = InlineKind(kind);
     match.start = found.capturedStart(0);
     match.length = found.capturedLength(0);
     match.body = found.capturedView(g.body[kind]);
-    match.extra = {};
-    if (match.kind == InlineKind::MaskedLink)
-        match.extra = found.capturedView(g.murl);
-    else if (match.kind == InlineKind::Time)
-        match.extra = found.capturedView(g.tstyle);
-    else if (match.kind == InlineKind::Emoji)
-        match.extra = found.capturedView(g.ename);
+    match.extra = g.extra[kind] >= 0 ? found.capturedView(g.extra[kind]) : QStringView();
     return true;
 }
 
