@@ -211,6 +211,15 @@ QList<Block> blocks(const QString &text)
     return out;
 }
 
+bool isSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == ' ' || (u >= '\t' && u <= '\r');
+    return u == 0xA0 || u == 0x1680 || (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029
+        || u == 0x202F || u == 0x205F || u == 0x3000 || u == 0xFEFF;
+}
+
 bool isContainer(InlineKind kind)
 {
     switch (kind) {

@@ -74,6 +74,9 @@ inline constexpr char kSpaces[] =
     "\\t\\n\\x{0B}\\f\\r \\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}"
     "\\x{205F}\\x{3000}\\x{FEFF}";
 
+// One character of the grammar's white space.
+bool isSpace(QChar c);
+
 // Bold, underline, strike-through, both emphases and masked link words hold inline pieces of
 // their own; the rest are taken as they are.
 bool isContainer(InlineKind kind);

@@ -3,7 +3,6 @@
 #include "ui/chat/expression_text.h"
 #include "ui/chat/markup.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -78,8 +77,20 @@ QString plainText(const QString &text, const NameLookup &nameOf, const QString &
                 flatten(b.text, nameOf, spoilerWord, joined);
         }, block);
     }
-    static const QRegularExpression spaces(
-        QStringLiteral("[%1]+").arg(QLatin1String(markup::kSpaces)));
-    joined.replace(spaces, QStringLiteral(" "));
-    return joined.trimmed();
+    // Every run of white space becomes one space, without a pattern: a pattern refuses text
+    // with a lone surrogate, and this must not.
+    QString line;
+    line.reserve(joined.size());
+    bool space = false;
+    for (QChar c : joined) {
+        if (markup::isSpace(c)) {
+            space = !line.isEmpty();
+            continue;
+        }
+        if (space)
+            line += u' ';
+        space = false;
+        line += c;
+    }
+    return line;
 }

@@ -1,5 +1,7 @@
 #include "ui/chat/wire_forms.h"
 
+#include "ui/chat/markup.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -7,18 +9,6 @@
 namespace {
 
 constexpr qsizetype kQueryLength = 32;
-
-bool isGrammarSpace(QChar c)
-{
-    static const QString spaces = [] {
-        // The grammar's white space: the ECMAScript set.
-        QString all = QStringLiteral("\t\n\x0B\f\r \u00A0\u1680\u2028\u2029\u202F\u205F\u3000\uFEFF");
-        for (char16_t u = 0x2000; u <= 0x200A; ++u)
-            all += QChar(u);
-        return all;
-    }();
-    return spaces.contains(c);
-}
 
 std::optional<QString> typedWord(const EditingValue &value, QChar trigger)
 {
@@ -29,7 +19,7 @@ std::optional<QString> typedWord(const EditingValue &value, QChar trigger)
     qsizetype start = before.size();
     while (start > 0 && before.size() - start <= kQueryLength) {
         const QChar c = before[start - 1];
-        if (isGrammarSpace(c) || c == u'@' || c == u'#')
+        if (markup::isSpace(c) || c == u'@' || c == u'#')
             break;
         --start;
     }
@@ -37,7 +27,7 @@ std::optional<QString> typedWord(const EditingValue &value, QChar trigger)
     if (length > kQueryLength || start == 0 || before[start - 1] != trigger)
         return std::nullopt;
     const qsizetype at = start - 1;
-    if (at > 0 && !isGrammarSpace(before[at - 1]))
+    if (at > 0 && !markup::isSpace(before[at - 1]))
         return std::nullopt;
     return before.mid(start).toString();
 }

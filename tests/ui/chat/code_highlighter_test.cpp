@@ -75,7 +75,7 @@ TEST_P(CodeHighlighting, ColoursByTag)
 }
 
 INSTANTIATE_TEST_SUITE_P(Code, CodeHighlighting, testing::ValuesIn(kCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 TEST(CodeHighlighting, RunsGiveTheCodeBackUnchanged)
 {

@@ -73,7 +73,7 @@ TEST_P(EditedMark, FollowsTheLastBlock)
 }
 
 INSTANTIATE_TEST_SUITE_P(Markdown, EditedMark, testing::ValuesIn(kTrailing),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 MentionScope scopeFor(QStringList *opened = nullptr)
 {

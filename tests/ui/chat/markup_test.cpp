@@ -92,7 +92,7 @@ TEST_P(MarkupBlocks, SplitAsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Markup, MarkupBlocks, testing::ValuesIn(kBlocks),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 TEST(MarkupBlocks, BetweenFencesTheLineBreakOpensTheNextRun)
 {
@@ -215,7 +215,7 @@ TEST_P(MarkupInline, SplitsIntoPieces)
 }
 
 INSTANTIATE_TEST_SUITE_P(Markup, MarkupInline, testing::ValuesIn(kInline),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 TEST(MarkupInline, MaskedLinkWordsHoldAtMost200Characters)
 {

@@ -52,11 +52,17 @@ TEST_P(PlainTexts, FlattenToOneLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Plain, PlainTexts, testing::ValuesIn(kPlain),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 TEST(PlainTexts, WorkWithoutANameLookup)
 {
     EXPECT_EQ(plainText(QStringLiteral("<@1>"), {}, QStringLiteral("[спойлер]")), "@…");
+}
+
+TEST(PlainTexts, CollapseWhiteSpaceAlsoAroundALoneSurrogate)
+{
+    const QString text = QStringLiteral("a\n\n ") + QChar(0xD800) + QStringLiteral(" \t b ");
+    EXPECT_EQ(plainText(text, {}, QStringLiteral("[spoiler]")), QStringLiteral("a ") + QChar(0xD800) + QStringLiteral(" b"));
 }
 
 TEST(IsGif, TakesOnlyHttpsAddressesOnTheServiceDomain)

@@ -56,7 +56,7 @@ TEST_P(RelativeTimes, RoundAndCapTheirUnitInBothLanguages)
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, RelativeTimes, testing::ValuesIn(kRelative),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 TEST(RelativeTimes, DropFractionsOfASecond)
 {

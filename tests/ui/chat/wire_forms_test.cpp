@@ -56,7 +56,7 @@ TEST_P(TypedQueries, FindTheWordBeforeTheCaret)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wire, TypedQueries, testing::ValuesIn(kQueries),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 TEST(InsertChoice, ReplacesTheTypedWordAndPutsTheCaretBehindTheSpace)
 {
@@ -225,7 +225,7 @@ TEST_P(ToWire, WritesTokensForKnownNames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wire, ToWire, testing::ValuesIn(kWire),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 TEST(ToWire, RolesWithEmptyNamesAreNeverWritten)
 {
