@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -57,6 +58,8 @@ struct MarkdownLayout::Paragraph {
     qreal height = 0;
     QPointF textOrigin;
     QRectF box;              // the code box or the quote bar
+    qreal textWidth = 0;     // of the widest line
+    qreal scrolled = 0;      // how far a code box is moved sideways
 };
 
 MarkdownLayout::MarkdownLayout(const MarkdownInputs &inputs) : m_inputs(inputs)
@@ -255,6 +258,8 @@ qreal MarkdownLayout::layOutParagraph(Paragraph &paragraph, qreal width)
         paragraph.box = QRectF(0, paragraph.top, quoteBar * scale, inner);
     }
     paragraph.height = paragraph.gapAbove + 2 * margin + inner;
+    paragraph.textWidth = widest;
+    paragraph.scrolled = std::clamp<qreal>(paragraph.scrolled, 0, std::max<qreal>(0, widest - lineWidth));
     m_naturalWidth = std::max(m_naturalWidth,
                               paragraph.frame == Frame::Code ? width : left + widest + right);
     return paragraph.height;
@@ -324,8 +329,9 @@ void MarkdownLayout::paint(QPainter *painter, QPointF origin, const InlinePictur
         }
         if (paragraph->frame == Frame::Code) {
             painter->save();
-            painter->setClipRect(paragraph->box.translated(origin).adjusted(1, 1, -1, -1));
-            layout.draw(painter, at);
+            const qreal pad = codePaddingX * scale;
+            painter->setClipRect(paragraph->box.translated(origin).adjusted(pad, 1, -pad, -1));
+            layout.draw(painter, at - QPointF(paragraph->scrolled, 0));
             painter->restore();
         } else {
             layout.draw(painter, at);
@@ -373,6 +379,22 @@ std::optional<MarkdownTarget> MarkdownLayout::targetAt(QPointF point) const
         }
     }
     return std::nullopt;
+}
+
+bool MarkdownLayout::scrollCodeAt(QPointF point, qreal dx)
+{
+    for (const std::unique_ptr<Paragraph> &paragraph : m_paragraphs) {
+        if (paragraph->frame != Frame::Code || !paragraph->box.contains(point))
+            continue;
+        const qreal inner = paragraph->box.width() - 2 * codePaddingX * m_inputs.textScale;
+        const qreal most = std::max<qreal>(0, paragraph->textWidth - inner);
+        const qreal next = std::clamp<qreal>(paragraph->scrolled + dx, 0, most);
+        if (next == paragraph->scrolled)
+            return false;
+        paragraph->scrolled = next;
+        return true;
+    }
+    return false;
 }
 
 const SpanText &MarkdownLayout::paragraph(int index) const

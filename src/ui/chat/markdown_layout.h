@@ -56,6 +56,10 @@ public:
     int paragraphCount() const { return int(m_paragraphs.size()); }
     const SpanText &paragraph(int index) const;
 
+    // Moves the code box under `point` sideways by `dx`, within its text; false when there is
+    // no code box there or it already shows its whole width.
+    bool scrollCodeAt(QPointF point, qreal dx);
+
     bool isEmojiOnly() const { return m_emojiOnly; }
     int spoilerCount() const { return m_spoilers; }
     // The addresses of every emoji picture the text shows.

@@ -8,6 +8,7 @@
 #include "ui/chat/mention_scope.h"
 
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 
 namespace {
@@ -156,6 +157,20 @@ void MarkdownText::leaveEvent(QEvent *event)
 {
     setHovered(std::nullopt);
     QWidget::leaveEvent(event);
+}
+
+void MarkdownText::wheelEvent(QWheelEvent *event)
+{
+    // A sideways turn, or Shift with an upright one, moves a code box that is wider than the text.
+    const QPoint turn = event->pixelDelta().isNull() ? event->angleDelta() / 8 : event->pixelDelta();
+    const int sideways = turn.x() != 0 ? turn.x() : (event->modifiers() & Qt::ShiftModifier ? turn.y() : 0);
+    layout();
+    if (sideways != 0 && m_layout->scrollCodeAt(event->position(), -sideways)) {
+        update();
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
 }
 
 void MarkdownText::changeEvent(QEvent *event)

@@ -164,6 +164,23 @@ TEST(MarkdownTimes, ShowTheStampAndKeepImpossibleDatesAsWritten)
     EXPECT_TRUE(text.endsWith(u" <t:9999999999999:R> <t:-8640000000001>")) << text.toStdString();
 }
 
+TEST(MarkdownCode, ScrollsSidewaysInsteadOfWrapping)
+{
+    MarkdownLayout layout = laidOut(QStringLiteral("```\n") + QString(300, u'x') + QStringLiteral("\n```\nafter"));
+    const qreal height = layout.layOut(300);
+    EXPECT_EQ(layout.layOut(300), height);
+    // One code line however narrow the box: as high at 300 as at 3000.
+    MarkdownLayout wide = laidOut(QStringLiteral("```\n") + QString(300, u'x') + QStringLiteral("\n```\nafter"));
+    EXPECT_EQ(wide.layOut(3000), height);
+    const QPointF inBox(150, 10);
+    EXPECT_FALSE(layout.scrollCodeAt(inBox, -10));   // already at the start
+    EXPECT_TRUE(layout.scrollCodeAt(inBox, 100));
+    EXPECT_TRUE(layout.scrollCodeAt(inBox, 1e6));    // stops at the end
+    EXPECT_FALSE(layout.scrollCodeAt(inBox, 10));
+    EXPECT_FALSE(layout.scrollCodeAt(QPointF(150, height - 2), 10));   // the line after the box
+    EXPECT_FALSE(wide.scrollCodeAt(inBox, 10));   // the whole line fits
+}
+
 // A point over the first target that `wanted` accepts, found by sweeping the text.
 std::optional<QPoint> pointOver(const MarkdownText &text,
                                 const std::function<bool(const MarkdownTarget &)> &wanted)
