@@ -402,6 +402,14 @@ const SpanText &MarkdownLayout::paragraph(int index) const
     return m_paragraphs.at(index)->spans;
 }
 
+QString MarkdownLayout::spoken() const
+{
+    QStringList lines;
+    for (const std::unique_ptr<Paragraph> &paragraph : m_paragraphs)
+        lines.append(paragraph->spans.spoken());
+    return lines.join(u'\n');
+}
+
 QStringList MarkdownLayout::pictureAddresses() const
 {
     QStringList addresses;

@@ -60,6 +60,9 @@ public:
     // no code box there or it already shows its whole width.
     bool scrollCodeAt(QPointF point, qreal dx);
 
+    // The whole text as assistive technology reads it, one block to a line.
+    QString spoken() const;
+
     bool isEmojiOnly() const { return m_emojiOnly; }
     int spoilerCount() const { return m_spoilers; }
     // The addresses of every emoji picture the text shows.

@@ -50,7 +50,8 @@ void appendLink(SpanText &out, QStringView shown, QTextCharFormat format, const 
     out.targets.append({start, out.text.size() - start, std::move(target)});
 }
 
-void appendPicture(SpanText &out, const QString &address, const QTextCharFormat &base, bool emojiOnly)
+void appendPicture(SpanText &out, const QString &address, const QString &name,
+                   const QTextCharFormat &base, bool emojiOnly)
 {
     using namespace markdown_metrics;
     const int size = emojiOnly ? emojiOnlySize : emojiSize;
@@ -63,6 +64,7 @@ void appendPicture(SpanText &out, const QString &address, const QTextCharFormat 
     format.setFontLetterSpacing(size + (emojiOnly ? emojiOnlyGap : 0) - advance);
     format.setForeground(Qt::transparent);
     out.pictures.append({out.text.size(), address, size});
+    out.labels.append({out.text.size(), 1, u':' + name + u':'});
     appendPlain(out, QStringView(&kPictureSlot, 1), format);
 }
 
@@ -95,6 +97,8 @@ void appendPiece(SpanText &out, QStringView source, const markup::InlineMatch &m
         const qsizetype start = out.text.size();
         appendPlain(out, match.body, hidden);
         out.decorations.append({start, out.text.size() - start, shown ? palette.hover : palette.control});
+        if (!shown)
+            out.labels.append({start, out.text.size() - start, QStringLiteral("▒▒▒")});
         if (!shown)
             out.targets.append({start, out.text.size() - start,
                                 {MarkdownTarget::Kind::Spoiler, QString(), number}});
@@ -154,6 +158,7 @@ void appendPiece(SpanText &out, QStringView source, const markup::InlineMatch &m
         appendPlain(out, stamp(*context.l10n, *time, style), chip);
         appendPlain(out, QStringView(&kPad, 1), chip);
         out.decorations.append({start, out.text.size() - start, palette.surfaceRaised});
+        out.labels.append({start, out.text.size() - start, fullTime(*context.l10n, *time)});
         return;
     }
     case InlineKind::Role: {
@@ -184,7 +189,7 @@ void appendPiece(SpanText &out, QStringView source, const markup::InlineMatch &m
         const std::optional<QString> address =
             scope && scope->emojiUrl ? scope->emojiUrl(match.body.toString()) : std::nullopt;
         if (address) {
-            appendPicture(out, *address, format, context.emojiOnly);
+            appendPicture(out, *address, match.extra.toString(), format, context.emojiOnly);
         } else {
             QTextCharFormat muted = format;
             muted.setForeground(palette.textMuted);
@@ -210,6 +215,21 @@ void appendPiece(SpanText &out, QStringView source, const markup::InlineMatch &m
 }
 
 }  // namespace
+
+QString SpanText::spoken() const
+{
+    QString out;
+    qsizetype done = 0;
+    for (const Label &label : labels) {
+        out += QStringView(text).mid(done, label.start - done);
+        out += label.text;
+        done = label.start + label.length;
+    }
+    out += QStringView(text).mid(done);
+    out.remove(kPad);
+    out.replace(QChar::LineSeparator, u'\n');
+    return out;
+}
 
 void appendPlain(SpanText &out, QStringView text, const QTextCharFormat &format)
 {

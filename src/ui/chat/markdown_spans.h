@@ -37,11 +37,21 @@ struct SpanText {
         int size;
     };
 
+    // What assistive technology reads in place of a range: a hidden spoiler, a time, an emoji.
+    struct Label {
+        qsizetype start, length;
+        QString text;
+    };
+
     QString text;
     QList<QTextLayout::FormatRange> formats;
     QList<Decoration> decorations;
     QList<Target> targets;
     QList<Picture> pictures;
+    QList<Label> labels;
+
+    // The text as it is read aloud: with the labels in place and without the padding.
+    QString spoken() const;
 };
 
 // What the spans of one build share: the lookups, the look, the revealed spoilers and the

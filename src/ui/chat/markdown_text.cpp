@@ -34,6 +34,8 @@ MarkdownText::MarkdownText(QString text, QString trailing, QWidget *parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     findScope();
+    if (!m_layout)
+        rebuild();
 }
 
 MarkdownText::~MarkdownText()
@@ -66,25 +68,24 @@ void MarkdownText::setPictures(InlinePictures *pictures)
 
 const MarkdownLayout &MarkdownText::layout() const
 {
-    if (!m_layout) {
-        MarkdownInputs inputs;
-        inputs.text = m_text;
-        inputs.trailing = m_trailing;
-        inputs.scope = m_provider ? &m_provider->scope() : nullptr;
-        inputs.palette = TarvolinTheme::paletteOf(this);
-        inputs.revealed = m_revealed;
-        inputs.l10n = &L10n::of();
-        const QFont base = TarvolinTheme::font(tokens::bodyMedium);
-        inputs.textScale = base.pixelSize() > 0 ? base.pixelSize() / qreal(tokens::bodyMedium.size) : 1.0;
-        m_layout = std::make_unique<MarkdownLayout>(inputs);
-        m_layout->layOut(width());
-    }
     return *m_layout;
 }
 
 void MarkdownText::rebuild()
 {
-    m_layout.reset();
+    MarkdownInputs inputs;
+    inputs.text = m_text;
+    inputs.trailing = m_trailing;
+    inputs.scope = m_provider ? &m_provider->scope() : nullptr;
+    inputs.palette = TarvolinTheme::paletteOf(this);
+    inputs.revealed = m_revealed;
+    inputs.l10n = &L10n::of();
+    const QFont base = TarvolinTheme::font(tokens::bodyMedium);
+    inputs.textScale = base.pixelSize() > 0 ? base.pixelSize() / qreal(tokens::bodyMedium.size) : 1.0;
+    m_layout = std::make_unique<MarkdownLayout>(inputs);
+    m_layout->layOut(width());
+    // Painted text has no text of its own for assistive technology.
+    setAccessibleName(m_layout->spoken());
     m_pressed.reset();
     setHovered(std::nullopt);
     updateGeometry();
@@ -93,7 +94,6 @@ void MarkdownText::rebuild()
 
 int MarkdownText::heightForWidth(int width) const
 {
-    layout();
     const qreal height = m_layout->layOut(width);
     // Painting lays it out at the widget's own width again.
     m_layout->layOut(this->width());
@@ -113,7 +113,6 @@ QSize MarkdownText::minimumSizeHint() const
 
 void MarkdownText::paintEvent(QPaintEvent *)
 {
-    layout();
     m_layout->layOut(width());
     QPainter painter(this);
     m_layout->paint(&painter, QPointF(0, 0), m_pictures);
@@ -121,7 +120,6 @@ void MarkdownText::paintEvent(QPaintEvent *)
 
 void MarkdownText::mouseMoveEvent(QMouseEvent *event)
 {
-    layout();
     setHovered(m_layout->targetAt(event->position()));
     QWidget::mouseMoveEvent(event);
 }
@@ -129,7 +127,6 @@ void MarkdownText::mouseMoveEvent(QMouseEvent *event)
 void MarkdownText::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
-        layout();
         m_pressed = m_layout->targetAt(event->position());
         if (m_pressed) {
             event->accept();
@@ -164,7 +161,6 @@ void MarkdownText::wheelEvent(QWheelEvent *event)
     // A sideways turn, or Shift with an upright one, moves a code box that is wider than the text.
     const QPoint turn = event->pixelDelta().isNull() ? event->angleDelta() / 8 : event->pixelDelta();
     const int sideways = turn.x() != 0 ? turn.x() : (event->modifiers() & Qt::ShiftModifier ? turn.y() : 0);
-    layout();
     if (sideways != 0 && m_layout->scrollCodeAt(event->position(), -sideways)) {
         update();
         event->accept();

@@ -70,7 +70,7 @@ private:
     QSet<int> m_revealed;
     QPointer<InlinePictures> m_pictures;
     QPointer<MentionScopeProvider> m_provider;
-    mutable std::unique_ptr<MarkdownLayout> m_layout;
+    std::unique_ptr<MarkdownLayout> m_layout;   // made by rebuild, never null after it
     std::optional<MarkdownTarget> m_pressed;
     std::optional<QString> m_hoveredAddress;
 };

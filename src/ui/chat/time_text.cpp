@@ -82,12 +82,17 @@ QString stamp(const L10n &l10n, const QDateTime &time, QChar style, const QDateT
     case u'D':
         return formatted(l10n, time, "yMMMMd");
     case u'F':
-        return formatted(l10n, time, "yMMMMEEEEd") + u' ' + formatted(l10n, time, "Hm");
+        return fullTime(l10n, time);
     case u'R':
         return relative(l10n, time, now);
     default:
         return formatted(l10n, time, "yMMMMd") + u' ' + formatted(l10n, time, "Hm");
     }
+}
+
+QString fullTime(const L10n &l10n, const QDateTime &time)
+{
+    return formatted(l10n, time, "yMMMMEEEEd") + u' ' + formatted(l10n, time, "Hm");
 }
 
 QString relative(const L10n &l10n, const QDateTime &time, const QDateTime &now)

@@ -20,6 +20,9 @@ std::optional<QDateTime> tokenTime(QStringView seconds);
 QString stamp(const L10n &l10n, const QDateTime &time, QChar style,
               const QDateTime &now = QDateTime::currentDateTimeUtc());
 
+// The full local date and time, weekday included, as a time is read aloud.
+QString fullTime(const L10n &l10n, const QDateTime &time);
+
 // "now" within 45 s, else "in 5 minutes" or "5 minutes ago" with the unit by size: minutes up to
 // 59, hours up to 23, days up to 29, months up to 11, then years.
 QString relative(const L10n &l10n, const QDateTime &time, const QDateTime &now);

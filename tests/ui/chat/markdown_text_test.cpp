@@ -5,6 +5,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/chat/mention_scope.h"
+#include "ui/chat/time_text.h"
 #include "support/qt_printers.h"
 
 #include <QApplication>
@@ -179,6 +180,19 @@ TEST(MarkdownCode, ScrollsSidewaysInsteadOfWrapping)
     EXPECT_FALSE(layout.scrollCodeAt(inBox, 10));
     EXPECT_FALSE(layout.scrollCodeAt(QPointF(150, height - 2), 10));   // the line after the box
     EXPECT_FALSE(wide.scrollCodeAt(inBox, 10));   // the whole line fits
+}
+
+TEST(MarkdownSpoken, ReadsHiddenSpoilersTimesAndEmojiByTheirLabels)
+{
+    const MentionScope scope = scopeFor();
+    const QDateTime time(QDate(2026, 3, 5), QTime(9, 7));
+    const QString token = QStringLiteral("<t:%1:t>").arg(time.toSecsSinceEpoch());
+    const MarkdownLayout hidden = laidOut(QStringLiteral("||secret|| at ") + token + QStringLiteral(" <:wave:5>\n> <@2>"), {}, &scope);
+    EXPECT_EQ(hidden.spoken(), QStringLiteral("▒▒▒ at ") + fullTime(L10n::of(), time) + QStringLiteral(" :wave:\n@Bob"));
+    const MarkdownLayout shownSpoiler = laidOut(QStringLiteral("||secret||"), {}, &scope, {0});
+    EXPECT_EQ(shownSpoiler.spoken(), "secret");
+    MarkdownText text(QStringLiteral("||secret|| words"));
+    EXPECT_EQ(text.accessibleName(), "▒▒▒ words");
 }
 
 // A point over the first target that `wanted` accepts, found by sweeping the text.
