@@ -1,5 +1,8 @@
 #include "ui/chat/markup.h"
 
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
 #include <vector>
 
 namespace markup {
@@ -257,39 +260,108 @@ constexpr const char *kInline =
     R"re(|(?<![A-Za-z0-9])_(?<em2>[^_\s](?:[^_]*?[^_\s])?)_(?![A-Za-z0-9]))re"
     R"re(|(?<link>https?://[^\s<>]+[^\s<>.,:;!?)"'\]]))re";
 
-// What the pattern's groups tell: for each group number, the kind of piece whose alternative
-// holds it, and the numbers of each kind's body and second group.
-struct Groups {
-    std::vector<int> kindOf;   // by group number; -1 for the whole match
-    int body[17];
-    int extra[17];
-};
-
-const Groups &groups()
+// The inline pattern compiled once for the engine's 16-bit units with its JIT, the numbers of
+// its groups by kind, and one match block that every scan reuses: scans run on one thread and
+// take what they need from a match before the next one starts.
+class Pattern
 {
-    static const Groups numbers = [] {
-        const QStringList names = inlinePattern().namedCaptureGroups();
-        const auto at = [&](const char *name) { return int(names.indexOf(QLatin1String(name))); };
+public:
+    Pattern()
+    {
+        QString source = QString::fromUtf8(kInline);
+        source.replace(QStringLiteral("\\s"), QLatin1String(kSpaces));
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        m_code = pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(source.utf16()), PCRE2_SIZE(source.size()),
+                                  PCRE2_UTF | PCRE2_DOTALL, &error, &offset, nullptr);
+        Q_ASSERT(m_code);
+        pcre2_jit_compile_16(m_code, PCRE2_JIT_COMPLETE);
+        m_data = pcre2_match_data_create_from_pattern_16(m_code, nullptr);
+        // Long texts with many openings need more than the JIT's default stack.
+        m_stack = pcre2_jit_stack_create_16(32 * 1024, 1024 * 1024, nullptr);
+        m_context = pcre2_match_context_create_16(nullptr);
+        pcre2_jit_stack_assign_16(m_context, nullptr, m_stack);
+
         const char *bodies[17] = {"esc", "code", "spoiler", "bold", "under", "strike", "mtext",
                                   "bare", "time", "role", "channel", "emoji", "mention", "all",
                                   "em", "em2", "link"};
-        Groups g;
-        g.kindOf.assign(names.size(), -1);
+        uint32_t groups = 0;
+        pcre2_pattern_info_16(m_code, PCRE2_INFO_CAPTURECOUNT, &groups);
+        m_kindOf.assign(groups + 1, -1);
         for (int i = 0; i < 17; ++i) {
-            g.body[i] = at(bodies[i]);
-            g.extra[i] = -1;
-            g.kindOf[g.body[i]] = i;
+            m_body[i] = number(bodies[i]);
+            m_extra[i] = -1;
+            m_kindOf[m_body[i]] = i;
         }
-        const auto second = [&](InlineKind kind, const char *name) {
-            g.extra[int(kind)] = at(name);
-            g.kindOf[at(name)] = int(kind);
-        };
         second(InlineKind::MaskedLink, "murl");
         second(InlineKind::Time, "tstyle");
         second(InlineKind::Emoji, "ename");
-        return g;
-    }();
-    return numbers;
+    }
+
+    ~Pattern()
+    {
+        pcre2_match_context_free_16(m_context);
+        pcre2_jit_stack_free_16(m_stack);
+        pcre2_match_data_free_16(m_data);
+        pcre2_code_free_16(m_code);
+    }
+
+    Pattern(const Pattern &) = delete;
+    Pattern &operator=(const Pattern &) = delete;
+
+    // The next piece of `text` at or after `from`; false when there is none, when the text is
+    // not valid UTF-16 (`checked` off) or when the engine gives up on it.
+    bool find(QStringView text, qsizetype from, bool checked, InlineMatch &match) const
+    {
+        const int found = pcre2_match_16(m_code, reinterpret_cast<PCRE2_SPTR16>(text.utf16()),
+                                         PCRE2_SIZE(text.size()), PCRE2_SIZE(from),
+                                         checked ? PCRE2_NO_UTF_CHECK : 0, m_data, m_context);
+        if (found <= 1)
+            return false;
+        // Only the alternative that matched sets groups, and its last set group names it.
+        const int kind = m_kindOf[found - 1];
+        if (kind < 0)
+            return false;
+        const PCRE2_SIZE *at = pcre2_get_ovector_pointer_16(m_data);
+        const auto view = [&](int group) {
+            if (group < 0 || at[2 * group] == PCRE2_UNSET)
+                return QStringView();
+            return text.mid(qsizetype(at[2 * group]), qsizetype(at[2 * group + 1] - at[2 * group]));
+        };
+        match.kind = InlineKind(kind);
+        match.start = qsizetype(at[0]);
+        match.length = qsizetype(at[1] - at[0]);
+        match.body = view(m_body[kind]);
+        match.extra = view(m_extra[kind]);
+        return true;
+    }
+
+private:
+    int number(const char *name) const
+    {
+        const QString wide = QString::fromLatin1(name);
+        return pcre2_substring_number_from_name_16(m_code, reinterpret_cast<PCRE2_SPTR16>(wide.utf16()));
+    }
+
+    void second(InlineKind kind, const char *name)
+    {
+        m_extra[int(kind)] = number(name);
+        m_kindOf[m_extra[int(kind)]] = int(kind);
+    }
+
+    pcre2_code_16 *m_code = nullptr;
+    pcre2_match_data_16 *m_data = nullptr;
+    pcre2_jit_stack_16 *m_stack = nullptr;
+    pcre2_match_context_16 *m_context = nullptr;
+    std::vector<int> m_kindOf;   // by group number: the kind whose alternative holds it
+    int m_body[17];
+    int m_extra[17];
+};
+
+const Pattern &pattern()
+{
+    static const Pattern compiled;
+    return compiled;
 }
 
 // The characters at which a piece can begin; a link begins at "http".
@@ -316,42 +388,22 @@ bool mayHoldPieces(QStringView text)
 
 }  // namespace
 
-const QRegularExpression &inlinePattern()
-{
-    static const QRegularExpression pattern = [] {
-        QString source = QString::fromUtf8(kInline);
-        source.replace(QStringLiteral("\\s"), QLatin1String(kSpaces));
-        QRegularExpression compiled(source,
-                                    QRegularExpression::DotMatchesEverythingOption);
-        compiled.optimize();
-        return compiled;
-    }();
-    return pattern;
-}
-
 InlineScanner::InlineScanner(QStringView text) : m_text(text)
 {
     m_none = !mayHoldPieces(text);
-    if (!m_none)
-        m_matches = inlinePattern().globalMatch(text);
 }
 
 bool InlineScanner::next(InlineMatch &match)
 {
-    if (m_none || !m_matches.hasNext())
+    if (m_none || m_from > m_text.size())
         return false;
-    const QRegularExpressionMatch found = m_matches.next();
-    const Groups &g = groups();
-    // Only the alternative that matched sets groups, and its last set group names it.
-    const int last = found.lastCapturedIndex();
-    if (last <= 0 || last >= int(g.kindOf.size()) || g.kindOf[last] < 0)
+    if (!pattern().find(m_text, m_from, m_checked, match)) {
+        m_none = true;
         return false;
-    const int kind = g.kindOf[last];
-    match.kind = InlineKind(kind);
-    match.start = found.capturedStart(0);
-    match.length = found.capturedLength(0);
-    match.body = found.capturedView(g.body[kind]);
-    match.extra = g.extra[kind] >= 0 ? found.capturedView(g.extra[kind]) : QStringView();
+    }
+    // The first search checked the text's UTF-16; the later ones start at piece ends.
+    m_checked = true;
+    m_from = match.start + match.length;
     return true;
 }
 

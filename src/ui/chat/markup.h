@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QList>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringView>
 
@@ -81,11 +80,10 @@ bool isSpace(QChar c);
 // their own; the rest are taken as they are.
 bool isContainer(InlineKind kind);
 
-// The inline pattern, compiled once: its alternatives in the order of InlineKind.
-const QRegularExpression &inlinePattern();
-
 // Walks the inline pieces of one text from left to right without overlap: the earliest piece
-// wins, and at one position the first kind in order. Text between pieces is plain.
+// wins, and at one position the first kind in order. Text between pieces is plain. The pattern
+// behind it is compiled once, with the alternatives in the order of InlineKind. A text that is
+// not valid UTF-16 (a lone surrogate) has no pieces.
 class InlineScanner
 {
 public:
@@ -95,8 +93,9 @@ public:
 
 private:
     QStringView m_text;
-    QRegularExpressionMatchIterator m_matches;
+    qsizetype m_from = 0;
     bool m_none = false;
+    bool m_checked = false;
 };
 
 }  // namespace markup
