@@ -35,7 +35,7 @@ QFont scaledFont(const tokens::TextStyle &style, qreal scale)
 
 }  // namespace
 
-struct BlockStyle {
+struct MarkdownLayout::BlockStyle {
     QFont font;
     QColor colour;
     qreal lineHeight = 1.5;
@@ -190,11 +190,8 @@ void MarkdownLayout::addTrailingLine()
     BlockStyle style{scaledFont(trailing, m_inputs.textScale), m_inputs.palette.textMuted,
                      trailing.lineHeight};
     SpanContext none;
-    const QString shown = m_inputs.trailing.trimmed();
-    const QString kept = m_inputs.trailing;
-    m_inputs.trailing.clear();
-    addBlock(style, shown, false, none);
-    m_inputs.trailing = kept;
+    // On a line of its own the mark needs no space before it.
+    addBlock(style, m_inputs.trailing.trimmed(), false, none);
 }
 
 qreal MarkdownLayout::layOutParagraph(Paragraph &paragraph, qreal width)

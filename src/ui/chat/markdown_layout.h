@@ -70,8 +70,9 @@ public:
 
 private:
     struct Paragraph;
+    struct BlockStyle;
 
-    void addBlock(const struct BlockStyle &style, QStringView text, bool last, SpanContext &context);
+    void addBlock(const BlockStyle &style, QStringView text, bool last, SpanContext &context);
     void addTrailingLine();
     qreal layOutParagraph(Paragraph &paragraph, qreal width);
 
