@@ -11,7 +11,7 @@ if [ -n "${TARVOLIN_SITE:-}" ]; then
 fi
 
 log=$(mktemp)
-build/tools/devserver/devserver >"$log" 2>&1 &
+build/tools/devserver/devserver --lively >"$log" 2>&1 &
 server=$!
 tail -n +1 -f "$log" &
 follower=$!

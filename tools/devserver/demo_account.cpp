@@ -1,14 +1,19 @@
+// Building the demo account from its seed.
 #include "demo_account.h"
 
 #include "api/models/model_reading.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
+
+constexpr qint64 kFirstCrowdId = 1001;
+// How many people a line may mention: the regulars of the place.
+constexpr qsizetype kMentionable = 40;
 
 QJsonObject seed()
 {
@@ -23,114 +28,242 @@ QJsonObject seed()
     return document.object();
 }
 
+QStringList texts(const QJsonValue &value)
+{
+    QStringList result;
+    for (const QJsonValue item : value.toArray())
+        result.append(item.toString());
+    return result;
+}
+
+quint64 numberOf(const QString &id)
+{
+    return id.toULongLong();
+}
+
 } // namespace
 
-DemoAccount::DemoAccount()
+DemoAccount::DemoAccount(const QDateTime &anchor) : m_anchor(anchor.toUTC())
 {
     const QJsonObject data = seed();
-    m_ready = data.value(u"ready").toObject();
-    m_members = data.value(u"members").toObject();
-    const QJsonObject histories = data.value(u"messages").toObject();
-    for (auto it = histories.begin(); it != histories.end(); ++it) {
-        m_messages.insert(it.key(), it.value().toArray());
-        for (const QJsonValue message : it.value().toArray())
-            m_nextId = std::max(m_nextId, message[u"id"].toString().toLongLong() + 1);
-    }
-}
+    const qint64 nowSecs = m_anchor.toSecsSinceEpoch();
+    m_me = data.value(u"me").toObject();
+    m_features = data.value(u"features").toArray();
+    m_lastId = m_anchor.toMSecsSinceEpoch() * 1000 + 999;
 
-QJsonObject DemoAccount::me() const
-{
-    return m_ready.value(u"me").toObject();
-}
-
-QJsonObject DemoAccount::ready(const QString &sessionId) const
-{
-    QJsonObject snapshot = m_ready;
-    snapshot.insert(u"session_id", sessionId);
-    return snapshot;
-}
-
-std::optional<QJsonArray> DemoAccount::members(const QString &guildId) const
-{
-    const QJsonValue list = m_members.value(guildId);
-    if (!list.isArray())
-        return std::nullopt;
-    return list.toArray();
-}
-
-std::optional<QJsonArray> DemoAccount::messages(const QString &channelId,
-                                                const std::optional<QString> &before) const
-{
-    if (!takesMessages(channelId))
-        return std::nullopt;
-    QJsonArray older;
-    for (const QJsonValue message : m_messages.value(channelId)) {
-        if (!before || compareIds(message[u"id"].toString(), *before) < 0)
-            older.append(message);
-    }
-    while (older.size() > kPageSize)
-        older.removeFirst();
-    return older;
-}
-
-bool DemoAccount::takesMessages(const QString &channelId) const
-{
-    for (const QJsonValue view : m_ready.value(u"guilds").toArray()) {
-        for (const QJsonValue channel : view[u"channels"].toArray()) {
-            if (channel[u"id"].toString() == channelId)
-                return channel[u"kind"].toString() != u"category";
+    for (const QJsonValue value : data.value(u"people").toArray()) {
+        const QJsonObject person = value.toObject();
+        const QString id = person.value(u"id").toString();
+        std::optional<QJsonObject> presence;
+        if (person.contains(u"presence")) {
+            presence = person.value(u"presence").toObject();
+            presence->insert(u"account_id", id);
         }
+        m_people.append(DemoPerson{
+            .id = id,
+            .username = person.value(u"username").toString(),
+            .displayName = person.value(u"display_name").toString(),
+            .russian = person.value(u"russian").toBool(),
+            .presence = presence,
+        });
     }
-    for (const QJsonValue conversation : m_ready.value(u"private_channels").toArray()) {
-        if (conversation[u"id"].toString() == channelId)
-            return true;
+    m_people.append(demoCrowd(data.value(u"crowd").toInt(), kFirstCrowdId, nowSecs));
+    for (qsizetype i = 0; i < m_people.size(); ++i)
+        m_personIndex.insert(m_people[i].id, i);
+
+    m_calls = data.value(u"calls").toArray();
+    const QJsonArray servers = data.value(u"guilds").toArray();
+    for (const QJsonValue server : servers)
+        addServer(server.toObject());
+    // Once everyone's rooms are known, so that nobody sits in two.
+    for (const QJsonValue server : servers)
+        fillVoice(server[u"guild"][u"id"].toString(), server[u"voice_fill"].toObject());
+    for (const QJsonValue conversation : data.value(u"conversations").toArray())
+        addConversation(conversation.toObject());
+
+    for (const QJsonValue value : data.value(u"relationships").toArray()) {
+        const DemoPerson *other = person(value[u"account_id"].toString());
+        if (!other)
+            throw std::runtime_error("a relationship names nobody of the demo account");
+        QJsonObject relationship = other->member();
+        relationship.insert(u"kind", value[u"kind"]);
+        m_relationships.append(relationship);
     }
-    return false;
+    for (const QJsonValue value : data.value(u"notifications").toArray()) {
+        QJsonObject setting = value.toObject();
+        if (setting.contains(u"muted_hours")) {
+            const qint64 hours = setting.take(u"muted_hours").toInteger();
+            setting.insert(u"muted_until", model::isoTime(m_anchor.addSecs(hours * 3600)));
+        }
+        m_notifications.append(setting);
+    }
 }
 
-QJsonObject DemoAccount::post(const QString &channelId, const QString &content,
-                              const std::optional<QString> &nonce,
-                              const std::optional<QString> &replyTo)
+void DemoAccount::addServer(const QJsonObject &seed)
 {
-    const QJsonObject account = me();
-    const QString id = QString::number(m_nextId++);
-    QJsonObject message{
-        {"id", id},
-        {"channel_id", channelId},
-        {"author_id", account[u"id"]},
-        {"author_name", account[u"display_name"]},
-        {"created_at", model::isoTime(QDateTime::currentDateTimeUtc())},
-        {"content", content},
-    };
-    if (nonce)
-        message.insert(u"nonce", *nonce);
-    if (replyTo)
-        message.insert(u"reply_to", *replyTo);
-    m_messages[channelId].append(message);
-    markNewest(channelId, id);
-    return message;
-}
+    Server server;
+    server.guild = seed.value(u"guild").toObject();
+    server.roles = seed.value(u"roles").toArray();
+    server.permissions = seed.value(u"permissions").toArray();
+    const QString guildId = server.guild.value(u"id").toString();
+    const quint64 guildHash = demo::mix(numberOf(guildId));
 
-void DemoAccount::markNewest(const QString &channelId, const QString &messageId)
-{
-    // A later READY shows the place as read up to its newest message.
-    const auto mark = [&](QJsonArray places) {
-        for (qsizetype i = 0; i < places.size(); ++i) {
-            QJsonObject place = places[i].toObject();
-            if (place[u"id"].toString() == channelId) {
-                place.insert(u"last_message_id", messageId);
-                place.insert(u"last_read_id", messageId);
-                places[i] = place;
+    // Who belongs: the account, the hand-picked people, then a share of the crowd.
+    const QJsonObject membership = seed.value(u"members").toObject();
+    const bool everyonePicked = membership.value(u"people").toString() == u"all";
+    const QStringList picked = texts(membership.value(u"people"));
+    const int crowdShare = membership.value(u"crowd").toInt();
+    const bool russianOnly = membership.value(u"russian_only").toBool();
+    QList<const DemoPerson *> members;
+    for (qsizetype i = 0; i < m_people.size(); ++i) {
+        const DemoPerson &candidate = m_people[i];
+        const bool inCrowd = candidate.id.toLongLong() >= kFirstCrowdId;
+        const bool joins = inCrowd ? (!russianOnly || candidate.russian)
+                                         && demo::pick(demo::mix(guildHash, quint64(i)), 100)
+                                                < crowdShare
+                                   : everyonePicked || picked.contains(candidate.id);
+        if (joins)
+            members.append(&candidate);
+    }
+
+    const QJsonObject rolesOf = seed.value(u"roles_of").toObject();
+    const QJsonObject roleShares = seed.value(u"role_shares").toObject();
+    const QString russianRole = seed.value(u"russian_role").toString();
+    const QJsonObject nicks = seed.value(u"nicks").toObject();
+    QHash<QString, QStringList> roleIds;
+    const auto rolesFor = [&](const QString &id, bool russian) {
+        QStringList roles = texts(rolesOf.value(id));
+        if (!rolesOf.contains(id)) {
+            for (auto share = roleShares.begin(); share != roleShares.end(); ++share) {
+                if (demo::pick(demo::mix(guildHash ^ numberOf(share.key()), numberOf(id)), 100)
+                    < share.value().toInt())
+                    roles.append(share.key());
             }
+            if (russian && !russianRole.isEmpty())
+                roles.append(russianRole);
         }
-        return places;
+        roleIds.insert(id, roles);
+        return roles;
     };
-    QJsonArray guilds = m_ready.value(u"guilds").toArray();
-    for (qsizetype g = 0; g < guilds.size(); ++g) {
-        QJsonObject view = guilds[g].toObject();
-        view.insert(u"channels", mark(view.value(u"channels").toArray()));
-        guilds[g] = view;
+    const auto memberOf = [&](QJsonObject member, bool russian) {
+        const QString id = member.value(u"account_id").toString();
+        member.insert(u"role_ids", QJsonArray::fromStringList(rolesFor(id, russian)));
+        if (nicks.contains(id))
+            member.insert(u"nick", nicks.value(id));
+        return member;
+    };
+    server.members.append(memberOf(QJsonObject{{"account_id", m_me[u"id"]},
+                                               {"username", m_me[u"username"]},
+                                               {"display_name", m_me[u"display_name"]}},
+                                   false));
+    QList<DemoAuthor> authors;
+    for (const DemoPerson *member : std::as_const(members)) {
+        server.members.append(memberOf(member->member(), member->russian));
+        authors.append({member->id, nicks.value(member->id).toString(member->displayName),
+                        member->russian});
     }
-    m_ready.insert(u"guilds", guilds);
-    m_ready.insert(u"private_channels", mark(m_ready.value(u"private_channels").toArray()));
+
+    QStringList openChannels;
+    for (const QJsonValue channel : seed.value(u"channels").toArray()) {
+        if (channel[u"kind"].toString() == u"text" && !channel[u"private"].toBool())
+            openChannels.append(channel[u"id"].toString());
+    }
+    QStringList mentionable;
+    for (qsizetype i = 0; i < std::min(authors.size(), kMentionable); ++i)
+        mentionable.append(authors[i].id);
+
+    const DemoAuthor me{m_me[u"id"].toString(), m_me[u"display_name"].toString(), false};
+    for (const QJsonValue value : seed.value(u"channels").toArray()) {
+        QJsonObject channel = value.toObject();
+        const QJsonObject history = channel.take(u"history").toObject();
+        const QString channelId = channel.value(u"id").toString();
+        m_guildOfChannel.insert(channelId, guildId);
+        server.channels.append(channel);
+        if (channel.value(u"kind").toString() == u"category")
+            continue;
+        // A private channel is written in by those who see it.
+        QList<DemoAuthor> writers = authors;
+        if (channel.value(u"private").toBool()) {
+            const QStringList see = texts(channel.value(u"see"));
+            writers.removeIf([&](const DemoAuthor &author) {
+                return std::none_of(see.begin(), see.end(), [&](const QString &role) {
+                    return roleIds.value(author.id).contains(role);
+                });
+            });
+        }
+        addHistory(channelId,
+                   {.channelId = channelId, .authors = writers, .me = me,
+                    .context = {.people = mentionable, .channels = openChannels}},
+                   history);
+    }
+
+    for (const QJsonValue state : seed.value(u"voice_states").toArray())
+        server.voiceStates.append(state.toObject());
+    m_servers.append(server);
+}
+
+void DemoAccount::fillVoice(const QString &guildId, const QJsonObject &fill)
+{
+    // Rooms said to be busier get online members who are in no room yet.
+    const quint64 guildHash = demo::mix(numberOf(guildId));
+    qsizetype next = 0;
+    for (auto room = fill.begin(); room != fill.end(); ++room) {
+        for (int seat = 0; seat < room.value().toInt(); ++seat) {
+            const QStringList free = freeForVoice(guildId);
+            if (free.isEmpty())
+                break;
+            const QString &who = free[(next++ * 7) % free.size()];
+            moveVoice(guildId, who, room.key(), demo::mix(guildHash, numberOf(who)));
+        }
+    }
+}
+
+void DemoAccount::addConversation(const QJsonObject &seed)
+{
+    QJsonObject conversation = seed;
+    const QJsonObject history = conversation.take(u"history").toObject();
+    const QString channelId = conversation.value(u"id").toString();
+    const QString myId = m_me[u"id"].toString();
+    QJsonArray members;
+    QList<DemoAuthor> others;
+    QStringList otherIds;
+    for (const QString &id : texts(conversation.value(u"members"))) {
+        if (id == myId) {
+            members.append(QJsonObject{{"account_id", myId},
+                                       {"username", m_me[u"username"]},
+                                       {"display_name", m_me[u"display_name"]}});
+            continue;
+        }
+        const DemoPerson *other = person(id);
+        if (!other)
+            throw std::runtime_error("a conversation names nobody of the demo account");
+        members.append(other->member());
+        others.append({other->id, other->displayName, other->russian});
+        otherIds.append(other->id);
+    }
+    conversation.insert(u"members", members);
+    m_guildOfChannel.insert(channelId, QString());
+    m_conversations.append(conversation);
+    addHistory(channelId,
+               {.channelId = channelId, .authors = others,
+                .me = {myId, m_me[u"display_name"].toString(), false},
+                .context = {.people = otherIds + QStringList{myId}, .channels = {}}},
+               history);
+}
+
+void DemoAccount::addHistory(const QString &channelId, DemoHistory::Place place,
+                             const QJsonObject &seed)
+{
+    HistorySpec spec = HistorySpec::fromJson(seed);
+    place.serial = int(m_histories.size()) + 1;
+    if (spec.russian) {
+        QList<DemoAuthor> speakers = place.authors;
+        speakers.removeIf([](const DemoAuthor &author) { return !author.russian; });
+        if (!speakers.isEmpty())
+            place.authors = speakers;
+    }
+    const DemoHistory &history = *m_histories.insert(
+        channelId, DemoHistory(std::move(place), spec, m_anchor.toMSecsSinceEpoch()));
+    m_marks.insert(channelId, {.readId = history.readMark(),
+                               .mentions = callsFrom(channelId, history.size() - spec.unread)});
 }

@@ -1,41 +1,127 @@
-// The dev server's seeded account: the READY snapshot, the member lists and the message histories
-// as the client reads them. Messages posted while the server runs are kept with them.
+// The dev server's demo account: a small game-playing community with its servers, people,
+// presences, voice rooms, conversations and histories, as the client reads them. The seed gives
+// its shape; the crowd and the histories are drawn from a hash, so they cost nothing until asked
+// for. It lives: messages, voice moves, read marks and presence changes are kept while the
+// server runs and show in later answers.
 #pragma once
 
+#include "demo_history.h"
+#include "demo_people.h"
+
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 class DemoAccount
 {
 public:
-    // The newest messages a history page holds.
-    static constexpr qsizetype kPageSize = 50;
+    // The newest messages a history page holds when the client names no limit.
+    static constexpr qsizetype kPageSize = HistoryQuery::kDefaultLimit;
 
-    DemoAccount();
+    struct VoiceRoom
+    {
+        QString guildId;
+        QString channelId;
+        qint64 limit = 0;   // 0: no limit
+        QStringList occupants;
+    };
+
+    // `anchor` is "now" for the drawn histories and presences: the newest drawn message is just
+    // before it.
+    explicit DemoAccount(const QDateTime &anchor = QDateTime::currentDateTimeUtc());
 
     QJsonObject me() const;
     // The snapshot a gateway connection starts with.
     QJsonObject ready(const QString &sessionId) const;
     // None for a server the account is not in.
+    std::optional<QJsonObject> guildView(const QString &guildId) const;
     std::optional<QJsonArray> members(const QString &guildId) const;
-    // The newest page older than `before` (the newest of all without it), oldest first; none for
-    // a place that takes no messages.
-    std::optional<QJsonArray> messages(const QString &channelId,
-                                       const std::optional<QString> &before) const;
+    // The direct and group conversations, as READY lists them.
+    QJsonArray conversations() const;
+    // A page of a place's messages, oldest first; none for a place that takes no messages.
+    std::optional<QJsonArray> messages(const QString &channelId, const HistoryQuery &query) const;
     bool takesMessages(const QString &channelId) const;
     // Stores a message of the account in a place that takes messages, and gives it.
     QJsonObject post(const QString &channelId, const QString &content,
                      const std::optional<QString> &nonce, const std::optional<QString> &replyTo);
+    // The account has read the place up to `messageId`.
+    void markRead(const QString &channelId, const QString &messageId);
+
+    // What the other members do, for the lively mode.
+    // The text places others chat in: server channels open to writing (announcements aside) and
+    // the open conversations.
+    QStringList talkPlaces() const;
+    // Of those, the ones with the longest histories, and the conversations with unread messages.
+    QStringList busiestPlaces() const;
+    // Someone online who belongs to the place, other than the account; none when nobody is.
+    std::optional<DemoAuthor> talker(const QString &channelId, quint64 hash) const;
+    // A message of `author` drawn from `hash`, stored and given.
+    QJsonObject postAs(const DemoAuthor &author, const QString &channelId, quint64 hash);
+    QList<VoiceRoom> voiceRooms() const;
+    // Members of the server who are online and in no voice channel or call.
+    QStringList freeForVoice(const QString &guildId) const;
+    // Moves someone into a voice channel, or out of voice with none; gives the new voice state.
+    QJsonObject moveVoice(const QString &guildId, const QString &accountId,
+                          const std::optional<QString> &channelId, quint64 hash);
+    // Everyone but the account, in a stable order.
+    const QList<DemoPerson> &people() const { return m_people; }
+    // In a voice channel of any server or in a call.
+    bool isInVoice(const QString &accountId) const;
+    // Replaces someone's presence (status "offline" removes it) and gives it.
+    QJsonObject setPresence(const QJsonObject &presence);
+    std::optional<QJsonObject> presenceOf(const QString &accountId) const;
 
 private:
-    void markNewest(const QString &channelId, const QString &messageId);
+    struct Server
+    {
+        QJsonObject guild;
+        QJsonArray roles;
+        QJsonArray permissions;
+        QList<QJsonObject> channels;   // as served, without their read marks
+        QList<QJsonObject> voiceStates;
+        QJsonArray members;
+    };
+    struct Mark
+    {
+        QString readId = QStringLiteral("0");
+        qint64 mentions = 0;
+    };
 
-    QJsonObject m_ready;
-    QJsonObject m_members;
-    QHash<QString, QJsonArray> m_messages;
-    qint64 m_nextId = 1;
+    void addServer(const QJsonObject &seed);
+    void fillVoice(const QString &guildId, const QJsonObject &fill);
+    void addConversation(const QJsonObject &seed);
+    void addHistory(const QString &channelId, DemoHistory::Place place, const QJsonObject &seed);
+    QJsonObject viewOf(const Server &server) const;
+    bool isConversation(const QString &channelId) const;
+    // Whether a message of others asks for the account's attention.
+    bool callsMe(const QJsonObject &message) const;
+    // How many messages of a place from the index `from` on call the account.
+    qint64 callsFrom(const QString &channelId, qsizetype from) const;
+    QJsonObject withMarks(QJsonObject place) const;
+    QJsonObject stored(QJsonObject message);
+    void bumpMark(const QString &channelId, const QJsonObject &message);
+    const DemoPerson *person(const QString &accountId) const;
+    bool isOnline(const QString &accountId) const;
+    qint64 nextId();
+
+    QDateTime m_anchor;
+    QJsonObject m_me;
+    QJsonArray m_features;
+    QJsonArray m_notifications;
+    QJsonArray m_calls;
+    QJsonArray m_relationships;
+    QList<DemoPerson> m_people;
+    QHash<QString, qsizetype> m_personIndex;
+    QList<Server> m_servers;
+    QList<QJsonObject> m_conversations;   // as served, without their read marks
+    QHash<QString, DemoHistory> m_histories;   // by channel id
+    QHash<QString, Mark> m_marks;               // by channel id
+    QHash<QString, QString> m_guildOfChannel;   // empty for a conversation
+    qint64 m_lastId = 0;
 };

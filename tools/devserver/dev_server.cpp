@@ -52,7 +52,7 @@ std::optional<FakeReply> DevServer::answer(const FakeRequest &request)
     static const QRegularExpression channelPath(
         QStringLiteral("^/api/v1/channels/(\\d+)/(messages|read)$"));
     static const QRegularExpression guildPath(
-        QStringLiteral("^/api/v1/guilds/(\\d+)/(members|expressions)$"));
+        QStringLiteral("^/api/v1/guilds/(\\d+)(?:/(members|expressions))?$"));
     const QString path = QString::fromLatin1(request.path);
     const QByteArray &method = request.method;
     try {
@@ -70,7 +70,13 @@ std::optional<FakeReply> DevServer::answer(const FakeRequest &request)
             m_tokens.remove(QString::fromLatin1(request.header("Authorization")->mid(7)));
             return FakeReply::raw(204);
         }
+        if (method == "GET" && path == u"/api/v1/private-channels")
+            return json(200, m_account.conversations());
         if (const auto match = guildPath.match(path); match.hasMatch() && method == "GET") {
+            if (match.captured(2).isEmpty()) {
+                const auto view = m_account.guildView(match.captured(1));
+                return view ? std::optional(json(200, *view)) : std::nullopt;
+            }
             if (match.captured(2) == u"expressions")
                 return json(200, QJsonObject{{"emoji", QJsonArray()},
                                              {"stickers", QJsonArray()},
@@ -84,7 +90,7 @@ std::optional<FakeReply> DevServer::answer(const FakeRequest &request)
             if (!m_account.takesMessages(channelId))
                 return std::nullopt;
             if (match.captured(2) == u"read")
-                return method == "POST" ? std::optional(FakeReply::raw(204)) : std::nullopt;
+                return method == "POST" ? std::optional(markRead(channelId, request)) : std::nullopt;
             if (method == "GET")
                 return history(channelId, request);
             if (method == "POST")
@@ -138,9 +144,10 @@ FakeReply DevServer::verify(const FakeRequest &request)
 
 FakeReply DevServer::history(const QString &channelId, const FakeRequest &request) const
 {
-    const QString before = request.queryItems().queryItemValue(QStringLiteral("before"));
-    return json(200, *m_account.messages(channelId,
-                                         before.isEmpty() ? std::nullopt : std::optional(before)));
+    const auto query = HistoryQuery::fromQuery(request.queryItems());
+    if (!query)
+        return refusal(400, QStringLiteral("bad_request"));
+    return json(200, *m_account.messages(channelId, *query));
 }
 
 FakeReply DevServer::postMessage(const QString &channelId, const FakeRequest &request)
@@ -151,11 +158,33 @@ FakeReply DevServer::postMessage(const QString &channelId, const FakeRequest &re
         return refusal(400, QStringLiteral("bad_message"));
     const QJsonObject message = m_account.post(channelId, content, body["nonce"].optText(),
                                                body["reply_to"].optText());
-    for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
-        if (it->sessionId)
-            dispatch(it.key(), QStringLiteral("MESSAGE_CREATE"), message);
-    }
+    broadcast(QStringLiteral("MESSAGE_CREATE"), message);
     return json(200, message);
+}
+
+FakeReply DevServer::markRead(const QString &channelId, const FakeRequest &request)
+{
+    const QString messageId = request.json()["message_id"].text();
+    m_account.markRead(channelId, messageId);
+    return FakeReply::raw(204);
+}
+
+void DevServer::startLively()
+{
+    m_livelyTimer.setSingleShot(true);
+    connect(&m_livelyTimer, &QTimer::timeout, this, [this] {
+        stepLively();
+        m_livelyTimer.start(m_lively.nextGapMs());
+    });
+    m_livelyTimer.start(m_lively.nextGapMs());
+}
+
+QList<DevEvent> DevServer::stepLively()
+{
+    const QList<DevEvent> events = m_lively.step();
+    for (const DevEvent &event : events)
+        broadcast(event.name, event.data);
+    return events;
 }
 
 void DevServer::onConnected(int connection)
@@ -207,6 +236,14 @@ void DevServer::send(int connection, QJsonObject frame)
 {
     m_backend.gateway().sendTo(connection,
                                QJsonDocument(frame).toJson(QJsonDocument::Compact));
+}
+
+void DevServer::broadcast(const QString &event, const QJsonObject &data)
+{
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
+        if (it->sessionId)
+            dispatch(it.key(), event, data);
+    }
 }
 
 void DevServer::dispatch(int connection, const QString &event, const QJsonObject &data)

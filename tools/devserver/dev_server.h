@@ -1,9 +1,11 @@
 // A local backend for running the client without the real service: one seeded demo account,
 // sign-in by an e-mailed code (the "e-mail" is a line on the console), the REST calls the first
-// screens make and the gateway with READY and MESSAGE_CREATE. Listens on 127.0.0.1 only.
+// screens make and the gateway with READY and the events of a living account. Listens on
+// 127.0.0.1 only.
 #pragma once
 
 #include "demo_account.h"
+#include "dev_lively.h"
 
 #include "support/fake_backend.h"
 
@@ -12,6 +14,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -34,6 +37,12 @@ public:
     bool isListening() const { return m_backend.isListening(); }
     QUrl baseUrl() const { return m_backend.baseUrl(); }
 
+    // Lets the other members act every few seconds.
+    void startLively();
+    // One happening of the other members, told to every identified connection; gives what was
+    // told.
+    QList<DevEvent> stepLively();
+
 private:
     struct PendingCode
     {
@@ -51,12 +60,14 @@ private:
     FakeReply verify(const FakeRequest &request);
     FakeReply history(const QString &channelId, const FakeRequest &request) const;
     FakeReply postMessage(const QString &channelId, const FakeRequest &request);
+    FakeReply markRead(const QString &channelId, const FakeRequest &request);
     bool isSignedIn(const FakeRequest &request) const;
 
     void onConnected(int connection);
     void onFrame(const ClientFrame &frame);
     void send(int connection, QJsonObject frame);
     void dispatch(int connection, const QString &event, const QJsonObject &data);
+    void broadcast(const QString &event, const QJsonObject &data);
 
     FakeBackend m_backend;
     DemoAccount m_account;
@@ -65,4 +76,6 @@ private:
     QSet<QString> m_tokens;
     QSet<QString> m_sessions;
     QHash<int, Connection> m_connections;
+    DevLively m_lively{m_account, 1};
+    QTimer m_livelyTimer;
 };

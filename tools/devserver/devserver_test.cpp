@@ -1,5 +1,6 @@
 // The dev server through the client's own pieces: Session signs in with the printed code, the
-// gateway gets a READY that every model reads, and a posted message comes back as MESSAGE_CREATE.
+// gateway gets a READY that every model reads, histories page as the client asks, and the
+// lively members' events read through the client's models.
 #include "dev_server.h"
 
 #include "api/api.h"
@@ -16,12 +17,18 @@
 #include "api/models/presence.h"
 #include "api/models/relationship.h"
 #include "api/models/voice_state.h"
+#include "api/models/model_reading.h"
+#include "state/ready_snapshot.h"
 #include "state/memory_secure_store.h"
 #include "state/session.h"
 #include "support/async.h"
 #include "support/outcome.h"
 
+#include <QJsonDocument>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +76,17 @@ protected:
         gateway.open();
         EXPECT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
         return events.isEmpty() ? GatewayEvent{} : events.takeFirst();
+    }
+
+    // The READY a fresh gateway connection gets.
+    ReadySnapshot snapshot()
+    {
+        Gateway gateway(api.gateway(), *api.token());
+        const GatewayEvent event = ready(gateway);
+        EXPECT_EQ(event.t, "READY");
+        gateway.close();
+        events.clear();
+        return ReadySnapshot::fromJson(event.d);
     }
 
     QStringList lines;
@@ -131,60 +149,300 @@ TEST_F(DevServerTest, ReadyReadsThroughTheModels)
     const GatewayEvent event = ready(gateway);
     ASSERT_EQ(event.t, "READY");
     EXPECT_EQ(gateway.status(), GatewayStatus::ready);
-    const JsonValue &d = event.d;
-    const Me me = Me::fromJson(d["me"]);
+    EXPECT_FALSE(event.d["session_id"].text().isEmpty());
+    const ReadySnapshot snapshot = ReadySnapshot::fromJson(event.d);
+    const Me &me = snapshot.me;
     EXPECT_EQ(me.displayName, "Demo Player");
-    EXPECT_FALSE(d["session_id"].text().isEmpty());
+    EXPECT_TRUE(me.customStatus);
 
-    QList<GuildView> guilds;
-    for (const JsonValue guild : d["guilds"].items())
-        guilds.append(GuildView::fromJson(guild));
-    ASSERT_EQ(guilds.size(), 2);
-    bool hasText = false;
-    bool hasVoice = false;
-    for (const Channel &channel : guilds[0].channels) {
-        hasText = hasText || channel.kind == ChannelKind::Text;
-        hasVoice = hasVoice || channel.kind == ChannelKind::Voice;
+    // Servers: one large one with categories, coloured roles, an orphan and a private channel.
+    ASSERT_GE(snapshot.guilds.size(), 4);
+    const GuildView &large = snapshot.guilds[0];
+    EXPECT_TRUE(large.isOwner(me.id));
+    EXPECT_GE(large.channels.size(), 40);
+    QSet<QString> categories;
+    for (const Channel &channel : large.channels) {
+        if (channel.kind == ChannelKind::Category)
+            categories.insert(channel.id);
     }
-    EXPECT_TRUE(hasText && hasVoice);
-    EXPECT_TRUE(guilds[0].isOwner(me.id));
-    for (const JsonValue relationship : d["relationships"].items())
-        EXPECT_FALSE(Relationship::fromJson(relationship).kind.isEmpty());
-    QList<Conversation> conversations;
-    for (const JsonValue conversation : d["private_channels"].items())
-        conversations.append(Conversation::fromJson(conversation, me.id));
-    ASSERT_EQ(conversations.size(), 2);
-    EXPECT_EQ(conversations[0].channel.name, "Mira");
-    EXPECT_TRUE(conversations[1].group);
-    for (const JsonValue presence : d["presences"].items())
-        Presence::fromJson(presence);
-    for (const JsonValue setting : d["notifications"].items())
-        NotifySetting::fromJson(setting);
-    for (const JsonValue call : d["calls"].items())
-        VoiceState::fromJson(call);
+    EXPECT_GE(categories.size(), 5);
+    const auto count = [](const auto &items, auto predicate) {
+        return std::count_if(items.begin(), items.end(), predicate);
+    };
+    EXPECT_GE(count(large.roles, [](const Role &role) { return role.color.has_value(); }), 4);
+    EXPECT_EQ(count(large.channels, [&](const Channel &channel) {
+                  return channel.parentId && !categories.contains(*channel.parentId);
+              }), 1);
+    EXPECT_GE(count(large.channels, [](const Channel &channel) { return channel.isPrivate; }), 1);
+    EXPECT_GE(count(large.channels, [](const Channel &channel) { return !channel.canWrite; }), 1);
+    EXPECT_GE(count(large.channels, [](const Channel &channel) { return channel.slowSeconds > 0; }),
+              1);
 
-    // Every server's members and every place's history read as well.
-    for (const GuildView &guild : guilds) {
-        const JsonValue members = runTask(api.get("/guilds/" + guild.guild.id + "/members"));
-        EXPECT_GT(members.size(), 0);
-        for (const JsonValue member : members.items())
-            Member::fromJson(member);
+    // Marks: unread places, some calling the account, a muted channel.
+    QSet<QString> channelIds;
+    qsizetype unread = 0;
+    qsizetype mentioned = 0;
+    for (const GuildView &guild : snapshot.guilds) {
         for (const Channel &channel : guild.channels) {
-            if (channel.kind != ChannelKind::Text)
-                continue;
-            const JsonValue history = runTask(api.get("/channels/" + channel.id + "/messages"));
-            EXPECT_GT(history.size(), 0) << channel.name.toStdString();
-            for (const JsonValue message : history.items())
-                EXPECT_EQ(Message::fromJson(message).channelId, channel.id);
+            channelIds.insert(channel.id);
+            unread += channel.unread() ? 1 : 0;
+            mentioned += channel.mentionCount > 0 ? 1 : 0;
         }
     }
-    for (const Conversation &conversation : conversations) {
-        const JsonValue history = runTask(api.get("/channels/" + conversation.channel.id + "/messages"));
-        for (const JsonValue message : history.items())
-            Message::fromJson(message);
-        EXPECT_EQ(Message::fromJson(*history.items().begin()).channelId, conversation.channel.id);
+    EXPECT_GE(unread, 10);
+    EXPECT_GE(mentioned, 3);
+    EXPECT_TRUE(std::any_of(snapshot.notifications.begin(), snapshot.notifications.end(),
+                            [&](const NotifySetting &setting) {
+                                return setting.muted() && channelIds.contains(setting.targetId);
+                            }));
+
+    // Voice rooms with people in them, one of them full.
+    bool full = false;
+    qsizetype seated = 0;
+    for (const GuildView &guild : snapshot.guilds) {
+        seated += guild.voiceStates.size();
+        for (const Channel &channel : guild.channels) {
+            const auto in = count(guild.voiceStates, [&](const VoiceState &state) {
+                return state.channelId == channel.id;
+            });
+            if (channel.voiceLimit > 0) {
+                EXPECT_LE(in, channel.voiceLimit) << channel.name.toStdString();
+                full = full || in == channel.voiceLimit;
+            }
+        }
+    }
+    EXPECT_GE(seated, 15);
+    QSet<QString> inVoice;
+    for (const GuildView &guild : snapshot.guilds) {
+        for (const VoiceState &state : guild.voiceStates) {
+            EXPECT_FALSE(inVoice.contains(state.accountId)) << "seated twice";
+            inVoice.insert(state.accountId);
+        }
+    }
+    for (const VoiceState &state : snapshot.calls)
+        EXPECT_FALSE(inVoice.contains(state.accountId)) << "in a call and a room";
+    EXPECT_TRUE(full);
+    EXPECT_FALSE(snapshot.calls.isEmpty());
+
+    // People: mixed presences, custom statuses and games; friends and a request.
+    QSet<QString> statuses;
+    for (const Presence &presence : snapshot.presences)
+        statuses.insert(presence.status);
+    EXPECT_EQ(statuses, (QSet<QString>{"online", "idle", "busy"}));
+    EXPECT_GE(count(snapshot.presences, [](const Presence &p) { return p.customStatus; }), 30);
+    EXPECT_GE(count(snapshot.presences, [](const Presence &p) { return p.activity; }), 20);
+    EXPECT_GE(count(snapshot.relationships,
+                    [](const Relationship &r) { return r.kind == "friend"; }), 5);
+    EXPECT_GE(count(snapshot.relationships,
+                    [](const Relationship &r) { return r.kind == "incoming"; }), 1);
+
+    // Conversations: direct and group ones, some unread, a message request.
+    const QList<Conversation> &conversations = snapshot.conversations;
+    EXPECT_GE(count(conversations, [](const Conversation &c) { return !c.group; }), 4);
+    EXPECT_GE(count(conversations, [](const Conversation &c) { return c.group; }), 2);
+    EXPECT_GE(count(conversations, [](const Conversation &c) { return c.channel.unread(); }), 3);
+    EXPECT_EQ(count(conversations, [](const Conversation &c) { return c.state == "request"; }), 1);
+    EXPECT_EQ(conversations[0].channel.name, "Mira");
+
+    // The reloads of a server and of the conversations give what READY gave.
+    const QList<Conversation> reloaded = [&] {
+        QList<Conversation> list;
+        for (const JsonValue item : runTask(api.get("/private-channels")).items())
+            list.append(Conversation::fromJson(item, me.id));
+        return list;
+    }();
+    ASSERT_EQ(reloaded.size(), conversations.size());
+    for (qsizetype i = 0; i < reloaded.size(); ++i) {
+        EXPECT_EQ(reloaded[i].channel.id, conversations[i].channel.id);
+        EXPECT_EQ(reloaded[i].channel.lastReadId, conversations[i].channel.lastReadId);
+    }
+    EXPECT_EQ(outcomeOf(api.get("/guilds/999")), Outcome::Refused);
+
+    // Every server's members read, and every voice state is a member's.
+    QSet<QString> everyone;
+    for (const GuildView &guild : snapshot.guilds) {
+        const GuildView view = GuildView::fromJson(runTask(api.get("/guilds/" + guild.guild.id)));
+        EXPECT_EQ(view.channels.size(), guild.channels.size());
+        EXPECT_EQ(view.voiceStates.size(), guild.voiceStates.size());
+        const JsonValue list = runTask(api.get("/guilds/" + guild.guild.id + "/members"));
+        const QList<Member> members = model::list<Member>(list);
+        EXPECT_EQ(members.size(), guild.memberCount) << guild.guild.name.toStdString();
+        QSet<QString> ids;
+        for (const Member &member : members)
+            ids.insert(member.accountId);
+        EXPECT_EQ(ids.size(), members.size()) << "a member listed twice";
+        for (const VoiceState &state : guild.voiceStates)
+            EXPECT_TRUE(ids.contains(state.accountId)) << state.accountId.toStdString();
+        everyone.unite(ids);
+    }
+    EXPECT_GE(everyone.size(), 300);
+    for (const Presence &presence : snapshot.presences)
+        EXPECT_TRUE(everyone.contains(presence.accountId)) << presence.accountId.toStdString();
+
+    // Every place's newest page reads, ends at the place's last message and goes up.
+    QList<Channel> places;
+    for (const GuildView &guild : snapshot.guilds) {
+        for (const Channel &channel : guild.channels) {
+            if (channel.kind != ChannelKind::Category)
+                places.append(channel);
+        }
+    }
+    for (const Conversation &conversation : conversations)
+        places.append(conversation.channel);
+    for (const Channel &place : places) {
+        const QList<Message> page =
+            model::list<Message>(runTask(api.get("/channels/" + place.id + "/messages")));
+        if (place.kind == ChannelKind::Text) {
+            EXPECT_FALSE(page.isEmpty()) << place.name.toStdString();
+        }
+        EXPECT_EQ(page.isEmpty() ? QString("0") : page.last().id, place.lastMessageId)
+            << place.name.toStdString();
+        for (qsizetype i = 0; i < page.size(); ++i) {
+            EXPECT_EQ(page[i].channelId, place.id);
+            if (i > 0) {
+                EXPECT_LT(compareIds(page[i - 1].id, page[i].id), 0) << place.name.toStdString();
+            }
+        }
     }
     gateway.close();
+}
+
+TEST_F(DevServerTest, AChannelPagesBackToItsFirstMessage)
+{
+    signIn();
+    const ReadySnapshot start = snapshot();
+    const QList<Channel> &channels = start.guilds[0].channels;
+    const auto general = std::find_if(channels.begin(), channels.end(),
+                                      [](const Channel &channel) { return channel.id == "2011"; });
+    ASSERT_NE(general, channels.end());
+    const Channel deep = *general;
+
+    // As the client pages: no page size, each older page before the oldest held.
+    QList<Message> all;
+    Api::Query query;
+    for (int pages = 0; pages < 1000; ++pages) {
+        const QList<Message> page =
+            model::list<Message>(runTask(api.get("/channels/2011/messages", query)));
+        all = page + all;
+        if (page.size() < DemoAccount::kPageSize)
+            break;
+        query = {{"before", page.first().id}};
+    }
+    EXPECT_GE(all.size(), 5000);
+    QSet<QString> ids;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        ids.insert(all[i].id);
+        if (i > 0) {
+            ASSERT_LT(compareIds(all[i - 1].id, all[i].id), 0) << i;
+        }
+    }
+    EXPECT_EQ(ids.size(), all.size());
+    EXPECT_EQ(all.last().id, deep.lastMessageId);
+    // Replies point back into the history; the unread tail holds the counted mentions.
+    qsizetype callsMe = 0;
+    for (const Message &message : all) {
+        if (message.replyTo) {
+            EXPECT_TRUE(ids.contains(*message.replyTo));
+        }
+        if (compareIds(message.id, deep.lastReadId) > 0 && message.calls(start.me.id, {}))
+            ++callsMe;
+    }
+    EXPECT_GT(deep.mentionCount, 0);
+    EXPECT_EQ(callsMe, deep.mentionCount);
+}
+
+// Pages of "general" by the query the client sends; k names the k-th oldest message.
+struct PageCase
+{
+    const char *name;
+    std::function<Api::Query(const QStringList &ids)> query;
+    std::function<QStringList(const QStringList &ids)> expected;
+};
+
+QString idAfter(const QString &id)
+{
+    return QString::number(id.toLongLong() + 1);
+}
+
+const PageCase kPages[] = {
+    {"limit", [](const QStringList &) { return Api::Query{{"limit", "10"}}; },
+     [](const QStringList &ids) { return ids.mid(ids.size() - 10); }},
+    {"limit_above_the_largest", [](const QStringList &) { return Api::Query{{"limit", "500"}}; },
+     [](const QStringList &ids) { return ids.mid(ids.size() - 100); }},
+    {"after",
+     [](const QStringList &ids) { return Api::Query{{"after", ids[0]}}; },
+     [](const QStringList &ids) { return ids.mid(1, 50); }},
+    {"after_and_before",
+     [](const QStringList &ids) { return Api::Query{{"after", ids[0]}, {"before", ids[5]}}; },
+     [](const QStringList &ids) { return ids.mid(1, 4); }},
+    {"before_between_two",
+     [](const QStringList &ids) { return Api::Query{{"before", idAfter(ids[20])}, {"limit", "3"}}; },
+     [](const QStringList &ids) { return ids.mid(18, 3); }},
+    {"after_zero", [](const QStringList &) { return Api::Query{{"after", "0"}, {"limit", "7"}}; },
+     [](const QStringList &ids) { return ids.mid(0, 7); }},
+    {"before_the_oldest", [](const QStringList &ids) { return Api::Query{{"before", ids[0]}}; },
+     [](const QStringList &) { return QStringList(); }},
+    {"after_the_newest",
+     [](const QStringList &ids) { return Api::Query{{"after", ids.last()}}; },
+     [](const QStringList &) { return QStringList(); }},
+};
+
+class DevServerPages : public DevServerTest, public testing::WithParamInterface<PageCase> {};
+
+TEST_P(DevServerPages, AnswerTheQuery)
+{
+    signIn();
+    // The whole history, oldest first.
+    QStringList ids;
+    Api::Query query{{"after", "0"}, {"limit", "100"}};
+    for (;;) {
+        const JsonValue page = runTask(api.get("/channels/2011/messages", query));
+        for (const JsonValue message : page.items())
+            ids.append(message["id"].text());
+        if (page.size() < 100)
+            break;
+        query = {{"after", ids.last()}, {"limit", "100"}};
+    }
+    ASSERT_GE(ids.size(), 5000);
+    QStringList got;
+    const JsonValue page = runTask(api.get("/channels/2011/messages", GetParam().query(ids)));
+    for (const Message &message : model::list<Message>(page))
+        got.append(message.id);
+    EXPECT_EQ(got, GetParam().expected(ids));
+}
+
+INSTANTIATE_TEST_SUITE_P(DevServer, DevServerPages, testing::ValuesIn(kPages),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(DevServerTest, AQueryThatDoesNotReadIsRefused)
+{
+    signIn();
+    const Api::Query bad[] = {
+        {{"limit", "0"}},   {{"limit", "-3"}},      {{"limit", "ten"}},
+        {{"before", "abc"}}, {{"after", "-5"}},     {{"before", ""}},
+    };
+    for (const Api::Query &query : bad) {
+        EXPECT_EQ(outcomeOf(api.get("/channels/2011/messages", query)), Outcome::Refused)
+            << query.first().first.toStdString() << "=" << query.first().second.toStdString();
+    }
+    EXPECT_EQ(outcomeOf(api.get("/channels/2000/messages")), Outcome::Refused);
+}
+
+TEST(DemoAccount, IsTheSameForTheSameMoment)
+{
+    const QDateTime anchor(QDate(2026, 3, 14), QTime(19, 30), Qt::UTC);
+    const DemoAccount first(anchor);
+    const DemoAccount second(anchor);
+    EXPECT_EQ(first.ready("s"), second.ready("s"));
+    for (const QString channelId : {"2011", "5001", "9010"}) {
+        const HistoryQuery query{.limit = 100};
+        EXPECT_EQ(first.messages(channelId, query), second.messages(channelId, query));
+    }
+    // Every drawn message is older than the moment.
+    const QByteArray newest = QJsonDocument(*first.messages("2011", {.limit = 1})).toJson();
+    const Message last = Message::fromJson(*JsonValue::parse(newest).items().begin());
+    EXPECT_LT(last.createdAt, anchor);
+    EXPECT_GT(last.createdAt, anchor.addDays(-1));
 }
 
 TEST_F(DevServerTest, APostedMessageComesBackOnTheGateway)
@@ -197,7 +455,7 @@ TEST_F(DevServerTest, APostedMessageComesBackOnTheGateway)
     body.insert("content", "Hello from the test");
     body.insert("nonce", "abc123");
     const JsonBody json(body);
-    const Message posted = Message::fromJson(runTask(api.post("/channels/211/messages", json)));
+    const Message posted = Message::fromJson(runTask(api.post("/channels/2011/messages", json)));
     EXPECT_EQ(posted.content, "Hello from the test");
     EXPECT_EQ(posted.nonce, "abc123");
     EXPECT_EQ(posted.authorId, "100");
@@ -206,14 +464,146 @@ TEST_F(DevServerTest, APostedMessageComesBackOnTheGateway)
     EXPECT_EQ(events.first().t, "MESSAGE_CREATE");
     EXPECT_EQ(Message::fromJson(events.first().d).id, posted.id);
 
-    const JsonValue history = runTask(api.get("/channels/211/messages"));
-    QStringList ids;
-    for (const JsonValue message : history.items())
-        ids.append(message["id"].text());
-    EXPECT_EQ(ids.last(), posted.id);
-    const JsonValue older = runTask(api.get("/channels/211/messages", {{"before", "5001"}}));
-    EXPECT_EQ(older.size(), 1);
-    EXPECT_EQ(outcomeOf(api.post("/channels/210/messages", json)), Outcome::Refused);
+    const QList<Message> history =
+        model::list<Message>(runTask(api.get("/channels/2011/messages")));
+    EXPECT_EQ(history.size(), DemoAccount::kPageSize);
+    EXPECT_EQ(history.last().id, posted.id);
+    const QList<Message> older =
+        model::list<Message>(runTask(api.get("/channels/2011/messages", {{"before", posted.id}})));
+    EXPECT_EQ(older.size(), DemoAccount::kPageSize);
+    EXPECT_EQ(older.last().id, history[history.size() - 2].id);
+    EXPECT_EQ(outcomeOf(api.post("/channels/2000/messages", json)), Outcome::Refused);
+    gateway.close();
+}
+
+TEST_F(DevServerTest, AReadMarkShowsInTheNextReady)
+{
+    signIn();
+    const auto channelOf = [](const ReadySnapshot &snapshot, const QString &id) {
+        for (const GuildView &guild : snapshot.guilds) {
+            for (const Channel &channel : guild.channels) {
+                if (channel.id == id)
+                    return channel;
+            }
+        }
+        return Channel{};
+    };
+    const Channel before = channelOf(snapshot(), "2011");
+    ASSERT_TRUE(before.unread());
+    OrderedJsonObject body;
+    body.insert("message_id", before.lastMessageId);
+    runTask(api.post("/channels/2011/read", JsonBody(body)));
+
+    const Channel after = channelOf(snapshot(), "2011");
+    EXPECT_FALSE(after.unread());
+    EXPECT_EQ(after.lastReadId, before.lastMessageId);
+    EXPECT_EQ(after.mentionCount, 0);
+}
+
+TEST_F(DevServerTest, LivelyMembersActOnTheGateway)
+{
+    signIn();
+    Gateway gateway(api.gateway(), *api.token());
+    const GatewayEvent first = ready(gateway);
+    ASSERT_EQ(first.t, "READY");
+    const ReadySnapshot start = ReadySnapshot::fromJson(first.d);
+
+    // Where everyone is, as the client would follow it from the events.
+    QHash<QString, QString> seats;   // account id → voice channel id
+    QHash<QString, qint64> limits;
+    for (const GuildView &guild : start.guilds) {
+        for (const VoiceState &state : guild.voiceStates)
+            seats.insert(state.accountId, *state.channelId);
+        for (const Channel &channel : guild.channels)
+            limits.insert(channel.id, channel.voiceLimit);
+    }
+    QHash<QString, Presence> presences;
+    for (const Presence &presence : start.presences)
+        presences.insert(presence.accountId, presence);
+    QHash<QString, QString> newest;   // channel id → newest message id
+    QHash<QString, qint64> calls;     // channel id → messages calling the account
+    QSet<std::pair<QString, QString>> typing;   // channel id, account id
+
+    qsizetype told = 0;
+    for (int i = 0; i < 80; ++i)
+        told += server.stepLively().size();
+    ASSERT_TRUE(waitUntil([&] { return events.size() == told; }));
+    QSet<QString> names;
+    for (const GatewayEvent &event : std::as_const(events)) {
+        names.insert(event.t);
+        if (event.t == "TYPING_START") {
+            typing.insert({event.d["channel_id"].text(), event.d["account_id"].text()});
+        } else if (event.t == "MESSAGE_CREATE") {
+            const Message message = Message::fromJson(event.d);
+            EXPECT_TRUE(typing.contains({message.channelId, *message.authorId}))
+                << "a message without typing first";
+            EXPECT_NE(message.authorId, start.me.id);
+            EXPECT_FALSE(message.content.isEmpty());
+            if (newest.contains(message.channelId)) {
+                EXPECT_LT(compareIds(newest[message.channelId], message.id), 0);
+            }
+            newest.insert(message.channelId, message.id);
+            calls[message.channelId] += message.calls(start.me.id, {}) ? 1 : 0;
+        } else if (event.t == "VOICE_STATE_UPDATE") {
+            const VoiceState state = VoiceState::fromJson(event.d);
+            if (state.channelId) {
+                EXPECT_FALSE(seats.contains(state.accountId)) << "joined twice";
+                seats.insert(state.accountId, *state.channelId);
+                const qint64 limit = limits.value(*state.channelId);
+                EXPECT_TRUE(limit == 0
+                            || std::count(seats.begin(), seats.end(), *state.channelId) <= limit);
+            } else {
+                EXPECT_TRUE(seats.remove(state.accountId)) << "left without being there";
+            }
+        } else if (event.t == "PRESENCE_UPDATE") {
+            const Presence presence = Presence::fromJson(event.d);
+            if (presence.status == "offline") {
+                EXPECT_FALSE(seats.contains(presence.accountId)) << "offline in a voice room";
+                presences.remove(presence.accountId);
+            } else {
+                presences.insert(presence.accountId, presence);
+            }
+        }
+    }
+    EXPECT_EQ(names, (QSet<QString>{"TYPING_START", "MESSAGE_CREATE", "VOICE_STATE_UPDATE",
+                                    "PRESENCE_UPDATE"}));
+
+    // A later READY shows what the events told.
+    Gateway later(api.gateway(), *api.token());
+    events.clear();
+    const GatewayEvent again = ready(later);
+    ASSERT_EQ(again.t, "READY");
+    const ReadySnapshot now = ReadySnapshot::fromJson(again.d);
+    QHash<QString, QString> seatsNow;
+    for (const GuildView &guild : now.guilds) {
+        for (const VoiceState &state : guild.voiceStates)
+            seatsNow.insert(state.accountId, *state.channelId);
+        for (const Channel &channel : guild.channels) {
+            if (!newest.contains(channel.id))
+                continue;
+            EXPECT_EQ(channel.lastMessageId, newest[channel.id]);
+            const auto was = std::find_if(
+                start.guilds.begin(), start.guilds.end(),
+                [&](const GuildView &g) { return g.guild.id == guild.guild.id; });
+            for (const Channel &old : was->channels) {
+                if (old.id == channel.id) {
+                    EXPECT_EQ(channel.mentionCount, old.mentionCount + calls[channel.id]);
+                }
+            }
+        }
+    }
+    for (auto it = seatsNow.begin(); it != seatsNow.end(); ++it)
+        EXPECT_EQ(seats.value(it.key()), it.value()) << it.key().toStdString();
+    for (auto it = seats.begin(); it != seats.end(); ++it)
+        EXPECT_EQ(seatsNow.value(it.key()), it.value()) << it.key().toStdString();
+    QHash<QString, QString> statusesNow;
+    QHash<QString, QString> statuses;
+    for (const Presence &presence : now.presences)
+        statusesNow.insert(presence.accountId, presence.status);
+    for (const Presence &presence : std::as_const(presences))
+        statuses.insert(presence.accountId, presence.status);
+    EXPECT_EQ(statusesNow, statuses);
+    later.close();
     gateway.close();
 }
 

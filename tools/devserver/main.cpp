@@ -18,6 +18,11 @@ int main(int argc, char **argv)
                                   QStringLiteral("Listen on this port (default: a free one)."),
                                   QStringLiteral("port"), QStringLiteral("0"));
     options.addOption(port);
+    const QCommandLineOption lively(
+        QStringLiteral("lively"),
+        QStringLiteral("Let the other members type, post, move between voice rooms and change "
+                       "status every few seconds."));
+    options.addOption(lively);
     options.process(app);
 
     QTextStream out(stdout);
@@ -39,5 +44,11 @@ int main(int argc, char **argv)
         << "devserver: start the client with TARVOLIN_SITE=" << base << " TARVOLIN_DIRECT=" << base
         << Qt::endl
         << "devserver: sign in with any address; its code is printed here" << Qt::endl;
+    if (options.isSet(lively)) {
+        server.startLively();
+        out << "devserver: lively: the other members type, post, join and leave voice rooms and "
+               "change status every few seconds"
+            << Qt::endl;
+    }
     return app.exec();
 }
