@@ -4,49 +4,51 @@
 #include "snapshot_screen.h"
 
 #include "design_system/theme.h"
-#include "ui/chat/inline_pictures.h"
 #include "ui/chat/markdown_text.h"
 #include "ui/chat/mention_scope.h"
+#include "ui/common/picture_cache.h"
+#include "support/fake_backend.h"
 
-#include <QHash>
+#include <QBuffer>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 
-// Round faces in a few colours stand in for the pictures of server emoji.
-class DrawnEmoji : public InlinePictures
+// A round face in one of a few colours stands in for a server emoji's picture, as PNG bytes.
+QByteArray drawnEmoji(int tint)
 {
-public:
-    using InlinePictures::InlinePictures;
+    static const QRgb tints[] = {0xFFFFC940, 0xFF6FD08C, 0xFF7FB2FF, 0xFFFF8A80};
+    QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(tints[tint % 4]));
+    painter.drawEllipse(QRectF(4, 4, 88, 88));
+    painter.setBrush(QColor(0x30, 0x22, 0x10));
+    painter.drawEllipse(QRectF(28, 30, 12, 16));
+    painter.drawEllipse(QRectF(56, 30, 12, 16));
+    painter.setPen(QPen(QColor(0x30, 0x22, 0x10), 6, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRectF(26, 36, 44, 36), 200 * 16, 140 * 16);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
 
-    QImage picture(const QString &address) const override
-    {
-        if (const auto found = m_made.constFind(address); found != m_made.cend())
-            return *found;
-        static const QRgb tints[] = {0xFFFFC940, 0xFF6FD08C, 0xFF7FB2FF, 0xFFFF8A80};
-        QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(tints[qHash(address) % 4]));
-        painter.drawEllipse(QRectF(4, 4, 88, 88));
-        painter.setBrush(QColor(0x30, 0x22, 0x10));
-        painter.drawEllipse(QRectF(28, 30, 12, 16));
-        painter.drawEllipse(QRectF(56, 30, 12, 16));
-        painter.setPen(QPen(QColor(0x30, 0x22, 0x10), 6, Qt::SolidLine, Qt::RoundCap));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawArc(QRectF(26, 36, 44, 36), 200 * 16, 140 * 16);
-        m_made.insert(address, image);
-        return image;
-    }
+// The emoji the galleries show, by id.
+constexpr int kEmojiIds[] = {5, 6, 7};
 
-private:
-    mutable QHash<QString, QImage> m_made;
-};
+QString emojiAddress(const FakeBackend &server, const QString &id)
+{
+    return server.baseUrl().toString() + QStringLiteral("/emoji/") + id + QStringLiteral(".png");
+}
 
-MentionScope galleryScope()
+MentionScope galleryScope(const FakeBackend &server)
 {
     MentionScope scope;
     scope.meId = QStringLiteral("1");
@@ -72,10 +74,10 @@ MentionScope galleryScope()
         return std::nullopt;
     };
     scope.onChannel = [](const QString &) {};
-    scope.emojiUrl = [](const QString &id) -> std::optional<QString> {
+    scope.emojiUrl = [&server](const QString &id) -> std::optional<QString> {
         if (id == u"99")
             return std::nullopt;
-        return QStringLiteral("https://cdn.example.com/emoji/%1.png").arg(id);
+        return emojiAddress(server, id);
     };
     scope.onLink = [](const QString &) { return false; };
     return scope;
@@ -88,9 +90,9 @@ public:
     explicit Gallery(const QStringList &texts)
     {
         setAutoFillBackground(true);
+        servePictures();
         auto *provider = new MentionScopeProvider(this);
-        provider->setScope(galleryScope());
-        auto *pictures = new DrawnEmoji(this);
+        provider->setScope(galleryScope(m_server));
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(24, 16, 24, 16);
         column->setSpacing(14);
@@ -99,11 +101,34 @@ public:
             auto *text = new MarkdownText(texts[i],
                                           i + 1 == texts.size() ? QStringLiteral(" (edited)") : QString(),
                                           this);
-            text->setPictures(pictures);
             column->addWidget(text);
         }
         column->addStretch();
     }
+
+private:
+    // The pictures come over a scripted server, as they would from the real one; the gallery
+    // waits until the cache holds them all.
+    void servePictures()
+    {
+        for (int id : kEmojiIds) {
+            const QString name = QString::number(id);
+            m_server.on("GET", "/emoji/" + name.toLatin1() + ".png",
+                        FakeReply::raw(200, drawnEmoji(id), "image/png"));
+        }
+        const auto loaded = [this] {
+            bool all = true;
+            for (int id : kEmojiIds) {
+                const QString address = emojiAddress(m_server, QString::number(id));
+                all = !PictureCache::of().picture(address, QSize(96, 96)).isNull() && all;
+            }
+            return all;
+        };
+        if (!SnapshotScene::settle(loaded))
+            qWarning("snapshot: the emoji pictures did not load");
+    }
+
+    FakeBackend m_server;
 };
 
 const SnapshotScreen blocks("markup-blocks", [](SnapshotScene &) {

@@ -4,9 +4,9 @@
 #include "l10n/l10n.h"
 #include "ui/chat/code_highlighter.h"
 #include "ui/chat/expression_text.h"
-#include "ui/chat/inline_pictures.h"
 #include "ui/chat/markdown_metrics.h"
 #include "ui/chat/markup.h"
+#include "ui/common/picture_cache.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -289,7 +289,7 @@ QFont fontAt(const SpanText &spans, qsizetype position, const QFont &fallback)
 
 }  // namespace
 
-void MarkdownLayout::paint(QPainter *painter, QPointF origin, const InlinePictures *pictures) const
+void MarkdownLayout::paint(QPainter *painter, QPointF origin, PictureCache *pictures) const
 {
     const TarvolinPalette &palette = m_inputs.palette;
     const qreal scale = m_inputs.textScale;
@@ -342,13 +342,15 @@ void MarkdownLayout::paint(QPainter *painter, QPointF origin, const InlinePictur
             const qreal x = line.cursorToX(int(picture.at));
             const qreal size = picture.size;
             const QRectF rect(x, line.y() + (line.height() - size) / 2, size, size);
-            const QImage image = pictures ? pictures->picture(picture.address) : QImage();
+            const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+            const int pixels = int(std::ceil(size * ratio));
+            const QPixmap image = pictures ? pictures->picture(picture.address, QSize(pixels, pixels)) : QPixmap();
             if (image.isNull()) {
                 painter->setBrush(palette.hover);
                 painter->drawRoundedRect(rect.translated(at), chipRadius * scale, chipRadius * scale);
             } else {
                 painter->setRenderHint(QPainter::SmoothPixmapTransform);
-                painter->drawImage(rect.translated(at), image);
+                painter->drawPixmap(rect.translated(at), image, QRectF(image.rect()));
             }
         }
     }

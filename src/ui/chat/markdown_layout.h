@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-class InlinePictures;
+class PictureCache;
 class L10n;
 class QPainter;
 struct MentionScope;
@@ -47,8 +47,9 @@ public:
     // The width of the widest line, for a text narrower than its box.
     qreal naturalWidth() const { return m_naturalWidth; }
 
-    // Draws the text laid out last with its top-left corner at `origin`.
-    void paint(QPainter *painter, QPointF origin, const InlinePictures *pictures) const;
+    // Draws the text laid out last with its top-left corner at `origin`, its emoji pictures from
+    // `pictures` (none: placeholders).
+    void paint(QPainter *painter, QPointF origin, PictureCache *pictures) const;
     // What answers the pointer at `point`, relative to the top-left corner.
     std::optional<MarkdownTarget> targetAt(QPointF point) const;
 

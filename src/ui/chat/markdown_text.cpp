@@ -3,9 +3,9 @@
 #include "api/detach.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "ui/chat/inline_pictures.h"
 #include "ui/chat/link_opening.h"
 #include "ui/chat/mention_scope.h"
+#include "ui/common/picture_cache.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -33,6 +33,10 @@ MarkdownText::MarkdownText(QString text, QString trailing, QWidget *parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    connect(&PictureCache::of(), &PictureCache::settled, this, [this](const QString &address) {
+        if (m_layout->pictureAddresses().contains(address))
+            update();
+    });
     findScope();
     if (!m_layout)
         rebuild();
@@ -50,20 +54,6 @@ void MarkdownText::setText(const QString &text, const QString &trailing)
     m_text = text;
     m_trailing = trailing;
     rebuild();
-}
-
-void MarkdownText::setPictures(InlinePictures *pictures)
-{
-    if (m_pictures)
-        disconnect(m_pictures, nullptr, this, nullptr);
-    m_pictures = pictures;
-    if (pictures) {
-        connect(pictures, &InlinePictures::arrived, this, [this](const QString &address) {
-            if (m_layout && m_layout->pictureAddresses().contains(address))
-                update();
-        });
-    }
-    update();
 }
 
 const MarkdownLayout &MarkdownText::layout() const
@@ -115,7 +105,7 @@ void MarkdownText::paintEvent(QPaintEvent *)
 {
     m_layout->layOut(width());
     QPainter painter(this);
-    m_layout->paint(&painter, QPointF(0, 0), m_pictures);
+    m_layout->paint(&painter, QPointF(0, 0), &PictureCache::of());
 }
 
 void MarkdownText::mouseMoveEvent(QMouseEvent *event)

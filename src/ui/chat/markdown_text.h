@@ -1,6 +1,7 @@
 // MarkdownText: one message text drawn in the chat's markup, with links, pills for people, roles
 // and channels, server emoji, times and spoilers that reveal one by one. Names and taps go
 // through the MentionScope provided above it; without one, references show as "@…" or "#…".
+// Emoji pictures come from the application's picture cache.
 #pragma once
 
 #include "ui/chat/markdown_layout.h"
@@ -12,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-class InlinePictures;
 class MentionScopeProvider;
 
 // The address of the link under the pointer in any message text, or none; the chat pane reads
@@ -31,7 +31,6 @@ public:
     QString text() const { return m_text; }
     // A different text forgets the spoilers revealed in the old one.
     void setText(const QString &text, const QString &trailing = {});
-    void setPictures(InlinePictures *pictures);
 
     // Spoilers shown, by their number in the text.
     const QSet<int> &revealed() const { return m_revealed; }
@@ -68,7 +67,6 @@ private:
     QString m_text;
     QString m_trailing;
     QSet<int> m_revealed;
-    QPointer<InlinePictures> m_pictures;
     QPointer<MentionScopeProvider> m_provider;
     std::unique_ptr<MarkdownLayout> m_layout;   // made by rebuild, never null after it
     std::optional<MarkdownTarget> m_pressed;

@@ -6,9 +6,12 @@
 #include "l10n/l10n.h"
 #include "ui/chat/mention_scope.h"
 #include "ui/chat/time_text.h"
+#include "support/fake_backend.h"
 #include "support/qt_printers.h"
+#include "ui/common/picture_cache.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QPushButton>
@@ -369,6 +372,29 @@ TEST_F(MarkdownTextFixture, HoveredLinkFollowsThePointer)
     QTest::mouseMove(m_text, *over);
     show(QStringLiteral("no link"));
     EXPECT_EQ(hoveredLink(), std::nullopt);
+}
+
+TEST_F(MarkdownTextFixture, DrawsEmojiPicturesOnceTheyArrive)
+{
+    FakeBackend server;
+    QImage green(8, 8, QImage::Format_RGB32);
+    green.fill(QColor(0, 200, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    green.save(&buffer, "PNG");
+    server.on("GET", "/e/5.png", FakeReply::raw(200, png, "image/png"));
+    MentionScope scope = scopeFor();
+    const QString address = server.baseUrl().toString() + QStringLiteral("/e/5.png");
+    scope.emojiUrl = [address](const QString &) { return std::optional(address); };
+    m_provider->setScope(scope);
+    show(QStringLiteral("<:ok:5>"));
+    const SpanText::Picture picture = m_text->layout().paragraph(0).pictures.value(0);
+    ASSERT_EQ(picture.address, address);
+    QTRY_VERIFY_WITH_TIMEOUT(!PictureCache::of().picture(address, QSize(48, 48)).isNull(), 1000);
+    // The emoji is alone, so it is large: its middle shows the picture.
+    const QImage drawn = m_text->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(24, int(m_text->layout().height() / 2)), QColor(0, 200, 0));
 }
 
 TEST_F(MarkdownTextFixture, GrowsWithItsTextAtAWidth)
