@@ -138,12 +138,19 @@ const SnapshotScreen blocks("markup-blocks", [](SnapshotScene &) {
         QStringLiteral(">>> A long quote that runs\n# to the end of the message\nwith every line inside."),
         QStringLiteral("- tanks first\n  - then the healers\n      - damage last\n1. warm up\n12. pull the boss"),
         QStringLiteral("-# small print: times are in your own clock"),
+        QStringLiteral("Heading last gets the mark:\n## Done"),
+    });
+});
+
+const SnapshotScreen words("markup-words", [](SnapshotScene &) {
+    return std::make_unique<Gallery>(QStringList{
         QStringLiteral("Pneumonoultramicroscopicsilicovolcanoconiosis").repeated(3)
             + QStringLiteral(" wraps inside the width"),
         QStringLiteral("Привет, **команда**! Сбор в голосовом <#20>, ||пароль: дракон||, "
                        "спросите <@2>."),
         QStringLiteral("Mixed directions: שלום עולם and مرحبا بالعالم inside a line."),
-        QStringLiteral("Heading last gets the mark:\n## Done"),
+        QStringLiteral("مرحبا <@1>، **الفريق** جاهز: https://example.com/raid"),
+        QStringLiteral("**Bold** in the last message, then the mark"),
     });
 });
 

@@ -173,6 +173,9 @@ void MarkdownLayout::addBlock(const BlockStyle &style, QStringView text, bool la
     option.setWrapMode(style.frame == Frame::Code ? QTextOption::NoWrap
                                                   : QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTextDirection(Qt::LayoutDirectionAuto);
+    // Right-to-left text stands at the right edge; the layout does not mirror its alignment itself.
+    if (style.frame != Frame::Code && paragraph->spans.text.isRightToLeft())
+        option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     paragraph->layout.setTextOption(option);
     paragraph->layout.setCacheEnabled(true);
     if (style.frame == Frame::Item) {

@@ -14,6 +14,9 @@ using markup::InlineKind;
 
 // Pads a pill or chip on both sides without letting a line break in.
 constexpr QChar kPad(0x202F);
+// Keep a pill's "@" with its name inside text of the other direction.
+constexpr QChar kIsolate(0x2068);
+constexpr QChar kIsolateEnd(0x2069);
 // Stands in for an emoji picture; its advance is stretched to the picture's size.
 constexpr QChar kPictureSlot(0x00A0);
 
@@ -35,7 +38,7 @@ void appendChip(SpanText &out, const QString &text, QTextCharFormat format, cons
     format.setForeground(look.text);
     format.setFontWeight(QFont::DemiBold);
     appendPlain(out, QStringView(&kPad, 1), format);
-    appendPlain(out, text, format);
+    appendPlain(out, kIsolate + text + kIsolateEnd, format);
     appendPlain(out, QStringView(&kPad, 1), format);
     out.decorations.append({start, out.text.size() - start, look.fill});
 }
@@ -227,6 +230,8 @@ QString SpanText::spoken() const
     }
     out += QStringView(text).mid(done);
     out.remove(kPad);
+    out.remove(kIsolate);
+    out.remove(kIsolateEnd);
     out.replace(QChar::LineSeparator, u'\n');
     return out;
 }

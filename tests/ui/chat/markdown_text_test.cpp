@@ -31,8 +31,10 @@ QString shown(const SpanText &spans)
 {
     QString text = spans.text;
     text.replace(QChar::LineSeparator, u'\n');
-    // Pills and chips are padded with narrow spaces.
+    // Pills and chips are padded with narrow spaces and isolated from the text's direction.
     text.remove(QChar(0x202F));
+    text.remove(QChar(0x2068));
+    text.remove(QChar(0x2069));
     return text;
 }
 
@@ -319,6 +321,18 @@ TEST_F(MarkdownTextFixture, PlainLinksOpenAtOnce)
     EXPECT_EQ(m_urls.opened, (QStringList{"http://example.com/a", "https://example.org/b"}));
     EXPECT_EQ(opened.count(), 2);
     EXPECT_EQ(openDialog(), nullptr);
+}
+
+TEST_F(MarkdownTextFixture, LinksInRightToLeftTextAnswerWhereTheyAreDrawn)
+{
+    // A right-to-left paragraph stands at the right edge; its link is found there.
+    show(QStringLiteral("مرحبا بالعالم https://example.com/x"));
+    const std::optional<QPoint> at = pointOver(*m_text, [](const MarkdownTarget &t) { return t.kind == MarkdownTarget::Kind::Link; });
+    ASSERT_TRUE(at);
+    EXPECT_GT(at->x(), m_text->width() / 3);
+    QTest::mouseClick(m_text, Qt::LeftButton, {}, *at);
+    EXPECT_EQ(m_urls.opened, QStringList{"https://example.com/x"});
+    EXPECT_FALSE(m_text->layout().targetAt(QPointF(2, 10)));
 }
 
 TEST_F(MarkdownTextFixture, MaskedLinksAskFirstWithTheFullAddress)
