@@ -1,6 +1,6 @@
 #include "design_system/fonts.h"
 
-#include "state/assets.h"
+#include "platform/assets.h"
 
 #include <QDebug>
 #include <QDir>

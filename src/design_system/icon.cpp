@@ -1,6 +1,6 @@
 #include "design_system/icon.h"
 
-#include "state/assets.h"
+#include "platform/assets.h"
 #include "design_system/theme.h"
 
 #include <QDebug>

@@ -8,7 +8,7 @@
 #include "state/account_object.h"
 #include "state/backdrop.h"
 #include "state/denoise.h"
-#include "state/secure_store.h"
+#include "platform/secure_store.h"
 #include "state/sounds.h"
 #include "state/store_writer.h"
 #include "state/stored_values.h"

@@ -2,7 +2,7 @@
 // waits for them; a failure is logged by key (never with the value) and the next one goes on.
 #pragma once
 
-#include "state/secure_store.h"
+#include "platform/secure_store.h"
 
 #include <QString>
 

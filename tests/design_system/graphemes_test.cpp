@@ -1,6 +1,8 @@
 // Counting and limiting text by what a reader sees as one character.
 #include "design_system/graphemes.h"
 
+#include "support/named_cases.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -36,8 +38,7 @@ TEST_P(Graphemes, CountAsReadersSeeThem)
     EXPECT_EQ(firstGraphemes(c.text, 2), c.firstTwo);
 }
 
-INSTANTIATE_TEST_SUITE_P(Text, Graphemes, testing::ValuesIn(kCounts),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Text, Graphemes, testing::ValuesIn(kCounts), CaseName());
 
 TEST(GraphemeLimit, LineRefusesTypingAtTheLimitAndCutsLongerText)
 {

@@ -1,7 +1,8 @@
 #include "state/preferences.h"
 
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 #include "support/async.h"
+#include "support/named_cases.h"
 
 #include <QCoroTimer>
 #include <QDir>
@@ -99,12 +100,6 @@ struct LoadCase
     Values stored;
     std::function<void(const Preferences &)> check;
 };
-
-// Test names show the case name, not its bytes.
-void PrintTo(const LoadCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const LoadCase kLoads[] = {
     {"tint_of_another_mode", {{"tarvolin.tint", "coral"}, {"tarvolin.theme", "light"}},
@@ -248,8 +243,7 @@ TEST_P(PreferencesLoad, ReadsTheStoredForm)
     EXPECT_EQ(values(), GetParam().stored);   // loading writes nothing
 }
 
-INSTANTIATE_TEST_SUITE_P(Preferences, PreferencesLoad, testing::ValuesIn(kLoads),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Preferences, PreferencesLoad, testing::ValuesIn(kLoads), CaseName());
 
 // Flags are stored only when they differ from their default.
 struct FlagCase
@@ -259,11 +253,6 @@ struct FlagCase
     bool (Preferences::*get)() const;
     bool byDefault;
 };
-
-void PrintTo(const FlagCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const FlagCase kFlags[] = {
     {"alerts", &Preferences::setAlerts, &Preferences::alerts, true},
@@ -295,8 +284,7 @@ TEST_P(PreferencesFlag, StoresOnlyTheOtherValue)
     EXPECT_EQ(changed.count(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Preferences, PreferencesFlag, testing::ValuesIn(kFlags),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Preferences, PreferencesFlag, testing::ValuesIn(kFlags), CaseName());
 
 // Numbers are rounded in their stored form and kept within range where the setter says so.
 struct NumberCase
@@ -309,11 +297,6 @@ struct NumberCase
     std::optional<QString> stored;
     double kept;
 };
-
-void PrintTo(const NumberCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const auto setTextScale = [](Preferences &p, double x) { p.setTextScale(x); };
 const auto textScale = [](const Preferences &p) { return p.textScale(); };
@@ -350,8 +333,7 @@ TEST_P(PreferencesNumber, StoresTheRoundedForm)
     EXPECT_EQ(stored(number.key), number.stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Preferences, PreferencesNumber, testing::ValuesIn(kNumbers),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Preferences, PreferencesNumber, testing::ValuesIn(kNumbers), CaseName());
 
 TEST_F(PreferencesTest, LookSetsTintAndThemeWithOneNotification)
 {

@@ -16,7 +16,7 @@
 #include "api/models/presence.h"
 #include "api/models/relationship.h"
 #include "api/models/voice_state.h"
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 #include "state/session.h"
 #include "support/async.h"
 #include "support/outcome.h"

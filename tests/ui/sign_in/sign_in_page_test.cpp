@@ -2,7 +2,7 @@
 #include "ui/sign_in/sign_in_page.h"
 
 #include "l10n/active_language.h"
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 #include "state/session.h"
 #include "support/async.h"
 #include "support/fake_backend.h"
