@@ -175,48 +175,48 @@ void Preferences::set(const QString &name, const std::optional<QString> &value, 
         m_writer.remove(StoredValues::kPrefix + name);
 }
 
-void Preferences::setFlag(const FlagSetting &setting, bool &member, bool value)
+void Preferences::setFlag(const FlagSetting &flag, bool &member, bool value)
 {
     const bool changed = replace(member, value);
-    writeFlag(setting, value, changed);
+    writeFlag(flag, value, changed);
 }
 
-void Preferences::setNumber(const NumberSetting &setting, double &member, double value)
+void Preferences::setNumber(const NumberSetting &number, double &member, double value)
 {
     const bool changed = replace(member, value);
-    writeNumber(setting, value, changed);
+    writeNumber(number, value, changed);
 }
 
-void Preferences::setText(const KeySetting &setting, std::optional<QString> &member,
+void Preferences::setText(const KeySetting &key, std::optional<QString> &member,
                           const std::optional<QString> &value)
 {
     const bool changed = replace(member, value);
-    set(setting.name, value, changed);
+    set(key.name, value, changed);
 }
 
-void Preferences::writeFlag(const FlagSetting &setting, bool on, bool notify)
+void Preferences::writeFlag(const FlagSetting &flag, bool on, bool notify)
 {
     // Only a value other than the default is stored, so a fresh installation has no keys.
-    if (on == setting.byDefault)
-        set(setting.name, std::nullopt, notify);
+    if (on == flag.byDefault)
+        set(flag.name, std::nullopt, notify);
     else
-        set(setting.name, on ? QStringLiteral("on") : QStringLiteral("off"), notify);
+        set(flag.name, on ? QStringLiteral("on") : QStringLiteral("off"), notify);
 }
 
-void Preferences::writeNumber(const NumberSetting &setting, double value, bool notify)
+void Preferences::writeNumber(const NumberSetting &number, double value, bool notify)
 {
-    set(setting.name, decimal(value, setting.decimals), notify);
+    set(number.name, decimal(value, number.decimals), notify);
 }
 
-void Preferences::setNames(const KeySetting &setting, const QStringList &names, bool notify)
+void Preferences::setNames(const KeySetting &key, const QStringList &names, bool notify)
 {
-    set(setting.name, names.isEmpty() ? std::nullopt : std::optional(names.join(u',')), notify);
+    set(key.name, names.isEmpty() ? std::nullopt : std::optional(names.join(u',')), notify);
 }
 
-void Preferences::setJson(const KeySetting &setting, const QJsonDocument &document, bool empty,
+void Preferences::setJson(const KeySetting &key, const QJsonDocument &document, bool empty,
                           bool notify)
 {
-    set(setting.name,
+    set(key.name,
         empty ? std::nullopt
               : std::optional(QString::fromUtf8(document.toJson(QJsonDocument::Compact))),
         notify);

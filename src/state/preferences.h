@@ -186,15 +186,15 @@ private:
     // for none.
     void set(const QString &name, const std::optional<QString> &value, bool notify = true);
     // Each keeps `value` in `member`, notifies only when that changed it, and writes it.
-    void setFlag(const FlagSetting &setting, bool &member, bool value);
-    void setNumber(const NumberSetting &setting, double &member, double value);
-    void setText(const KeySetting &setting, std::optional<QString> &member,
+    void setFlag(const FlagSetting &flag, bool &member, bool value);
+    void setNumber(const NumberSetting &number, double &member, double value);
+    void setText(const KeySetting &key, std::optional<QString> &member,
                  const std::optional<QString> &value);
     // Writes without keeping: for the setters that change several values at once.
-    void writeFlag(const FlagSetting &setting, bool on, bool notify);
-    void writeNumber(const NumberSetting &setting, double value, bool notify);
-    void setNames(const KeySetting &setting, const QStringList &names, bool notify);
-    void setJson(const KeySetting &setting, const QJsonDocument &document, bool empty,
+    void writeFlag(const FlagSetting &flag, bool on, bool notify);
+    void writeNumber(const NumberSetting &number, double value, bool notify);
+    void setNames(const KeySetting &key, const QStringList &names, bool notify);
+    void setJson(const KeySetting &key, const QJsonDocument &document, bool empty,
                  bool notify);
     // Replaces `member` with `value`; true when that changed it.
     template<typename T>
