@@ -3,7 +3,7 @@
 // the process as a counter.
 #include "api/api.h"
 #include "api/gateway.h"
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
 

@@ -3,8 +3,8 @@
 #include "api/logging.h"
 #include "app/app_objects.h"
 #include "app/desktop_settings.h"
-#include "state/memory_secure_store.h"
-#include "state/secret_service_store.h"
+#include "platform/memory_secure_store.h"
+#include "platform/secret_service_store.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -1,7 +1,7 @@
 #include "design_system/fonts.h"
 
 #include "api/logging.h"
-#include "state/assets.h"
+#include "platform/assets.h"
 
 #include <QDir>
 #include <QFontDatabase>

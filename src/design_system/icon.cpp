@@ -1,8 +1,8 @@
 #include "design_system/icon.h"
 
 #include "api/logging.h"
+#include "platform/assets.h"
 #include "design_system/theme.h"
-#include "state/assets.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -47,10 +47,12 @@ void Preferences::put(const QString &account, const QString &name, const JsonVal
                       bool notify)
 {
     AccountObject &object = m_accounts[account];
+    const QByteArray before = object.toJsonText();
     object.put(name, value);
+    const QByteArray after = object.toJsonText();
     set(StoredValues::kAccountPrefix + account,
-        object.isEmpty() ? std::nullopt : std::optional(QString::fromUtf8(object.toJsonText())),
-        notify);
+        object.isEmpty() ? std::nullopt : std::optional(QString::fromUtf8(after)),
+        notify && after != before);
 }
 
 void Preferences::putTexts(const QString &account, const QString &name, const QStringList &list)

@@ -7,7 +7,7 @@
 #include "api/json_value.h"
 #include "api/models/me.h"
 #include "state/discord_link.h"
-#include "state/secure_store.h"
+#include "platform/secure_store.h"
 #include "state/verified.h"
 
 #include <QDate>

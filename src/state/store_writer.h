@@ -3,7 +3,7 @@
 // the next one goes on.
 #pragma once
 
-#include "state/secure_store.h"
+#include "platform/secure_store.h"
 
 #include <QObject>
 #include <QPointer>

@@ -4,6 +4,7 @@
 
 #include "support/async.h"
 #include "support/fake_backend.h"
+#include "support/named_cases.h"
 #include "support/outcome.h"
 
 #include <gtest/gtest.h>
@@ -71,8 +72,7 @@ TEST_P(ApiAnswers, BecomeOneOutcome)
     EXPECT_EQ(value.isAbsent() ? QByteArray() : value.toJsonText(), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Api, ApiAnswers, testing::ValuesIn(kAnswers),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Api, ApiAnswers, testing::ValuesIn(kAnswers), CaseName());
 
 // A refused request carries the status, the code and the answer's object.
 struct ErrorCase
@@ -114,8 +114,7 @@ TEST_P(ApiErrors, CarryTheAnswer)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Api, ApiErrors, testing::ValuesIn(kErrors),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Api, ApiErrors, testing::ValuesIn(kErrors), CaseName());
 
 // What goes on the wire for each kind of call.
 struct SentCase
@@ -178,8 +177,7 @@ TEST_P(ApiSends, WhatTheCallSays)
     EXPECT_EQ(request.header("Authorization"), std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Api, ApiSends, testing::ValuesIn(kSent),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Api, ApiSends, testing::ValuesIn(kSent), CaseName());
 
 TEST_F(ApiFixture, BearerReplacesAGivenAuthorization)
 {
@@ -274,8 +272,7 @@ TEST_P(ApiUploads, PutTheBytesBare)
     EXPECT_EQ(request.header("Content-Type"), std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Api, ApiUploads, testing::ValuesIn(kUploads),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Api, ApiUploads, testing::ValuesIn(kUploads), CaseName());
 
 TEST_F(ApiFixture, FailedUploadNamesItsStatus)
 {
@@ -321,8 +318,7 @@ TEST_P(ApiAddresses, ComeFromTheBase)
     EXPECT_EQ(api.url("/me"), QUrl(GetParam().me));
 }
 
-INSTANTIATE_TEST_SUITE_P(Api, ApiAddresses, testing::ValuesIn(kAddresses),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Api, ApiAddresses, testing::ValuesIn(kAddresses), CaseName());
 
 // Outside text becomes one path segment, whatever it holds.
 struct SegmentCase
@@ -354,7 +350,6 @@ TEST_P(PathSegments, EncodeOneSegment)
     EXPECT_EQ(pathSegment(QString::fromUtf8(GetParam().text)), GetParam().segment);
 }
 
-INSTANTIATE_TEST_SUITE_P(Api, PathSegments, testing::ValuesIn(kSegments),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Api, PathSegments, testing::ValuesIn(kSegments), CaseName());
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "api/gateway.h"
 
 #include "support/fake_backend.h"
+#include "support/named_cases.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -43,8 +44,7 @@ TEST_P(GatewayReconnectDelay, DoublesUpToTheCap)
     EXPECT_EQ(gatewayReconnectDelay(GetParam().attempts, GetParam().r), GetParam().expectedMs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Gateway, GatewayReconnectDelay, testing::ValuesIn(kDelays),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gateway, GatewayReconnectDelay, testing::ValuesIn(kDelays), CaseName());
 
 // The client's side of the exchange, over the fake backend on loopback.
 
@@ -217,8 +217,7 @@ TEST_P(GatewayForgetsSession, AndIdentifiesNextTime)
     EXPECT_EQ(server().nextFrame().text, resumeFrame("s2", 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Gateway, GatewayForgetsSession, testing::ValuesIn(kForgets),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gateway, GatewayForgetsSession, testing::ValuesIn(kForgets), CaseName());
 
 TEST_F(GatewayExchange, SignsOutFor4004AndNeverReconnects)
 {
@@ -341,7 +340,6 @@ TEST_P(GatewayIgnores, FramesThatDoNotRead)
     EXPECT_FALSE(server().closeCode(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Gateway, GatewayIgnores, testing::ValuesIn(kBadFrames),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gateway, GatewayIgnores, testing::ValuesIn(kBadFrames), CaseName());
 
 } // namespace

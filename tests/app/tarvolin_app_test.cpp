@@ -7,7 +7,7 @@
 #include "design_system/motion.h"
 #include "design_system/theme_fade.h"
 #include "l10n/active_language.h"
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 #include "state/preferences.h"
 #include "state/session.h"
 #include "ui/common/snack_bars.h"
@@ -19,6 +19,7 @@
 #include "support/async.h"
 #include "support/failable_store.h"
 #include "support/fake_backend.h"
+#include "support/named_cases.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -150,11 +151,6 @@ struct RestoreCase
     bool tokenKept;
 };
 
-void PrintTo(const RestoreCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 const RestoreCase kRestores[] = {
     {"first_start", std::nullopt, true, std::nullopt, "sign-in", false},
     {"no_network", "tok", false, std::nullopt, "offline", true},
@@ -180,8 +176,7 @@ TEST_P(RootViewRestore, ShowsTheSkeletonThenThePageOfTheOutcome)
     EXPECT_EQ(store->values().contains(Session::kTokenKey), c.tokenKept);
 }
 
-INSTANTIATE_TEST_SUITE_P(App, RootViewRestore, testing::ValuesIn(kRestores),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(App, RootViewRestore, testing::ValuesIn(kRestores), CaseName());
 
 TEST_F(RootView, TryAgainShowsTheSkeletonUntilTheAttemptEnds)
 {
@@ -296,11 +291,6 @@ struct MotionCase
     bool reduced;
 };
 
-void PrintTo(const MotionCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 const MotionCase kMotions[] = {
     {"both_allow", false, false, false},
     {"setting_reduces", false, true, true},
@@ -319,8 +309,7 @@ TEST_P(RootViewMotion, ReducesWhenEitherAsks)
     EXPECT_EQ(motion::isReduced(), GetParam().reduced);
 }
 
-INSTANTIATE_TEST_SUITE_P(App, RootViewMotion, testing::ValuesIn(kMotions),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(App, RootViewMotion, testing::ValuesIn(kMotions), CaseName());
 
 TEST_F(RootView, SettingsRestyleTheShownPage)
 {

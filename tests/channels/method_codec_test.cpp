@@ -1,5 +1,7 @@
 #include "channels/method_codec.h"
 
+#include "support/named_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -64,8 +66,7 @@ TEST_P(CodecRoundTrip, GivesBackTheSameValue)
     EXPECT_EQ(MethodCodec::decode(bytes), GetParam().value) << bytes.toHex().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(MethodCodec, CodecRoundTrip, testing::ValuesIn(kRoundTrips),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MethodCodec, CodecRoundTrip, testing::ValuesIn(kRoundTrips), CaseName());
 
 TEST(MethodCodec, WritesTheDocumentedLayout)
 {
@@ -161,8 +162,7 @@ TEST_P(CodecMalformed, GiveACodecError)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MethodCodec, CodecMalformed, testing::ValuesIn(kMalformed),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MethodCodec, CodecMalformed, testing::ValuesIn(kMalformed), CaseName());
 
 TEST(ChannelValue, ReadsByKindAndKey)
 {

@@ -1,6 +1,8 @@
 // Counting and limiting text by what a reader sees as one character.
 #include "design_system/graphemes.h"
 
+#include "support/named_cases.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -32,11 +34,6 @@ const CountCase kCounts[] = {
     {"emoji_then_many_devanagari", u"\U0001F600\u0915\u0915\u0915\u0915\u0915\u0915", 7, u"\U0001F600\u0915"},
 };
 
-void PrintTo(const CountCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 class Graphemes : public testing::TestWithParam<CountCase> {};
 
 TEST_P(Graphemes, CountAsReadersSeeThem)
@@ -56,8 +53,7 @@ TEST_P(Graphemes, PrefixesNeverEndInsideASurrogatePair)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Text, Graphemes, testing::ValuesIn(kCounts),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Text, Graphemes, testing::ValuesIn(kCounts), CaseName());
 
 TEST(GraphemeLimit, LineRefusesTypingAtTheLimitAndCutsLongerText)
 {

@@ -1,11 +1,12 @@
 #include "state/session.h"
 
 #include "api/api_error.h"
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 
 #include "support/async.h"
 #include "support/failable_store.h"
 #include "support/fake_backend.h"
+#include "support/named_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +61,6 @@ struct RestoreCase
     std::optional<QString> token;   // in Api and in the store afterwards
 };
 
-void PrintTo(const RestoreCase &c, std::ostream *out) { *out << c.name; }
-
 const RestoreCase kRestores[] = {
     {"no_token", std::nullopt, FakeReply::json(200, kMe), "", std::nullopt},
     {"signed_in", "tok", FakeReply::json(200, kMe), "1", "tok"},
@@ -95,8 +94,7 @@ TEST_P(SessionRestores, KeepTheTokenUnlessRefused)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Session, SessionRestores, testing::ValuesIn(kRestores),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Session, SessionRestores, testing::ValuesIn(kRestores), CaseName());
 
 TEST_F(SessionFixture, RestoreKeepsTheTokenWhenNoServerAnswers)
 {
@@ -179,8 +177,6 @@ struct StepCase
     const char *result;
     const char *account;   // "1" from GET /me, "2" from the answer, "" when not signed in
 };
-
-void PrintTo(const StepCase &c, std::ostream *out) { *out << c.name; }
 
 const Step kVerify = [](Session &s) -> QCoro::Task<std::optional<Verified>> {
     co_return co_await s.verify("ann@example.com", "123456");
@@ -271,8 +267,7 @@ TEST_P(SessionSteps, SendTheirBodyAndReadTheAnswer)
     EXPECT_EQ(notices, account.isEmpty() ? std::vector<bool>{} : std::vector<bool>{false});
 }
 
-INSTANTIATE_TEST_SUITE_P(Session, SessionSteps, testing::ValuesIn(kSteps),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Session, SessionSteps, testing::ValuesIn(kSteps), CaseName());
 
 // A sign-in that fails at any point leaves token, store and account as they were.
 struct FailedSignInCase
@@ -282,8 +277,6 @@ struct FailedSignInCase
     FakeReply me;
     bool storeFails;
 };
-
-void PrintTo(const FailedSignInCase &c, std::ostream *out) { *out << c.name; }
 
 const FailedSignInCase kFailedSignIns[] = {
     {"code_refused", FakeReply::json(400, R"({"error":"bad_code"})"), FakeReply::json(200, kMe),
@@ -316,7 +309,7 @@ TEST_P(SessionFailedSignIns, ChangeNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Session, SessionFailedSignIns, testing::ValuesIn(kFailedSignIns),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Every way of signing in, with a store that refuses the token: the server has signed the
 // account in (and spent the code), so the session stays for this run and says it is not kept.
@@ -410,8 +403,6 @@ struct EndCase
     FakeReply logout;
 };
 
-void PrintTo(const EndCase &c, std::ostream *out) { *out << c.name; }
-
 const auto kSignOut = [](Session &s) { return s.signOut(); };
 
 const EndCase kEnds[] = {
@@ -441,8 +432,7 @@ TEST_P(SessionEnds, ForgetTheTokenAndNotify)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Session, SessionEnds, testing::ValuesIn(kEnds),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Session, SessionEnds, testing::ValuesIn(kEnds), CaseName());
 
 TEST_F(SessionFixture, SignOutNotifiesEvenWhenTheStoreCannotDelete)
 {

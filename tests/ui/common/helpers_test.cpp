@@ -9,6 +9,7 @@
 
 #include "api/api_error.h"
 #include "support/async.h"
+#include "support/named_cases.h"
 #include "support/qt_printers.h"
 
 #include <QDialog>
@@ -126,11 +127,6 @@ struct ConfirmCase
     bool expected;
 };
 
-void PrintTo(const ConfirmCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 const ConfirmCase kAnswers[] = {
     {"confirm_button", [](QDialog *d) { buttonLabelled(d, "Delete")->click(); }, true},
     {"cancel_button", [](QDialog *d) { buttonLabelled(d, "Cancel")->click(); }, false},
@@ -153,8 +149,7 @@ TEST_P(Confirm, IsTrueOnlyForTheConfirmingButton)
     EXPECT_EQ(runTask(std::move(asked)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Helpers, Confirm, testing::ValuesIn(kAnswers),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Helpers, Confirm, testing::ValuesIn(kAnswers), CaseName());
 
 class PickImage : public testing::Test
 {

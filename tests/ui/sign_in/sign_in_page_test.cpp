@@ -3,7 +3,7 @@
 
 #include "design_system/theme.h"
 #include "l10n/active_language.h"
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 #include "state/session.h"
 #include "support/async.h"
 #include "support/fake_backend.h"

@@ -1,6 +1,7 @@
 // The window chrome: the window buttons, the state they follow, full screen and the resize band.
 #include "design_system/theme.h"
 #include "support/async.h"
+#include "support/named_cases.h"
 #include "ui/title_bar/app_window.h"
 #include "ui/title_bar/full_screen.h"
 #include "ui/title_bar/resize_border.h"
@@ -271,11 +272,6 @@ struct EdgeCase {
     Qt::CursorShape cursor;
 };
 
-void PrintTo(const EdgeCase &edge, std::ostream *out)
-{
-    *out << edge.name;
-}
-
 // A 940 x 560 window with 8-pixel bands.
 const EdgeCase kEdges[] = {
     {"top_left", {0, 0}, Qt::TopEdge | Qt::LeftEdge, Qt::SizeFDiagCursor},
@@ -303,7 +299,6 @@ TEST_P(ResizeEdges, PointGrabsItsEdges)
     EXPECT_EQ(resizeCursor(edges), GetParam().cursor);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowFrame, ResizeEdges, testing::ValuesIn(kEdges),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WindowFrame, ResizeEdges, testing::ValuesIn(kEdges), CaseName());
 
 }  // namespace

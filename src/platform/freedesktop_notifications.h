@@ -2,7 +2,7 @@
 // bus). Our ids map to the service's own, so a newer notification of an id replaces the older.
 #pragma once
 
-#include "state/notification_center.h"
+#include "platform/notification_center.h"
 
 #include <QDBusConnection>
 #include <QFuture>

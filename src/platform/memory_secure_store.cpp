@@ -1,4 +1,4 @@
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 
 QCoro::Task<QHash<QString, QString>> MemorySecureStore::readAll()
 {

@@ -1,4 +1,4 @@
-#include "state/freedesktop_notifications.h"
+#include "platform/freedesktop_notifications.h"
 
 #include "api/logging.h"
 

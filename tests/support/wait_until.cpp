@@ -1,7 +1,8 @@
-#include "support/async.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
 
 bool waitUntil(const std::function<bool()> &predicate, int timeoutMs)
 {

@@ -1,4 +1,4 @@
-#include "state/notification_center.h"
+#include "platform/notification_center.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "state/memory_secure_store.h"
-#include "state/secret_service_store.h"
+#include "platform/memory_secure_store.h"
+#include "platform/secret_service_store.h"
 
 #include "support/async.h"
 

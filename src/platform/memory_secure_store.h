@@ -2,7 +2,7 @@
 // store.
 #pragma once
 
-#include "state/secure_store.h"
+#include "platform/secure_store.h"
 
 class MemorySecureStore : public SecureStore
 {

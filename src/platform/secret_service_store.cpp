@@ -2,7 +2,7 @@
 // builds without them, and libsecret comes first all the same.
 #include <libsecret/secret.h>
 
-#include "state/secret_service_store.h"
+#include "platform/secret_service_store.h"
 
 #include <coroutine>
 #include <functional>

@@ -1,3 +1,3 @@
-#include "state/secure_store.h"
+#include "platform/secure_store.h"
 
 SecureStore::~SecureStore() = default;

@@ -3,7 +3,7 @@
 // GLib's main context on Linux.
 #pragma once
 
-#include "state/secure_store.h"
+#include "platform/secure_store.h"
 
 class SecretServiceStore : public SecureStore
 {

@@ -1,4 +1,4 @@
-#include "state/assets.h"
+#include "platform/assets.h"
 
 #include "api/logging.h"
 
