@@ -1,6 +1,6 @@
 #include "app/addresses.h"
 
-#include "api/logging.h"
+#include "app/app_logging.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/app_main.h"
 
-#include "api/logging.h"
+#include "app/app_logging.h"
 #include "app/app_objects.h"
 #include "app/desktop_settings.h"
 #include "platform/memory_secure_store.h"

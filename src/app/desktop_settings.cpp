@@ -1,6 +1,6 @@
 #include "app/desktop_settings.h"
 
-#include "api/logging.h"
+#include "app/app_logging.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

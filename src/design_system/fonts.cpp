@@ -1,6 +1,6 @@
 #include "design_system/fonts.h"
 
-#include "api/logging.h"
+#include "design_system/looks_logging.h"
 #include "platform/assets.h"
 
 #include <QDir>

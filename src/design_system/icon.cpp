@@ -1,6 +1,6 @@
 #include "design_system/icon.h"
 
-#include "api/logging.h"
+#include "design_system/looks_logging.h"
 #include "platform/assets.h"
 #include "design_system/theme.h"
 

@@ -1,6 +1,6 @@
 #include "l10n/active_language.h"
 
-#include "api/logging.h"
+#include "l10n/l10n_logging.h"
 #include "l10n/l10n.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "platform/assets.h"
 
-#include "api/logging.h"
+#include "platform/platform_logging.h"
 
 #include <QCoreApplication>
 #include <QDir>

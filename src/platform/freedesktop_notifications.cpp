@@ -1,6 +1,6 @@
 #include "platform/freedesktop_notifications.h"
 
-#include "api/logging.h"
+#include "platform/platform_logging.h"
 
 #include <QDBusError>
 #include <QDBusMessage>

@@ -1,6 +1,6 @@
 #include "state/preferences.h"
 
-#include "api/logging.h"
+#include "state/state_logging.h"
 
 #include <QPointer>
 

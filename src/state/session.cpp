@@ -3,7 +3,7 @@
 #include "api/api_error.h"
 #include "api/failure_kind.h"
 #include "api/json_body.h"
-#include "api/logging.h"
+#include "state/state_logging.h"
 #include "api/ordered_json.h"
 #include "api/path_segment.h"
 

@@ -1,7 +1,7 @@
 #include "state/store_writer.h"
 
 #include "api/detach.h"
-#include "api/logging.h"
+#include "state/state_logging.h"
 
 StoreWriter::StoreWriter(std::shared_ptr<SecureStore> store, QObject *parent)
     : QObject(parent), m_queue(std::make_shared<Queue>(Queue{std::move(store), this, {}, false}))

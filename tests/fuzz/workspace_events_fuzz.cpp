@@ -5,7 +5,7 @@
 
 #include "api/api.h"
 #include "api/gateway.h"
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
 

@@ -2,7 +2,7 @@
 // password prompt the user cancelled).
 #pragma once
 
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 // Runs a screen's action and turns its failure into a toast: nothing escapes it.
 #pragma once
 
-#include "api/logging.h"
+#include "ui/common/ui_logging.h"
 #include "l10n/l10n.h"
 #include "ui/common/explain.h"
 #include "ui/common/toast.h"

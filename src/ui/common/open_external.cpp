@@ -1,6 +1,6 @@
 #include "ui/common/open_external.h"
 
-#include "api/logging.h"
+#include "ui/common/ui_logging.h"
 
 #include <QDesktopServices>
 #include <QHostAddress>

@@ -1,5 +1,5 @@
 // The Discord half of the sign-in: the browser does the authorising, the page polls for the end.
-#include "api/logging.h"
+#include "ui/common/ui_logging.h"
 #include "ui/sign_in/sign_in_flow.h"
 
 #include "api/api_error.h"

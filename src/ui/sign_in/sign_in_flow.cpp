@@ -2,7 +2,7 @@
 
 #include "api/api_error.h"
 #include "api/detach.h"
-#include "api/logging.h"
+#include "ui/common/ui_logging.h"
 #include "l10n/l10n.h"
 #include "state/session.h"
 #include "ui/common/explain.h"
