@@ -16,7 +16,7 @@ QList<Conversation> conversationsOf(const JsonValue &value, const QString &myId)
     QList<Conversation> result;
     const auto items = value.items();
     result.reserve(qsizetype(items.size()));
-    for (const JsonValue item : items) {
+    for (const JsonValue &item : items) {
         if (!item.isObject())
             item.fail("expected an object");
         result.append(Conversation::fromJson(item, myId));
