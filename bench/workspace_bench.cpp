@@ -7,6 +7,7 @@
 #include "api/gateway.h"
 #include "state/memory_secure_store.h"
 #include "state/preferences.h"
+#include "state/ready_snapshot.h"
 #include "state/workspace.h"
 
 #include "peak_memory.h"
@@ -145,6 +146,17 @@ void parseReady(benchmark::State &state)
     state.SetBytesProcessed(qint64(state.iterations()) * qint64(text.size()));
 }
 BENCHMARK(parseReady)->Unit(benchmark::kMillisecond);
+
+// Reading the snapshot from a parsed document, nothing applied.
+void readReadySnapshot(benchmark::State &state)
+{
+    const std::string &text = readyText();
+    const JsonValue d = JsonValue::parse(QByteArrayView(text.data(), qsizetype(text.size())));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadySnapshot::fromJson(d));
+    state.SetBytesProcessed(qint64(state.iterations()) * qint64(text.size()));
+}
+BENCHMARK(readReadySnapshot)->Unit(benchmark::kMillisecond);
 
 // The whole path of a READY frame's data: parse, read the snapshot, apply it to the store.
 void parseAndApplyReady(benchmark::State &state)

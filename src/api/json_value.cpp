@@ -9,13 +9,10 @@
 #include <mutex>
 #include <vector>
 
-// The tape is simdjson's documented layout: one word per value (two for numbers), the type in
-// the top byte; a list or object word holds the position past its end and its element count,
-// which saturates at 0xFFFFFF.
-struct JsonValue::Document
+// A list or object word of the tape also holds its element count, which saturates at 0xFFFFFF.
+struct JsonValue::Document : Tape
 {
     simdjson::dom::document doc;
-    std::atomic<int> shares{0};
 
     // A document for `size` bytes of JSON, from the pool when it holds one.
     static Document *take(std::size_t size);
@@ -26,7 +23,6 @@ struct JsonValue::Document
 
 namespace {
 
-constexpr std::uint64_t kPayload = 0x00FFFFFFFFFFFFFFull;
 constexpr std::size_t kSaturatedCount = 0xFFFFFF;
 
 // Documents come back to the pool when their last value goes, so that their tape and strings,
@@ -100,7 +96,7 @@ void appendKey(std::string &path, std::string_view key)
 
 } // namespace
 
-JsonValue::JsonValue(Document *doc, std::uint32_t index, bool owner)
+JsonValue::JsonValue(Tape *doc, std::uint32_t index, bool owner)
     : m_doc(doc), m_index(index), m_present(true), m_owner(owner)
 {
     if (owner)
@@ -138,7 +134,8 @@ JsonValue &JsonValue::operator=(JsonValue &&other) noexcept
 {
     if (this == &other)
         return *this;
-    release();
+    if (m_owner)
+        release();
     m_doc = other.m_doc;
     m_index = other.m_index;
     m_present = other.m_present;
@@ -153,11 +150,6 @@ JsonValue &JsonValue::operator=(JsonValue &&other) noexcept
     return *this;
 }
 
-JsonValue::~JsonValue()
-{
-    release();
-}
-
 void JsonValue::retain()
 {
     m_doc->shares.fetch_add(1, std::memory_order_relaxed);
@@ -165,11 +157,9 @@ void JsonValue::retain()
 
 void JsonValue::release()
 {
-    if (!m_owner)
-        return;
     m_owner = false;
     if (m_doc->shares.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        Document::giveBack(m_doc);
+        Document::giveBack(static_cast<Document *>(m_doc));
 }
 
 JsonValue JsonValue::parse(QByteArrayView bytes)
@@ -188,36 +178,9 @@ JsonValue JsonValue::parse(QByteArrayView bytes)
         Document::giveBack(doc);
         throw FormatError({}, std::string("not valid JSON: ") + simdjson::error_message(error));
     }
+    doc->words = doc->doc.tape.get();
+    doc->strings = doc->doc.string_buf.get();
     return JsonValue(doc, 1, true);
-}
-
-std::uint64_t JsonValue::word(std::uint32_t index) const
-{
-    return m_doc->doc.tape[index];
-}
-
-std::uint32_t JsonValue::after(std::uint32_t index) const
-{
-    const std::uint64_t w = word(index);
-    switch (char(w >> 56)) {
-    case '[':
-    case '{':
-        return std::uint32_t(w);
-    case 'l':
-    case 'u':
-    case 'd':
-        return index + 2;
-    default:
-        return index + 1;
-    }
-}
-
-std::string_view JsonValue::textAt(std::uint32_t index) const
-{
-    const std::uint8_t *at = m_doc->doc.string_buf.get() + (word(index) & kPayload);
-    std::uint32_t length;
-    std::memcpy(&length, at, sizeof length);
-    return {reinterpret_cast<const char *>(at + sizeof length), length};
 }
 
 std::size_t JsonValue::countOf(char open) const
@@ -251,31 +214,6 @@ JsonValue JsonValue::missing(std::string_view key) const
         value.m_missingAbove = std::make_shared<const std::string>(std::move(above));
     }
     return value;
-}
-
-JsonValue::Kind JsonValue::kind() const
-{
-    if (!m_present)
-        return Kind::Absent;
-    switch (type()) {
-    case 'n':
-        return Kind::Null;
-    case 't':
-    case 'f':
-        return Kind::Bool;
-    case 'l':
-    case 'u':
-        return Kind::Integer;
-    case 'd':
-        return Kind::Real;
-    case '"':
-        return Kind::Text;
-    case '[':
-        return Kind::List;
-    case '{':
-        return Kind::Object;
-    }
-    return Kind::Null;
 }
 
 JsonValue JsonValue::operator[](std::string_view key) const
@@ -556,7 +494,7 @@ QByteArray JsonValue::toJsonText() const
     if (!m_present)
         return "null";
     simdjson::internal::mini_formatter out;
-    writeValue(m_doc->doc, m_index, out, [this](std::uint32_t at) { return textAt(at); });
+    writeValue(static_cast<const Document *>(m_doc)->doc, m_index, out, [this](std::uint32_t at) { return textAt(at); });
     const std::string_view text = out.str();
     return QByteArray(text.data(), qsizetype(text.size()));
 }

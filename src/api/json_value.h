@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,12 +27,38 @@ public:
     JsonValue(JsonValue &&other) noexcept;
     JsonValue &operator=(const JsonValue &other);
     JsonValue &operator=(JsonValue &&other) noexcept;
-    ~JsonValue();
+    ~JsonValue()
+    {
+        if (m_owner)
+            release();
+    }
 
     // Parses `bytes` as one JSON document; rejects invalid UTF-8 and invalid JSON.
     static JsonValue parse(QByteArrayView bytes);
 
-    Kind kind() const;
+    Kind kind() const
+    {
+        if (!m_present)
+            return Kind::Absent;
+        switch (type()) {
+        case 't':
+        case 'f':
+            return Kind::Bool;
+        case 'l':
+        case 'u':
+            return Kind::Integer;
+        case 'd':
+            return Kind::Real;
+        case '"':
+            return Kind::Text;
+        case '[':
+            return Kind::List;
+        case '{':
+            return Kind::Object;
+        default:
+            return Kind::Null;
+        }
+    }
     bool isAbsent() const { return !m_present; }
     // Absent or JSON null: both mean "no value" to an optional key.
     bool isNull() const { return kind() == Kind::Absent || kind() == Kind::Null; }
@@ -84,16 +112,46 @@ public:
     QByteArray toJsonText() const;
 
 private:
+    // What values read of a parsed document: simdjson's tape (one word per value, two for
+    // numbers, the type in the top byte; a list or object word holds the position past its end)
+    // and its strings (each a 32-bit length, then the bytes).
+    struct Tape
+    {
+        const std::uint64_t *words = nullptr;
+        const std::uint8_t *strings = nullptr;
+        std::atomic<int> shares{0};
+    };
     struct Document;
     friend class JsonFieldReader;
 
     // A value of `doc` at tape position `index`; a borrowed one takes no share of the document,
     // so it must not outlive the value it was read from (only ever handed out by reference).
-    JsonValue(Document *doc, std::uint32_t index, bool owner);
-    std::uint64_t word(std::uint32_t index) const;
+    JsonValue(Tape *doc, std::uint32_t index, bool owner);
+    std::uint64_t word(std::uint32_t index) const { return m_doc->words[index]; }
     char type() const { return char(word(m_index) >> 56); }
-    std::uint32_t after(std::uint32_t index) const;   // the position past the value at `index`
-    std::string_view textAt(std::uint32_t index) const;
+    // The position past the value at `index`.
+    std::uint32_t after(std::uint32_t index) const
+    {
+        const std::uint64_t w = word(index);
+        switch (char(w >> 56)) {
+        case '[':
+        case '{':
+            return std::uint32_t(w);
+        case 'l':
+        case 'u':
+        case 'd':
+            return index + 2;
+        default:
+            return index + 1;
+        }
+    }
+    std::string_view textAt(std::uint32_t index) const
+    {
+        const std::uint8_t *at = m_doc->strings + (word(index) & 0x00FFFFFFFFFFFFFFull);
+        std::uint32_t length;
+        std::memcpy(&length, at, sizeof length);
+        return {reinterpret_cast<const char *>(at + sizeof length), length};
+    }
     std::size_t countOf(char open) const;
     JsonValue missing(std::string_view key) const;
     void setBorrowed(std::uint32_t index) { m_index = index; }
@@ -104,7 +162,7 @@ private:
     // A value is a position in its document's tape; the path of a present value is found from
     // the tape only when a message needs it. An absent value keeps the position of the nearest
     // value that is present, the keys missing below it (rarely more than one) and its own key.
-    Document *m_doc = nullptr;
+    Tape *m_doc = nullptr;
     std::uint32_t m_index = 0;
     bool m_present = false;
     bool m_owner = false;

@@ -51,7 +51,7 @@ void Workspace::applyReady(ReadySnapshot snapshot)
         // A server listed twice keeps its first place in the rail and its last view.
         if (!m_guilds.contains(id))
             m_guildOrder.append(id);
-        m_guilds.insert(id, std::move(view));
+        m_guilds.emplace(id, std::move(view));
     }
 
     m_relationships.clear();
@@ -66,7 +66,7 @@ void Workspace::applyReady(ReadySnapshot snapshot)
     m_presences.reserve(snapshot.presences.size());
     for (Presence &presence : snapshot.presences) {
         const QString accountId = presence.accountId;
-        m_presences.insert(accountId, std::move(presence));
+        m_presences.emplace(accountId, std::move(presence));
     }
 
     m_messages.clear();
