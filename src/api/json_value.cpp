@@ -18,62 +18,75 @@ struct JsonValue::Document : Tape
     static Document *take(std::size_t size);
     // Called when the last value of `doc` goes.
     static void giveBack(Document *doc);
-    static std::vector<std::unique_ptr<Document>> &freeDocuments();
+
+    class Pool;
+    static Pool &pool();
 };
 
 namespace {
 
 constexpr std::size_t kSaturatedCount = 0xFFFFFF;
 
-// Documents come back to the pool when their last value goes, so that their tape and strings,
-// already faulted in, serve the next parse. Only a few, of up to kKeptCapacity bytes of JSON.
-constexpr std::size_t kKept = 8;
-constexpr std::size_t kKeptCapacity = std::size_t(16) << 20;
-
-std::mutex g_poolMutex;
-
 } // namespace
 
-
-std::vector<std::unique_ptr<JsonValue::Document>> &JsonValue::Document::freeDocuments()
+// Documents come back to the pool when their last value goes, so that their tape and strings,
+// already faulted in, serve the next parse: a few small ones for events and answers, and one
+// large one (the last READY) whose pages would otherwise fault in again at every reconnect.
+class JsonValue::Document::Pool
 {
-    static std::vector<std::unique_ptr<Document>> documents;
-    return documents;
+public:
+    static constexpr std::size_t kSmall = 8;
+    static constexpr std::size_t kSmallCapacity = std::size_t(1) << 20;
+    static constexpr std::size_t kLargeCapacity = std::size_t(64) << 20;
+
+    // None when the pool holds none to fit.
+    std::unique_ptr<Document> take(std::size_t size)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (size > kSmallCapacity)
+            return std::move(m_large);
+        if (m_small.empty())
+            return nullptr;
+        std::unique_ptr<Document> doc = std::move(m_small.back());
+        m_small.pop_back();
+        return doc;
+    }
+
+    // Drops `doc` when the pool has no room for it.
+    void keep(std::unique_ptr<Document> doc)
+    {
+        const std::size_t capacity = doc->doc.capacity();
+        const std::lock_guard lock(m_mutex);
+        if (capacity <= kSmallCapacity) {
+            if (m_small.size() < kSmall)
+                m_small.push_back(std::move(doc));
+        } else if (capacity <= kLargeCapacity && !m_large) {
+            m_large = std::move(doc);
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Document>> m_small;
+    std::unique_ptr<Document> m_large;
+};
+
+JsonValue::Document::Pool &JsonValue::Document::pool()
+{
+    // Never destroyed: a value in a static may give its document back at exit.
+    static Pool *const instance = new Pool;
+    return *instance;
 }
 
 JsonValue::Document *JsonValue::Document::take(std::size_t size)
 {
-    {
-        const std::lock_guard lock(g_poolMutex);
-        auto &documents = freeDocuments();
-        if (!documents.empty()) {
-            // Prefer one that needs no new allocation.
-            auto chosen = documents.end() - 1;
-            for (auto it = documents.begin(); it != documents.end(); ++it) {
-                if ((*it)->doc.capacity() >= size) {
-                    chosen = it;
-                    break;
-                }
-            }
-            Document *doc = chosen->release();
-            documents.erase(chosen);
-            return doc;
-        }
-    }
-    return new Document;
+    std::unique_ptr<Document> doc = pool().take(size);
+    return doc ? doc.release() : new Document;
 }
 
 void JsonValue::Document::giveBack(Document *doc)
 {
-    if (doc->doc.capacity() <= kKeptCapacity) {
-        const std::lock_guard lock(g_poolMutex);
-        auto &documents = freeDocuments();
-        if (documents.size() < kKept) {
-            documents.emplace_back(doc);
-            return;
-        }
-    }
-    delete doc;
+    pool().keep(std::unique_ptr<Document>(doc));
 }
 
 namespace {
@@ -120,7 +133,7 @@ JsonValue::JsonValue(JsonValue &&other) noexcept
         m_owner = true;
         retain();
     }
-    other.m_owner = false;
+    other.forget();
 }
 
 JsonValue &JsonValue::operator=(const JsonValue &other)
@@ -146,8 +159,18 @@ JsonValue &JsonValue::operator=(JsonValue &&other) noexcept
         m_owner = true;
         retain();
     }
-    other.m_owner = false;
+    other.forget();
     return *this;
+}
+
+void JsonValue::forget()
+{
+    // What is left of a moved value is the plain absent value.
+    m_doc = nullptr;
+    m_owner = false;
+    m_present = false;
+    m_index = 0;
+    m_key = {};
 }
 
 void JsonValue::retain()

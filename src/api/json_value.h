@@ -157,6 +157,7 @@ private:
     void setBorrowed(std::uint32_t index) { m_index = index; }
     void retain();
     void release();
+    void forget();
     [[noreturn]] void wrongKind(const char *wanted) const;
 
     // A value is a position in its document's tape; the path of a present value is found from
