@@ -178,7 +178,7 @@ QCoro::Task<> Workspace::reloadConversations()
     model::requireList(answer);
     QList<Conversation> conversations;
     conversations.reserve(qsizetype(answer.size()));
-    for (const JsonValue item : answer.items()) {
+    for (const JsonValue &item : answer.items()) {
         if (!item.isObject())
             item.fail("expected an object");
         conversations.append(Conversation::fromJson(item, m_me.id));
