@@ -125,7 +125,7 @@ QList<Saved> Preferences::saved(const QString &account) const
     const JsonValue stored = member(account, kSaved);
     if (!stored.isList())
         return list;
-    for (const JsonValue entry : stored.items()) {
+    for (const JsonValue &entry : stored.items()) {
         const JsonValue c = entry["c"], m = entry["m"], at = entry["at"];
         if (!c.isText() || !m.isText() || !at.isText())
             continue;

@@ -45,7 +45,7 @@ QStringList StoredValues::textsOf(const JsonValue &list)
     QStringList out;
     if (!list.isList())
         return out;
-    for (const JsonValue item : list.items()) {
+    for (const JsonValue &item : list.items()) {
         if (item.isText())
             out.append(item.text());
     }

@@ -74,6 +74,53 @@ TEST_P(ApiAnswers, BecomeOneOutcome)
 
 INSTANTIATE_TEST_SUITE_P(Api, ApiAnswers, testing::ValuesIn(kAnswers), CaseName());
 
+// Answers are read up to a size: a larger one fails whole, whatever its status, and is not read
+// on. `bytes` is the length of the body.
+struct SizeCase
+{
+    const char *name;
+    int status;
+    qsizetype bytes;
+    Outcome expected;
+};
+
+constexpr qint64 kAnswerBytes = 4096;
+
+const SizeCase kSizes[] = {
+    {"at_the_limit", 200, kAnswerBytes, Outcome::Ok},
+    {"one_byte_over", 200, kAnswerBytes + 1, Outcome::Malformed},
+    {"error_over", 500, kAnswerBytes + 1, Outcome::Malformed},
+    {"far_over", 200, 8 << 20, Outcome::Malformed},
+};
+
+class ApiAnswerSizes : public ApiFixture, public testing::WithParamInterface<SizeCase>
+{
+};
+
+TEST_P(ApiAnswerSizes, StopAtTheLimit)
+{
+    api.setLimits({.head = 300ms, .upload = 400ms, .route = 300ms, .answerBytes = kAnswerBytes});
+    // {"t":"xx…x"} of exactly `bytes`.
+    const QByteArray body = R"({"t":")" + QByteArray(GetParam().bytes - 8, 'x') + R"("})";
+    ASSERT_EQ(body.size(), GetParam().bytes);
+    backend.on("GET", "/api/v1/thing", FakeReply::json(GetParam().status, body));
+    std::string problem;
+    const auto fetch = [&]() -> QCoro::Task<> {
+        try {
+            co_await api.get("/thing");
+        } catch (const FormatError &error) {
+            problem = error.what();
+            throw;
+        }
+    };
+    EXPECT_EQ(outcomeOf(fetch()), GetParam().expected);
+    if (GetParam().expected == Outcome::Malformed)
+        EXPECT_NE(problem.find("answer larger than 4096 bytes"), std::string::npos) << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(Api, ApiAnswerSizes, testing::ValuesIn(kSizes),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // A refused request carries the status, the code and the answer's object.
 struct ErrorCase
 {

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QWebSocketProtocol>
 
 #include <gtest/gtest.h>
 
@@ -341,5 +342,25 @@ TEST_P(GatewayIgnores, FramesThatDoNotRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Gateway, GatewayIgnores, testing::ValuesIn(kBadFrames), CaseName());
+
+// A frame beyond the limit is not taken in: the connection ends with 1009, nothing of it is
+// published, and the gateway connects again.
+TEST_F(GatewayExchange, RefusesAFrameBeyondTheLimit)
+{
+    gateway.setFrameLimit(4096);
+    openAndIdentify();
+    server().dispatch("READY", R"({"session_id":"s1","pad":")" + QByteArray(5000, 'x') + R"("})", 1);
+    ASSERT_TRUE(server().waitForConnections(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server().closeCode(1).has_value(); }, 1000));
+    EXPECT_EQ(server().closeCode(1), QWebSocketProtocol::CloseCodeTooMuchData);
+    EXPECT_FALSE(log.contains("event READY"));
+    EXPECT_TRUE(log.contains("reconnecting"));
+    server().hello(1000);
+    EXPECT_EQ(server().nextFrame().text, kIdentify);
+    server().dispatch("READY", R"({"session_id":"s2"})", 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.isEmpty(); }, 1000));
+    EXPECT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].d["session_id"].text(), QStringLiteral("s2"));
+}
 
 } // namespace
