@@ -6,8 +6,8 @@
 #include "ui/chat/markdown_metrics.h"
 #include "ui/chat/markdown_spans.h"
 #include "ui/common/dialog_result.h"
+#include "ui/common/ui_logging.h"
 
-#include <QDebug>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -86,7 +86,7 @@ bool isWebLink(const QString &address)
 bool openWebLink(const QString &address)
 {
     if (!isWebLink(address)) {
-        qDebug() << "chat: left an address that is not a web link unopened";
+        qCDebug(lcUi) << "left an address that is not a web link unopened";
         return false;
     }
     return QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
