@@ -270,17 +270,17 @@ protected:
     }
 
     // READY, and the loads it starts answered and applied: the history of the open channel, the
-    // server's members and its expressions each notify once, after the event and the status.
+    // server's members and its expressions each notify once, after the event.
     void ready(const QByteArray &d = readyJson())
     {
         scriptLoads();
         const int before = changes;
         dispatch("READY", d);
-        const std::optional<Channel> open = store->channel();
-        const bool history = store->channelId()
-                             && !(open && open->kind == ChannelKind::Voice && !store->roomChat());
-        const int loads = (history ? 1 : 0) + (store->guildId() ? 2 : 0);
-        EXPECT_TRUE(waitForChanges(before, 2 + loads));
+        const std::optional<Channel> open = store->place().channel();
+        const bool history = store->place().channelId()
+                             && !(open && open->kind == ChannelKind::Voice && !store->place().roomChat());
+        const int loads = (history ? 1 : 0) + (store->place().guildId() ? 2 : 0);
+        EXPECT_TRUE(waitForChanges(before, 1 + loads));
     }
 
     // Spins the event loop until the store has notified `count` more times than `since`.
@@ -297,10 +297,10 @@ protected:
     {
         const Workspace &s = *store;
         QStringList out;
-        out << QString("place %1 %2 %3").arg(s.home()).arg(s.guildId().value_or("-"), s.channelId().value_or("-"));
-        out << "me " + s.me().displayName + " " + s.features().values().join(',');
-        for (const QString &id : s.guildOrder()) {
-            const GuildView &view = s.guilds()[id];
+        out << QString("place %1 %2 %3").arg(s.place().home()).arg(s.place().guildId().value_or("-"), s.place().channelId().value_or("-"));
+        out << "me " + s.account().me().displayName + " " + s.account().features().values().join(',');
+        for (const QString &id : s.servers().guildOrder()) {
+            const GuildView &view = s.servers().guilds()[id];
             QStringList channels;
             for (const Channel &c : view.channels)
                 channels << QString("%1:%2/%3/%4").arg(c.id, c.lastMessageId, c.lastReadId).arg(c.mentionCount);
@@ -309,11 +309,11 @@ protected:
                 voice << v.accountId + "@" + v.channelId.value_or("-");
             out << "guild " + id + " " + channels.join(' ') + " voice " + voice.join(' ');
         }
-        QStringList channelIds = s.messages().keys();
+        QStringList channelIds = s.messages().listedChannels();
         channelIds.sort();
         for (const QString &channelId : channelIds) {
             QStringList messages;
-            for (const Message &m : s.messages()[channelId]) {
+            for (const Message &m : s.messages().messagesIn(channelId)) {
                 QStringList reactions;
                 for (const Reaction &r : m.reactions)
                     reactions << QString("%1x%2%3").arg(r.emoji).arg(r.count).arg(r.me ? "*" : "");
@@ -322,35 +322,24 @@ protected:
             }
             out << "messages " + channelId + " " + messages.join(' ');
         }
-        for (const Conversation &c : s.conversations())
+        for (const Conversation &c : s.conversations().list())
             out << QString("conversation %1:%2/%3/%4 %5").arg(c.channel.id, c.channel.lastMessageId, c.channel.lastReadId).arg(c.channel.mentionCount).arg(c.state);
-        for (const auto &[id, r] : s.relationships())
+        for (const auto &[id, r] : s.people().relationships())
             out << "relationship " + id + " " + r.kind;
         QStringList presences;
-        for (const Presence &p : s.presences())
+        for (const Presence &p : s.people().presences())
             presences << p.accountId + ":" + p.status;
         presences.sort();
         out << "presences " + presences.join(' ');
-        for (const auto &[id, n] : s.notifySettings())
+        for (const auto &[id, n] : s.servers().notifySettings())
             out << "notify " + id + " " + n.level;
-        for (const VoiceState &v : s.calls())
+        for (const VoiceState &v : s.calls().calls())
             out << "call " + v.accountId + "@" + v.channelId.value_or("-");
-        out << "ringing " + s.ringing().value_or("-");
-        QStringList plays = s.plays().keys();
+        out << "ringing " + s.calls().ringing().value_or("-");
+        QStringList plays = s.calls().plays().keys();
         plays.sort();
         out << "plays " + plays.join(' ');
         return out.join('\n');
-    }
-
-    // The store's own steps.
-    QCoro::Task<> presence(QString status, std::optional<CustomStatus> custom,
-                           std::optional<QString> activity)
-    {
-        return store->presence(std::move(status), std::move(custom), std::move(activity));
-    }
-    QCoro::Task<> guildWrite(QString guildId, QCoro::Task<JsonValue> write)
-    {
-        return store->guildWrite(std::move(guildId), std::move(write));
     }
 
     FakeBackend backend;
