@@ -80,10 +80,15 @@ struct Filled
     qsizetype held() const { return store->messages().messagesIn(QStringLiteral("101")).size(); }
     bool full() const { return held() == kMessages + 1; }
 
-    // A model fed by the store's one change signal refreshes every row of the channel.
+    // A list model refreshes the rows the store's row signals name, and all of them on a reset.
     void listen()
     {
-        QObject::connect(&*store, &Workspace::changed, &*store, [this] { rowsTold += held(); });
+        const Messages *messages = &store->messages();
+        QObject::connect(messages, &Messages::inserted, messages,
+                         [this](const QString &, qsizetype, qsizetype count) { rowsTold += count; });
+        QObject::connect(messages, &Messages::changed, messages, [this] { ++rowsTold; });
+        QObject::connect(messages, &Messages::removed, messages, [this] { ++rowsTold; });
+        QObject::connect(messages, &Messages::reset, messages, [this] { rowsTold += held(); });
     }
 };
 
