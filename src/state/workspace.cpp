@@ -6,10 +6,11 @@
 #include <algorithm>
 
 Workspace::Workspace(Api &api, Gateway &gateway, Me me, Preferences &preferences,
-                     WorkspaceTiming timing, QObject *parent)
+                     WorkspaceTiming timing, WorkspaceServices services, QObject *parent)
     : QObject(parent), m_api(api), m_gateway(gateway), m_preferences(preferences),
-      m_timing(timing)
+      m_timing(timing), m_services(std::move(services))
 {
+    m_services.fillGaps();
     m_account = std::make_unique<Account>(*this, std::move(me));
     m_servers = std::make_unique<Servers>(*this);
     m_people = std::make_unique<People>(*this);
@@ -43,20 +44,18 @@ void Workspace::dispose()
     if (m_disposed)
         return;
     m_sessionTimer.stop();
-    if (m_account->partnersOn() && services.partners)
-        services.partners->dispose();
-    if (m_account->feedbackOn() && services.feedback)
-        services.feedback->dispose();
-    if (services.catalog)
-        services.catalog->close();
+    if (m_account->partnersOn())
+        m_services.partners->dispose();
+    if (m_account->feedbackOn())
+        m_services.feedback->dispose();
+    m_services.catalog->close();
     m_disposed = true;
     m_messages->dispose();
     m_calls->dispose();
     disconnect(m_sub);
     disconnect(m_statusSub);
     disconnect(m_preferencesSub);
-    if (services.games)
-        services.games->dispose();
+    m_services.games->dispose();
 }
 
 void Workspace::notifyListeners()
@@ -83,15 +82,13 @@ std::optional<Channel> Workspace::channelById(const QString &id) const
     const std::optional<Channel> &teamRoom = m_place->teamRoom();
     if (teamRoom && teamRoom->id == id)
         return teamRoom;
-    if (services.teams) {
-        if (const auto search = services.teams->roomSearch(id); search && search->isolated) {
-            return Channel{
-                .id = id,
-                .name = teamName ? teamName(search->gameId).value_or(QString()) : QString(),
-                .kind = ChannelKind::Voice,
-                .voiceLimit = search->size,
-            };
-        }
+    if (const auto search = m_services.teams->roomSearch(id); search && search->isolated) {
+        return Channel{
+            .id = id,
+            .name = m_services.catalog->teamName(search->gameId).value_or(QString()),
+            .kind = ChannelKind::Voice,
+            .voiceLimit = search->size,
+        };
     }
     if (const Channel *held = heldChannel(id))
         return *held;

@@ -22,7 +22,6 @@
 #include <QStringList>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -59,9 +58,10 @@ public:
     };
 
     // Keeps the api, gateway and preferences, which outlive the store, and listens to the gateway
-    // and the preferences. Nothing is requested before READY.
+    // and the preferences. Nothing is requested before READY. A service not given does nothing.
     Workspace(Api &api, Gateway &gateway, Me me, Preferences &preferences,
-              WorkspaceTiming timing = {}, QObject *parent = nullptr);
+              WorkspaceTiming timing = {}, WorkspaceServices services = {},
+              QObject *parent = nullptr);
     ~Workspace() override;
 
     // Stops the timers and the services and ends every notification for good.
@@ -89,16 +89,9 @@ public:
     ServerAdmin &admin() { return *m_admin; }
     ProfileWrites &profile() { return *m_profile; }
 
-    // Hooks the shell sets; one that is not set is skipped.
-    // The remote accounts in the media room of a channel; none when the voice engine is not in it.
-    std::function<std::optional<QStringList>(const QString &channelId)> accountsInRoom;
-    std::function<void(QString channelId, QString actorId, std::optional<QString> gameId,
-                       QString id)>
-        onRoomGame;
-    std::function<std::optional<QString>(const QString &gameId)> teamName;
-
-    // The services of the game, team, partner and GIF features, each filled by its feature.
-    WorkspaceServices services;
+    // What the store asks of the voice engine, the shell and the game, team, partner and GIF
+    // features; never null.
+    const WorkspaceServices &services() const { return m_services; }
 
     // Any channel the store knows: the team room, an isolated team search's room, a
     // conversation's or a server's.
@@ -139,6 +132,7 @@ private:
     Gateway &m_gateway;
     Preferences &m_preferences;
     const WorkspaceTiming m_timing;
+    WorkspaceServices m_services;
     QMetaObject::Connection m_sub;
     QMetaObject::Connection m_statusSub;
     QMetaObject::Connection m_preferencesSub;

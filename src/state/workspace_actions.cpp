@@ -41,7 +41,7 @@ const Reaction *reactionOf(const Message &message, const QString &emoji)
 }
 
 // Settles `promise` with the people the server lists, so every waiter sees the same outcome.
-QCoro::Task<> fetchPeople(Api &api, QString path, QPromise<QList<Member>> promise)
+[[nodiscard]] QCoro::Task<> fetchPeople(Api &api, QString path, QPromise<QList<Member>> promise)
 {
     try {
         const JsonValue answer = co_await api.get(path);

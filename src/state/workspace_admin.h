@@ -138,8 +138,8 @@ public:
     [[nodiscard]] QCoro::Task<> guildWrite(QString guildId, QCoro::Task<JsonValue> write);
 
 private:
-    QCoro::Task<> expressionsWrite(QString guildId, QCoro::Task<JsonValue> write);
-    QCoro::Task<> dropAfter(QString guildId, QString path);
+    [[nodiscard]] QCoro::Task<> expressionsWrite(QString guildId, QCoro::Task<JsonValue> write);
+    [[nodiscard]] QCoro::Task<> dropAfter(QString guildId, QString path);
     // Made on first use from the api's two addresses, which never change.
     const InviteLinks &inviteLinks() const;
 

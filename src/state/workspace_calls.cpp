@@ -43,7 +43,7 @@ QList<VoiceState> Calls::voiceIn(const QString &channelId) const
     collect(m_calls);
 
     const std::optional<QStringList> remote =
-        m_root.accountsInRoom ? m_root.accountsInRoom(channelId) : std::nullopt;
+        m_root.services().rooms->remoteAccountsIn(channelId);
     if (!remote)
         return states;
 
@@ -110,8 +110,7 @@ void Calls::called(VoiceState state)
     if (starts) {
         const std::optional<Channel> &teamRoom = m_root.place().teamRoom();
         const bool inTeamRoom = teamRoom && teamRoom->id == channelId;
-        const auto &teams = m_root.services.teams;
-        const auto search = teams ? teams->roomSearch(channelId) : std::nullopt;
+        const auto search = m_root.services().teams->roomSearch(channelId);
         if (!inTeamRoom && !(search && search->isolated)) {
             m_ringing = channelId;
             m_ringTimer.start(m_root.timing().ring);

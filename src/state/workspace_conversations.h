@@ -69,8 +69,8 @@ public:
 
 private:
     // Reloads the conversations; a failed reload leaves them as they are.
-    QCoro::Task<> refreshConversations();
-    QCoro::Task<> conversationsWrite(QCoro::Task<JsonValue> write);
+    [[nodiscard]] QCoro::Task<> refreshConversations();
+    [[nodiscard]] QCoro::Task<> conversationsWrite(QCoro::Task<JsonValue> write);
 
     Workspace &m_root;
     QList<Conversation> m_conversations;

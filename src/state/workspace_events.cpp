@@ -97,24 +97,23 @@ void Workspace::on(const GatewayEvent &event)
 void Workspace::onInviteChanged(const JsonValue &)
 {
     if (m_account->partnersOn()) {
-        if (services.partners)
-            services.partners->sync(false);
+        m_services.partners->sync(false);
         detach(m_conversations->reloadConversations(), QStringLiteral("workspace: conversations"));
     }
-    if (m_account->feedbackOn() && services.feedback)
-        services.feedback->load();
+    if (m_account->feedbackOn())
+        m_services.feedback->load();
 }
 
 void Workspace::onPartnerChanged(const JsonValue &)
 {
-    if (m_account->partnersOn() && services.partners)
-        services.partners->sync(false);
+    if (m_account->partnersOn())
+        m_services.partners->sync(false);
 }
 
 void Workspace::onPartnerRevoked(const JsonValue &)
 {
-    if (m_account->partnersOn() && services.partners)
-        services.partners->sync(true);
+    if (m_account->partnersOn())
+        m_services.partners->sync(true);
 }
 
 void Workspace::onGamePickStarted(const JsonValue &d)
@@ -124,15 +123,15 @@ void Workspace::onGamePickStarted(const JsonValue &d)
     const QString channelId = d["channel_id"].text();
     const QString actorId = d["actor_id"].text();
     const QString id = d["id"].text();
-    if (actorId != m_account->me().id && onRoomGame)
-        onRoomGame(channelId, actorId, std::nullopt, id);
+    if (actorId != m_account->me().id)
+        m_services.roomGames->onRoomGame(channelId, actorId, std::nullopt, id);
 }
 
 void Workspace::onSessionChanged(const JsonValue &d)
 {
     const JsonValue id = d["id"];
-    if (m_account->hasFeature(u"game_sessions") && id.isText() && services.teams)
-        services.teams->sessionChanged(id.text());
+    if (m_account->hasFeature(u"game_sessions") && id.isText())
+        m_services.teams->sessionChanged(id.text());
     m_sessionTimer.start(m_timing.sessions);
 }
 
@@ -140,26 +139,24 @@ void Workspace::onSessionsSettled()
 {
     if (m_disposed)
         return;
-    if (m_account->partnersOn() && services.partners)
-        services.partners->sync(false);
-    if (services.teams)
-        services.teams->syncMatches();
-    if (m_account->feedbackOn() && services.feedback)
-        services.feedback->load();
+    if (m_account->partnersOn())
+        m_services.partners->sync(false);
+    m_services.teams->syncMatches();
+    if (m_account->feedbackOn())
+        m_services.feedback->load();
 }
 
 void Workspace::onCatalogArrived(const JsonValue &d)
 {
     const qint64 count = d["count"].integer();
-    if (services.teamFinder)
-        services.teamFinder->notice(count - services.teamFinder->newTeams());
+    m_services.teamFinder->notice(count - m_services.teamFinder->newTeams());
 }
 
 void Workspace::onRelationshipUpdate(const JsonValue &d)
 {
     Relationship relationship = Relationship::fromJson(d);
-    if (m_account->partnersOn() && services.partners)
-        services.partners->sync(true);
+    if (m_account->partnersOn())
+        m_services.partners->sync(true);
     m_people->onRelationshipUpdate(std::move(relationship));
 }
 
@@ -173,8 +170,8 @@ void Workspace::onPresenceUpdate(const JsonValue &d)
     Presence presence = Presence::fromJson(d);
     const bool mine = presence.accountId == m_account->me().id;
     m_people->onPresenceUpdate(std::move(presence));
-    if (mine && m_account->partnersOn() && services.partners)
-        services.partners->sync(false);
+    if (mine && m_account->partnersOn())
+        m_services.partners->sync(false);
 }
 
 void Workspace::onReady(const JsonValue &d)
@@ -185,18 +182,17 @@ void Workspace::onReady(const JsonValue &d)
 void Workspace::applyReady(ReadySnapshot snapshot)
 {
     if (snapshot.gifKey != m_account->gifKey())
-        services.gifClient.reset();
+        m_services.gifs->keyChanged();
     m_account->apply(std::move(snapshot.me), std::move(snapshot.features),
                      std::move(snapshot.gifKey));
 
-    if (services.games)
-        services.games->start();
-    if (m_account->hasFeature(u"game_sessions") && services.teams)
-        services.teams->syncMatches();
-    if (m_account->partnersOn() && services.partners)
-        services.partners->reload();
-    if (m_account->feedbackOn() && services.feedback)
-        services.feedback->load();
+    m_services.games->start();
+    if (m_account->hasFeature(u"game_sessions"))
+        m_services.teams->syncMatches();
+    if (m_account->partnersOn())
+        m_services.partners->reload();
+    if (m_account->feedbackOn())
+        m_services.feedback->load();
 
     m_calls->applyReady(std::move(snapshot.calls));
     m_servers->applyReady(std::move(snapshot.guilds), std::move(snapshot.notifications));

@@ -167,7 +167,7 @@ private:
     };
 
     void onReaction(const JsonValue &d, bool add);
-    QCoro::Task<> deliver(Message message);
+    [[nodiscard]] QCoro::Task<> deliver(Message message);
     static QString nonce();
     // What every new message does: the merge, the channel's counters, typing and alerts.
     void created(Message message);

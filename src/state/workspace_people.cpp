@@ -58,15 +58,13 @@ QString People::nameOf(const QString &accountId) const
         if (const Member *found = list.find(accountId))
             return found->displayName;
     }
-    const WorkspaceServices &services = m_root.services;
-    if (m_root.account().partnersOn() && services.partners) {
+    const WorkspaceServices &services = m_root.services();
+    if (m_root.account().partnersOn()) {
         if (auto name = services.partners->nameOf(accountId))
             return *name;
     }
-    if (services.teams) {
-        if (auto name = services.teams->nameOf(accountId))
-            return *name;
-    }
+    if (auto name = services.teams->nameOf(accountId))
+        return *name;
     return QStringLiteral("…");
 }
 

@@ -69,7 +69,7 @@ private:
         QFuture<PersonShared> answer;
         quint64 serial = 0;   // tells a newer request for the same person apart
     };
-    QCoro::Task<> fetchShared(QString accountId, quint64 serial,
+    [[nodiscard]] QCoro::Task<> fetchShared(QString accountId, quint64 serial,
                               std::shared_ptr<QPromise<PersonShared>> promise);
 
     Workspace &m_root;

@@ -178,8 +178,8 @@ QCoro::Task<> ProfileWrites::setPrivacy(PrivacyChanges changes)
     if (!self || m_root.isDisposed())
         co_return;
     // Whether games are watched and reported follows these two choices.
-    if ((changes.showGame || changes.recordPlay) && m_root.services.games)
-        m_root.services.games->look();
+    if (changes.showGame || changes.recordPlay)
+        m_root.services().games->look();
 }
 
 QCoro::Task<> ProfileWrites::setIntro(QString state)

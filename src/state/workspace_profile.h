@@ -84,8 +84,8 @@ public:
 
 private:
     // Takes the account the write answers with, then notifies.
-    QCoro::Task<> meWrite(QCoro::Task<JsonValue> write);
-    QCoro::Task<> membersWrite(QString guildId, QCoro::Task<JsonValue> write);
+    [[nodiscard]] QCoro::Task<> meWrite(QCoro::Task<JsonValue> write);
+    [[nodiscard]] QCoro::Task<> membersWrite(QString guildId, QCoro::Task<JsonValue> write);
 
     Api &m_api;
     Account &m_account;

@@ -105,7 +105,8 @@ inline QByteArray messageJson(const QByteArray &id, const QByteArray &channel = 
            + "}";
 }
 
-// The game, team and partner services, each writing its calls into one log.
+// The voice engine's rooms, the shell's notice and the game, team, partner and GIF services,
+// each writing its calls into one log and answering from it.
 struct ServiceLog
 {
     QStringList calls;
@@ -113,6 +114,47 @@ struct ServiceLog
     QHash<QString, TeamSearchService::RoomSearch> roomSearches;   // by voice room
     QHash<QString, QString> partnerNames;
     QHash<QString, QString> teamNames;
+    QHash<QString, QStringList> rooms;            // the voice engine's rooms by channel
+    QHash<QString, QString> gameTeamNames;        // the catalog's team names by game
+};
+
+class LoggedRooms : public RoomDirectory
+{
+public:
+    explicit LoggedRooms(ServiceLog &log) : m_log(log) {}
+    std::optional<QStringList> remoteAccountsIn(const QString &channelId) const override
+    {
+        const auto room = m_log.rooms.constFind(channelId);
+        return room == m_log.rooms.cend() ? std::nullopt : std::optional(*room);
+    }
+
+private:
+    ServiceLog &m_log;
+};
+
+class LoggedRoomGames : public RoomGameNotice
+{
+public:
+    explicit LoggedRoomGames(ServiceLog &log) : m_log(log) {}
+    void onRoomGame(const QString &channelId, const QString &actorId,
+                    const std::optional<QString> &gameId, const QString &id) override
+    {
+        m_log.calls.append("room.game " + channelId + " " + actorId + " " + gameId.value_or("-")
+                           + " " + id);
+    }
+
+private:
+    ServiceLog &m_log;
+};
+
+class LoggedGifs : public GifService
+{
+public:
+    explicit LoggedGifs(ServiceLog &log) : m_log(log) {}
+    void keyChanged() override { m_log.calls.append("gifs.key"); }
+
+private:
+    ServiceLog &m_log;
 };
 
 class LoggedGames : public GameWatchService
@@ -132,6 +174,11 @@ class LoggedCatalog : public GameCatalogService
 public:
     explicit LoggedCatalog(ServiceLog &log) : m_log(log) {}
     void close() override { m_log.calls.append("catalog.close"); }
+    std::optional<QString> teamName(const QString &gameId) const override
+    {
+        const auto name = m_log.gameTeamNames.constFind(gameId);
+        return name == m_log.gameTeamNames.cend() ? std::nullopt : std::optional(*name);
+    }
 
 private:
     ServiceLog &m_log;
@@ -213,7 +260,7 @@ protected:
     WorkspaceFixture()
     {
         store = std::make_unique<Workspace>(api, gateway, Me{.id = "1", .displayName = "Me"},
-                                            preferences, timing);
+                                            preferences, timing, loggedServices());
         // Connected after the store, so each count follows the store's own handling.
         QObject::connect(store.get(), &Workspace::changed, store.get(), [this] { ++changes; });
         QObject::connect(&gateway, &Gateway::event, &gateway, [this] { ++applied; });
@@ -236,15 +283,20 @@ protected:
         });
     }
 
-    // Puts a logging service of every kind into the store.
-    void useServices()
+    // A logging service of every kind.
+    WorkspaceServices loggedServices()
     {
-        store->services.games = std::make_unique<LoggedGames>(services);
-        store->services.catalog = std::make_unique<LoggedCatalog>(services);
-        store->services.partners = std::make_unique<LoggedPartners>(services);
-        store->services.feedback = std::make_unique<LoggedFeedback>(services);
-        store->services.teamFinder = std::make_unique<LoggedTeamFinder>(services);
-        store->services.teams = std::make_unique<LoggedTeams>(services);
+        WorkspaceServices all;
+        all.rooms = std::make_unique<LoggedRooms>(services);
+        all.roomGames = std::make_unique<LoggedRoomGames>(services);
+        all.games = std::make_unique<LoggedGames>(services);
+        all.catalog = std::make_unique<LoggedCatalog>(services);
+        all.partners = std::make_unique<LoggedPartners>(services);
+        all.feedback = std::make_unique<LoggedFeedback>(services);
+        all.teamFinder = std::make_unique<LoggedTeamFinder>(services);
+        all.teams = std::make_unique<LoggedTeams>(services);
+        all.gifs = std::make_unique<LoggedGifs>(services);
+        return all;
     }
 
     // Sends a dispatch and waits until the store has applied it.

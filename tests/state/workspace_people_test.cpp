@@ -366,7 +366,6 @@ class WorkspacePrivacy : public WorkspacePeople, public testing::WithParamInterf
 
 TEST_P(WorkspacePrivacy, SendsTheCurrentRequiredChoices)
 {
-    useServices();
     backend.on("PUT", "/api/v1/me/privacy", FakeReply::json(200, kChangedMe));
     runTask(store->profile().setPrivacy(GetParam().changes));
     EXPECT_EQ(backend.requestsTo("PUT", "/api/v1/me/privacy").value(0).body, GetParam().body);

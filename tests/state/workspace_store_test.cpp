@@ -201,9 +201,9 @@ TEST_P(WorkspaceGifKey, DropsTheClientWhenTheKeyChanges)
 {
     ready(readyJson(kGuilds, R"("gif_key":"k1")"));
     EXPECT_EQ(store->account().gifKey(), "k1");
-    store->services.gifClient = std::make_unique<Klipy>();
+    services.calls.clear();
     ready(readyJson(kGuilds, GetParam().key));
-    EXPECT_EQ(store->services.gifClient != nullptr, GetParam().kept);
+    EXPECT_EQ(!services.calls.contains("gifs.key"), GetParam().kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceGifKey, testing::ValuesIn(kGifKeys),
@@ -211,7 +211,6 @@ INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceGifKey, testing::ValuesIn(kGifKeys)
 
 TEST_F(WorkspaceStore, ReadyStartsTheServicesOfItsFeatures)
 {
-    useServices();
     ready();
     EXPECT_EQ(services.calls, QStringList{"games.start"});
     services.calls.clear();
@@ -633,7 +632,6 @@ class WorkspaceGates : public WorkspaceFixture, public testing::WithParamInterfa
 
 TEST_P(WorkspaceGates, CallTheServicesOfTheOnFeatures)
 {
-    useServices();
     services.newTeams = 2;
     backend.on("GET", "/api/v1/private-channels", FakeReply::silent());
     ready(readyJson(kGuilds, R"("features":)" + GetParam().features));
@@ -660,7 +658,6 @@ TEST_F(WorkspaceStore, InviteChangeReloadsTheConversationsWithPartnersOn)
 
 TEST_F(WorkspaceStore, TwoSessionChangesMakeOneFollowUp)
 {
-    useServices();
     ready(readyJson(kGuilds, R"("features":["game_sessions","partners"])"));
     services.calls.clear();
     const int before = changes;
@@ -674,14 +671,11 @@ TEST_F(WorkspaceStore, TwoSessionChangesMakeOneFollowUp)
 
 TEST_F(WorkspaceStore, GamePickOfSomeoneElseReachesTheShell)
 {
-    QStringList picks;
-    store->onRoomGame = [&](QString channel, QString actor, std::optional<QString> game, QString id) {
-        picks << channel + " " + actor + " " + game.value_or("-") + " " + id;
-    };
     ready(readyJson(kGuilds, R"("features":["party_intersection"])"));
+    services.calls.clear();
     dispatch("GAME_PICK_STARTED", R"({"channel_id":"103","actor_id":"2","id":"p1"})");
     dispatch("GAME_PICK_STARTED", R"({"channel_id":"103","actor_id":"1","id":"p2"})");
-    EXPECT_EQ(picks, QStringList{"103 2 - p1"});
+    EXPECT_EQ(services.calls.filter("room."), QStringList{"room.game 103 2 - p1"});
 }
 
 // ---- calls, typing, soundboard ----
@@ -734,7 +728,6 @@ TEST_F(WorkspaceStore, PrivateCallRingEndsByItself)
 
 TEST_F(WorkspaceStore, CallOfAnIsolatedTeamRoomNeverRings)
 {
-    useServices();
     services.roomSearches.insert("300", {.gameId = "g", .size = 3, .isolated = true});
     services.roomSearches.insert("301", {.gameId = "g", .size = 3, .isolated = false});
     ready();
@@ -830,9 +823,28 @@ TEST_F(WorkspaceStore, AnnouncesStatusesAndPreferencesApart)
     EXPECT_EQ(changes, before);   // coarse screens are not rebuilt for either
 }
 
+// A store given no services runs every step that would ask one, asking nothing.
+TEST_F(WorkspaceStore, StoreWithoutServicesSkipsWhatItWouldAsk)
+{
+    Workspace bare(api, gateway, Me{.id = "1", .displayName = "Me"}, preferences, timing);
+    ready(readyJson(kGuilds, R"("features":)" + kAllFeatures + R"(,"gif_key":"k1")"));
+    EXPECT_TRUE(bare.loaded());
+    dispatch("INVITE_CHANGED");
+    dispatch("SESSION_CHANGED", R"({"id":"7"})");
+    dispatch("CATALOG_ARRIVED", R"({"count":3})");
+    dispatch("GAME_PICK_STARTED", R"({"channel_id":"103","actor_id":"2","id":"p1"})");
+    dispatch("PRESENCE_UPDATE", R"({"account_id":"1","status":"idle"})");
+    dispatch("VOICE_STATE_UPDATE", R"({"guild_id":"0","account_id":"2","channel_id":"300"})");
+    EXPECT_EQ(bare.calls().ringing(), "300");
+    EXPECT_EQ(bare.people().nameOf("99"), "…");
+    EXPECT_FALSE(bare.channelById("77"));
+    EXPECT_EQ(bare.calls().voiceIn("300").size(), 1);
+    bare.dispose();
+    EXPECT_TRUE(bare.isDisposed());
+}
+
 TEST_F(WorkspaceStore, DisposedStoreStaysSilent)
 {
-    useServices();
     ready(readyJson(kGuilds, R"("features":["partners","feedback"])"));
     dispatch("VOICE_STATE_UPDATE", callState("2"));
     dispatch("SOUND_PLAY", R"({"account_id":"3","sound_id":"s2","end_ms":100})");

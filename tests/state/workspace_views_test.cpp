@@ -47,7 +47,6 @@ class WorkspaceViews : public WorkspaceFixture
 protected:
     void SetUp() override
     {
-        useServices();
         backend.once("GET", "/api/v1/guilds/10/members",
                      FakeReply::json(200, "[" + memberJson("1", "Me", R"(["r1"])") + ","
                                               + memberJson("2", "Two", R"(["r4","r2","r3"])") + ","
@@ -195,18 +194,14 @@ const ViewCase kViews[] = {
      "2@10 4@10"},
     {"voice_from_calls", [](auto &, Workspace &s) { return states(s.calls().voiceIn("300")); }, "6@0"},
     {"voice_follows_the_media_room",
-     [](auto &, Workspace &s) {
-         s.accountsInRoom = [](const QString &channel) -> std::optional<QStringList> {
-             if (channel == u"103")
-                 return QStringList{"2", "5", "2"};
-             return std::nullopt;
-         };
+     [](ServiceLog &log, Workspace &s) {
+         log.rooms.insert("103", {"2", "5", "2"});
          return states(s.calls().voiceIn("103")) + "|" + states(s.calls().voiceIn("106"));
      },
      "2@10 1@10 5@10|"},
     {"voice_media_room_of_a_call",
-     [](auto &, Workspace &s) {
-         s.accountsInRoom = [](const QString &) { return std::optional<QStringList>(QStringList{}); };
+     [](ServiceLog &log, Workspace &s) {
+         log.rooms.insert("300", {});
          return states(s.calls().voiceIn("300"));
      },
      "1@0"},
@@ -228,7 +223,7 @@ const ViewCase kViews[] = {
          log.roomSearches.insert("77", {.gameId = "g1", .size = 4, .isolated = true});
          log.roomSearches.insert("78", {.gameId = "g1", .size = 4, .isolated = false});
          const QString unnamed = s.channelById("77")->name;
-         s.teamName = [](const QString &game) { return std::optional<QString>("Team · " + game); };
+         log.gameTeamNames.insert("g1", "Team · g1");
          const Channel room = *s.channelById("77");
          return unnamed + "|" + room.name + " " + QString::number(room.voiceLimit)
                 + (room.kind == ChannelKind::Voice ? " voice " : " ")
