@@ -4,7 +4,7 @@
 #include "api/api.h"
 #include "api/detach.h"
 #include "api/json_body.h"
-#include "api/path_segment.h"
+#include "api/routes.h"
 #include "state/workspace.h"
 
 #include <QCoroFuture>
@@ -120,7 +120,7 @@ QCoro::Task<> People::fetchShared(QString accountId, quint64 serial,
                                   std::shared_ptr<QPromise<PersonShared>> promise)
 {
     QPointer self(this);
-    const QString path = QStringLiteral("/people/") + pathSegment(accountId);
+    const QString path = routes::person(accountId);
     try {
         const JsonValue answer = co_await m_root.api().get(path);
         promise->addResult(PersonShared::fromJson(answer));
@@ -142,8 +142,8 @@ QCoro::Task<> People::setRelationship(QString accountId, QString kind)
     body.insert(QStringLiteral("kind"), kind);
     const JsonBody request(body);
     QPointer self(this);
-    const JsonValue answer = co_await m_root.api().put(
-        QStringLiteral("/relationships/") + pathSegment(accountId), request);
+    const JsonValue answer =
+        co_await m_root.api().put(routes::relationship(accountId), request);
     Relationship relationship = Relationship::fromJson(answer);
     if (!self || m_root.isDisposed())
         co_return;
@@ -154,8 +154,7 @@ QCoro::Task<> People::setRelationship(QString accountId, QString kind)
 QCoro::Task<> People::removeRelationship(QString accountId)
 {
     QPointer self(this);
-    co_await m_root.api().deleteResource(QStringLiteral("/relationships/")
-                                         + pathSegment(accountId));
+    co_await m_root.api().deleteResource(routes::relationship(accountId));
     if (!self || m_root.isDisposed())
         co_return;
     m_relationships.remove(accountId);
@@ -171,7 +170,7 @@ QCoro::Task<Relationship> People::addFriend(QString username)
     body.insert(QStringLiteral("username"), name);
     const JsonBody request(body);
     QPointer self(this);
-    const JsonValue answer = co_await m_root.api().post(QStringLiteral("/relationships"), request);
+    const JsonValue answer = co_await m_root.api().post(routes::relationships(), request);
     Relationship relationship = Relationship::fromJson(answer);
     if (!self || m_root.isDisposed())
         co_return relationship;

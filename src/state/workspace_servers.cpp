@@ -7,7 +7,7 @@
 #include "api/detach.h"
 #include "api/json_body.h"
 #include "api/models/model_reading.h"
-#include "api/path_segment.h"
+#include "api/routes.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
 
@@ -18,11 +18,6 @@
 namespace {
 
 const QString kInherit = QStringLiteral("inherit");
-
-QString guildPath(const QString &guildId, const QString &rest)
-{
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + rest;
-}
 
 } // namespace
 
@@ -139,7 +134,7 @@ const Expressions &Servers::expressionsOf(const QString &guildId) const
 
 QCoro::Task<> Servers::loadMembers(QString guildId, bool again)
 {
-    QString path = guildPath(guildId, QStringLiteral("/members"));
+    QString path = routes::guildMembers(guildId);
     return loadCached(m_members, m_memberLoads, std::move(guildId), again, std::move(path),
                       [](const JsonValue &answer) {
                           model::requireList(answer);
@@ -149,7 +144,7 @@ QCoro::Task<> Servers::loadMembers(QString guildId, bool again)
 
 QCoro::Task<> Servers::loadExpressions(QString guildId, bool again)
 {
-    QString path = guildPath(guildId, QStringLiteral("/expressions"));
+    QString path = routes::guildExpressions(guildId);
     return loadCached(m_expressions, m_expressionLoads, std::move(guildId), again,
                       std::move(path), [](const JsonValue &answer) {
                           model::requireObject(answer);
@@ -199,7 +194,7 @@ QCoro::Task<> Servers::reloadGuild(QString guildId)
 {
     QPointer self(this);
     try {
-        const JsonValue answer = co_await m_root.api().get(guildPath(guildId, {}));
+        const JsonValue answer = co_await m_root.api().get(routes::guild(guildId));
         if (!self || m_root.isDisposed())
             co_return;
         GuildView view = GuildView::fromJson(answer);
@@ -373,8 +368,7 @@ QCoro::Task<> Servers::setNotify(QString targetId, QString level,
         body.insert(QStringLiteral("muted_until"), model::isoTime(*mutedUntil));
     const JsonBody request(body);
     QPointer self(this);
-    const JsonValue answer = co_await m_root.api().put(
-        QStringLiteral("/me/notifications/") + pathSegment(targetId), request);
+    const JsonValue answer = co_await m_root.api().put(routes::notifySetting(targetId), request);
     NotifySetting setting = NotifySetting::fromJson(answer);
     if (!self || m_root.isDisposed())
         co_return;
