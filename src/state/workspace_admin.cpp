@@ -86,10 +86,10 @@ QCoro::Task<> ServerAdmin::updateGuild(QString guildId, GuildChanges changes)
     return guildWrite(guildId, m_api.patch(routes::guild(guildId), body));
 }
 
-QCoro::Task<> ServerAdmin::setGuildPicture(QString guildId, QString kind,
+QCoro::Task<> ServerAdmin::setGuildPicture(QString guildId, PictureKind kind,
                                          std::optional<QByteArray> bytes, std::optional<Crop> crop)
 {
-    QString path = routes::guildPicture(guildId, kind);
+    QString path = routes::guildPicture(guildId, wireName(kind));
     return guildWrite(guildId, putPicture(m_api, std::move(path), std::move(bytes), std::move(crop)));
 }
 
@@ -312,11 +312,11 @@ QCoro::Task<QList<AuditEntry>> ServerAdmin::audit(QString guildId)
     co_return listOf<AuditEntry>(answer);
 }
 
-QCoro::Task<> ServerAdmin::report(QString kind, QList<std::pair<QString, QString>> target,
+QCoro::Task<> ServerAdmin::report(ReportKind kind, QList<std::pair<QString, QString>> target,
                                 QString comment, QString reason)
 {
     OrderedJsonObject body;
-    body.insert(QStringLiteral("kind"), kind);
+    body.insert(QStringLiteral("kind"), wireName(kind));
     for (const auto &[key, value] : target)
         body.insert(key, value);
     body.insert(QStringLiteral("reason"), reason);

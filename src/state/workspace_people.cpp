@@ -27,20 +27,20 @@ const Member *memberIn(const QList<Member> &members, const QString &accountId)
 
 People::People(Workspace &root) : m_root(root) {}
 
-QString People::statusOf(const QString &accountId) const
+PresenceStatus People::statusOf(const QString &accountId) const
 {
     const auto presence = m_presences.constFind(accountId);
     if (presence == m_presences.cend())
-        return QStringLiteral("offline");
-    if (presence->status == u"online" && presence->mobile)
-        return QStringLiteral("mobile");
+        return PresenceStatus::Offline;
+    if (presence->status == PresenceStatus::Online && presence->mobile)
+        return PresenceStatus::Mobile;
     return presence->status;
 }
 
 qsizetype People::incoming() const
 {
     return std::count_if(m_relationships.begin(), m_relationships.end(),
-                         [](const auto &entry) { return entry.second.kind == u"incoming"; });
+                         [](const auto &entry) { return entry.second.kind == RelationshipKind::Incoming; });
 }
 
 QString People::nameOf(const QString &accountId) const
@@ -136,10 +136,10 @@ QCoro::Task<> People::fetchShared(QString accountId, quint64 serial,
     promise->finish();
 }
 
-QCoro::Task<> People::setRelationship(QString accountId, QString kind)
+QCoro::Task<> People::setRelationship(QString accountId, RelationshipKind kind)
 {
     OrderedJsonObject body;
-    body.insert(QStringLiteral("kind"), kind);
+    body.insert(QStringLiteral("kind"), wireName(kind));
     const JsonBody request(body);
     QPointer self(this);
     const JsonValue answer =
@@ -205,7 +205,7 @@ void People::applyReady(QList<Relationship> relationships, QList<Presence> prese
 void People::onRelationshipUpdate(Relationship relationship)
 {
     const QString accountId = relationship.member.accountId;
-    if (relationship.kind == u"none")
+    if (relationship.kind == RelationshipKind::None)
         m_relationships.remove(accountId);
     else
         m_relationships.insert(accountId, std::move(relationship));

@@ -71,11 +71,12 @@ QCoro::Task<> ProfileWrites::membersWrite(QString guildId, QCoro::Task<JsonValue
     co_await m_servers.loadMembers(guildId, true);
 }
 
-QCoro::Task<> ProfileWrites::presence(QString status, std::optional<CustomStatus> customStatus,
+QCoro::Task<> ProfileWrites::presence(PresenceStatus status,
+                                      std::optional<CustomStatus> customStatus,
                                       std::optional<QString> activity)
 {
     OrderedJsonObject body;
-    body.insert(QStringLiteral("status"), status);
+    body.insert(QStringLiteral("status"), wireName(status));
     if (customStatus && (customStatus->text || customStatus->emoji))
         body.insertJson(QStringLiteral("custom_status"), customStatus->toJson());
     if (activity)
@@ -139,10 +140,10 @@ QCoro::Task<Showcase> ProfileWrites::myShowcase()
     co_return Showcase::fromJson(answer);
 }
 
-QCoro::Task<> ProfileWrites::setStatus(QString status)
+QCoro::Task<> ProfileWrites::setStatus(PresenceStatus status)
 {
     const Me &me = m_account.me();
-    return presence(std::move(status), me.customStatus, me.activity);
+    return presence(status, me.customStatus, me.activity);
 }
 
 QCoro::Task<> ProfileWrites::setCustomStatus(std::optional<CustomStatus> customStatus,

@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString kInherit = QStringLiteral("inherit");
-
 } // namespace
 
 MemberList::MemberList(QList<Member> members) : m_items(std::move(members))
@@ -326,16 +324,16 @@ const NotifySetting *Servers::notifySetting(const QString &targetId) const
     return m_notifySettings.find(targetId);
 }
 
-QString Servers::levelOf(const QString &channelId) const
+NotificationLevel Servers::levelOf(const QString &channelId) const
 {
     const auto levelFor = [&](const std::optional<QString> &targetId) {
         const NotifySetting *setting = targetId ? notifySetting(*targetId) : nullptr;
-        return setting ? setting->level : kInherit;
+        return setting ? setting->level : NotificationLevel::Inherit;
     };
-    QString level = levelFor(channelId);
-    if (level == kInherit)
+    NotificationLevel level = levelFor(channelId);
+    if (level == NotificationLevel::Inherit)
         level = levelFor(guildOf(channelId));
-    return level == kInherit ? QStringLiteral("all") : level;
+    return level == NotificationLevel::Inherit ? NotificationLevel::All : level;
 }
 
 bool Servers::muted(const QString &channelId) const
@@ -349,21 +347,21 @@ bool Servers::muted(const QString &channelId) const
 
 qint64 Servers::mentionsShown(const Channel &channel) const
 {
-    return levelOf(channel.id) == u"nothing" ? 0 : channel.mentionCount;
+    return levelOf(channel.id) == NotificationLevel::Nothing ? 0 : channel.mentionCount;
 }
 
 bool Servers::showsUnread(const Channel &channel) const
 {
     if (compareIds(channel.lastMessageId, channel.lastReadId) <= 0 || muted(channel.id))
         return false;
-    return levelOf(channel.id) != u"nothing";
+    return levelOf(channel.id) != NotificationLevel::Nothing;
 }
 
-QCoro::Task<> Servers::setNotify(QString targetId, QString level,
+QCoro::Task<> Servers::setNotify(QString targetId, NotificationLevel level,
                                  std::optional<QDateTime> mutedUntil)
 {
     OrderedJsonObject body;
-    body.insert(QStringLiteral("level"), level);
+    body.insert(QStringLiteral("level"), wireName(level));
     if (mutedUntil)
         body.insert(QStringLiteral("muted_until"), model::isoTime(*mutedUntil));
     const JsonBody request(body);

@@ -149,7 +149,7 @@ TEST_F(DevServerTest, ReadyReadsThroughTheModels)
     EXPECT_TRUE(hasText && hasVoice);
     EXPECT_TRUE(guilds[0].isOwner(me.id));
     for (const JsonValue relationship : d["relationships"].items())
-        EXPECT_FALSE(Relationship::fromJson(relationship).kind.isEmpty());
+        EXPECT_NE(Relationship::fromJson(relationship).kind, RelationshipKind::None);   // a kind this client knows
     QList<Conversation> conversations;
     for (const JsonValue conversation : d["private_channels"].items())
         conversations.append(Conversation::fromJson(conversation, me.id));
