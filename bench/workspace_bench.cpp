@@ -176,7 +176,7 @@ void parseAndApplyReady(benchmark::State &state)
         Q_EMIT gateway.event(GatewayEvent{
             QStringLiteral("READY"),
             JsonValue::parse(QByteArrayView(text.data(), qsizetype(text.size())))});
-        benchmark::DoNotOptimize(store->guilds().size());
+        benchmark::DoNotOptimize(store->servers().guilds().size());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         QCoreApplication::processEvents();
@@ -205,7 +205,7 @@ void applyReady(benchmark::State &state)
         store.emplace(api, gateway, Me{.id = QStringLiteral("1")}, preferences);
         state.ResumeTiming();
         Q_EMIT gateway.event(event);
-        benchmark::DoNotOptimize(store->guilds().size());
+        benchmark::DoNotOptimize(store->servers().guilds().size());
         state.PauseTiming();
         QCoreApplication::processEvents();
         store.reset();

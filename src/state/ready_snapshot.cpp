@@ -5,6 +5,16 @@
 
 namespace {
 
+std::set<Feature> featuresOf(const JsonValue &names)
+{
+    std::set<Feature> features;
+    for (const QString &name : model::textSet(names)) {
+        if (const auto feature = fromWire<Feature>(name.toStdString()))
+            features.insert(*feature);
+    }
+    return features;
+}
+
 std::optional<QString> gifKeyOf(const JsonValue &value)
 {
     if (!value.isText() || value.textView().empty())
@@ -37,7 +47,7 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d)
     model::requireList(guilds);
     ReadySnapshot snapshot{
         .me = Me::fromJson(me),
-        .features = model::textSet(f.get<"features">()),
+        .features = featuresOf(f.get<"features">()),
         .gifKey = gifKeyOf(f.get<"gif_key">()),
         .notifications = model::list<NotifySetting>(f.get<"notifications">()),
         .calls = model::list<VoiceState>(f.get<"calls">()),

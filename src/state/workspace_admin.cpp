@@ -1,25 +1,20 @@
 // Server administration: servers, roles, channels, invites, moderation, reports and the
-// account's notification settings.
-#include "state/workspace.h"
+// server's expressions.
+#include "state/workspace_admin.h"
 
 #include "api/api.h"
 #include "api/json_body.h"
 #include "api/models/guild.h"
 #include "api/models/model_reading.h"
-#include "api/path_segment.h"
+#include "api/routes.h"
+#include "state/workspace.h"
+#include "state/workspace_uploads.h"
 
 #include <QJsonArray>
 
 #include <algorithm>
 
 namespace {
-
-// A member's path under a server, such as "/guilds/10/members/5/kick".
-QString memberPath(const QString &guildId, const QString &accountId, const QString &rest)
-{
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/members/")
-           + pathSegment(accountId) + rest;
-}
 
 // A list of models answered by the server; anything but a list fails.
 template<typename T>
@@ -31,39 +26,33 @@ QList<T> listOf(const JsonValue &answer)
 
 } // namespace
 
-QString Workspace::guildPath(const QString &guildId, const QString &rest)
+ServerAdmin::ServerAdmin(Api &api, Servers &servers, Place &place, Workspace &root)
+    : m_api(api), m_servers(servers), m_place(place), m_root(root)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + rest;
 }
 
-QCoro::Task<> Workspace::refreshAfter(QCoro::Task<JsonValue> write,
-                                      std::function<QCoro::Task<>()> refresh)
+QCoro::Task<> ServerAdmin::guildWrite(QString guildId, QCoro::Task<JsonValue> write)
 {
     QPointer self(this);
     co_await std::move(write);
-    if (!self || m_disposed)
+    if (!self || m_root.isDisposed())
         co_return;
-    co_await refresh();
+    co_await m_servers.reloadGuild(guildId);
 }
 
-QCoro::Task<> Workspace::guildWrite(QString guildId, QCoro::Task<JsonValue> write)
-{
-    return refreshAfter(std::move(write), [this, guildId] { return reloadGuild(guildId); });
-}
-
-QCoro::Task<> Workspace::dropAfter(QString guildId, QString path)
+QCoro::Task<> ServerAdmin::dropAfter(QString guildId, QString path)
 {
     QPointer self(this);
     co_await m_api.deleteResource(path);
-    if (!self || m_disposed)
+    if (!self || m_root.isDisposed())
         co_return;
-    dropGuild(guildId);
-    notifyListeners();
+    m_servers.dropGuild(guildId);
+    m_root.notifyListeners();
 }
 
 // ---- servers ----
 
-QCoro::Task<QString> Workspace::createGuild(QString name, std::optional<QString> templateKey,
+QCoro::Task<QString> ServerAdmin::createGuild(QString name, std::optional<QString> templateKey,
                                             std::optional<JsonValue> templateData)
 {
     OrderedJsonObject body;
@@ -74,18 +63,18 @@ QCoro::Task<QString> Workspace::createGuild(QString name, std::optional<QString>
         body.insertJson(QStringLiteral("template_data"), templateData->toJsonText());
     const JsonBody request(body);
     QPointer self(this);
-    const JsonValue answer = co_await m_api.post(QStringLiteral("/guilds"), request);
+    const JsonValue answer = co_await m_api.post(routes::guilds(), request);
     const QString id = Guild::fromJson(answer).id;
-    if (!self || m_disposed)
+    if (!self || m_root.isDisposed())
         co_return id;
-    co_await reloadGuild(id);
-    if (!self || m_disposed)
+    co_await m_servers.reloadGuild(id);
+    if (!self || m_root.isDisposed())
         co_return id;
-    openGuild(id);
+    m_place.openGuild(id);
     co_return id;
 }
 
-QCoro::Task<> Workspace::updateGuild(QString guildId, GuildChanges changes)
+QCoro::Task<> ServerAdmin::updateGuild(QString guildId, GuildChanges changes)
 {
     OrderedJsonObject body;
     if (changes.name)
@@ -94,57 +83,58 @@ QCoro::Task<> Workspace::updateGuild(QString guildId, GuildChanges changes)
         body.insert(QStringLiteral("about"), *changes.about);
     if (changes.coverScene)
         body.insert(QStringLiteral("cover_scene"), *changes.coverScene);
-    return guildWrite(guildId, m_api.patch(guildPath(guildId), body));
+    return guildWrite(guildId, m_api.patch(routes::guild(guildId), body));
 }
 
-QCoro::Task<> Workspace::setGuildPicture(QString guildId, QString kind,
+QCoro::Task<> ServerAdmin::setGuildPicture(QString guildId, PictureKind kind,
                                          std::optional<QByteArray> bytes, std::optional<Crop> crop)
 {
-    QString path = guildPath(guildId, QStringLiteral("/pictures/") + pathSegment(kind));
-    return guildWrite(guildId, putPicture(std::move(path), std::move(bytes), std::move(crop)));
+    QString path = routes::guildPicture(guildId, wireName(kind));
+    return guildWrite(guildId,
+                      putPicture(m_api, std::move(path), std::move(bytes), std::move(crop)));
 }
 
-QCoro::Task<> Workspace::deleteGuild(QString guildId)
+QCoro::Task<> ServerAdmin::deleteGuild(QString guildId)
 {
-    QString path = guildPath(guildId);
+    QString path = routes::guild(guildId);
     return dropAfter(std::move(guildId), std::move(path));
 }
 
-QCoro::Task<> Workspace::leaveGuild(QString guildId)
+QCoro::Task<> ServerAdmin::leaveGuild(QString guildId)
 {
-    QString path = guildPath(guildId, QStringLiteral("/membership"));
+    QString path = routes::guildMembership(guildId);
     return dropAfter(std::move(guildId), std::move(path));
 }
 
-QCoro::Task<> Workspace::transferGuild(QString guildId, QString accountId)
+QCoro::Task<> ServerAdmin::transferGuild(QString guildId, QString accountId)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("account_id"), accountId);
-    return guildWrite(guildId, m_api.put(guildPath(guildId, QStringLiteral("/owner")), body));
+    return guildWrite(guildId, m_api.put(routes::guildOwner(guildId), body));
 }
 
-QCoro::Task<QList<JsonValue>> Workspace::serverTemplates()
+QCoro::Task<QList<JsonValue>> ServerAdmin::serverTemplates()
 {
-    const JsonValue answer = co_await m_api.get(QStringLiteral("/guild-templates"));
+    const JsonValue answer = co_await m_api.get(routes::guildTemplates());
     model::requireList(answer);
     QList<JsonValue> templates;
-    for (const JsonValue item : answer.items()) {
+    for (const JsonValue &item : answer.items()) {
         model::requireObject(item);
         templates.append(item);
     }
     co_return templates;
 }
 
-QCoro::Task<JsonValue> Workspace::exportGuild(QString guildId)
+QCoro::Task<JsonValue> ServerAdmin::exportGuild(QString guildId)
 {
-    const JsonValue answer = co_await m_api.get(guildPath(guildId, QStringLiteral("/template")));
+    const JsonValue answer = co_await m_api.get(routes::guildExport(guildId));
     model::requireObject(answer);
     co_return answer;
 }
 
 // ---- roles and channels ----
 
-QCoro::Task<Role> Workspace::saveRole(QString guildId, std::optional<QString> roleId, QString name,
+QCoro::Task<Role> ServerAdmin::saveRole(QString guildId, std::optional<QString> roleId, QString name,
                                       QSet<QString> permissions, std::optional<qint64> color)
 {
     QStringList names(permissions.begin(), permissions.end());
@@ -155,64 +145,61 @@ QCoro::Task<Role> Workspace::saveRole(QString guildId, std::optional<QString> ro
         body.insert(QStringLiteral("color"), *color);
     body.insert(QStringLiteral("permissions"), QJsonArray::fromStringList(names));
     const JsonBody request(body);
-    const QString roles = guildPath(guildId, QStringLiteral("/roles"));
     QPointer self(this);
     JsonValue answer;
     if (roleId)
-        answer = co_await m_api.put(roles + u'/' + pathSegment(*roleId), request);
+        answer = co_await m_api.put(routes::role(guildId, *roleId), request);
     else
-        answer = co_await m_api.post(roles, request);
+        answer = co_await m_api.post(routes::roles(guildId), request);
     Role role = Role::fromJson(answer);
-    if (!self || m_disposed)
+    if (!self || m_root.isDisposed())
         co_return role;
-    co_await reloadGuild(guildId);
+    co_await m_servers.reloadGuild(guildId);
     co_return role;
 }
 
-QCoro::Task<> Workspace::deleteRole(QString guildId, QString roleId)
+QCoro::Task<> ServerAdmin::deleteRole(QString guildId, QString roleId)
 {
-    const QString path = guildPath(guildId, QStringLiteral("/roles/") + pathSegment(roleId));
+    const QString path = routes::role(guildId, roleId);
     return guildWrite(guildId, m_api.deleteResource(path));
 }
 
-QCoro::Task<> Workspace::setMemberRoles(QString guildId, QString accountId, QStringList roleIds)
+QCoro::Task<> ServerAdmin::setMemberRoles(QString guildId, QString accountId, QStringList roleIds)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("role_ids"), QJsonArray::fromStringList(roleIds));
-    const QString path = memberPath(guildId, accountId, QStringLiteral("/roles"));
+    const QString path = routes::memberRoles(guildId, accountId);
     return guildWrite(guildId, m_api.put(path, body));
 }
 
-QCoro::Task<> Workspace::saveChannel(QString guildId, std::optional<QString> channelId,
+QCoro::Task<> ServerAdmin::saveChannel(QString guildId, std::optional<QString> channelId,
                                      OrderedJsonObject body)
 {
     if (!channelId) {
-        const QString path = guildPath(guildId, QStringLiteral("/channels"));
+        const QString path = routes::guildChannels(guildId);
         return guildWrite(guildId, m_api.post(path, body));
     }
-    const QString path = QStringLiteral("/channels/") + pathSegment(*channelId);
+    const QString path = routes::channel(*channelId);
     return guildWrite(guildId, m_api.put(path, body));
 }
 
-QCoro::Task<> Workspace::deleteChannel(QString guildId, QString channelId)
+QCoro::Task<> ServerAdmin::deleteChannel(QString guildId, QString channelId)
 {
-    return guildWrite(guildId,
-                      m_api.deleteResource(QStringLiteral("/channels/") + pathSegment(channelId)));
+    return guildWrite(guildId, m_api.deleteResource(routes::channel(channelId)));
 }
 
-QCoro::Task<> Workspace::moveVoice(QString guildId, QString accountId,
+QCoro::Task<> ServerAdmin::moveVoice(QString guildId, QString accountId,
                                    std::optional<QString> channelId)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("channel_id"), channelId ? QJsonValue(*channelId) : QJsonValue());
     const JsonBody request(body);
-    co_await m_api.patch(guildPath(guildId, QStringLiteral("/voice/") + pathSegment(accountId)),
-                         request);
+    co_await m_api.patch(routes::voiceMember(guildId, accountId), request);
 }
 
 // ---- invites ----
 
-QCoro::Task<Invite> Workspace::createInvite(QString guildId, std::optional<QString> channelId,
+QCoro::Task<Invite> ServerAdmin::createInvite(QString guildId, std::optional<QString> channelId,
                                             InviteOptions options)
 {
     OrderedJsonObject body;
@@ -221,142 +208,121 @@ QCoro::Task<Invite> Workspace::createInvite(QString guildId, std::optional<QStri
     if (channelId)
         body.insert(QStringLiteral("channel_id"), *channelId);
     const JsonBody request(body);
-    const JsonValue answer =
-        co_await m_api.post(guildPath(guildId, QStringLiteral("/invites")), request);
+    const JsonValue answer = co_await m_api.post(routes::guildInvites(guildId), request);
     co_return Invite::fromJson(answer);
 }
 
-QCoro::Task<QList<Invite>> Workspace::invites(QString guildId)
+QCoro::Task<QList<Invite>> ServerAdmin::invites(QString guildId)
 {
-    const JsonValue answer = co_await m_api.get(guildPath(guildId, QStringLiteral("/invites")));
+    const JsonValue answer = co_await m_api.get(routes::guildInvites(guildId));
     co_return listOf<Invite>(answer);
 }
 
-QCoro::Task<> Workspace::revokeInvite(QString code)
+QCoro::Task<> ServerAdmin::revokeInvite(QString code)
 {
-    co_await m_api.deleteResource(QStringLiteral("/invites/") + pathSegment(code));
+    co_await m_api.deleteResource(routes::invite(code));
 }
 
-QCoro::Task<InvitePreview> Workspace::previewInvite(QString linkOrCode)
+QCoro::Task<InvitePreview> ServerAdmin::previewInvite(QString linkOrCode)
 {
     const QString code = inviteCode(linkOrCode);
-    const JsonValue answer = co_await m_api.get(QStringLiteral("/invites/") + pathSegment(code));
+    const JsonValue answer = co_await m_api.get(routes::invite(code));
     co_return InvitePreview::fromJson(code, answer);
 }
 
-QCoro::Task<std::optional<QString>> Workspace::join(QString linkOrCode)
+QCoro::Task<std::optional<QString>> ServerAdmin::join(QString linkOrCode)
 {
     QPointer self(this);
-    const QString path = QStringLiteral("/invites/") + pathSegment(inviteCode(linkOrCode));
+    const QString path = routes::invite(inviteCode(linkOrCode));
     const JsonValue answer = co_await m_api.post(path);
     const QString guildId = answer["guild_id"].text();
     std::optional<QString> channelId = answer["channel_id"].optText();
-    if (!self || m_disposed)
+    if (!self || m_root.isDisposed())
         co_return channelId;
-    co_await reloadGuild(guildId);
-    if (!self || m_disposed)
+    co_await m_servers.reloadGuild(guildId);
+    if (!self || m_root.isDisposed())
         co_return channelId;
-    openGuild(guildId);
+    m_place.openGuild(guildId);
     co_return channelId;
 }
 
-const InviteLinks &Workspace::inviteLinks() const
+const InviteLinks &ServerAdmin::inviteLinks() const
 {
     if (!m_inviteLinks)
         m_inviteLinks.emplace(m_api.site(), m_api.direct());
     return *m_inviteLinks;
 }
 
-QString Workspace::inviteLink(const QString &code) const
+QString ServerAdmin::inviteLink(const QString &code) const
 {
     return inviteLinks().link(code);
 }
 
-QString Workspace::inviteCode(const QString &text)
+QString ServerAdmin::inviteCode(const QString &text)
 {
     return InviteLinks::code(text);
 }
 
-std::optional<QString> Workspace::inviteIn(const QString &text) const
+std::optional<QString> ServerAdmin::inviteIn(const QString &text) const
 {
     return inviteLinks().in(text);
 }
 
 // ---- moderation and reports ----
 
-QCoro::Task<QList<Ban>> Workspace::bans(QString guildId)
+QCoro::Task<QList<Ban>> ServerAdmin::bans(QString guildId)
 {
-    const JsonValue answer = co_await m_api.get(guildPath(guildId, QStringLiteral("/bans")));
+    const JsonValue answer = co_await m_api.get(routes::bans(guildId));
     co_return listOf<Ban>(answer);
 }
 
-QCoro::Task<> Workspace::unban(QString guildId, QString accountId)
+QCoro::Task<> ServerAdmin::unban(QString guildId, QString accountId)
 {
-    const QString path = guildPath(guildId, QStringLiteral("/bans/") + pathSegment(accountId));
+    const QString path = routes::ban(guildId, accountId);
     co_await m_api.deleteResource(path);
 }
 
-QCoro::Task<> Workspace::ban(QString guildId, QString accountId, QString reason)
+QCoro::Task<> ServerAdmin::ban(QString guildId, QString accountId, QString reason)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("reason"), reason);
-    const QString path = guildPath(guildId, QStringLiteral("/bans/") + pathSegment(accountId));
+    const QString path = routes::ban(guildId, accountId);
     return guildWrite(guildId, m_api.put(path, body));
 }
 
-QCoro::Task<> Workspace::kick(QString guildId, QString accountId, QString reason)
+QCoro::Task<> ServerAdmin::kick(QString guildId, QString accountId, QString reason)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("reason"), reason);
-    const QString path = memberPath(guildId, accountId, QStringLiteral("/kick"));
+    const QString path = routes::kick(guildId, accountId);
     return guildWrite(guildId, m_api.post(path, body));
 }
 
-QCoro::Task<> Workspace::timeout(QString guildId, QString accountId, qint64 seconds,
+QCoro::Task<> ServerAdmin::timeout(QString guildId, QString accountId, qint64 seconds,
                                  QString reason)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("seconds"), seconds).insert(QStringLiteral("reason"), reason);
-    const QString path = memberPath(guildId, accountId, QStringLiteral("/timeout"));
+    const QString path = routes::timeout(guildId, accountId);
     return guildWrite(guildId, m_api.put(path, body));
 }
 
-QCoro::Task<QList<AuditEntry>> Workspace::audit(QString guildId)
+QCoro::Task<QList<AuditEntry>> ServerAdmin::audit(QString guildId)
 {
-    const JsonValue answer = co_await m_api.get(guildPath(guildId, QStringLiteral("/audit")));
+    const JsonValue answer = co_await m_api.get(routes::audit(guildId));
     co_return listOf<AuditEntry>(answer);
 }
 
-QCoro::Task<> Workspace::report(QString kind, QList<std::pair<QString, QString>> target,
+QCoro::Task<> ServerAdmin::report(ReportKind kind, QList<std::pair<QString, QString>> target,
                                 QString comment, QString reason)
 {
     OrderedJsonObject body;
-    body.insert(QStringLiteral("kind"), kind);
+    body.insert(QStringLiteral("kind"), wireName(kind));
     for (const auto &[key, value] : target)
         body.insert(key, value);
     body.insert(QStringLiteral("reason"), reason);
     if (!comment.isEmpty())
         body.insert(QStringLiteral("comment"), comment);
     const JsonBody request(body);
-    co_await m_api.post(QStringLiteral("/reports"), request);
-}
-
-// ---- notification settings ----
-
-QCoro::Task<> Workspace::setNotify(QString targetId, QString level,
-                                   std::optional<QDateTime> mutedUntil)
-{
-    OrderedJsonObject body;
-    body.insert(QStringLiteral("level"), level);
-    if (mutedUntil)
-        body.insert(QStringLiteral("muted_until"), model::isoTime(*mutedUntil));
-    const JsonBody request(body);
-    QPointer self(this);
-    const JsonValue answer =
-        co_await m_api.put(QStringLiteral("/me/notifications/") + pathSegment(targetId), request);
-    NotifySetting setting = NotifySetting::fromJson(answer);
-    if (!self || m_disposed)
-        co_return;
-    m_notifySettings.insert(targetId, std::move(setting));
-    notifyListeners();
+    co_await m_api.post(routes::reports(), request);
 }

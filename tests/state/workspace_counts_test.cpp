@@ -2,6 +2,8 @@
 // from them stops at the end of the range, so a badge never wraps and a reaction never vanishes.
 #include "workspace_fixture.h"
 
+#include "support/named_cases.h"
+
 #include <functional>
 #include <limits>
 
@@ -17,7 +19,6 @@ class WorkspaceCounts : public WorkspaceFixture
 protected:
     void SetUp() override
     {
-        useServices();
         backend.once("GET", "/api/v1/channels/101/messages",
                      FakeReply::json(200, "[" + messageJson("420", "101", "2",
                                                             R"("reactions":[)"
@@ -41,7 +42,7 @@ QString mentions(const Workspace &s)
 QString reactions(const Workspace &s)
 {
     QStringList out;
-    for (const Message &m : s.messages().value("101"))
+    for (const Message &m : s.messages().messagesIn("101"))
         for (const Reaction &r : m.reactions)
             out << QString("%1x%2%3").arg(r.emoji).arg(r.count).arg(r.me ? "*" : "");
     return out.join(' ');
@@ -55,11 +56,6 @@ struct CountCase
     std::function<QString(const Workspace &)> probe;
     QString expected;
 };
-
-void PrintTo(const CountCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class WorkspaceCountEvents : public WorkspaceCounts, public testing::WithParamInterface<CountCase>
 {
@@ -85,7 +81,7 @@ TEST_P(WorkspaceCountEvents, StopAtTheEndsOfTheRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceCountEvents, testing::ValuesIn(kCountCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 // The finder's notice is the server's count less the finder's own; the difference of the two
 // extremes stops at the end of the range.

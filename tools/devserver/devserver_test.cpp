@@ -258,23 +258,24 @@ TEST_F(DevServerTest, ReadyReadsThroughTheModels)
     EXPECT_FALSE(snapshot.calls.isEmpty());
 
     // People: mixed presences, custom statuses and games; friends and a request.
-    QSet<QString> statuses;
+    QSet<PresenceStatus> statuses;
     for (const Presence &presence : snapshot.presences)
         statuses.insert(presence.status);
-    EXPECT_EQ(statuses, (QSet<QString>{"online", "idle", "busy"}));
+    EXPECT_EQ(statuses, (QSet<PresenceStatus>{PresenceStatus::Online, PresenceStatus::Idle,
+                                              PresenceStatus::Busy}));
     EXPECT_GE(count(snapshot.presences, [](const Presence &p) { return p.customStatus; }), 30);
     EXPECT_GE(count(snapshot.presences, [](const Presence &p) { return p.activity; }), 20);
     EXPECT_GE(count(snapshot.relationships,
-                    [](const Relationship &r) { return r.kind == "friend"; }), 5);
+                    [](const Relationship &r) { return r.kind == RelationshipKind::Friend; }), 5);
     EXPECT_GE(count(snapshot.relationships,
-                    [](const Relationship &r) { return r.kind == "incoming"; }), 1);
+                    [](const Relationship &r) { return r.kind == RelationshipKind::Incoming; }), 1);
 
     // Conversations: direct and group ones, some unread, a message request.
     const QList<Conversation> &conversations = snapshot.conversations;
     EXPECT_GE(count(conversations, [](const Conversation &c) { return !c.group; }), 4);
     EXPECT_GE(count(conversations, [](const Conversation &c) { return c.group; }), 2);
     EXPECT_GE(count(conversations, [](const Conversation &c) { return c.channel.unread(); }), 3);
-    EXPECT_EQ(count(conversations, [](const Conversation &c) { return c.state == "request"; }), 1);
+    EXPECT_EQ(count(conversations, [](const Conversation &c) { return c.state == ConversationState::Request; }), 1);
     EXPECT_EQ(conversations[0].channel.name, "Mira");
 
     // The reloads of a server and of the conversations give what READY gave.
@@ -590,7 +591,7 @@ TEST_F(DevServerTest, LivelyMembersActOnTheGateway)
             }
         } else if (event.t == "PRESENCE_UPDATE") {
             const Presence presence = Presence::fromJson(event.d);
-            if (presence.status == "offline") {
+            if (presence.status == PresenceStatus::Offline) {
                 EXPECT_FALSE(seats.contains(presence.accountId)) << "offline in a voice room";
                 presences.remove(presence.accountId);
             } else {
@@ -629,8 +630,8 @@ TEST_F(DevServerTest, LivelyMembersActOnTheGateway)
         EXPECT_EQ(seats.value(it.key()), it.value()) << it.key().toStdString();
     for (auto it = seats.begin(); it != seats.end(); ++it)
         EXPECT_EQ(seatsNow.value(it.key()), it.value()) << it.key().toStdString();
-    QHash<QString, QString> statusesNow;
-    QHash<QString, QString> statuses;
+    QHash<QString, PresenceStatus> statusesNow;
+    QHash<QString, PresenceStatus> statuses;
     for (const Presence &presence : now.presences)
         statusesNow.insert(presence.accountId, presence.status);
     for (const Presence &presence : std::as_const(presences))

@@ -47,7 +47,8 @@ Conversation Conversation::fromJson(const JsonValue &value, const QString &myId)
         .channel = std::move(channel),
         .group = isGroup(f.get<"kind">()),
         .members = std::move(members),
-        .state = f.get<"state">().textOr(QStringLiteral("open")),
+        .state = f.get<"state">().isNull() ? ConversationState::Open
+                                        : wireValue(f.get<"state">(), ConversationState::Open),
         .ownerId = f.get<"owner_id">().optText(),
         .name = std::move(name),
         .iconUrl = f.get<"icon_url">().optText(),

@@ -8,7 +8,7 @@ NotifySetting NotifySetting::fromJson(const JsonValue &value)
     const JsonFields<"target_id", "level", "muted_until"> f(value);
     return NotifySetting{
         .targetId = f.get<"target_id">().text(),
-        .level = f.get<"level">().text(),
+        .level = wireValue(f.get<"level">(), NotificationLevel::Inherit),
         .mutedUntil = model::optTime(f.get<"muted_until">()),
     };
 }

@@ -22,7 +22,7 @@ Presence Presence::fromJson(const JsonValue &value)
                      "game_id", "mobile", "stream"> f(value);
     return Presence{
         .accountId = f.get<"account_id">().text(),
-        .status = f.get<"status">().text(),
+        .status = wireValue(f.get<"status">(), PresenceStatus::Offline),
         .customStatus = statusLine(f.get<"custom_status">()),
         .activity = f.get<"activity">().optText(),
         .activitySince = model::optTime(f.get<"activity_since">()),
