@@ -119,7 +119,7 @@ TEST_P(ApiAnswerSizes, StopAtTheLimit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, ApiAnswerSizes, testing::ValuesIn(kSizes),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 // A refused request carries the status, the code and the answer's object.
 struct ErrorCase

@@ -2,6 +2,7 @@
 #include "api/routes.h"
 
 #include "support/qt_printers.h"
+#include "support/named_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,6 @@ struct RouteCase
     QString path;
     const char *expected;
 };
-
-void PrintTo(const RouteCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 // An id with "/" stays one segment, "%" is never read as an escape, a lone "." or ".." is no
 // dot segment, and "?" and "#" start no query or fragment.
@@ -102,6 +98,6 @@ TEST_P(Routes, PutEachIdInOneSegment)
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, Routes, testing::ValuesIn(kRoutes),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 } // namespace

@@ -1,5 +1,6 @@
 // Sums and differences of server counts stop at the ends of the 64-bit range.
 #include "api/saturating.h"
+#include "support/named_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,6 @@ struct SaturatingCase
     std::int64_t sum;
     std::int64_t difference;
 };
-
-void PrintTo(const SaturatingCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const SaturatingCase kCases[] = {
     {"small", 2, 3, 5, -1},
@@ -48,6 +44,6 @@ TEST_P(Saturating, StopsAtTheEndsOfTheRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, Saturating, testing::ValuesIn(kCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 }  // namespace

@@ -359,7 +359,7 @@ TEST_P(SessionStoreRefusals, KeepTheSessionForThisRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(Session, SessionStoreRefusals, testing::ValuesIn(kStoreRefusals),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(SessionFixture, AWorkingStoreKeepsTheTokenWithoutAWord)
 {

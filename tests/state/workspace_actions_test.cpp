@@ -1,6 +1,7 @@
 #include "state/workspace_fixture.h"
 
 #include "support/outcome.h"
+#include "support/named_cases.h"
 
 #include <QRegularExpression>
 
@@ -55,11 +56,6 @@ struct RequestCase
     std::function<QCoro::Task<>(Workspace &, const Message &)> act;   // given message 420
     QStringList expected;   // "N" in a body stands for a fresh nonce
 };
-
-void PrintTo(const RequestCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 template<typename T>
 QCoro::Task<> ignoring(QCoro::Task<T> task)
@@ -144,7 +140,7 @@ TEST_P(WorkspaceActionRequests, AreShapedAndEncoded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceActionRequests, testing::ValuesIn(kRequests),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(WorkspaceActions, EditAndPinChangeTheStoresCopyOnceTheServerAgrees)
 {

@@ -1,6 +1,7 @@
 #include "state/workspace_calls_fixture.h"
 
 #include "api/api_error.h"
+#include "support/named_cases.h"
 
 namespace {
 
@@ -49,11 +50,6 @@ struct WriteCase
     QStringList sent;   // the write, then its refresh when there is one
     QByteArray answer = "{}";
 };
-
-void PrintTo(const WriteCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const WriteCase kWrites[] = {
     {"update_guild",
@@ -140,7 +136,7 @@ TEST_P(WorkspaceWrites, SendOneRequestThenTheirRefresh)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceWrites, testing::ValuesIn(kWrites),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---- a refresh that fails after a successful write ----
 
@@ -153,11 +149,6 @@ struct RefreshCase
     Outcome outcome;       // what the caller gets
     QString guildOrder;    // what the store then holds
 };
-
-void PrintTo(const RefreshCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const StoreCall kBan = [](Workspace &s) { return s.admin().ban("20", "5", "spam"); };
 
@@ -189,7 +180,7 @@ TEST_P(WorkspaceFailedRefresh, LeavesTheWriteDone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceFailedRefresh, testing::ValuesIn(kRefreshes),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(WorkspaceAdmin, RefusedWriteRefreshesNothingAndReachesTheCaller)
 {
@@ -208,11 +199,6 @@ struct UploadCase
     StoreCall call;
     QStringList after;   // the requests after the upload
 };
-
-void PrintTo(const UploadCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const Crop kCrop{.x = 1, .y = 2, .size = 3};
 
@@ -253,7 +239,7 @@ TEST_P(WorkspaceUploads, StopWhenTheUploadFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceUploads, testing::ValuesIn(kUploads),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(WorkspaceAdmin, UploadGoesOnlyToAWebAddress)
 {

@@ -1,6 +1,7 @@
 #include "state/workspace_fixture.h"
 
 #include "state/draft.h"
+#include "support/named_cases.h"
 
 namespace {
 
@@ -170,11 +171,6 @@ struct DraftCase
     bool empty;
 };
 
-void PrintTo(const DraftCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 const DraftCase kDrafts[] = {
     {"cursor", {.text = "hi", .selectionStart = 2, .selectionEnd = 2}, R"({"t":"hi","s":2,"e":2})", false},
     {"selection_at_start", {.text = "hi", .selectionStart = 0, .selectionEnd = 2}, R"({"t":"hi","s":0,"e":2})", false},
@@ -200,6 +196,6 @@ TEST_P(DraftForms, WriteAndReadBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, DraftForms, testing::ValuesIn(kDrafts),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 } // namespace

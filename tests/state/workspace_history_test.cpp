@@ -3,6 +3,7 @@
 #include "api/models/model_reading.h"
 
 #include "support/outcome.h"
+#include "support/named_cases.h"
 
 #include <QRandomGenerator>
 
@@ -149,11 +150,6 @@ struct ReadCase
     QString marks;     // last message / last read / mentions afterwards
 };
 
-void PrintTo(const ReadCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 const ReadCase kReads[] = {
     {"unread", "102", R"({"message_id":"700"})", "700/700/0"},
     {"never_read", "104", R"({"message_id":"700"})", "700/700/0"},
@@ -194,7 +190,7 @@ TEST_P(WorkspaceReadMarks, OnlyForUnreadChannels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceReadMarks, testing::ValuesIn(kReads),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(WorkspaceHistory, FailedReadRequestKeepsTheLocalMark)
 {

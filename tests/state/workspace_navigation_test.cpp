@@ -1,6 +1,7 @@
 #include "state/workspace_fixture.h"
 
 #include "support/outcome.h"
+#include "support/named_cases.h"
 
 #include <functional>
 
@@ -50,11 +51,6 @@ struct OpenCase
     QString place;
     int notifications = 1;
 };
-
-void PrintTo(const OpenCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const OpenCase kOpens[] = {
     {"home", [](Workspace &s) { s.place().openHome(); }, "home, guild 10, channel -"},
@@ -109,7 +105,7 @@ TEST_P(WorkspaceOpening, LeavesThePlaceAndNotifiesOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceOpening, testing::ValuesIn(kOpens),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(WorkspaceNavigation, OneNotificationPerOpening)
 {

@@ -1,6 +1,7 @@
 #include "state/workspace_calls_fixture.h"
 
 #include "api/api_error.h"
+#include "support/named_cases.h"
 
 namespace {
 
@@ -130,11 +131,6 @@ struct CallCase
     QByteArray answer = "{}";
 };
 
-void PrintTo(const CallCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 const QByteArray kChangedMe = meJson("Changed");
 
 const CallCase kCalls[] = {
@@ -192,7 +188,7 @@ TEST_P(WorkspacePeopleCalls, SendOneRequestThenTheirRefresh)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspacePeopleCalls, testing::ValuesIn(kCalls),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(WorkspacePeople, RelationshipsChangeWithTheAnswer)
 {
@@ -273,11 +269,6 @@ struct PictureCase
     QByteArray answer = "{}";
 };
 
-void PrintTo(const PictureCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 const Crop kCrop{.x = 4, .y = 5, .size = 6};
 
 const PictureCase kPictures[] = {
@@ -313,7 +304,7 @@ TEST_P(WorkspacePictures, StopWhenTheUploadFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspacePictures, testing::ValuesIn(kPictures),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---- presence and privacy ----
 
@@ -340,11 +331,6 @@ struct PrivacyCase
     QByteArray body;
     bool looks;   // the game watch decides again
 };
-
-void PrintTo(const PrivacyCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const PrivacyCase kPrivacy[] = {
     {"share_hours", {.shareHours = true},
@@ -374,7 +360,7 @@ TEST_P(WorkspacePrivacy, SendsTheCurrentRequiredChoices)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspacePrivacy, testing::ValuesIn(kPrivacy),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---- showcase, devices, data and the Discord link ----
 

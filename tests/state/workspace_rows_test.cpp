@@ -5,6 +5,7 @@
 #include "api/api_error.h"
 
 #include "support/outcome.h"
+#include "support/named_cases.h"
 
 #include <QSignalSpy>
 
@@ -204,11 +205,6 @@ struct ReactionCase
     bool tells;
 };
 
-void PrintTo(const ReactionCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 class WorkspaceReactionRows : public WorkspaceRows, public testing::WithParamInterface<ReactionCase>
 {
 };
@@ -238,7 +234,7 @@ TEST_P(WorkspaceReactionRows, TellTheRowOnlyWhenTheMessageChanges)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceReactionRows, testing::ValuesIn(kReactions),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(WorkspaceRows, ActionsTellTheirRows)
 {

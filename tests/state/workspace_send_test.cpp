@@ -3,6 +3,7 @@
 #include "api/api_error.h"
 
 #include "support/outcome.h"
+#include "support/named_cases.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -121,11 +122,6 @@ struct BodyCase
     QByteArray expected;   // "N" stands for the nonce
 };
 
-void PrintTo(const BodyCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 const BodyCase kBodies[] = {
     {"plain", "hi", std::nullopt, std::nullopt, R"({"content":"hi","nonce":"N"})"},
     {"reply", "hi", "420", std::nullopt, R"({"content":"hi","nonce":"N","reply_to":"420"})"},
@@ -153,7 +149,7 @@ TEST_P(WorkspaceSendBodies, HoldOnlyWhatTheMessageHas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceSendBodies, testing::ValuesIn(kBodies),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Where a delivery fails and what that leaves: a refused message is removed and its error goes
 // back; any other failure keeps the copy, marked failed.
@@ -166,11 +162,6 @@ struct FailureCase
     FakeReply reply;
     bool kept;
 };
-
-void PrintTo(const FailureCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const FailureCase kFailures[] = {
     {"post_forbidden", Step::Post, FakeReply::json(403, R"({"error":"missing_access"})"), false},
@@ -223,7 +214,7 @@ TEST_P(WorkspaceSendFailures, RemoveRefusedCopiesAndKeepTheOthers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceSendFailures, testing::ValuesIn(kFailures),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(WorkspaceSend, RefusalHandsTheServersErrorBack)
 {

@@ -4,6 +4,7 @@
 #include "api/path_segment.h"
 
 #include "support/outcome.h"
+#include "support/named_cases.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -37,11 +38,6 @@ struct PlaceCase
     std::optional<QString> channelId;
 };
 
-void PrintTo(const PlaceCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 const PlaceCase kPlaces[] = {
     {"first_server_first_text", std::nullopt, readyJson(), false, "10", "101"},
     {"server_gone", readyJson({kGuilds[1], kGuilds[0]}), readyJson({kGuilds[0]}), false, "10",
@@ -71,7 +67,7 @@ TEST_P(WorkspaceReadyPlace, KeepsOrMovesThePlace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceReadyPlace, testing::ValuesIn(kPlaces),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(WorkspaceStore, ReadyFillsTheStoreAndLoadsThePlace)
 {
@@ -129,11 +125,6 @@ struct BrokenReadyCase
     QByteArray ready;
 };
 
-void PrintTo(const BrokenReadyCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 const BrokenReadyCase kBrokenReadies[] = {
     {"unknown_channel_kind",
      readyJson({kGuilds[0], guildJson("20", {channelJson("201", "text", 0),
@@ -163,7 +154,7 @@ TEST_P(WorkspaceBrokenReady, LeavesTheStoreAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceBrokenReady, testing::ValuesIn(kBrokenReadies),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(WorkspaceStore, FirstReadyThatDoesNotReadLeavesTheStoreUnloaded)
 {
@@ -180,11 +171,6 @@ struct GifCase
     QByteArray key;   // the second READY's member, or empty for none
     bool kept;
 };
-
-void PrintTo(const GifCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const GifCase kGifKeys[] = {
     {"same_key", R"("gif_key":"k1")", true},
@@ -207,7 +193,7 @@ TEST_P(WorkspaceGifKey, DropsTheClientWhenTheKeyChanges)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceGifKey, testing::ValuesIn(kGifKeys),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(WorkspaceStore, ReadyStartsTheServicesOfItsFeatures)
 {
@@ -232,11 +218,6 @@ struct EventCase
     QString expected;
     bool notifies = true;
 };
-
-void PrintTo(const EventCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 QString messageIds(const Workspace &s, const QString &channel = "101")
 {
@@ -458,7 +439,7 @@ TEST_P(WorkspaceEvents, ChangeTheStoreAndNotifyOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceEvents, testing::ValuesIn(kEvents),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Data that does not fit a row drops the event whole: nothing changes, nobody is notified.
 struct MalformedCase
@@ -467,11 +448,6 @@ struct MalformedCase
     const char *t;
     QByteArray d;
 };
-
-void PrintTo(const MalformedCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const MalformedCase kMalformed[] = {
     {"create_without_content", "MESSAGE_CREATE", R"({"id":"600","channel_id":"101","author_name":"A","created_at":"2026-01-02T03:04:05Z"})"},
@@ -517,7 +493,7 @@ TEST_P(WorkspaceMalformedEvents, ChangeNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceMalformedEvents, testing::ValuesIn(kMalformed),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(WorkspaceStore, GuildUpdateReloadsAndA404DropsTheServer)
 {
@@ -603,11 +579,6 @@ struct GateCase
     QStringList calls;
 };
 
-void PrintTo(const GateCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 const QByteArray kAllFeatures = R"(["partners","feedback","party_intersection","game_sessions"])";
 
 const GateCase kGates[] = {
@@ -644,7 +615,7 @@ TEST_P(WorkspaceGates, CallTheServicesOfTheOnFeatures)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceGates, testing::ValuesIn(kGates),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(WorkspaceStore, InviteChangeReloadsTheConversationsWithPartnersOn)
 {
@@ -768,11 +739,6 @@ struct SoundLengthCase
     long long expectedMs;
 };
 
-void PrintTo(const SoundLengthCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 const SoundLengthCase kSoundLengths[] = {
     {"short_is_raised", 0, 120, 300},    {"long_is_cut", 0, 9000, 5000},
     {"inside", 1000, 3500, 2500},        {"fraction_truncated", 0, 1234.9, 1234},
@@ -789,7 +755,7 @@ TEST_P(SoundPlayLength, IsClamped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, SoundPlayLength, testing::ValuesIn(kSoundLengths),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(WorkspaceStore, SoundPlayShowsUntilItEndsOrStops)
 {

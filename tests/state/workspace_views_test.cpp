@@ -1,4 +1,5 @@
 #include "state/workspace_fixture.h"
+#include "support/named_cases.h"
 
 #include <QSignalSpy>
 
@@ -64,11 +65,6 @@ struct ViewCase
     std::function<QString(ServiceLog &, Workspace &)> probe;
     QString expected;
 };
-
-void PrintTo(const ViewCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 QString flag(bool on)
 {
@@ -260,7 +256,7 @@ TEST_P(WorkspaceViewRules, Hold)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceViewRules, testing::ValuesIn(kViews),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(WorkspaceViews, PartnerNamesCountWithTheFeature)
 {

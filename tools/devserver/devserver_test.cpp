@@ -23,6 +23,7 @@
 #include "state/session.h"
 #include "support/async.h"
 #include "support/outcome.h"
+#include "support/named_cases.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -446,7 +447,7 @@ TEST_P(DevServerPages, AnswerTheQuery)
 }
 
 INSTANTIATE_TEST_SUITE_P(DevServer, DevServerPages, testing::ValuesIn(kPages),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 TEST_F(DevServerTest, AQueryThatDoesNotReadIsRefused)
 {

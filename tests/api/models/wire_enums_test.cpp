@@ -7,6 +7,7 @@
 #include "api/models/presence.h"
 #include "api/models/relationship.h"
 #include "api/models/wire_enums.h"
+#include "support/named_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -46,11 +47,6 @@ struct ReadCase
     std::function<QString()> read;
     const char *expected;
 };
-
-void PrintTo(const ReadCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 QString presence(const char *status)
 {
@@ -124,6 +120,6 @@ TEST_P(WireReads, FallBackOnlyForUnknownTexts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, WireReads, testing::ValuesIn(kReads),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 } // namespace

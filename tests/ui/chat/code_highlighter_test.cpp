@@ -2,6 +2,7 @@
 #include "ui/chat/code_highlighter.h"
 
 #include "support/qt_printers.h"
+#include "support/named_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,6 @@ struct HighlightCase {
     const char16_t *code;
     const char16_t *coloured;
 };
-
-void PrintTo(const HighlightCase &c, std::ostream *out) { *out << c.name; }
 
 const HighlightCase kCases[] = {
     {"no_tag_no_colour", "", u"if (x) return 1; // c", u""},
@@ -75,7 +74,7 @@ TEST_P(CodeHighlighting, ColoursByTag)
 }
 
 INSTANTIATE_TEST_SUITE_P(Code, CodeHighlighting, testing::ValuesIn(kCases),
-                         [](const auto &test) { return std::string(test.param.name); });
+                         CaseName());
 
 TEST(CodeHighlighting, RunsGiveTheCodeBackUnchanged)
 {

@@ -8,6 +8,7 @@
 #include "ui/chat/time_text.h"
 #include "support/fake_backend.h"
 #include "support/qt_printers.h"
+#include "support/named_cases.h"
 #include "ui/common/picture_cache.h"
 
 #include <QApplication>
@@ -57,8 +58,6 @@ struct TrailingCase {
     const char16_t *last;   // the last paragraph's text
 };
 
-void PrintTo(const TrailingCase &c, std::ostream *out) { *out << c.name; }
-
 const TrailingCase kTrailing[] = {
     {"one_run_is_one_text", u"a\nb", 1, u"a\nb (edited)"},
     {"quote_last", u"a\n> b", 2, u"b (edited)"},
@@ -79,7 +78,7 @@ TEST_P(EditedMark, FollowsTheLastBlock)
 }
 
 INSTANTIATE_TEST_SUITE_P(Markdown, EditedMark, testing::ValuesIn(kTrailing),
-                         [](const auto &test) { return std::string(test.param.name); });
+                         CaseName());
 
 MentionScope scopeFor(QStringList *opened = nullptr)
 {

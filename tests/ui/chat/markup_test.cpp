@@ -2,6 +2,7 @@
 #include "ui/chat/markup.h"
 
 #include "support/qt_printers.h"
+#include "support/named_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,6 @@ struct BlockCase {
     const char16_t *text;
     const char16_t *blocks;
 };
-
-void PrintTo(const BlockCase &c, std::ostream *out) { *out << c.name; }
 
 const BlockCase kBlocks[] = {
     {"empty_text", u"", u"L[]"},
@@ -92,7 +91,7 @@ TEST_P(MarkupBlocks, SplitAsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Markup, MarkupBlocks, testing::ValuesIn(kBlocks),
-                         [](const auto &test) { return std::string(test.param.name); });
+                         CaseName());
 
 TEST(MarkupBlocks, BetweenFencesTheLineBreakOpensTheNextRun)
 {
@@ -129,8 +128,6 @@ struct InlineCase {
     const char16_t *text;
     const char16_t *pieces;
 };
-
-void PrintTo(const InlineCase &c, std::ostream *out) { *out << c.name; }
 
 const InlineCase kInline[] = {
     // Precedence: the earliest piece wins, and at one position the first kind.
@@ -215,7 +212,7 @@ TEST_P(MarkupInline, SplitsIntoPieces)
 }
 
 INSTANTIATE_TEST_SUITE_P(Markup, MarkupInline, testing::ValuesIn(kInline),
-                         [](const auto &test) { return std::string(test.param.name); });
+                         CaseName());
 
 TEST(MarkupInline, MaskedLinkWordsHoldAtMost200Characters)
 {

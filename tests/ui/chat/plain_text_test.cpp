@@ -3,6 +3,7 @@
 #include "ui/chat/plain_text.h"
 
 #include "support/qt_printers.h"
+#include "support/named_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@ struct PlainCase {
     const char16_t *text;
     const char16_t *plain;
 };
-
-void PrintTo(const PlainCase &c, std::ostream *out) { *out << c.name; }
 
 const PlainCase kPlain[] = {
     {"gif_address_alone", u"  https://media.klipy.com/a/b.gif ", u"GIF"},
@@ -52,7 +51,7 @@ TEST_P(PlainTexts, FlattenToOneLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Plain, PlainTexts, testing::ValuesIn(kPlain),
-                         [](const auto &test) { return std::string(test.param.name); });
+                         CaseName());
 
 TEST(PlainTexts, WorkWithoutANameLookup)
 {

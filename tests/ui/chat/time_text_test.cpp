@@ -4,6 +4,7 @@
 #include "l10n/l10n_en.h"
 #include "l10n/l10n_ru.h"
 #include "support/qt_printers.h"
+#include "support/named_cases.h"
 
 #include <QTimeZone>
 
@@ -20,8 +21,6 @@ struct RelativeCase {
     const char16_t *english;
     const char16_t *russian;
 };
-
-void PrintTo(const RelativeCase &c, std::ostream *out) { *out << c.name; }
 
 const RelativeCase kRelative[] = {
     {"same_instant", 0, u"now", u"сейчас"},
@@ -56,7 +55,7 @@ TEST_P(RelativeTimes, RoundAndCapTheirUnitInBothLanguages)
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, RelativeTimes, testing::ValuesIn(kRelative),
-                         [](const auto &test) { return std::string(test.param.name); });
+                         CaseName());
 
 TEST(RelativeTimes, DropFractionsOfASecond)
 {

@@ -4,6 +4,7 @@
 #include "ui/chat/wire_forms.h"
 
 #include "support/qt_printers.h"
+#include "support/named_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,6 @@ struct QueryCase {
     std::optional<QString> mention;
     std::optional<QString> channel;
 };
-
-void PrintTo(const QueryCase &c, std::ostream *out) { *out << c.name; }
 
 const QString k32 = QString(32, u'a');
 
@@ -56,7 +55,7 @@ TEST_P(TypedQueries, FindTheWordBeforeTheCaret)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wire, TypedQueries, testing::ValuesIn(kQueries),
-                         [](const auto &test) { return std::string(test.param.name); });
+                         CaseName());
 
 TEST(InsertChoice, ReplacesTheTypedWordAndPutsTheCaretBehindTheSpace)
 {
@@ -187,8 +186,6 @@ struct WireCase {
     const char16_t *wire;
 };
 
-void PrintTo(const WireCase &c, std::ostream *out) { *out << c.name; }
-
 const WireCase kWire[] = {
     {"person", u"hi @anna!", u"hi <@1>!"},
     {"two_people", u"@anna @joanna", u"<@1> <@3>"},
@@ -225,7 +222,7 @@ TEST_P(ToWire, WritesTokensForKnownNames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wire, ToWire, testing::ValuesIn(kWire),
-                         [](const auto &test) { return std::string(test.param.name); });
+                         CaseName());
 
 TEST(ToWire, RolesWithEmptyNamesAreNeverWritten)
 {

@@ -16,6 +16,7 @@
 #include "l10n/active_language.h"
 #include "support/async.h"
 #include "support/fake_backend.h"
+#include "support/named_cases.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -33,11 +34,6 @@ struct InitialsCase {
     const char16_t *one;   // count 1
     const char16_t *two;   // count 2
 };
-
-void PrintTo(const InitialsCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const InitialsCase kInitials[] = {
     {"empty", u"", u"?", u"?"},
@@ -68,7 +64,7 @@ TEST_P(AvatarInitials, TakeWholeClustersUpperCased)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, AvatarInitials, testing::ValuesIn(kInitials),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(Avatar, CircleShowsOneInitialRoundedSquareTwoAtTheSmallerFont)
 {
@@ -101,11 +97,6 @@ struct DotCase {
     qreal height;
 };
 
-void PrintTo(const DotCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 const DotCase kPhones[] = {
     {"small_clamps_up", 10, 8, 12},
     {"large_clamps_down", 40, 16, 22},
@@ -122,7 +113,7 @@ TEST_P(PhoneSize, IsClamped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dot, PhoneSize, testing::ValuesIn(kPhones),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(Avatar, MobileDotOfAFortyPixelAvatarStandsOnABackingOverTheCorner)
 {
@@ -263,11 +254,6 @@ struct BadgeCase {
     const char *text;
 };
 
-void PrintTo(const BadgeCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 const BadgeCase kBadges[] = {
     {"zero", 0, "0"}, {"one", 1, "1"}, {"ninety_nine", 99, "99"},
     {"hundred", 100, "99+"}, {"many", 12345, "99+"},
@@ -286,7 +272,7 @@ TEST_P(CountBadgeText, CapsAtNinetyNine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, CountBadgeText, testing::ValuesIn(kBadges),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(CountBadge, ALabelIsReadInsteadOfTheNumber)
 {
@@ -429,11 +415,6 @@ struct NavColourCase {
     int weight;
 };
 
-void PrintTo(const NavColourCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 const NavColourCase kNavColours[] = {
     {"plain", {.label = "a"}, &TarvolinPalette::textSecondary, 500},
     {"selected", {.label = "a", .selected = true}, &TarvolinPalette::text, 600},
@@ -454,7 +435,7 @@ TEST_P(NavRowColour, FollowsSelectionUnreadAndMute)
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, NavRowColour, testing::ValuesIn(kNavColours),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(NavRow, ALongLabelIsCutToLeaveRoomForItsTagAndTrailingView)
 {

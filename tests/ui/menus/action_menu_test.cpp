@@ -10,6 +10,7 @@
 #include "design_system/motion.h"
 #include "design_system/theme.h"
 #include "support/async.h"
+#include "support/named_cases.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -72,11 +73,6 @@ struct MenuOrderCase {
     const char *expected;
 };
 
-void PrintTo(const MenuOrderCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 const MenuOrderCase kMenuOrders[] = {
     {"two_groups_no_quick", {}, false, {group({"a", "b"}), group({"c"})}, "a b | c"},
     {"before_and_quick", group({"p"}), true, {group({"a"}), group({"b"})}, "p | quick | a | b"},
@@ -105,7 +101,7 @@ TEST_P(MenuOrder, PutsSeparatorsBetweenTheParts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, MenuOrder, testing::ValuesIn(kMenuOrders),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(SheetOrder, QuickRowThenEveryGroupAfterADivider)
 {
@@ -312,11 +308,6 @@ struct PlacementCase {
     QPoint expected;
 };
 
-void PrintTo(const PlacementCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 const PlacementCase kPlacements[] = {
     {"room_below_right", {100, 100}, {240, 200}, {100, 100}},
     {"near_right_edge_opens_left", {700, 100}, {240, 200}, {460, 100}},
@@ -337,7 +328,7 @@ TEST_P(MenuPlacement, FlipsAtTheEdgesAndStaysInside)
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, MenuPlacement, testing::ValuesIn(kPlacements),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(ActionItem, ADangerActionIsInTheDangerColourInBothForms)
 {
@@ -356,11 +347,6 @@ struct FormCase {
     int width;
     ActionForm form;
 };
-
-void PrintTo(const FormCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const FormCase kForms[] = {
     {"tiny", 320, ActionForm::sheet},
@@ -388,7 +374,7 @@ TEST_P(ActionsForm, NarrowWindowsGetASheetOthersAMenu)
 }
 
 INSTANTIATE_TEST_SUITE_P(Width, ActionsForm, testing::ValuesIn(kForms),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(ActionsTest, SheetRunsTheChosenRowAfterItHasClosed)
 {

@@ -1,5 +1,6 @@
 // Which places the quick switcher lists for a query and a mode, and in which order.
 #include "ui/quick_switcher/switcher_rows.h"
+#include "support/named_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -75,11 +76,6 @@ const QueryCase kQueries[] = {
      u"gen", SwitcherMode::unread, {"gen-2", "gen-1"}},
 };
 
-void PrintTo(const QueryCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 class SwitcherQuery : public testing::TestWithParam<QueryCase> {};
 
 TEST_P(SwitcherQuery, ListsTheMatchesByRank)
@@ -93,7 +89,7 @@ TEST_P(SwitcherQuery, ListsTheMatchesByRank)
 }
 
 INSTANTIATE_TEST_SUITE_P(Switcher, SwitcherQuery, testing::ValuesIn(kQueries),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(SwitcherRank, IsTheBaseAndThreeMoreWhenTheNameDoesNotStartWithTheQuery)
 {

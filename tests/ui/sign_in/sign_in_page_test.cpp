@@ -7,6 +7,7 @@
 #include "state/session.h"
 #include "support/async.h"
 #include "support/fake_backend.h"
+#include "support/named_cases.h"
 #include "ui/sign_in/sign_in_note.h"
 #include "ui/sign_in/sign_in_title.h"
 
@@ -244,8 +245,6 @@ struct PressCase
     Qt::KeyboardModifiers modifiers;
 };
 
-void PrintTo(const PressCase &c, std::ostream *out) { *out << c.name; }
-
 const PressCase kPresses[] = {
     {"return", Qt::Key_Return, Qt::NoModifier},
     {"keypad_enter", Qt::Key_Enter, Qt::KeypadModifier},
@@ -271,7 +270,7 @@ TEST_P(SignInPageKeys, PressAFocusedButton)
 }
 
 INSTANTIATE_TEST_SUITE_P(SignIn, SignInPageKeys, testing::ValuesIn(kPresses),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(SignInPageTest, SendAgainHandsTheKeysToTheCodeField)
 {
