@@ -35,6 +35,13 @@ Api::Api(QUrl site, std::optional<QUrl> direct, QObject *parent)
 {
 }
 
+Api::~Api()
+{
+    // A reply that is never finished keeps its coroutine frames alive for good.
+    for (QNetworkReply *reply : m_client.findChildren<QNetworkReply *>())
+        reply->abort();
+}
+
 QCoro::Task<JsonValue> Api::get(QString path, Query query)
 {
     return send("GET", std::move(path), {.query = std::move(query)});

@@ -45,6 +45,8 @@ public:
 
     // `direct` is the default server, when there is one apart from the site.
     Api(QUrl site, std::optional<QUrl> direct, QObject *parent = nullptr);
+    // Ends the requests still waiting, so their callers resume with a failure instead of never.
+    ~Api() override;
 
     const QUrl &site() const { return m_site; }
     const std::optional<QUrl> &direct() const { return m_direct; }

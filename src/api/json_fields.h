@@ -48,7 +48,8 @@ private:
     static constexpr std::size_t kCount = sizeof...(Keys);
     static constexpr std::array<std::string_view, kCount> kKeys{Keys.view()...};
 
-    static consteval std::size_t indexOf(std::string_view key)
+    // constexpr rather than consteval: clang 14 refuses a consteval call in a constant here.
+    static constexpr std::size_t indexOf(std::string_view key)
     {
         for (std::size_t i = 0; i < kCount; ++i) {
             if (kKeys[i] == key)

@@ -114,12 +114,12 @@ TEST_P(ApiAnswerSizes, StopAtTheLimit)
         }
     };
     EXPECT_EQ(outcomeOf(fetch()), GetParam().expected);
-    if (GetParam().expected == Outcome::Malformed)
+    if (GetParam().expected == Outcome::Malformed) {
         EXPECT_NE(problem.find("answer larger than 4096 bytes"), std::string::npos) << problem;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Api, ApiAnswerSizes, testing::ValuesIn(kSizes),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Api, ApiAnswerSizes, testing::ValuesIn(kSizes), CaseName());
 
 // A refused request carries the status, the code and the answer's object.
 struct ErrorCase

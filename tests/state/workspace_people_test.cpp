@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Workspace, WorkspacePerson,
                                          std::pair<QString, QString>{"7", "Seven"},
                                          std::pair<QString, QString>{"8", "Eight"},
                                          std::pair<QString, QString>{"99", "-"}),
-                         [](const auto &info) {
-                             return "account_" + info.param.first.toStdString();
+                         [](const auto &row) {
+                             return "account_" + row.param.first.toStdString();
                          });
 
 // ---- what is shared with a person ----

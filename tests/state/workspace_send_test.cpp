@@ -293,7 +293,7 @@ TEST_P(WorkspaceSendOrder, ServerCopyShowsOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceSendOrder, testing::Bool(),
-                         [](const auto &info) { return info.param ? "event_first" : "answer_first"; });
+                         [](const auto &row) { return row.param ? "event_first" : "answer_first"; });
 
 TEST_F(WorkspaceSend, ConcurrentSendsMeetTheirOwnCopies)
 {
