@@ -65,53 +65,60 @@ void deliver(const QString &t, QByteArrayView json)
 void readChannel(const Workspace &s, const Channel &channel)
 {
     s.channelById(channel.id);
-    s.voiceIn(channel.id);
-    s.levelOf(channel.id);
-    s.muted(channel.id);
-    s.typingIn(channel.id);
-    s.mentionsShown(channel);
-    s.showsUnread(channel);
+    s.calls().voiceIn(channel.id);
+    s.servers().levelOf(channel.id);
+    s.servers().muted(channel.id);
+    s.messages().typingIn(channel.id);
+    s.servers().mentionsShown(channel);
+    s.servers().showsUnread(channel);
 }
 
 void readViews(const Workspace &s)
 {
-    s.guild();
-    s.channel();
-    s.conversation();
-    s.requests();
-    s.incoming();
-    s.homeUnread();
-    s.authorsHere();
-    s.back();
-    for (const QString &guildId : s.guildOrder()) {
-        fuzz::require(s.guilds().contains(guildId), "a server in the order is not held");
-        const GuildView &view = s.guilds()[guildId];
+    const Place &place = s.place();
+    place.guild();
+    place.channel();
+    place.conversation();
+    place.authorsHere();
+    place.back();
+    s.conversations().requests();
+    s.conversations().homeUnread();
+    s.people().incoming();
+    const Servers &servers = s.servers();
+    for (const QString &guildId : servers.guildOrder()) {
+        fuzz::require(servers.guilds().contains(guildId), "a server in the order is not held");
+        const GuildView &view = servers.guilds()[guildId];
         for (const Channel &channel : view.channels)
             readChannel(s, channel);
-        s.myRoles(guildId);
-        s.expressionsOf(guildId);
+        servers.myRoles(guildId);
+        servers.expressionsOf(guildId);
     }
-    for (const auto &[guildId, members] : s.members())
-        for (const Member &member : members) {
-            s.roleColor(guildId, member.accountId);
-            s.member(guildId, member.accountId);
+    for (const auto &[guildId, members] : servers.members())
+        for (const Member &member : members.items()) {
+            servers.roleColor(guildId, member.accountId);
+            fuzz::require(servers.member(guildId, member.accountId), "a listed member is not found");
         }
-    for (const Conversation &conversation : s.conversations()) {
+    for (const Conversation &conversation : s.conversations().list()) {
         readChannel(s, conversation.channel);
         for (const Member &member : conversation.members) {
-            s.nameOf(member.accountId);
-            s.statusOf(member.accountId);
-            s.voiceChannelOf(member.accountId);
+            s.people().nameOf(member.accountId);
+            s.people().statusOf(member.accountId);
+            s.calls().voiceChannelOf(member.accountId);
         }
     }
-    for (const QList<Message> &messages : s.messages())
-        for (const Message &message : messages) {
-            s.callsMe(message);
+    const Messages &messages = s.messages();
+    for (const QString &channelId : messages.listedChannels()) {
+        const QList<Message> &list = messages.messagesIn(channelId);
+        for (qsizetype row = 0; row < list.size(); ++row) {
+            const Message &message = list[row];
+            fuzz::require(messages.rowOf(channelId, message.id) == row, "the id index is off");
+            messages.callsMe(message);
             if (message.authorId)
-                s.nameOf(*message.authorId);
+                s.people().nameOf(*message.authorId);
         }
-    for (const auto &[accountId, relationship] : s.relationships())
-        s.statusOf(accountId);
+    }
+    for (const auto &[accountId, relationship] : s.people().relationships())
+        s.people().statusOf(accountId);
 }
 
 // Requests the store started end (they fail at once) before the next input, so that no task
@@ -158,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         readViews(store);
 
         deliver(QStringLiteral("READY"), kReady);
-        fuzz::require(store.guildOrder() == QStringList({"10", "20"}),
+        fuzz::require(store.servers().guildOrder() == QStringList({"10", "20"}),
                       "a valid READY no longer applies");
         readViews(store);
     }
