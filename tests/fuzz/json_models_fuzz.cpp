@@ -69,7 +69,7 @@ void walk(const JsonValue &value, int depth)
     attempt([&] { value.fieldCount(); });
     attempt([&] {
         std::size_t seen = 0;
-        for (const JsonValue item : value.items()) {
+        for (const JsonValue &item : value.items()) {
             walk(item, depth + 1);
             ++seen;
         }

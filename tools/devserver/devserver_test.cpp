@@ -282,7 +282,7 @@ TEST_F(DevServerTest, ReadyReadsThroughTheModels)
     // The reloads of a server and of the conversations give what READY gave.
     const QList<Conversation> reloaded = [&] {
         QList<Conversation> list;
-        for (const JsonValue item : runTask(api.get("/private-channels")).items())
+        for (const JsonValue &item : runTask(api.get("/private-channels")).items())
             list.append(Conversation::fromJson(item, me.id));
         return list;
     }();
@@ -432,7 +432,7 @@ TEST_P(DevServerPages, AnswerTheQuery)
     Api::Query query{{"after", "0"}, {"limit", "100"}};
     for (;;) {
         const JsonValue page = runTask(api.get("/channels/2011/messages", query));
-        for (const JsonValue message : page.items())
+        for (const JsonValue &message : page.items())
             ids.append(message["id"].text());
         if (page.size() < 100)
             break;

@@ -4,15 +4,13 @@
 
 #include "api/api_error.h"
 #include "api/detach.h"
+#include "api/pause.h"
 #include "l10n/l10n.h"
 #include "state/session.h"
 #include "ui/common/explain.h"
 #include "ui/common/open_external.h"
 
 #include <QPointer>
-#include <QTimer>
-
-#include <QCoroTimer>
 
 void SignInFlow::signInWithDiscord()
 {
@@ -60,12 +58,13 @@ QCoro::Task<> SignInFlow::discord()
         Q_EMIT changed();
         open(start.url);
         while (self && m_discordState == state) {
-            QTimer wait;
-            wait.setSingleShot(true);
-            wait.start(m_settings.discordPoll);
-            co_await wait;
+            auto *pause = new Pause(m_settings.discordPoll, this);
+            co_await pause->wait();
+            if (!self)
+                co_return;   // the pause went with the flow
+            pause->deleteLater();
             // Cancelled, or a newer attempt took over.
-            if (!self || m_discordState != state)
+            if (m_discordState != state)
                 co_return;
             std::optional<Verified> result;
             try {
