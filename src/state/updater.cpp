@@ -26,9 +26,10 @@
 
 namespace {
 
-const QRegularExpression kPlainVersion(QStringLiteral("^\\d+(\\.\\d+){0,3}$"));
-const QRegularExpression kInstallerName(QStringLiteral("^[A-Za-z0-9._-]+\\.exe$"));
-const QRegularExpression kDigits(QStringLiteral("^\\d+$"));
+// Anchored whole: "$" alone would let a final line break through.
+const QRegularExpression kPlainVersion(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+(\\.[0-9]+){0,3}")));
+const QRegularExpression kInstallerName(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]+\\.exe")));
+const QRegularExpression kDigits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
 
 qulonglong partOf(const QStringList &parts, qsizetype index)
 {
