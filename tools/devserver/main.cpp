@@ -23,6 +23,10 @@ int main(int argc, char **argv)
         QStringLiteral("Let the other members type, post, move between voice rooms and change "
                        "status every few seconds."));
     options.addOption(lively);
+    const QCommandLineOption newer(QStringLiteral("newer-release"),
+                                   QStringLiteral("Offer a release newer than the client, so that the "
+                                                  "update card shows."));
+    options.addOption(newer);
     options.process(app);
 
     QTextStream out(stdout);
@@ -44,6 +48,10 @@ int main(int argc, char **argv)
         << "devserver: start the client with TARVOLIN_SITE=" << base << " TARVOLIN_DIRECT=" << base
         << Qt::endl
         << "devserver: sign in with any address; its code is printed here" << Qt::endl;
+    if (options.isSet(newer)) {
+        server.serveReleases(true);
+        out << "devserver: offering release 0.4.0" << Qt::endl;
+    }
     if (options.isSet(lively)) {
         server.startLively();
         out << "devserver: lively: the other members type, post, join and leave voice rooms and "
