@@ -19,7 +19,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
-#include <QCoroSignal>
 #include <QCoroTimer>
 
 #include <stdexcept>
@@ -217,8 +216,7 @@ QCoro::Task<QString> Updater::download()
 
     const QDeadlineTimer headBy(m_setup.head);
     while (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() && !reply->isFinished()) {
-        const auto beat = co_await qCoro(&pulse, &ReplyPulse::beat,
-                                         std::chrono::milliseconds(headBy.remainingTime()));
+        const bool beat = co_await pulse.next(std::chrono::milliseconds(headBy.remainingTime()));
         if (!self || !reply)
             throw std::runtime_error("the download was dropped");
         if (!beat)
@@ -250,7 +248,7 @@ QCoro::Task<QString> Updater::download()
         }
         if (reply->isFinished() && reply->bytesAvailable() == 0)
             break;
-        const auto beat = co_await qCoro(&pulse, &ReplyPulse::beat, m_setup.idle);
+        const bool beat = co_await pulse.next(m_setup.idle);
         if (!self || !reply)
             throw std::runtime_error("the download was dropped");
         if (!beat && reply->bytesAvailable() == 0)

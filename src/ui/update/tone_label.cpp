@@ -21,14 +21,18 @@ void ToneLabel::setTone(QColor TarvolinPalette::*tone)
 
 void ToneLabel::colour()
 {
-    // Set through the style sheet: the theme's sheet would otherwise win over a palette.
-    setStyleSheet(QStringLiteral("color: %1;").arg((TarvolinTheme::paletteOf(this).*m_colour).name(QColor::HexArgb)));
+    // Set through the style sheet, since the theme's sheet would win over a palette; setting it
+    // changes the palette again, so only a new colour is set.
+    const QColor colour = TarvolinTheme::paletteOf(this).*m_colour;
+    if (colour == m_applied)
+        return;
+    m_applied = colour;
+    setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
 }
 
 void ToneLabel::changeEvent(QEvent *event)
 {
-    // Our own style sheet change is a style change too; only the theme's matters.
-    if (isThemeChange(event) && event->type() == QEvent::PaletteChange)
+    if (isThemeChange(event))
         colour();
     QLabel::changeEvent(event);
 }

@@ -23,4 +23,5 @@ private:
     void colour();
 
     QColor TarvolinPalette::*m_colour;
+    QColor m_applied;
 };

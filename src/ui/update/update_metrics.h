@@ -5,14 +5,14 @@
 
 namespace update_metrics {
 
-inline constexpr tokens::TextStyle body{14, 1.4, 0};
+inline constexpr tokens::TextStyle body{14, 1.4, 400};
 inline constexpr tokens::TextStyle strong{14, 1.4, 600};
-inline constexpr tokens::TextStyle small{13, 1.4, 0};
+inline constexpr tokens::TextStyle small{13, 1.4, 400};
 inline constexpr tokens::TextStyle smallStrong{13, 1.4, 600};
 inline constexpr tokens::TextStyle versionHeading{16, 1.3, 700};
 inline constexpr tokens::TextStyle dialogHeading{18, 1.3, 700};
 inline constexpr tokens::TextStyle groupName{12, 1.3, 600};
-inline constexpr tokens::TextStyle changeLine{14, 20.0 / 14.0, 0};
+inline constexpr tokens::TextStyle changeLine{14, 20.0 / 14.0, 400};
 
 inline constexpr int gap = 12;
 inline constexpr int buttonGap = 8;
