@@ -10,13 +10,8 @@ ButtonRow::ButtonRow(const QList<QWidget *> &buttons, int gap, int stackedGap, Q
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(gap);
     m_layout->addStretch(1);
-    for (QWidget *button : buttons) {
-        button->setParent(this);
+    for (QWidget *button : buttons)
         m_layout->addWidget(button, 0, Qt::AlignRight);
-    }
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
 }
 
 int ButtonRow::lineWidth() const
@@ -37,24 +32,11 @@ bool ButtonRow::isStacked() const
     return m_layout->direction() == QBoxLayout::TopToBottom;
 }
 
-int ButtonRow::heightForWidth(int width) const
-{
-    int tallest = 0;
-    int stacked = 0;
-    int shown = 0;
-    for (const QWidget *button : m_buttons) {
-        if (button->isVisibleTo(this)) {
-            tallest = std::max(tallest, button->sizeHint().height());
-            stacked += button->sizeHint().height();
-            ++shown;
-        }
-    }
-    return lineWidth() <= width ? tallest : stacked + std::max(0, shown - 1) * m_stackedGap;
-}
-
 void ButtonRow::arrange(int width)
 {
     const bool stack = lineWidth() > width;
+    if (stack == isStacked())
+        return;
     m_layout->setDirection(stack ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     m_layout->setSpacing(stack ? m_stackedGap : m_gap);
 }

@@ -1,4 +1,5 @@
-// Buttons aligned to the right, side by side, or stacked when one line cannot hold them.
+// Buttons aligned to the right, side by side, or stacked when one line cannot hold them. Takes
+// the buttons over.
 #pragma once
 
 #include <QList>
@@ -14,8 +15,6 @@ public:
     ButtonRow(const QList<QWidget *> &buttons, int gap, int stackedGap, QWidget *parent = nullptr);
 
     bool isStacked() const;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -53,8 +53,9 @@ UpdateCard::UpdateCard(Updater &updater, std::function<void()> onLater, std::fun
     body->addWidget(m_body);
     column->addLayout(body);
 
-    m_secondary = new QPushButton(this);
-    m_primary = new QPushButton(this);
+    // The row below takes them in.
+    m_secondary = new QPushButton;
+    m_primary = new QPushButton;
     setLook(m_primary, looks::filled);
     connect(m_secondary, &QPushButton::clicked, this, [this] {
         if (!m_updater)
