@@ -49,7 +49,7 @@ NotesLoader::NotesLoader(QUrl base, Builder builder, Changes *changes, QWidget *
 void NotesLoader::load()
 {
     m_failed = false;
-    show(skeleton());
+    present(skeleton());
     detach(run(++m_generation), QStringLiteral("update: release notes"));
 }
 
@@ -66,15 +66,17 @@ QCoro::Task<> NotesLoader::run(int generation)
     if (!self || generation != m_generation)
         co_return;
     m_failed = list.isEmpty();
-    show(m_failed ? failedBox() : m_builder(list, this));
+    present(m_failed ? failedBox() : m_builder(list, this));
 }
 
-void NotesLoader::show(QWidget *content)
+void NotesLoader::present(QWidget *content)
 {
     if (m_content)
         m_content->deleteLater();
     m_content = content;
     m_layout->addWidget(content);
+    if (isVisible())
+        content->show();
 }
 
 QWidget *NotesLoader::failedBox()

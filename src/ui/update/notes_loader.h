@@ -31,7 +31,7 @@ public:
 
 private:
     QCoro::Task<> run(int generation);
-    void show(QWidget *content);
+    void present(QWidget *content);
     QWidget *failedBox();
     QWidget *skeleton();
 
