@@ -44,12 +44,6 @@ std::string shown(const QUrl &address)
     return address.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toStdString();
 }
 
-Updater::Setup &defaultSetup()
-{
-    static Updater::Setup setup;
-    return setup;
-}
-
 QHash<QString, QPointer<Updater>> &registry()
 {
     static QHash<QString, QPointer<Updater>> updaters;
@@ -137,13 +131,8 @@ Updater &Updater::of(const Release &release)
     QPointer<Updater> &updater = registry()[release.version];
     // Parented to the application, so that it goes before the event loop does.
     if (!updater)
-        updater = new Updater(release, defaultSetup(), QCoreApplication::instance());
+        updater = new Updater(release, Setup{}, QCoreApplication::instance());
     return *updater;
-}
-
-void Updater::setDefaultSetup(Setup setup)
-{
-    defaultSetup() = std::move(setup);
 }
 
 void Updater::set(UpdatePhase phase, std::optional<double> progress)

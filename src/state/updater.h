@@ -85,8 +85,6 @@ public:
 
     // The one updater of the release's version for this run, shared by every screen.
     static Updater &of(const Release &release);
-    // How updaters of() are made from now on (the app's start-up; tests).
-    static void setDefaultSetup(Setup setup);
 
     const Release &release() const { return m_release; }
     UpdatePhase phase() const { return m_phase; }

@@ -78,6 +78,7 @@ public:
     }
 
     QUrl base() const { return m_backend.baseUrl(); }
+    FakeBackend &backend() { return m_backend; }
     Changes &changes() { return m_changes; }
 
     // An updater for 0.4.0 whose installer is answered by `reply` (none: the partial server).
@@ -196,6 +197,18 @@ const SnapshotScreen whatsNewUnknown("whats-new-unpublished", [](SnapshotScene &
 const SnapshotScreen about("about", [](SnapshotScene &) {
     auto screen = std::make_unique<UpdateScreen>();
     screen->fill(new AboutPage(screen->base(), &screen->changes()));
+    return screen;
+});
+
+// After a check that found a newer release.
+const SnapshotScreen aboutOffered("about-offered", [](SnapshotScene &) {
+    auto screen = std::make_unique<UpdateScreen>();
+    screen->backend().on("GET", "/download/latest.json",
+                         FakeReply::json(200, R"({"version":"0.4.0","windows":"Tarvolin-Setup-0.4.0.exe"})"));
+    auto *page = new AboutPage(screen->base(), &screen->changes());
+    screen->fill(page);
+    page->ask();
+    SnapshotScene::settle([page] { return page->updater() != nullptr; });
     return screen;
 });
 

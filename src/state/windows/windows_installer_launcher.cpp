@@ -14,6 +14,7 @@
 #include <wincrypt.h>
 #include <wintrust.h>
 
+#include <cstdio>
 #include <string>
 
 #pragma comment(lib, "wintrust")
