@@ -41,8 +41,9 @@ TEST_P(WhatsNewSelection, ShowsTheRunningVersionOnce)
         backend.baseUrl(), [&marks](const QString &version) { marks.append(version); }, GetParam().seen, &changes));
 
     EXPECT_EQ(shown.has_value(), GetParam().shown);
-    if (shown)
+    if (shown) {
         EXPECT_EQ(shown->version, "0.3.3");
+    }
     EXPECT_EQ(marks, GetParam().marked ? QStringList{*GetParam().marked} : QStringList());
     EXPECT_EQ(backend.requestsTo("GET", "/changes.json").size(), GetParam().notes ? 1 : 0);
 }
