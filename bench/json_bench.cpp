@@ -125,19 +125,19 @@ QList<Guild> readReady(const JsonValue &ready)
     QList<Guild> guilds;
     const auto list = ready["d"]["guilds"].items();
     guilds.reserve(qsizetype(list.size()));
-    for (const JsonValue g : list) {
+    for (const JsonValue &g : list) {
         Guild guild{g["id"].text(), g["name"].text(), g["icon"].optText(), {}, {}, {}};
-        for (const JsonValue c : g["channels"].items()) {
+        for (const JsonValue &c : g["channels"].items()) {
             guild.channels.append({c["id"].text(), c["name"].text(), c["kind"].text(),
                                    c["position"].integer(), c["parent_id"].optText()});
         }
-        for (const JsonValue r : g["roles"].items()) {
+        for (const JsonValue &r : g["roles"].items()) {
             guild.roles.append({r["id"].text(), r["name"].text(), r["color"].integer(),
                                 r["permissions"].text(), r["position"].integer()});
         }
-        for (const JsonValue m : g["members"].items()) {
+        for (const JsonValue &m : g["members"].items()) {
             Member member{readUser(m["user"]), m["nick"].optText(), {}, m["joined_at"].text()};
-            for (const JsonValue role : m["roles"].items())
+            for (const JsonValue &role : m["roles"].items())
                 member.roles.append(role.text());
             guild.members.append(std::move(member));
         }

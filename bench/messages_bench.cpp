@@ -1,11 +1,12 @@
 // New messages merged into one channel whose list grows to 100,000: each arrives through the
 // gateway, and its second copy (the answer to its post, or a repeat) meets it in the list.
 // Reports the peak resident memory of the process as a counter, and the peak before the store
-// was filled.
+// was filled. Also reads one message event alone: its parse, and its model.
 #include "api/api.h"
 #include "api/detach.h"
 #include "api/gateway.h"
-#include "state/memory_secure_store.h"
+#include "api/models/message.h"
+#include "platform/memory_secure_store.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
 
@@ -86,6 +87,31 @@ void mergeMessages(benchmark::State &state)
     state.counters["peak_mb"] = peakMegabytes();
 }
 BENCHMARK(mergeMessages)->Unit(benchmark::kMillisecond);
+
+// The data of an ordinary MESSAGE_CREATE in a server channel.
+const char kMessage[] =
+    R"({"id":"100000000000012345","channel_id":"101","author_id":"2","author_name":"Someone",)"
+    R"("author_avatar_url":"https://cdn.example/a/2.png","content":"Message number 12345 with a )"
+    R"(few words in it","created_at":"2026-01-02T03:04:05.678Z","nonce":"n100000000000012345",)"
+    R"("pinned":false,"mentions_everyone":false,"mentions":[],"mention_roles":[],"attachments":[],)"
+    R"("embeds":[],"reactions":[]})";
+
+void readMessageEvent(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Message::fromJson(JsonValue::parse(kMessage)));
+    state.SetItemsProcessed(qint64(state.iterations()));
+}
+BENCHMARK(readMessageEvent)->Unit(benchmark::kMicrosecond);
+
+void readMessage(benchmark::State &state)
+{
+    const JsonValue data = JsonValue::parse(kMessage);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Message::fromJson(data));
+    state.SetItemsProcessed(qint64(state.iterations()));
+}
+BENCHMARK(readMessage)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

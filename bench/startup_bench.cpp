@@ -4,7 +4,7 @@
 // pays for loading the fonts and building the style.
 #include "app/app_objects.h"
 #include "app/desktop_settings.h"
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

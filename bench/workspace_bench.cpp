@@ -1,10 +1,13 @@
 // Applying the READY of a large account to the store: 500 servers, 50,000 people present with
 // their presences, 2,000 conversations, 1,000 relationships. Reports the peak resident memory of
-// the process as a counter.
+// the process as a counter. The bare simdjson parse of the same bytes runs first, so that the
+// whole path (parse, snapshot, apply) reports its ratio to it; `--write-ready=FILE` writes the
+// bytes for node_json_parse.js.
 #include "api/api.h"
 #include "api/gateway.h"
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 #include "state/preferences.h"
+#include "state/ready_snapshot.h"
 #include "state/workspace.h"
 
 #include "peak_memory.h"
@@ -15,6 +18,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <simdjson.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,9 +110,88 @@ std::string ready()
     return json + "]}";
 }
 
+const std::string &readyText()
+{
+    static const std::string text = ready();
+    return text;
+}
+
+double g_bareParseSeconds = 0;
+
+// What the client's whole path is measured against: one reused parser, nothing read.
+void bareSimdjsonParse(benchmark::State &state)
+{
+    const std::string &text = readyText();
+    simdjson::dom::parser parser;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(text.data(), text.size()).get(root))
+            state.SkipWithError("not valid JSON");
+        benchmark::DoNotOptimize(root);
+    }
+    g_bareParseSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                             .count()
+                         / double(state.iterations());
+    state.SetBytesProcessed(qint64(state.iterations()) * qint64(text.size()));
+}
+BENCHMARK(bareSimdjsonParse)->Unit(benchmark::kMillisecond);
+
+// The client's parse alone.
+void parseReady(benchmark::State &state)
+{
+    const std::string &text = readyText();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(JsonValue::parse(QByteArrayView(text.data(), qsizetype(text.size()))));
+    state.SetBytesProcessed(qint64(state.iterations()) * qint64(text.size()));
+}
+BENCHMARK(parseReady)->Unit(benchmark::kMillisecond);
+
+// Reading the snapshot from a parsed document, nothing applied.
+void readReadySnapshot(benchmark::State &state)
+{
+    const std::string &text = readyText();
+    const JsonValue d = JsonValue::parse(QByteArrayView(text.data(), qsizetype(text.size())));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadySnapshot::fromJson(d));
+    state.SetBytesProcessed(qint64(state.iterations()) * qint64(text.size()));
+}
+BENCHMARK(readReadySnapshot)->Unit(benchmark::kMillisecond);
+
+// The whole path of a READY frame's data: parse, read the snapshot, apply it to the store.
+void parseAndApplyReady(benchmark::State &state)
+{
+    const std::string &text = readyText();
+    Api api(QUrl(QStringLiteral("http://127.0.0.1:9")), std::nullopt);
+    Gateway gateway(api.gateway(), QStringLiteral("token"));
+    QTemporaryDir folder;
+    Preferences preferences(std::make_shared<MemorySecureStore>(), folder.path());
+    std::optional<Workspace> store;
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.emplace(api, gateway, Me{.id = QStringLiteral("1")}, preferences);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        Q_EMIT gateway.event(GatewayEvent{
+            QStringLiteral("READY"),
+            JsonValue::parse(QByteArrayView(text.data(), qsizetype(text.size())))});
+        benchmark::DoNotOptimize(store->guilds().size());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * qint64(text.size()));
+    if (g_bareParseSeconds > 0)
+        state.counters["x_bare_parse"] = seconds / double(state.iterations()) / g_bareParseSeconds;
+}
+BENCHMARK(parseAndApplyReady)->Unit(benchmark::kMillisecond);
+
 void applyReady(benchmark::State &state)
 {
-    const std::string text = ready();
+    const std::string &text = readyText();
     const GatewayEvent event{QStringLiteral("READY"),
                              JsonValue::parse(QByteArrayView(text.data(), qsizetype(text.size())))};
     // Nothing listens there: the loads READY starts fail at once.
@@ -134,6 +221,13 @@ BENCHMARK(applyReady)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    constexpr const char kWrite[] = "--write-ready=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kWrite, sizeof kWrite - 1) == 0) {
+            std::ofstream(argv[i] + sizeof kWrite - 1, std::ios::binary) << readyText();
+            return 0;
+        }
+    }
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs the icon set and the app font from the npm registry into assets/vendor/ and lays out
-# what the app reads: assets/icons/<name>.svg (by assets/icons.map, plus our own artwork) and
-# assets/fonts/. Safe to run again; it only asks the registry when a pinned version is missing.
+# Installs the icon set, the brand marks and the app font from the npm registry into
+# assets/vendor/ and lays out what the app reads: assets/icons/<name>.svg (by assets/icons.map,
+# the brand marks by their own names, plus our own artwork) and assets/fonts/. Safe to run again; it only asks the registry when a pinned version is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 lucide_version=1.94.0
 onest_version=0.4.2
+simple_icons_version=16.38.0
+# The brands the app names, each drawn from the simple-icons mark of the same name.
+brands=(discord steam twitch)
 vendor=assets/vendor
 modules=$vendor/node_modules
 
@@ -15,11 +18,13 @@ has_version() { # package version
     [ -f "$manifest" ] && grep -q "\"version\": *\"$2\"" "$manifest"
 }
 
-if ! has_version lucide-static "$lucide_version" || ! has_version @expo-google-fonts/onest "$onest_version"; then
-    # Both packages in one call: npm drops from the folder what a call does not name.
+if ! has_version lucide-static "$lucide_version" || ! has_version @expo-google-fonts/onest "$onest_version" \
+    || ! has_version simple-icons "$simple_icons_version"; then
+    # Every package in one call: npm drops from the folder what a call does not name.
     npm install --prefix "$vendor" --no-save --no-package-lock --no-audit --no-fund \
         --ignore-scripts --loglevel=error \
-        "lucide-static@$lucide_version" "@expo-google-fonts/onest@$onest_version"
+        "lucide-static@$lucide_version" "@expo-google-fonts/onest@$onest_version" \
+        "simple-icons@$simple_icons_version"
 fi
 
 # Each folder is built aside and then swapped in, so a failed run leaves the old one whole.
@@ -44,8 +49,17 @@ while read -r name file rest; do
     fi
     cp "$source" "$icons/$name.svg"
 done < assets/icons.map
+for brand in "${brands[@]}"; do
+    source="$modules/simple-icons/icons/$brand.svg"
+    if [ ! -f "$source" ]; then
+        echo "fetch-assets: simple-icons $simple_icons_version has no mark \"$brand\"" >&2
+        exit 1
+    fi
+    cp "$source" "$icons/$brand.svg"
+done
 cp assets/artwork/*.svg "$icons/"
 cp "$modules/lucide-static/LICENSE" "$icons/LICENSE.lucide-static.txt"
+cp "$modules/simple-icons/LICENSE.md" "$icons/LICENSE.simple-icons.txt"
 chmod 755 "$icons"
 swap_in "$icons" assets/icons
 

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the client. Unless TARVOLIN_SITE names a server,
-# the client talks to the local dev server, which starts and stops with it; the dev server's
-# lines (the sign-in codes among them) show here.
+# Installs what is missing, builds the client and the dev server (nothing else) and starts the
+# client. Unless TARVOLIN_SITE names a server, the client talks to the local dev server, which
+# starts and stops with it; the dev server's lines (the sign-in codes among them) show here.
+# Against the dev server the client keeps its sign-in and settings in a throw-away keyring of its
+# own, as the tests do, holding only the settings of TARVOLIN_SETTINGS ("theme=dark locale=ru");
+# TARVOLIN_DESKTOP_KEYRING=1 uses the desktop's keyring instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+TARVOLIN_TARGETS="tarvolin devserver" scripts/build.sh
 if [ -n "${TARVOLIN_SITE:-}" ]; then
     exec build/src/tarvolin "$@"
 fi
@@ -27,4 +30,13 @@ if [ -z "$address" ]; then
     echo "run: the dev server did not start" >&2
     exit 1
 fi
-TARVOLIN_SITE=$address TARVOLIN_DIRECT=$address build/src/tarvolin "$@"
+client=(env "TARVOLIN_SITE=$address" "TARVOLIN_DIRECT=$address" build/src/tarvolin "$@")
+if [ -z "${TARVOLIN_DESKTOP_KEYRING:-}" ]; then
+    # The throw-away keyring brings its own home and runtime folders; the display stays in reach.
+    export XAUTHORITY="${XAUTHORITY:-$HOME/.Xauthority}"
+    if [ -n "${WAYLAND_DISPLAY:-}" ] && [ "${WAYLAND_DISPLAY#/}" = "$WAYLAND_DISPLAY" ]; then
+        export WAYLAND_DISPLAY="${XDG_RUNTIME_DIR:-/run/user/$(id -u)}/$WAYLAND_DISPLAY"
+    fi
+    client=(dbus-run-session -- scripts/with-keyring.sh scripts/with-settings.sh "${client[@]}")
+fi
+"${client[@]}"

@@ -1,4 +1,6 @@
 // Runs the tests inside a Qt application, so that sockets, timers and coroutines have an event loop.
+#include "support/fake_problems.h"
+
 #include <gtest/gtest.h>
 
 #ifdef TARVOLIN_GUI_TESTS
@@ -12,6 +14,10 @@ using TestApplication = QCoreApplication;
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // A fake backend used wrongly fails the test that used it.
+    setFakeProblemHandler([](const QString &problem) {
+        ADD_FAILURE() << "fake backend: " << problem.toStdString();
+    });
 #ifdef TARVOLIN_GUI_TESTS
     // Screens are tested off screen, also when the build lists the tests.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

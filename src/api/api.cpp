@@ -82,7 +82,8 @@ QCoro::Task<JsonValue> Api::send(QByteArray method, QString path, RequestOptions
     } else {
         reply = m_client.sendCustomRequest(request, method, static_cast<QIODevice *>(nullptr));
     }
-    const HttpAnswer answer = co_await answerOf(reply, m_limits.head, LimitScope::Head);
+    const HttpAnswer answer = co_await answerOf(reply, m_limits.head, LimitScope::Head,
+                                                m_limits.answerBytes);
     JsonValue value = decode(answer.body);
     if (answer.status >= 400) {
         const JsonValue code = value["error"];
@@ -95,7 +96,8 @@ QCoro::Task<JsonValue> Api::send(QByteArray method, QString path, RequestOptions
 QCoro::Task<> Api::upload(QUrl address, QByteArray bytes)
 {
     const HttpAnswer answer = co_await answerOf(m_client.put(QNetworkRequest(address), bytes),
-                                                m_limits.upload, LimitScope::Whole);
+                                                m_limits.upload, LimitScope::Whole,
+                                                m_limits.answerBytes);
     if (answer.status >= 300)
         throw ApiError(answer.status, QStringLiteral("upload_failed"));
 }

@@ -2,6 +2,7 @@
 // request path. Also uploads to pre-signed addresses, picks the server and names the gateway.
 #pragma once
 
+#include "api/http_answer.h"
 #include "api/json_body.h"
 #include "api/json_value.h"
 
@@ -32,6 +33,7 @@ public:
         std::chrono::milliseconds head = std::chrono::seconds(15);     // status line and headers
         std::chrono::milliseconds upload = std::chrono::seconds(300);  // a whole upload
         std::chrono::milliseconds route = std::chrono::seconds(4);     // each request of the choice
+        qint64 answerBytes = kMaxAnswerBytes;                          // the largest answer body
     };
 
     struct RequestOptions

@@ -2,7 +2,8 @@
 // of vanishing.
 #pragma once
 
-#include <QDebug>
+#include "api/logging.h"
+
 #include <QString>
 
 #include <QCoroTask>
@@ -16,9 +17,9 @@ QCoro::Task<> guarded(QCoro::Task<T> task, QString what)
     try {
         co_await std::move(task);
     } catch (const std::exception &error) {
-        qDebug().noquote() << what << "failed:" << error.what();
+        qCWarning(lcTasks).noquote() << what << "failed:" << error.what();
     } catch (...) {
-        qDebug().noquote() << what << "failed";
+        qCWarning(lcTasks).noquote() << what << "failed with an unknown error";
     }
 }
 } // namespace detail

@@ -1,8 +1,9 @@
 #include "api/gateway.h"
 
+#include "api/http_answer.h"
+#include "api/logging.h"
 #include "api/ordered_json.h"
 
-#include <QDebug>
 #include <QRandomGenerator>
 #include <QWebSocket>
 
@@ -48,7 +49,8 @@ int gatewayReconnectDelay(int attempts, double r)
 
 Gateway::Gateway(QUrl address, QString token, ReconnectDelay reconnectDelay, QObject *parent)
     : QObject(parent), m_address(std::move(address)), m_token(std::move(token)),
-      m_reconnectDelay(reconnectDelay ? std::move(reconnectDelay) : randomReconnectDelay)
+      m_reconnectDelay(reconnectDelay ? std::move(reconnectDelay) : randomReconnectDelay),
+      m_frameLimit(kMaxAnswerBytes)
 {
     connect(&m_heartbeatTimer, &QTimer::timeout, this, &Gateway::heartbeat);
     m_reconnectTimer.setSingleShot(true);
@@ -69,6 +71,8 @@ void Gateway::open()
         return;
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     m_socket = socket;
+    socket->setMaxAllowedIncomingMessageSize(quint64(m_frameLimit));
+    socket->setMaxAllowedIncomingFrameSize(quint64(m_frameLimit));
     connect(socket, &QWebSocket::textMessageReceived, this, &Gateway::frame);
     connect(socket, &QWebSocket::disconnected, this,
             [this, socket] { dropped(socket, socket->closeCode()); });
@@ -127,7 +131,7 @@ void Gateway::frame(const QString &text)
         }
     } catch (const FormatError &error) {
         // A frame we cannot read changes nothing; the connection stays.
-        qDebug().noquote() << "gateway: ignored a frame:" << error.what();
+        qCWarning(lcGateway).noquote() << "ignored a frame:" << error.what();
     }
 }
 
@@ -176,7 +180,7 @@ void Gateway::heartbeat()
         m_acked = false;
         send(clientFrame("heartbeat"));
     } else if (m_socket) {
-        qDebug() << "gateway: heartbeat not acknowledged, closing";
+        qCInfo(lcGateway) << "heartbeat not acknowledged, closing";
         m_socket->close(kMissedAck);
     }
 }
@@ -195,7 +199,9 @@ void Gateway::dropped(QWebSocket *socket, std::optional<int> code)
     socket->disconnect(this);
     socket->deleteLater();
     m_socket = nullptr;
-    qDebug() << "gateway: connection ended, code" << (code ? *code : -1);
+    qCDebug(lcGateway) << "connection ended, code" << (code ? *code : -1);
+    if (code == QWebSocketProtocol::CloseCodeTooMuchData)
+        qCWarning(lcGateway) << "refused a frame larger than" << m_frameLimit << "bytes";
     if (code == kSignedOut) {
         set(GatewayStatus::signedOut);
         return;

@@ -43,6 +43,9 @@ public:
     ~Gateway() override;
 
     GatewayStatus status() const { return m_status; }
+    // The largest frame read, in bytes; a larger one ends the connection with 1009 before it is
+    // taken in. The same as for a REST answer unless a test lowers it.
+    void setFrameLimit(qint64 bytes) { m_frameLimit = bytes; }
 
     // Opens a connection; called once by its owner, later by the reconnect timer.
     void open();
@@ -78,6 +81,7 @@ private:
     std::optional<QString> m_sessionId;
     std::int64_t m_seq = 0;
     int m_attempts = 0;
+    qint64 m_frameLimit;
     bool m_acked = true;
     bool m_closed = false;
 };

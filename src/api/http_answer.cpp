@@ -35,7 +35,7 @@ std::string shown(const QNetworkReply &reply)
 } // namespace
 
 QCoro::Task<HttpAnswer> answerOf(QNetworkReply *reply, std::chrono::milliseconds limit,
-                                 LimitScope scope)
+                                 LimitScope scope, qint64 maxBody)
 {
     const QPointer<QNetworkReply> guard(reply);
     const auto release = qScopeGuard([guard] {
@@ -53,9 +53,26 @@ QCoro::Task<HttpAnswer> answerOf(QNetworkReply *reply, std::chrono::milliseconds
     });
     if (scope == LimitScope::Head)
         QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, &QTimer::stop);
+    // A body announced or grown beyond the limit is not read on.
+    bool tooLarge = false;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, maxBody, &tooLarge](qint64 received, qint64 total) {
+                         if (tooLarge || (received <= maxBody && total <= maxBody))
+                             return;
+                         tooLarge = true;
+                         QMetaObject::invokeMethod(reply, &QNetworkReply::abort,
+                                                   Qt::QueuedConnection);
+                     });
     timer.start(limit);
 
     co_await reply;
+
+    const auto refuseLarge = [&] {
+        throw FormatError({}, shown(*reply) + ": answer larger than " + std::to_string(maxBody)
+                                  + " bytes");
+    };
+    if (tooLarge)
+        refuseLarge();
 
     // An answer that beat the queued abort still counts.
     if (timedOut && reply->error() == QNetworkReply::OperationCanceledError) {
@@ -66,6 +83,8 @@ QCoro::Task<HttpAnswer> answerOf(QNetworkReply *reply, std::chrono::milliseconds
         const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
         throw TransportError(shown(*reply) + ": " + (name ? name : "failed"));
     }
+    if (reply->bytesAvailable() > maxBody)
+        refuseLarge();
     HttpAnswer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                       reply->readAll()};
     // Qt sometimes finishes a reply whose connection closed inside the body as if it were whole.

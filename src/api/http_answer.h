@@ -16,10 +16,15 @@ struct HttpAnswer
     QByteArray body;
 };
 
+// The largest answer body read: a broken or hostile server must not make the client take in
+// hundreds of megabytes. The largest accounts' READY is a few.
+constexpr qint64 kMaxAnswerBytes = qint64(64) << 20;
+
 // Whether the limit covers only the wait for the status line and headers, or the whole exchange.
 enum class LimitScope { Head, Whole };
 
 // Takes `reply` over (it is deleted later) and waits until it has finished. Throws TimeoutError
-// when the limit passes first (the reply is aborted) and TransportError when no whole answer came.
+// when the limit passes first (the reply is aborted), FormatError when the body grows beyond
+// `maxBody` bytes (aborted as well) and TransportError when no whole answer came.
 QCoro::Task<HttpAnswer> answerOf(QNetworkReply *reply, std::chrono::milliseconds limit,
-                                 LimitScope scope);
+                                 LimitScope scope, qint64 maxBody = kMaxAnswerBytes);

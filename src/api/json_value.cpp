@@ -1,134 +1,294 @@
 #include "api/json_value.h"
 
-#include <string>
+#include "api/json_fields.h"
+
+#include <simdjson.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
 #include <vector>
 
-struct JsonValue::Document
+// A list or object word of the tape also holds its element count, which saturates at 0xFFFFFF.
+struct JsonValue::Document : Tape
 {
     simdjson::dom::document doc;
-};
 
-struct JsonValue::Link
-{
-    std::shared_ptr<const Link> parent;
-    std::shared_ptr<const Document> doc;   // the root's link only
-    std::string_view key;
-    std::int64_t index = -1;
+    // A document for `size` bytes of JSON, from the pool when it holds one.
+    static Document *take(std::size_t size);
+    // Called when the last value of `doc` goes.
+    static void giveBack(Document *doc);
+
+    class Pool;
+    static Pool &pool();
 };
 
 namespace {
 
-void appendSegment(std::string &path, std::string_view key, std::int64_t index)
+constexpr std::size_t kSaturatedCount = 0xFFFFFF;
+
+} // namespace
+
+// Documents come back to the pool when their last value goes, so that their tape and strings,
+// already faulted in, serve the next parse: a few small ones for events and answers, and one
+// large one (the last READY) whose pages would otherwise fault in again at every reconnect.
+class JsonValue::Document::Pool
 {
-    if (index >= 0) {
-        path += '[';
-        path += std::to_string(index);
-        path += ']';
-    } else if (!key.empty()) {
-        if (!path.empty())
-            path += '.';
-        path += key;
+public:
+    static constexpr std::size_t kSmall = 8;
+    static constexpr std::size_t kSmallCapacity = std::size_t(1) << 20;
+    static constexpr std::size_t kLargeCapacity = std::size_t(64) << 20;
+
+    // None when the pool holds none to fit.
+    std::unique_ptr<Document> take(std::size_t size)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (size > kSmallCapacity)
+            return std::move(m_large);
+        if (m_small.empty())
+            return nullptr;
+        std::unique_ptr<Document> doc = std::move(m_small.back());
+        m_small.pop_back();
+        return doc;
     }
+
+    // Drops `doc` when the pool has no room for it.
+    void keep(std::unique_ptr<Document> doc)
+    {
+        const std::size_t capacity = doc->doc.capacity();
+        const std::lock_guard lock(m_mutex);
+        if (capacity <= kSmallCapacity) {
+            if (m_small.size() < kSmall)
+                m_small.push_back(std::move(doc));
+        } else if (capacity <= kLargeCapacity && !m_large) {
+            m_large = std::move(doc);
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Document>> m_small;
+    std::unique_ptr<Document> m_large;
+};
+
+JsonValue::Document::Pool &JsonValue::Document::pool()
+{
+    // Never destroyed: a value in a static may give its document back at exit.
+    static Pool *const instance = new Pool;
+    return *instance;
+}
+
+JsonValue::Document *JsonValue::Document::take(std::size_t size)
+{
+    std::unique_ptr<Document> doc = pool().take(size);
+    return doc ? doc.release() : new Document;
+}
+
+void JsonValue::Document::giveBack(Document *doc)
+{
+    pool().keep(std::unique_ptr<Document>(doc));
+}
+
+namespace {
+
+void appendIndex(std::string &path, std::size_t index)
+{
+    path += '[';
+    path += std::to_string(index);
+    path += ']';
+}
+
+void appendKey(std::string &path, std::string_view key)
+{
+    if (key.empty())
+        return;
+    if (!path.empty())
+        path += '.';
+    path += key;
 }
 
 } // namespace
+
+JsonValue::JsonValue(Tape *doc, std::uint32_t index, bool owner)
+    : m_doc(doc), m_index(index), m_present(true), m_owner(owner)
+{
+    if (owner)
+        retain();
+}
+
+JsonValue::JsonValue(const JsonValue &other)
+    : m_doc(other.m_doc), m_index(other.m_index), m_present(other.m_present),
+      m_owner(other.m_doc != nullptr), m_key(other.m_key), m_missingAbove(other.m_missingAbove)
+{
+    if (m_owner)
+        retain();
+}
+
+JsonValue::JsonValue(JsonValue &&other) noexcept
+    : m_doc(other.m_doc), m_index(other.m_index), m_present(other.m_present),
+      m_owner(other.m_owner), m_key(other.m_key), m_missingAbove(std::move(other.m_missingAbove))
+{
+    // A borrowed value moved from still becomes a value of its own.
+    if (m_doc && !m_owner) {
+        m_owner = true;
+        retain();
+    }
+    other.forget();
+}
+
+JsonValue &JsonValue::operator=(const JsonValue &other)
+{
+    if (this != &other)
+        *this = JsonValue(other);
+    return *this;
+}
+
+JsonValue &JsonValue::operator=(JsonValue &&other) noexcept
+{
+    if (this == &other)
+        return *this;
+    if (m_owner)
+        release();
+    m_doc = other.m_doc;
+    m_index = other.m_index;
+    m_present = other.m_present;
+    m_owner = other.m_owner;
+    m_key = other.m_key;
+    m_missingAbove = std::move(other.m_missingAbove);
+    if (m_doc && !m_owner) {
+        m_owner = true;
+        retain();
+    }
+    other.forget();
+    return *this;
+}
+
+void JsonValue::forget()
+{
+    // What is left of a moved value is the plain absent value.
+    m_doc = nullptr;
+    m_owner = false;
+    m_present = false;
+    m_index = 0;
+    m_key = {};
+}
+
+void JsonValue::retain()
+{
+    m_doc->shares.fetch_add(1, std::memory_order_relaxed);
+}
+
+void JsonValue::release()
+{
+    m_owner = false;
+    if (m_doc->shares.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        Document::giveBack(static_cast<Document *>(m_doc));
+}
 
 JsonValue JsonValue::parse(QByteArrayView bytes)
 {
     // One parser per thread keeps its scratch buffers between documents; each document owns its
     // own tape and strings, so views into it stay valid while it is shared.
     thread_local simdjson::dom::parser parser;
-    auto doc = std::make_shared<Document>();
+    Document *doc = Document::take(std::size_t(bytes.size()));
     simdjson::dom::element root;
     const auto error = parser
                            .parse_into_document(doc->doc,
                                                 reinterpret_cast<const uint8_t *>(bytes.data()),
                                                 std::size_t(bytes.size()))
                            .get(root);
-    if (error)
+    if (error) {
+        Document::giveBack(doc);
         throw FormatError({}, std::string("not valid JSON: ") + simdjson::error_message(error));
-    auto link = std::make_shared<Link>();
-    link->doc = std::move(doc);
-    return JsonValue(std::move(link), root, {}, -1, true);
+    }
+    doc->words = doc->doc.tape.get();
+    doc->strings = doc->doc.string_buf.get();
+    return JsonValue(doc, 1, true);
 }
 
-JsonValue::JsonValue(std::shared_ptr<const Link> parent, simdjson::dom::element element,
-                     std::string_view key, std::int64_t index, bool present)
-    : m_parent(std::move(parent)), m_element(element), m_key(key), m_index(index),
-      m_present(present)
+std::size_t JsonValue::countOf(char open) const
 {
-}
-
-const std::shared_ptr<const JsonValue::Link> &JsonValue::selfLink() const
-{
-    // The root, and any value without a key or index of its own, adds nothing to the path.
-    if (m_index < 0 && m_key.empty())
-        return m_parent;
-    if (!m_self)
-        m_self = std::make_shared<const Link>(Link{m_parent, nullptr, m_key, m_index});
-    return m_self;
-}
-
-JsonValue JsonValue::child(simdjson::dom::element element, std::string_view key,
-                           std::int64_t index) const
-{
-    return JsonValue(selfLink(), element, key, index, true);
+    const std::uint64_t w = word(m_index);
+    const std::size_t count = std::size_t(w >> 32) & kSaturatedCount;
+    if (count < kSaturatedCount)
+        return count;
+    // The tape's count stops there: count the elements themselves.
+    std::size_t counted = 0;
+    const std::uint32_t end = std::uint32_t(w) - 1;
+    for (std::uint32_t at = m_index + 1; at < end; at = after(open == '{' ? at + 1 : at))
+        ++counted;
+    return counted;
 }
 
 JsonValue JsonValue::missing(std::string_view key) const
 {
     // Absent, but a required read of it still names "parent.key".
-    if (!m_parent)
-        return {};
-    return JsonValue(selfLink(), {}, key, -1, false);
-}
-
-JsonValue::Kind JsonValue::kind() const
-{
-    if (!m_present)
-        return Kind::Absent;
-    switch (m_element.type()) {
-    case simdjson::dom::element_type::NULL_VALUE:
-        return Kind::Null;
-    case simdjson::dom::element_type::BOOL:
-        return Kind::Bool;
-    case simdjson::dom::element_type::INT64:
-    case simdjson::dom::element_type::UINT64:
-        return Kind::Integer;
-    case simdjson::dom::element_type::DOUBLE:
-        return Kind::Real;
-    case simdjson::dom::element_type::STRING:
-        return Kind::Text;
-    case simdjson::dom::element_type::ARRAY:
-        return Kind::List;
-    case simdjson::dom::element_type::OBJECT:
-        return Kind::Object;
+    JsonValue value;
+    if (!m_doc)
+        return value;
+    value.m_doc = m_doc;
+    value.m_owner = true;
+    value.retain();
+    value.m_index = m_index;
+    value.m_key = key;
+    if (!m_present) {
+        std::string above = m_missingAbove ? *m_missingAbove : std::string();
+        appendKey(above, m_key);
+        value.m_missingAbove = std::make_shared<const std::string>(std::move(above));
     }
-    return Kind::Null;
+    return value;
 }
 
 JsonValue JsonValue::operator[](std::string_view key) const
 {
     if (!isObject())
         return missing(key);
-    // The child keeps a view of the key: take the document's own copy, not the caller's.
-    const simdjson::dom::object object = m_element.get_object().value_unsafe();
-    for (const auto field : object) {
-        if (field.key == key)
-            return child(field.value, field.key, -1);
+    const std::uint32_t end = after(m_index) - 1;
+    for (std::uint32_t at = m_index + 1; at < end; at = after(at + 1)) {
+        if (textAt(at) == key)
+            return JsonValue(m_doc, at + 1, true);
     }
     return missing(key);
 }
 
 std::string JsonValue::path() const
 {
-    std::vector<const Link *> chain;
-    for (const Link *link = m_parent.get(); link; link = link->parent.get())
-        chain.push_back(link);
     std::string path;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        appendSegment(path, (*it)->key, (*it)->index);
-    appendSegment(path, m_key, m_index);
+    if (!m_doc)
+        return path;
+    // Walk down from the root to this value's position, skipping whole siblings.
+    const std::uint32_t target = m_index;
+    std::uint32_t at = 1;
+    while (at != target) {
+        const std::uint64_t w = word(at);
+        const char open = char(w >> 56);
+        const std::uint32_t end = std::uint32_t(w) - 1;
+        std::uint32_t child = at + 1;
+        std::size_t index = 0;
+        bool found = false;
+        while (child < end && !found) {
+            const std::uint32_t value = open == '{' ? child + 1 : child;
+            const std::uint32_t next = after(value);
+            found = target >= value && target < next;
+            if (!found) {
+                child = next;
+                ++index;
+            } else if (open == '{') {
+                appendKey(path, textAt(child));
+                at = value;
+            } else {
+                appendIndex(path, index);
+                at = value;
+            }
+        }
+        if (!found)
+            break;
+    }
+    if (!m_present) {
+        if (m_missingAbove)
+            appendKey(path, *m_missingAbove);
+        appendKey(path, m_key);
+    }
     return path;
 }
 
@@ -148,28 +308,35 @@ bool JsonValue::flag() const
 {
     if (!isBool())
         wrongKind("a flag");
-    return m_element.get_bool().value_unsafe();
+    return type() == 't';
 }
 
 std::int64_t JsonValue::integer() const
 {
     if (!isInteger())
         wrongKind("an integer");
-    std::int64_t value;
-    if (m_element.get_int64().get(value))
+    // Only integers above the signed range are stored unsigned.
+    if (type() == 'u')
         fail("integer out of range");
-    return value;
+    return std::int64_t(word(m_index + 1));
 }
 
 double JsonValue::real() const
 {
     if (!isNumber())
         wrongKind("a number");
-    if (m_element.is_double())
-        return m_element.get_double().value_unsafe();
-    if (m_element.is_int64())
-        return double(m_element.get_int64().value_unsafe());
-    return double(m_element.get_uint64().value_unsafe());
+    const std::uint64_t bits = word(m_index + 1);
+    switch (type()) {
+    case 'd': {
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    case 'l':
+        return double(std::int64_t(bits));
+    default:
+        return double(bits);
+    }
 }
 
 std::int64_t JsonValue::truncated() const
@@ -186,7 +353,7 @@ std::string_view JsonValue::textView() const
 {
     if (!isText())
         wrongKind("a text");
-    return m_element.get_string().value_unsafe();
+    return textAt(m_index);
 }
 
 QString JsonValue::text() const
@@ -233,14 +400,14 @@ std::size_t JsonValue::size() const
 {
     if (!isList())
         wrongKind("a list");
-    return m_element.get_array().value_unsafe().size();
+    return countOf('[');
 }
 
 std::size_t JsonValue::fieldCount() const
 {
     if (!isObject())
         wrongKind("an object");
-    return m_element.get_object().value_unsafe().size();
+    return countOf('{');
 }
 
 JsonValue::ListRange JsonValue::items() const
@@ -248,37 +415,146 @@ JsonValue::ListRange JsonValue::items() const
     ListRange range;
     if (isNull())
         return range;
-    range.m_size = size();
+    if (!isList())
+        wrongKind("a list");
     range.m_list = *this;
+    range.m_begin = m_index + 1;
+    range.m_end = after(m_index) - 1;
     return range;
+}
+
+std::size_t JsonValue::ListRange::size() const
+{
+    return empty() ? 0 : m_list.countOf('[');
 }
 
 JsonValue::ListIterator JsonValue::ListRange::begin() const
 {
     ListIterator it;
-    it.m_list = &m_list;
-    if (m_size > 0)
-        it.m_it = m_list.m_element.get_array().value_unsafe().begin();
+    if (!empty())
+        it.m_item = JsonValue(m_list.m_doc, m_begin, true);
+    it.m_item.m_index = m_begin;
     return it;
 }
 
 JsonValue::ListIterator JsonValue::ListRange::end() const
 {
     ListIterator it;
-    it.m_list = &m_list;
-    it.m_index = std::int64_t(m_size);
+    it.m_item.m_index = m_end;
     return it;
 }
 
-JsonValue JsonValue::ListIterator::operator*() const
+namespace {
+
+// Writes the value at `at` through simdjson's own compact formatter, so the text is what its
+// minifier would give; returns the position past the value.
+template<typename Write>
+std::uint32_t writeValue(const simdjson::dom::document &doc, std::uint32_t at,
+                         simdjson::internal::mini_formatter &out, const Write &textAt)
 {
-    return m_list->child(*m_it, {}, m_index);
+    const std::uint64_t w = doc.tape[at];
+    switch (char(w >> 56)) {
+    case '{': {
+        out.start_object();
+        const std::uint32_t end = std::uint32_t(w) - 1;
+        bool first = true;
+        std::uint32_t child = at + 1;
+        while (child < end) {
+            if (!first)
+                out.comma();
+            first = false;
+            out.key(textAt(child));
+            child = writeValue(doc, child + 1, out, textAt);
+        }
+        out.end_object();
+        return end + 1;
+    }
+    case '[': {
+        out.start_array();
+        const std::uint32_t end = std::uint32_t(w) - 1;
+        bool first = true;
+        std::uint32_t child = at + 1;
+        while (child < end) {
+            if (!first)
+                out.comma();
+            first = false;
+            child = writeValue(doc, child, out, textAt);
+        }
+        out.end_array();
+        return end + 1;
+    }
+    case '"':
+        out.string(textAt(at));
+        return at + 1;
+    case 'l':
+        out.number(std::int64_t(doc.tape[at + 1]));
+        return at + 2;
+    case 'u':
+        out.number(std::uint64_t(doc.tape[at + 1]));
+        return at + 2;
+    case 'd': {
+        double value;
+        std::memcpy(&value, &doc.tape[at + 1], sizeof value);
+        out.number(value);
+        return at + 2;
+    }
+    case 't':
+        out.true_atom();
+        return at + 1;
+    case 'f':
+        out.false_atom();
+        return at + 1;
+    default:
+        out.null_atom();
+        return at + 1;
+    }
 }
+
+} // namespace
 
 QByteArray JsonValue::toJsonText() const
 {
     if (!m_present)
         return "null";
-    const std::string text = simdjson::minify(m_element);
+    simdjson::internal::mini_formatter out;
+    writeValue(static_cast<const Document *>(m_doc)->doc, m_index, out, [this](std::uint32_t at) { return textAt(at); });
+    const std::string_view text = out.str();
     return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+void JsonFieldReader::read(const JsonValue &object, const std::string_view *keys,
+                           JsonValue *fields, std::size_t count)
+{
+    if (!object.isObject()) {
+        for (std::size_t i = 0; i < count; ++i)
+            fields[i] = object.missing(keys[i]);
+        return;
+    }
+    const std::uint32_t end = object.after(object.m_index) - 1;
+    // Objects usually come with their keys in one order: look first just past the last match.
+    std::size_t next = 0;
+    for (std::uint32_t at = object.m_index + 1; at < end; at = object.after(at + 1)) {
+        const std::string_view key = object.textAt(at);
+        for (std::size_t tried = 0; tried < count; ++tried) {
+            const std::size_t i = next + tried < count ? next + tried : next + tried - count;
+            if (keys[i] != key)
+                continue;
+            JsonValue &field = fields[i];
+            if (!field.m_present) {
+                field.m_doc = object.m_doc;
+                field.m_index = at + 1;
+                field.m_present = true;
+            }
+            next = i + 1 == count ? 0 : i + 1;
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        JsonValue &field = fields[i];
+        if (!field.m_present) {
+            field.m_doc = object.m_doc;
+            field.m_index = object.m_index;
+            field.m_key = keys[i];
+        }
+    }
 }

@@ -7,12 +7,14 @@
 #include <QByteArray>
 #include <QString>
 
-#include <simdjson.h>
-
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 class JsonValue
 {
@@ -21,11 +23,42 @@ public:
 
     // The absent value: what a missing key reads as.
     JsonValue() = default;
+    JsonValue(const JsonValue &other);
+    JsonValue(JsonValue &&other) noexcept;
+    JsonValue &operator=(const JsonValue &other);
+    JsonValue &operator=(JsonValue &&other) noexcept;
+    ~JsonValue()
+    {
+        if (m_owner)
+            release();
+    }
 
     // Parses `bytes` as one JSON document; rejects invalid UTF-8 and invalid JSON.
     static JsonValue parse(QByteArrayView bytes);
 
-    Kind kind() const;
+    Kind kind() const
+    {
+        if (!m_present)
+            return Kind::Absent;
+        switch (type()) {
+        case 't':
+        case 'f':
+            return Kind::Bool;
+        case 'l':
+        case 'u':
+            return Kind::Integer;
+        case 'd':
+            return Kind::Real;
+        case '"':
+            return Kind::Text;
+        case '[':
+            return Kind::List;
+        case '{':
+            return Kind::Object;
+        default:
+            return Kind::Null;
+        }
+    }
     bool isAbsent() const { return !m_present; }
     // Absent or JSON null: both mean "no value" to an optional key.
     bool isNull() const { return kind() == Kind::Absent || kind() == Kind::Null; }
@@ -35,7 +68,7 @@ public:
     bool isText() const { return kind() == Kind::Text; }
     bool isList() const { return kind() == Kind::List; }
     bool isObject() const { return kind() == Kind::Object; }
-    bool isTrue() const { return isBool() && m_element.get_bool().value_unsafe(); }
+    bool isTrue() const { return m_present && type() == 't'; }
 
     // The member `key` of an object; absent when this is not an object or has no such key. A
     // missing member still names its path for a failed required read, so it keeps `key` by view:
@@ -66,7 +99,8 @@ public:
     ListRange items() const;   // absent or null give an empty range; anything else must be a list
     std::size_t size() const;
 
-    // Objects: calls fn(key, value) for every member in document order.
+    // Objects: calls fn(key, value) for every member in document order. The value passed is only
+    // valid during the call; copy it to keep it.
     template<typename Fn>
     void forEachField(Fn &&fn) const;
     std::size_t fieldCount() const;
@@ -78,25 +112,63 @@ public:
     QByteArray toJsonText() const;
 
 private:
+    // What values read of a parsed document: simdjson's tape (one word per value, two for
+    // numbers, the type in the top byte; a list or object word holds the position past its end)
+    // and its strings (each a 32-bit length, then the bytes).
+    struct Tape
+    {
+        const std::uint64_t *words = nullptr;
+        const std::uint8_t *strings = nullptr;
+        std::atomic<int> shares{0};
+    };
     struct Document;
-    struct Link;
-    JsonValue(std::shared_ptr<const Link> parent, simdjson::dom::element element,
-              std::string_view key, std::int64_t index, bool present);
-    JsonValue child(simdjson::dom::element element, std::string_view key, std::int64_t index) const;
+    friend class JsonFieldReader;
+
+    // A value of `doc` at tape position `index`; a borrowed one takes no share of the document,
+    // so it must not outlive the value it was read from (only ever handed out by reference).
+    JsonValue(Tape *doc, std::uint32_t index, bool owner);
+    std::uint64_t word(std::uint32_t index) const { return m_doc->words[index]; }
+    char type() const { return char(word(m_index) >> 56); }
+    // The position past the value at `index`.
+    std::uint32_t after(std::uint32_t index) const
+    {
+        const std::uint64_t w = word(index);
+        switch (char(w >> 56)) {
+        case '[':
+        case '{':
+            return std::uint32_t(w);
+        case 'l':
+        case 'u':
+        case 'd':
+            return index + 2;
+        default:
+            return index + 1;
+        }
+    }
+    std::string_view textAt(std::uint32_t index) const
+    {
+        const std::uint8_t *at = m_doc->strings + (word(index) & 0x00FFFFFFFFFFFFFFull);
+        std::uint32_t length;
+        std::memcpy(&length, at, sizeof length);
+        return {reinterpret_cast<const char *>(at + sizeof length), length};
+    }
+    std::size_t countOf(char open) const;
     JsonValue missing(std::string_view key) const;
-    const std::shared_ptr<const Link> &selfLink() const;
+    void setBorrowed(std::uint32_t index) { m_index = index; }
+    void retain();
+    void release();
+    void forget();
     [[noreturn]] void wrongKind(const char *wanted) const;
 
-    // The path is a chain of links from the root, whose link owns the document. A value holds
-    // its parent's link plus its own key or index, so reading a field allocates nothing; a value's
-    // own link is made once, when a value inside it is read. The text of a path is built only
-    // for an error.
-    std::shared_ptr<const Link> m_parent;
-    simdjson::dom::element m_element;
-    std::string_view m_key;
-    std::int64_t m_index = -1;
+    // A value is a position in its document's tape; the path of a present value is found from
+    // the tape only when a message needs it. An absent value keeps the position of the nearest
+    // value that is present, the keys missing below it (rarely more than one) and its own key.
+    Tape *m_doc = nullptr;
+    std::uint32_t m_index = 0;
     bool m_present = false;
-    mutable std::shared_ptr<const Link> m_self;
+    bool m_owner = false;
+    std::string_view m_key;
+    std::shared_ptr<const std::string> m_missingAbove;
 };
 
 class JsonValue::ListIterator
@@ -105,20 +177,19 @@ public:
     using difference_type = std::ptrdiff_t;
     using value_type = JsonValue;
 
-    JsonValue operator*() const;
+    // The element is valid until the iterator moves on; copy it to keep it.
+    const JsonValue &operator*() const { return m_item; }
+    const JsonValue *operator->() const { return &m_item; }
     ListIterator &operator++()
     {
-        ++m_it;
-        ++m_index;
+        m_item.m_index = m_item.after(m_item.m_index);
         return *this;
     }
-    bool operator==(const ListIterator &other) const { return m_index == other.m_index; }
+    bool operator==(const ListIterator &other) const { return m_item.m_index == other.m_item.m_index; }
 
 private:
     friend class JsonValue;
-    const JsonValue *m_list = nullptr;
-    simdjson::dom::array::iterator m_it;
-    std::int64_t m_index = 0;
+    JsonValue m_item;
 };
 
 class JsonValue::ListRange
@@ -126,13 +197,15 @@ class JsonValue::ListRange
 public:
     ListIterator begin() const;
     ListIterator end() const;
-    std::size_t size() const { return m_size; }
-    bool empty() const { return m_size == 0; }
+    // Counted from the document, however long the list.
+    std::size_t size() const;
+    bool empty() const { return m_begin == m_end; }
 
 private:
     friend class JsonValue;
     JsonValue m_list;   // the list itself, kept alive with its document
-    std::size_t m_size = 0;
+    std::uint32_t m_begin = 0;
+    std::uint32_t m_end = 0;
 };
 
 template<typename Fn>
@@ -140,7 +213,10 @@ void JsonValue::forEachField(Fn &&fn) const
 {
     if (!isObject())
         wrongKind("an object");
-    const simdjson::dom::object object = m_element.get_object().value_unsafe();
-    for (const auto field : object)
-        fn(field.key, child(field.value, field.key, -1));
+    JsonValue value(m_doc, 0, false);
+    const std::uint32_t end = after(m_index) - 1;
+    for (std::uint32_t at = m_index + 1; at < end; at = after(at + 1)) {
+        value.setBorrowed(at + 1);
+        fn(textAt(at), std::as_const(value));
+    }
 }

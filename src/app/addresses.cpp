@@ -1,6 +1,6 @@
 #include "app/addresses.h"
 
-#include <QDebug>
+#include "app/app_logging.h"
 
 namespace {
 
@@ -13,8 +13,7 @@ QUrl addressFrom(const char *variable, const char *fixed)
         if (address.isValid() && !address.host().isEmpty()
             && (address.scheme() == u"https" || address.scheme() == u"http"))
             return address;
-        qDebug().noquote() << "app: ignoring" << variable << "=" << given
-                           << "(not an http or https address)";
+        qCWarning(lcApp).noquote() << "ignoring" << variable << "(not an http or https address)";
     }
     return QUrl(QString::fromLatin1(fixed));
 }

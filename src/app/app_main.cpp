@@ -1,15 +1,17 @@
 #include "app/app_main.h"
 
+#include "app/app_logging.h"
 #include "app/app_objects.h"
 #include "app/desktop_settings.h"
-#include "state/memory_secure_store.h"
-#include "state/secret_service_store.h"
+#include "platform/memory_secure_store.h"
+#include "platform/secret_service_store.h"
+#include "state/updater.h"
+#include "ui/common/open_external.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
-#include <QDebug>
 
 #include <stdexcept>
 
@@ -25,6 +27,7 @@ void initialiseToolkit()
     QApplication::setApplicationDisplayName(QStringLiteral("Tarvolin"));
     QApplication::setApplicationVersion(QStringLiteral(TARVOLIN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tarvolin"));
+    Updater::setSiteOpener([](const QUrl &address) { return openExternal(address); });
 }
 
 bool secretServiceReachable()
@@ -44,7 +47,7 @@ std::shared_ptr<SecureStore> secureStore()
 {
     if (secretServiceReachable())
         return std::make_shared<SecretServiceStore>();
-    qDebug().noquote() << "app: no secret service; settings and sign-in last only for this run";
+    qCWarning(lcApp) << "no secret service: settings and sign-in last only for this run";
     return std::make_shared<MemorySecureStore>();
 }
 

@@ -5,7 +5,7 @@
 #include "app/desktop_settings.h"
 #include "app/tarvolin_app.h"
 #include "state/preferences.h"
-#include "state/secure_store.h"
+#include "platform/secure_store.h"
 #include "state/session.h"
 #include "ui/title_bar/app_window.h"
 

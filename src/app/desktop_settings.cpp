@@ -1,10 +1,11 @@
 #include "app/desktop_settings.h"
 
+#include "app/app_logging.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QDebug>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -64,7 +65,8 @@ std::unique_ptr<DesktopSettings> DesktopSettings::fromDesktop()
                 take(values, group.key(), setting.key(), setting.value());
         }
     } else {
-        qDebug().noquote() << "app: no desktop settings portal:" << reply.errorMessage();
+        // Common outside a full desktop: the toolkit's own view of the desktop stands in.
+        qCDebug(lcApp).noquote() << "no desktop settings portal:" << reply.errorMessage();
     }
 
     auto settings = std::make_unique<DesktopSettings>(values);

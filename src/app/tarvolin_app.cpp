@@ -11,6 +11,7 @@
 #include "state/preferences.h"
 #include "state/session.h"
 #include "ui/common/explain.h"
+#include "ui/common/toast.h"
 #include "ui/root/placeholder.h"
 #include "ui/sign_in/sign_in_page.h"
 #include "ui/skeletons/app_skeleton.h"
@@ -115,6 +116,24 @@ TarvolinApp::TarvolinApp(Session &session, Preferences &preferences, DesktopSett
     connect(&preferences, &Preferences::changed, this, &TarvolinApp::restyle);
     connect(&desktop, &DesktopSettings::changed, this, &TarvolinApp::restyle);
     connect(&session, &Session::changed, this, &TarvolinApp::showHome);
+    connect(&session, &Session::notRemembered, this, [this] {
+        toast(this, L10n::of().pick(
+                        u"You are signed in, but this device will not remember it: the system "
+                        u"keyring refused to store the sign-in.",
+                        u"Вход выполнен, но это устройство его не запомнит: системное хранилище "
+                        u"ключей отказалось сохранить вход."));
+    });
+    connect(&preferences, &Preferences::notKept, this, [this] {
+        // Every later write would fail the same way: one word per run is enough.
+        if (m_toldNotKept)
+            return;
+        m_toldNotKept = true;
+        toast(this, L10n::of().pick(
+                        u"Settings are not being kept on this device: the system keyring refused "
+                        u"to store them.",
+                        u"Настройки не сохраняются на этом устройстве: системное хранилище ключей "
+                        u"отказалось их хранить."));
+    });
     restyle();
     showHome();
 }
@@ -174,5 +193,5 @@ QWidget *TarvolinApp::makePage(Page page)
     case Page::Shell:
         break;
     }
-    return placeholder(QStringLiteral("shell ") + m_account, m_frame);
+    return new Placeholder(m_account, m_frame);
 }

@@ -51,4 +51,5 @@ private:
     WindowFrame *m_frame;
     Page m_shown = Page::Skeleton;
     QString m_account;   // whose shell is shown
+    bool m_toldNotKept = false;   // that the settings are not being kept
 };

@@ -1,5 +1,6 @@
 #include "channels/channel_value.h"
 
+#include <bit>
 #include <string>
 
 namespace {
@@ -56,5 +57,9 @@ const ChannelValue &ChannelValue::operator[](QAnyStringView key) const
 
 bool operator==(const ChannelValue &a, const ChannelValue &b)
 {
+    // Reals compare by their bits, as the codec carries them: a NaN equals itself, so a decoded
+    // value equals the value it came from.
+    if (a.isReal() && b.isReal())
+        return std::bit_cast<quint64>(a.real()) == std::bit_cast<quint64>(b.real());
     return a.m_data == b.m_data;
 }

@@ -1,8 +1,8 @@
 #include "design_system/fonts.h"
 
-#include "state/assets.h"
+#include "design_system/looks_logging.h"
+#include "platform/assets.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFontDatabase>
 
@@ -22,7 +22,7 @@ void loadAppFonts()
             ++count;
     }
     if (count == 0)
-        qDebug().noquote() << "theme: no font files in" << fonts.path() << "- using the system font";
+        qCWarning(lcLooks).noquote() << "no font files in" << fonts.path() << "- using the system font";
 }
 
 QFont scaledFont(const tokens::TextStyle &style, qreal textScale)

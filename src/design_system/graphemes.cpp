@@ -16,7 +16,12 @@ std::pair<qsizetype, int> clusterPrefix(QStringView text, int count)
     int clusters = 0;
     qsizetype end = 0;
     while (clusters < count) {
-        const qsizetype next = finder.toNextBoundary();
+        qsizetype next = finder.toNextBoundary();
+        // Next to Indic letters the finder also breaks between the halves of a surrogate pair;
+        // such a break is no boundary, and half a character is no cluster.
+        while (next > 0 && next < text.size() && text[next - 1].isHighSurrogate()
+               && text[next].isLowSurrogate())
+            next = finder.toNextBoundary();
         if (next < 0)
             break;
         end = next;

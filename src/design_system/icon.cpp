@@ -1,9 +1,9 @@
 #include "design_system/icon.h"
 
-#include "state/assets.h"
+#include "design_system/looks_logging.h"
+#include "platform/assets.h"
 #include "design_system/theme.h"
 
-#include <QDebug>
 #include <QFileInfo>
 #include <QHash>
 #include <QIconEngine>
@@ -35,7 +35,7 @@ QSvgRenderer *rendererFor(const QString &name)
             renderer.reset();
     }
     if (!renderer)
-        qDebug().noquote() << "icons: no icon named" << name;
+        qCWarning(lcLooks).noquote() << "no icon named" << name;
     else
         renderer->setAspectRatioMode(Qt::KeepAspectRatio);
     renderers.insert(name, renderer);

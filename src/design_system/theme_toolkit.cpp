@@ -85,6 +85,19 @@ QLineEdit[error="true"]:focus, QTextEdit[error="true"]:focus, QPlainTextEdit[err
     border: 2px solid {danger};
 }
 QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled { color: {textDisabled}; border-color: {border}; }
+
+QScrollBar { background: transparent; border: none; margin: 0; }
+QScrollBar:vertical { width: {scrollBarWidth}px; }
+QScrollBar:horizontal { height: {scrollBarWidth}px; }
+QScrollBar::handle {
+    background: {borderStrong}; border-radius: {scrollHandleRadius}px; margin: {scrollBarInset}px;
+}
+QScrollBar::handle:vertical { min-height: {scrollHandleMin}px; }
+QScrollBar::handle:horizontal { min-width: {scrollHandleMin}px; }
+QScrollBar::handle:hover, QScrollBar::handle:pressed { background: {textMuted}; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+QAbstractScrollArea::corner { background: transparent; }
 )";
 
 QString cssColour(const QColor &colour)
@@ -151,6 +164,10 @@ QString toolkitStyleSheet(const TarvolinPalette &p, qreal textScale)
         {QStringLiteral("filledMinWidth"), QString::number(buttonMinSize - 2 * (buttonPaddingX + thinLine))},
         {QStringLiteral("bareMinWidth"), QString::number(buttonMinSize - 2 * buttonPaddingX)},
         {QStringLiteral("menuPadding"), QString::number(menuPadding)},
+        {QStringLiteral("scrollBarWidth"), QString::number(scrollBarWidth)},
+        {QStringLiteral("scrollBarInset"), QString::number(scrollBarInset)},
+        {QStringLiteral("scrollHandleMin"), QString::number(scrollHandleMin)},
+        {QStringLiteral("scrollHandleRadius"), QString::number(scrollBarWidth / 2 - scrollBarInset)},
         {QStringLiteral("menuItemPaddingX"), QString::number(menuItemPaddingX)},
         {QStringLiteral("menuItemPaddingY"), QString::number(menuItemPaddingY)},
         {QStringLiteral("fieldPaddingX"), QString::number(fieldPaddingX)},

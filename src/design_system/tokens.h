@@ -24,6 +24,11 @@ inline constexpr int menuItemPaddingY = 6;
 inline constexpr int thinLine = 1;
 inline constexpr int thickLine = 2;   // focused text field, keyboard focus ring
 
+// Scroll bars: a thin handle without arrow buttons, inset from the edges of its groove.
+inline constexpr int scrollBarWidth = 10;
+inline constexpr int scrollBarInset = 2;
+inline constexpr int scrollHandleMin = 32;
+
 // The segmented selector.
 inline constexpr int segmentsPadding = 3;
 inline constexpr int segmentsGap = 2;

@@ -1,9 +1,9 @@
 #include "l10n/active_language.h"
 
+#include "l10n/l10n_logging.h"
 #include "l10n/l10n.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
@@ -49,6 +49,6 @@ void ActiveLanguage::resolve()
                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(m_toolkitTexts);
         else
-            qDebug() << "l10n: no toolkit translations for" << locale.bcp47Name();
+            qCDebug(lcL10n) << "no toolkit translations for" << locale.bcp47Name();
     }
 }

@@ -1,9 +1,9 @@
 #include "state/alerts.h"
 
-#include "state/assets.h"
+#include "platform/assets.h"
 
 #include "api/detach.h"
-#include "state/freedesktop_notifications.h"
+#include "platform/freedesktop_notifications.h"
 
 #include <QCoreApplication>
 #include <QPromise>

@@ -3,7 +3,7 @@
 // notification centre, set up at the first notification.
 #pragma once
 
-#include "state/notification_center.h"
+#include "platform/notification_center.h"
 
 #include <QFuture>
 #include <QHash>

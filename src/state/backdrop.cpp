@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -20,11 +19,6 @@ QString file(const QString &folder)
 }
 
 } // namespace
-
-QString applicationSupportFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
 
 QCoro::Task<> writeOwnPicture(QByteArray bytes, QString folder)
 {

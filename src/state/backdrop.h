@@ -2,15 +2,14 @@
 // folder, holding the picture's bytes exactly as chosen, one for all accounts of the computer.
 #pragma once
 
+#include "platform/support_folder.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <QCoroTask>
 
 #include <optional>
-
-// The application-support folder that the platform reports for this program.
-QString applicationSupportFolder();
 
 // Writes the picture into `folder` (made when missing), replacing the earlier one, and flushes it
 // to disk before completing. Throws std::runtime_error when it cannot.

@@ -1,8 +1,8 @@
 #include "state/notes_to_show.h"
 
+#include "state/state_logging.h"
 #include "state/updater.h"
 
-#include <QDebug>
 
 #include <exception>
 
@@ -29,7 +29,7 @@ QCoro::Task<std::optional<VersionNotes>> notesToShow(QUrl site, std::function<vo
             break;
         }
     } catch (const std::exception &error) {
-        qDebug().noquote() << "update: release notes failed:" << error.what();
+        qCDebug(lcUpdate).noquote() << "update: release notes failed:" << error.what();
         co_return std::nullopt;
     }
     markSeen(current);

@@ -1,6 +1,7 @@
 #include "state/preferences.h"
 
-#include <QDebug>
+#include "state/state_logging.h"
+
 #include <QPointer>
 
 #include <algorithm>
@@ -53,6 +54,7 @@ Preferences::Preferences(std::shared_ptr<SecureStore> store, QString supportFold
     : QObject(parent), m_store(store), m_writer(std::move(store)),
       m_supportFolder(std::move(supportFolder))
 {
+    connect(&m_writer, &StoreWriter::failed, this, &Preferences::notKept);
 }
 
 QCoro::Task<> Preferences::load()
@@ -62,9 +64,9 @@ QCoro::Task<> Preferences::load()
     try {
         stored = StoredValues(co_await m_store->readAll());
     } catch (const std::exception &error) {
-        qDebug().noquote() << "preferences: reading the store failed:" << error.what();
+        qCWarning(lcStore).noquote() << "reading the settings failed:" << error.what();
     } catch (...) {
-        qDebug().noquote() << "preferences: reading the store failed";
+        qCWarning(lcStore).noquote() << "reading the settings failed with an unknown error";
     }
     if (!self)
         co_return;
@@ -83,65 +85,67 @@ QCoro::Task<> Preferences::load()
 
 void Preferences::fillLook(const StoredValues &stored)
 {
-    m_locale = localeOf(stored.text("locale"));
-    m_theme = named<ThemeMode>(stored.text("theme").value_or(QString()))
-                  .value_or(ThemeMode::System);
-    const QString tint = stored.text("tint").value_or(QString());
+    m_locale = localeOf(stored.text(setting::locale.name));
+    m_theme = named<ThemeMode>(stored.text(setting::theme.name).value_or(QString()))
+                  .value_or(setting::theme.byDefault);
+    const QString tint = stored.text(setting::tint.name).value_or(QString());
     m_tint = tintMode(tint) == m_theme ? tint : QString();
-    m_alerts = stored.flag("alerts", true);
-    m_askRating = stored.flag("askRating", true);
-    m_offerPopup = stored.flag("offerPopup", true);
-    m_dense = stored.flag("dense", false);
-    m_textScale = stored.number("textScale", 1.0, 0.85, 1.3);
-    m_reduceMotion = stored.flag("reduceMotion", false);
-    m_chatBackground = stored.text("chatBackground").value_or(QString());
-    m_chatDim = stored.number("chatDim", 0.4, 0.0, 0.9);
-    m_chatBlur = stored.flag("chatBlur", true);
+    m_alerts = stored.flag(setting::alerts);
+    m_askRating = stored.flag(setting::askRating);
+    m_offerPopup = stored.flag(setting::offerPopup);
+    m_dense = stored.flag(setting::dense);
+    m_textScale = stored.number(setting::textScale);
+    m_reduceMotion = stored.flag(setting::reduceMotion);
+    m_chatBackground = stored.text(setting::chatBackground.name).value_or(QString());
+    m_chatDim = stored.number(setting::chatDim);
+    m_chatBlur = stored.flag(setting::chatBlur);
 }
 
 void Preferences::fillDevice(const StoredValues &stored)
 {
-    m_seenVersion = stored.text("seenVersion");
+    m_seenVersion = stored.text(setting::seenVersion.name);
     // Without the key, a stored session means an installation from before the notes were tracked.
-    if (!m_seenVersion && stored.text("session"))
+    if (!m_seenVersion && stored.text(setting::session.name))
         m_seenVersion = QString();
-    m_microphone = stored.text("microphone");
-    m_speaker = stored.text("speaker");
-    const bool legacyOff = stored.text("noise") == QStringLiteral("off");
-    m_denoise = named<DenoiseMode>(stored.text("denoise").value_or(QString()))
-                    .value_or(legacyOff ? DenoiseMode::Off : DenoiseMode::Smart);
-    m_sensitivityAuto = stored.flag("sensitivityAuto", true);
-    m_sensitivity = stored.number("sensitivity", -50.0, -100.0, 0.0);
-    m_echo = stored.flag("echo", true);
-    m_gain = stored.flag("gain", true);
-    m_pushToTalk = stored.flag("ptt", false);
-    m_micOn = stored.flag("micOn", false);
-    m_deafened = stored.flag("deafened", false);
+    m_microphone = stored.text(setting::microphone.name);
+    m_speaker = stored.text(setting::speaker.name);
+    const bool legacyOff = stored.text(setting::legacyNoise.name) == QStringLiteral("off");
+    m_denoise = named<DenoiseMode>(stored.text(setting::denoise.name).value_or(QString()))
+                    .value_or(legacyOff ? DenoiseMode::Off : setting::denoise.byDefault);
+    m_sensitivityAuto = stored.flag(setting::sensitivityAuto);
+    m_sensitivity = stored.number(setting::sensitivity);
+    m_echo = stored.flag(setting::echo);
+    m_gain = stored.flag(setting::gain);
+    m_pushToTalk = stored.flag(setting::pushToTalk);
+    m_micOn = stored.flag(setting::micOn);
+    m_deafened = stored.flag(setting::deafened);
     for (const VoiceKey action : kVoiceKeys) {
-        std::optional<Hotkey> hotkey = Hotkey::decode(stored.text("key." + nameOf(action)));
+        const QString key = setting::voiceKeyPrefix.name + nameOf(action);
+        std::optional<Hotkey> hotkey = Hotkey::decode(stored.text(key));
         if (!hotkey && action == VoiceKey::Talk) {
             bool ok = false;
-            const qint64 logical = stored.text("talkKey").value_or(QString()).toLongLong(&ok);
+            const qint64 logical =
+                stored.text(setting::legacyTalkKey.name).value_or(QString()).toLongLong(&ok);
             hotkey = Hotkey::ofLogical(ok ? std::optional(logical) : std::nullopt);
         }
         if (hotkey)
             m_voiceKeys.insert(action, *hotkey);
     }
-    m_keysEverywhere = stored.flag("keysEverywhere", true);
-    m_sounds = stored.names("sounds");
-    m_hearSounds = stored.flag("hearSounds", true);
-    m_soundsVolume = stored.number("soundsVolume", 0.6, 0.0, 1.0);
-    m_soundsMuted = stored.names("soundsMuted");
-    m_hiddenGames = StoredValues::textsOf(stored.json("hiddenGames"));
+    m_keysEverywhere = stored.flag(setting::keysEverywhere);
+    m_sounds = stored.names(setting::sounds.name);
+    m_hearSounds = stored.flag(setting::hearSounds);
+    m_soundsVolume = stored.number(setting::soundsVolume);
+    m_soundsMuted = stored.names(setting::soundsMuted.name);
+    m_hiddenGames = StoredValues::textsOf(stored.json(setting::hiddenGames.name));
     m_hiddenGames.removeDuplicates();
-    const JsonValue choices = stored.json("gameChoices");
+    const JsonValue choices = stored.json(setting::gameChoices.name);
     if (choices.isObject()) {
         choices.forEachField([this](std::string_view executable, const JsonValue &game) {
             if (game.isText())
                 m_gameChoices.insert(textOf(executable), game.text());
         });
     }
-    const JsonValue volumes = stored.json("volumes");
+    const JsonValue volumes = stored.json(setting::volumes.name);
     if (volumes.isObject()) {
         volumes.forEachField([this](std::string_view account, const JsonValue &volume) {
             if (volume.isNumber())
@@ -173,24 +177,51 @@ void Preferences::set(const QString &name, const std::optional<QString> &value, 
         m_writer.remove(StoredValues::kPrefix + name);
 }
 
-void Preferences::setFlag(const QString &name, bool on, bool byDefault, bool notify)
+void Preferences::setFlag(const FlagSetting &flag, bool &member, bool value)
+{
+    const bool changed = replace(member, value);
+    writeFlag(flag, value, changed);
+}
+
+void Preferences::setNumber(const NumberSetting &number, double &member, double value)
+{
+    const bool changed = replace(member, value);
+    writeNumber(number, value, changed);
+}
+
+void Preferences::setText(const KeySetting &key, std::optional<QString> &member,
+                          const std::optional<QString> &value)
+{
+    const bool changed = replace(member, value);
+    set(key.name, value, changed);
+}
+
+void Preferences::writeFlag(const FlagSetting &flag, bool on, bool notify)
 {
     // Only a value other than the default is stored, so a fresh installation has no keys.
-    if (on == byDefault)
-        set(name, std::nullopt, notify);
+    if (on == flag.byDefault)
+        set(flag.name, std::nullopt, notify);
     else
-        set(name, on ? QStringLiteral("on") : QStringLiteral("off"), notify);
+        set(flag.name, on ? QStringLiteral("on") : QStringLiteral("off"), notify);
 }
 
-void Preferences::setNames(const QString &name, const QStringList &names)
+void Preferences::writeNumber(const NumberSetting &number, double value, bool notify)
 {
-    set(name, names.isEmpty() ? std::nullopt : std::optional(names.join(u',')));
+    set(number.name, decimal(value, number.decimals), notify);
 }
 
-void Preferences::setJson(const QString &name, const QJsonDocument &document, bool empty)
+void Preferences::setNames(const KeySetting &key, const QStringList &names, bool notify)
 {
-    set(name, empty ? std::nullopt
-                    : std::optional(QString::fromUtf8(document.toJson(QJsonDocument::Compact))));
+    set(key.name, names.isEmpty() ? std::nullopt : std::optional(names.join(u',')), notify);
+}
+
+void Preferences::setJson(const KeySetting &key, const QJsonDocument &document, bool empty,
+                          bool notify)
+{
+    set(key.name,
+        empty ? std::nullopt
+              : std::optional(QString::fromUtf8(document.toJson(QJsonDocument::Compact))),
+        notify);
 }
 
 QString Preferences::look() const
@@ -202,89 +233,85 @@ void Preferences::setLook(const QString &name)
 {
     const std::optional<ThemeMode> mode = tintMode(name);
     m_tint = mode ? name : QString();
-    set("tint", mode ? std::optional(name) : std::nullopt, false);
-    setTheme(mode ? *mode : named<ThemeMode>(name).value_or(ThemeMode::System));
+    set(setting::tint.name, mode ? std::optional(name) : std::nullopt, false);
+    setTheme(mode ? *mode : named<ThemeMode>(name).value_or(setting::theme.byDefault));
 }
 
 void Preferences::setTheme(ThemeMode mode)
 {
-    m_theme = mode;
-    set("theme", nameOf(mode));
+    const bool changed = replace(m_theme, mode);
+    set(setting::theme.name, nameOf(mode), changed);
 }
 
 void Preferences::setLocale(const std::optional<QLocale> &locale)
 {
-    m_locale = locale;
-    set("locale",
-        locale ? std::optional(QLocale::languageToCode(locale->language())) : std::nullopt);
+    const bool changed = replace(m_locale, locale);
+    set(setting::locale.name,
+        locale ? std::optional(QLocale::languageToCode(locale->language())) : std::nullopt,
+        changed);
 }
 
 void Preferences::setAlerts(bool on)
 {
-    m_alerts = on;
-    setFlag("alerts", on, true);
+    setFlag(setting::alerts, m_alerts, on);
 }
 
 void Preferences::setAskRating(bool on)
 {
-    m_askRating = on;
-    setFlag("askRating", on, true);
+    setFlag(setting::askRating, m_askRating, on);
 }
 
 void Preferences::setOfferPopup(bool on)
 {
-    m_offerPopup = on;
-    setFlag("offerPopup", on, true);
+    setFlag(setting::offerPopup, m_offerPopup, on);
 }
 
 void Preferences::setDense(bool on)
 {
-    m_dense = on;
-    setFlag("dense", on, false);
+    setFlag(setting::dense, m_dense, on);
 }
 
 void Preferences::setReduceMotion(bool on)
 {
-    m_reduceMotion = on;
-    setFlag("reduceMotion", on, false);
+    setFlag(setting::reduceMotion, m_reduceMotion, on);
 }
 
 void Preferences::setChatBlur(bool on)
 {
-    m_chatBlur = on;
-    setFlag("chatBlur", on, true);
+    setFlag(setting::chatBlur, m_chatBlur, on);
 }
 
 void Preferences::setKeysEverywhere(bool on)
 {
-    m_keysEverywhere = on;
-    setFlag("keysEverywhere", on, true);
+    setFlag(setting::keysEverywhere, m_keysEverywhere, on);
 }
 
 void Preferences::setHearSounds(bool on)
 {
-    m_hearSounds = on;
-    setFlag("hearSounds", on, true);
+    setFlag(setting::hearSounds, m_hearSounds, on);
 }
 
 void Preferences::setTextScale(double scale)
 {
-    m_textScale = std::clamp(scale, 0.85, 1.3);
-    set("textScale", isNear(m_textScale, 1.0, 0.01) ? std::nullopt
-                                                   : std::optional(decimal(m_textScale, 2)));
+    const double kept = std::clamp(scale, setting::textScale.low, setting::textScale.high);
+    const bool changed = replace(m_textScale, kept);
+    if (isNear(kept, setting::textScale.byDefault, 0.01))
+        set(setting::textScale.name, std::nullopt, changed);
+    else
+        writeNumber(setting::textScale, kept, changed);
 }
 
 void Preferences::setChatBackground(const QString &name)
 {
-    m_chatBackground = name;
-    set("chatBackground", name.isEmpty() ? std::nullopt : std::optional(name));
+    const bool changed = replace(m_chatBackground, name);
+    set(setting::chatBackground.name, name.isEmpty() ? std::nullopt : std::optional(name),
+        changed);
 }
 
 void Preferences::setChatDim(double dim)
 {
     // The slider keeps it within range; loading clamps.
-    m_chatDim = dim;
-    set("chatDim", decimal(dim, 2));
+    setNumber(setting::chatDim, m_chatDim, dim);
 }
 
 QCoro::Task<> Preferences::setOwnBackground(QByteArray bytes)
@@ -293,24 +320,24 @@ QCoro::Task<> Preferences::setOwnBackground(QByteArray bytes)
     co_await writeOwnPicture(bytes, m_supportFolder);
     if (!self)
         co_return;
-    m_ownBackground = bytes;
-    setChatBackground(kOwn);
+    // A new picture under the same choice is a change too.
+    const bool newPicture = replace(m_ownBackground, std::optional(bytes));
+    const bool newChoice = replace(m_chatBackground, kOwn);
+    set(setting::chatBackground.name, kOwn, newPicture || newChoice);
 }
 
 void Preferences::setSeenVersion(const QString &version)
 {
     m_seenVersion = version;
-    set("seenVersion", version, false);
+    set(setting::seenVersion.name, version, false);
 }
 
 void Preferences::setMicrophone(const std::optional<QString> &id)
 {
-    m_microphone = id;
-    set("microphone", id);
+    setText(setting::microphone, m_microphone, id);
 }
 
 void Preferences::setSpeaker(const std::optional<QString> &id)
 {
-    m_speaker = id;
-    set("speaker", id);
+    setText(setting::speaker, m_speaker, id);
 }

@@ -1,14 +1,16 @@
 // The user's persisted settings: the device-wide ones, and per account one small object of
 // personal lists. Everything lives in the secure store under keys that begin with "tarvolin.";
 // an absent key means the default. Setters change memory at once, notify through changed()
-// (unless said otherwise) and then write without waiting; the writes reach the store in order.
+// (unless said otherwise, and only when the value changed) and then write without waiting; the
+// writes reach the store in order.
 #pragma once
 
 #include "api/json_value.h"
 #include "state/account_object.h"
 #include "state/backdrop.h"
 #include "state/denoise.h"
-#include "state/secure_store.h"
+#include "state/device_settings.h"
+#include "platform/secure_store.h"
 #include "state/sounds.h"
 #include "state/store_writer.h"
 #include "state/stored_values.h"
@@ -30,14 +32,6 @@
 #include <memory>
 #include <optional>
 #include <utility>
-
-enum class ThemeMode { System, Light, Dark };
-
-template<>
-struct EnumNames<ThemeMode>
-{
-    static constexpr std::array names{"system", "light", "dark"};
-};
 
 // One saved message of an account: channel id, message id and when it was saved.
 struct Saved
@@ -186,14 +180,33 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The secure store refused a write; the setting stays as set for this run.
+    void notKept();
 
 private:
     // Notifies first when asked, then writes `value` under the setting's key, or deletes the key
     // for none.
     void set(const QString &name, const std::optional<QString> &value, bool notify = true);
-    void setFlag(const QString &name, bool on, bool byDefault, bool notify = true);
-    void setNames(const QString &name, const QStringList &names);
-    void setJson(const QString &name, const QJsonDocument &document, bool empty);
+    // Each keeps `value` in `member`, notifies only when that changed it, and writes it.
+    void setFlag(const FlagSetting &flag, bool &member, bool value);
+    void setNumber(const NumberSetting &number, double &member, double value);
+    void setText(const KeySetting &key, std::optional<QString> &member,
+                 const std::optional<QString> &value);
+    // Writes without keeping: for the setters that change several values at once.
+    void writeFlag(const FlagSetting &flag, bool on, bool notify);
+    void writeNumber(const NumberSetting &number, double value, bool notify);
+    void setNames(const KeySetting &key, const QStringList &names, bool notify);
+    void setJson(const KeySetting &key, const QJsonDocument &document, bool empty,
+                 bool notify);
+    // Replaces `member` with `value`; true when that changed it.
+    template<typename T>
+    static bool replace(T &member, const T &value)
+    {
+        if (member == value)
+            return false;
+        member = value;
+        return true;
+    }
     static QString decimal(double value, int decimals);
     static bool isNear(double value, double target, double distance);
     void fillLook(const StoredValues &stored);
@@ -213,34 +226,34 @@ private:
     QString m_supportFolder;
 
     std::optional<QLocale> m_locale;
-    ThemeMode m_theme = ThemeMode::System;
+    ThemeMode m_theme = setting::theme.byDefault;
     QString m_tint;
-    bool m_alerts = true;
-    bool m_askRating = true;
-    bool m_offerPopup = true;
-    bool m_dense = false;
-    double m_textScale = 1.0;
-    bool m_reduceMotion = false;
+    bool m_alerts = setting::alerts.byDefault;
+    bool m_askRating = setting::askRating.byDefault;
+    bool m_offerPopup = setting::offerPopup.byDefault;
+    bool m_dense = setting::dense.byDefault;
+    double m_textScale = setting::textScale.byDefault;
+    bool m_reduceMotion = setting::reduceMotion.byDefault;
     QString m_chatBackground;
-    double m_chatDim = 0.4;
-    bool m_chatBlur = true;
+    double m_chatDim = setting::chatDim.byDefault;
+    bool m_chatBlur = setting::chatBlur.byDefault;
     std::optional<QByteArray> m_ownBackground;
     std::optional<QString> m_seenVersion;
     std::optional<QString> m_microphone;
     std::optional<QString> m_speaker;
-    DenoiseMode m_denoise = DenoiseMode::Smart;
-    bool m_sensitivityAuto = true;
-    double m_sensitivity = -50.0;
-    bool m_echo = true;
-    bool m_gain = true;
-    bool m_pushToTalk = false;
-    bool m_micOn = false;
-    bool m_deafened = false;
+    DenoiseMode m_denoise = setting::denoise.byDefault;
+    bool m_sensitivityAuto = setting::sensitivityAuto.byDefault;
+    double m_sensitivity = setting::sensitivity.byDefault;
+    bool m_echo = setting::echo.byDefault;
+    bool m_gain = setting::gain.byDefault;
+    bool m_pushToTalk = setting::pushToTalk.byDefault;
+    bool m_micOn = setting::micOn.byDefault;
+    bool m_deafened = setting::deafened.byDefault;
     QMap<VoiceKey, Hotkey> m_voiceKeys;
-    bool m_keysEverywhere = true;
+    bool m_keysEverywhere = setting::keysEverywhere.byDefault;
     QStringList m_sounds;
-    bool m_hearSounds = true;
-    double m_soundsVolume = 0.6;
+    bool m_hearSounds = setting::hearSounds.byDefault;
+    double m_soundsVolume = setting::soundsVolume.byDefault;
     QStringList m_soundsMuted;
     QStringList m_hiddenGames;
     QHash<QString, QString> m_gameChoices;

@@ -47,10 +47,12 @@ void Preferences::put(const QString &account, const QString &name, const JsonVal
                       bool notify)
 {
     AccountObject &object = m_accounts[account];
+    const QByteArray before = object.toJsonText();
     object.put(name, value);
+    const QByteArray after = object.toJsonText();
     set(StoredValues::kAccountPrefix + account,
-        object.isEmpty() ? std::nullopt : std::optional(QString::fromUtf8(object.toJsonText())),
-        notify);
+        object.isEmpty() ? std::nullopt : std::optional(QString::fromUtf8(after)),
+        notify && after != before);
 }
 
 void Preferences::putTexts(const QString &account, const QString &name, const QStringList &list)
@@ -123,7 +125,7 @@ QList<Saved> Preferences::saved(const QString &account) const
     const JsonValue stored = member(account, kSaved);
     if (!stored.isList())
         return list;
-    for (const JsonValue entry : stored.items()) {
+    for (const JsonValue &entry : stored.items()) {
         const JsonValue c = entry["c"], m = entry["m"], at = entry["at"];
         if (!c.isText() || !m.isText() || !at.isText())
             continue;

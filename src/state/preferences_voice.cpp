@@ -10,35 +10,44 @@ namespace {
 
 QString keyName(VoiceKey action)
 {
-    return "key." + nameOf(action);
+    return setting::voiceKeyPrefix.name + nameOf(action);
+}
+
+// The stored form of a binding: its label counts, so a relabelled key is a change.
+std::optional<QString> encoded(const std::optional<Hotkey> &hotkey)
+{
+    return hotkey ? std::optional(hotkey->encode()) : std::nullopt;
 }
 
 } // namespace
 
 void Preferences::setProcessing(const Processing &given)
 {
-    m_denoise = given.noise.value_or(m_denoise);
-    m_echo = given.echo.value_or(m_echo);
-    m_gain = given.gain.value_or(m_gain);
-    set("denoise", nameOf(m_denoise), false);
-    setFlag("echo", m_echo, true, false);
-    setFlag("gain", m_gain, true);
+    bool changed = replace(m_denoise, given.noise.value_or(m_denoise));
+    changed = replace(m_echo, given.echo.value_or(m_echo)) || changed;
+    changed = replace(m_gain, given.gain.value_or(m_gain)) || changed;
+    set(setting::denoise.name, nameOf(m_denoise), false);
+    writeFlag(setting::echo, m_echo, false);
+    writeFlag(setting::gain, m_gain, changed);
 }
 
 void Preferences::setSensitivity(const Sensitivity &given)
 {
-    m_sensitivityAuto = given.automatic.value_or(m_sensitivityAuto);
-    m_sensitivity = given.db.value_or(m_sensitivity);
-    setFlag("sensitivityAuto", m_sensitivityAuto, true, false);
-    set("sensitivity", decimal(m_sensitivity, 1));
+    bool changed = replace(m_sensitivityAuto, given.automatic.value_or(m_sensitivityAuto));
+    changed = replace(m_sensitivity, given.db.value_or(m_sensitivity)) || changed;
+    writeFlag(setting::sensitivityAuto, m_sensitivityAuto, false);
+    writeNumber(setting::sensitivity, m_sensitivity, changed);
 }
 
 void Preferences::setPushToTalk(bool on, const std::optional<Hotkey> &key)
 {
-    if (key)
+    bool changed = false;
+    if (key) {
+        changed = encoded(talkKey()) != encoded(key);
         setVoiceKey(VoiceKey::Talk, key, false);
-    m_pushToTalk = on;
-    setFlag("ptt", on, false);
+    }
+    changed = replace(m_pushToTalk, on) || changed;
+    writeFlag(setting::pushToTalk, on, changed);
 }
 
 void Preferences::setVoiceButtons(bool micOn, bool deafened)
@@ -47,8 +56,8 @@ void Preferences::setVoiceButtons(bool micOn, bool deafened)
         return;
     m_micOn = micOn;
     m_deafened = deafened;
-    setFlag("micOn", micOn, false, false);
-    setFlag("deafened", deafened, false, false);
+    writeFlag(setting::micOn, micOn, false);
+    writeFlag(setting::deafened, deafened, false);
 }
 
 std::optional<Hotkey> Preferences::talkKey() const
@@ -60,6 +69,9 @@ std::optional<Hotkey> Preferences::talkKey() const
 std::optional<VoiceKey> Preferences::setVoiceKey(VoiceKey action,
                                                  const std::optional<Hotkey> &hotkey, bool notify)
 {
+    const auto bound = m_voiceKeys.constFind(action);
+    const std::optional<QString> before =
+        bound == m_voiceKeys.cend() ? std::nullopt : std::optional(bound->encode());
     std::optional<VoiceKey> lost;
     if (hotkey) {
         // One combination drives one action: the first other action bound to it lets it go.
@@ -77,8 +89,9 @@ std::optional<VoiceKey> Preferences::setVoiceKey(VoiceKey action,
         m_voiceKeys.remove(action);
     }
     if (action == VoiceKey::Talk)
-        set("talkKey", std::nullopt, false);   // the older form gives way to any new choice
-    set(keyName(action), hotkey ? std::optional(hotkey->encode()) : std::nullopt, notify);
+        set(setting::legacyTalkKey.name, std::nullopt, false);   // the older form gives way
+    const std::optional<QString> after = encoded(hotkey);
+    set(keyName(action), after, notify && (lost || before != after));
     return lost;
 }
 
@@ -95,22 +108,22 @@ void Preferences::setSounds(SoundGroup group, bool on)
     const QString name = nameOf(group);
     if (!m_sounds.removeOne(name))
         m_sounds.append(name);
-    setNames("sounds", m_sounds);
+    setNames(setting::sounds, m_sounds, true);
 }
 
 void Preferences::setSoundsVolume(double volume)
 {
-    m_soundsVolume = std::clamp(volume, 0.0, 1.0);
-    set("soundsVolume", decimal(m_soundsVolume, 2));
+    setNumber(setting::soundsVolume, m_soundsVolume,
+              std::clamp(volume, setting::soundsVolume.low, setting::soundsVolume.high));
 }
 
 void Preferences::setSoundsMuted(const QString &accountId, bool muted)
 {
-    if (!muted)
-        m_soundsMuted.removeAll(accountId);
-    else if (!m_soundsMuted.contains(accountId))
+    const bool changed = muted ? !m_soundsMuted.contains(accountId)
+                               : m_soundsMuted.removeAll(accountId) > 0;
+    if (changed && muted)
         m_soundsMuted.append(accountId);
-    setNames("soundsMuted", m_soundsMuted);
+    setNames(setting::soundsMuted, m_soundsMuted, changed);
 }
 
 double Preferences::volumeOf(const QString &accountId) const
@@ -120,31 +133,37 @@ double Preferences::volumeOf(const QString &accountId) const
 
 void Preferences::setVolume(const QString &accountId, double volume)
 {
-    if (isNear(volume, 1.0, 0.02))
-        m_volumes.remove(accountId);
-    else
+    bool changed = false;
+    if (isNear(volume, 1.0, 0.02)) {
+        changed = m_volumes.remove(accountId);
+    } else {
+        const auto kept = m_volumes.constFind(accountId);
+        changed = kept == m_volumes.cend() || *kept != volume;
         m_volumes.insert(accountId, volume);
+    }
     QJsonObject object;
     for (auto it = m_volumes.cbegin(); it != m_volumes.cend(); ++it)
         object.insert(it.key(), it.value());
-    setJson("volumes", QJsonDocument(object), object.isEmpty());
+    setJson(setting::volumes, QJsonDocument(object), object.isEmpty(), changed);
 }
 
 void Preferences::setGameHidden(const QString &name, bool hidden)
 {
-    if (!hidden)
-        m_hiddenGames.removeAll(name);
-    else if (!m_hiddenGames.contains(name))
+    const bool changed = hidden ? !m_hiddenGames.contains(name)
+                                : m_hiddenGames.removeAll(name) > 0;
+    if (changed && hidden)
         m_hiddenGames.append(name);
-    setJson("hiddenGames", QJsonDocument(QJsonArray::fromStringList(m_hiddenGames)),
-            m_hiddenGames.isEmpty());
+    setJson(setting::hiddenGames, QJsonDocument(QJsonArray::fromStringList(m_hiddenGames)),
+            m_hiddenGames.isEmpty(), changed);
 }
 
 void Preferences::setGameChoice(const QString &executable, const QString &gameId)
 {
+    const auto chosen = m_gameChoices.constFind(executable);
+    const bool changed = chosen == m_gameChoices.cend() || *chosen != gameId;
     m_gameChoices.insert(executable, gameId);
     QJsonObject object;
     for (auto it = m_gameChoices.cbegin(); it != m_gameChoices.cend(); ++it)
         object.insert(it.key(), it.value());
-    setJson("gameChoices", QJsonDocument(object), false);
+    setJson(setting::gameChoices, QJsonDocument(object), false, changed);
 }

@@ -1,5 +1,6 @@
 #include "state/ready_snapshot.h"
 
+#include "api/json_fields.h"
 #include "api/models/model_reading.h"
 
 namespace {
@@ -16,7 +17,7 @@ QList<Conversation> conversationsOf(const JsonValue &value, const QString &myId)
     QList<Conversation> result;
     const auto items = value.items();
     result.reserve(qsizetype(items.size()));
-    for (const JsonValue item : items) {
+    for (const JsonValue &item : items) {
         if (!item.isObject())
             item.fail("expected an object");
         result.append(Conversation::fromJson(item, myId));
@@ -28,20 +29,22 @@ QList<Conversation> conversationsOf(const JsonValue &value, const QString &myId)
 
 ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d)
 {
-    const JsonValue me = d["me"];
+    const JsonFields<"me", "guilds", "features", "gif_key", "notifications", "calls",
+                     "relationships", "private_channels", "presences"> f(d);
+    const JsonValue &me = f.get<"me">();
     model::requireObject(me);
-    const JsonValue guilds = d["guilds"];
+    const JsonValue &guilds = f.get<"guilds">();
     model::requireList(guilds);
     ReadySnapshot snapshot{
         .me = Me::fromJson(me),
-        .features = model::textSet(d["features"]),
-        .gifKey = gifKeyOf(d["gif_key"]),
-        .notifications = model::list<NotifySetting>(d["notifications"]),
-        .calls = model::list<VoiceState>(d["calls"]),
+        .features = model::textSet(f.get<"features">()),
+        .gifKey = gifKeyOf(f.get<"gif_key">()),
+        .notifications = model::list<NotifySetting>(f.get<"notifications">()),
+        .calls = model::list<VoiceState>(f.get<"calls">()),
         .guilds = model::list<GuildView>(guilds),
     };
-    snapshot.relationships = model::list<Relationship>(d["relationships"]);
-    snapshot.conversations = conversationsOf(d["private_channels"], snapshot.me.id);
-    snapshot.presences = model::list<Presence>(d["presences"]);
+    snapshot.relationships = model::list<Relationship>(f.get<"relationships">());
+    snapshot.conversations = conversationsOf(f.get<"private_channels">(), snapshot.me.id);
+    snapshot.presences = model::list<Presence>(f.get<"presences">());
     return snapshot;
 }

@@ -4,6 +4,7 @@
 #include "api/http_answer.h"
 #include "api/json_value.h"
 #include "state/latch.h"
+#include "state/state_logging.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>

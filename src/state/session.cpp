@@ -1,11 +1,12 @@
 #include "state/session.h"
 
 #include "api/api_error.h"
+#include "api/failure_kind.h"
 #include "api/json_body.h"
+#include "state/state_logging.h"
 #include "api/ordered_json.h"
 #include "api/path_segment.h"
 
-#include <QDebug>
 #include <QPointer>
 
 #include <exception>
@@ -52,10 +53,12 @@ QCoro::Task<> Session::restore()
     } catch (const ApiError &error) {
         refused = error.status() == 401;
         if (!refused)
-            qDebug() << "session: restore refused with status" << error.status();
+            qCWarning(lcSession) << "restore refused with status" << error.status() << error.error();
+    } catch (const SecureStoreError &error) {
+        qCWarning(lcSession).noquote() << "reading the stored sign-in failed:" << error.what();
     } catch (...) {
-        // Offline, or the store could not be read: the token stays for another try.
-        qDebug() << "session: restore failed";
+        // Offline: the token stays for another try.
+        qCWarning(lcSession).noquote() << "restore failed:" << failureKind(std::current_exception());
     }
     if (!self)
         co_return;
@@ -193,7 +196,7 @@ QCoro::Task<> Session::signOut()
         co_await m_api.post(QStringLiteral("/auth/logout"));
     } catch (...) {
         // The local session ends whatever the server says.
-        qDebug() << "session: sign-out call failed";
+        qCInfo(lcSession).noquote() << "sign-out call failed:" << failureKind(std::current_exception());
     }
     if (!self)
         co_return;
@@ -208,27 +211,41 @@ QCoro::Task<> Session::expired()
 QCoro::Task<> Session::signedIn(QString token, std::optional<Me> account)
 {
     QPointer self(this);
-    const std::optional<QString> previous = m_api.token();
-    // GET /me must carry the new token; it is taken back if the sign-in does not complete.
-    m_api.setToken(token);
-    try {
-        if (!account) {
+    if (!account) {
+        const std::optional<QString> previous = m_api.token();
+        // GET /me must carry the new token; it is taken back if the sign-in does not complete.
+        m_api.setToken(token);
+        try {
             const JsonValue answer = co_await m_api.get(QStringLiteral("/me"));
             account = Me::fromJson(answer);
-            if (!self)
-                co_return;
+        } catch (...) {
+            if (self && m_api.token() == token)
+                m_api.setToken(previous);
+            throw;
         }
+        if (!self)
+            co_return;
+    }
+    m_api.setToken(token);
+    // The server has signed the account in and spent the code: a store that refuses the token
+    // (a keyring prompt cancelled, no keyring at all) only costs the next run its sign-in.
+    bool remembered = true;
+    try {
         co_await m_store->write(kTokenKey, token);
+    } catch (const std::exception &error) {
+        remembered = false;
+        qCWarning(lcSession).noquote() << "the sign-in is kept for this run only:" << error.what();
     } catch (...) {
-        if (self && m_api.token() == token)
-            m_api.setToken(previous);
-        throw;
+        remembered = false;
+        qCWarning(lcSession) << "the sign-in is kept for this run only: the store failed";
     }
     if (!self)
         co_return;
     m_me = std::move(account);
     m_deletesOn.reset();
     Q_EMIT changed();
+    if (!remembered)
+        Q_EMIT notRemembered();
 }
 
 QCoro::Task<> Session::forget()

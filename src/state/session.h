@@ -7,7 +7,7 @@
 #include "api/json_value.h"
 #include "api/models/me.h"
 #include "state/discord_link.h"
-#include "state/secure_store.h"
+#include "platform/secure_store.h"
 #include "state/verified.h"
 
 #include <QDate>
@@ -66,10 +66,13 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // After changed(): the account is signed in for this run, but the secure store refused its
+    // token, so the next run starts signed out.
+    void notRemembered();
 
 private:
-    // Takes `token` only once the account is known and the token stored; `account` is fetched
-    // with the token when not given.
+    // Takes `token` once the account is known (fetched with the token when not given), then
+    // stores it; a store that refuses keeps the session for this run (notRemembered()).
     QCoro::Task<> signedIn(QString token, std::optional<Me> account);
     // Drops token and account here and in Api, then deletes the stored token; does not notify.
     QCoro::Task<> forget();

@@ -1,11 +1,10 @@
 #include "state/store_writer.h"
 
 #include "api/detach.h"
+#include "state/state_logging.h"
 
-#include <QDebug>
-
-StoreWriter::StoreWriter(std::shared_ptr<SecureStore> store)
-    : m_queue(std::make_shared<Queue>(Queue{std::move(store), {}, false}))
+StoreWriter::StoreWriter(std::shared_ptr<SecureStore> store, QObject *parent)
+    : QObject(parent), m_queue(std::make_shared<Queue>(Queue{std::move(store), this, {}, false}))
 {
 }
 
@@ -25,7 +24,7 @@ void StoreWriter::push(Change change)
     if (m_queue->draining)
         return;
     m_queue->draining = true;
-    detach(drain(m_queue), "preferences: store");
+    detach(drain(m_queue), QStringLiteral("preferences: store"));
 }
 
 QCoro::Task<> StoreWriter::drain(std::shared_ptr<Queue> queue)
@@ -33,16 +32,21 @@ QCoro::Task<> StoreWriter::drain(std::shared_ptr<Queue> queue)
     while (!queue->changes.empty()) {
         const Change change = std::move(queue->changes.front());
         queue->changes.pop_front();
+        QString reason;
         try {
             if (change.value)
                 co_await queue->store->write(change.key, *change.value);
             else
                 co_await queue->store->remove(change.key);
+            continue;
         } catch (const std::exception &error) {
-            qDebug().noquote() << "preferences: storing" << change.key << "failed:" << error.what();
+            reason = QString::fromUtf8(error.what());
         } catch (...) {
-            qDebug().noquote() << "preferences: storing" << change.key << "failed";
+            reason = QStringLiteral("unknown error");
         }
+        qCWarning(lcStore).noquote() << "storing" << change.key << "failed:" << reason;
+        if (queue->writer)
+            Q_EMIT queue->writer->failed(reason);
     }
     queue->draining = false;
 }

@@ -1,22 +1,31 @@
 // Hands writes and deletes to a secure store one at a time, in the order they were made. Nobody
-// waits for them; a failure is logged by key (never with the value) and the next one goes on.
+// waits for them; a failure is logged by key (never with the value), reported by failed(), and
+// the next one goes on.
 #pragma once
 
-#include "state/secure_store.h"
+#include "platform/secure_store.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <deque>
 #include <memory>
 #include <optional>
 
-class StoreWriter
+class StoreWriter : public QObject
 {
+    Q_OBJECT
+
 public:
-    explicit StoreWriter(std::shared_ptr<SecureStore> store);
+    explicit StoreWriter(std::shared_ptr<SecureStore> store, QObject *parent = nullptr);
 
     void write(QString key, QString value);
     void remove(QString key);
+
+Q_SIGNALS:
+    // The store refused a change; `reason` names neither the value nor anything secret.
+    void failed(const QString &reason);
 
 private:
     struct Change
@@ -28,6 +37,7 @@ private:
     struct Queue
     {
         std::shared_ptr<SecureStore> store;
+        QPointer<StoreWriter> writer;   // told of failures while it lasts
         std::deque<Change> changes;
         bool draining = false;
     };

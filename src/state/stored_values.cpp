@@ -11,22 +11,22 @@ std::optional<QString> StoredValues::text(const QString &name) const
     return *it;
 }
 
-bool StoredValues::flag(const QString &name, bool byDefault) const
+bool StoredValues::flag(const FlagSetting &setting) const
 {
-    const std::optional<QString> value = text(name);
-    return byDefault ? value != QStringLiteral("off") : value == QStringLiteral("on");
+    const std::optional<QString> value = text(setting.name);
+    return setting.byDefault ? value != QStringLiteral("off") : value == QStringLiteral("on");
 }
 
-double StoredValues::number(const QString &name, double fallback, double low, double high) const
+double StoredValues::number(const NumberSetting &setting) const
 {
-    const std::optional<QString> value = text(name);
+    const std::optional<QString> value = text(setting.name);
     if (!value)
-        return fallback;
+        return setting.byDefault;
     bool ok = false;
     const double parsed = value->toDouble(&ok);
     if (!ok || !std::isfinite(parsed))
-        return fallback;
-    return std::clamp(parsed, low, high);
+        return setting.byDefault;
+    return std::clamp(parsed, setting.low, setting.high);
 }
 
 QStringList StoredValues::names(const QString &name) const
@@ -45,7 +45,7 @@ QStringList StoredValues::textsOf(const JsonValue &list)
     QStringList out;
     if (!list.isList())
         return out;
-    for (const JsonValue item : list.items()) {
+    for (const JsonValue &item : list.items()) {
         if (item.isText())
             out.append(item.text());
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/json_value.h"
+#include "state/device_settings.h"
 
 #include <QHash>
 #include <QString>
@@ -27,9 +28,9 @@ public:
     std::optional<QString> text(const QString &name) const;
     // A setting that is on by default is off only when stored as "off"; one that is off by
     // default is on only when stored as "on".
-    bool flag(const QString &name, bool byDefault) const;
-    // A finite decimal number kept within [low, high], else the fallback.
-    double number(const QString &name, double fallback, double low, double high) const;
+    bool flag(const FlagSetting &setting) const;
+    // A finite decimal number kept within the setting's range, else its default.
+    double number(const NumberSetting &setting) const;
     // Names joined by ","; empty names are dropped.
     QStringList names(const QString &name) const;
     // The parsed JSON value; absent when missing or not JSON.

@@ -3,13 +3,12 @@
 #include "api/errors.h"
 #include "api/http_answer.h"
 #include "api/json_value.h"
-#include "state/installer_launcher.h"
+#include "platform/installer_launcher.h"
 #include "state/reply_pulse.h"
+#include "state/state_logging.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDeadlineTimer>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QMetaEnum>
@@ -42,6 +41,15 @@ qulonglong partOf(const QStringList &parts, qsizetype index)
 std::string shown(const QUrl &address)
 {
     return address.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toStdString();
+}
+
+std::function<bool(const QUrl &)> &siteOpener()
+{
+    static std::function<bool(const QUrl &)> open = [](const QUrl &address) {
+        qCDebug(lcUpdate).noquote() << "update: no browser to open" << shown(address).c_str();
+        return false;
+    };
+    return open;
 }
 
 QHash<QString, QPointer<Updater>> &registry()
@@ -100,7 +108,7 @@ QCoro::Task<ReleaseAnswer> checkRelease(QUrl base)
         }
         co_return ReleaseAnswer{std::nullopt, ReleaseCheck::Current};
     } catch (const std::exception &error) {
-        qDebug().noquote() << "update: check failed:" << error.what();
+        qCDebug(lcUpdate).noquote() << "update: check failed:" << error.what();
     }
     co_return ReleaseAnswer{std::nullopt, ReleaseCheck::Failed};
 }
@@ -121,7 +129,7 @@ Updater::Updater(Release release, Setup setup, QObject *parent)
     if (!m_setup.quit)
         m_setup.quit = [] { QCoreApplication::exit(0); };
     if (!m_setup.open)
-        m_setup.open = [](const QUrl &address) { return QDesktopServices::openUrl(address); };
+        m_setup.open = siteOpener();
 }
 
 Updater::~Updater() = default;
@@ -133,6 +141,11 @@ Updater &Updater::of(const Release &release)
     if (!updater)
         updater = new Updater(release, Setup{}, QCoreApplication::instance());
     return *updater;
+}
+
+void Updater::setSiteOpener(std::function<bool(const QUrl &)> open)
+{
+    siteOpener() = std::move(open);
 }
 
 void Updater::set(UpdatePhase phase, std::optional<double> progress)
@@ -163,7 +176,7 @@ QCoro::Task<> Updater::start()
         co_return;
     } catch (const std::exception &error) {
         if (self)
-            qDebug().noquote() << "update:" << error.what();
+            qCDebug(lcUpdate).noquote() << "update:" << error.what();
     }
     if (self)
         set(UpdatePhase::Failed, std::nullopt);
@@ -173,7 +186,7 @@ QCoro::Task<> Updater::openSite()
 {
     // An address from a server could otherwise start a local program or open a file.
     if (m_release.uri.scheme() != QLatin1String("https") || !m_release.uri.isValid()) {
-        qDebug().noquote() << "update: not opening a site that is not https:" << shown(m_release.uri).c_str();
+        qCDebug(lcUpdate).noquote() << "update: not opening a site that is not https:" << shown(m_release.uri).c_str();
         co_return;
     }
     m_setup.open(m_release.uri);

@@ -72,7 +72,7 @@ public:
         std::chrono::milliseconds head = std::chrono::seconds(30);   // until the response head
         std::chrono::milliseconds idle = std::chrono::seconds(30);   // between two chunks
         std::chrono::milliseconds quitDelay{400};
-        // Opens an address in the external browser.
+        // Opens an address in the external browser (the one set by setSiteOpener when empty).
         std::function<bool(const QUrl &)> open;
     };
 
@@ -85,6 +85,9 @@ public:
 
     // The one updater of the release's version for this run, shared by every screen.
     static Updater &of(const Release &release);
+    // How updaters made from now on open the site; the app's start-up gives the browser (the
+    // core has none).
+    static void setSiteOpener(std::function<bool(const QUrl &)> open);
 
     const Release &release() const { return m_release; }
     UpdatePhase phase() const { return m_phase; }

@@ -35,12 +35,13 @@
 
 #include <QCoroTask>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
-#include <ranges>
 #include <utility>
 
 class Api;
@@ -200,11 +201,12 @@ public:
     // current server's loaded members.
     QList<Member> authorsHere() const;
     // The conversations waiting for acceptance, in list order.
-    auto requests() const
+    QList<Conversation> requests() const
     {
-        return m_conversations | std::views::filter([](const Conversation &c) {
-                   return c.state == u"request";
-               });
+        QList<Conversation> waiting;
+        std::copy_if(m_conversations.cbegin(), m_conversations.cend(), std::back_inserter(waiting),
+                     [](const Conversation &c) { return c.state == u"request"; });
+        return waiting;
     }
     qsizetype incoming() const;
     bool homeUnread() const;

@@ -3,6 +3,7 @@
 
 #include "api/detach.h"
 #include "api/models/model_reading.h"
+#include "api/saturating.h"
 
 #include <QDebug>
 
@@ -131,7 +132,7 @@ void Workspace::onCatalogArrived(const JsonValue &d)
 {
     const qint64 count = d["count"].integer();
     if (services.teamFinder)
-        services.teamFinder->notice(count - services.teamFinder->newTeams());
+        services.teamFinder->notice(saturatingSub(count, services.teamFinder->newTeams()));
 }
 
 void Workspace::onMessageCreate(const JsonValue &d)
@@ -234,14 +235,14 @@ void Workspace::reacted(Message &message, const QString &emoji, bool mine, bool 
         if (!found) {
             message.reactions.append(Reaction{.emoji = emoji, .count = 1, .me = mine});
         } else if (!mine || !r->me) {
-            ++r->count;
+            r->count = saturatingAdd(r->count, 1);
             r->me = r->me || mine;
         }
         return;
     }
     if (!found || (mine && !r->me))
         return;
-    --r->count;
+    r->count = saturatingSub(r->count, 1);
     if (mine)
         r->me = false;
     if (r->count <= 0)

@@ -3,6 +3,7 @@
 
 #include "api/detach.h"
 #include "api/models/model_reading.h"
+#include "api/saturating.h"
 
 #include <algorithm>
 
@@ -16,7 +17,7 @@ void Workspace::created(Message message)
             if (message.authorId == m_me.id)
                 channel->lastReadId = message.id;
             else if (callsMe(message) || isConversation(message.channelId))
-                ++channel->mentionCount;
+                channel->mentionCount = saturatingAdd(channel->mentionCount, 1);
             sortConversations();
         }
     } else if (!channelById(message.channelId)) {

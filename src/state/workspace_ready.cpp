@@ -51,7 +51,7 @@ void Workspace::applyReady(ReadySnapshot snapshot)
         // A server listed twice keeps its first place in the rail and its last view.
         if (!m_guilds.contains(id))
             m_guildOrder.append(id);
-        m_guilds.insert(id, std::move(view));
+        m_guilds.emplace(id, std::move(view));
     }
 
     m_relationships.clear();
@@ -66,7 +66,7 @@ void Workspace::applyReady(ReadySnapshot snapshot)
     m_presences.reserve(snapshot.presences.size());
     for (Presence &presence : snapshot.presences) {
         const QString accountId = presence.accountId;
-        m_presences.insert(accountId, std::move(presence));
+        m_presences.emplace(accountId, std::move(presence));
     }
 
     m_messages.clear();
@@ -178,7 +178,7 @@ QCoro::Task<> Workspace::reloadConversations()
     model::requireList(answer);
     QList<Conversation> conversations;
     conversations.reserve(qsizetype(answer.size()));
-    for (const JsonValue item : answer.items()) {
+    for (const JsonValue &item : answer.items()) {
         if (!item.isObject())
             item.fail("expected an object");
         conversations.append(Conversation::fromJson(item, m_me.id));

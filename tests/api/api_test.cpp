@@ -4,6 +4,7 @@
 
 #include "support/async.h"
 #include "support/fake_backend.h"
+#include "support/named_cases.h"
 #include "support/outcome.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,53 @@ TEST_P(ApiAnswers, BecomeOneOutcome)
     EXPECT_EQ(value.isAbsent() ? QByteArray() : value.toJsonText(), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Api, ApiAnswers, testing::ValuesIn(kAnswers),
+INSTANTIATE_TEST_SUITE_P(Api, ApiAnswers, testing::ValuesIn(kAnswers), CaseName());
+
+// Answers are read up to a size: a larger one fails whole, whatever its status, and is not read
+// on. `bytes` is the length of the body.
+struct SizeCase
+{
+    const char *name;
+    int status;
+    qsizetype bytes;
+    Outcome expected;
+};
+
+constexpr qint64 kAnswerBytes = 4096;
+
+const SizeCase kSizes[] = {
+    {"at_the_limit", 200, kAnswerBytes, Outcome::Ok},
+    {"one_byte_over", 200, kAnswerBytes + 1, Outcome::Malformed},
+    {"error_over", 500, kAnswerBytes + 1, Outcome::Malformed},
+    {"far_over", 200, 8 << 20, Outcome::Malformed},
+};
+
+class ApiAnswerSizes : public ApiFixture, public testing::WithParamInterface<SizeCase>
+{
+};
+
+TEST_P(ApiAnswerSizes, StopAtTheLimit)
+{
+    api.setLimits({.head = 300ms, .upload = 400ms, .route = 300ms, .answerBytes = kAnswerBytes});
+    // {"t":"xx…x"} of exactly `bytes`.
+    const QByteArray body = R"({"t":")" + QByteArray(GetParam().bytes - 8, 'x') + R"("})";
+    ASSERT_EQ(body.size(), GetParam().bytes);
+    backend.on("GET", "/api/v1/thing", FakeReply::json(GetParam().status, body));
+    std::string problem;
+    const auto fetch = [&]() -> QCoro::Task<> {
+        try {
+            co_await api.get("/thing");
+        } catch (const FormatError &error) {
+            problem = error.what();
+            throw;
+        }
+    };
+    EXPECT_EQ(outcomeOf(fetch()), GetParam().expected);
+    if (GetParam().expected == Outcome::Malformed)
+        EXPECT_NE(problem.find("answer larger than 4096 bytes"), std::string::npos) << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(Api, ApiAnswerSizes, testing::ValuesIn(kSizes),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A refused request carries the status, the code and the answer's object.
@@ -114,8 +161,7 @@ TEST_P(ApiErrors, CarryTheAnswer)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Api, ApiErrors, testing::ValuesIn(kErrors),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Api, ApiErrors, testing::ValuesIn(kErrors), CaseName());
 
 // What goes on the wire for each kind of call.
 struct SentCase
@@ -178,8 +224,7 @@ TEST_P(ApiSends, WhatTheCallSays)
     EXPECT_EQ(request.header("Authorization"), std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Api, ApiSends, testing::ValuesIn(kSent),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Api, ApiSends, testing::ValuesIn(kSent), CaseName());
 
 TEST_F(ApiFixture, BearerReplacesAGivenAuthorization)
 {
@@ -274,8 +319,7 @@ TEST_P(ApiUploads, PutTheBytesBare)
     EXPECT_EQ(request.header("Content-Type"), std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Api, ApiUploads, testing::ValuesIn(kUploads),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Api, ApiUploads, testing::ValuesIn(kUploads), CaseName());
 
 TEST_F(ApiFixture, FailedUploadNamesItsStatus)
 {
@@ -321,8 +365,7 @@ TEST_P(ApiAddresses, ComeFromTheBase)
     EXPECT_EQ(api.url("/me"), QUrl(GetParam().me));
 }
 
-INSTANTIATE_TEST_SUITE_P(Api, ApiAddresses, testing::ValuesIn(kAddresses),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Api, ApiAddresses, testing::ValuesIn(kAddresses), CaseName());
 
 // Outside text becomes one path segment, whatever it holds.
 struct SegmentCase
@@ -354,7 +397,6 @@ TEST_P(PathSegments, EncodeOneSegment)
     EXPECT_EQ(pathSegment(QString::fromUtf8(GetParam().text)), GetParam().segment);
 }
 
-INSTANTIATE_TEST_SUITE_P(Api, PathSegments, testing::ValuesIn(kSegments),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Api, PathSegments, testing::ValuesIn(kSegments), CaseName());
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "api/gateway.h"
 
 #include "support/fake_backend.h"
+#include "support/named_cases.h"
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QWebSocketProtocol>
 
 #include <gtest/gtest.h>
 
@@ -43,8 +45,7 @@ TEST_P(GatewayReconnectDelay, DoublesUpToTheCap)
     EXPECT_EQ(gatewayReconnectDelay(GetParam().attempts, GetParam().r), GetParam().expectedMs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Gateway, GatewayReconnectDelay, testing::ValuesIn(kDelays),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gateway, GatewayReconnectDelay, testing::ValuesIn(kDelays), CaseName());
 
 // The client's side of the exchange, over the fake backend on loopback.
 
@@ -217,8 +218,7 @@ TEST_P(GatewayForgetsSession, AndIdentifiesNextTime)
     EXPECT_EQ(server().nextFrame().text, resumeFrame("s2", 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Gateway, GatewayForgetsSession, testing::ValuesIn(kForgets),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gateway, GatewayForgetsSession, testing::ValuesIn(kForgets), CaseName());
 
 TEST_F(GatewayExchange, SignsOutFor4004AndNeverReconnects)
 {
@@ -341,7 +341,26 @@ TEST_P(GatewayIgnores, FramesThatDoNotRead)
     EXPECT_FALSE(server().closeCode(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Gateway, GatewayIgnores, testing::ValuesIn(kBadFrames),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gateway, GatewayIgnores, testing::ValuesIn(kBadFrames), CaseName());
+
+// A frame beyond the limit is not taken in: the connection ends with 1009, nothing of it is
+// published, and the gateway connects again.
+TEST_F(GatewayExchange, RefusesAFrameBeyondTheLimit)
+{
+    gateway.setFrameLimit(4096);
+    openAndIdentify();
+    server().dispatch("READY", R"({"session_id":"s1","pad":")" + QByteArray(5000, 'x') + R"("})", 1);
+    ASSERT_TRUE(server().waitForConnections(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server().closeCode(1).has_value(); }, 1000));
+    EXPECT_EQ(server().closeCode(1), QWebSocketProtocol::CloseCodeTooMuchData);
+    EXPECT_FALSE(log.contains("event READY"));
+    EXPECT_TRUE(log.contains("reconnecting"));
+    server().hello(1000);
+    EXPECT_EQ(server().nextFrame().text, kIdentify);
+    server().dispatch("READY", R"({"session_id":"s2"})", 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.isEmpty(); }, 1000));
+    EXPECT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].d["session_id"].text(), QStringLiteral("s2"));
+}
 
 } // namespace

@@ -1,6 +1,13 @@
 #include "api/json_value.h"
 
+#include "api/json_fields.h"
+
+#include <QList>
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -27,7 +34,7 @@ TEST(JsonValue, NamesThePathOfAFailure)
     const JsonValue doc = JsonValue::parse(R"({"members":[{"user":{"id":"1"}},{"user":{"id":2}}]})");
     std::string path;
     try {
-        for (const JsonValue member : doc["members"].items())
+        for (const JsonValue &member : doc["members"].items())
             member["user"]["id"].text();
     } catch (const FormatError &error) {
         path = error.path();
@@ -40,7 +47,7 @@ TEST(JsonValue, NamesTheKeyThatIsMissing)
     const JsonValue doc = JsonValue::parse(R"({"members":[{"user":{}}]})");
     std::string path;
     try {
-        for (const JsonValue member : doc["members"].items())
+        for (const JsonValue &member : doc["members"].items())
             member["user"]["id"].text();
     } catch (const FormatError &error) {
         path = error.path();
@@ -63,6 +70,142 @@ TEST(JsonValue, ValuesOutliveTheirParents)
     }
     EXPECT_EQ(kept.text(), QStringLiteral("text"));
     EXPECT_EQ(kept.path(), "a.b");
+}
+
+// A required read under keys that are all missing still names every one of them.
+TEST(JsonValue, NamesAChainOfMissingKeys)
+{
+    const JsonValue doc = JsonValue::parse(R"({"a":[{"b":1}]})");
+    const auto pathOf = [](const JsonValue &value) {
+        try {
+            value.text();
+        } catch (const FormatError &error) {
+            return error.path();
+        }
+        return std::string("read");
+    };
+    EXPECT_EQ(pathOf(doc["x"]["y"]["z"]), "x.y.z");
+    EXPECT_EQ(pathOf(doc["a"].items().begin()->operator[]("c")["d"]), "a[0].c.d");
+    EXPECT_EQ(pathOf(doc["a"].items().begin()->operator[]("b")), "a[0].b");
+    EXPECT_EQ(pathOf(doc["a"].items().begin()->operator[]("b")["e"]), "a[0].b.e");
+    EXPECT_EQ(pathOf(JsonValue()["k"]), "");
+}
+
+// Values handed out during a walk are valid only during it; their copies keep the document.
+TEST(JsonValue, CopiesOfWalkedValuesOutliveTheWalk)
+{
+    QList<JsonValue> kept;
+    {
+        const JsonValue doc = JsonValue::parse(R"({"list":["a",{"k":"b"}],"o":{"x":"c"}})");
+        for (const JsonValue &item : doc["list"].items())
+            kept.append(item);
+        doc["o"].forEachField([&](std::string_view, const JsonValue &value) { kept.append(value); });
+        const JsonValue o = doc["o"];
+        const JsonFields<"x", "y"> fields(o);
+        kept.append(fields.get<"x">());
+        kept.append(fields.get<"y">());
+    }
+    ASSERT_EQ(kept.size(), 5);
+    EXPECT_EQ(kept[0].text(), QStringLiteral("a"));
+    EXPECT_EQ(kept[1]["k"].text(), QStringLiteral("b"));
+    EXPECT_EQ(kept[1].path(), "list[1]");
+    EXPECT_EQ(kept[2].text(), QStringLiteral("c"));
+    EXPECT_EQ(kept[3].text(), QStringLiteral("c"));
+    EXPECT_EQ(kept[3].path(), "o.x");
+    EXPECT_TRUE(kept[4].isAbsent());
+    EXPECT_EQ(kept[4].path(), "o.y");
+}
+
+// Written back as compact text: escapes, numbers of each kind, nesting, empty containers.
+TEST(JsonValue, WritesCompactText)
+{
+    const struct
+    {
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {R"( { "a" : [ 1 , -2 , 2.5 , 1e300 , 18446744073709551615 ] } )",
+         R"({"a":[1,-2,2.5,1e+300,18446744073709551615]})"},
+        {R"({"t":"q\"\\\n\u0001é","e":{},"l":[],"n":null,"b":[true,false]})",
+         R"({"t":"q\"\\\n\u0001é","e":{},"l":[],"n":null,"b":[true,false]})"},
+        {R"("x")", R"("x")"},
+        {"0", "0"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(JsonValue::parse(c.in).toJsonText(), QByteArray(c.out)) << c.in;
+    EXPECT_EQ(JsonValue::parse(R"({"a":{"b":[1,{"c":2}]}})")["a"]["b"].toJsonText(), "[1,{\"c\":2}]");
+}
+
+// The reader of an object's fields: keys in any order, first of repeated keys, missing keys.
+TEST(JsonFields, FindsEachKeyInOnePass)
+{
+    const struct
+    {
+        const char *json;
+        const char *a;   // "" for absent
+        const char *b;
+        const char *c;
+    } cases[] = {
+        {R"({"a":"1","b":"2","c":"3"})", "1", "2", "3"},
+        {R"({"c":"3","b":"2","a":"1"})", "1", "2", "3"},
+        {R"({"b":"2","x":"9","a":"1"})", "1", "2", ""},
+        {R"({"a":"1","a":"7","c":"3"})", "1", "", "3"},
+        {R"({})", "", "", ""},
+        {R"([1])", "", "", ""},
+    };
+    const auto read = [](const JsonValue &value) {
+        return value.isAbsent() ? std::string() : std::string(value.textView());
+    };
+    for (const auto &c : cases) {
+        const JsonValue doc = JsonValue::parse(c.json);
+        const JsonFields<"a", "b", "c"> f(doc);
+        EXPECT_EQ(read(f.get<"a">()), c.a) << c.json;
+        EXPECT_EQ(read(f.get<"b">()), c.b) << c.json;
+        EXPECT_EQ(read(f.get<"c">()), c.c) << c.json;
+    }
+    const JsonValue doc = JsonValue::parse(R"({"o":{"k":1},"t":"x"})");
+    const JsonValue o = doc["o"];
+    const JsonFields<"k", "missing"> f(o);
+    EXPECT_EQ(f.get<"k">().integer(), 1);
+    EXPECT_EQ(f.get<"k">().path(), "o.k");
+    EXPECT_EQ(f.get<"missing">().path(), "o.missing");
+    EXPECT_EQ(f.get<"missing">()["deeper"].path(), "o.missing.deeper");
+    const JsonValue t = doc["t"];
+    const JsonFields<"k"> onText(t);
+    EXPECT_EQ(onText.get<"k">().path(), "t.k");
+}
+
+// The tape counts a list's elements only up to 0xFFFFFF; a longer list is still read whole.
+// The document takes some 400 MB for a moment, on a thread of its own so that the parser's
+// grown buffers go with it.
+TEST(JsonValue, ReadsListsBeyondTheTapesCount)
+{
+    constexpr std::size_t kCount = 0xFFFFFF + 2;
+    std::size_t size = 0;
+    std::size_t rangeSize = 0;
+    std::size_t walked = 0;
+    std::int64_t last = -1;
+    std::thread([&] {
+        std::string json;
+        json.reserve(kCount * 2 + 8);
+        json += '[';
+        for (std::size_t i = 0; i + 1 < kCount; ++i)
+            json += "0,";
+        json += "7]";
+        const JsonValue list = JsonValue::parse(QByteArrayView(json.data(), qsizetype(json.size())));
+        json = std::string();
+        size = list.size();
+        const auto items = list.items();
+        rangeSize = items.size();
+        for (const JsonValue &item : items) {
+            ++walked;
+            last = item.integer();
+        }
+    }).join();
+    EXPECT_EQ(size, kCount);
+    EXPECT_EQ(rangeSize, kCount);
+    EXPECT_EQ(walked, kCount);
+    EXPECT_EQ(last, 7);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "api/json_value.h"
 
+#include "support/named_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -13,11 +15,6 @@ struct TextCase
     const char *name;
     QString text;
 };
-
-void PrintTo(const TextCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const TextCase kTexts[] = {
     {"plain", QStringLiteral("12345")},
@@ -42,8 +39,7 @@ TEST_P(OrderedJsonText, ReadsBackAsWritten)
     EXPECT_EQ(object["a"].text(), text);
 }
 
-INSTANTIATE_TEST_SUITE_P(OrderedJson, OrderedJsonText, testing::ValuesIn(kTexts),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(OrderedJson, OrderedJsonText, testing::ValuesIn(kTexts), CaseName());
 
 TEST(OrderedJson, KeepsTheOrderOfMembers)
 {

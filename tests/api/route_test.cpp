@@ -3,6 +3,7 @@
 
 #include "support/async.h"
 #include "support/fake_backend.h"
+#include "support/named_cases.h"
 
 #include <QNetworkAccessManager>
 
@@ -66,8 +67,7 @@ TEST_P(PickServer, LetsTheSiteDecideWhileItCan)
     EXPECT_EQ(direct.requestsTo("GET", "/healthz").size(), GetParam().asksHealth ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Route, PickServer, testing::ValuesIn(kRoutes),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Route, PickServer, testing::ValuesIn(kRoutes), CaseName());
 
 TEST(Route, WithoutADistinctDefaultServerAsksNobody)
 {

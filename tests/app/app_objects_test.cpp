@@ -7,7 +7,7 @@
 #include "design_system/palette.h"
 #include "l10n/active_language.h"
 #include "l10n/l10n.h"
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 #include "ui/sign_in/sign_in_page.h"
 #include "ui/skeletons/app_skeleton.h"
 
@@ -43,9 +43,9 @@ TEST(AppStart, ShowsTheStoredLookAndTheSkeletonBeforeTheRestore)
             {QStringLiteral("tarvolin.locale"), QStringLiteral("ru")}}),
         std::make_unique<DesktopSettings>(DesktopSettings::Values{}));
     auto done = std::make_shared<bool>(false);
-    detach([](QPointer<AppObjects> app, std::shared_ptr<bool> done) -> QCoro::Task<> {
-        co_await app->start();
-        *done = true;
+    detach([](QPointer<AppObjects> objects, std::shared_ptr<bool> started) -> QCoro::Task<> {
+        co_await objects->start();
+        *started = true;
     }(app.get(), done), QStringLiteral("test: start"));
 
     ASSERT_TRUE(waitUntil([&] { return app->window() && app->window()->isVisible(); }));

@@ -2,6 +2,8 @@
 // anything else changes nothing.
 #include "app/desktop_settings.h"
 
+#include "support/named_cases.h"
+
 #include <QDBusVariant>
 
 #include <gtest/gtest.h>
@@ -22,11 +24,6 @@ struct SettingCase
     Values expected;
     Values before = {};
 };
-
-void PrintTo(const SettingCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const SettingCase kSettings[] = {
     {"text_scale", kInterface, "text-scaling-factor", 1.25, {.textScale = 1.25}},
@@ -54,7 +51,6 @@ TEST_P(DesktopSetting, ChangesOnlyWhatItNames)
     EXPECT_TRUE(values == GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(App, DesktopSetting, testing::ValuesIn(kSettings),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(App, DesktopSetting, testing::ValuesIn(kSettings), CaseName());
 
 } // namespace

@@ -7,15 +7,19 @@
 #include "design_system/motion.h"
 #include "design_system/theme_fade.h"
 #include "l10n/active_language.h"
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 #include "state/preferences.h"
 #include "state/session.h"
+#include "ui/common/snack_bars.h"
+#include "ui/root/placeholder.h"
 #include "ui/sign_in/sign_in_page.h"
 #include "ui/skeletons/app_skeleton.h"
 #include "ui/title_bar/window_frame.h"
 
 #include "support/async.h"
+#include "support/failable_store.h"
 #include "support/fake_backend.h"
+#include "support/named_cases.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -56,7 +60,7 @@ protected:
     void start(std::optional<QString> storedToken, bool reachable = true,
                DesktopSettings::Values system = {})
     {
-        store = std::make_shared<MemorySecureStore>(
+        store = std::make_shared<FailableStore>(
             storedToken ? QHash<QString, QString>{{Session::kTokenKey, *storedToken}}
                         : QHash<QString, QString>{});
         api = std::make_unique<Api>(reachable ? backend.baseUrl() : FakeBackend::unreachableUrl(),
@@ -85,14 +89,14 @@ protected:
             if (page->isVisible())
                 return QStringLiteral("sign-in");
         }
+        if (const Placeholder *shell = shellPage())
+            return QStringLiteral("shell ") + shell->account();
         for (const QLabel *label : view->findChildren<QLabel *>()) {
             if (!label->isVisible())
                 continue;
             const QString text = label->text();
             if (text == u"Cannot reach the server." || text == u"Нет связи с сервером.")
                 return QStringLiteral("offline");
-            if (text.startsWith(u"shell "))
-                return text;
         }
         return {};
     }
@@ -118,18 +122,18 @@ protected:
         return nullptr;
     }
 
-    QWidget *shellPage() const
+    Placeholder *shellPage() const
     {
-        for (QLabel *label : view->findChildren<QLabel *>()) {
-            if (label->isVisible() && label->text().startsWith(u"shell "))
-                return label;
+        for (Placeholder *shell : view->findChildren<Placeholder *>()) {
+            if (shell->isVisible())
+                return shell;
         }
         return nullptr;
     }
 
     FakeBackend backend;
     QTemporaryDir folder;
-    std::shared_ptr<MemorySecureStore> store;
+    std::shared_ptr<FailableStore> store;
     std::unique_ptr<Api> api;
     std::unique_ptr<Preferences> preferences;
     std::unique_ptr<Session> session;
@@ -146,11 +150,6 @@ struct RestoreCase
     const char *page;
     bool tokenKept;
 };
-
-void PrintTo(const RestoreCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const RestoreCase kRestores[] = {
     {"first_start", std::nullopt, true, std::nullopt, "sign-in", false},
@@ -177,8 +176,7 @@ TEST_P(RootViewRestore, ShowsTheSkeletonThenThePageOfTheOutcome)
     EXPECT_EQ(store->values().contains(Session::kTokenKey), c.tokenKept);
 }
 
-INSTANTIATE_TEST_SUITE_P(App, RootViewRestore, testing::ValuesIn(kRestores),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(App, RootViewRestore, testing::ValuesIn(kRestores), CaseName());
 
 TEST_F(RootView, TryAgainShowsTheSkeletonUntilTheAttemptEnds)
 {
@@ -222,6 +220,61 @@ TEST_F(RootView, KeepsOneShellPerAccount)
     EXPECT_TRUE(waitUntil([&] { return first.isNull(); }));
 }
 
+// A keyring that refuses every write (its password prompt cancelled, say): the user stays signed
+// in and is told once why the next start will not remember it, and once per run that settings
+// are not kept, however many of them change.
+TEST_F(RootView, AKeyringThatRefusesWritesUndoesNothingAndSaysSoOnce)
+{
+    start(std::nullopt);
+    restore();
+    ASSERT_EQ(shown(), u"sign-in");
+    store->failWrite = true;
+    backend.on("POST", kVerifyPath, FakeReply::json(200, R"({"token":"tok"})"));
+    backend.on("GET", kMePath, FakeReply::json(200, accountJson("7")));
+
+    runTask(session->verify("ann@example.com", "123456"));
+    EXPECT_EQ(shown(), u"shell 7");
+    EXPECT_EQ(api->token(), "tok");
+    EXPECT_EQ(store->token(), std::nullopt);
+    const SnackBars *bars = SnackBars::find(view.get());
+    ASSERT_TRUE(bars);
+    EXPECT_EQ(bars->shownText(),
+              u"You are signed in, but this device will not remember it: the system keyring "
+              u"refused to store the sign-in.");
+
+    preferences->setTextScale(1.1);
+    preferences->setTextScale(1.2);
+    preferences->setReduceMotion(true);
+    EXPECT_TRUE(waitUntil([&] { return bars->waiting() == 1; }));
+    // The settings changed all the same.
+    EXPECT_DOUBLE_EQ(preferences->textScale(), 1.2);
+    EXPECT_TRUE(preferences->reduceMotion());
+    EXPECT_FALSE(store->valueOf(QStringLiteral("tarvolin.reduceMotion")));
+    // No second word, however many writes fail.
+    preferences->setTextScale(1.3);
+    QTest::qWait(50);
+    EXPECT_EQ(bars->waiting(), 1);
+}
+
+TEST_F(RootView, TheKeyringWordsFollowTheLanguage)
+{
+    start(std::nullopt);
+    restore();
+    preferences->setLocale(QLocale(QLocale::Russian));
+    store->failWrite = true;
+    backend.on("POST", kVerifyPath, FakeReply::json(200, R"({"token":"tok"})"));
+    backend.on("GET", kMePath, FakeReply::json(200, accountJson("7")));
+    runTask(session->verify("ann@example.com", "123456"));
+    const SnackBars *bars = SnackBars::find(view.get());
+    ASSERT_TRUE(bars);
+    EXPECT_EQ(bars->shownText(),
+              QStringLiteral(u"Вход выполнен, но это устройство его не запомнит: системное "
+                             u"хранилище ключей отказалось сохранить вход."));
+    // The signed-in stand-in speaks the language too.
+    QStringList texts = pageTexts();
+    EXPECT_TRUE(texts.contains(QStringLiteral(u"Вы вошли"))) << texts.join(u'|').toStdString();
+}
+
 TEST_F(RootView, ScalesTextByTheDesktopTimesTheSetting)
 {
     start(std::nullopt, true, {.textScale = 1.25});
@@ -237,11 +290,6 @@ struct MotionCase
     bool settingReduces;
     bool reduced;
 };
-
-void PrintTo(const MotionCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const MotionCase kMotions[] = {
     {"both_allow", false, false, false},
@@ -261,8 +309,7 @@ TEST_P(RootViewMotion, ReducesWhenEitherAsks)
     EXPECT_EQ(motion::isReduced(), GetParam().reduced);
 }
 
-INSTANTIATE_TEST_SUITE_P(App, RootViewMotion, testing::ValuesIn(kMotions),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(App, RootViewMotion, testing::ValuesIn(kMotions), CaseName());
 
 TEST_F(RootView, SettingsRestyleTheShownPage)
 {

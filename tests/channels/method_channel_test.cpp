@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "support/async.h"
+#include "support/named_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -137,8 +138,7 @@ TEST_P(ChannelAnswers, BecomeOneOutcome)
     EXPECT_EQ(outcomeOf(channel.invoke("report")), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(MethodChannel, ChannelAnswers, testing::ValuesIn(kAnswers),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MethodChannel, ChannelAnswers, testing::ValuesIn(kAnswers), CaseName());
 
 TEST(MethodChannel, ErrorAnswerKeepsItsParts)
 {

@@ -1,7 +1,10 @@
 #include "channels/method_codec.h"
 
+#include "support/named_cases.h"
+
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <limits>
 #include <string>
 
@@ -37,6 +40,9 @@ const RoundTripCase kRoundTrips[] = {
     {"real", 0.1},
     {"negative_real", -2.5e300},
     {"infinity", std::numeric_limits<double>::infinity()},
+    {"quiet_nan", std::numeric_limits<double>::quiet_NaN()},
+    {"nan_with_payload_in_a_list", ChannelValue::List{std::bit_cast<double>(0xFFF0'0000'0000'0123ULL)}},
+    {"negative_zero", -0.0},
     {"empty_text", QString()},
     {"text", "launch"},
     {"cyrillic_and_emoji", QStringLiteral(u"запуск 🎮")},
@@ -60,8 +66,7 @@ TEST_P(CodecRoundTrip, GivesBackTheSameValue)
     EXPECT_EQ(MethodCodec::decode(bytes), GetParam().value) << bytes.toHex().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(MethodCodec, CodecRoundTrip, testing::ValuesIn(kRoundTrips),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MethodCodec, CodecRoundTrip, testing::ValuesIn(kRoundTrips), CaseName());
 
 TEST(MethodCodec, WritesTheDocumentedLayout)
 {
@@ -157,8 +162,7 @@ TEST_P(CodecMalformed, GiveACodecError)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MethodCodec, CodecMalformed, testing::ValuesIn(kMalformed),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MethodCodec, CodecMalformed, testing::ValuesIn(kMalformed), CaseName());
 
 TEST(ChannelValue, ReadsByKindAndKey)
 {
@@ -172,6 +176,16 @@ TEST(ChannelValue, ReadsByKindAndKey)
     EXPECT_EQ(state.map().size(), 4);
     EXPECT_NE(ChannelValue(ChannelValue::Map{{"a", 1}, {"b", 2}}), ChannelValue(ChannelValue::Map{{"b", 2}, {"a", 1}}));
     EXPECT_NE(ChannelValue(1), ChannelValue(1.0));
+}
+
+TEST(ChannelValue, RealsCompareByTheirBits)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(ChannelValue(nan), ChannelValue(nan));
+    EXPECT_EQ(ChannelValue(ChannelValue::Map{{"x", nan}}), ChannelValue(ChannelValue::Map{{"x", nan}}));
+    EXPECT_NE(ChannelValue(nan), ChannelValue(-nan));
+    EXPECT_NE(ChannelValue(0.0), ChannelValue(-0.0));
+    EXPECT_EQ(ChannelValue(0.1 + 0.2), ChannelValue(0.1 + 0.2));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Counting and limiting text by what a reader sees as one character.
 #include "design_system/graphemes.h"
 
+#include "support/named_cases.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -25,6 +27,11 @@ const CountCase kCounts[] = {
     {"family_emoji", u"\U0001F468\u200D\U0001F469\u200D\U0001F467ab", 3, u"\U0001F468\u200D\U0001F469\u200D\U0001F467a"},
     {"skin_tone", u"\U0001F44B\U0001F3FD!", 2, u"\U0001F44B\U0001F3FD!"},
     {"crlf", u"a\r\nb", 3, u"a\r\n"},
+    // Next to Indic letters the system's boundaries fall inside surrogate pairs.
+    {"emoji_then_devanagari", u"\U0001F600\u0915", 2, u"\U0001F600\u0915"},
+    {"devanagari_then_emoji", u"\u0915\U0001F600x", 3, u"\u0915\U0001F600"},
+    {"emoji_then_devanagari_vowel_sign", u"\U0001F600\u0915\u093F!", 3, u"\U0001F600\u0915\u093F"},
+    {"emoji_then_many_devanagari", u"\U0001F600\u0915\u0915\u0915\u0915\u0915\u0915", 7, u"\U0001F600\u0915"},
 };
 
 class Graphemes : public testing::TestWithParam<CountCase> {};
@@ -36,8 +43,17 @@ TEST_P(Graphemes, CountAsReadersSeeThem)
     EXPECT_EQ(firstGraphemes(c.text, 2), c.firstTwo);
 }
 
-INSTANTIATE_TEST_SUITE_P(Text, Graphemes, testing::ValuesIn(kCounts),
-                         [](const auto &info) { return std::string(info.param.name); });
+TEST_P(Graphemes, PrefixesNeverEndInsideASurrogatePair)
+{
+    const QString text = QString::fromUtf16(GetParam().text);
+    for (int n = 0; n <= GetParam().count; ++n) {
+        const QString prefix = firstGraphemes(text, n);
+        EXPECT_TRUE(prefix.isEmpty() || !prefix.back().isHighSurrogate()) << n;
+        EXPECT_EQ(graphemeCount(prefix), n);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, Graphemes, testing::ValuesIn(kCounts), CaseName());
 
 TEST(GraphemeLimit, LineRefusesTypingAtTheLimitAndCutsLongerText)
 {

@@ -2,6 +2,8 @@
 #include "design_system/palette.h"
 #include "design_system/theme.h"
 
+#include "support/named_cases.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,8 +33,7 @@ TEST_P(EveryPalette, SetsEverySlot)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Palettes, EveryPalette, testing::ValuesIn(kPalettes),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Palettes, EveryPalette, testing::ValuesIn(kPalettes), CaseName());
 
 TEST(Palettes, SlotsAreNamedInOrder)
 {
@@ -102,8 +103,7 @@ TEST_P(PaletteChoice, FollowsBrightnessAndTint)
     EXPECT_EQ(&TarvolinTheme::palette(choice.brightness, choice.tint), &choice.expected());
 }
 
-INSTANTIATE_TEST_SUITE_P(Theme, PaletteChoice, testing::ValuesIn(kChoices),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Theme, PaletteChoice, testing::ValuesIn(kChoices), CaseName());
 
 TEST(Mixing, BlendsEveryChannelLinearly)
 {

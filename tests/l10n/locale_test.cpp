@@ -4,6 +4,8 @@
 #include "l10n/l10n_en.h"
 #include "l10n/l10n_ru.h"
 
+#include "support/named_cases.h"
+
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -39,8 +41,7 @@ TEST_P(Resolution, PicksEnglishOrRussian)
     EXPECT_EQ(resolveLanguage(GetParam().preferred), QLatin1String(GetParam().language));
 }
 
-INSTANTIATE_TEST_SUITE_P(L10n, Resolution, testing::ValuesIn(kResolutions),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(L10n, Resolution, testing::ValuesIn(kResolutions), CaseName());
 
 TEST(Locales, OnlyEnglishAndRussianAreSupported)
 {

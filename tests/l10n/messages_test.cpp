@@ -2,6 +2,8 @@
 #include "l10n/l10n_en.h"
 #include "l10n/l10n_ru.h"
 
+#include "support/named_cases.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -192,7 +194,7 @@ TEST_P(PluralMessages, EnglishFormIsOneOnlyForOne)
     }
 }
 
-const auto kName = [](const auto &info) { return std::string(info.param.name); };
+const auto kName = CaseName();
 INSTANTIATE_TEST_SUITE_P(RelativeTimes, PluralMessages, testing::ValuesIn(kRelativeTimes), kName);
 INSTANTIATE_TEST_SUITE_P(ChatsAndMembers, PluralMessages, testing::ValuesIn(kChatsAndMembers), kName);
 INSTANTIATE_TEST_SUITE_P(TeamFinder, PluralMessages, testing::ValuesIn(kTeamFinder), kName);

@@ -1,9 +1,10 @@
 #include "state/alerts.h"
-#include "state/assets.h"
-#include "state/freedesktop_notifications.h"
+#include "platform/assets.h"
+#include "platform/freedesktop_notifications.h"
 
 #include "support/async.h"
 #include "support/fake_notification_service.h"
+#include "support/named_cases.h"
 #include "support/private_bus.h"
 #include "support/qt_printers.h"
 
@@ -203,7 +204,7 @@ TEST_F(AlertsTest, WithoutAServiceAlertsStayOffForTheRun)
 {
     EXPECT_TRUE(runTask(alerts.allowed()));
     alerts.show("a1", "x", [] {}, "1");
-    ASSERT_TRUE(waitUntil([&] { return log.count("alerts: no notification service") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return log.count("no notification service") == 1; }));
 
     startService();
     alerts.show("a2", "x", [] {}, "1");
@@ -266,11 +267,6 @@ struct BodyCase
     const char *body;
 };
 
-void PrintTo(const BodyCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 const BodyCase kBodies[] = {
     {"markup", true, "<b>8</b> & \"you\" <a href='x'>",
      "&lt;b&gt;8&lt;/b&gt; &amp; &quot;you&quot; &lt;a href='x'&gt;"},
@@ -292,8 +288,7 @@ TEST_P(AlertBodies, ShowTheTextAsWritten)
     EXPECT_EQ(service.shown.front().body, GetParam().body);
 }
 
-INSTANTIATE_TEST_SUITE_P(Alerts, AlertBodies, testing::ValuesIn(kBodies),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Alerts, AlertBodies, testing::ValuesIn(kBodies), CaseName());
 
 // The alerts of the process speak to the session bus, which other programs share: this test
 // gives way when the bus is missing or the service's name is taken.

@@ -1,5 +1,6 @@
 #include "state/invite_links.h"
 
+#include "support/named_cases.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,6 @@ struct FindCase
     QString text;
     std::optional<QString> code;
 };
-
-void PrintTo(const FindCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const FindCase kFinds[] = {
     {"site_https", "see https://tarvolin.example/invite/AbCd1", "AbCd1"},
@@ -61,8 +57,7 @@ TEST_P(InviteLinksFind, TakesOnlyTheTwoHosts)
     EXPECT_EQ(kLinks.in(GetParam().text), GetParam().code);
 }
 
-INSTANTIATE_TEST_SUITE_P(InviteLinks, InviteLinksFind, testing::ValuesIn(kFinds),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(InviteLinks, InviteLinksFind, testing::ValuesIn(kFinds), CaseName());
 
 TEST(InviteLinks, CodeIsTheLastPieceOfTheTrimmedText)
 {

@@ -1,7 +1,8 @@
 #include "state/preferences.h"
 
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 #include "support/async.h"
+#include "support/named_cases.h"
 
 #include <QCoroTimer>
 #include <QDir>
@@ -99,12 +100,6 @@ struct LoadCase
     Values stored;
     std::function<void(const Preferences &)> check;
 };
-
-// Test names show the case name, not its bytes.
-void PrintTo(const LoadCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const LoadCase kLoads[] = {
     {"tint_of_another_mode", {{"tarvolin.tint", "coral"}, {"tarvolin.theme", "light"}},
@@ -248,8 +243,7 @@ TEST_P(PreferencesLoad, ReadsTheStoredForm)
     EXPECT_EQ(values(), GetParam().stored);   // loading writes nothing
 }
 
-INSTANTIATE_TEST_SUITE_P(Preferences, PreferencesLoad, testing::ValuesIn(kLoads),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Preferences, PreferencesLoad, testing::ValuesIn(kLoads), CaseName());
 
 // Flags are stored only when they differ from their default.
 struct FlagCase
@@ -259,11 +253,6 @@ struct FlagCase
     bool (Preferences::*get)() const;
     bool byDefault;
 };
-
-void PrintTo(const FlagCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const FlagCase kFlags[] = {
     {"alerts", &Preferences::setAlerts, &Preferences::alerts, true},
@@ -295,8 +284,7 @@ TEST_P(PreferencesFlag, StoresOnlyTheOtherValue)
     EXPECT_EQ(changed.count(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Preferences, PreferencesFlag, testing::ValuesIn(kFlags),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Preferences, PreferencesFlag, testing::ValuesIn(kFlags), CaseName());
 
 // Numbers are rounded in their stored form and kept within range where the setter says so.
 struct NumberCase
@@ -309,11 +297,6 @@ struct NumberCase
     std::optional<QString> stored;
     double kept;
 };
-
-void PrintTo(const NumberCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const auto setTextScale = [](Preferences &p, double x) { p.setTextScale(x); };
 const auto textScale = [](const Preferences &p) { return p.textScale(); };
@@ -350,8 +333,7 @@ TEST_P(PreferencesNumber, StoresTheRoundedForm)
     EXPECT_EQ(stored(number.key), number.stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Preferences, PreferencesNumber, testing::ValuesIn(kNumbers),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Preferences, PreferencesNumber, testing::ValuesIn(kNumbers), CaseName());
 
 TEST_F(PreferencesTest, LookSetsTintAndThemeWithOneNotification)
 {
@@ -679,6 +661,127 @@ TEST_F(PreferencesTest, AFailedPictureWriteChangesNothing)
     EXPECT_EQ(prefs.chatBackground(), "waves");
     EXPECT_EQ(prefs.ownBackground(), std::nullopt);
     EXPECT_EQ(stored("chatBackground"), "waves");
+}
+
+// Every device-wide setting, changed from its default: it notifies once (unless it never
+// notifies), is stored under its own key, tells nobody when set to the same value again, and
+// holds after a restart. Names and defaults come from the one table the preferences use.
+struct RoundTripCase
+{
+    const char *name;
+    QString key;
+    std::function<void(Preferences &)> change;   // to a value other than the default
+    std::function<bool(const Preferences &)> isChanged;
+    bool notifies = true;
+};
+
+RoundTripCase flagTrip(const char *name, FlagSetting flag, void (Preferences::*set)(bool),
+                       bool (Preferences::*get)() const)
+{
+    return {name, flag.name, [=](Preferences &p) { (p.*set)(!flag.byDefault); },
+            [=](const Preferences &p) { return (p.*get)() != flag.byDefault; }};
+}
+
+RoundTripCase numberTrip(const char *name, NumberSetting number,
+                         std::function<void(Preferences &, double)> set,
+                         std::function<double(const Preferences &)> get, double value)
+{
+    return {name, number.name, [=](Preferences &p) { set(p, value); },
+            [=](const Preferences &p) { return get(p) == value; }};
+}
+
+using P = Preferences;
+
+const RoundTripCase kRoundTrips[] = {
+    flagTrip("alerts", setting::alerts, &P::setAlerts, &P::alerts),
+    flagTrip("askRating", setting::askRating, &P::setAskRating, &P::askRating),
+    flagTrip("offerPopup", setting::offerPopup, &P::setOfferPopup, &P::offerPopup),
+    flagTrip("dense", setting::dense, &P::setDense, &P::dense),
+    flagTrip("reduceMotion", setting::reduceMotion, &P::setReduceMotion, &P::reduceMotion),
+    flagTrip("chatBlur", setting::chatBlur, &P::setChatBlur, &P::chatBlur),
+    flagTrip("keysEverywhere", setting::keysEverywhere, &P::setKeysEverywhere,
+             &P::keysEverywhere),
+    flagTrip("hearSounds", setting::hearSounds, &P::setHearSounds, &P::hearSounds),
+    numberTrip("textScale", setting::textScale, setTextScale, textScale, 1.2),
+    numberTrip("chatDim", setting::chatDim, setChatDim, chatDim, 0.7),
+    numberTrip("soundsVolume", setting::soundsVolume, setSoundsVolume, soundsVolume, 0.3),
+    numberTrip("sensitivity", setting::sensitivity, setSensitivity, sensitivity, -30.0),
+    {"locale", setting::locale.name, [](P &p) { p.setLocale(QLocale(QLocale::Russian)); },
+     [](const P &p) { return p.locale() && p.locale()->language() == QLocale::Russian; }},
+    {"theme", setting::theme.name, [](P &p) { p.setTheme(ThemeMode::Dark); },
+     [](const P &p) { return p.theme() == ThemeMode::Dark; }},
+    {"tint", setting::tint.name, [](P &p) { p.setLook("coral"); },
+     [](const P &p) { return p.tint() == "coral"; }},
+    {"chatBackground", setting::chatBackground.name, [](P &p) { p.setChatBackground("waves"); },
+     [](const P &p) { return p.chatBackground() == "waves"; }},
+    {"seenVersion", setting::seenVersion.name, [](P &p) { p.setSeenVersion("1.0.0"); },
+     [](const P &p) { return p.seenVersion() == "1.0.0"; }, false},
+    {"microphone", setting::microphone.name, [](P &p) { p.setMicrophone("mic-2"); },
+     [](const P &p) { return p.microphone() == "mic-2"; }},
+    {"speaker", setting::speaker.name, [](P &p) { p.setSpeaker("out-1"); },
+     [](const P &p) { return p.speaker() == "out-1"; }},
+    {"denoise", setting::denoise.name, [](P &p) { p.setProcessing({.noise = DenoiseMode::Off}); },
+     [](const P &p) { return p.denoise() == DenoiseMode::Off; }},
+    {"echo", setting::echo.name, [](P &p) { p.setProcessing({.echo = false}); },
+     [](const P &p) { return !p.echo(); }},
+    {"gain", setting::gain.name, [](P &p) { p.setProcessing({.gain = false}); },
+     [](const P &p) { return !p.gain(); }},
+    {"sensitivityAuto", setting::sensitivityAuto.name,
+     [](P &p) { p.setSensitivity({.automatic = false}); },
+     [](const P &p) { return !p.sensitivityAuto(); }},
+    {"pushToTalk", setting::pushToTalk.name, [](P &p) { p.setPushToTalk(true); },
+     [](const P &p) { return p.pushToTalk(); }},
+    {"micOn", setting::micOn.name, [](P &p) { p.setVoiceButtons(true, false); },
+     [](const P &p) { return p.micOn(); }, false},
+    {"deafened", setting::deafened.name, [](P &p) { p.setVoiceButtons(false, true); },
+     [](const P &p) { return p.deafened(); }, false},
+    {"voiceKey", setting::voiceKeyPrefix.name + QString("mute"),
+     [](P &p) { p.setVoiceKey(VoiceKey::Mute, kCtrlK); },
+     [](const P &p) { return p.voiceKeys().value(VoiceKey::Mute) == kCtrlK; }},
+    {"sounds", setting::sounds.name, [](P &p) { p.setSounds(SoundGroup::TalkKey, true); },
+     [](const P &p) { return p.soundsOn(SoundGroup::TalkKey); }},
+    {"soundsMuted", setting::soundsMuted.name, [](P &p) { p.setSoundsMuted("3", true); },
+     [](const P &p) { return p.soundsMuted() == QStringList{"3"}; }},
+    {"hiddenGames", setting::hiddenGames.name, [](P &p) { p.setGameHidden("Zork", true); },
+     [](const P &p) { return p.hiddenGames() == QStringList{"Zork"}; }},
+    {"gameChoices", setting::gameChoices.name, [](P &p) { p.setGameChoice("a.exe", "12"); },
+     [](const P &p) { return p.gameChoices().value("a.exe") == "12"; }},
+    {"volumes", setting::volumes.name, [](P &p) { p.setVolume("3", 0.5); },
+     [](const P &p) { return p.volumeOf("3") == 0.5; }},
+};
+
+class PreferencesRoundTrip : public PreferencesTest,
+                             public testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(PreferencesRoundTrip, KeepsAChangeAcrossARestart)
+{
+    const RoundTripCase &row = GetParam();
+    Preferences &prefs = load();
+    EXPECT_FALSE(row.isChanged(prefs));
+    QSignalSpy changed(&prefs, &Preferences::changed);
+    row.change(prefs);
+    EXPECT_TRUE(row.isChanged(prefs));
+    EXPECT_EQ(changed.count(), row.notifies ? 1 : 0);
+    EXPECT_NE(stored(row.key), std::nullopt);
+    row.change(prefs);   // the same value again is no news
+    EXPECT_EQ(changed.count(), row.notifies ? 1 : 0);
+    EXPECT_TRUE(row.isChanged(reload()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Preferences, PreferencesRoundTrip, testing::ValuesIn(kRoundTrips),
+                         CaseName());
+
+TEST_F(PreferencesTest, AccountWritesThatChangeNothingDoNotNotify)
+{
+    Preferences &prefs = load();
+    QSignalSpy changed(&prefs, &Preferences::changed);
+    prefs.setFavorites("7", {"1", "2"});
+    prefs.setFavorites("7", {"1", "2"});
+    prefs.usedEmoji("7", "a");
+    prefs.usedEmoji("7", "a");   // already the newest
+    prefs.setHidesMuted("7", "g1", false);   // never hidden
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(stored("of.7"), R"({"favorites":["1","2"],"emoji":["a"]})");
 }
 
 // A store whose operations finish later, the first ones last, and that fails where told.

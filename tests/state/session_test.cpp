@@ -1,10 +1,12 @@
 #include "state/session.h"
 
 #include "api/api_error.h"
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 
 #include "support/async.h"
+#include "support/failable_store.h"
 #include "support/fake_backend.h"
+#include "support/named_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -18,42 +20,6 @@ namespace {
 
 const QByteArray kMe = R"({"id":"1","username":"ann","display_name":"Ann","status":"online"})";
 const QByteArray kMePath = "/api/v1/me";
-
-// A memory store that can be told to fail, as a locked or broken keyring does.
-class FailableStore : public MemorySecureStore
-{
-public:
-    using MemorySecureStore::MemorySecureStore;
-
-    QCoro::Task<QHash<QString, QString>> readAll() override
-    {
-        if (failRead)
-            throw SecureStoreError("cannot read");
-        co_return co_await MemorySecureStore::readAll();
-    }
-    QCoro::Task<> write(QString key, QString value) override
-    {
-        if (failWrite)
-            throw SecureStoreError("cannot write");
-        co_await MemorySecureStore::write(key, value);
-    }
-    QCoro::Task<> remove(QString key) override
-    {
-        if (failRemove)
-            throw SecureStoreError("cannot delete");
-        co_await MemorySecureStore::remove(key);
-    }
-
-    std::optional<QString> token() const
-    {
-        const auto found = values().constFind(Session::kTokenKey);
-        return found == values().cend() ? std::nullopt : std::optional(*found);
-    }
-
-    bool failRead = false;
-    bool failWrite = false;
-    bool failRemove = false;
-};
 
 // One session on the fake backend, with the server choice answered by the site itself.
 class SessionFixture : public testing::Test
@@ -95,8 +61,6 @@ struct RestoreCase
     std::optional<QString> token;   // in Api and in the store afterwards
 };
 
-void PrintTo(const RestoreCase &c, std::ostream *out) { *out << c.name; }
-
 const RestoreCase kRestores[] = {
     {"no_token", std::nullopt, FakeReply::json(200, kMe), "", std::nullopt},
     {"signed_in", "tok", FakeReply::json(200, kMe), "1", "tok"},
@@ -130,8 +94,7 @@ TEST_P(SessionRestores, KeepTheTokenUnlessRefused)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Session, SessionRestores, testing::ValuesIn(kRestores),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Session, SessionRestores, testing::ValuesIn(kRestores), CaseName());
 
 TEST_F(SessionFixture, RestoreKeepsTheTokenWhenNoServerAnswers)
 {
@@ -214,8 +177,6 @@ struct StepCase
     const char *result;
     const char *account;   // "1" from GET /me, "2" from the answer, "" when not signed in
 };
-
-void PrintTo(const StepCase &c, std::ostream *out) { *out << c.name; }
 
 const Step kVerify = [](Session &s) -> QCoro::Task<std::optional<Verified>> {
     co_return co_await s.verify("ann@example.com", "123456");
@@ -306,8 +267,7 @@ TEST_P(SessionSteps, SendTheirBodyAndReadTheAnswer)
     EXPECT_EQ(notices, account.isEmpty() ? std::vector<bool>{} : std::vector<bool>{false});
 }
 
-INSTANTIATE_TEST_SUITE_P(Session, SessionSteps, testing::ValuesIn(kSteps),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Session, SessionSteps, testing::ValuesIn(kSteps), CaseName());
 
 // A sign-in that fails at any point leaves token, store and account as they were.
 struct FailedSignInCase
@@ -318,8 +278,6 @@ struct FailedSignInCase
     bool storeFails;
 };
 
-void PrintTo(const FailedSignInCase &c, std::ostream *out) { *out << c.name; }
-
 const FailedSignInCase kFailedSignIns[] = {
     {"code_refused", FakeReply::json(400, R"({"error":"bad_code"})"), FakeReply::json(200, kMe),
      false},
@@ -328,7 +286,6 @@ const FailedSignInCase kFailedSignIns[] = {
     {"account_unreadable", FakeReply::json(200, R"({"token":"new"})"),
      FakeReply::json(200, R"({"id":"1"})"), false},
     {"account_unreachable", FakeReply::json(200, R"({"token":"new"})"), FakeReply::hangUp(), false},
-    {"store_fails", FakeReply::json(200, R"({"token":"new"})"), FakeReply::json(200, kMe), true},
 };
 
 class SessionFailedSignIns : public SessionFixture,
@@ -352,7 +309,68 @@ TEST_P(SessionFailedSignIns, ChangeNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Session, SessionFailedSignIns, testing::ValuesIn(kFailedSignIns),
+                         CaseName());
+
+// Every way of signing in, with a store that refuses the token: the server has signed the
+// account in (and spent the code), so the session stays for this run and says it is not kept.
+const StepCase kStoreRefusals[] = {
+    {"verify", kVerify, "POST", "/api/v1/auth/verify", FakeReply::json(200, R"({"token":"tok"})"),
+     "", "signed_in", "1"},
+    {"sign_up",
+     [](Session &s) -> QCoro::Task<std::optional<Verified>> {
+         co_await s.signUp("su-1", QDate(2001, 3, 5), "Ann Lee", "ann");
+         co_return SignedIn{};
+     },
+     "POST", "/api/v1/auth/signup",
+     FakeReply::json(200, R"({"token":"tok","me":{"id":"2","username":"ann","display_name":"Ann Lee","status":"online"}})"),
+     "", "signed_in", "2"},
+    {"discord", kPoll, "GET", "/api/v1/auth/discord/st-1",
+     FakeReply::json(200, R"({"token":"tok"})"), "", "signed_in", "1"},
+};
+
+class SessionStoreRefusals : public SessionFixture, public testing::WithParamInterface<StepCase>
+{
+};
+
+TEST_P(SessionStoreRefusals, KeepTheSessionForThisRun)
+{
+    runTask(session.restore());
+    notices.clear();
+    store->failWrite = true;
+    std::vector<bool> signedInWhenTold;
+    QObject::connect(&session, &Session::notRemembered, &session,
+                     [&] { signedInWhenTold.push_back(session.me().has_value()); });
+    backend.on(GetParam().method, GetParam().path, GetParam().reply);
+    backend.on("GET", kMePath, FakeReply::json(200, kMe));
+
+    EXPECT_EQ(describe(runTask(GetParam().step(session))), GetParam().result);
+    ASSERT_TRUE(session.me());
+    EXPECT_EQ(session.me()->id, QString::fromLatin1(GetParam().account));
+    EXPECT_EQ(api.token(), "tok");
+    EXPECT_EQ(store->token(), std::nullopt);
+    EXPECT_EQ(notices, std::vector<bool>{false});
+    EXPECT_EQ(signedInWhenTold, std::vector<bool>{true});   // once, after the account is set
+
+    // Signing out still works and ends the run's session.
+    store->failWrite = false;
+    runTask(session.signOut());
+    EXPECT_FALSE(session.me());
+    EXPECT_EQ(api.token(), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, SessionStoreRefusals, testing::ValuesIn(kStoreRefusals),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SessionFixture, AWorkingStoreKeepsTheTokenWithoutAWord)
+{
+    std::vector<int> told;
+    QObject::connect(&session, &Session::notRemembered, &session, [&] { told.push_back(1); });
+    backend.on("POST", "/api/v1/auth/verify", FakeReply::json(200, R"({"token":"tok"})"));
+    backend.on("GET", kMePath, FakeReply::json(200, kMe));
+    runTask(session.verify("ann@example.com", "123456"));
+    EXPECT_EQ(store->token(), "tok");
+    EXPECT_TRUE(told.empty());
+}
 
 TEST_F(SessionFixture, StartDiscordGivesStateAndWebAddress)
 {
@@ -385,8 +403,6 @@ struct EndCase
     FakeReply logout;
 };
 
-void PrintTo(const EndCase &c, std::ostream *out) { *out << c.name; }
-
 const auto kSignOut = [](Session &s) { return s.signOut(); };
 
 const EndCase kEnds[] = {
@@ -416,8 +432,7 @@ TEST_P(SessionEnds, ForgetTheTokenAndNotify)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Session, SessionEnds, testing::ValuesIn(kEnds),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Session, SessionEnds, testing::ValuesIn(kEnds), CaseName());
 
 TEST_F(SessionFixture, SignOutNotifiesEvenWhenTheStoreCannotDelete)
 {

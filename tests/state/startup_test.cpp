@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "support/async.h"
+#include "support/named_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,7 @@ TEST_P(StartupReads, TakeDefaultsForWhatTheHostLeavesOut)
     EXPECT_TRUE(calls[0].arguments.isNull());
 }
 
-INSTANTIATE_TEST_SUITE_P(Startup, StartupReads, testing::ValuesIn(kReads),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Startup, StartupReads, testing::ValuesIn(kReads), CaseName());
 
 TEST_F(StartupTest, SetSendsBothFlagsInOrderAndMirrorsTheHost)
 {
@@ -117,8 +117,7 @@ TEST_P(StartupFailures, ReachTheCaller)
     EXPECT_EQ(failureOf(startup.set(true, true)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Startup, StartupFailures, testing::ValuesIn(kFailures),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Startup, StartupFailures, testing::ValuesIn(kFailures), CaseName());
 
 TEST(Push, CompletesAtOnceWithNothingToStop)
 {

@@ -1,12 +1,13 @@
 #include "state/updater.h"
 
-#include "state/installer_launcher.h"
+#include "platform/installer_launcher.h"
 #include "support/async.h"
 #include "support/fake_backend.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -180,8 +181,16 @@ public:
 class LogCapture
 {
 public:
-    LogCapture() { previous = qInstallMessageHandler(&LogCapture::keep); }
-    ~LogCapture() { qInstallMessageHandler(previous); }
+    LogCapture()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("tarvolin.update.debug=true"));
+        previous = qInstallMessageHandler(&LogCapture::keep);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
     static QStringList &lines()
     {
         static QStringList kept;

@@ -1,5 +1,7 @@
 #include "state/voice_keys.h"
 
+#include "support/named_cases.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -10,12 +12,6 @@ struct DecodeCase
     std::optional<QString> text;
     std::optional<Hotkey> expected;   // compared field by field, label included
 };
-
-// Test names show the case name, not its bytes.
-void PrintTo(const DecodeCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const DecodeCase kDecodes[] = {
     {"ctrl_shift_k", "458766:107:3:K", Hotkey{0x7000E, 107, true, true, false, false, "K"}},
@@ -44,8 +40,7 @@ TEST_P(HotkeyDecode, ReadsTheStoredForm)
     EXPECT_EQ(Hotkey::decode(key->encode())->encode(), key->encode());
 }
 
-INSTANTIATE_TEST_SUITE_P(Hotkey, HotkeyDecode, testing::ValuesIn(kDecodes),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Hotkey, HotkeyDecode, testing::ValuesIn(kDecodes), CaseName());
 
 TEST(Hotkey, EncodesUsageLogicalFlagsAndLabel)
 {
@@ -60,11 +55,6 @@ struct SameCase
     Hotkey b;
     bool same;
 };
-
-void PrintTo(const SameCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 Hotkey key(std::int64_t usage, std::int64_t logical, QString label = "A", bool shift = false)
 {
@@ -88,8 +78,7 @@ TEST_P(HotkeySame, ComparesKeyAndModifiers)
     EXPECT_EQ(GetParam().b == GetParam().a, GetParam().same);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hotkey, HotkeySame, testing::ValuesIn(kSames),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Hotkey, HotkeySame, testing::ValuesIn(kSames), CaseName());
 
 TEST(Hotkey, ReadsTheOlderTalkKeyForm)
 {

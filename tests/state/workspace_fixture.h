@@ -2,7 +2,7 @@
 // the events; the game, team and partner services as call logs.
 #pragma once
 
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
 

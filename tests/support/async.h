@@ -2,6 +2,8 @@
 // time so that sockets and timers keep working.
 #pragma once
 
+#include "support/wait_until.h"
+
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -24,9 +26,6 @@ class TaskStillRunning : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
-
-// Spins the event loop until `predicate` holds; false when it still does not after `timeoutMs`.
-bool waitUntil(const std::function<bool()> &predicate, int timeoutMs = 1000);
 
 namespace detail {
 template<typename T>

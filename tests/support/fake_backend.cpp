@@ -1,13 +1,12 @@
 #include "support/fake_backend.h"
 
-#include "support/async.h"
+#include "support/fake_problems.h"
+#include "support/wait_until.h"
 
 #include "api/json_value.h"
 
 #include <QTcpSocket>
 #include <QTimer>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -140,7 +139,7 @@ FakeBackend::FakeBackend(QObject *parent, quint16 port)
     connect(&m_server, &QTcpServer::newConnection, this, &FakeBackend::onNewConnection);
     connect(&m_upgrades, &QWebSocketServer::newConnection, this, &FakeBackend::onNewWebSocket);
     if (!m_server.listen(QHostAddress::LocalHost, port))
-        ADD_FAILURE() << "fake backend cannot listen: " << m_server.errorString().toStdString();
+        reportFakeProblem("cannot listen: " + m_server.errorString());
 }
 
 FakeBackend::~FakeBackend() = default;

@@ -1,10 +1,10 @@
 #include "support/fake_gateway.h"
 
+#include "support/fake_problems.h"
+#include "support/wait_until.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 FakeGateway::FakeGateway(QObject *parent) : QObject(parent) {}
 
@@ -90,7 +90,7 @@ void FakeGateway::dispatch(const QString &t, const QByteArray &d, std::optional<
     if (!d.isEmpty()) {
         const QJsonDocument data = QJsonDocument::fromJson(d);
         if (!data.isObject())
-            ADD_FAILURE() << "dispatch data is not a JSON object: " << d.constData();
+            reportFakeProblem("dispatch data is not a JSON object: " + QString::fromUtf8(d));
         frame.insert("d", data.object());
     }
     if (s)
@@ -109,6 +109,14 @@ void FakeGateway::closeConnection(int connection, int code)
         return;
     if (QWebSocket *socket = m_connections[connection - 1].socket)
         socket->close(QWebSocketProtocol::CloseCode(code));
+}
+
+void FakeGateway::abortConnection(int connection)
+{
+    if (connection < 1 || connection > connectionCount())
+        return;
+    if (QWebSocket *socket = m_connections[connection - 1].socket)
+        socket->abort();
 }
 
 void FakeGateway::refuse(int count)
@@ -130,19 +138,19 @@ std::optional<int> FakeGateway::closeCode(int connection) const
 
 ClientFrame FakeGateway::nextFrame(int timeoutMs)
 {
-    if (!QTest::qWaitFor([this] { return m_frames.size() > m_taken; }, timeoutMs))
+    if (!waitUntil([this] { return m_frames.size() > m_taken; }, timeoutMs))
         return {};
     return m_frames[m_taken++];
 }
 
 bool FakeGateway::waitForConnections(int count, int timeoutMs)
 {
-    return QTest::qWaitFor([this, count] { return connectionCount() >= count; }, timeoutMs);
+    return waitUntil([this, count] { return connectionCount() >= count; }, timeoutMs);
 }
 
 std::optional<int> FakeGateway::waitForClose(int connection, int timeoutMs)
 {
     const auto ended = [this, connection] { return closeCode(connection).has_value(); };
-    [[maybe_unused]] const bool inTime = QTest::qWaitFor(ended, timeoutMs);
+    [[maybe_unused]] const bool inTime = waitUntil(ended, timeoutMs);
     return closeCode(connection);
 }

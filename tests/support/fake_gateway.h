@@ -46,6 +46,8 @@ public:
     // Ends the newest connection with `code`.
     void closeWith(int code);
     void closeConnection(int connection, int code);
+    // Drops connection `connection` with no closing handshake, as a broken network would.
+    void abortConnection(int connection);
 
     // Closes the next `count` connections as soon as they open, or all of them until admit().
     void refuse(int count = INT_MAX);

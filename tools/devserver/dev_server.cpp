@@ -4,6 +4,7 @@
 #include "api/json_value.h"
 
 #include <QJsonArray>
+#include <QDate>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -28,6 +29,10 @@ QString randomText(int bytes)
     QRandomGenerator::system()->generate(random.begin(), random.end());
     return QString::fromLatin1(random.toHex());
 }
+
+// The youngest age the service takes.
+constexpr int kMinimumAge = 14;
+constexpr int kNameLimit = 32;
 
 QString sixDigits()
 {
@@ -61,12 +66,27 @@ std::optional<FakeReply> DevServer::answer(const FakeRequest &request)
             return mailCode(request);
         if (method == "POST" && path == u"/api/v1/auth/verify")
             return verify(request);
+        if (method == "POST" && path == u"/api/v1/auth/signup")
+            return signUp(request);
         if (method == "POST" && path == u"/api/v1/auth/discord")
-            return refusal(400, QStringLiteral("discord_off"));
+            return startDiscord();
+        static const QRegularExpression discordPollPath(QStringLiteral("^/api/v1/auth/discord/([0-9a-f]+)$"));
+        if (const auto match = discordPollPath.match(path); match.hasMatch() && method == "GET")
+            return pollDiscord(match.captured(1));
+        static const QRegularExpression discordPagePath(
+            QStringLiteral("^/dev/discord/([0-9a-f]+)(/link)?$"));
+        if (const auto match = discordPagePath.match(path); match.hasMatch() && method == "GET") {
+            return discordPage(match.captured(1), match.captured(2).isEmpty()
+                                                            ? DiscordStage::NewUser
+                                                            : DiscordStage::Linking);
+        }
+        static const QRegularExpression usernamePath(QStringLiteral("^/api/v1/usernames/([^/]+)$"));
+        if (const auto match = usernamePath.match(path); match.hasMatch() && method == "GET")
+            return usernameCheck(QUrl::fromPercentEncoding(match.captured(1).toLatin1()));
         if (!isSignedIn(request))
             return refusal(401, QStringLiteral("unauthorized"));
         if (method == "GET" && path == u"/api/v1/me")
-            return json(200, m_account.me());
+            return json(200, *meOf(request));
         if (method == "POST" && path == u"/api/v1/auth/logout") {
             m_tokens.remove(QString::fromLatin1(request.header("Authorization")->mid(7)));
             return FakeReply::raw(204);
@@ -105,9 +125,48 @@ std::optional<FakeReply> DevServer::answer(const FakeRequest &request)
 
 bool DevServer::isSignedIn(const FakeRequest &request) const
 {
+    return meOf(request).has_value();
+}
+
+std::optional<QJsonObject> DevServer::meOf(const FakeRequest &request) const
+{
     const QByteArray authorization = request.header("Authorization").value_or(QByteArray());
-    return authorization.startsWith("Bearer ")
-           && m_tokens.contains(QString::fromLatin1(authorization.mid(7)));
+    if (!authorization.startsWith("Bearer "))
+        return std::nullopt;
+    const auto account = m_tokens.constFind(QString::fromLatin1(authorization.mid(7)));
+    if (account == m_tokens.cend())
+        return std::nullopt;
+    return m_newAccounts.value(*account, m_account.me());
+}
+
+std::optional<QString> DevServer::accountOf(const QString &email) const
+{
+    const QJsonObject demo = m_account.me();
+    if (demo.value(u"email").toString().toLower() == email)
+        return demo.value(u"id").toString();
+    for (auto it = m_newAccounts.cbegin(); it != m_newAccounts.cend(); ++it) {
+        if (it->value(u"email").toString() == email)
+            return it.key();
+    }
+    return std::nullopt;
+}
+
+bool DevServer::isTaken(const QString &username) const
+{
+    if (m_account.me().value(u"username").toString() == username)
+        return true;
+    for (const QJsonObject &account : m_newAccounts) {
+        if (account.value(u"username").toString() == username)
+            return true;
+    }
+    return false;
+}
+
+QString DevServer::signInAs(const QString &accountId)
+{
+    const QString token = randomText(24);
+    m_tokens.insert(token, accountId);
+    return token;
 }
 
 FakeReply DevServer::mailCode(const FakeRequest &request)
@@ -136,11 +195,126 @@ FakeReply DevServer::verify(const FakeRequest &request)
         }
         return json(400, QJsonObject{{"error", "bad_code"}, {"tries_left", pending->triesLeft}});
     }
+    const std::optional<QString> ticket = body["discord_ticket"].optText();
+    if (ticket && m_linkTickets.value(*ticket) != email)
+        return refusal(400, QStringLiteral("discord_expired"));
     m_codes.erase(pending);
-    const QString token = randomText(24);
-    m_tokens.insert(token);
-    m_log(QStringLiteral("%1 signed in to the demo account").arg(email));
-    return json(200, QJsonObject{{"token", token}});
+    const std::optional<QString> account = accountOf(email);
+    if (!account) {
+        // An address nobody has: the client goes on to the profile step.
+        const QString signupToken = randomText(16);
+        m_signups.insert(signupToken, {email});
+        m_log(QStringLiteral("%1 is new here: choose a profile in the client").arg(email));
+        return json(200, QJsonObject{{"signup_token", signupToken}});
+    }
+    if (ticket) {
+        m_linkTickets.remove(*ticket);
+        m_log(QStringLiteral("Discord is linked to %1").arg(email));
+    }
+    m_log(QStringLiteral("%1 signed in").arg(email));
+    return json(200, QJsonObject{{"token", signInAs(*account)}});
+}
+
+FakeReply DevServer::signUp(const FakeRequest &request)
+{
+    static const QRegularExpression username(QStringLiteral("^[a-z0-9._]{2,32}$"));
+    const JsonValue body = request.json();
+    const auto signup = m_signups.constFind(body["signup_token"].text());
+    if (signup == m_signups.cend())
+        return refusal(400, QStringLiteral("signup_expired"));
+    const QString name = body["username"].text();
+    if (!username.match(name).hasMatch())
+        return refusal(400, QStringLiteral("bad_username"));
+    if (isTaken(name))
+        return refusal(409, QStringLiteral("username_taken"));
+    QString displayName = body["display_name"].text().trimmed();
+    if (displayName.size() > kNameLimit)
+        return refusal(400, QStringLiteral("bad_name"));
+    if (displayName.isEmpty())
+        displayName = name;
+    const QDate born = QDate::fromString(body["birth_date"].text(), Qt::ISODate);
+    if (!born.isValid() || born > QDate::currentDate())
+        return refusal(400, QStringLiteral("bad_birth_date"));
+    if (born.addYears(kMinimumAge) > QDate::currentDate())
+        return refusal(403, QStringLiteral("too_young"));
+
+    const QString id = QString::number(m_nextAccount++);
+    QJsonObject me = m_account.me();
+    me.insert(u"id", id);
+    me.insert(u"username", name);
+    me.insert(u"display_name", displayName);
+    me.insert(u"email", signup->email);
+    me.insert(u"games", QJsonArray());
+    me.insert(u"intro", QStringLiteral("new"));   // first steps come next
+    m_newAccounts.insert(id, me);
+    m_log(QStringLiteral("%1 signed up as %2").arg(signup->email, name));
+    m_signups.erase(signup);
+    return json(200, QJsonObject{{"token", signInAs(id)}, {"me", me}});
+}
+
+FakeReply DevServer::usernameCheck(const QString &name) const
+{
+    return json(200, QJsonObject{{"available", !isTaken(name)}});
+}
+
+FakeReply DevServer::startDiscord()
+{
+    const QString state = randomText(12);
+    m_discord.insert(state, DiscordStage::Waiting);
+    const QString page = baseUrl().toString() + QStringLiteral("/dev/discord/") + state;
+    m_log(QStringLiteral("Discord sign-in: the browser opens %1 (a new account); %1/link signs "
+                         "in to the demo account by its address instead")
+              .arg(page));
+    return json(200, QJsonObject{{"state", state}, {"url", page}});
+}
+
+FakeReply DevServer::discordPage(const QString &state, DiscordStage stage)
+{
+    const auto attempt = m_discord.find(state);
+    if (attempt == m_discord.end()) {
+        return FakeReply::raw(404, "<!doctype html><title>Dev server</title><p>This sign-in has "
+                                   "ended. Start again in Tarvolin.",
+                              "text/html; charset=utf-8");
+    }
+    *attempt = stage;
+    const QByteArray what = stage == DiscordStage::NewUser
+                                ? "as a new Discord user: Tarvolin asks for a profile next."
+                                : "with the demo account's address: Tarvolin asks for the code "
+                                  "printed by the dev server, then links Discord to it.";
+    return FakeReply::raw(200,
+                          "<!doctype html><title>Dev server: Discord</title><p>Signed in to "
+                          "Discord " + what + " <p>Go back to Tarvolin.",
+                          "text/html; charset=utf-8");
+}
+
+FakeReply DevServer::pollDiscord(const QString &state)
+{
+    const auto attempt = m_discord.find(state);
+    if (attempt == m_discord.end())
+        return refusal(400, QStringLiteral("discord_expired"));
+    const DiscordStage stage = *attempt;
+    if (stage == DiscordStage::Waiting)
+        return json(200, QJsonObject());
+    m_discord.erase(attempt);
+    if (stage == DiscordStage::Linking) {
+        const QString email = m_account.me().value(u"email").toString().toLower();
+        const QString ticket = randomText(16);
+        m_linkTickets.insert(ticket, email);
+        const QString code = sixDigits();
+        m_codes.insert(email, {code, kCodeTries});
+        m_log(QStringLiteral("code for %1: %2").arg(email, code));
+        return json(200, QJsonObject{{"link_ticket", ticket}, {"email", email}});
+    }
+    // A Discord user nobody has seen: a fresh address and a username that is still free.
+    const QString tag = randomText(2);
+    const QString email = QStringLiteral("player-%1@discord.example").arg(tag);
+    const QString signupToken = randomText(16);
+    m_signups.insert(signupToken, {email});
+    m_log(QStringLiteral("%1 comes from Discord: choose a profile in the client").arg(email));
+    return json(200, QJsonObject{{"signup_token", signupToken},
+                                 {"name", QStringLiteral("Discord Player")},
+                                 {"username", QStringLiteral("player_") + tag},
+                                 {"email", email}});
 }
 
 FakeReply DevServer::history(const QString &channelId, const FakeRequest &request) const
@@ -213,7 +387,16 @@ void DevServer::onFrame(const ClientFrame &frame)
             const QString sessionId = randomText(12);
             m_sessions.insert(sessionId);
             m_connections[connection] = {sessionId, 0};
-            dispatch(connection, QStringLiteral("READY"), m_account.ready(sessionId));
+            QJsonObject ready = m_account.ready(sessionId);
+            const auto fresh = m_newAccounts.constFind(m_tokens.value(data["token"].text()));
+            if (fresh != m_newAccounts.cend()) {
+                // A new account has nobody and nothing yet.
+                for (const char *list : {"guilds", "relationships", "private_channels", "presences",
+                                         "notifications", "calls"})
+                    ready.insert(QLatin1String(list), QJsonArray());
+                ready.insert(u"me", *fresh);
+            }
+            dispatch(connection, QStringLiteral("READY"), ready);
         } else if (op == u"resume") {
             if (!known) {
                 m_backend.gateway().closeConnection(connection, 4004);

@@ -1,7 +1,7 @@
 // A local backend for running the client without the real service: one seeded demo account,
-// sign-in by an e-mailed code (the "e-mail" is a line on the console), the REST calls the first
-// screens make and the gateway with READY and the events of a living account. Listens on
-// 127.0.0.1 only.
+// sign-in by an e-mailed code (the "e-mail" is a line on the console), sign-up of a new account for
+// any other address, Discord sign-in against a page of its own, the REST calls the first screens
+// make and the gateway with READY and the events of a living account. Listens on 127.0.0.1 only.
 #pragma once
 
 #include "demo_account.h"
@@ -51,6 +51,12 @@ private:
         QString code;
         int triesLeft = kCodeTries;
     };
+    // A Discord sign-in between its start and the poll that ends it.
+    enum class DiscordStage { Waiting, NewUser, Linking };
+    struct Signup
+    {
+        QString email;
+    };
     struct Connection
     {
         std::optional<QString> sessionId;   // set once identified or resumed
@@ -60,6 +66,18 @@ private:
     std::optional<FakeReply> answer(const FakeRequest &request);
     FakeReply mailCode(const FakeRequest &request);
     FakeReply verify(const FakeRequest &request);
+    FakeReply signUp(const FakeRequest &request);
+    FakeReply usernameCheck(const QString &name) const;
+    FakeReply startDiscord();
+    FakeReply discordPage(const QString &state, DiscordStage stage);
+    FakeReply pollDiscord(const QString &state);
+    // A new token for the account `accountId`.
+    QString signInAs(const QString &accountId);
+    // The account signed in by the request's token; none without a known token.
+    std::optional<QJsonObject> meOf(const FakeRequest &request) const;
+    // The account that signs in with `email`, if any.
+    std::optional<QString> accountOf(const QString &email) const;
+    bool isTaken(const QString &username) const;
     FakeReply history(const QString &channelId, const FakeRequest &request) const;
     FakeReply postMessage(const QString &channelId, const FakeRequest &request);
     FakeReply markRead(const QString &channelId, const FakeRequest &request);
@@ -75,7 +93,12 @@ private:
     DemoAccount m_account;
     Log m_log;
     QHash<QString, PendingCode> m_codes;   // by e-mail address
-    QSet<QString> m_tokens;
+    QHash<QString, QString> m_tokens;      // account id by token
+    QHash<QString, QJsonObject> m_newAccounts;   // signed up in this run, by id
+    QHash<QString, Signup> m_signups;      // by signup token
+    QHash<QString, DiscordStage> m_discord;   // by state
+    QHash<QString, QString> m_linkTickets;    // e-mail address by link ticket
+    qint64 m_nextAccount = 900001;
     QSet<QString> m_sessions;
     QHash<int, Connection> m_connections;
     DevLively m_lively{m_account, 1};

@@ -18,13 +18,15 @@
 #include "api/models/relationship.h"
 #include "api/models/voice_state.h"
 #include "api/models/model_reading.h"
+#include "platform/memory_secure_store.h"
 #include "state/ready_snapshot.h"
-#include "state/memory_secure_store.h"
 #include "state/session.h"
 #include "support/async.h"
 #include "support/outcome.h"
 
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -58,14 +60,45 @@ protected:
         return {};
     }
 
+    // Signs in to the demo account by its address, typed loosely.
     void signIn()
     {
-        runTask(session.sendCode("  Ann@Example.com"));
-        const QString code = printedCode("ann@example.com");
+        runTask(session.sendCode("  " + demoEmail().toUpper()));
+        const QString code = printedCode(demoEmail());
         ASSERT_EQ(code.size(), 6);
-        const Verified result = runTask(session.verify("ann@example.com", code));
+        const Verified result = runTask(session.verify(demoEmail(), code));
         ASSERT_TRUE(std::holds_alternative<SignedIn>(result));
         ASSERT_TRUE(session.me());
+    }
+
+    static QString demoEmail() { return DemoAccount().me().value(u"email").toString().toLower(); }
+
+    // Asks for a code for `email` and gives what the code leads to.
+    Verified verifyWithCode(const QString &email)
+    {
+        runTask(session.sendCode(email));
+        const QString code = printedCode(email);
+        EXPECT_EQ(code.size(), 6);
+        return runTask(session.verify(email, code));
+    }
+
+    // Opens a page of the server as a browser does; gives its status.
+    int visit(const QUrl &address)
+    {
+        QNetworkAccessManager browser;
+        std::unique_ptr<QNetworkReply> reply(browser.get(QNetworkRequest(address)));
+        EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    }
+
+    QString errorOf(std::function<void()> step)
+    {
+        try {
+            step();
+        } catch (const ApiError &error) {
+            return error.error();
+        }
+        return QStringLiteral("none");
     }
 
     // Opens the gateway with the session's token and gives the READY it receives.
@@ -122,11 +155,11 @@ TEST_F(DevServerTest, SignsInWithThePrintedCode)
 
 TEST_F(DevServerTest, AWrongCodeCountsDownItsTries)
 {
-    runTask(session.sendCode("ann@example.com"));
-    const QString wrong = printedCode("ann@example.com") == "000000" ? "111111" : "000000";
+    runTask(session.sendCode(demoEmail()));
+    const QString wrong = printedCode(demoEmail()) == "000000" ? "111111" : "000000";
     for (int left = DevServer::kCodeTries - 1; left > 0; --left) {
         try {
-            runTask(session.verify("ann@example.com", wrong));
+            runTask(session.verify(demoEmail(), wrong));
             FAIL() << "a wrong code signed in";
         } catch (const ApiError &error) {
             EXPECT_EQ(error.error(), "bad_code");
@@ -134,7 +167,7 @@ TEST_F(DevServerTest, AWrongCodeCountsDownItsTries)
         }
     }
     try {
-        runTask(session.verify("ann@example.com", wrong));
+        runTask(session.verify(demoEmail(), wrong));
         FAIL() << "a wrong code signed in";
     } catch (const ApiError &error) {
         EXPECT_EQ(error.error(), "too_many_tries");
@@ -612,6 +645,130 @@ TEST_F(DevServerTest, AnUnknownTokenIsSignedOutOfTheGateway)
     Gateway gateway(api.gateway(), "not-a-token");
     gateway.open();
     EXPECT_TRUE(waitUntil([&] { return gateway.status() == GatewayStatus::signedOut; }));
+}
+
+// An address the server does not know leads to the profile step, and the new account is then
+// one more account of the server: its username is taken, its address signs in again.
+TEST_F(DevServerTest, ANewAddressSignsUpANewAccount)
+{
+    const Verified first = verifyWithCode("new@example.com");
+    ASSERT_TRUE(std::holds_alternative<NeedsProfile>(first));
+    const QString signupToken = std::get<NeedsProfile>(first).signupToken;
+    EXPECT_FALSE(session.me());
+    EXPECT_FALSE(runTask(session.usernameFree("demo")));
+    EXPECT_TRUE(runTask(session.usernameFree("newbie")));
+
+    runTask(session.signUp(signupToken, QDate(2000, 3, 12), "", "newbie"));
+    ASSERT_TRUE(session.me());
+    EXPECT_EQ(session.me()->username, "newbie");
+    EXPECT_EQ(session.me()->displayName, "newbie");   // no display name: the username
+    EXPECT_EQ(session.me()->intro, "new");
+    EXPECT_NE(session.me()->id, "100");
+    EXPECT_FALSE(runTask(session.usernameFree("newbie")));
+    // The signup token is spent.
+    EXPECT_EQ(errorOf([&] { runTask(session.signUp(signupToken, QDate(2000, 3, 12), "", "other")); }),
+              "signup_expired");
+
+    // Its READY holds the account itself and nothing else yet.
+    Gateway gateway(api.gateway(), *api.token());
+    const GatewayEvent snapshot = ready(gateway);
+    ASSERT_EQ(snapshot.t, "READY");
+    EXPECT_EQ(Me::fromJson(snapshot.d["me"]).username, "newbie");
+    EXPECT_EQ(snapshot.d["guilds"].size(), 0);
+    EXPECT_EQ(snapshot.d["private_channels"].size(), 0);
+    gateway.close();
+
+    const QString id = session.me()->id;
+    runTask(session.signOut());
+    ASSERT_TRUE(std::holds_alternative<SignedIn>(verifyWithCode("new@example.com")));
+    EXPECT_EQ(session.me()->id, id);
+}
+
+TEST_F(DevServerTest, SignUpRefusesWhatTheServiceRefuses)
+{
+    struct Case
+    {
+        const char *name;
+        QDate born;
+        QString displayName;
+        QString username;
+        const char *error;
+    };
+    const QDate today = QDate::currentDate();
+    const Case cases[] = {
+        {"bad_username", QDate(2000, 1, 1), "", "Has Space", "bad_username"},
+        {"one_letter", QDate(2000, 1, 1), "", "a", "bad_username"},
+        {"taken", QDate(2000, 1, 1), "", "demo", "username_taken"},
+        {"long_name", QDate(2000, 1, 1), QString(33, u'x'), "longname", "bad_name"},
+        {"too_young", today.addYears(-14).addDays(1), "", "young", "too_young"},
+        {"born_tomorrow", today.addDays(1), "", "future", "bad_birth_date"},
+    };
+    const Verified first = verifyWithCode("fresh@example.com");
+    ASSERT_TRUE(std::holds_alternative<NeedsProfile>(first));
+    const QString signupToken = std::get<NeedsProfile>(first).signupToken;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorOf([&] { runTask(session.signUp(signupToken, c.born, c.displayName, c.username)); }),
+                  c.error);
+    }
+    // The token survives refusals; fourteen today is old enough.
+    runTask(session.signUp(signupToken, today.addYears(-14), "Fresh", "fresh"));
+    EXPECT_EQ(session.me()->displayName, "Fresh");
+    EXPECT_EQ(errorOf([&] { runTask(session.signUp("made-up", QDate(2000, 1, 1), "", "made_up")); }),
+              "signup_expired");
+}
+
+// The start points at the server's own page; opening it lets the next poll end the sign-in as a
+// new Discord user, with a profile to fill in.
+TEST_F(DevServerTest, DiscordSignsUpThroughTheServersOwnPage)
+{
+    const DiscordStart start = runTask(session.startDiscord());
+    EXPECT_EQ(start.url.host(), "127.0.0.1");
+    EXPECT_EQ(start.url.port(), server.baseUrl().port());
+    EXPECT_EQ(start.url.path(), "/dev/discord/" + start.state);
+    EXPECT_EQ(runTask(session.pollDiscord(start.state)), std::nullopt);   // not opened yet
+
+    EXPECT_EQ(visit(start.url), 200);
+    const std::optional<Verified> result = runTask(session.pollDiscord(start.state));
+    ASSERT_TRUE(result && std::holds_alternative<NeedsProfile>(*result));
+    const NeedsProfile &profile = std::get<NeedsProfile>(*result);
+    EXPECT_FALSE(profile.name.isEmpty());
+    EXPECT_TRUE(runTask(session.usernameFree(profile.username)));
+    EXPECT_TRUE(profile.email.endsWith("@discord.example"));
+    // The attempt is over.
+    EXPECT_EQ(errorOf([&] { runTask(session.pollDiscord(start.state)); }), "discord_expired");
+    EXPECT_EQ(visit(start.url), 404);
+
+    runTask(session.signUp(profile.signupToken, QDate(1999, 5, 1), profile.name, profile.username));
+    ASSERT_TRUE(session.me());
+    EXPECT_EQ(session.me()->username, profile.username);
+}
+
+// The page's second address finds the demo account by its address: the poll asks for the code
+// the server printed, and that code with the ticket signs in to the demo account.
+TEST_F(DevServerTest, DiscordLinksToTheAccountOfItsAddress)
+{
+    const DiscordStart start = runTask(session.startDiscord());
+    EXPECT_EQ(visit(QUrl(start.url.toString() + "/link")), 200);
+    const std::optional<Verified> result = runTask(session.pollDiscord(start.state));
+    ASSERT_TRUE(result && std::holds_alternative<LinkDiscord>(*result));
+    const LinkDiscord link = std::get<LinkDiscord>(*result);
+    EXPECT_EQ(link.email, demoEmail());
+    const QString code = printedCode(demoEmail());
+    ASSERT_EQ(code.size(), 6);
+
+    // A ticket of another attempt does not link.
+    EXPECT_EQ(errorOf([&] { runTask(session.verify(demoEmail(), code, QStringLiteral("made-up"))); }),
+              "discord_expired");
+    const Verified linked = runTask(session.verify(demoEmail(), code, link.linkTicket));
+    ASSERT_TRUE(std::holds_alternative<SignedIn>(linked));
+    EXPECT_EQ(session.me()->id, "100");
+}
+
+TEST_F(DevServerTest, AnUnknownDiscordStateHasExpired)
+{
+    EXPECT_EQ(errorOf([&] { runTask(session.pollDiscord("0123abcd")); }), "discord_expired");
+    EXPECT_EQ(visit(QUrl(server.baseUrl().toString() + "/dev/discord/0123abcd")), 404);
 }
 
 } // namespace

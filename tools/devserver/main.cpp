@@ -47,7 +47,10 @@ int main(int argc, char **argv)
     out << "devserver: listening on " << base << Qt::endl
         << "devserver: start the client with TARVOLIN_SITE=" << base << " TARVOLIN_DIRECT=" << base
         << Qt::endl
-        << "devserver: sign in with any address; its code is printed here" << Qt::endl;
+        << "devserver: " << DemoAccount().me().value(u"email").toString()
+        << " signs in to the demo account; any other address signs up a new one. Codes are "
+           "printed here"
+        << Qt::endl;
     if (options.isSet(newer)) {
         server.serveReleases(true);
         out << "devserver: offering release 0.4.0" << Qt::endl;

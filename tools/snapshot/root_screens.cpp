@@ -4,7 +4,7 @@
 
 #include "api/detach.h"
 #include "app/tarvolin_app.h"
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 #include "state/session.h"
 
 namespace {

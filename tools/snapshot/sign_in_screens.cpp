@@ -3,7 +3,7 @@
 #include "snapshot_screen.h"
 
 #include "api/api.h"
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 #include "state/session.h"
 #include "support/fake_backend.h"
 #include "ui/sign_in/sign_in_field.h"

@@ -4,7 +4,7 @@
 #include "app/desktop_settings.h"
 #include "design_system/motion.h"
 #include "l10n/active_language.h"
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 #include "state/preferences.h"
 #include "state/session.h"
 

@@ -4,7 +4,7 @@
 #include "snapshot_screen.h"
 
 #include "design_system/looks.h"
-#include "state/installer_launcher.h"
+#include "platform/installer_launcher.h"
 #include "state/release_notes.h"
 #include "state/updater.h"
 #include "support/fake_backend.h"

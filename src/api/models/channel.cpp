@@ -1,5 +1,6 @@
 #include "api/models/channel.h"
 
+#include "api/json_fields.h"
 #include "api/models/model_reading.h"
 
 namespace {
@@ -27,22 +28,25 @@ std::optional<QStringList> optIds(const JsonValue &value)
 
 Channel Channel::fromJson(const JsonValue &value)
 {
+    const JsonFields<"id", "name", "topic", "kind", "parent_id", "position", "voice_limit",
+                     "slow_seconds", "private", "can_write", "see", "write", "last_message_id",
+                     "last_read_id", "mention_count"> f(value);
     return Channel{
-        .id = value["id"].text(),
-        .name = value["name"].text(),
-        .topic = value["topic"].textOr(QString()),
-        .kind = kindOf(value["kind"]),
-        .parentId = value["parent_id"].optText(),
-        .position = value["position"].integerOr(0),
-        .voiceLimit = value["voice_limit"].integerOr(0),
-        .slowSeconds = value["slow_seconds"].integerOr(0),
-        .isPrivate = value["private"].flagOr(false),
-        .canWrite = value["can_write"].flagOr(true),
-        .see = model::ids(value["see"]),
-        .write = optIds(value["write"]),
-        .lastMessageId = value["last_message_id"].textOr(QStringLiteral("0")),
-        .lastReadId = value["last_read_id"].textOr(QStringLiteral("0")),
-        .mentionCount = value["mention_count"].integerOr(0),
+        .id = f.get<"id">().text(),
+        .name = f.get<"name">().text(),
+        .topic = f.get<"topic">().textOr(QString()),
+        .kind = kindOf(f.get<"kind">()),
+        .parentId = f.get<"parent_id">().optText(),
+        .position = f.get<"position">().integerOr(0),
+        .voiceLimit = f.get<"voice_limit">().integerOr(0),
+        .slowSeconds = f.get<"slow_seconds">().integerOr(0),
+        .isPrivate = f.get<"private">().flagOr(false),
+        .canWrite = f.get<"can_write">().flagOr(true),
+        .see = model::ids(f.get<"see">()),
+        .write = optIds(f.get<"write">()),
+        .lastMessageId = f.get<"last_message_id">().textOr(QStringLiteral("0")),
+        .lastReadId = f.get<"last_read_id">().textOr(QStringLiteral("0")),
+        .mentionCount = f.get<"mention_count">().integerOr(0),
     };
 }
 

@@ -1,5 +1,6 @@
 #include "api/models/conversation.h"
 
+#include "api/json_fields.h"
 #include "api/models/model_reading.h"
 
 namespace {
@@ -30,24 +31,26 @@ bool isGroup(const JsonValue &kind)
 
 Conversation Conversation::fromJson(const JsonValue &value, const QString &myId)
 {
-    QList<Member> members = model::list<Member>(value["members"]);
-    QString name = value["name"].textOr(QString());
+    const JsonFields<"members", "name", "id", "can_write", "last_message_id", "last_read_id",
+                     "kind", "state", "owner_id", "icon_url"> f(value);
+    QList<Member> members = model::list<Member>(f.get<"members">());
+    QString name = f.get<"name">().textOr(QString());
     Channel channel{
-        .id = value["id"].text(),
+        .id = f.get<"id">().text(),
         .name = shownName(name, members, myId),
         .kind = ChannelKind::Text,
-        .canWrite = value["can_write"].flagOr(true),
-        .lastMessageId = value["last_message_id"].textOr(QStringLiteral("0")),
-        .lastReadId = value["last_read_id"].textOr(QStringLiteral("0")),
+        .canWrite = f.get<"can_write">().flagOr(true),
+        .lastMessageId = f.get<"last_message_id">().textOr(QStringLiteral("0")),
+        .lastReadId = f.get<"last_read_id">().textOr(QStringLiteral("0")),
     };
     return Conversation{
         .channel = std::move(channel),
-        .group = isGroup(value["kind"]),
+        .group = isGroup(f.get<"kind">()),
         .members = std::move(members),
-        .state = value["state"].textOr(QStringLiteral("open")),
-        .ownerId = value["owner_id"].optText(),
+        .state = f.get<"state">().textOr(QStringLiteral("open")),
+        .ownerId = f.get<"owner_id">().optText(),
         .name = std::move(name),
-        .iconUrl = value["icon_url"].optText(),
+        .iconUrl = f.get<"icon_url">().optText(),
     };
 }
 

@@ -1,14 +1,16 @@
 #include "api/models/custom_status.h"
 
+#include "api/json_fields.h"
 #include "api/ordered_json.h"
 #include "api/models/model_reading.h"
 
 CustomStatus CustomStatus::fromJson(const JsonValue &value)
 {
+    const JsonFields<"text", "emoji", "expires_at"> f(value);
     return CustomStatus{
-        .text = value["text"].optText(),
-        .emoji = value["emoji"].optText(),
-        .expiresAt = model::optTime(value["expires_at"]),
+        .text = f.get<"text">().optText(),
+        .emoji = f.get<"emoji">().optText(),
+        .expiresAt = model::optTime(f.get<"expires_at">()),
     };
 }
 

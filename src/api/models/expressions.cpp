@@ -97,7 +97,7 @@ SoundProbe SoundProbe::fromJson(const JsonValue &v)
         .startMs = v["start_ms"].truncated(),
     };
     probe.peaks.reserve(qsizetype(peaks.size()));   // size() requires a list: absent fails
-    for (const JsonValue peak : peaks.items())
+    for (const JsonValue &peak : peaks.items())
         probe.peaks.append(peak.truncated());
     return probe;
 }

@@ -1,5 +1,6 @@
 #include "api/models/guild_view.h"
 
+#include "api/json_fields.h"
 #include "api/models/model_reading.h"
 
 #include <algorithm>
@@ -18,17 +19,19 @@ void sortByPosition(QList<T> &items)
 
 GuildView GuildView::fromJson(const JsonValue &value)
 {
-    const JsonValue guild = value["guild"];
+    const JsonFields<"guild", "permissions", "channels", "roles", "member_count",
+                     "voice_states"> f(value);
+    const JsonValue &guild = f.get<"guild">();
     model::requireObject(guild);
-    const JsonValue permissions = value["permissions"];
+    const JsonValue &permissions = f.get<"permissions">();
     model::requireList(permissions);
     GuildView view{
         .guild = Guild::fromJson(guild),
-        .channels = model::list<Channel>(value["channels"]),
-        .roles = model::list<Role>(value["roles"]),
+        .channels = model::list<Channel>(f.get<"channels">()),
+        .roles = model::list<Role>(f.get<"roles">()),
         .permissions = model::textSet(permissions),
-        .memberCount = value["member_count"].integer(),
-        .voiceStates = model::list<VoiceState>(value["voice_states"]),
+        .memberCount = f.get<"member_count">().integer(),
+        .voiceStates = model::list<VoiceState>(f.get<"voice_states">()),
     };
     sortByPosition(view.channels);
     sortByPosition(view.roles);

@@ -1,16 +1,18 @@
 #include "api/models/live_stream.h"
 
+#include "api/json_fields.h"
 #include "api/models/model_reading.h"
 
 LiveStream LiveStream::fromJson(const JsonValue &value)
 {
-    const JsonValue viewers = value["viewers"];
+    const JsonFields<"viewers", "login", "title", "started_at", "game", "thumbnail_url"> f(value);
+    const JsonValue &viewers = f.get<"viewers">();
     return LiveStream{
-        .login = value["login"].text(),
-        .title = value["title"].textOr(QString()),
-        .startedAt = model::time(value["started_at"]),
-        .game = value["game"].optText(),
-        .thumbnailUrl = value["thumbnail_url"].optText(),
+        .login = f.get<"login">().text(),
+        .title = f.get<"title">().textOr(QString()),
+        .startedAt = model::time(f.get<"started_at">()),
+        .game = f.get<"game">().optText(),
+        .thumbnailUrl = f.get<"thumbnail_url">().optText(),
         .viewers = viewers.isNull() ? std::nullopt : std::optional(viewers.truncated()),
     };
 }

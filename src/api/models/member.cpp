@@ -1,19 +1,22 @@
 #include "api/models/member.h"
 
+#include "api/json_fields.h"
 #include "api/models/model_reading.h"
 
 Member Member::fromJson(const JsonValue &value)
 {
+    const JsonFields<"account_id", "username", "display_name", "avatar_url", "role_ids",
+                     "timeout_until", "nick", "bio", "own_avatar"> f(value);
     return Member{
-        .accountId = value["account_id"].text(),
-        .username = value["username"].text(),
-        .displayName = value["display_name"].text(),
-        .avatarUrl = value["avatar_url"].optText(),
-        .roleIds = model::ids(value["role_ids"]),
-        .timeoutUntil = model::optTime(value["timeout_until"]),
-        .nick = value["nick"].optText(),
-        .bio = value["bio"].optText(),
-        .ownAvatar = value["own_avatar"].isTrue(),
+        .accountId = f.get<"account_id">().text(),
+        .username = f.get<"username">().text(),
+        .displayName = f.get<"display_name">().text(),
+        .avatarUrl = f.get<"avatar_url">().optText(),
+        .roleIds = model::ids(f.get<"role_ids">()),
+        .timeoutUntil = model::optTime(f.get<"timeout_until">()),
+        .nick = f.get<"nick">().optText(),
+        .bio = f.get<"bio">().optText(),
+        .ownAvatar = f.get<"own_avatar">().isTrue(),
     };
 }
 

@@ -1,5 +1,6 @@
 #include "api/models/message.h"
 
+#include "api/json_fields.h"
 #include "api/models/model_reading.h"
 
 namespace {
@@ -17,97 +18,108 @@ std::optional<T> objectOrNone(const JsonValue &v)
 
 Attachment Attachment::fromJson(const JsonValue &v)
 {
+    const JsonFields<"id", "filename", "content_type", "url", "size", "width", "height"> f(v);
     return Attachment{
-        .id = v["id"].text(),
-        .filename = v["filename"].text(),
-        .contentType = v["content_type"].text(),
-        .url = v["url"].text(),
-        .size = v["size"].integer(),
-        .width = v["width"].optInteger(),
-        .height = v["height"].optInteger(),
+        .id = f.get<"id">().text(),
+        .filename = f.get<"filename">().text(),
+        .contentType = f.get<"content_type">().text(),
+        .url = f.get<"url">().text(),
+        .size = f.get<"size">().integer(),
+        .width = f.get<"width">().optInteger(),
+        .height = f.get<"height">().optInteger(),
     };
 }
 
 Embed Embed::fromJson(const JsonValue &v)
 {
+    const JsonFields<"image_width", "image_height", "url", "title", "description", "site_name",
+                     "author", "vertical", "image_url", "provider", "player_id", "game_id"> f(v);
     // Picture sizes are checked but not kept: the chat sizes previews itself.
-    v["image_width"].optInteger();
-    v["image_height"].optInteger();
+    f.get<"image_width">().optInteger();
+    f.get<"image_height">().optInteger();
     return Embed{
-        .url = v["url"].text(),
-        .title = v["title"].textOr({}),
-        .description = v["description"].textOr({}),
-        .siteName = v["site_name"].textOr({}),
-        .author = v["author"].textOr({}),
-        .vertical = v["vertical"].flagOr(false),
-        .imageUrl = v["image_url"].optText(),
-        .provider = v["provider"].optText(),
-        .playerId = v["player_id"].optText(),
-        .gameId = v["game_id"].optText(),
+        .url = f.get<"url">().text(),
+        .title = f.get<"title">().textOr({}),
+        .description = f.get<"description">().textOr({}),
+        .siteName = f.get<"site_name">().textOr({}),
+        .author = f.get<"author">().textOr({}),
+        .vertical = f.get<"vertical">().flagOr(false),
+        .imageUrl = f.get<"image_url">().optText(),
+        .provider = f.get<"provider">().optText(),
+        .playerId = f.get<"player_id">().optText(),
+        .gameId = f.get<"game_id">().optText(),
     };
 }
 
 Reaction Reaction::fromJson(const JsonValue &v)
 {
+    const JsonFields<"emoji", "count", "me"> f(v);
     return Reaction{
-        .emoji = v["emoji"].text(),
-        .count = v["count"].integer(),
-        .me = v["me"].flag(),
+        .emoji = f.get<"emoji">().text(),
+        .count = f.get<"count">().integer(),
+        .me = f.get<"me">().flag(),
     };
 }
 
 MessageSticker MessageSticker::fromJson(const JsonValue &v)
 {
+    const JsonFields<"id", "name", "url"> f(v);
     return MessageSticker{
-        .id = v["id"].text(),
-        .name = v["name"].textOr({}),
-        .url = v["url"].textOr({}),
+        .id = f.get<"id">().text(),
+        .name = f.get<"name">().textOr({}),
+        .url = f.get<"url">().textOr({}),
     };
 }
 
 Forwarded Forwarded::fromJson(const JsonValue &v)
 {
-    v["author_id"].optText();
+    const JsonFields<"author_id", "author_name", "content", "author_avatar_url", "channel_id",
+                     "guild_id", "message_id", "created_at"> f(v);
+    f.get<"author_id">().optText();
     return Forwarded{
-        .authorName = v["author_name"].text(),
-        .content = v["content"].text(),
-        .authorAvatarUrl = v["author_avatar_url"].optText(),
-        .channelId = v["channel_id"].optText(),
-        .guildId = v["guild_id"].optText(),
-        .messageId = v["message_id"].optText(),
-        .createdAt = model::time(v["created_at"]),
+        .authorName = f.get<"author_name">().text(),
+        .content = f.get<"content">().text(),
+        .authorAvatarUrl = f.get<"author_avatar_url">().optText(),
+        .channelId = f.get<"channel_id">().optText(),
+        .guildId = f.get<"guild_id">().optText(),
+        .messageId = f.get<"message_id">().optText(),
+        .createdAt = model::time(f.get<"created_at">()),
     };
 }
 
 Message Message::fromJson(const JsonValue &v)
 {
+    const JsonFields<"call", "id", "channel_id", "author_name", "author_id", "author_avatar_url",
+                     "nonce", "reply_to", "created_at", "content", "edited_at", "pinned",
+                     "mentions_everyone", "mentions", "mention_roles", "attachments", "embeds",
+                     "reactions", "sticker", "forward"> f(v);
     // A call record carries an object; null means an ordinary message, anything else is broken.
-    const JsonValue call = v["call"];
+    const JsonValue &call = f.get<"call">();
     const bool isCall = call.isObject();
     if (!isCall && !call.isNull())
         call.fail("expected an object");
     return Message{
-        .id = v["id"].text(),
-        .channelId = v["channel_id"].text(),
-        .authorName = v["author_name"].text(),
-        .authorId = v["author_id"].optText(),
-        .authorAvatarUrl = v["author_avatar_url"].optText(),
-        .nonce = v["nonce"].optText(),
-        .replyTo = v["reply_to"].optText(),
-        .createdAt = model::time(v["created_at"]),
-        .content = v["content"].text(),
-        .editedAt = model::optTime(v["edited_at"]),
-        .pinned = v["pinned"].flagOr(false),
-        .mentionsEveryone = v["mentions_everyone"].flagOr(false),
-        .mentions = model::ids(v["mentions"]),
-        .mentionRoles = model::ids(v["mention_roles"]),
-        .attachments = model::list<Attachment>(v["attachments"]),
-        .embeds = model::list<Embed>(v["embeds"]),
-        .reactions = model::list<Reaction>(v["reactions"]),
-        .sticker = objectOrNone<MessageSticker>(v["sticker"]),
+        .id = f.get<"id">().text(),
+        .channelId = f.get<"channel_id">().text(),
+        .authorName = f.get<"author_name">().text(),
+        .authorId = f.get<"author_id">().optText(),
+        .authorAvatarUrl = f.get<"author_avatar_url">().optText(),
+        .nonce = f.get<"nonce">().optText(),
+        .replyTo = f.get<"reply_to">().optText(),
+        .createdAt = model::time(f.get<"created_at">()),
+        .content = f.get<"content">().text(),
+        .editedAt = model::optTime(f.get<"edited_at">()),
+        .pinned = f.get<"pinned">().flagOr(false),
+        .mentionsEveryone = f.get<"mentions_everyone">().flagOr(false),
+        .mentions = model::ids(f.get<"mentions">()),
+        .mentionRoles = model::ids(f.get<"mention_roles">()),
+        .attachments = model::list<Attachment>(f.get<"attachments">()),
+        .embeds = model::list<Embed>(f.get<"embeds">()),
+        .reactions = model::list<Reaction>(f.get<"reactions">()),
+        .sticker = objectOrNone<MessageSticker>(f.get<"sticker">()),
         .call = isCall,
         .callEndedAt = isCall ? model::optTime(call["ended_at"]) : std::nullopt,
-        .forward = objectOrNone<Forwarded>(v["forward"]),
+        .forward = objectOrNone<Forwarded>(f.get<"forward">()),
     };
 }
 

@@ -16,7 +16,7 @@ QStringList ids(const JsonValue &value)
     QStringList result;
     const auto items = value.items();
     result.reserve(qsizetype(items.size()));
-    for (const JsonValue item : items)
+    for (const JsonValue &item : items)
         result.append(item.text());
     return result;
 }
@@ -163,7 +163,7 @@ QList<qint64> truncatedNumbers(const JsonValue &value)
     QList<qint64> result;
     const auto items = value.items();
     result.reserve(qsizetype(items.size()));
-    for (const JsonValue item : items)
+    for (const JsonValue &item : items)
         result.append(item.truncated());
     return result;
 }
@@ -173,7 +173,7 @@ QSet<QString> textSet(const JsonValue &value)
     QSet<QString> result;
     const auto items = value.items();
     result.reserve(qsizetype(items.size()));
-    for (const JsonValue item : items)
+    for (const JsonValue &item : items)
         result.insert(item.text());
     return result;
 }

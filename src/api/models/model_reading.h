@@ -25,7 +25,7 @@ QList<T> list(const JsonValue &value)
     QList<T> result;
     const auto items = value.items();
     result.reserve(qsizetype(items.size()));
-    for (const JsonValue item : items) {
+    for (const JsonValue &item : items) {
         if (!item.isObject())
             item.fail("expected an object");
         result.append(T::fromJson(item));

@@ -11,7 +11,7 @@ QList<T> listOf(const JsonValue &value, QStringView user)
     QList<T> result;
     const auto items = value.items();
     result.reserve(qsizetype(items.size()));
-    for (const JsonValue item : items) {
+    for (const JsonValue &item : items) {
         if (!item.isObject())
             item.fail("expected an object");
         result.append(T::fromJson(item, user));
@@ -27,7 +27,7 @@ PartnerGame::Day readDay(const JsonValue &day)
     PartnerGame::Day result;
     const auto pairs = day.items();
     result.reserve(qsizetype(pairs.size()));
-    for (const JsonValue pair : pairs) {
+    for (const JsonValue &pair : pairs) {
         if (!pair.isList() || pair.size() < 2)
             pair.fail("expected a pair of integers");
         const auto ends = pair.items();
@@ -46,7 +46,7 @@ PartnerWindow PartnerWindow::fromJson(const JsonValue &v)
     PartnerWindow window{.from = v["from"].integerOr(0), .to = v["to"].integerOr(0)};
     const auto days = v["days"].items();
     window.days.reserve(qsizetype(days.size()));
-    for (const JsonValue day : days)
+    for (const JsonValue &day : days)
         window.days.append(day.integer());
     return window;
 }
@@ -70,7 +70,7 @@ PartnerGame PartnerGame::fromJson(const JsonValue &v, QStringView user)
     QList<Day> week;
     const auto days = v["week"].items();
     week.reserve(qsizetype(days.size()));
-    for (const JsonValue day : days)
+    for (const JsonValue &day : days)
         week.append(readDay(day));
     return PartnerGame{
         .gameId = v["game_id"].text(),

@@ -1,5 +1,6 @@
 #include "api/models/presence.h"
 
+#include "api/json_fields.h"
 #include "api/models/custom_status.h"
 #include "api/models/model_reading.h"
 
@@ -17,14 +18,16 @@ std::optional<QString> statusLine(const JsonValue &value)
 
 Presence Presence::fromJson(const JsonValue &value)
 {
+    const JsonFields<"account_id", "status", "custom_status", "activity", "activity_since",
+                     "game_id", "mobile", "stream"> f(value);
     return Presence{
-        .accountId = value["account_id"].text(),
-        .status = value["status"].text(),
-        .customStatus = statusLine(value["custom_status"]),
-        .activity = value["activity"].optText(),
-        .activitySince = model::optTime(value["activity_since"]),
-        .gameId = value["game_id"].optText(),
-        .mobile = value["mobile"].isTrue(),
-        .stream = model::nullTested<LiveStream>(value["stream"]),
+        .accountId = f.get<"account_id">().text(),
+        .status = f.get<"status">().text(),
+        .customStatus = statusLine(f.get<"custom_status">()),
+        .activity = f.get<"activity">().optText(),
+        .activitySince = model::optTime(f.get<"activity_since">()),
+        .gameId = f.get<"game_id">().optText(),
+        .mobile = f.get<"mobile">().isTrue(),
+        .stream = model::nullTested<LiveStream>(f.get<"stream">()),
     };
 }

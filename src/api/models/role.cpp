@@ -1,17 +1,19 @@
 #include "api/models/role.h"
 
+#include "api/json_fields.h"
 #include "api/models/model_reading.h"
 
 Role Role::fromJson(const JsonValue &value)
 {
-    const JsonValue permissions = value["permissions"];
+    const JsonFields<"permissions", "id", "name", "color", "position", "everyone"> f(value);
+    const JsonValue &permissions = f.get<"permissions">();
     model::requireList(permissions);
     return Role{
-        .id = value["id"].text(),
-        .name = value["name"].text(),
-        .color = value["color"].optInteger(),
-        .position = value["position"].integer(),
+        .id = f.get<"id">().text(),
+        .name = f.get<"name">().text(),
+        .color = f.get<"color">().optInteger(),
+        .position = f.get<"position">().integer(),
         .permissions = model::textSet(permissions),
-        .everyone = value["everyone"].flagOr(false),
+        .everyone = f.get<"everyone">().flagOr(false),
     };
 }

@@ -1,13 +1,17 @@
 #include "api/models/voice_state.h"
 
+#include "api/json_fields.h"
+
 VoiceState VoiceState::fromJson(const JsonValue &value)
 {
+    const JsonFields<"guild_id", "account_id", "channel_id", "self_mute", "self_deaf",
+                     "streaming"> f(value);
     return VoiceState{
-        .guildId = value["guild_id"].text(),
-        .accountId = value["account_id"].text(),
-        .channelId = value["channel_id"].optText(),
-        .selfMute = value["self_mute"].flagOr(false),
-        .selfDeaf = value["self_deaf"].flagOr(false),
-        .streaming = value["streaming"].flagOr(false),
+        .guildId = f.get<"guild_id">().text(),
+        .accountId = f.get<"account_id">().text(),
+        .channelId = f.get<"channel_id">().optText(),
+        .selfMute = f.get<"self_mute">().flagOr(false),
+        .selfDeaf = f.get<"self_deaf">().flagOr(false),
+        .streaming = f.get<"streaming">().flagOr(false),
     };
 }

@@ -1,11 +1,11 @@
 // Runs a screen's action and turns its failure into a toast: nothing escapes it.
 #pragma once
 
+#include "ui/common/ui_logging.h"
 #include "l10n/l10n.h"
 #include "ui/common/explain.h"
 #include "ui/common/toast.h"
 
-#include <QDebug>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,7 +27,7 @@ QCoro::Task<bool> attempt(QWidget *context, QCoro::Task<T> action)
     }
     if (!failure)
         co_return true;
-    qDebug().noquote() << "ui: action failed:" << failureKind(failure);
+    qCWarning(lcUi).noquote() << "action failed:" << failureKind(failure);
     if (self)
         toast(self, explain(L10n::of(), failure));
     co_return false;

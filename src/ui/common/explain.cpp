@@ -145,20 +145,3 @@ QString explain(const L10n &l10n, std::exception_ptr failure)
     return offline(l10n);
 }
 
-QString failureKind(std::exception_ptr failure)
-{
-    try {
-        if (failure)
-            std::rethrow_exception(failure);
-    } catch (const ApiError &error) {
-        return QStringLiteral("status %1").arg(error.status());
-    } catch (const TimeoutError &) {
-        return QStringLiteral("timed out");
-    } catch (const TransportError &) {
-        return QStringLiteral("no connection");
-    } catch (const FormatError &) {
-        return QStringLiteral("unreadable answer");
-    } catch (...) {
-    }
-    return QStringLiteral("failed");
-}

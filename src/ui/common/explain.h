@@ -2,6 +2,8 @@
 // the log without its details (no address, token or answer text).
 #pragma once
 
+#include "api/failure_kind.h"
+
 #include <QString>
 
 #include <exception>
@@ -11,6 +13,3 @@ class L10n;
 // An ApiError by its code, anything else as the connection sentence. Never fails.
 QString explain(const L10n &l10n, std::exception_ptr failure);
 
-// What kind of failure it was, safe for a log line: "status 400", "timed out", "no connection",
-// "unreadable answer" or "failed".
-QString failureKind(std::exception_ptr failure);

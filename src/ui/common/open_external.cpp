@@ -1,18 +1,38 @@
 #include "ui/common/open_external.h"
 
-#include <QDebug>
-#include <QDesktopServices>
-#include <QUrl>
+#include "ui/common/ui_logging.h"
 
-bool isOpenable(const QUrl &address)
+#include <QDesktopServices>
+#include <QHostAddress>
+
+namespace {
+
+bool isLoopback(const QUrl &address)
 {
-    return address.isValid() && address.scheme() == u"https" && !address.host().isEmpty();
+    const QString host = address.host();
+    return host == u"localhost" || QHostAddress(host).isLoopback();
 }
 
-bool openExternal(const QUrl &address)
+} // namespace
+
+bool isOpenable(const QUrl &address, const QUrl &server)
 {
-    if (!isOpenable(address)) {
-        qDebug() << "ui: refused to open an address that is not https";
+    if (!address.isValid() || address.host().isEmpty())
+        return false;
+    if (address.scheme() == u"https")
+        return true;
+    return address.scheme() == u"http" && isLoopback(address) && server.isValid()
+           && isLoopback(server);
+}
+
+bool openExternal(const QUrl &address, const QUrl &server)
+{
+    if (!isOpenable(address, server)) {
+        // The address itself may carry a sign-in state: only its kind goes to the log.
+        qCWarning(lcUi).noquote() << "refused to open an address of scheme"
+                                  << (address.scheme().isEmpty() ? QStringLiteral("none")
+                                                                 : address.scheme())
+                                  << "(only https goes to the browser)";
         return false;
     }
     return QDesktopServices::openUrl(address);

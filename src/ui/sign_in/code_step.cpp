@@ -53,12 +53,16 @@ void CodeStep::refresh()
     m_signIn->setLabel(l10n.pick(u"Sign in", u"Войти"));
     m_signIn->setBusy(busy);
     m_otherEmail->setText(l10n.pick(u"Use another email", u"Другая почта"));
-    m_otherEmail->setEnabled(!busy);
     const int seconds = m_flow.cooldown();
+    // A button that turns itself off would leave the focus nowhere: the new code is typed next.
+    const bool resendable = !busy && seconds <= 0;
+    if ((busy && m_otherEmail->hasFocus()) || (!resendable && m_resend->hasFocus()))
+        m_code->setFocus();
+    m_otherEmail->setEnabled(!busy);
     m_resend->setText(seconds < 1 ? l10n.pick(u"Send again", u"Отправить ещё раз")
                                   : l10n.pick(u"Send again in ", u"Отправить ещё раз через ")
                                         + QString::number(seconds) + l10n.pick(u" s", u" с"));
-    m_resend->setEnabled(!busy && seconds <= 0);
+    m_resend->setEnabled(resendable);
 }
 
 void CodeStep::restyle()

@@ -11,6 +11,7 @@
 #include "ui/sign_in/sign_in_metrics.h"
 #include "ui/sign_in/sign_in_note.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,10 +120,23 @@ void EmailStep::refresh()
     m_or->setText(l10n.pick(u"or", u"или"));
 
     const bool pending = m_flow.isDiscordPending();
+    const bool busy = m_flow.isBusy();
+    // The focus follows the rows that take each other's place, so the keys keep working: from
+    // the Discord button to "Open again" once the browser has the sign-in, and back after Cancel.
+    const bool backToDiscord = !pending && m_waiting->isAncestorOf(QApplication::focusWidget());
+    if (m_discord->hasFocus() && (busy || pending))
+        m_discordHandsOff = true;
     m_discord->setVisible(!pending);
     m_discord->setText(l10n.pick(u"Sign in with Discord", u"Войти через Discord"));
-    m_discord->setEnabled(!m_flow.isBusy());
+    m_discord->setEnabled(!busy);
     m_waiting->setVisible(pending);
+    if (m_discordHandsOff && pending) {
+        m_discordHandsOff = false;
+        m_openAgain->setFocus();
+    } else if ((m_discordHandsOff && !busy) || backToDiscord) {
+        m_discordHandsOff = false;   // the start failed
+        m_discord->setFocus();
+    }
     m_browserNote->setText(
         l10n.pick(u"Continue in the browser: allow access in Discord and sign-in finishes here.",
                   u"Продолжите в браузере: разрешите доступ в Discord, и вход закончится здесь."));

@@ -33,4 +33,5 @@ private:
     SignInNote *m_browserNote;
     QPushButton *m_openAgain;
     QPushButton *m_cancel;
+    bool m_discordHandsOff = false;   // the Discord button had the focus when it went away
 };

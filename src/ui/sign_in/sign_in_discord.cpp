@@ -1,4 +1,5 @@
 // The Discord half of the sign-in: the browser does the authorising, the page polls for the end.
+#include "ui/common/ui_logging.h"
 #include "ui/sign_in/sign_in_flow.h"
 
 #include "api/api_error.h"
@@ -6,8 +7,8 @@
 #include "l10n/l10n.h"
 #include "state/session.h"
 #include "ui/common/explain.h"
+#include "ui/common/open_external.h"
 
-#include <QDebug>
 #include <QPointer>
 #include <QTimer>
 
@@ -23,7 +24,15 @@ void SignInFlow::signInWithDiscord()
 void SignInFlow::openDiscordAgain()
 {
     if (m_discordState)
-        m_settings.openUrl(m_discordAddress);
+        open(m_discordAddress);
+}
+
+void SignInFlow::open(const QUrl &address) const
+{
+    if (m_settings.openUrl)
+        m_settings.openUrl(address);
+    else
+        openExternal(address, m_session.api().base());
 }
 
 void SignInFlow::cancelDiscord()
@@ -49,7 +58,7 @@ QCoro::Task<> SignInFlow::discord()
         m_discordAddress = start.url;
         m_busy = false;
         Q_EMIT changed();
-        m_settings.openUrl(start.url);
+        open(start.url);
         while (self && m_discordState == state) {
             QTimer wait;
             wait.setSingleShot(true);
@@ -94,7 +103,7 @@ QCoro::Task<> SignInFlow::discord()
     }
     if (!failure || !self)
         co_return;
-    qDebug().noquote() << "sign-in: discord failed:" << failureKind(failure);
+    qCWarning(lcSignIn).noquote() << "discord failed:" << failureKind(failure);
     m_error = explain(l10n, failure);
     m_discordState.reset();
     m_busy = false;

@@ -2,12 +2,12 @@
 
 #include "api/api_error.h"
 #include "api/detach.h"
+#include "ui/common/ui_logging.h"
 #include "l10n/l10n.h"
 #include "state/session.h"
 #include "ui/common/explain.h"
 #include "ui/sign_in/date_mask.h"
 
-#include <QDebug>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -105,7 +105,7 @@ QCoro::Task<> SignInFlow::run(Action action, QString what)
     if (!self)
         co_return;
     if (failure) {
-        qDebug().noquote() << "sign-in:" << what << "failed:" << failureKind(failure);
+        qCWarning(lcSignIn).noquote() << what << "failed:" << failureKind(failure);
         m_error = explain(L10n::of(), failure);
     }
     m_busy = false;

@@ -75,6 +75,8 @@ private:
     QCoro::Task<> checkCode();
     QCoro::Task<> createAccount();
     QCoro::Task<> discord();
+    // Opens `address` in the browser, or as the settings ask.
+    void open(const QUrl &address) const;
     QCoro::Task<> checkUsername(QString name);
     void startCooldown();
     void tick();

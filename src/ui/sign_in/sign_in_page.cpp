@@ -15,26 +15,43 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 SignInPage::SignInPage(Session &session, SignInSettings settings, QWidget *parent)
     : QWidget(parent), m_flow(new SignInFlow(session, std::move(settings), this))
 {
     using namespace sign_in_metrics;
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    // The column narrows with the window; only a window too low for it scrolls.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    outer->addWidget(m_scroll);
 
-    auto *content = new QWidget(scroll);
-    auto *rows = new QHBoxLayout(content);
-    rows->setContentsMargins(margin, margin, margin, margin);
-    auto *column = new QWidget(content);
-    column->setMaximumWidth(columnWidth);
+    auto *content = new QWidget(m_scroll);
+    auto *page = new QVBoxLayout(content);
+    // Above and below, the margin is the lead's to give: a low window spends it before it scrolls.
+    page->setContentsMargins(margin, 0, margin, 0);
+    page->setSpacing(0);
+    m_lead = new QWidget(content);
+    m_lead->setFixedHeight(0);
+    page->addWidget(m_lead);
+    auto *rows = new QHBoxLayout;
+    m_column = new QWidget(content);
+    m_column->setMaximumWidth(columnWidth);
     rows->addStretch();
-    rows->addWidget(column, 1);
+    rows->addWidget(m_column, 1);
     rows->addStretch();
-    scroll->setWidget(content);
+    page->addLayout(rows);
+    m_trail = new QWidget(content);
+    m_trail->setFixedHeight(0);
+    page->addWidget(m_trail);
+    page->addStretch();
+    m_scroll->setWidget(content);
+    m_scroll->viewport()->installEventFilter(this);
+    QWidget *column = m_column;
 
     m_title = new SignInTitle(column);
     m_subtitle = new QLabel(column);
@@ -46,7 +63,6 @@ SignInPage::SignInPage(Session &session, SignInSettings settings, QWidget *paren
     auto *stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    stack->addStretch();
     stack->addWidget(m_title);
     stack->addSpacing(subtitleGap);
     stack->addWidget(m_subtitle);
@@ -56,12 +72,36 @@ SignInPage::SignInPage(Session &session, SignInSettings settings, QWidget *paren
         step->hide();
         stack->addWidget(step);
     }
-    stack->addStretch();
 
     connect(m_flow, &SignInFlow::changed, this, &SignInPage::refresh);
-    connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, this, &SignInPage::refresh);
+    connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, this, [this] {
+        refresh();
+        recentre();
+    });
     restyle();
     refresh();
+}
+
+void SignInPage::recentre()
+{
+    using namespace sign_in_metrics;
+    const QSize room = m_scroll->viewport()->size() - QSize(2 * margin, 0);
+    const int width = std::min(columnWidth, room.width());
+    QLayout *stack = m_column->layout();
+    const int height = stack->hasHeightForWidth() ? stack->totalHeightForWidth(width)
+                                                  : stack->totalSizeHint().height();
+    // A column that fits is centred, in the margins if need be; one that does not scrolls between
+    // its margins.
+    const bool fits = height <= room.height();
+    m_lead->setFixedHeight(fits ? (room.height() - height) / 2 : margin);
+    m_trail->setFixedHeight(fits ? 0 : margin);
+}
+
+bool SignInPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        recentre();
+    return QWidget::eventFilter(watched, event);
 }
 
 SignInStep *SignInPage::stepWidget(SignInFlow::Step step) const
@@ -121,6 +161,10 @@ void SignInPage::refresh()
     }
     shown->refresh();
     shown->show();
+    // The column is centred for each step and then stays put: a line that comes and goes under
+    // a field (an error, a note) grows it downwards.
+    if (moved)
+        recentre();
     if (moved && isVisible())
         shown->focusFirst();
 }

@@ -12,6 +12,7 @@ class CodeStep;
 class EmailStep;
 class ProfileStep;
 class QLabel;
+class QScrollArea;
 class Session;
 class SignInStep;
 class SignInTitle;
@@ -28,13 +29,20 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
+    // Places the column in the middle of the window for what it shows now.
+    void recentre();
     void restyle();
     SignInStep *stepWidget(SignInFlow::Step step) const;
 
     SignInFlow *m_flow;
+    QScrollArea *m_scroll;
+    QWidget *m_lead;     // the space above the column
+    QWidget *m_trail;    // and below it, when it scrolls
+    QWidget *m_column;
     SignInTitle *m_title;
     QLabel *m_subtitle;
     EmailStep *m_email;

@@ -2,8 +2,6 @@
 // other.
 #pragma once
 
-#include "ui/common/open_external.h"
-
 #include <QUrl>
 
 #include <chrono>
@@ -14,6 +12,6 @@ struct SignInSettings
     std::chrono::milliseconds cooldownTick{1000};   // one second of the resend countdown
     std::chrono::milliseconds usernameDelay{400};   // quiet time before a username is looked up
     std::chrono::milliseconds discordPoll{2000};    // between two questions about a Discord sign-in
-    // Opens the Discord address; its result is not looked at.
-    std::function<void(const QUrl &)> openUrl = [](const QUrl &url) { openExternal(url); };
+    // Opens the Discord address; its result is not looked at. None: the external browser.
+    std::function<void(const QUrl &)> openUrl;
 };

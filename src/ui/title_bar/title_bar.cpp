@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -18,33 +20,54 @@ using namespace title_bar_metrics;
 
 enum class Kind { Minimize, Maximize, Restore, Close };
 
-// Strokes the glyph of `kind` with a 1-pixel line, outline only, into `box`.
+// Strokes the glyph of `kind` with a 1-pixel line, outline only, into `box`. It is drawn in
+// whole device pixels at the painter's scale, so that no straight stroke falls between two rows
+// of pixels and shows as a blurred grey line.
 void paintGlyph(QPainter &painter, Kind kind, const QColor &colour, const QRectF &box)
 {
     painter.save();
-    painter.translate(box.topLeft());
-    painter.setPen(QPen(colour, 1.0));
-    painter.setBrush(Qt::NoBrush);
-    const qreal w = box.width();
-    const qreal h = box.height();
+    const QTransform device = painter.deviceTransform();
+    const qreal ratio = device.m11();
+    const QPointF origin = device.map(box.topLeft());
+    const QPointF snapped(std::round(origin.x()), std::round(origin.y()));
+    painter.translate(box.topLeft() + (snapped - origin) / ratio);
+    painter.scale(1 / ratio, 1 / ratio);   // from here on, one unit is one device pixel
+
+    const qreal s = std::max<qreal>(1, std::round(ratio));   // the stroke
+    const qreal w = std::round(box.width() * ratio);
+    const qreal h = std::round(box.height() * ratio);
+    const qreal d = std::round(2 * ratio);   // the restore glyph's offset between its windows
+    // A straight stroke as the whole pixels it covers: from (x0, y0) to (x1, y1), one axis fixed.
+    const auto line = [&](qreal x0, qreal y0, qreal x1, qreal y1) {
+        painter.fillRect(QRectF(QPointF(std::min(x0, x1), std::min(y0, y1)),
+                                QPointF(std::max(x0, x1) + (x0 == x1 ? s : 0),
+                                        std::max(y0, y1) + (y0 == y1 ? s : 0))),
+                         colour);
+    };
+    const auto frame = [&](qreal x0, qreal y0, qreal x1, qreal y1) {
+        line(x0, y0, x1 - s, y0);
+        line(x1 - s, y0, x1 - s, y1 - s);
+        line(x0, y1 - s, x1 - s, y1 - s);
+        line(x0, y0, x0, y1 - s);
+    };
     switch (kind) {
     case Kind::Minimize:
-        painter.drawLine(QPointF(0, h / 2), QPointF(w, h / 2));
+        line(0, std::round((h - s) / 2), w, std::round((h - s) / 2));
         break;
     case Kind::Maximize:
-        painter.drawRect(QRectF(QPointF(0.5, 0.5), QPointF(w - 0.5, h - 0.5)));
+        frame(0, 0, w, h);
         break;
-    case Kind::Restore: {
-        painter.drawRect(QRectF(QPointF(0.5, 2.5), QPointF(w - 2.5, h - 0.5)));
-        QPainterPath back(QPointF(2.5, 2.5));
-        back.lineTo(2.5, 0.5);
-        back.lineTo(w - 0.5, 0.5);
-        back.lineTo(w - 0.5, h - 2.5);
-        back.lineTo(w - 2.5, h - 2.5);
-        painter.drawPath(back);
+    case Kind::Restore:
+        frame(0, d, w - d, h);
+        // The visible edges of the window behind.
+        line(d, 0, d, d);
+        line(d, 0, w - s, 0);
+        line(w - s, 0, w - s, h - d - s);
+        line(w - d, h - d - s, w - s, h - d - s);
         break;
-    }
     case Kind::Close:
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colour, s));
         painter.drawLine(QPointF(0, 0), QPointF(w, h));
         painter.drawLine(QPointF(w, 0), QPointF(0, h));
         break;
@@ -99,7 +122,6 @@ protected:
             painter.fillRect(rect(), palette.hover);
             ink = palette.text;
         }
-        painter.setRenderHint(QPainter::Antialiasing);
         const QSizeF side(glyph, glyph);
         QRectF box(QPointF(), side);
         box.moveCenter(QRectF(rect()).center());

@@ -5,7 +5,7 @@
 #include "design_system/icon.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "state/assets.h"
+#include "platform/assets.h"
 #include "ui/common/width_bands.h"
 #include "ui/update/notes_loader.h"
 #include "ui/update/progress_line.h"

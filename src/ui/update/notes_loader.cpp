@@ -4,6 +4,7 @@
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
 #include "ui/common/bone.h"
+#include "ui/common/ui_logging.h"
 #include "ui/skeletons/skeleton.h"
 #include "ui/update/rule.h"
 #include "ui/update/tone_label.h"
@@ -61,7 +62,7 @@ QCoro::Task<> NotesLoader::run(int generation)
         list = co_await m_changes->load(m_base);
     } catch (const std::exception &error) {
         if (self)
-            qDebug().noquote() << "update: release notes failed:" << error.what();
+            qCDebug(lcUi).noquote() << "update: release notes failed:" << error.what();
     }
     if (!self || generation != m_generation)
         co_return;

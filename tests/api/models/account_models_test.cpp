@@ -5,6 +5,8 @@
 #include "api/models/model_reading.h"
 #include "bad_json.h"
 
+#include "support/named_cases.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -100,8 +102,7 @@ TEST_P(MeDefaults, Read)
     EXPECT_FALSE(me.look.cover);
 }
 
-INSTANTIATE_TEST_SUITE_P(Account, MeDefaults, testing::ValuesIn(kMeCases),
-                         [](const auto &info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Account, MeDefaults, testing::ValuesIn(kMeCases), CaseName());
 
 TEST(Device, ReadsAndDefaults)
 {
@@ -155,8 +156,7 @@ TEST_P(LookCover, GivesColourOrAsset)
         EXPECT_FALSE(look.coverAsset());
 }
 
-INSTANTIATE_TEST_SUITE_P(Account, LookCover, testing::ValuesIn(kCovers),
-                         [](const auto &info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Account, LookCover, testing::ValuesIn(kCovers), CaseName());
 
 struct StatusCase {
     const char *name;
@@ -189,8 +189,7 @@ TEST_P(CustomStatusCases, LineAndWrittenForm)
     EXPECT_EQ(status.toJson(), QByteArray(c.written));
 }
 
-INSTANTIATE_TEST_SUITE_P(Account, CustomStatusCases, testing::ValuesIn(kStatuses),
-                         [](const auto &info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Account, CustomStatusCases, testing::ValuesIn(kStatuses), CaseName());
 
 TEST(CustomStatus, WritesALocalExpiryInUtc)
 {
@@ -228,7 +227,6 @@ TEST_P(AccountBadJson, IsRefused)
     expectRefused(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Account, AccountBadJson, testing::ValuesIn(kBadAccounts),
-                         [](const auto &info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Account, AccountBadJson, testing::ValuesIn(kBadAccounts), CaseName());
 
 } // namespace

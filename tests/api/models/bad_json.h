@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 
 struct RefusedRead {
     const char *name;
@@ -29,9 +28,4 @@ inline void expectRefused(const RefusedRead &c)
     } catch (const FormatError &error) {
         EXPECT_EQ(error.path(), c.path) << error.what();
     }
-}
-
-inline std::string caseName(const char *name)
-{
-    return name;
 }

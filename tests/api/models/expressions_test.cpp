@@ -4,6 +4,8 @@
 #include "api/models/model_reading.h"
 #include "json_fields.h"
 
+#include "support/named_cases.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,7 +108,7 @@ TEST_P(ExpressionsMalformed, FailsNamingTheKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(Expressions, ExpressionsMalformed, testing::ValuesIn(kBadExpressions),
-                         [](const auto &info) { return info.param.name; });
+                         CaseName());
 
 TEST(ExpressionsLookup, FindsTheFirstExactMatch)
 {
@@ -152,7 +154,7 @@ TEST_P(SoundProbeMalformed, FailsNamingTheKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(SoundProbe, SoundProbeMalformed, testing::ValuesIn(kBadProbes),
-                         [](const auto &info) { return info.param.name; });
+                         CaseName());
 
 TEST(Crop, WritesItsThreeIntegersInOrder)
 {

@@ -3,6 +3,8 @@
 #include "api/models/model_reading.h"
 #include "json_fields.h"
 
+#include "support/named_cases.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,8 +148,7 @@ TEST_P(MessageParts, CountOnlyAsObjects)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Message, MessageParts, testing::ValuesIn(kParts),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Message, MessageParts, testing::ValuesIn(kParts), CaseName());
 
 const BadJson kBadMessages[] = {
     {"no_id", kMessage.without("id").text(), "id"},
@@ -196,8 +197,7 @@ TEST_P(MessageMalformed, FailsNamingTheKey)
     expectFormatError(GetParam(), [](const JsonValue &v) { Message::fromJson(v); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Message, MessageMalformed, testing::ValuesIn(kBadMessages),
-                         [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Message, MessageMalformed, testing::ValuesIn(kBadMessages), CaseName());
 
 // calls(me = "1", my roles = {"r1"})
 struct CallsCase {
@@ -223,8 +223,7 @@ TEST_P(MessageCalls, FollowsMentionsOfMeAndMyRoles)
     EXPECT_EQ(read(GetParam().message).calls(u"1", {QStringLiteral("r1")}), GetParam().calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Message, MessageCalls, testing::ValuesIn(kCalls),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Message, MessageCalls, testing::ValuesIn(kCalls), CaseName());
 
 struct ForwardableCase {
     const char *name;
@@ -257,7 +256,6 @@ TEST_P(MessageForwardable, OnlyDeliveredMessagesWithSomethingInThem)
     EXPECT_EQ(m.forwardable(), c.forwardable);
 }
 
-INSTANTIATE_TEST_SUITE_P(Message, MessageForwardable, testing::ValuesIn(kForwardable),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Message, MessageForwardable, testing::ValuesIn(kForwardable), CaseName());
 
 } // namespace

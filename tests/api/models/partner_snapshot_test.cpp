@@ -3,6 +3,8 @@
 #include "api/models/model_reading.h"
 #include "json_fields.h"
 
+#include "support/named_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -194,7 +196,7 @@ TEST_P(PartnerSequencesMalformed, FailNamingTheKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(Partner, PartnerSequencesMalformed, testing::ValuesIn(kBadSequences),
-                         [](const auto &info) { return info.param.name; });
+                         CaseName());
 
 struct OfferCase {
     const char *name;
@@ -235,8 +237,7 @@ TEST_P(PartnerOffers, GiveATeamOnlyWithARoom)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Partner, PartnerOffers, testing::ValuesIn(kOffers),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Partner, PartnerOffers, testing::ValuesIn(kOffers), CaseName());
 
 TEST(PartnerSnapshot, ReadsTheSuggestion)
 {
@@ -375,7 +376,7 @@ TEST_P(PartnerCurrentMalformed, FailsNamingTheKeyEveryTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Partner, PartnerCurrentMalformed, testing::ValuesIn(kBadCurrent),
-                         [](const auto &info) { return info.param.name; });
+                         CaseName());
 
 TEST(PartnerSnapshot, StringsReadTextLists)
 {

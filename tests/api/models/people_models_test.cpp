@@ -11,6 +11,8 @@
 #include "api/models/voice_ticket.h"
 #include "bad_json.h"
 
+#include "support/named_cases.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -98,8 +100,7 @@ TEST_P(ConversationCases, NameAndOther)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(People, ConversationCases, testing::ValuesIn(kConversations),
-                         [](const auto &info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(People, ConversationCases, testing::ValuesIn(kConversations), CaseName());
 
 TEST(Conversation, BuildsItsTextChannel)
 {
@@ -173,8 +174,7 @@ TEST_P(PresenceCases, Read)
     EXPECT_FALSE(presence.stream);
 }
 
-INSTANTIATE_TEST_SUITE_P(People, PresenceCases, testing::ValuesIn(kPresences),
-                         [](const auto &info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(People, PresenceCases, testing::ValuesIn(kPresences), CaseName());
 
 TEST(Presence, ReadsActivityAndStream)
 {
@@ -239,8 +239,7 @@ TEST_P(OnlineHoursLocal, ShiftsByWholeHours)
     EXPECT_EQ(local[c.hour], c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(People, OnlineHoursLocal, testing::ValuesIn(kLocals),
-                         [](const auto &info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(People, OnlineHoursLocal, testing::ValuesIn(kLocals), CaseName());
 
 TEST(OnlineHours, ReadsTruncatedValues)
 {
@@ -317,8 +316,7 @@ TEST_P(ShowcaseJson, WritesInOrder)
     EXPECT_EQ(Showcase::fromJson(JsonValue::parse(c.json)).toJson(), QByteArray(c.written));
 }
 
-INSTANTIATE_TEST_SUITE_P(People, ShowcaseJson, testing::ValuesIn(kShowcaseJson),
-                         [](const auto &info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(People, ShowcaseJson, testing::ValuesIn(kShowcaseJson), CaseName());
 
 TEST(Showcase, SameComparesTheSavedText)
 {
@@ -370,8 +368,7 @@ TEST_P(ShowcaseCopies, ChangeOnlyWhatIsPassed)
     EXPECT_TRUE(copy.online);
 }
 
-INSTANTIATE_TEST_SUITE_P(People, ShowcaseCopies, testing::ValuesIn(kCopies),
-                         [](const auto &info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(People, ShowcaseCopies, testing::ValuesIn(kCopies), CaseName());
 
 TEST(PersonShared, ReadsEveryFieldAndDefaults)
 {
@@ -493,7 +490,6 @@ TEST_P(PeopleBadJson, IsRefused)
     expectRefused(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(People, PeopleBadJson, testing::ValuesIn(kBadPeople),
-                         [](const auto &info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(People, PeopleBadJson, testing::ValuesIn(kBadPeople), CaseName());
 
 } // namespace

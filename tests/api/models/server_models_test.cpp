@@ -8,6 +8,8 @@
 #include "api/models/notify_setting.h"
 #include "bad_json.h"
 
+#include "support/named_cases.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -129,8 +131,7 @@ TEST_P(ChannelCases, Read)
         EXPECT_FALSE(channel.write);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, ChannelCases, testing::ValuesIn(kChannels),
-                         [](const auto &info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Servers, ChannelCases, testing::ValuesIn(kChannels), CaseName());
 
 TEST(Channel, ReadsEveryFieldAndDefaults)
 {
@@ -218,8 +219,7 @@ TEST_P(Ranks, AreTheBestPosition)
     EXPECT_EQ(rankedServer().rank(QString::fromLatin1(c.account), c.roles), c.rank);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, Ranks, testing::ValuesIn(kRanks),
-                         [](const auto &info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Servers, Ranks, testing::ValuesIn(kRanks), CaseName());
 
 TEST(GuildView, RankWithoutAnEveryoneRoleIsTheLowest)
 {
@@ -262,8 +262,7 @@ TEST_P(Outranks, FollowOwnershipAndRank)
               c.outranks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, Outranks, testing::ValuesIn(kOutranks),
-                         [](const auto &info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Servers, Outranks, testing::ValuesIn(kOutranks), CaseName());
 
 struct OutrankRoleCase {
     const char *name;
@@ -292,8 +291,7 @@ TEST_P(OutranksRole, ComparesWithThePosition)
               c.outranks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, OutranksRole, testing::ValuesIn(kOutrankRoles),
-                         [](const auto &info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Servers, OutranksRole, testing::ValuesIn(kOutrankRoles), CaseName());
 
 struct SeesCase {
     const char *name;
@@ -323,8 +321,7 @@ TEST_P(Sees, FollowsPrivacyAndRoles)
     EXPECT_EQ(rankedServer().sees(member(c.member, c.memberRoles), channel), c.sees);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, Sees, testing::ValuesIn(kSees),
-                         [](const auto &info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Servers, Sees, testing::ValuesIn(kSees), CaseName());
 
 TEST(GuildView, IsOwner)
 {
@@ -434,8 +431,7 @@ TEST_P(NotifyMutes, LieInTheFuture)
     EXPECT_EQ(setting.muted(), GetParam().muted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, NotifyMutes, testing::ValuesIn(kMutes),
-                         [](const auto &info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Servers, NotifyMutes, testing::ValuesIn(kMutes), CaseName());
 
 void readPreview(const JsonValue &value)
 {
@@ -496,7 +492,6 @@ TEST_P(ServerBadJson, IsRefused)
     expectRefused(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, ServerBadJson, testing::ValuesIn(kBadServers),
-                         [](const auto &info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Servers, ServerBadJson, testing::ValuesIn(kBadServers), CaseName());
 
 } // namespace

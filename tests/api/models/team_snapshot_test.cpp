@@ -2,6 +2,8 @@
 
 #include "json_fields.h"
 
+#include "support/named_cases.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,7 +101,6 @@ TEST_P(TeamPageMalformed, FailsNamingTheKey)
     expectFormatError(GetParam(), [](const JsonValue &v) { TeamPageData::fromJson(v); });
 }
 
-INSTANTIATE_TEST_SUITE_P(TeamPage, TeamPageMalformed, testing::ValuesIn(kBadPages),
-                         [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(TeamPage, TeamPageMalformed, testing::ValuesIn(kBadPages), CaseName());
 
 } // namespace

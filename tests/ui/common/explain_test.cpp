@@ -5,6 +5,7 @@
 #include "api/errors.h"
 #include "l10n/l10n_en.h"
 #include "l10n/l10n_ru.h"
+#include "support/named_cases.h"
 #include "support/qt_printers.h"
 #include "ui/common/formatters.h"
 
@@ -25,11 +26,6 @@ struct ExplainCase
     const char16_t *english;
     const char16_t *russian;
 };
-
-void PrintTo(const ExplainCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const ExplainCase kCodes[] = {
     {"bad_email", "bad_email", "{}", u"Check the email address.", u"Проверьте адрес почты."},
@@ -152,8 +148,7 @@ TEST_P(ExplainCodes, GiveTheirSentenceInBothLanguages)
     EXPECT_EQ(explain(L10nRu::instance(), failure), QString::fromUtf16(c.russian));
 }
 
-INSTANTIATE_TEST_SUITE_P(Explain, ExplainCodes, testing::ValuesIn(kCodes),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Explain, ExplainCodes, testing::ValuesIn(kCodes), CaseName());
 
 TEST(Explain, AnythingButARefusalReadsAsNoConnection)
 {

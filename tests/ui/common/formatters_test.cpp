@@ -5,6 +5,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n_en.h"
 #include "l10n/l10n_ru.h"
+#include "support/named_cases.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,6 @@ struct SizeCase
     const char *text;
 };
 
-void PrintTo(const SizeCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 const SizeCase kSizes[] = {
     {"zero", 0, "0 B"},
     {"bytes", 512, "512 B"},
@@ -53,8 +49,7 @@ TEST_P(FileSizes, NameANumberAndAUnit)
     EXPECT_EQ(fileSize(GetParam().bytes), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formatters, FileSizes, testing::ValuesIn(kSizes),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formatters, FileSizes, testing::ValuesIn(kSizes), CaseName());
 
 TEST(StatusName, NamesEveryStatusAndFallsBackToOffline)
 {

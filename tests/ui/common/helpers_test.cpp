@@ -9,6 +9,7 @@
 
 #include "api/api_error.h"
 #include "support/async.h"
+#include "support/named_cases.h"
 #include "support/qt_printers.h"
 
 #include <QDialog>
@@ -126,11 +127,6 @@ struct ConfirmCase
     bool expected;
 };
 
-void PrintTo(const ConfirmCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
 const ConfirmCase kAnswers[] = {
     {"confirm_button", [](QDialog *d) { buttonLabelled(d, "Delete")->click(); }, true},
     {"cancel_button", [](QDialog *d) { buttonLabelled(d, "Cancel")->click(); }, false},
@@ -153,8 +149,7 @@ TEST_P(Confirm, IsTrueOnlyForTheConfirmingButton)
     EXPECT_EQ(runTask(std::move(asked)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Helpers, Confirm, testing::ValuesIn(kAnswers),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Helpers, Confirm, testing::ValuesIn(kAnswers), CaseName());
 
 class PickImage : public testing::Test
 {
@@ -216,6 +211,33 @@ TEST(OpenExternal, OnlyHttpsAddressesGoOut)
     EXPECT_FALSE(isOpenable(QUrl("https:///no-host")));
     EXPECT_FALSE(isOpenable(QUrl()));
     EXPECT_FALSE(openExternal(QUrl("file:///bin/sh")));
+}
+
+// Plain http goes out only to this machine, and only while the client talks to this machine.
+TEST(OpenExternal, LoopbackHttpOnlyForALoopbackServer)
+{
+    struct Case
+    {
+        const char *address;
+        const char *server;
+        bool openable;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:4100/dev/discord/st", "http://127.0.0.1:4100", true},
+        {"http://localhost:4100/dev/discord/st", "http://127.0.0.1:4100", true},
+        {"http://[::1]:4100/dev/discord/st", "http://[::1]:4100", true},
+        {"http://127.0.0.1:4100/dev/discord/st", "https://tarvolin.example", false},
+        {"http://127.0.0.1:4100/dev/discord/st", "http://10.0.0.5:4100", false},
+        {"http://127.0.0.1:4100/dev/discord/st", "", false},
+        {"http://discord.example/", "http://127.0.0.1:4100", false},
+        {"http://10.0.0.5/", "http://10.0.0.5", false},
+        {"file:///etc/passwd", "http://127.0.0.1:4100", false},
+        {"https://discord.example/", "https://tarvolin.example", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.address) + " from " + c.server);
+        EXPECT_EQ(isOpenable(QUrl(c.address), QUrl(c.server)), c.openable);
+    }
 }
 
 } // namespace

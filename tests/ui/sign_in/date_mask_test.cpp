@@ -2,6 +2,7 @@
 #include "ui/sign_in/date_mask.h"
 #include "ui/sign_in/text_rules.h"
 
+#include "support/named_cases.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +25,6 @@ struct MaskCase
     TextEdit edit;       // the field after the user's edit, before the mask
     const char *shown;   // the caret always ends up at its end
 };
-
-void PrintTo(const MaskCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const MaskCase kMasks[] = {
     {"one_digit", "", {"1", 1}, "1"},
@@ -59,8 +55,7 @@ TEST_P(DateMasks, WriteTheDigitsAsADate)
     EXPECT_EQ(result.cursor, result.text.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(SignIn, DateMasks, testing::ValuesIn(kMasks),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SignIn, DateMasks, testing::ValuesIn(kMasks), CaseName());
 
 struct DateCase
 {
@@ -68,11 +63,6 @@ struct DateCase
     const char *text;
     QDate date;   // invalid for none
 };
-
-void PrintTo(const DateCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 const DateCase kDates[] = {
     {"whole", "05.03.2001", QDate(2001, 3, 5)},
@@ -106,8 +96,7 @@ TEST_P(BirthDates, ReadOnlyDatesThatExist)
         EXPECT_EQ(read, std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(SignIn, BirthDates, testing::ValuesIn(kDates),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SignIn, BirthDates, testing::ValuesIn(kDates), CaseName());
 
 TEST(TextRules, CodeKeepsSixDigitsAndTheCaretAfterTheSameDigits)
 {

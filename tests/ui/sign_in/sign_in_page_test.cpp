@@ -1,18 +1,23 @@
 // The sign-in page over a real Session on the fake backend, driven by keyboard and mouse.
 #include "ui/sign_in/sign_in_page.h"
 
+#include "design_system/theme.h"
 #include "l10n/active_language.h"
-#include "state/memory_secure_store.h"
+#include "platform/memory_secure_store.h"
 #include "state/session.h"
 #include "support/async.h"
 #include "support/fake_backend.h"
 #include "ui/sign_in/sign_in_note.h"
 #include "ui/sign_in/sign_in_title.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -231,6 +236,170 @@ TEST_F(SignInPageTest, ResendOpensWhenTheCountdownEnds)
     EXPECT_GT(page->flow().cooldown(), 0);
 }
 
+// The keys that press a focused button, the way a keyboard-only user signs in.
+struct PressCase
+{
+    const char *name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+void PrintTo(const PressCase &c, std::ostream *out) { *out << c.name; }
+
+const PressCase kPresses[] = {
+    {"return", Qt::Key_Return, Qt::NoModifier},
+    {"keypad_enter", Qt::Key_Enter, Qt::KeypadModifier},
+    {"space", Qt::Key_Space, Qt::NoModifier},
+};
+
+class SignInPageKeys : public SignInPageTest, public testing::WithParamInterface<PressCase>
+{
+protected:
+    void SetUp() override { TarvolinTheme::apply(TarvolinTheme::build(Brightness::Light), false); }
+};
+
+TEST_P(SignInPageKeys, PressAFocusedButton)
+{
+    open();
+    type("Email", "ann@example.com");
+    QTest::keyClick(field("Email"), Qt::Key_Tab);
+    QPushButton *getCode = button("Get a code");
+    ASSERT_TRUE(getCode->hasFocus());
+    QTest::keyClick(getCode, GetParam().key, GetParam().modifiers);
+    ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::code; }));
+    EXPECT_EQ(backend.requestsTo("POST", "/api/v1/auth/code").size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SignIn, SignInPageKeys, testing::ValuesIn(kPresses),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SignInPageTest, SendAgainHandsTheKeysToTheCodeField)
+{
+    TarvolinTheme::apply(TarvolinTheme::build(Brightness::Light), false);
+    open();
+    reachCodeStep();
+    QPushButton *resend = button("Send again");
+    ASSERT_TRUE(waitUntil([&] { return resend->isEnabled(); }));
+    resend->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(resend, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("POST", "/api/v1/auth/code").size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return !page->flow().isBusy(); }));
+    EXPECT_FALSE(resend->isEnabled());   // counting down again
+    EXPECT_TRUE(field("Code from the email")->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "123");
+    EXPECT_EQ(field("Code from the email")->text(), "123");
+}
+
+// A button reached by Tab wears a ring in the palette's focus colour along its rounded edge.
+TEST_F(SignInPageTest, AButtonReachedByTabWearsTheFocusRing)
+{
+    TarvolinTheme::apply(TarvolinTheme::build(Brightness::Light), false);
+    open();
+    QPushButton *discord = button("Sign in with Discord");
+    ASSERT_NE(discord, nullptr);
+    const QColor focus = TarvolinTheme::paletteOf(discord).focus;
+    const auto edge = [&] {
+        const QImage shot = discord->grab().toImage();
+        return std::pair(shot.pixelColor(1, shot.height() / 2), shot.pixelColor(0, 0));
+    };
+    EXPECT_NE(edge().first, focus);   // no ring before the focus comes
+
+    QTest::keyClick(field("Email"), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(discord->hasFocus());
+    const auto [side, corner] = edge();
+    EXPECT_EQ(side, focus);
+    EXPECT_NE(corner, focus);   // the ring follows the rounded corner
+}
+
+// Where the title stands on the page, which is where the whole column stands.
+QPoint titleAt(const SignInPage &page)
+{
+    const auto *title = page.findChild<SignInTitle *>();
+    return title->mapTo(&page, QPoint());
+}
+
+TEST_F(SignInPageTest, AnErrorLineDoesNotMoveTheColumn)
+{
+    open();
+    const QPoint before = titleAt(*page);
+    type("Email", "ann");
+    click("Get a code");
+    ASSERT_TRUE(waitUntil([&] { return showsText("Check the email address."); }));
+    EXPECT_EQ(titleAt(*page), before);
+}
+
+// The profile step of a new account by e-mail in the smallest window (940 x 560 less the 30-pixel
+// title bar), in both languages: everything shows, nothing scrolls.
+TEST_F(SignInPageTest, TheProfileStepFitsTheSmallestWindow)
+{
+    TarvolinTheme::apply(TarvolinTheme::build(Brightness::Light), false);
+    for (const char *language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        ActiveLanguage::instance().setStoredLocale(QString::fromLatin1(language));
+        open();
+        page->resize(940, 530);
+        QTest::keyClicks(QApplication::focusWidget(), "ann@example.com");
+        page->findChild<SignInFlow *>()->sendCode();
+        ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::code; }));
+        backend.on("POST", "/api/v1/auth/verify", FakeReply::json(200, R"({"signup_token":"st"})"));
+        QTest::keyClicks(QApplication::focusWidget(), "123456");
+        ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::profile; }));
+        QTest::qWait(0);
+        const auto *scroll = page->findChild<QScrollArea *>();
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+        EXPECT_EQ(scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QPushButton *create = nullptr;
+        for (QPushButton *push : page->findChildren<QPushButton *>()) {
+            if (push->isVisible() && push->y() >= 0 && !push->text().isEmpty())
+                create = push;
+        }
+        ASSERT_NE(create, nullptr);
+        const QRect shown(create->mapTo(page.get(), QPoint()), create->size());
+        EXPECT_TRUE(page->rect().contains(shown)) << create->text().toStdString();
+        page.reset();
+    }
+    ActiveLanguage::instance().setStoredLocale("en");
+}
+
+// A narrow window narrows the column and never scrolls sideways.
+TEST_F(SignInPageTest, TheColumnNarrowsWithTheWindow)
+{
+    open();
+    page->resize(420, 700);
+    QTest::qWait(0);
+    const auto *title = page->findChild<SignInTitle *>();
+    EXPECT_LE(title->width(), 420 - 2 * 24);
+    EXPECT_EQ(page->findChild<QScrollArea *>()->horizontalScrollBar()->isVisible(), false);
+    page->resize(940, 700);
+    QTest::qWait(0);
+    EXPECT_EQ(title->width(), 400);
+}
+
+// A window too low for the column scrolls it with the theme's thin bar, which has no arrows.
+TEST_F(SignInPageTest, ALowWindowScrollsWithTheThinBar)
+{
+    TarvolinTheme::apply(TarvolinTheme::build(Brightness::Dark), false);
+    open();
+    page->resize(600, 260);
+    QScrollBar *bar = page->findChild<QScrollArea *>()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->isVisible(); }));
+    EXPECT_EQ(bar->width(), 10);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.pageStep = bar->pageStep();
+    option.rect = bar->rect();
+    for (const auto arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine}) {
+        EXPECT_TRUE(bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar).isEmpty());
+    }
+    // The handle shows in the palette's strong border colour.
+    const QImage shot = bar->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, 20), TarvolinTheme::paletteOf(bar).borderStrong);
+}
+
 TEST_F(SignInPageTest, ANewAccountChoosesAFreeUsername)
 {
     open();
@@ -376,6 +545,28 @@ TEST_F(SignInPageTest, CancellingDiscordStopsThePolling)
     EXPECT_NE(button("Sign in with Discord"), nullptr);
     EXPECT_FALSE(showsText("Continue in the browser: allow access in Discord and sign-in finishes here."));
     EXPECT_FALSE(waitUntil([&] { return backend.requestsTo("GET", "/api/v1/auth/discord/s3").size() > polls + 1; }, 200));
+}
+
+// Keyboard only through a Discord wait: the focus goes to "Open again" and, after Cancel, back
+// to the Discord button.
+TEST_F(SignInPageTest, TheKeysFollowTheDiscordWait)
+{
+    TarvolinTheme::apply(TarvolinTheme::build(Brightness::Light), false);
+    backend.on("POST", "/api/v1/auth/discord",
+               FakeReply::json(200, R"({"state":"s4","url":"https://discord.example/a"})"));
+    backend.on("GET", "/api/v1/auth/discord/s4", FakeReply::json(200, "{}"));
+    open();
+    QTest::keyClick(field("Email"), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), button("Sign in with Discord"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return button("Cancel") != nullptr; }));
+    EXPECT_EQ(QApplication::focusWidget(), button("Open again"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), button("Cancel"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_NE(button("Sign in with Discord"), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), button("Sign in with Discord"));
 }
 
 TEST_F(SignInPageTest, ARefusedDiscordPollEndsTheWait)

@@ -3,6 +3,7 @@
 #include "design_system/theme.h"
 #include "l10n/active_language.h"
 #include "support/async.h"
+#include "support/named_cases.h"
 #include "ui/skeletons/app_skeleton.h"
 #include "ui/skeletons/bones.h"
 #include "ui/skeletons/cards_skeleton.h"
@@ -82,11 +83,6 @@ struct NaturalSize {
     QSize size;
 };
 
-void PrintTo(const NaturalSize &natural, std::ostream *out)
-{
-    *out << natural.name;
-}
-
 // Without a width to fit, lists lay out 600 wide and panels 480 wide.
 const NaturalSize kNaturalSizes[] = {
     // From the top the list starts at message 3: two, three and two lines of text.
@@ -106,8 +102,7 @@ TEST_P(NaturalSizes, FitTheLayout)
     EXPECT_EQ(canvasOf(*skeleton).sizeHint(), GetParam().size);
 }
 
-INSTANTIATE_TEST_SUITE_P(Skeletons, NaturalSizes, testing::ValuesIn(kNaturalSizes),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Skeletons, NaturalSizes, testing::ValuesIn(kNaturalSizes), CaseName());
 
 TEST_F(SkeletonTest, MessagesVaryTheirLinesAndKeepThemInBounds)
 {
@@ -142,11 +137,6 @@ struct Language {
     QString notice;
 };
 
-void PrintTo(const Language &language, std::ostream *out)
-{
-    *out << language.name;
-}
-
 const Language kLanguages[] = {
     {"english", "en", QStringLiteral("Connecting…"), QStringLiteral("Connecting to the server…")},
     {"russian", "ru", QStringLiteral("Подключаемся…"), QStringLiteral("Подключаемся к серверу…")},
@@ -177,8 +167,7 @@ TEST_P(AppSkeletonNotice, ShowsOnlyOnceConnectingTakesLong)
     EXPECT_GE(clock.elapsed(), 300);
 }
 
-INSTANTIATE_TEST_SUITE_P(Skeletons, AppSkeletonNotice, testing::ValuesIn(kLanguages),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Skeletons, AppSkeletonNotice, testing::ValuesIn(kLanguages), CaseName());
 
 TEST_F(SkeletonTest, NoticeAppearsWithoutFadingWhenMotionIsReduced)
 {
@@ -206,11 +195,6 @@ struct WindowWidth {
     bool messages;
     bool members;
 };
-
-void PrintTo(const WindowWidth &width, std::ostream *out)
-{
-    *out << width.name;
-}
 
 const WindowWidth kWidths[] = {
     {"narrow", 599, false, false},
@@ -242,7 +226,6 @@ TEST_P(AppSkeletonLayout, FollowsTheWindowWidthWithListsShownAtOnce)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Skeletons, AppSkeletonLayout, testing::ValuesIn(kWidths),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Skeletons, AppSkeletonLayout, testing::ValuesIn(kWidths), CaseName());
 
 }  // namespace

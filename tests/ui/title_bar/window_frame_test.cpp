@@ -1,6 +1,7 @@
 // The window chrome: the window buttons, the state they follow, full screen and the resize band.
 #include "design_system/theme.h"
 #include "support/async.h"
+#include "support/named_cases.h"
 #include "ui/title_bar/app_window.h"
 #include "ui/title_bar/full_screen.h"
 #include "ui/title_bar/resize_border.h"
@@ -17,6 +18,8 @@
 #include <QVector3D>
 
 #include <algorithm>
+#include <QSet>
+
 #include <memory>
 #include <ostream>
 
@@ -183,6 +186,37 @@ TEST_F(WindowFrameTest, OnlyCloseTurnsRedOnHover)
     EXPECT_TRUE(inkedWith(shotOf("close").pixelColor(kGlyphCross), palette.frame, palette.textSecondary, palette.white));
 }
 
+// The straight glyphs cover whole device pixels at every scale: no pixel is half inked.
+TEST_F(WindowFrameTest, StraightGlyphsSitOnThePixelGrid)
+{
+    for (const char *name : {"minimize", "maximize"}) {
+        for (const qreal ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(ratio));
+            QAbstractButton *glyph = button(name);
+            QImage shot(glyph->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            shot.setDevicePixelRatio(ratio);
+            shot.fill(Qt::transparent);
+            glyph->render(&shot, {}, {}, QWidget::DrawChildren);
+            int inked = 0;
+            QSet<int> rows;
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = 0; x < shot.width(); ++x) {
+                    const int alpha = qAlpha(shot.pixel(x, y));
+                    ASSERT_TRUE(alpha == 0 || alpha == 255) << "half inked at " << x << "," << y;
+                    if (alpha == 255) {
+                        ++inked;
+                        rows.insert(y);
+                    }
+                }
+            }
+            EXPECT_GT(inked, 0);
+            if (std::string(name) == "minimize") {
+                EXPECT_EQ(rows.size(), std::max(1, int(std::lround(ratio))));
+            }
+        }
+    }
+}
+
 TEST_F(WindowFrameTest, FullScreenTakesAwayTheBarAndTheResizeBand)
 {
     const auto bandAt = [this](QPoint point) { return qobject_cast<ResizeBorder *>(m_frame->childAt(point)) != nullptr; };
@@ -238,11 +272,6 @@ struct EdgeCase {
     Qt::CursorShape cursor;
 };
 
-void PrintTo(const EdgeCase &edge, std::ostream *out)
-{
-    *out << edge.name;
-}
-
 // A 940 x 560 window with 8-pixel bands.
 const EdgeCase kEdges[] = {
     {"top_left", {0, 0}, Qt::TopEdge | Qt::LeftEdge, Qt::SizeFDiagCursor},
@@ -270,7 +299,6 @@ TEST_P(ResizeEdges, PointGrabsItsEdges)
     EXPECT_EQ(resizeCursor(edges), GetParam().cursor);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowFrame, ResizeEdges, testing::ValuesIn(kEdges),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WindowFrame, ResizeEdges, testing::ValuesIn(kEdges), CaseName());
 
 }  // namespace

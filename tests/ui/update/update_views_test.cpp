@@ -1,6 +1,6 @@
 #include "l10n/active_language.h"
 #include "l10n/l10n.h"
-#include "state/installer_launcher.h"
+#include "platform/installer_launcher.h"
 #include "state/updater.h"
 #include "support/async.h"
 #include "support/fake_backend.h"

@@ -1,0 +1,10 @@
+// Names a failure for a log line without its details: addresses can carry a sign-in state and
+// answers can carry anything.
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// "status 400", "timed out", "no connection", "unreadable answer" or "failed".
+QString failureKind(std::exception_ptr failure);

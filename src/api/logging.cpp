@@ -1,0 +1,5 @@
+#include "api/logging.h"
+
+// Info and above by default, so a run is quiet until something fails.
+Q_LOGGING_CATEGORY(lcTasks, "tarvolin.tasks", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcGateway, "tarvolin.gateway", QtInfoMsg)

@@ -1,0 +1,8 @@
+// The logging categories of the wire clients; debug lines stay off unless
+// QT_LOGGING_RULES asks ("tarvolin.<area>.debug=true"). Log lines never hold a token, code or stored value.
+#pragma once
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcTasks)
+Q_DECLARE_LOGGING_CATEGORY(lcGateway)

@@ -1,0 +1,4 @@
+#include "app/app_logging.h"
+
+// Info and above by default, so a run is quiet until something fails.
+Q_LOGGING_CATEGORY(lcApp, "tarvolin.app", QtInfoMsg)

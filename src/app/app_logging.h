@@ -1,0 +1,7 @@
+// The logging category of the app's start-up; debug lines stay off unless
+// QT_LOGGING_RULES asks ("tarvolin.<area>.debug=true"). Log lines never hold a token, code or stored value.
+#pragma once
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcApp)

@@ -1,0 +1,4 @@
+#include "design_system/looks_logging.h"
+
+// Info and above by default, so a run is quiet until something fails.
+Q_LOGGING_CATEGORY(lcLooks, "tarvolin.looks", QtInfoMsg)

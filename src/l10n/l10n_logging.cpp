@@ -1,0 +1,4 @@
+#include "l10n/l10n_logging.h"
+
+// Info and above by default, so a run is quiet until something fails.
+Q_LOGGING_CATEGORY(lcL10n, "tarvolin.l10n", QtInfoMsg)

@@ -1,0 +1,5 @@
+#include "platform/platform_logging.h"
+
+// Info and above by default, so a run is quiet until something fails.
+Q_LOGGING_CATEGORY(lcAlerts, "tarvolin.alerts", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcAssets, "tarvolin.assets", QtInfoMsg)

@@ -1,0 +1,3 @@
+#include "platform/secure_store.h"
+
+SecureStore::~SecureStore() = default;

@@ -1,3 +1,0 @@
-#include "state/secure_store.h"
-
-SecureStore::~SecureStore() = default;

@@ -1,0 +1,105 @@
+#include "ui/chat/link_opening.h"
+
+#include "design_system/looks.h"
+#include "design_system/theme.h"
+#include "l10n/l10n.h"
+#include "ui/chat/markdown_metrics.h"
+#include "ui/chat/markdown_spans.h"
+#include "ui/common/dialog_result.h"
+#include "ui/common/ui_logging.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kContentWidth = 420;
+constexpr int kPadding = 24;
+constexpr int kGap = 12;
+constexpr int kAddressGap = 8;
+
+QDialog *leavingDialog(QWidget *parent, const QString &address)
+{
+    const L10n &l10n = L10n::of();
+    const TarvolinPalette &palette = TarvolinTheme::paletteOf(parent);
+    auto *dialog = new QDialog(parent);
+    const QString title = l10n.pick(u"Open the link?", u"Открыть ссылку?");
+    dialog->setWindowTitle(title);
+    dialog->setModal(true);
+    auto *column = new QVBoxLayout(dialog);
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setSpacing(0);
+    auto *heading = new QLabel(title, dialog);
+    setLook(heading, looks::dialogTitle);
+    auto *body = new QLabel(l10n.pick(u"A link's words may differ from its address. It goes here:",
+                                      u"Текст ссылки может не совпадать с адресом. Она ведёт сюда:"),
+                            dialog);
+    setLook(body, looks::dialogBody);
+    body->setWordWrap(true);
+    body->setMaximumWidth(kContentWidth);
+    // Plain text: the address is shown, never interpreted.
+    auto *where = new QLabel(dialog);
+    where->setTextFormat(Qt::PlainText);
+    where->setText(address);
+    where->setWordWrap(true);
+    where->setMaximumWidth(kContentWidth);
+    where->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    where->setFont(codeFont(markdown_metrics::code.size));
+    QPalette colours = where->palette();
+    colours.setColor(QPalette::WindowText, palette.accentText);
+    where->setPalette(colours);
+    column->addWidget(heading);
+    column->addSpacing(kGap);
+    column->addWidget(body);
+    column->addSpacing(kAddressGap);
+    column->addWidget(where);
+    column->addSpacing(kPadding);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *cancel = new QPushButton(l10n.pick(u"Cancel", u"Отмена"), dialog);
+    auto *open = new QPushButton(l10n.pick(u"Open", u"Открыть"), dialog);
+    setLook(open, looks::filled);
+    buttons->addWidget(cancel);
+    buttons->addWidget(open);
+    column->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(open, &QPushButton::clicked, dialog, &QDialog::accept);
+    cancel->setFocus();
+    return dialog;
+}
+
+}  // namespace
+
+bool isWebLink(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http")
+        && !url.host().isEmpty();
+}
+
+bool openWebLink(const QString &address)
+{
+    if (!isWebLink(address)) {
+        qCDebug(lcUi) << "left an address that is not a web link unopened";
+        return false;
+    }
+    return QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
+}
+
+QCoro::Task<bool> confirmLeaving(QWidget *context, QString address)
+{
+    if (!context)
+        co_return false;
+    QPointer<QDialog> dialog = leavingDialog(context->window(), address);
+    dialog->open();
+    const int result = co_await dialogResult(dialog);
+    if (dialog)
+        dialog->deleteLater();
+    co_return result == QDialog::Accepted;
+}

@@ -1,0 +1,96 @@
+#include "ui/chat/plain_text.h"
+
+#include "ui/chat/expression_text.h"
+#include "ui/chat/markup.h"
+
+
+namespace {
+
+void flatten(QStringView text, const NameLookup &nameOf, const QString &spoilerWord, QString &out)
+{
+    using markup::InlineKind;
+    markup::InlineScanner scanner(text);
+    markup::InlineMatch match;
+    qsizetype done = 0;
+    while (scanner.next(match)) {
+        out += text.mid(done, match.start - done);
+        done = match.start + match.length;
+        switch (match.kind) {
+        case InlineKind::Esc:
+        case InlineKind::Code:
+        case InlineKind::Bare:
+            out += match.body;
+            break;
+        case InlineKind::Spoiler:
+            out += spoilerWord;
+            break;
+        case InlineKind::Bold:
+        case InlineKind::Under:
+        case InlineKind::Strike:
+        case InlineKind::Em:
+        case InlineKind::Em2:
+        case InlineKind::MaskedLink:
+            flatten(match.body, nameOf, spoilerWord, out);
+            break;
+        case InlineKind::Role:
+            out += u"@…";
+            break;
+        case InlineKind::Channel:
+            out += u"#…";
+            break;
+        case InlineKind::Emoji:
+            out += u':';
+            out += match.extra;
+            out += u':';
+            break;
+        case InlineKind::Mention: {
+            const std::optional<QString> name = nameOf ? nameOf(match.body.toString()) : std::nullopt;
+            out += u'@' + (name ? *name : QStringLiteral("…"));
+            break;
+        }
+        case InlineKind::Time:
+        case InlineKind::All:
+        case InlineKind::Link:
+            out += text.mid(match.start, match.length);
+            break;
+        }
+    }
+    out += text.mid(done);
+}
+
+}  // namespace
+
+QString plainText(const QString &text, const NameLookup &nameOf, const QString &spoilerWord)
+{
+    if (isGif(text))
+        return QStringLiteral("GIF");
+    QString joined;
+    for (const markup::Block &block : markup::blocks(text)) {
+        if (!joined.isEmpty())
+            joined += u' ';
+        if (const auto *code = std::get_if<markup::Code>(&block)) {
+            joined += code->text;
+            continue;
+        }
+        std::visit([&](const auto &b) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(b)>, markup::Code>)
+                flatten(b.text, nameOf, spoilerWord, joined);
+        }, block);
+    }
+    // Every run of white space becomes one space, without a pattern: a pattern refuses text
+    // with a lone surrogate, and this must not.
+    QString line;
+    line.reserve(joined.size());
+    bool space = false;
+    for (QChar c : joined) {
+        if (markup::isSpace(c)) {
+            space = !line.isEmpty();
+            continue;
+        }
+        if (space)
+            line += u' ';
+        space = false;
+        line += c;
+    }
+    return line;
+}

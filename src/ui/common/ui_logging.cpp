@@ -1,0 +1,5 @@
+#include "ui/common/ui_logging.h"
+
+// Info and above by default, so a run is quiet until something fails.
+Q_LOGGING_CATEGORY(lcUi, "tarvolin.ui", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcSignIn, "tarvolin.sign-in", QtInfoMsg)

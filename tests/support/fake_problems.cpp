@@ -1,0 +1,25 @@
+#include "support/fake_problems.h"
+
+#include <QDebug>
+
+namespace {
+
+FakeProblemHandler &handler()
+{
+    static FakeProblemHandler current = [](const QString &problem) {
+        qWarning().noquote() << "fake backend:" << problem;
+    };
+    return current;
+}
+
+} // namespace
+
+void setFakeProblemHandler(FakeProblemHandler replacement)
+{
+    handler() = std::move(replacement);
+}
+
+void reportFakeProblem(const QString &problem)
+{
+    handler()(problem);
+}

@@ -1,0 +1,7 @@
+// Waits for a condition while the event loop runs, so that sockets and timers keep working.
+#pragma once
+
+#include <functional>
+
+// Spins the event loop until `predicate` holds; false when it still does not after `timeoutMs`.
+bool waitUntil(const std::function<bool()> &predicate, int timeoutMs = 1000);
