@@ -37,7 +37,7 @@ Change changeOf(const JsonValue &value)
     if (!value.isObject())
         throw FormatError(value.path(), "a change: " + value.toJsonText().toStdString());
     Change change{value["text"].text(), {}};
-    for (const JsonValue name : value["on"].items()) {
+    for (const JsonValue &name : value["on"].items()) {
         const std::optional<NotePlatform> platform = platformNamed(name.text());
         if (platform && !change.platforms.contains(*platform))
             change.platforms.append(*platform);
@@ -48,7 +48,7 @@ Change changeOf(const JsonValue &value)
 QList<Change> changesOf(const JsonValue &list)
 {
     QList<Change> changes;
-    for (const JsonValue item : list.items())
+    for (const JsonValue &item : list.items())
         changes.append(changeOf(item));
     return changes;
 }
@@ -200,7 +200,7 @@ QList<VersionNotes> Changes::parse(QByteArrayView text)
     if (!releases.isList())
         throw FormatError("releases", "not a list");
     QList<VersionNotes> list;
-    for (const JsonValue release : releases.items()) {
+    for (const JsonValue &release : releases.items()) {
         if (!release.isObject())
             throw FormatError(release.path(), "a release is not an object");
         VersionNotes notes;
