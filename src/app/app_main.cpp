@@ -5,6 +5,8 @@
 #include "app/desktop_settings.h"
 #include "platform/memory_secure_store.h"
 #include "platform/secret_service_store.h"
+#include "state/updater.h"
+#include "ui/common/open_external.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -25,6 +27,7 @@ void initialiseToolkit()
     QApplication::setApplicationDisplayName(QStringLiteral("Tarvolin"));
     QApplication::setApplicationVersion(QStringLiteral(TARVOLIN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tarvolin"));
+    Updater::setSiteOpener([](const QUrl &address) { return openExternal(address); });
 }
 
 bool secretServiceReachable()

@@ -4,3 +4,4 @@
 Q_LOGGING_CATEGORY(lcSession, "tarvolin.session", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcStore, "tarvolin.store", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcWorkspace, "tarvolin.workspace", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcUpdate, "tarvolin.update", QtInfoMsg)

@@ -39,6 +39,8 @@ public:
 
     // Lets the other members act every few seconds.
     void startLively();
+    // Serves the release notes and the latest release; `newer` offers a release after this one.
+    void serveReleases(bool newer);
     // One happening of the other members, told to every identified connection; gives what was
     // told.
     QList<DevEvent> stepLively();

@@ -23,6 +23,10 @@ int main(int argc, char **argv)
         QStringLiteral("Let the other members type, post, move between voice rooms and change "
                        "status every few seconds."));
     options.addOption(lively);
+    const QCommandLineOption newer(QStringLiteral("newer-release"),
+                                   QStringLiteral("Offer a release newer than the client, so that the "
+                                                  "update card shows."));
+    options.addOption(newer);
     options.process(app);
 
     QTextStream out(stdout);
@@ -47,6 +51,10 @@ int main(int argc, char **argv)
         << " signs in to the demo account; any other address signs up a new one. Codes are "
            "printed here"
         << Qt::endl;
+    if (options.isSet(newer)) {
+        server.serveReleases(true);
+        out << "devserver: offering release 0.4.0" << Qt::endl;
+    }
     if (options.isSet(lively)) {
         server.startLively();
         out << "devserver: lively: the other members type, post, join and leave voice rooms and "
