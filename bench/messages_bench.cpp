@@ -10,6 +10,8 @@
 #include "state/preferences.h"
 #include "state/workspace.h"
 
+#include "one_channel_ready.h"
+
 #include "peak_memory.h"
 
 #include <QCoreApplication>
@@ -25,17 +27,6 @@
 namespace {
 
 constexpr int kMessages = 100000;
-
-const char kReady[] =
-    R"({"session_id":"s","me":{"id":"1","username":"me","display_name":"Me","status":"online"},)"
-    R"("guilds":[{"guild":{"id":"10","name":"Server","owner_id":"1"},"member_count":2,)"
-    R"("permissions":[],"channels":[{"id":"101","name":"general","kind":"text","position":0,)"
-    R"("last_message_id":"0","last_read_id":"0"}]}]})";
-
-GatewayEvent event(const char *t, const std::string &d)
-{
-    return {QString::fromLatin1(t), JsonValue::parse(QByteArrayView(d.data(), qsizetype(d.size())))};
-}
 
 QList<GatewayEvent> created(int count)
 {
@@ -66,7 +57,7 @@ void mergeMessages(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         store.emplace(api, gateway, Me{.id = QStringLiteral("1")}, preferences);
-        Q_EMIT gateway.event(event("READY", kReady));
+        Q_EMIT gateway.event(event("READY", kOneChannelReady));
         // A message of one's own starts the channel's list; its delivery fails later.
         detach(store->messages().send(QStringLiteral("101"), QStringLiteral("hello")),
                QStringLiteral("bench: send"));
