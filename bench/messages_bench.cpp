@@ -11,7 +11,6 @@
 #include "state/workspace.h"
 
 #include "one_channel_ready.h"
-
 #include "peak_memory.h"
 
 #include <QCoreApplication>
