@@ -343,4 +343,39 @@ QString discordState(const QString &state)
     return QStringLiteral("/auth/discord/") + pathSegment(state);
 }
 
+QString signInCode()
+{
+    return QStringLiteral("/auth/code");
+}
+
+QString signInVerify()
+{
+    return QStringLiteral("/auth/verify");
+}
+
+QString signUp()
+{
+    return QStringLiteral("/auth/signup");
+}
+
+QString signInDiscord()
+{
+    return QStringLiteral("/auth/discord");
+}
+
+QString signOut()
+{
+    return QStringLiteral("/auth/logout");
+}
+
+QString deletion()
+{
+    return QStringLiteral("/me/deletion");
+}
+
+QString username(const QString &name)
+{
+    return QStringLiteral("/usernames/") + pathSegment(name);
+}
+
 } // namespace routes

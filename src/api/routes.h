@@ -1,4 +1,4 @@
-// Every REST path the store asks for, each built in one place. Each id, code or name goes in as
+// Every REST path the client asks for, each built in one place. Each id, code or name goes in as
 // exactly one path segment, so no outside text can change which resource is meant.
 #pragma once
 
@@ -71,5 +71,12 @@ QString session(const QString &sessionId);
 QString archive();
 QString discord();
 QString discordState(const QString &state);
+QString signInCode();
+QString signInVerify();
+QString signUp();
+QString signInDiscord();
+QString signOut();
+QString username(const QString &name);
+QString deletion();
 
 } // namespace routes

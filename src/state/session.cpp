@@ -3,9 +3,9 @@
 #include "api/api_error.h"
 #include "api/failure_kind.h"
 #include "api/json_body.h"
-#include "state/state_logging.h"
 #include "api/ordered_json.h"
-#include "api/path_segment.h"
+#include "api/routes.h"
+#include "state/state_logging.h"
 
 #include <QPointer>
 
@@ -45,7 +45,7 @@ QCoro::Task<> Session::restore()
         const auto token = stored.constFind(kTokenKey);
         if (token != stored.cend()) {
             m_api.setToken(*token);
-            const JsonValue answer = co_await m_api.get(QStringLiteral("/me"));
+            const JsonValue answer = co_await m_api.get(routes::me());
             if (!self)
                 co_return;
             m_me = Me::fromJson(answer);
@@ -83,7 +83,7 @@ QCoro::Task<JsonValue> Session::sendCode(QString email)
     OrderedJsonObject body;
     body.insert(QStringLiteral("email"), email);
     const JsonBody json(body);
-    const JsonValue answer = co_await m_api.post(QStringLiteral("/auth/code"), json);
+    const JsonValue answer = co_await m_api.post(routes::signInCode(), json);
     co_return answer;
 }
 
@@ -98,7 +98,7 @@ QCoro::Task<Verified> Session::verify(QString email, QString code,
     if (discordTicket)
         body.insert(QStringLiteral("discord_ticket"), *discordTicket);
     const JsonBody json(body);
-    const JsonValue answer = co_await m_api.post(QStringLiteral("/auth/verify"), json);
+    const JsonValue answer = co_await m_api.post(routes::signInVerify(), json);
     // A signup token wins over a token sent with it.
     const JsonValue signupToken = answer["signup_token"];
     if (signupToken.isText()) {
@@ -124,7 +124,7 @@ QCoro::Task<> Session::signUp(QString signupToken, QDate birthDate, QString disp
         .insert(QStringLiteral("birth_date"), birthDate.toString(Qt::ISODate))
         .insert(QStringLiteral("device"), kDevice);
     const JsonBody json(body);
-    const JsonValue answer = co_await m_api.post(QStringLiteral("/auth/signup"), json);
+    const JsonValue answer = co_await m_api.post(routes::signUp(), json);
     const QString token = answer["token"].text();
     std::optional<Me> account = Me::fromJson(answer["me"]);
     if (!self)
@@ -137,7 +137,7 @@ QCoro::Task<DiscordStart> Session::startDiscord()
     OrderedJsonObject body;
     body.insert(QStringLiteral("device"), kDevice);
     const JsonBody json(body);
-    const JsonValue answer = co_await m_api.post(QStringLiteral("/auth/discord"), json);
+    const JsonValue answer = co_await m_api.post(routes::signInDiscord(), json);
     DiscordStart start = DiscordStart::fromJson(answer);
     co_return start;
 }
@@ -145,7 +145,7 @@ QCoro::Task<DiscordStart> Session::startDiscord()
 QCoro::Task<std::optional<Verified>> Session::pollDiscord(QString state)
 {
     QPointer self(this);
-    const QString path = QStringLiteral("/auth/discord/") + pathSegment(state);
+    const QString path = routes::discordState(state);
     const JsonValue answer = co_await m_api.get(path);
     std::optional<Verified> result;
     if (discordPending(answer))
@@ -171,7 +171,7 @@ QCoro::Task<std::optional<Verified>> Session::pollDiscord(QString state)
 
 QCoro::Task<bool> Session::usernameFree(QString name)
 {
-    const QString path = QStringLiteral("/usernames/") + pathSegment(name);
+    const QString path = routes::username(name);
     const JsonValue answer = co_await m_api.get(path);
     co_return answer["available"].flag();
 }
@@ -182,7 +182,7 @@ QCoro::Task<> Session::deleteAccount(QString code)
     OrderedJsonObject body;
     body.insert(QStringLiteral("code"), code);
     const JsonBody json(body);
-    co_await m_api.post(QStringLiteral("/me/deletion"), json);
+    co_await m_api.post(routes::deletion(), json);
     if (!self)
         co_return;
     m_deletesOn = QDateTime::currentDateTime().addSecs(kDeletionDelaySeconds);
@@ -193,7 +193,7 @@ QCoro::Task<> Session::signOut()
 {
     QPointer self(this);
     try {
-        co_await m_api.post(QStringLiteral("/auth/logout"));
+        co_await m_api.post(routes::signOut());
     } catch (...) {
         // The local session ends whatever the server says.
         qCInfo(lcSession).noquote() << "sign-out call failed:" << failureKind(std::current_exception());
@@ -216,7 +216,7 @@ QCoro::Task<> Session::signedIn(QString token, std::optional<Me> account)
         // GET /me must carry the new token; it is taken back if the sign-in does not complete.
         m_api.setToken(token);
         try {
-            const JsonValue answer = co_await m_api.get(QStringLiteral("/me"));
+            const JsonValue answer = co_await m_api.get(routes::me());
             account = Me::fromJson(answer);
         } catch (...) {
             if (self && m_api.token() == token)

@@ -88,6 +88,13 @@ const RouteCase kRoutes[] = {
     {"archive", routes::archive(), "/me/archive"},
     {"discord", routes::discord(), "/me/discord"},
     {"discordState", routes::discordState("st%/"), "/auth/discord/st%25%2F"},
+    {"signInCode", routes::signInCode(), "/auth/code"},
+    {"signInVerify", routes::signInVerify(), "/auth/verify"},
+    {"signUp", routes::signUp(), "/auth/signup"},
+    {"signInDiscord", routes::signInDiscord(), "/auth/discord"},
+    {"signOut", routes::signOut(), "/auth/logout"},
+    {"username", routes::username("a/b?"), "/usernames/a%2Fb%3F"},
+    {"deletion", routes::deletion(), "/me/deletion"},
 };
 
 class Routes : public testing::TestWithParam<RouteCase> {};
