@@ -67,16 +67,16 @@ void mergeMessages(benchmark::State &state)
         store.emplace(api, gateway, Me{.id = QStringLiteral("1")}, preferences);
         Q_EMIT gateway.event(event("READY", kReady));
         // A message of one's own starts the channel's list; its delivery fails later.
-        detach(store->send(QStringLiteral("101"), QStringLiteral("hello")),
+        detach(store->messages().send(QStringLiteral("101"), QStringLiteral("hello")),
                QStringLiteral("bench: send"));
         state.ResumeTiming();
         for (const GatewayEvent &message : events) {
             Q_EMIT gateway.event(message);
             Q_EMIT gateway.event(message);
         }
-        benchmark::DoNotOptimize(store->messages().value(QStringLiteral("101")).size());
+        benchmark::DoNotOptimize(store->messages().messagesIn(QStringLiteral("101")).size());
         state.PauseTiming();
-        if (store->messages().value(QStringLiteral("101")).size() != kMessages + 1)
+        if (store->messages().messagesIn(QStringLiteral("101")).size() != kMessages + 1)
             state.SkipWithError("the list does not hold every message once");
         QCoreApplication::processEvents();
         store.reset();

@@ -118,7 +118,7 @@ void applyReady(benchmark::State &state)
         store.emplace(api, gateway, Me{.id = QStringLiteral("1")}, preferences);
         state.ResumeTiming();
         Q_EMIT gateway.event(event);
-        benchmark::DoNotOptimize(store->guilds().size());
+        benchmark::DoNotOptimize(store->servers().guilds().size());
         state.PauseTiming();
         QCoreApplication::processEvents();
         store.reset();

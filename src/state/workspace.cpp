@@ -1,32 +1,37 @@
 #include "state/workspace.h"
 
 #include "api/api.h"
-#include "api/json_body.h"
 #include "state/preferences.h"
 
 #include <algorithm>
 
-Workspace::Workspace(Api &api, Gateway &gateway, Me me, Preferences &preferences, WorkspaceTiming timing,
-                     QObject *parent)
+Workspace::Workspace(Api &api, Gateway &gateway, Me me, Preferences &preferences,
+                     WorkspaceTiming timing, WorkspaceServices services, QObject *parent)
     : QObject(parent), m_api(api), m_gateway(gateway), m_preferences(preferences),
-      m_timing(timing), m_me(std::move(me))
+      m_timing(timing), m_services(std::move(services))
 {
-    m_typingTimer.setSingleShot(true);
-    // Never early: the notification must find the expired typers gone.
-    m_typingTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_typingTimer, &QTimer::timeout, this, &Workspace::notifyListeners);
-    m_ringTimer.setSingleShot(true);
-    connect(&m_ringTimer, &QTimer::timeout, this, &Workspace::stopRinging);
+    m_services.fillGaps();
+    m_account = std::make_unique<Account>(*this, std::move(me));
+    m_servers = std::make_unique<Servers>(*this);
+    m_people = std::make_unique<People>(*this);
+    m_conversations = std::make_unique<Conversations>(*this);
+    m_place = std::make_unique<Place>(*this);
+    m_messages = std::make_unique<Messages>(*this);
+    m_calls = std::make_unique<Calls>(*this);
+    m_admin = std::make_unique<ServerAdmin>(api, *m_servers, *m_place, *this);
+    m_profile = std::make_unique<ProfileWrites>(api, *m_account, *m_servers, *this);
+
     m_sessionTimer.setSingleShot(true);
     connect(&m_sessionTimer, &QTimer::timeout, this, &Workspace::onSessionsSettled);
-
     m_sub = connect(&m_gateway, &Gateway::event, this, &Workspace::on);
-    m_statusSub = connect(&m_gateway, &Gateway::statusChanged, this, &Workspace::notifyListeners);
-    m_preferencesSub =
-        connect(&m_preferences, &Preferences::changed, this, &Workspace::notifyListeners);
-    m_draftTimer.setSingleShot(true);
-    connect(&m_draftTimer, &QTimer::timeout, this, &Workspace::storeDrafts);
-    loadDrafts();
+    m_statusSub = connect(&m_gateway, &Gateway::statusChanged, this, [this] {
+        if (!m_disposed)
+            Q_EMIT gatewayStatusChanged();
+    });
+    m_preferencesSub = connect(&m_preferences, &Preferences::changed, this, [this] {
+        if (!m_disposed)
+            Q_EMIT preferencesChanged();
+    });
 }
 
 Workspace::~Workspace()
@@ -39,26 +44,18 @@ void Workspace::dispose()
     if (m_disposed)
         return;
     m_sessionTimer.stop();
-    if (partnersOn() && services.partners)
-        services.partners->dispose();
-    if (feedbackOn() && services.feedback)
-        services.feedback->dispose();
-    if (services.catalog)
-        services.catalog->close();
+    if (m_account->partnersOn())
+        m_services.partners->dispose();
+    if (m_account->feedbackOn())
+        m_services.feedback->dispose();
+    m_services.catalog->close();
     m_disposed = true;
-    if (m_draftTimer.isActive())
-        storeDrafts();
-    m_typingTimer.stop();
-    m_ringTimer.stop();
-    for (const QPointer<QTimer> &timer : std::as_const(m_playTimers)) {
-        if (timer)
-            timer->stop();
-    }
+    m_messages->dispose();
+    m_calls->dispose();
     disconnect(m_sub);
     disconnect(m_statusSub);
     disconnect(m_preferencesSub);
-    if (services.games)
-        services.games->dispose();
+    m_services.games->dispose();
 }
 
 void Workspace::notifyListeners()
@@ -80,125 +77,39 @@ Workspace::Batch::~Batch()
     m_store.notifyListeners();
 }
 
-bool Workspace::hasFeature(QStringView name) const
+std::optional<Channel> Workspace::channelById(const QString &id) const
 {
-    return m_features.contains(name.toString());
-}
-
-bool Workspace::partnersOn() const
-{
-    return hasFeature(u"partners");
-}
-
-bool Workspace::feedbackOn() const
-{
-    return hasFeature(u"feedback");
-}
-
-bool Workspace::showcaseOn() const
-{
-    return hasFeature(u"showcase");
-}
-
-bool Workspace::firstStepsOn() const
-{
-    return hasFeature(u"first_steps");
-}
-
-bool Workspace::reviewsOn() const
-{
-    return hasFeature(u"test_comments");
-}
-
-void Workspace::called(VoiceState state)
-{
-    const QString channelId = state.channelId.value_or(QString());
-    const bool starts =
-        state.channelId && state.accountId != m_me.id && voiceIn(channelId).isEmpty();
-
-    QList<VoiceState> calls;
-    calls.reserve(m_calls.size() + 1);
-    for (VoiceState &held : m_calls) {
-        if (held.accountId != state.accountId)
-            calls.append(std::move(held));
+    const std::optional<Channel> &teamRoom = m_place->teamRoom();
+    if (teamRoom && teamRoom->id == id)
+        return teamRoom;
+    if (const auto search = m_services.teams->roomSearch(id); search && search->isolated) {
+        return Channel{
+            .id = id,
+            .name = m_services.catalog->teamName(search->gameId).value_or(QString()),
+            .kind = ChannelKind::Voice,
+            .voiceLimit = search->size,
+        };
     }
-    if (state.channelId)
-        calls.append(std::move(state));
-    m_calls = std::move(calls);
-
-    if (starts) {
-        const bool inTeamRoom = m_teamRoom && m_teamRoom->id == channelId;
-        const auto search =
-            services.teams ? services.teams->roomSearch(channelId) : std::nullopt;
-        if (!inTeamRoom && !(search && search->isolated)) {
-            m_ringing = channelId;
-            m_ringTimer.start(m_timing.ring);
-        }
-    }
-    if (m_ringing) {
-        const QList<VoiceState> inCall = voiceIn(*m_ringing);
-        const bool joined = std::any_of(inCall.begin(), inCall.end(), [&](const VoiceState &s) {
-            return s.accountId == m_me.id;
-        });
-        if (inCall.isEmpty() || joined)
-            stopRinging();
-    }
+    if (const Channel *held = heldChannel(id))
+        return *held;
+    return std::nullopt;
 }
 
-void Workspace::stopRinging()
+const Channel *Workspace::heldChannel(const QString &id) const
 {
-    m_ringTimer.stop();
-    if (!m_ringing)
-        return;
-    m_ringing.reset();
-    notifyListeners();
+    const std::optional<Channel> &teamRoom = m_place->teamRoom();
+    if (teamRoom && teamRoom->id == id)
+        return &*teamRoom;
+    if (const Conversation *conversation = m_conversations->find(id))
+        return &conversation->channel;
+    return std::as_const(*m_servers).channelIn(id);
 }
 
-void Workspace::soundPlayed(const JsonValue &d)
+Channel *Workspace::heldChannel(const QString &id)
 {
-    const QString accountId = d["account_id"].text();
-    SoundPlay play{
-        .emoji = d["emoji"].textOr(QString()),
-        .name = d["name"].textOr(QString()),
-        .soundId = d["sound_id"].text(),
-    };
-    const auto length = soundPlayLength(d["start_ms"].realOr(0), d["end_ms"].realOr(0));
-
-    m_plays.insert(accountId, std::move(play));
-    QPointer<QTimer> &timer = m_playTimers[accountId];
-    if (!timer) {
-        timer = new QTimer(this);
-        timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, this, [this, accountId] { soundStopped(accountId); });
-    }
-    timer->start(length);
-}
-
-void Workspace::soundStopped(const QString &accountId)
-{
-    // The timer may be the sender of this call, so it goes later.
-    if (QPointer<QTimer> timer = m_playTimers.take(accountId)) {
-        timer->stop();
-        timer->deleteLater();
-    }
-    if (m_plays.remove(accountId) && !m_disposed)
-        notifyListeners();
-}
-
-QCoro::Task<> Workspace::presence(QString status, std::optional<CustomStatus> customStatus,
-                                  std::optional<QString> activity)
-{
-    OrderedJsonObject body;
-    body.insert(QStringLiteral("status"), status);
-    if (customStatus && (customStatus->text || customStatus->emoji))
-        body.insertJson(QStringLiteral("custom_status"), customStatus->toJson());
-    if (activity)
-        body.insert(QStringLiteral("activity"), *activity);
-    QPointer self(this);
-    const JsonBody request(body);
-    const JsonValue answer = co_await m_api.put(QStringLiteral("/me/presence"), request);
-    if (!self || m_disposed)
-        co_return;
-    m_me = Me::fromJson(answer);
-    notifyListeners();
+    if (Channel *room = m_place->heldTeamRoom(id))
+        return room;
+    if (Channel *channel = m_conversations->channelOf(id))
+        return channel;
+    return m_servers->channelIn(id);
 }

@@ -1,5 +1,7 @@
 // What can be done to messages that exist: edit, delete, pins, reactions, search and forwarding;
 // and a text sent to a person outside the composer. The store changes only after the server.
+#include "state/workspace_messages.h"
+
 #include "state/workspace.h"
 
 #include "api/api.h"
@@ -39,7 +41,7 @@ const Reaction *reactionOf(const Message &message, const QString &emoji)
 }
 
 // Settles `promise` with the people the server lists, so every waiter sees the same outcome.
-QCoro::Task<> fetchPeople(Api &api, QString path, QPromise<QList<Member>> promise)
+[[nodiscard]] QCoro::Task<> fetchPeople(Api &api, QString path, QPromise<QList<Member>> promise)
 {
     try {
         const JsonValue answer = co_await api.get(path);
@@ -53,83 +55,84 @@ QCoro::Task<> fetchPeople(Api &api, QString path, QPromise<QList<Member>> promis
 
 } // namespace
 
-QCoro::Task<> Workspace::edit(Message message, QString text)
+QCoro::Task<> Messages::edit(Message message, QString text)
 {
     QPointer self(this);
     OrderedJsonObject body;
     body.insert(QStringLiteral("content"), text);
     const JsonBody request(body);
     const QString path = messagePath(message);
-    co_await m_api.patch(path, request);
-    if (!self || m_disposed)
+    co_await m_root.api().patch(path, request);
+    if (!self || m_root.isDisposed())
         co_return;
-    if (Message *held = find(message.channelId, message.id)) {
+    if (const auto [held, row] = find(message.channelId, message.id); held) {
         held->content = std::move(text);
         held->editedAt = QDateTime::currentDateTime();
+        tellChanged(message.channelId, row);
     }
-    notifyListeners();
+    m_root.notifyListeners();
 }
 
-QCoro::Task<> Workspace::remove(Message message)
+QCoro::Task<> Messages::remove(Message message)
 {
     QPointer self(this);
     const QString path = messagePath(message);
-    co_await m_api.deleteResource(path);
-    if (!self || m_disposed)
+    co_await m_root.api().deleteResource(path);
+    if (!self || m_root.isDisposed())
         co_return;
-    const auto list = m_messages.find(message.channelId);
-    if (list != m_messages.end())
-        list->removeIf([&](const Message &m) { return m.id == message.id; });
-    notifyListeners();
+    removeMessage(message.channelId, message.id);
+    m_root.notifyListeners();
 }
 
-QCoro::Task<> Workspace::pin(Message message, bool pinned)
+QCoro::Task<> Messages::pin(Message message, bool pinned)
 {
     QPointer self(this);
     const QString path = QStringLiteral("/channels/") + pathSegment(message.channelId)
                          + QStringLiteral("/pins/") + pathSegment(message.id);
     if (pinned)
-        co_await m_api.put(path);
+        co_await m_root.api().put(path);
     else
-        co_await m_api.deleteResource(path);
-    if (!self || m_disposed)
+        co_await m_root.api().deleteResource(path);
+    if (!self || m_root.isDisposed())
         co_return;
-    if (Message *held = find(message.channelId, message.id))
+    if (const auto [held, row] = find(message.channelId, message.id); held && held->pinned != pinned) {
         held->pinned = pinned;
-    notifyListeners();
+        tellChanged(message.channelId, row);
+    }
+    m_root.notifyListeners();
 }
 
-QCoro::Task<QList<Message>> Workspace::pins(QString channelId)
+QCoro::Task<QList<Message>> Messages::pins(QString channelId)
 {
     const QString path =
         QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/pins");
-    const JsonValue answer = co_await m_api.get(path);
+    const JsonValue answer = co_await m_root.api().get(path);
     model::requireList(answer);
     co_return model::list<Message>(answer);
 }
 
-QCoro::Task<> Workspace::react(Message message, QString emoji)
+QCoro::Task<> Messages::react(Message message, QString emoji)
 {
     QPointer self(this);
     const Reaction *reaction = reactionOf(message, emoji);
     const QString path = reactionPath(message, emoji);
     if (reaction && reaction->me) {
-        co_await m_api.deleteResource(path);
+        co_await m_root.api().deleteResource(path);
         co_return;
     }
-    co_await m_api.put(path);
-    if (!self || m_disposed)
+    co_await m_root.api().put(path);
+    if (!self || m_root.isDisposed())
         co_return;
-    m_preferences.reacted(m_me.id, emoji);
+    m_root.preferences().reacted(m_root.account().me().id, emoji);
 }
 
-QCoro::Task<> Workspace::unreact(Message message, QString emoji, QString accountId)
+QCoro::Task<> Messages::unreact(Message message, QString emoji, QString accountId)
 {
     const QString path = reactionPath(message, emoji) + QStringLiteral("/") + pathSegment(accountId);
-    co_await m_api.deleteResource(path);
+    co_await m_root.api().deleteResource(path);
 }
 
-QCoro::Task<QList<Member>> Workspace::reactionPeople(Message message, QString emoji)
+QCoro::Task<QList<Member>> Messages::reactionPeople(Message message, QString emoji)
 {
     const QString key = message.id + QStringLiteral("|") + emoji;
     const Reaction *reaction = reactionOf(message, emoji);
@@ -141,7 +144,7 @@ QCoro::Task<QList<Member>> Workspace::reactionPeople(Message message, QString em
         promise.start();
         const quint64 ask = ++m_reactionAsks;
         cached = m_reactionPeople.insert(key, {count, promise.future(), ask});
-        detach(fetchPeople(m_api, reactionPath(message, emoji), std::move(promise)),
+        detach(fetchPeople(m_root.api(), reactionPath(message, emoji), std::move(promise)),
                QStringLiteral("workspace: reaction people"));
     }
     const ReactionPeople entry = *cached;
@@ -161,7 +164,7 @@ QCoro::Task<QList<Member>> Workspace::reactionPeople(Message message, QString em
     }
 }
 
-QCoro::Task<QList<Message>> Workspace::search(QString query, SearchScope scope)
+QCoro::Task<QList<Message>> Messages::search(QString query, SearchScope scope)
 {
     Api::Query parameters{{QStringLiteral("q"), query}};
     const std::pair<const char *, const std::optional<QString> &> limits[] = {
@@ -174,12 +177,12 @@ QCoro::Task<QList<Message>> Workspace::search(QString query, SearchScope scope)
         if (value)
             parameters.append({QString::fromLatin1(name), *value});
     }
-    const JsonValue answer = co_await m_api.get(QStringLiteral("/search"), parameters);
+    const JsonValue answer = co_await m_root.api().get(QStringLiteral("/search"), parameters);
     model::requireList(answer);
     co_return model::list<Message>(answer);
 }
 
-QCoro::Task<> Workspace::forward(Message message, QStringList channelIds, QString comment)
+QCoro::Task<> Messages::forward(Message message, QStringList channelIds, QString comment)
 {
     QPointer self(this);
     OrderedJsonObject body;
@@ -189,35 +192,32 @@ QCoro::Task<> Workspace::forward(Message message, QStringList channelIds, QStrin
         body.insert(QStringLiteral("content"), trimmed);
     const JsonBody request(body);
     const QString path = messagePath(message) + QStringLiteral("/forward");
-    const JsonValue answer = co_await m_api.post(path, request);
-    if (!self || m_disposed)
+    const JsonValue answer = co_await m_root.api().post(path, request);
+    if (!self || m_root.isDisposed())
         co_return;
     model::requireList(answer);
     const QList<Message> copies = model::list<Message>(answer);
     for (const Message &copy : copies)
         created(copy);
-    notifyListeners();
+    m_root.notifyListeners();
 }
 
-QCoro::Task<> Workspace::sendTo(QString accountId, QString text)
+QCoro::Task<> Messages::sendTo(QString accountId, QString text)
 {
     QPointer self(this);
     const QJsonObject recipients{{QStringLiteral("recipient_ids"), QJsonArray{accountId}}};
     const JsonBody opening(recipients);
-    const JsonValue answer = co_await m_api.post(QStringLiteral("/private-channels"), opening);
-    if (!self || m_disposed)
+    const JsonValue answer = co_await m_root.api().post(QStringLiteral("/private-channels"), opening);
+    if (!self || m_root.isDisposed())
         co_return;
-    Conversation conversation = Conversation::fromJson(answer, m_me.id);
+    Conversation conversation = Conversation::fromJson(answer, m_root.account().me().id);
     const QString channelId = conversation.channel.id;
-    if (std::none_of(m_conversations.begin(), m_conversations.end(),
-                     [&](const Conversation &c) { return c.channel.id == channelId; })) {
-        m_conversations.prepend(std::move(conversation));
-    }
+    m_root.conversations().take(std::move(conversation));
     OrderedJsonObject body;
     body.insert(QStringLiteral("content"), text);
     body.insert(QStringLiteral("nonce"), nonce());
     const JsonBody request(body);
     const QString path =
         QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/messages");
-    co_await m_api.post(path, request);
+    co_await m_root.api().post(path, request);
 }

@@ -1,6 +1,9 @@
 // Server administration: servers, roles, channels, invites, moderation, reports and the
-// account's notification settings.
+// server's expressions.
+#include "state/workspace_admin.h"
+
 #include "state/workspace.h"
+#include "state/workspace_uploads.h"
 
 #include "api/api.h"
 #include "api/json_body.h"
@@ -29,41 +32,40 @@ QList<T> listOf(const JsonValue &answer)
     return model::list<T>(answer);
 }
 
-} // namespace
-
-QString Workspace::guildPath(const QString &guildId, const QString &rest)
+QString guildPath(const QString &guildId, const QString &rest = {})
 {
     return QStringLiteral("/guilds/") + pathSegment(guildId) + rest;
 }
 
-QCoro::Task<> Workspace::refreshAfter(QCoro::Task<JsonValue> write,
-                                      std::function<QCoro::Task<>()> refresh)
+} // namespace
+
+ServerAdmin::ServerAdmin(Api &api, Servers &servers, Place &place, Workspace &root)
+    : m_api(api), m_servers(servers), m_place(place), m_root(root)
+{
+}
+
+QCoro::Task<> ServerAdmin::guildWrite(QString guildId, QCoro::Task<JsonValue> write)
 {
     QPointer self(this);
     co_await std::move(write);
-    if (!self || m_disposed)
+    if (!self || m_root.isDisposed())
         co_return;
-    co_await refresh();
+    co_await m_servers.reloadGuild(guildId);
 }
 
-QCoro::Task<> Workspace::guildWrite(QString guildId, QCoro::Task<JsonValue> write)
-{
-    return refreshAfter(std::move(write), [this, guildId] { return reloadGuild(guildId); });
-}
-
-QCoro::Task<> Workspace::dropAfter(QString guildId, QString path)
+QCoro::Task<> ServerAdmin::dropAfter(QString guildId, QString path)
 {
     QPointer self(this);
     co_await m_api.deleteResource(path);
-    if (!self || m_disposed)
+    if (!self || m_root.isDisposed())
         co_return;
-    dropGuild(guildId);
-    notifyListeners();
+    m_servers.dropGuild(guildId);
+    m_root.notifyListeners();
 }
 
 // ---- servers ----
 
-QCoro::Task<QString> Workspace::createGuild(QString name, std::optional<QString> templateKey,
+QCoro::Task<QString> ServerAdmin::createGuild(QString name, std::optional<QString> templateKey,
                                             std::optional<JsonValue> templateData)
 {
     OrderedJsonObject body;
@@ -76,16 +78,16 @@ QCoro::Task<QString> Workspace::createGuild(QString name, std::optional<QString>
     QPointer self(this);
     const JsonValue answer = co_await m_api.post(QStringLiteral("/guilds"), request);
     const QString id = Guild::fromJson(answer).id;
-    if (!self || m_disposed)
+    if (!self || m_root.isDisposed())
         co_return id;
-    co_await reloadGuild(id);
-    if (!self || m_disposed)
+    co_await m_servers.reloadGuild(id);
+    if (!self || m_root.isDisposed())
         co_return id;
-    openGuild(id);
+    m_place.openGuild(id);
     co_return id;
 }
 
-QCoro::Task<> Workspace::updateGuild(QString guildId, GuildChanges changes)
+QCoro::Task<> ServerAdmin::updateGuild(QString guildId, GuildChanges changes)
 {
     OrderedJsonObject body;
     if (changes.name)
@@ -97,33 +99,33 @@ QCoro::Task<> Workspace::updateGuild(QString guildId, GuildChanges changes)
     return guildWrite(guildId, m_api.patch(guildPath(guildId), body));
 }
 
-QCoro::Task<> Workspace::setGuildPicture(QString guildId, QString kind,
+QCoro::Task<> ServerAdmin::setGuildPicture(QString guildId, QString kind,
                                          std::optional<QByteArray> bytes, std::optional<Crop> crop)
 {
     QString path = guildPath(guildId, QStringLiteral("/pictures/") + pathSegment(kind));
-    return guildWrite(guildId, putPicture(std::move(path), std::move(bytes), std::move(crop)));
+    return guildWrite(guildId, putPicture(m_api, std::move(path), std::move(bytes), std::move(crop)));
 }
 
-QCoro::Task<> Workspace::deleteGuild(QString guildId)
+QCoro::Task<> ServerAdmin::deleteGuild(QString guildId)
 {
     QString path = guildPath(guildId);
     return dropAfter(std::move(guildId), std::move(path));
 }
 
-QCoro::Task<> Workspace::leaveGuild(QString guildId)
+QCoro::Task<> ServerAdmin::leaveGuild(QString guildId)
 {
     QString path = guildPath(guildId, QStringLiteral("/membership"));
     return dropAfter(std::move(guildId), std::move(path));
 }
 
-QCoro::Task<> Workspace::transferGuild(QString guildId, QString accountId)
+QCoro::Task<> ServerAdmin::transferGuild(QString guildId, QString accountId)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("account_id"), accountId);
     return guildWrite(guildId, m_api.put(guildPath(guildId, QStringLiteral("/owner")), body));
 }
 
-QCoro::Task<QList<JsonValue>> Workspace::serverTemplates()
+QCoro::Task<QList<JsonValue>> ServerAdmin::serverTemplates()
 {
     const JsonValue answer = co_await m_api.get(QStringLiteral("/guild-templates"));
     model::requireList(answer);
@@ -135,7 +137,7 @@ QCoro::Task<QList<JsonValue>> Workspace::serverTemplates()
     co_return templates;
 }
 
-QCoro::Task<JsonValue> Workspace::exportGuild(QString guildId)
+QCoro::Task<JsonValue> ServerAdmin::exportGuild(QString guildId)
 {
     const JsonValue answer = co_await m_api.get(guildPath(guildId, QStringLiteral("/template")));
     model::requireObject(answer);
@@ -144,7 +146,7 @@ QCoro::Task<JsonValue> Workspace::exportGuild(QString guildId)
 
 // ---- roles and channels ----
 
-QCoro::Task<Role> Workspace::saveRole(QString guildId, std::optional<QString> roleId, QString name,
+QCoro::Task<Role> ServerAdmin::saveRole(QString guildId, std::optional<QString> roleId, QString name,
                                       QSet<QString> permissions, std::optional<qint64> color)
 {
     QStringList names(permissions.begin(), permissions.end());
@@ -163,19 +165,19 @@ QCoro::Task<Role> Workspace::saveRole(QString guildId, std::optional<QString> ro
     else
         answer = co_await m_api.post(roles, request);
     Role role = Role::fromJson(answer);
-    if (!self || m_disposed)
+    if (!self || m_root.isDisposed())
         co_return role;
-    co_await reloadGuild(guildId);
+    co_await m_servers.reloadGuild(guildId);
     co_return role;
 }
 
-QCoro::Task<> Workspace::deleteRole(QString guildId, QString roleId)
+QCoro::Task<> ServerAdmin::deleteRole(QString guildId, QString roleId)
 {
     const QString path = guildPath(guildId, QStringLiteral("/roles/") + pathSegment(roleId));
     return guildWrite(guildId, m_api.deleteResource(path));
 }
 
-QCoro::Task<> Workspace::setMemberRoles(QString guildId, QString accountId, QStringList roleIds)
+QCoro::Task<> ServerAdmin::setMemberRoles(QString guildId, QString accountId, QStringList roleIds)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("role_ids"), QJsonArray::fromStringList(roleIds));
@@ -183,7 +185,7 @@ QCoro::Task<> Workspace::setMemberRoles(QString guildId, QString accountId, QStr
     return guildWrite(guildId, m_api.put(path, body));
 }
 
-QCoro::Task<> Workspace::saveChannel(QString guildId, std::optional<QString> channelId,
+QCoro::Task<> ServerAdmin::saveChannel(QString guildId, std::optional<QString> channelId,
                                      OrderedJsonObject body)
 {
     if (!channelId) {
@@ -194,13 +196,13 @@ QCoro::Task<> Workspace::saveChannel(QString guildId, std::optional<QString> cha
     return guildWrite(guildId, m_api.put(path, body));
 }
 
-QCoro::Task<> Workspace::deleteChannel(QString guildId, QString channelId)
+QCoro::Task<> ServerAdmin::deleteChannel(QString guildId, QString channelId)
 {
     return guildWrite(guildId,
                       m_api.deleteResource(QStringLiteral("/channels/") + pathSegment(channelId)));
 }
 
-QCoro::Task<> Workspace::moveVoice(QString guildId, QString accountId,
+QCoro::Task<> ServerAdmin::moveVoice(QString guildId, QString accountId,
                                    std::optional<QString> channelId)
 {
     OrderedJsonObject body;
@@ -212,7 +214,7 @@ QCoro::Task<> Workspace::moveVoice(QString guildId, QString accountId,
 
 // ---- invites ----
 
-QCoro::Task<Invite> Workspace::createInvite(QString guildId, std::optional<QString> channelId,
+QCoro::Task<Invite> ServerAdmin::createInvite(QString guildId, std::optional<QString> channelId,
                                             InviteOptions options)
 {
     OrderedJsonObject body;
@@ -226,77 +228,77 @@ QCoro::Task<Invite> Workspace::createInvite(QString guildId, std::optional<QStri
     co_return Invite::fromJson(answer);
 }
 
-QCoro::Task<QList<Invite>> Workspace::invites(QString guildId)
+QCoro::Task<QList<Invite>> ServerAdmin::invites(QString guildId)
 {
     const JsonValue answer = co_await m_api.get(guildPath(guildId, QStringLiteral("/invites")));
     co_return listOf<Invite>(answer);
 }
 
-QCoro::Task<> Workspace::revokeInvite(QString code)
+QCoro::Task<> ServerAdmin::revokeInvite(QString code)
 {
     co_await m_api.deleteResource(QStringLiteral("/invites/") + pathSegment(code));
 }
 
-QCoro::Task<InvitePreview> Workspace::previewInvite(QString linkOrCode)
+QCoro::Task<InvitePreview> ServerAdmin::previewInvite(QString linkOrCode)
 {
     const QString code = inviteCode(linkOrCode);
     const JsonValue answer = co_await m_api.get(QStringLiteral("/invites/") + pathSegment(code));
     co_return InvitePreview::fromJson(code, answer);
 }
 
-QCoro::Task<std::optional<QString>> Workspace::join(QString linkOrCode)
+QCoro::Task<std::optional<QString>> ServerAdmin::join(QString linkOrCode)
 {
     QPointer self(this);
     const QString path = QStringLiteral("/invites/") + pathSegment(inviteCode(linkOrCode));
     const JsonValue answer = co_await m_api.post(path);
     const QString guildId = answer["guild_id"].text();
     std::optional<QString> channelId = answer["channel_id"].optText();
-    if (!self || m_disposed)
+    if (!self || m_root.isDisposed())
         co_return channelId;
-    co_await reloadGuild(guildId);
-    if (!self || m_disposed)
+    co_await m_servers.reloadGuild(guildId);
+    if (!self || m_root.isDisposed())
         co_return channelId;
-    openGuild(guildId);
+    m_place.openGuild(guildId);
     co_return channelId;
 }
 
-const InviteLinks &Workspace::inviteLinks() const
+const InviteLinks &ServerAdmin::inviteLinks() const
 {
     if (!m_inviteLinks)
         m_inviteLinks.emplace(m_api.site(), m_api.direct());
     return *m_inviteLinks;
 }
 
-QString Workspace::inviteLink(const QString &code) const
+QString ServerAdmin::inviteLink(const QString &code) const
 {
     return inviteLinks().link(code);
 }
 
-QString Workspace::inviteCode(const QString &text)
+QString ServerAdmin::inviteCode(const QString &text)
 {
     return InviteLinks::code(text);
 }
 
-std::optional<QString> Workspace::inviteIn(const QString &text) const
+std::optional<QString> ServerAdmin::inviteIn(const QString &text) const
 {
     return inviteLinks().in(text);
 }
 
 // ---- moderation and reports ----
 
-QCoro::Task<QList<Ban>> Workspace::bans(QString guildId)
+QCoro::Task<QList<Ban>> ServerAdmin::bans(QString guildId)
 {
     const JsonValue answer = co_await m_api.get(guildPath(guildId, QStringLiteral("/bans")));
     co_return listOf<Ban>(answer);
 }
 
-QCoro::Task<> Workspace::unban(QString guildId, QString accountId)
+QCoro::Task<> ServerAdmin::unban(QString guildId, QString accountId)
 {
     const QString path = guildPath(guildId, QStringLiteral("/bans/") + pathSegment(accountId));
     co_await m_api.deleteResource(path);
 }
 
-QCoro::Task<> Workspace::ban(QString guildId, QString accountId, QString reason)
+QCoro::Task<> ServerAdmin::ban(QString guildId, QString accountId, QString reason)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("reason"), reason);
@@ -304,7 +306,7 @@ QCoro::Task<> Workspace::ban(QString guildId, QString accountId, QString reason)
     return guildWrite(guildId, m_api.put(path, body));
 }
 
-QCoro::Task<> Workspace::kick(QString guildId, QString accountId, QString reason)
+QCoro::Task<> ServerAdmin::kick(QString guildId, QString accountId, QString reason)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("reason"), reason);
@@ -312,7 +314,7 @@ QCoro::Task<> Workspace::kick(QString guildId, QString accountId, QString reason
     return guildWrite(guildId, m_api.post(path, body));
 }
 
-QCoro::Task<> Workspace::timeout(QString guildId, QString accountId, qint64 seconds,
+QCoro::Task<> ServerAdmin::timeout(QString guildId, QString accountId, qint64 seconds,
                                  QString reason)
 {
     OrderedJsonObject body;
@@ -321,13 +323,13 @@ QCoro::Task<> Workspace::timeout(QString guildId, QString accountId, qint64 seco
     return guildWrite(guildId, m_api.put(path, body));
 }
 
-QCoro::Task<QList<AuditEntry>> Workspace::audit(QString guildId)
+QCoro::Task<QList<AuditEntry>> ServerAdmin::audit(QString guildId)
 {
     const JsonValue answer = co_await m_api.get(guildPath(guildId, QStringLiteral("/audit")));
     co_return listOf<AuditEntry>(answer);
 }
 
-QCoro::Task<> Workspace::report(QString kind, QList<std::pair<QString, QString>> target,
+QCoro::Task<> ServerAdmin::report(QString kind, QList<std::pair<QString, QString>> target,
                                 QString comment, QString reason)
 {
     OrderedJsonObject body;
@@ -339,24 +341,4 @@ QCoro::Task<> Workspace::report(QString kind, QList<std::pair<QString, QString>>
         body.insert(QStringLiteral("comment"), comment);
     const JsonBody request(body);
     co_await m_api.post(QStringLiteral("/reports"), request);
-}
-
-// ---- notification settings ----
-
-QCoro::Task<> Workspace::setNotify(QString targetId, QString level,
-                                   std::optional<QDateTime> mutedUntil)
-{
-    OrderedJsonObject body;
-    body.insert(QStringLiteral("level"), level);
-    if (mutedUntil)
-        body.insert(QStringLiteral("muted_until"), model::isoTime(*mutedUntil));
-    const JsonBody request(body);
-    QPointer self(this);
-    const JsonValue answer =
-        co_await m_api.put(QStringLiteral("/me/notifications/") + pathSegment(targetId), request);
-    NotifySetting setting = NotifySetting::fromJson(answer);
-    if (!self || m_disposed)
-        co_return;
-    m_notifySettings.insert(targetId, std::move(setting));
-    notifyListeners();
 }

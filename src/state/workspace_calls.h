@@ -1,59 +1,58 @@
-// The values of the store's server, people and account calls: the named options that a call
-// sends only when they are given, and the models the calls take and return.
+// Voice: who is in which voice channel and private call, the call that rings for the account,
+// and the sounds being played in voice channels.
 #pragma once
 
-#include "api/json_value.h"
-#include "api/models/audit_entry.h"
-#include "api/models/ban.h"
-#include "api/models/crop.h"
-#include "api/models/custom_status.h"
-#include "api/models/device.h"
-#include "api/models/expressions.h"
-#include "api/models/invite.h"
-#include "api/models/invite_preview.h"
-#include "api/models/member.h"
-#include "api/models/person_shared.h"
-#include "api/models/relationship.h"
-#include "api/models/role.h"
-#include "api/models/showcase.h"
-#include "api/ordered_json.h"
-#include "state/discord_link.h"
+#include "api/models/channel.h"
+#include "api/models/voice_state.h"
+#include "state/sound_play.h"
 
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <optional>
 
-// What updateGuild changes.
-struct GuildChanges
-{
-    std::optional<QString> name;
-    std::optional<QString> about;
-    std::optional<QString> coverScene;
-};
+class JsonValue;
+class Workspace;
 
-// The limits of a new invite.
-struct InviteOptions
+class Calls : public QObject
 {
-    qint64 maxUses = 0;            // 0: unlimited
-    qint64 ttlSeconds = 604'800;   // 7 days
-};
+    Q_OBJECT
 
-// What setLook changes.
-struct LookChanges
-{
-    std::optional<QString> bio;
-    std::optional<QString> cover;
-    std::optional<QString> displayName;
-    std::optional<QString> frame;
-};
+public:
+    explicit Calls(Workspace &root);
 
-// What setPrivacy changes; the first three keep the account's current choice when not given.
-struct PrivacyChanges
-{
-    std::optional<QString> friendRequests;
-    std::optional<QString> messageRequests;
-    std::optional<bool> showGame;
-    std::optional<bool> recordPlay;
-    std::optional<bool> shareCommon;
-    std::optional<bool> shareHours;
+    // The voice states of private calls.
+    const QList<VoiceState> &calls() const { return m_calls; }
+    // Who is in a voice channel or call: the states, or the media room when the voice engine is
+    // in it.
+    QList<VoiceState> voiceIn(const QString &channelId) const;
+    std::optional<Channel> voiceChannelOf(const QString &accountId) const;
+    // The private call that rings for the account.
+    const std::optional<QString> &ringing() const { return m_ringing; }
+    // Ends the ring; the shell calls it when the user answers.
+    void stopRinging();
+    // The sound each account plays now.
+    const QHash<QString, SoundPlay> &plays() const { return m_plays; }
+
+    // Events, READY and disposal.
+    void applyReady(QList<VoiceState> calls);
+    void onVoiceStateUpdate(const JsonValue &d);
+    void soundPlayed(const JsonValue &d);
+    void onSoundStop(const JsonValue &d);
+    void dispose();
+
+private:
+    void called(VoiceState state);
+    void soundStopped(const QString &accountId);
+
+    Workspace &m_root;
+    QList<VoiceState> m_calls;
+    std::optional<QString> m_ringing;
+    QTimer m_ringTimer;
+    QHash<QString, SoundPlay> m_plays;
+    QHash<QString, QPointer<QTimer>> m_playTimers;
 };

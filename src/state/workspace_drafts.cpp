@@ -1,8 +1,9 @@
 // The composer's drafts of each channel, kept in the account's part of the preferences.
-#include "state/workspace.h"
+#include "state/workspace_messages.h"
 
 #include "api/errors.h"
 #include "state/preferences.h"
+#include "state/workspace.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ constexpr qsizetype kStoredDrafts = 50;
 
 } // namespace
 
-void Workspace::keepDraft(const QString &channelId, Draft draft)
+void Messages::keepDraft(const QString &channelId, Draft draft)
 {
     const bool had = m_drafts.remove(channelId);
     const bool empty = draft.empty();
@@ -19,22 +20,22 @@ void Workspace::keepDraft(const QString &channelId, Draft draft)
         m_drafts.insert(channelId, std::move(draft));   // at the end: the newest change
     if (!had && empty)
         return;
-    if (m_disposed) {
+    if (m_root.isDisposed()) {
         // A composer that closes after the store keeps its last change too.
         storeDrafts();
         return;
     }
-    m_draftTimer.start(m_timing.drafts);
+    m_draftTimer.start(m_root.timing().drafts);
 }
 
-bool Workspace::hasDraft(const QString &channelId) const
+bool Messages::hasDraft(const QString &channelId) const
 {
-    if (m_channelId == channelId)
+    if (m_root.place().channelId() == channelId)
         return false;
-    return m_drafts.contains(channelId) && channelById(channelId);
+    return m_drafts.contains(channelId) && m_root.channelById(channelId);
 }
 
-void Workspace::storeDrafts()
+void Messages::storeDrafts()
 {
     m_draftTimer.stop();
     QList<std::pair<QString, QByteArray>> stored;
@@ -43,13 +44,13 @@ void Workspace::storeDrafts()
         --entry;
         stored.append({entry->first, entry->second.toJson()});
     }
-    m_preferences.setDrafts(m_me.id, stored);
+    m_root.preferences().setDrafts(m_root.account().me().id, stored);
 }
 
-void Workspace::loadDrafts()
+void Messages::loadDrafts()
 {
     // Stored newest first, held oldest first.
-    const auto stored = m_preferences.drafts(m_me.id);
+    const auto stored = m_root.preferences().drafts(m_root.account().me().id);
     for (auto entry = stored.rbegin(); entry != stored.rend(); ++entry) {
         try {
             Draft draft = Draft::fromJson(entry->second);

@@ -1,5 +1,8 @@
-// Uploads and pictures, and a server's own emoji, stickers and sounds.
+// A server's own emoji, stickers and sounds.
+#include "state/workspace_admin.h"
+
 #include "state/workspace.h"
+#include "state/workspace_uploads.h"
 
 #include "api/api.h"
 #include "api/json_body.h"
@@ -8,58 +11,31 @@
 
 namespace {
 
-// The body that hands an upload over: its id, then the crop when there is one.
-OrderedJsonObject pictureBody(const QString &uploadId, const std::optional<Crop> &crop)
+QString guildPath(const QString &guildId, const QString &rest)
 {
-    OrderedJsonObject body;
-    body.insert(QStringLiteral("upload_id"), uploadId);
-    if (crop)
-        body.insert(QStringLiteral("crop"), crop->toJson());
-    return body;
+    return QStringLiteral("/guilds/") + pathSegment(guildId) + rest;
 }
 
 } // namespace
 
-QCoro::Task<QString> Workspace::uploadImage(QByteArray bytes)
+QCoro::Task<QString> ServerAdmin::uploadImage(QByteArray bytes)
 {
-    QPointer self(this);
-    const JsonValue answer = co_await m_api.post(QStringLiteral("/uploads/image"));
-    if (!self || m_disposed)
-        co_return QString();
-    // The bytes go nowhere but to a web address.
-    const QUrl address = model::webAddress(answer["upload_url"]);
-    QString uploadId = answer["upload_id"].text();
-    co_await m_api.upload(address, std::move(bytes));
-    co_return uploadId;
+    return ::uploadImage(m_api, std::move(bytes));
 }
 
-QCoro::Task<JsonValue> Workspace::putPicture(QString path, std::optional<QByteArray> bytes,
-                                             std::optional<Crop> crop)
-{
-    if (!bytes) {
-        JsonValue answer = co_await m_api.deleteResource(path);
-        co_return answer;
-    }
-    QPointer self(this);
-    const QString uploadId = co_await uploadImage(std::move(*bytes));
-    if (!self || m_disposed)
-        co_return JsonValue();
-    const JsonBody body(pictureBody(uploadId, crop));
-    JsonValue answer = co_await m_api.put(path, body);
-    co_return answer;
-}
-
-QCoro::Task<> Workspace::expressionsWrite(QString guildId, QCoro::Task<JsonValue> write)
-{
-    return refreshAfter(std::move(write),
-                        [this, guildId] { return loadExpressions(guildId, true); });
-}
-
-QCoro::Task<> Workspace::createEmoji(QString guildId, QByteArray bytes, QString name, Crop crop)
+QCoro::Task<> ServerAdmin::expressionsWrite(QString guildId, QCoro::Task<JsonValue> write)
 {
     QPointer self(this);
-    const QString uploadId = co_await uploadImage(std::move(bytes));
-    if (!self || m_disposed)
+    co_await std::move(write);
+    if (!self || m_root.isDisposed())
+        co_return;
+    co_await m_servers.loadExpressions(guildId, true);
+}
+QCoro::Task<> ServerAdmin::createEmoji(QString guildId, QByteArray bytes, QString name, Crop crop)
+{
+    QPointer self(this);
+    const QString uploadId = co_await ::uploadImage(m_api, std::move(bytes));
+    if (!self || m_root.isDisposed())
         co_return;
     OrderedJsonObject body;
     body.insert(QStringLiteral("upload_id"), uploadId)
@@ -70,7 +46,7 @@ QCoro::Task<> Workspace::createEmoji(QString guildId, QByteArray bytes, QString 
     co_await expressionsWrite(guildId, m_api.post(path, request));
 }
 
-QCoro::Task<> Workspace::renameEmoji(QString guildId, QString emojiId, QString name)
+QCoro::Task<> ServerAdmin::renameEmoji(QString guildId, QString emojiId, QString name)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("name"), name);
@@ -78,18 +54,18 @@ QCoro::Task<> Workspace::renameEmoji(QString guildId, QString emojiId, QString n
     return expressionsWrite(guildId, m_api.patch(path, body));
 }
 
-QCoro::Task<> Workspace::deleteEmoji(QString guildId, QString emojiId)
+QCoro::Task<> ServerAdmin::deleteEmoji(QString guildId, QString emojiId)
 {
     const QString path = guildPath(guildId, QStringLiteral("/emojis/") + pathSegment(emojiId));
     return expressionsWrite(guildId, m_api.deleteResource(path));
 }
 
-QCoro::Task<> Workspace::createSticker(QString guildId, QByteArray bytes, QString name,
+QCoro::Task<> ServerAdmin::createSticker(QString guildId, QByteArray bytes, QString name,
                                        QString emoji, Crop crop)
 {
     QPointer self(this);
-    const QString uploadId = co_await uploadImage(std::move(bytes));
-    if (!self || m_disposed)
+    const QString uploadId = co_await ::uploadImage(m_api, std::move(bytes));
+    if (!self || m_root.isDisposed())
         co_return;
     OrderedJsonObject body;
     body.insert(QStringLiteral("upload_id"), uploadId)
@@ -101,7 +77,7 @@ QCoro::Task<> Workspace::createSticker(QString guildId, QByteArray bytes, QStrin
     co_await expressionsWrite(guildId, m_api.post(path, request));
 }
 
-QCoro::Task<> Workspace::updateSticker(QString guildId, QString stickerId, QString name,
+QCoro::Task<> ServerAdmin::updateSticker(QString guildId, QString stickerId, QString name,
                                        QString emoji)
 {
     OrderedJsonObject body;
@@ -111,19 +87,19 @@ QCoro::Task<> Workspace::updateSticker(QString guildId, QString stickerId, QStri
     return expressionsWrite(guildId, m_api.patch(path, body));
 }
 
-QCoro::Task<> Workspace::deleteSticker(QString guildId, QString stickerId)
+QCoro::Task<> ServerAdmin::deleteSticker(QString guildId, QString stickerId)
 {
     const QString path =
         guildPath(guildId, QStringLiteral("/stickers/") + pathSegment(stickerId));
     return expressionsWrite(guildId, m_api.deleteResource(path));
 }
 
-QCoro::Task<std::pair<QString, SoundProbe>> Workspace::probeSound(QString guildId,
+QCoro::Task<std::pair<QString, SoundProbe>> ServerAdmin::probeSound(QString guildId,
                                                                   QByteArray bytes)
 {
     QPointer self(this);
-    QString uploadId = co_await uploadImage(std::move(bytes));
-    if (!self || m_disposed)
+    QString uploadId = co_await ::uploadImage(m_api, std::move(bytes));
+    if (!self || m_root.isDisposed())
         co_return std::pair<QString, SoundProbe>();
     OrderedJsonObject body;
     body.insert(QStringLiteral("upload_id"), uploadId);
@@ -134,7 +110,7 @@ QCoro::Task<std::pair<QString, SoundProbe>> Workspace::probeSound(QString guildI
     co_return probe;
 }
 
-QCoro::Task<> Workspace::createSound(QString guildId, QString uploadId, QString name,
+QCoro::Task<> ServerAdmin::createSound(QString guildId, QString uploadId, QString name,
                                      QString emoji, qint64 startMs, qint64 endMs)
 {
     OrderedJsonObject body;
@@ -147,7 +123,7 @@ QCoro::Task<> Workspace::createSound(QString guildId, QString uploadId, QString 
     return expressionsWrite(guildId, m_api.post(path, body));
 }
 
-QCoro::Task<> Workspace::updateSound(QString guildId, QString soundId, QString name,
+QCoro::Task<> ServerAdmin::updateSound(QString guildId, QString soundId, QString name,
                                      QString emoji)
 {
     OrderedJsonObject body;
@@ -156,7 +132,7 @@ QCoro::Task<> Workspace::updateSound(QString guildId, QString soundId, QString n
     return expressionsWrite(guildId, m_api.patch(path, body));
 }
 
-QCoro::Task<> Workspace::deleteSound(QString guildId, QString soundId)
+QCoro::Task<> ServerAdmin::deleteSound(QString guildId, QString soundId)
 {
     const QString path = guildPath(guildId, QStringLiteral("/sounds/") + pathSegment(soundId));
     return expressionsWrite(guildId, m_api.deleteResource(path));

@@ -1,4 +1,6 @@
 // A channel's loaded messages: history pages, the merge of every new message and read marks.
+#include "state/workspace_messages.h"
+
 #include "state/workspace.h"
 
 #include "api/api.h"
@@ -23,16 +25,16 @@ bool isOwnCopy(const Message &message)
 
 } // namespace
 
-QCoro::Task<> Workspace::loadHistory(QString channelId, bool older)
+QCoro::Task<> Messages::loadHistory(QString channelId, bool older)
 {
     Api::Query query;
     QString anchor;   // the oldest message the server knows of, for an older page
     if (older) {
-        const auto list = m_messages.constFind(channelId);
-        if (list == m_messages.cend() || !m_hasMore.value(channelId, true))
+        const auto list = m_lists.constFind(channelId);
+        if (list == m_lists.cend() || !hasMore(channelId))
             co_return;
-        const auto oldest = std::find_if_not(list->begin(), list->end(), isOwnCopy);
-        if (oldest == list->end())
+        const auto oldest = std::find_if_not(list->items().begin(), list->items().end(), isOwnCopy);
+        if (oldest == list->items().end())
             co_return;
         anchor = oldest->id;
         query.append({QStringLiteral("before"), anchor});
@@ -41,8 +43,8 @@ QCoro::Task<> Workspace::loadHistory(QString channelId, bool older)
     QPointer self(this);
     const QString path =
         QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/messages");
-    const JsonValue answer = co_await m_api.get(path, query);
-    if (!self || m_disposed)
+    const JsonValue answer = co_await m_root.api().get(path, query);
+    if (!self || m_root.isDisposed())
         co_return;
     QList<Message> page = model::list<Message>(answer);
     const bool full = page.size() == kPageSize;
@@ -54,23 +56,21 @@ QCoro::Task<> Workspace::loadHistory(QString channelId, bool older)
                            [](const Message &a, const Message &b) { return a.id == b.id; }),
                page.end());
     // A list made again meanwhile (READY empties them) no longer ends where this page begins.
-    if (older && position(channelId, anchor) < 0)
+    if (older && rowOf(channelId, anchor) < 0)
         co_return;
     m_hasMore.insert(channelId, full);
-    QList<Message> &list = m_messages[channelId];
-    QSet<QString> &ids = m_listedIds[channelId];
+    MessageList &list = m_lists[channelId];
 
     if (older) {
         QList<Message> missing;
         for (Message &message : page) {
-            if (position(channelId, message.id) < 0)
+            if (list.rowOf(message.id) < 0)
                 missing.append(std::move(message));
         }
-        for (const Message &message : std::as_const(missing))
-            ids.insert(message.id);
-        missing.append(std::move(list));
-        list = std::move(missing);
-        notifyListeners();
+        const qsizetype count = missing.size();
+        list.prepend(std::move(missing));
+        tellInserted(channelId, 0, count);
+        m_root.notifyListeners();
         co_return;
     }
 
@@ -82,9 +82,10 @@ QCoro::Task<> Workspace::loadHistory(QString channelId, bool older)
         if (message.nonce)
             pageNonces.insert(*message.nonce);
     }
+    QList<Message> previous = list.items();
     QList<Message> newer;
     QList<Message> copies;
-    for (Message &held : list) {
+    for (Message &held : previous) {
         if (isOwnCopy(held)) {
             if (!held.nonce || !pageNonces.contains(*held.nonce))
                 copies.append(std::move(held));
@@ -92,63 +93,30 @@ QCoro::Task<> Workspace::loadHistory(QString channelId, bool older)
             newer.append(std::move(held));
         }
     }
-    list = std::move(page);
-    list.append(std::move(newer));
-    list.append(std::move(copies));
-    ids.clear();
-    for (const Message &message : std::as_const(list))
-        ids.insert(message.id);
+    page.append(std::move(newer));
+    page.append(std::move(copies));
+    list.assign(std::move(page));
+    tellReset(channelId);
     markRead(channelId);
-    notifyListeners();
+    m_root.notifyListeners();
 }
 
-void Workspace::markRead(const QString &channelId)
+void Messages::loadHistoryOnce(const QString &channelId)
 {
-    Channel *channel = heldChannel(channelId);
+    if (!m_lists.contains(channelId))
+        detach(loadHistory(channelId), QStringLiteral("workspace: history"));
+}
+
+void Messages::markRead(const QString &channelId)
+{
+    Channel *channel = m_root.heldChannel(channelId);
     if (!channel || !channel->unread())
         return;
     channel->lastReadId = channel->lastMessageId;
     channel->mentionCount = 0;
     const QJsonObject body{{QStringLiteral("message_id"), channel->lastMessageId}};
-    detach(m_api.post(QStringLiteral("/channels/") + pathSegment(channelId)
+    detach(m_root.api().post(QStringLiteral("/channels/") + pathSegment(channelId)
                           + QStringLiteral("/read"),
                       JsonBody(body)),
            QStringLiteral("workspace: mark read"));
-}
-
-void Workspace::merge(const Message &message)
-{
-    const auto list = m_messages.find(message.channelId);
-    if (list == m_messages.end()) {
-        m_listedIds.remove(message.channelId);
-        return;
-    }
-    QSet<QString> &ids = m_listedIds[message.channelId];
-    // A failed copy counts too: a post whose answer was lost may still have been stored.
-    if (message.nonce) {
-        const qsizetype copy = position(message.channelId, QStringLiteral("~") + *message.nonce);
-        if (copy >= 0 && isOwnCopy((*list)[copy])) {
-            ids.remove((*list)[copy].id);
-            (*list)[copy] = message;
-            ids.insert(message.id);
-            return;
-        }
-    }
-    if (position(message.channelId, message.id) >= 0)
-        return;
-    list->append(message);
-    ids.insert(message.id);
-}
-
-qsizetype Workspace::position(const QString &channelId, const QString &id) const
-{
-    const auto ids = m_listedIds.constFind(channelId);
-    const auto list = m_messages.constFind(channelId);
-    if (ids == m_listedIds.cend() || !ids->contains(id) || list == m_messages.cend())
-        return -1;
-    for (qsizetype i = list->size() - 1; i >= 0; --i) {
-        if ((*list)[i].id == id)
-            return i;
-    }
-    return -1;
 }

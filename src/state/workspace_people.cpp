@@ -1,14 +1,13 @@
-// People: who someone is, what the account shares with them, relationships and group
-// conversations.
-#include "state/workspace.h"
+// People: who someone is, what the account shares with them, relationships and presences.
+#include "state/workspace_people.h"
 
 #include "api/api.h"
 #include "api/detach.h"
 #include "api/json_body.h"
 #include "api/path_segment.h"
+#include "state/workspace.h"
 
 #include <QCoroFuture>
-#include <QJsonArray>
 
 #include <algorithm>
 #include <exception>
@@ -24,44 +23,84 @@ const Member *memberIn(const QList<Member> &members, const QString &accountId)
     return nullptr;
 }
 
-QString groupPath(const QString &channelId, const QString &rest = {})
-{
-    return QStringLiteral("/private-channels/") + pathSegment(channelId) + rest;
-}
-
 } // namespace
 
-std::optional<Member> Workspace::person(const QString &accountId) const
+People::People(Workspace &root) : m_root(root) {}
+
+QString People::statusOf(const QString &accountId) const
 {
-    if (accountId == m_me.id) {
-        return Member{.accountId = m_me.id,
-                      .username = m_me.username,
-                      .displayName = m_me.displayName,
-                      .avatarUrl = m_me.avatarUrl};
+    const auto presence = m_presences.constFind(accountId);
+    if (presence == m_presences.cend())
+        return QStringLiteral("offline");
+    if (presence->status == u"online" && presence->mobile)
+        return QStringLiteral("mobile");
+    return presence->status;
+}
+
+qsizetype People::incoming() const
+{
+    return std::count_if(m_relationships.begin(), m_relationships.end(),
+                         [](const auto &entry) { return entry.second.kind == u"incoming"; });
+}
+
+QString People::nameOf(const QString &accountId) const
+{
+    const Me &me = m_root.account().me();
+    if (accountId == me.id)
+        return me.displayName;
+    if (const Relationship *relationship = m_relationships.find(accountId))
+        return relationship->member.displayName;
+    for (const Conversation &conversation : m_root.conversations().list()) {
+        if (const Member *found = memberIn(conversation.members, accountId))
+            return found->displayName;
     }
-    if (m_guildId) {
-        if (const Member *found = member(*m_guildId, accountId))
+    for (const auto &[guildId, list] : m_root.servers().members()) {
+        if (const Member *found = list.find(accountId))
+            return found->displayName;
+    }
+    const WorkspaceServices &services = m_root.services();
+    if (m_root.account().partnersOn()) {
+        if (auto name = services.partners->nameOf(accountId))
+            return *name;
+    }
+    if (auto name = services.teams->nameOf(accountId))
+        return *name;
+    return QStringLiteral("…");
+}
+
+std::optional<Member> People::person(const QString &accountId) const
+{
+    const Me &me = m_root.account().me();
+    if (accountId == me.id) {
+        return Member{.accountId = me.id,
+                      .username = me.username,
+                      .displayName = me.displayName,
+                      .avatarUrl = me.avatarUrl};
+    }
+    const Servers &servers = m_root.servers();
+    if (const std::optional<QString> &guildId = m_root.place().guildId()) {
+        if (const Member *found = servers.member(*guildId, accountId))
             return *found;
     }
-    for (const Conversation &conversation : m_conversations) {
+    for (const Conversation &conversation : m_root.conversations().list()) {
         if (const Member *found = memberIn(conversation.members, accountId))
             return *found;
     }
     if (const Relationship *relationship = m_relationships.find(accountId))
         return relationship->member;
-    for (const auto &[guildId, members] : m_members) {
-        if (const Member *found = memberIn(members, accountId))
+    for (const auto &[guildId, members] : servers.members()) {
+        if (const Member *found = members.find(accountId))
             return *found;
     }
     return std::nullopt;
 }
 
-QCoro::Task<PersonShared> Workspace::shared(QString accountId)
+QCoro::Task<PersonShared> People::shared(QString accountId)
 {
     const auto now = std::chrono::steady_clock::now();
     QFuture<PersonShared> answer;
     const auto held = m_sharedCache.constFind(accountId);
-    if (held != m_sharedCache.cend() && now - held->askedAt < m_timing.shared) {
+    if (held != m_sharedCache.cend() && now - held->askedAt < m_root.timing().shared) {
         answer = held->answer;
     } else {
         auto promise = std::make_shared<QPromise<PersonShared>>();
@@ -77,13 +116,13 @@ QCoro::Task<PersonShared> Workspace::shared(QString accountId)
     co_return result;
 }
 
-QCoro::Task<> Workspace::fetchShared(QString accountId, quint64 serial,
-                                     std::shared_ptr<QPromise<PersonShared>> promise)
+QCoro::Task<> People::fetchShared(QString accountId, quint64 serial,
+                                  std::shared_ptr<QPromise<PersonShared>> promise)
 {
     QPointer self(this);
     const QString path = QStringLiteral("/people/") + pathSegment(accountId);
     try {
-        const JsonValue answer = co_await m_api.get(path);
+        const JsonValue answer = co_await m_root.api().get(path);
         promise->addResult(PersonShared::fromJson(answer));
     } catch (...) {
         promise->setException(std::current_exception());
@@ -97,34 +136,33 @@ QCoro::Task<> Workspace::fetchShared(QString accountId, quint64 serial,
     promise->finish();
 }
 
-// ---- relationships ----
-
-QCoro::Task<> Workspace::setRelationship(QString accountId, QString kind)
+QCoro::Task<> People::setRelationship(QString accountId, QString kind)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("kind"), kind);
     const JsonBody request(body);
     QPointer self(this);
-    const JsonValue answer =
-        co_await m_api.put(QStringLiteral("/relationships/") + pathSegment(accountId), request);
+    const JsonValue answer = co_await m_root.api().put(
+        QStringLiteral("/relationships/") + pathSegment(accountId), request);
     Relationship relationship = Relationship::fromJson(answer);
-    if (!self || m_disposed)
+    if (!self || m_root.isDisposed())
         co_return;
     m_relationships.insert(accountId, std::move(relationship));
-    notifyListeners();
+    m_root.notifyListeners();
 }
 
-QCoro::Task<> Workspace::removeRelationship(QString accountId)
+QCoro::Task<> People::removeRelationship(QString accountId)
 {
     QPointer self(this);
-    co_await m_api.deleteResource(QStringLiteral("/relationships/") + pathSegment(accountId));
-    if (!self || m_disposed)
+    co_await m_root.api().deleteResource(QStringLiteral("/relationships/")
+                                         + pathSegment(accountId));
+    if (!self || m_root.isDisposed())
         co_return;
     m_relationships.remove(accountId);
-    notifyListeners();
+    m_root.notifyListeners();
 }
 
-QCoro::Task<Relationship> Workspace::addFriend(QString username)
+QCoro::Task<Relationship> People::addFriend(QString username)
 {
     QString name = username.trimmed();
     if (const qsizetype at = name.indexOf(u'@'); at >= 0)
@@ -133,99 +171,50 @@ QCoro::Task<Relationship> Workspace::addFriend(QString username)
     body.insert(QStringLiteral("username"), name);
     const JsonBody request(body);
     QPointer self(this);
-    const JsonValue answer = co_await m_api.post(QStringLiteral("/relationships"), request);
+    const JsonValue answer = co_await m_root.api().post(QStringLiteral("/relationships"), request);
     Relationship relationship = Relationship::fromJson(answer);
-    if (!self || m_disposed)
+    if (!self || m_root.isDisposed())
         co_return relationship;
     m_relationships.insert(relationship.member.accountId, relationship);
-    notifyListeners();
+    m_root.notifyListeners();
     co_return relationship;
 }
 
-QCoro::Task<> Workspace::answerRequest(QString channelId, bool accept)
+void People::applyReady(QList<Relationship> relationships, QList<Presence> presences)
 {
-    OrderedJsonObject body;
-    body.insert(QStringLiteral("accept"), accept);
-    const JsonBody request(body);
-    co_await m_api.post(groupPath(channelId, QStringLiteral("/request")), request);
-}
-
-// ---- group conversations ----
-
-QCoro::Task<> Workspace::refreshConversations()
-{
-    try {
-        co_await reloadConversations();
-    } catch (const std::exception &) {
-        // The list stays as it was; the next event or reload brings it up to date.
+    m_relationships.clear();
+    m_relationships.reserve(relationships.size());
+    for (Relationship &relationship : relationships) {
+        const QString accountId = relationship.member.accountId;
+        m_relationships.insert(accountId, std::move(relationship));
     }
-}
-
-QCoro::Task<> Workspace::conversationsWrite(QCoro::Task<JsonValue> write)
-{
-    return refreshAfter(std::move(write), [this] { return refreshConversations(); });
-}
-
-QCoro::Task<> Workspace::createGroup(QStringList recipientIds, QString name)
-{
-    OrderedJsonObject body;
-    body.insert(QStringLiteral("recipient_ids"), QJsonArray::fromStringList(recipientIds));
-    if (!name.isEmpty() && recipientIds.size() > 1)
-        body.insert(QStringLiteral("name"), name);
-    const JsonBody request(body);
-    QPointer self(this);
-    const JsonValue answer = co_await m_api.post(QStringLiteral("/private-channels"), request);
-    if (!self || m_disposed)
-        co_return;
-    Conversation conversation = Conversation::fromJson(answer, m_me.id);
-    const QString channelId = conversation.channel.id;
-    const bool held = std::any_of(m_conversations.cbegin(), m_conversations.cend(),
-                                  [&](const Conversation &c) { return c.channel.id == channelId; });
-    if (!held)
-        m_conversations.prepend(std::move(conversation));
-    openHome(channelId);
-}
-
-QCoro::Task<> Workspace::addToGroup(QString channelId, QString accountId)
-{
-    return conversationsWrite(
-        m_api.put(groupPath(channelId, QStringLiteral("/members/") + pathSegment(accountId))));
-}
-
-QCoro::Task<> Workspace::removeFromGroup(QString channelId, QString accountId)
-{
-    QPointer self(this);
-    co_await m_api.deleteResource(
-        groupPath(channelId, QStringLiteral("/members/") + pathSegment(accountId)));
-    if (!self || m_disposed)
-        co_return;
-    if (accountId != m_me.id) {
-        co_await refreshConversations();
-        co_return;
+    QSet<QString> changed;
+    changed.reserve(m_presences.size() + presences.size());
+    for (auto held = m_presences.cbegin(); held != m_presences.cend(); ++held)
+        changed.insert(held.key());
+    m_presences.clear();
+    m_presences.reserve(presences.size());
+    for (Presence &presence : presences) {
+        const QString accountId = presence.accountId;
+        changed.insert(accountId);
+        m_presences.insert(accountId, std::move(presence));
     }
-    m_conversations.removeIf([&](const Conversation &c) { return c.channel.id == channelId; });
-    m_messages.remove(channelId);
-    if (m_home && m_channelId == channelId)
-        m_channelId.reset();
-    notifyListeners();
+    if (!changed.isEmpty())
+        Q_EMIT presencesChanged(changed);
 }
 
-QCoro::Task<> Workspace::renameGroup(QString channelId, QString name)
+void People::onRelationshipUpdate(Relationship relationship)
 {
-    OrderedJsonObject body;
-    body.insert(QStringLiteral("name"), name);
-    return conversationsWrite(m_api.patch(groupPath(channelId), body));
+    const QString accountId = relationship.member.accountId;
+    if (relationship.kind == u"none")
+        m_relationships.remove(accountId);
+    else
+        m_relationships.insert(accountId, std::move(relationship));
 }
 
-QCoro::Task<> Workspace::transferGroup(QString channelId, QString accountId)
+void People::onPresenceUpdate(Presence presence)
 {
-    OrderedJsonObject body;
-    body.insert(QStringLiteral("account_id"), accountId);
-    return conversationsWrite(m_api.put(groupPath(channelId, QStringLiteral("/owner")), body));
-}
-
-QCoro::Task<> Workspace::setGroupIcon(QString channelId, QByteArray bytes, std::optional<Crop> crop)
-{
-    QString path = groupPath(channelId, QStringLiteral("/icon"));
-    return conversationsWrite(putPicture(std::move(path), std::move(bytes), std::move(crop)));
+    const QString accountId = presence.accountId;
+    m_presences.insert(accountId, std::move(presence));
+    Q_EMIT presencesChanged({accountId});
 }

@@ -1,6 +1,9 @@
 // The account's own profile, presence, privacy and introduction, its devices, its data download
 // and its Discord link.
+#include "state/workspace_profile.h"
+
 #include "state/workspace.h"
+#include "state/workspace_uploads.h"
 
 #include "api/api.h"
 #include "api/json_body.h"
@@ -44,26 +47,52 @@ void writeIndented(const JsonValue &value, int depth, QByteArray &out)
     out += '\n' + QByteArray(2 * depth, ' ') + (object ? '}' : ']');
 }
 
+QString guildPath(const QString &guildId, const QString &rest)
+{
+    return QStringLiteral("/guilds/") + pathSegment(guildId) + rest;
+}
+
 } // namespace
 
-QCoro::Task<> Workspace::meWrite(QCoro::Task<JsonValue> write)
+ProfileWrites::ProfileWrites(Api &api, Account &account, Servers &servers, Workspace &root)
+    : m_api(api), m_account(account), m_servers(servers), m_root(root)
+{
+}
+
+QCoro::Task<> ProfileWrites::meWrite(QCoro::Task<JsonValue> write)
 {
     QPointer self(this);
     const JsonValue answer = co_await std::move(write);
-    if (!self || m_disposed)
+    if (!self || m_root.isDisposed())
         co_return;
-    m_me = Me::fromJson(answer);
-    notifyListeners();
+    m_account.take(Me::fromJson(answer));
 }
 
-QCoro::Task<> Workspace::membersWrite(QString guildId, QCoro::Task<JsonValue> write)
+QCoro::Task<> ProfileWrites::membersWrite(QString guildId, QCoro::Task<JsonValue> write)
 {
-    return refreshAfter(std::move(write), [this, guildId] { return loadMembers(guildId, true); });
+    QPointer self(this);
+    co_await std::move(write);
+    if (!self || m_root.isDisposed())
+        co_return;
+    co_await m_servers.loadMembers(guildId, true);
+}
+
+QCoro::Task<> ProfileWrites::presence(QString status, std::optional<CustomStatus> customStatus,
+                                      std::optional<QString> activity)
+{
+    OrderedJsonObject body;
+    body.insert(QStringLiteral("status"), status);
+    if (customStatus && (customStatus->text || customStatus->emoji))
+        body.insertJson(QStringLiteral("custom_status"), customStatus->toJson());
+    if (activity)
+        body.insert(QStringLiteral("activity"), *activity);
+    const JsonBody request(body);
+    return meWrite(m_api.put(QStringLiteral("/me/presence"), request));
 }
 
 // ---- profile and presence ----
 
-QCoro::Task<> Workspace::setLook(LookChanges changes)
+QCoro::Task<> ProfileWrites::setLook(LookChanges changes)
 {
     OrderedJsonObject body;
     if (changes.displayName)
@@ -77,64 +106,66 @@ QCoro::Task<> Workspace::setLook(LookChanges changes)
     return meWrite(m_api.patch(QStringLiteral("/me"), body));
 }
 
-QCoro::Task<> Workspace::rename(QString displayName)
+QCoro::Task<> ProfileWrites::rename(QString displayName)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("display_name"), displayName);
     return meWrite(m_api.patch(QStringLiteral("/me"), body));
 }
 
-QCoro::Task<> Workspace::setAvatar(std::optional<QByteArray> bytes, std::optional<Crop> crop)
+QCoro::Task<> ProfileWrites::setAvatar(std::optional<QByteArray> bytes, std::optional<Crop> crop)
 {
-    return meWrite(putPicture(QStringLiteral("/me/avatar"), std::move(bytes), std::move(crop)));
+    return meWrite(putPicture(m_api, QStringLiteral("/me/avatar"), std::move(bytes), std::move(crop)));
 }
 
-QCoro::Task<> Workspace::setGuildAvatar(QString guildId, std::optional<QByteArray> bytes,
+QCoro::Task<> ProfileWrites::setGuildAvatar(QString guildId, std::optional<QByteArray> bytes,
                                         std::optional<Crop> crop)
 {
     QString path = guildPath(guildId, QStringLiteral("/profile/avatar"));
-    return membersWrite(guildId, putPicture(std::move(path), std::move(bytes), std::move(crop)));
+    return membersWrite(guildId, putPicture(m_api, std::move(path), std::move(bytes), std::move(crop)));
 }
 
-QCoro::Task<> Workspace::setGuildProfile(QString guildId, QString bio, QString nick)
+QCoro::Task<> ProfileWrites::setGuildProfile(QString guildId, QString bio, QString nick)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("nick"), nick).insert(QStringLiteral("bio"), bio);
     return membersWrite(guildId, m_api.put(guildPath(guildId, QStringLiteral("/profile")), body));
 }
 
-QCoro::Task<Showcase> Workspace::saveShowcase(Showcase showcase)
+QCoro::Task<Showcase> ProfileWrites::saveShowcase(Showcase showcase)
 {
     const JsonBody request = JsonBody::fromText(showcase.toJson());
     const JsonValue answer = co_await m_api.put(QStringLiteral("/me/showcase"), request);
     co_return Showcase::fromJson(answer);
 }
 
-QCoro::Task<Showcase> Workspace::myShowcase()
+QCoro::Task<Showcase> ProfileWrites::myShowcase()
 {
     const JsonValue answer = co_await m_api.get(QStringLiteral("/me/showcase"));
     co_return Showcase::fromJson(answer);
 }
 
-QCoro::Task<> Workspace::setStatus(QString status)
+QCoro::Task<> ProfileWrites::setStatus(QString status)
 {
-    return presence(std::move(status), m_me.customStatus, m_me.activity);
+    const Me &me = m_account.me();
+    return presence(std::move(status), me.customStatus, me.activity);
 }
 
-QCoro::Task<> Workspace::setCustomStatus(std::optional<CustomStatus> customStatus,
+QCoro::Task<> ProfileWrites::setCustomStatus(std::optional<CustomStatus> customStatus,
                                          std::optional<QString> activity)
 {
-    return presence(m_me.status, std::move(customStatus), std::move(activity));
+    return presence(m_account.me().status, std::move(customStatus), std::move(activity));
 }
 
-QCoro::Task<> Workspace::setPrivacy(PrivacyChanges changes)
+QCoro::Task<> ProfileWrites::setPrivacy(PrivacyChanges changes)
 {
+    const Me &me = m_account.me();
     OrderedJsonObject body;
     body.insert(QStringLiteral("friend_requests"),
-                changes.friendRequests.value_or(m_me.friendRequests))
+                changes.friendRequests.value_or(me.friendRequests))
         .insert(QStringLiteral("message_requests"),
-                changes.messageRequests.value_or(m_me.messageRequests))
-        .insert(QStringLiteral("show_game"), changes.showGame.value_or(m_me.showGame));
+                changes.messageRequests.value_or(me.messageRequests))
+        .insert(QStringLiteral("show_game"), changes.showGame.value_or(me.showGame));
     if (changes.recordPlay)
         body.insert(QStringLiteral("record_play"), *changes.recordPlay);
     if (changes.shareCommon)
@@ -144,14 +175,14 @@ QCoro::Task<> Workspace::setPrivacy(PrivacyChanges changes)
     const JsonBody request(body);
     QPointer self(this);
     co_await meWrite(m_api.put(QStringLiteral("/me/privacy"), request));
-    if (!self || m_disposed)
+    if (!self || m_root.isDisposed())
         co_return;
     // Whether games are watched and reported follows these two choices.
-    if ((changes.showGame || changes.recordPlay) && services.games)
-        services.games->look();
+    if (changes.showGame || changes.recordPlay)
+        m_root.services().games->look();
 }
 
-QCoro::Task<> Workspace::setIntro(QString state)
+QCoro::Task<> ProfileWrites::setIntro(QString state)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("state"), state);
@@ -160,19 +191,19 @@ QCoro::Task<> Workspace::setIntro(QString state)
 
 // ---- account ----
 
-QCoro::Task<QList<Device>> Workspace::devices()
+QCoro::Task<QList<Device>> ProfileWrites::devices()
 {
     const JsonValue answer = co_await m_api.get(QStringLiteral("/me/sessions"));
     model::requireList(answer);
     co_return model::list<Device>(answer);
 }
 
-QCoro::Task<> Workspace::endSession(QString sessionId)
+QCoro::Task<> ProfileWrites::endSession(QString sessionId)
 {
     co_await m_api.deleteResource(QStringLiteral("/me/sessions/") + pathSegment(sessionId));
 }
 
-QCoro::Task<QByteArray> Workspace::archive()
+QCoro::Task<QByteArray> ProfileWrites::archive()
 {
     const JsonValue answer = co_await m_api.get(QStringLiteral("/me/archive"));
     QByteArray text;
@@ -180,26 +211,26 @@ QCoro::Task<QByteArray> Workspace::archive()
     co_return text;
 }
 
-QCoro::Task<DiscordStart> Workspace::startDiscordLink()
+QCoro::Task<DiscordStart> ProfileWrites::startDiscordLink()
 {
     const JsonValue answer = co_await m_api.post(QStringLiteral("/me/discord"));
     co_return DiscordStart::fromJson(answer);
 }
 
-QCoro::Task<bool> Workspace::discordLinked(QString state)
+QCoro::Task<bool> ProfileWrites::discordLinked(QString state)
 {
     QPointer self(this);
     const JsonValue answer =
         co_await m_api.get(QStringLiteral("/auth/discord/") + pathSegment(state));
     if (discordPending(answer))
         co_return false;
-    if (!self || m_disposed)
+    if (!self || m_root.isDisposed())
         co_return true;
     co_await meWrite(m_api.get(QStringLiteral("/me")));
     co_return true;
 }
 
-QCoro::Task<> Workspace::unlinkDiscord()
+QCoro::Task<> ProfileWrites::unlinkDiscord()
 {
     return meWrite(m_api.deleteResource(QStringLiteral("/me/discord")));
 }

@@ -1,5 +1,7 @@
 // Sending a message: the pending copy under a client nonce, the uploads, the post, and what a
 // failure leaves behind.
+#include "state/workspace_messages.h"
+
 #include "state/workspace.h"
 
 #include "api/api.h"
@@ -42,7 +44,7 @@ QUrl uploadAddress(const JsonValue &slot)
 
 } // namespace
 
-QString Workspace::nonce()
+QString Messages::nonce()
 {
     static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     QString text(kNonceLength, Qt::Uninitialized);
@@ -51,17 +53,18 @@ QString Workspace::nonce()
     return text;
 }
 
-QCoro::Task<> Workspace::send(QString channelId, QString text, QList<Upload> files,
-                              std::optional<QString> replyTo,
-                              std::optional<ServerSticker> sticker)
+QCoro::Task<> Messages::send(QString channelId, QString text, QList<Upload> files,
+                             std::optional<QString> replyTo,
+                             std::optional<ServerSticker> sticker)
 {
     const QString key = nonce();
+    const Me &me = m_root.account().me();
     Message copy{
         .id = QStringLiteral("~") + key,
         .channelId = channelId,
-        .authorName = m_me.displayName,
-        .authorId = m_me.id,
-        .authorAvatarUrl = m_me.avatarUrl,
+        .authorName = me.displayName,
+        .authorId = me.id,
+        .authorAvatarUrl = me.avatarUrl,
         .nonce = key,
         .replyTo = std::move(replyTo),
         .createdAt = QDateTime::currentDateTime(),
@@ -82,31 +85,28 @@ QCoro::Task<> Workspace::send(QString channelId, QString text, QList<Upload> fil
     if (!files.isEmpty())
         m_uploads.insert(key, std::move(files));
 
-    const auto list = m_messages.find(channelId);
-    if (list == m_messages.end()) {
-        m_messages.insert(channelId, {copy});
-        m_listedIds.insert(channelId, {copy.id});
-    } else {
-        list->append(copy);
-        m_listedIds[channelId].insert(copy.id);
-    }
-    notifyListeners();
+    MessageList &list = m_lists[channelId];
+    list.append(copy);
+    tellInserted(channelId, list.size() - 1, 1);
+    m_root.notifyListeners();
     co_await deliver(std::move(copy));
 }
 
-QCoro::Task<> Workspace::retry(Message message)
+QCoro::Task<> Messages::retry(Message message)
 {
     // A copy that the server's own has replaced meanwhile is delivered already.
-    Message *held = find(message.channelId, message.id);
+    const auto [held, row] = find(message.channelId, message.id);
     if (!held || !held->failed)
         co_return;
     held->failed = false;
     held->pending = true;
-    notifyListeners();
-    co_await deliver(*held);
+    tellChanged(message.channelId, row);
+    m_root.notifyListeners();
+    Message copy = *held;
+    co_await deliver(std::move(copy));
 }
 
-QCoro::Task<> Workspace::deliver(Message message)
+QCoro::Task<> Messages::deliver(Message message)
 {
     QPointer self(this);
     const QString key = message.nonce.value_or(QString());
@@ -123,13 +123,13 @@ QCoro::Task<> Workspace::deliver(Message message)
             slotBody.insert(QStringLiteral("size"), qint64(upload.bytes().size()));
             const JsonBody slotRequest(slotBody);
             const QString slotPath = channelPath(channelId, QStringLiteral("/attachments"));
-            const JsonValue slot = co_await m_api.post(slotPath, slotRequest);
-            if (!self || m_disposed)
+            const JsonValue slot = co_await m_root.api().post(slotPath, slotRequest);
+            if (!self || m_root.isDisposed())
                 co_return;
             const QUrl address = uploadAddress(slot);
             QString slotId = slot["id"].text();
-            co_await m_api.upload(address, upload.bytes());
-            if (!self || m_disposed)
+            co_await m_root.api().upload(address, upload.bytes());
+            if (!self || m_root.isDisposed())
                 co_return;
             upload.setId(std::move(slotId));
         }
@@ -149,8 +149,8 @@ QCoro::Task<> Workspace::deliver(Message message)
             body.insert(QStringLiteral("sticker_id"), message.sticker->id);
         const JsonBody request(body);
         const QString path = channelPath(channelId, QStringLiteral("/messages"));
-        const JsonValue answer = co_await m_api.post(path, request);
-        if (!self || m_disposed)
+        const JsonValue answer = co_await m_root.api().post(path, request);
+        if (!self || m_root.isDisposed())
             co_return;
         Message delivered = Message::fromJson(answer);
         m_uploads.remove(key);
@@ -161,29 +161,28 @@ QCoro::Task<> Workspace::deliver(Message message)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || m_disposed)
+    if (!self || m_root.isDisposed())
         co_return;
 
     if (failure) {
         // The copy may be gone: replaced by the server's own through the gateway, or dropped
         // with the channel's list.
-        if (Message *copy = find(channelId, message.id)) {
-            copy->pending = false;
-            copy->failed = true;
-        }
         if (isRefused) {
-            const auto list = m_messages.find(channelId);
-            if (list != m_messages.end())
-                list->removeIf([&](const Message &m) { return m.id == message.id; });
+            removeMessage(channelId, message.id);
             m_uploads.remove(key);
-            notifyListeners();
+            m_root.notifyListeners();
             std::rethrow_exception(failure);
         }
+        if (const auto [copy, row] = find(channelId, message.id); copy) {
+            copy->pending = false;
+            copy->failed = true;
+            tellChanged(channelId, row);
+        }
     }
-    notifyListeners();
+    m_root.notifyListeners();
 }
 
-void Workspace::typing(const QString &channelId)
+void Messages::typing(const QString &channelId)
 {
-    m_gateway.typing(channelId);
+    m_root.gateway().typing(channelId);
 }

@@ -1,14 +1,32 @@
-// What the store asks of the services of the game, team, partner and GIF features. Each feature
-// implements its interface when it is built and puts its service into the store's
-// WorkspaceServices; until then the store holds none and skips what it would have asked.
+// What the store asks of the world around it: the voice engine's rooms, the shell's room game
+// notice and the services of the game, team, partner and GIF features. Each is handed to the
+// store when it is made; one that is not given does nothing, so a use is gated only by its
+// feature.
 #pragma once
 
-#include "state/gifs.h"
-
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
+
+// The media rooms the voice engine is in.
+class RoomDirectory
+{
+public:
+    virtual ~RoomDirectory() = default;
+    // The remote accounts in the media room of a channel; none when the engine is not in it.
+    virtual std::optional<QStringList> remoteAccountsIn(const QString &channelId) const = 0;
+};
+
+// The shell's notice of a game picked in a voice room.
+class RoomGameNotice
+{
+public:
+    virtual ~RoomGameNotice() = default;
+    virtual void onRoomGame(const QString &channelId, const QString &actorId,
+                            const std::optional<QString> &gameId, const QString &id) = 0;
+};
 
 // The watch of the game running on this computer.
 class GameWatchService
@@ -29,6 +47,8 @@ public:
     virtual ~GameCatalogService() = default;
     // Empties its caches and refuses further requests.
     virtual void close() = 0;
+    // The name a team search for the game goes by; none when the game is not known yet.
+    virtual std::optional<QString> teamName(const QString &gameId) const = 0;
 };
 
 // The partner-matching store.
@@ -87,14 +107,27 @@ public:
     virtual void syncMatches() = 0;
 };
 
+// The GIF search.
+class GifService
+{
+public:
+    virtual ~GifService() = default;
+    // READY brought another key: the client made for the old one goes.
+    virtual void keyChanged() = 0;
+};
+
 struct WorkspaceServices
 {
+    std::unique_ptr<RoomDirectory> rooms;
+    std::unique_ptr<RoomGameNotice> roomGames;
     std::unique_ptr<GameWatchService> games;
     std::unique_ptr<GameCatalogService> catalog;
     std::unique_ptr<PartnerService> partners;
     std::unique_ptr<FeedbackService> feedback;
     std::unique_ptr<TeamFinderService> teamFinder;
     std::unique_ptr<TeamSearchService> teams;
-    // Made for the current GIF key; dropped when READY brings another.
-    std::unique_ptr<Klipy> gifClient;
+    std::unique_ptr<GifService> gifs;
+
+    // Puts a service that does nothing wherever none was given.
+    void fillGaps();
 };

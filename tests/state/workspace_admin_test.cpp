@@ -58,70 +58,70 @@ void PrintTo(const WriteCase &c, std::ostream *out)
 const WriteCase kWrites[] = {
     {"update_guild",
      [](Workspace &s) {
-         return s.updateGuild("20", {.name = "N", .about = "A", .coverScene = "dusk"});
+         return s.admin().updateGuild("20", {.name = "N", .about = "A", .coverScene = "dusk"});
      },
      {R"(PATCH /api/v1/guilds/20 {"name":"N","about":"A","cover_scene":"dusk"})", kReload}},
-    {"update_guild_about_only", [](Workspace &s) { return s.updateGuild("20", {.about = ""}); },
+    {"update_guild_about_only", [](Workspace &s) { return s.admin().updateGuild("20", {.about = ""}); },
      {R"(PATCH /api/v1/guilds/20 {"about":""})", kReload}},
     {"remove_guild_picture",
-     [](Workspace &s) { return s.setGuildPicture("20", "cover", std::nullopt); },
+     [](Workspace &s) { return s.admin().setGuildPicture("20", "cover", std::nullopt); },
      {"DELETE /api/v1/guilds/20/pictures/cover", kReload}},
-    {"transfer_guild", [](Workspace &s) { return s.transferGuild("20", "5"); },
+    {"transfer_guild", [](Workspace &s) { return s.admin().transferGuild("20", "5"); },
      {R"(PUT /api/v1/guilds/20/owner {"account_id":"5"})", kReload}},
-    {"delete_role", [](Workspace &s) { return s.deleteRole("20", "r/1?"); },
+    {"delete_role", [](Workspace &s) { return s.admin().deleteRole("20", "r/1?"); },
      {"DELETE /api/v1/guilds/20/roles/r%2F1%3F", kReload}},
-    {"member_roles", [](Workspace &s) { return s.setMemberRoles("20", "5", {"r2", "r1"}); },
+    {"member_roles", [](Workspace &s) { return s.admin().setMemberRoles("20", "5", {"r2", "r1"}); },
      {R"(PUT /api/v1/guilds/20/members/5/roles {"role_ids":["r2","r1"]})", kReload}},
     {"create_channel",
      [](Workspace &s) {
-         return s.saveChannel("20", std::nullopt,
+         return s.admin().saveChannel("20", std::nullopt,
                               channelBody({{"kind", "text"}, {"name", "x"}, {"private", false}}));
      },
      {R"(POST /api/v1/guilds/20/channels {"kind":"text","name":"x","private":false})", kReload}},
     {"save_channel",
      [](Workspace &s) {
-         return s.saveChannel("20", "201", channelBody({{"name", "y"}, {"topic", "t"}}));
+         return s.admin().saveChannel("20", "201", channelBody({{"name", "y"}, {"topic", "t"}}));
      },
      {R"(PUT /api/v1/channels/201 {"name":"y","topic":"t"})", kReload}},
-    {"delete_channel", [](Workspace &s) { return s.deleteChannel("20", "201"); },
+    {"delete_channel", [](Workspace &s) { return s.admin().deleteChannel("20", "201"); },
      {"DELETE /api/v1/channels/201", kReload}},
-    {"move_voice", [](Workspace &s) { return s.moveVoice("20", "5", "202"); },
+    {"move_voice", [](Workspace &s) { return s.admin().moveVoice("20", "5", "202"); },
      {R"(PATCH /api/v1/guilds/20/voice/5 {"channel_id":"202"})"}},
-    {"disconnect_voice", [](Workspace &s) { return s.moveVoice("20", "5", std::nullopt); },
+    {"disconnect_voice", [](Workspace &s) { return s.admin().moveVoice("20", "5", std::nullopt); },
      {R"(PATCH /api/v1/guilds/20/voice/5 {"channel_id":null})"}},
-    {"revoke_invite", [](Workspace &s) { return s.revokeInvite("ab/c d"); },
+    {"revoke_invite", [](Workspace &s) { return s.admin().revokeInvite("ab/c d"); },
      {"DELETE /api/v1/invites/ab%2Fc%20d"}},
-    {"unban", [](Workspace &s) { return s.unban("20", "5"); }, {"DELETE /api/v1/guilds/20/bans/5"}},
-    {"ban", [](Workspace &s) { return s.ban("20", "5", "spam"); },
+    {"unban", [](Workspace &s) { return s.admin().unban("20", "5"); }, {"DELETE /api/v1/guilds/20/bans/5"}},
+    {"ban", [](Workspace &s) { return s.admin().ban("20", "5", "spam"); },
      {R"(PUT /api/v1/guilds/20/bans/5 {"reason":"spam"})", kReload}},
-    {"kick", [](Workspace &s) { return s.kick("20", "5", ""); },
+    {"kick", [](Workspace &s) { return s.admin().kick("20", "5", ""); },
      {R"(POST /api/v1/guilds/20/members/5/kick {"reason":""})", kReload}},
-    {"timeout", [](Workspace &s) { return s.timeout("20", "5", 600, "calm"); },
+    {"timeout", [](Workspace &s) { return s.admin().timeout("20", "5", 600, "calm"); },
      {R"(PUT /api/v1/guilds/20/members/5/timeout {"seconds":600,"reason":"calm"})", kReload}},
-    {"timeout_lifted", [](Workspace &s) { return s.timeout("20", "5", 0, ""); },
+    {"timeout_lifted", [](Workspace &s) { return s.admin().timeout("20", "5", 0, ""); },
      {R"(PUT /api/v1/guilds/20/members/5/timeout {"seconds":0,"reason":""})", kReload}},
     {"report_without_comment",
      [](Workspace &s) {
-         return s.report("message", {{"message_id", "7"}, {"channel_id", "101"}}, "", "spam");
+         return s.admin().report("message", {{"message_id", "7"}, {"channel_id", "101"}}, "", "spam");
      },
      {R"(POST /api/v1/reports {"kind":"message","message_id":"7","channel_id":"101","reason":"spam"})"}},
     {"report_with_comment",
-     [](Workspace &s) { return s.report("user", {{"account_id", "5"}}, "rude", "abuse"); },
+     [](Workspace &s) { return s.admin().report("user", {{"account_id", "5"}}, "rude", "abuse"); },
      {R"(POST /api/v1/reports {"kind":"user","account_id":"5","reason":"abuse","comment":"rude"})"}},
-    {"rename_emoji", [](Workspace &s) { return s.renameEmoji("20", "e1", "wave"); },
+    {"rename_emoji", [](Workspace &s) { return s.admin().renameEmoji("20", "e1", "wave"); },
      {R"(PATCH /api/v1/guilds/20/emojis/e1 {"name":"wave"})", kExpressions}},
-    {"delete_emoji", [](Workspace &s) { return s.deleteEmoji("20", "e:1"); },
+    {"delete_emoji", [](Workspace &s) { return s.admin().deleteEmoji("20", "e:1"); },
      {"DELETE /api/v1/guilds/20/emojis/e%3A1", kExpressions}},
-    {"update_sticker", [](Workspace &s) { return s.updateSticker("20", "s1", "cat", "x"); },
+    {"update_sticker", [](Workspace &s) { return s.admin().updateSticker("20", "s1", "cat", "x"); },
      {R"(PATCH /api/v1/guilds/20/stickers/s1 {"name":"cat","emoji":"x"})", kExpressions}},
-    {"delete_sticker", [](Workspace &s) { return s.deleteSticker("20", "s1"); },
+    {"delete_sticker", [](Workspace &s) { return s.admin().deleteSticker("20", "s1"); },
      {"DELETE /api/v1/guilds/20/stickers/s1", kExpressions}},
-    {"create_sound", [](Workspace &s) { return s.createSound("20", "u1", "horn", "x", 100, 2100); },
+    {"create_sound", [](Workspace &s) { return s.admin().createSound("20", "u1", "horn", "x", 100, 2100); },
      {R"(POST /api/v1/guilds/20/sounds {"upload_id":"u1","name":"horn","emoji":"x","start_ms":100,"end_ms":2100})",
       kExpressions}},
-    {"update_sound", [](Workspace &s) { return s.updateSound("20", "so1", "horn", "y"); },
+    {"update_sound", [](Workspace &s) { return s.admin().updateSound("20", "so1", "horn", "y"); },
      {R"(PATCH /api/v1/guilds/20/sounds/so1 {"name":"horn","emoji":"y"})", kExpressions}},
-    {"delete_sound", [](Workspace &s) { return s.deleteSound("20", "so1"); },
+    {"delete_sound", [](Workspace &s) { return s.admin().deleteSound("20", "so1"); },
      {"DELETE /api/v1/guilds/20/sounds/so1", kExpressions}},
 };
 
@@ -157,7 +157,7 @@ void PrintTo(const RefreshCase &c, std::ostream *out)
     *out << c.name;
 }
 
-const StoreCall kBan = [](Workspace &s) { return s.ban("20", "5", "spam"); };
+const StoreCall kBan = [](Workspace &s) { return s.admin().ban("20", "5", "spam"); };
 
 const RefreshCase kRefreshes[] = {
     {"reload_refused_is_swallowed", kBan, "/api/v1/guilds/20",
@@ -167,7 +167,7 @@ const RefreshCase kRefreshes[] = {
     {"reload_unreachable_reaches_the_caller", kBan, "/api/v1/guilds/20", FakeReply::hangUp(),
      Outcome::Unreachable, "10,20"},
     {"expressions_refused_fails_the_call",
-     [](Workspace &s) { return s.deleteEmoji("20", "e1"); }, "/api/v1/guilds/20/expressions",
+     [](Workspace &s) { return s.admin().deleteEmoji("20", "e1"); }, "/api/v1/guilds/20/expressions",
      FakeReply::json(500, R"({"error":"internal"})"), Outcome::Refused, "10,20"},
 };
 
@@ -182,8 +182,8 @@ TEST_P(WorkspaceFailedRefresh, LeavesTheWriteDone)
     backend.on("DELETE", "/api/v1/guilds/20/emojis/e1", FakeReply::raw(204));
     backend.on("GET", GetParam().refreshPath, GetParam().refresh);
     EXPECT_EQ(outcomeOf(GetParam().call(*store)), GetParam().outcome);
-    EXPECT_EQ(store->guildOrder().join(','), GetParam().guildOrder);
-    EXPECT_EQ(store->guildId(), "10");
+    EXPECT_EQ(store->servers().guildOrder().join(','), GetParam().guildOrder);
+    EXPECT_EQ(store->place().guildId(), "10");
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceFailedRefresh, testing::ValuesIn(kRefreshes),
@@ -215,17 +215,17 @@ void PrintTo(const UploadCase &c, std::ostream *out)
 const Crop kCrop{.x = 1, .y = 2, .size = 3};
 
 const UploadCase kUploads[] = {
-    {"emoji", [](Workspace &s) { return s.createEmoji("20", "png", "wave", kCrop); },
+    {"emoji", [](Workspace &s) { return s.admin().createEmoji("20", "png", "wave", kCrop); },
      {R"(POST /api/v1/guilds/20/emojis {"upload_id":"u1","name":"wave","crop":{"x":1,"y":2,"size":3}})",
       kExpressions}},
-    {"sticker", [](Workspace &s) { return s.createSticker("20", "png", "cat", "x", kCrop); },
+    {"sticker", [](Workspace &s) { return s.admin().createSticker("20", "png", "cat", "x", kCrop); },
      {R"(POST /api/v1/guilds/20/stickers {"upload_id":"u1","name":"cat","emoji":"x","crop":{"x":1,"y":2,"size":3}})",
       kExpressions}},
-    {"guild_icon", [](Workspace &s) { return s.setGuildPicture("20", "icon", "png", kCrop); },
+    {"guild_icon", [](Workspace &s) { return s.admin().setGuildPicture("20", "icon", "png", kCrop); },
      {R"(PUT /api/v1/guilds/20/pictures/icon {"upload_id":"u1","crop":{"x":1,"y":2,"size":3}})",
       kReload}},
     {"guild_cover_uncropped",
-     [](Workspace &s) { return s.setGuildPicture("20", "cover", "png"); },
+     [](Workspace &s) { return s.admin().setGuildPicture("20", "cover", "png"); },
      {R"(PUT /api/v1/guilds/20/pictures/cover {"upload_id":"u1"})", kReload}},
 };
 
@@ -258,7 +258,7 @@ TEST_F(WorkspaceAdmin, UploadGoesOnlyToAWebAddress)
     backend.on("POST", "/api/v1/uploads/image",
                FakeReply::json(200, R"({"upload_url":"file:///tmp/x","upload_id":"u1"})"));
     mark();
-    EXPECT_EQ(outcomeOf(store->uploadImage("png")), Outcome::Malformed);
+    EXPECT_EQ(outcomeOf(store->admin().uploadImage("png")), Outcome::Malformed);
     EXPECT_EQ(sent(), QStringList{"POST /api/v1/uploads/image"});
 }
 
@@ -268,7 +268,7 @@ TEST_F(WorkspaceAdmin, SoundProbeKeepsTheUploadForTheSound)
     backend.on("POST", "/api/v1/guilds/20/sounds/probe",
                FakeReply::json(200, R"({"duration_ms":9000,"start_ms":1200,"peaks":[1,5]})"));
     mark();
-    const auto [uploadId, probe] = runTask(store->probeSound("20", "ogg"));
+    const auto [uploadId, probe] = runTask(store->admin().probeSound("20", "ogg"));
     EXPECT_EQ(uploadId, "u1");
     EXPECT_EQ(probe.durationMs, 9000);
     EXPECT_EQ(probe.startMs, 1200);
@@ -285,17 +285,17 @@ TEST_F(WorkspaceAdmin, CreatedServerIsReloadedAndOpened)
     const JsonValue file =
         JsonValue::parse(R"({"format":"tarvolin-server-template","version":1,"channels":[]})");
     mark();
-    EXPECT_EQ(runTask(store->createGuild("Crew", "gaming", file)), "30");
+    EXPECT_EQ(runTask(store->admin().createGuild("Crew", "gaming", file)), "30");
     const QStringList requests = sent();
     EXPECT_EQ(requests.value(0), R"(POST /api/v1/guilds {"name":"Crew","template":"gaming","template_data":{"format":"tarvolin-server-template","version":1,"channels":[]}})");
     EXPECT_EQ(requests.value(1), "GET /api/v1/guilds/30");
-    EXPECT_EQ(store->guildOrder(), (QStringList{"10", "20", "30"}));
-    EXPECT_EQ(store->guildId(), "30");
-    EXPECT_EQ(store->channelId(), "301");
+    EXPECT_EQ(store->servers().guildOrder(), (QStringList{"10", "20", "30"}));
+    EXPECT_EQ(store->place().guildId(), "30");
+    EXPECT_EQ(store->place().channelId(), "301");
 
     settle();   // the loads of the opened server
     mark();
-    runTask(store->createGuild("Plain"));
+    runTask(store->admin().createGuild("Plain"));
     EXPECT_EQ(sent().value(0), R"(POST /api/v1/guilds {"name":"Plain"})");
 }
 
@@ -304,15 +304,15 @@ TEST_F(WorkspaceAdmin, LeavingOrDeletingDropsTheServer)
     backend.on("DELETE", "/api/v1/guilds/10/membership", FakeReply::raw(204));
     backend.on("DELETE", "/api/v1/guilds/20", FakeReply::raw(204));
     const int before = changes;
-    runTask(store->leaveGuild("10"));
+    runTask(store->admin().leaveGuild("10"));
     EXPECT_EQ(changes, before + 1);
-    EXPECT_EQ(store->guildOrder(), QStringList{"20"});
-    EXPECT_EQ(store->guildId(), "20");
-    EXPECT_EQ(store->channelId(), "201");
-    EXPECT_FALSE(store->messages().contains("101"));
-    runTask(store->deleteGuild("20"));
-    EXPECT_TRUE(store->guildOrder().isEmpty());
-    EXPECT_TRUE(store->home());
+    EXPECT_EQ(store->servers().guildOrder(), QStringList{"20"});
+    EXPECT_EQ(store->place().guildId(), "20");
+    EXPECT_EQ(store->place().channelId(), "201");
+    EXPECT_FALSE(store->messages().hasList("101"));
+    runTask(store->admin().deleteGuild("20"));
+    EXPECT_TRUE(store->servers().guildOrder().isEmpty());
+    EXPECT_TRUE(store->place().home());
 }
 
 TEST_F(WorkspaceAdmin, TemplatesAndExportsComeAsSent)
@@ -321,13 +321,13 @@ TEST_F(WorkspaceAdmin, TemplatesAndExportsComeAsSent)
                FakeReply::json(200, R"([{"key":"gaming","name":"Gaming"},{"key":"study"}])"));
     backend.on("GET", "/api/v1/guilds/20/template",
                FakeReply::json(200, R"({"format":"tarvolin-server-template","version":1})"));
-    const QList<JsonValue> templates = runTask(store->serverTemplates());
+    const QList<JsonValue> templates = runTask(store->admin().serverTemplates());
     ASSERT_EQ(templates.size(), 2);
     EXPECT_EQ(templates[1].toJsonText(), R"({"key":"study"})");
-    EXPECT_EQ(runTask(store->exportGuild("20")).toJsonText(),
+    EXPECT_EQ(runTask(store->admin().exportGuild("20")).toJsonText(),
               R"({"format":"tarvolin-server-template","version":1})");
     backend.on("GET", "/api/v1/guild-templates", FakeReply::json(200, R"([{"key":"a"},3])"));
-    EXPECT_EQ(outcomeOf(store->serverTemplates()), Outcome::Malformed);
+    EXPECT_EQ(outcomeOf(store->admin().serverTemplates()), Outcome::Malformed);
 }
 
 TEST_F(WorkspaceAdmin, SavedRoleIsReturnedAfterTheReload)
@@ -337,10 +337,10 @@ TEST_F(WorkspaceAdmin, SavedRoleIsReturnedAfterTheReload)
     backend.on("PUT", "/api/v1/guilds/20/roles/r9", FakeReply::json(200, role));
     mark();
     const Role created =
-        runTask(store->saveRole("20", std::nullopt, "Mod", {"kickMembers", "banMembers"},
+        runTask(store->admin().saveRole("20", std::nullopt, "Mod", {"kickMembers", "banMembers"},
                                 0xFF0000));
     EXPECT_EQ(created.id, "r9");
-    runTask(store->saveRole("20", "r9", "Mod", {}));
+    runTask(store->admin().saveRole("20", "r9", "Mod", {}));
     EXPECT_EQ(sent(),
               (QStringList{R"(POST /api/v1/guilds/20/roles {"name":"Mod","color":16711680,"permissions":["banMembers","kickMembers"]})",
                            kReload, R"(PUT /api/v1/guilds/20/roles/r9 {"name":"Mod","permissions":[]})",
@@ -354,8 +354,8 @@ TEST_F(WorkspaceAdmin, InviteDefaultsToSevenDaysAndUnlimitedUses)
     backend.on("POST", "/api/v1/guilds/20/invites",
                FakeReply::json(200, R"({"code":"AbCd","inviter_id":"1","max_uses":5})"));
     mark();
-    EXPECT_EQ(runTask(store->createInvite("20")).code, "AbCd");
-    runTask(store->createInvite("20", "201", {.maxUses = 5, .ttlSeconds = 3600}));
+    EXPECT_EQ(runTask(store->admin().createInvite("20")).code, "AbCd");
+    runTask(store->admin().createInvite("20", "201", {.maxUses = 5, .ttlSeconds = 3600}));
     EXPECT_EQ(sent(), (QStringList{R"(POST /api/v1/guilds/20/invites {"ttl_seconds":604800,"max_uses":0})",
                                    R"(POST /api/v1/guilds/20/invites {"ttl_seconds":3600,"max_uses":5,"channel_id":"201"})"}));
 }
@@ -364,21 +364,21 @@ TEST_F(WorkspaceAdmin, InviteLinksAndCodesReachTheServerAsCodes)
 {
     backend.on("GET", "/api/v1/invites/AbCd",
                FakeReply::json(200, R"({"guild_id":"30","guild_name":"Crew","member_count":4})"));
-    const QString link = store->inviteLink("AbCd");
+    const QString link = store->admin().inviteLink("AbCd");
     EXPECT_EQ(link, backend.baseUrl().toString() + "/invite/AbCd");
-    const InvitePreview preview = runTask(store->previewInvite(" " + link + " "));
+    const InvitePreview preview = runTask(store->admin().previewInvite(" " + link + " "));
     EXPECT_EQ(preview.code, "AbCd");
     EXPECT_EQ(preview.guildName, "Crew");
-    EXPECT_EQ(store->inviteIn("join " + link + " now"), "AbCd");
+    EXPECT_EQ(store->admin().inviteIn("join " + link + " now"), "AbCd");
 
     scriptGuild30();
     backend.on("POST", "/api/v1/invites/Ab%3FCd",
                FakeReply::json(200, R"({"guild_id":"30","channel_id":"301"})"));
     mark();
-    EXPECT_EQ(runTask(store->join("Ab?Cd")), "301");
+    EXPECT_EQ(runTask(store->admin().join("Ab?Cd")), "301");
     EXPECT_EQ(sent().mid(0, 2),
               (QStringList{"POST /api/v1/invites/Ab%3FCd", "GET /api/v1/guilds/30"}));
-    EXPECT_EQ(store->guildId(), "30");
+    EXPECT_EQ(store->place().guildId(), "30");
 }
 
 TEST_F(WorkspaceAdmin, ListsReadEveryElement)
@@ -390,14 +390,14 @@ TEST_F(WorkspaceAdmin, ListsReadEveryElement)
                                         + R"(,"created_at":"2026-01-02T03:04:05Z"}])"));
     backend.on("GET", "/api/v1/guilds/20/audit",
                FakeReply::json(200, R"([{"action":"role.update","created_at":"2026-01-02T03:04:05Z"}])"));
-    EXPECT_EQ(runTask(store->invites("20")).value(0).code, "AbCd");
-    const QList<Ban> bans = runTask(store->bans("20"));
+    EXPECT_EQ(runTask(store->admin().invites("20")).value(0).code, "AbCd");
+    const QList<Ban> bans = runTask(store->admin().bans("20"));
     ASSERT_EQ(bans.size(), 1);
     EXPECT_EQ(bans[0].member.displayName, "Five");
     EXPECT_EQ(bans[0].reason, "");
-    EXPECT_EQ(runTask(store->audit("20")).value(0).action, "role.update");
+    EXPECT_EQ(runTask(store->admin().audit("20")).value(0).action, "role.update");
     backend.on("GET", "/api/v1/guilds/20/bans", FakeReply::json(200, "{}"));
-    EXPECT_EQ(outcomeOf(store->bans("20")), Outcome::Malformed);
+    EXPECT_EQ(outcomeOf(store->admin().bans("20")), Outcome::Malformed);
 }
 
 // ---- notification settings ----
@@ -409,11 +409,11 @@ TEST_F(WorkspaceAdmin, NotifySettingTakesTheAnswer)
     const QDateTime forever(QDate(9999, 12, 31), QTime(0, 0), Qt::UTC);
     mark();
     const int before = changes;
-    runTask(store->setNotify("101", "nothing", forever));
+    runTask(store->servers().setNotify("101", "nothing", forever));
     EXPECT_EQ(changes, before + 1);
-    EXPECT_EQ(store->notifySettings().find("101")->level, "nothing");
-    EXPECT_TRUE(store->muted("101"));
-    runTask(store->setNotify("101", "all"));
+    EXPECT_EQ(store->servers().notifySettings().find("101")->level, "nothing");
+    EXPECT_TRUE(store->servers().muted("101"));
+    runTask(store->servers().setNotify("101", "all"));
     EXPECT_EQ(sent(), (QStringList{R"(PUT /api/v1/me/notifications/101 {"level":"nothing","muted_until":"9999-12-31T00:00:00.000Z"})",
                                    R"(PUT /api/v1/me/notifications/101 {"level":"all"})"}));
 }

@@ -58,7 +58,7 @@ protected:
     QStringList held() const
     {
         QStringList channels;
-        for (const auto &[channel, draft] : store->drafts())
+        for (const auto &[channel, draft] : store->messages().drafts())
             channels << channel;
         return channels;
     }
@@ -74,15 +74,15 @@ protected:
 
 TEST_F(WorkspaceDrafts, RapidEditsStoreOnceAfterThePause)
 {
-    store->keepDraft("101", Draft{.text = "h", .selectionStart = 1, .selectionEnd = 1});
-    store->keepDraft("101", Draft{.text = "hi", .selectionStart = 2, .selectionEnd = 2});
+    store->messages().keepDraft("101", Draft{.text = "h", .selectionStart = 1, .selectionEnd = 1});
+    store->messages().keepDraft("101", Draft{.text = "hi", .selectionStart = 2, .selectionEnd = 2});
     EXPECT_EQ(secure->operations, 0);
     ASSERT_TRUE(waitForStores(1));
     EXPECT_EQ(secure->values().value("tarvolin.of.1"), R"({"drafts":{"101":{"t":"hi","s":2,"e":2}}})");
 
     // One character typed and deleted again: added, removed, one store without the channel.
-    store->keepDraft("102", Draft{.text = "x"});
-    store->keepDraft("102", Draft{});
+    store->messages().keepDraft("102", Draft{.text = "x"});
+    store->messages().keepDraft("102", Draft{});
     ASSERT_TRUE(waitForStores(2));
     settle();
     EXPECT_EQ(secure->operations, 2);
@@ -91,16 +91,16 @@ TEST_F(WorkspaceDrafts, RapidEditsStoreOnceAfterThePause)
 
 TEST_F(WorkspaceDrafts, EmptyDraftOfAChannelWithoutOneChangesNothing)
 {
-    store->keepDraft("102", Draft{.text = "  \n"});
+    store->messages().keepDraft("102", Draft{.text = "  \n"});
     waitUntil([] { return false; }, 150);
     EXPECT_EQ(secure->operations, 0);
-    EXPECT_TRUE(store->drafts().isEmpty());
+    EXPECT_TRUE(store->messages().drafts().isEmpty());
 }
 
 TEST_F(WorkspaceDrafts, FiftyNewestAreStoredAndComeBackInTheirOrder)
 {
     for (int i = 0; i <= 50; ++i)
-        store->keepDraft(QString("c%1").arg(i), Draft{.text = QString("draft %1").arg(i)});
+        store->messages().keepDraft(QString("c%1").arg(i), Draft{.text = QString("draft %1").arg(i)});
     ASSERT_TRUE(waitForStores(1));
     QStringList newestFirst;
     for (int i = 50; i >= 1; --i)
@@ -111,11 +111,11 @@ TEST_F(WorkspaceDrafts, FiftyNewestAreStoredAndComeBackInTheirOrder)
     QStringList oldestFirst = newestFirst;
     std::reverse(oldestFirst.begin(), oldestFirst.end());
     EXPECT_EQ(held(), oldestFirst);
-    EXPECT_EQ(store->drafts().find("c7")->text, "draft 7");
+    EXPECT_EQ(store->messages().drafts().find("c7")->text, "draft 7");
 
     // The oldest changed becomes the newest.
     const int before = secure->operations;
-    store->keepDraft("c1", Draft{.text = "again"});
+    store->messages().keepDraft("c1", Draft{.text = "again"});
     ASSERT_TRUE(waitForStores(before + 1));
     EXPECT_EQ(stored().value(0), "c1");
     EXPECT_EQ(stored().size(), 50);
@@ -123,26 +123,26 @@ TEST_F(WorkspaceDrafts, FiftyNewestAreStoredAndComeBackInTheirOrder)
 
 TEST_F(WorkspaceDrafts, DisposalStoresAPendingChangeAtOnce)
 {
-    store->keepDraft("101", Draft{.text = "bye"});
+    store->messages().keepDraft("101", Draft{.text = "bye"});
     store->dispose();
     EXPECT_EQ(stored(), QStringList{"101"});
     EXPECT_EQ(drafting->drafts("1").value(0).second["t"].text(), "bye");
 
     // A composer closing after the store still keeps its last change.
-    store->keepDraft("102", Draft{.text = "late"});
+    store->messages().keepDraft("102", Draft{.text = "late"});
     EXPECT_EQ(stored(), (QStringList{"102", "101"}));
 }
 
 TEST_F(WorkspaceDrafts, MarksShowForHeldPlacesOtherThanTheOpenOne)
 {
-    store->keepDraft("101", Draft{.text = "open"});
-    store->keepDraft("102", Draft{.replyTo = "420"});   // a reply alone is kept
-    store->keepDraft("999", Draft{.text = "gone"});
-    EXPECT_EQ(store->channelId(), "101");
-    EXPECT_FALSE(store->hasDraft("101"));
-    EXPECT_TRUE(store->hasDraft("102"));
-    EXPECT_FALSE(store->hasDraft("999"));
-    EXPECT_FALSE(store->hasDraft("201"));
+    store->messages().keepDraft("101", Draft{.text = "open"});
+    store->messages().keepDraft("102", Draft{.replyTo = "420"});   // a reply alone is kept
+    store->messages().keepDraft("999", Draft{.text = "gone"});
+    EXPECT_EQ(store->place().channelId(), "101");
+    EXPECT_FALSE(store->messages().hasDraft("101"));
+    EXPECT_TRUE(store->messages().hasDraft("102"));
+    EXPECT_FALSE(store->messages().hasDraft("999"));
+    EXPECT_FALSE(store->messages().hasDraft("201"));
     EXPECT_EQ(held(), (QStringList{"101", "102", "999"}));
 }
 
@@ -154,7 +154,7 @@ TEST_F(WorkspaceDrafts, UnreadableStoredDraftsAreLeftOut)
                               {"104", R"({"t":"  "})"}});
     restart();
     EXPECT_EQ(held(), QStringList{"101"});
-    const Draft &draft = *store->drafts().find("101");
+    const Draft &draft = *store->messages().drafts().find("101");
     EXPECT_EQ(draft.selectionStart, -1);
     EXPECT_EQ(draft.selectionEnd, -1);
     EXPECT_FALSE(draft.replyTo);

@@ -105,7 +105,8 @@ inline QByteArray messageJson(const QByteArray &id, const QByteArray &channel = 
            + "}";
 }
 
-// The game, team and partner services, each writing its calls into one log.
+// The voice engine's rooms, the shell's notice and the game, team, partner and GIF services,
+// each writing its calls into one log and answering from it.
 struct ServiceLog
 {
     QStringList calls;
@@ -113,6 +114,47 @@ struct ServiceLog
     QHash<QString, TeamSearchService::RoomSearch> roomSearches;   // by voice room
     QHash<QString, QString> partnerNames;
     QHash<QString, QString> teamNames;
+    QHash<QString, QStringList> rooms;            // the voice engine's rooms by channel
+    QHash<QString, QString> gameTeamNames;        // the catalog's team names by game
+};
+
+class LoggedRooms : public RoomDirectory
+{
+public:
+    explicit LoggedRooms(ServiceLog &log) : m_log(log) {}
+    std::optional<QStringList> remoteAccountsIn(const QString &channelId) const override
+    {
+        const auto room = m_log.rooms.constFind(channelId);
+        return room == m_log.rooms.cend() ? std::nullopt : std::optional(*room);
+    }
+
+private:
+    ServiceLog &m_log;
+};
+
+class LoggedRoomGames : public RoomGameNotice
+{
+public:
+    explicit LoggedRoomGames(ServiceLog &log) : m_log(log) {}
+    void onRoomGame(const QString &channelId, const QString &actorId,
+                    const std::optional<QString> &gameId, const QString &id) override
+    {
+        m_log.calls.append("room.game " + channelId + " " + actorId + " " + gameId.value_or("-")
+                           + " " + id);
+    }
+
+private:
+    ServiceLog &m_log;
+};
+
+class LoggedGifs : public GifService
+{
+public:
+    explicit LoggedGifs(ServiceLog &log) : m_log(log) {}
+    void keyChanged() override { m_log.calls.append("gifs.key"); }
+
+private:
+    ServiceLog &m_log;
 };
 
 class LoggedGames : public GameWatchService
@@ -132,6 +174,11 @@ class LoggedCatalog : public GameCatalogService
 public:
     explicit LoggedCatalog(ServiceLog &log) : m_log(log) {}
     void close() override { m_log.calls.append("catalog.close"); }
+    std::optional<QString> teamName(const QString &gameId) const override
+    {
+        const auto name = m_log.gameTeamNames.constFind(gameId);
+        return name == m_log.gameTeamNames.cend() ? std::nullopt : std::optional(*name);
+    }
 
 private:
     ServiceLog &m_log;
@@ -213,7 +260,7 @@ protected:
     WorkspaceFixture()
     {
         store = std::make_unique<Workspace>(api, gateway, Me{.id = "1", .displayName = "Me"},
-                                            preferences, timing);
+                                            preferences, timing, loggedServices());
         // Connected after the store, so each count follows the store's own handling.
         QObject::connect(store.get(), &Workspace::changed, store.get(), [this] { ++changes; });
         QObject::connect(&gateway, &Gateway::event, &gateway, [this] { ++applied; });
@@ -236,15 +283,20 @@ protected:
         });
     }
 
-    // Puts a logging service of every kind into the store.
-    void useServices()
+    // A logging service of every kind.
+    WorkspaceServices loggedServices()
     {
-        store->services.games = std::make_unique<LoggedGames>(services);
-        store->services.catalog = std::make_unique<LoggedCatalog>(services);
-        store->services.partners = std::make_unique<LoggedPartners>(services);
-        store->services.feedback = std::make_unique<LoggedFeedback>(services);
-        store->services.teamFinder = std::make_unique<LoggedTeamFinder>(services);
-        store->services.teams = std::make_unique<LoggedTeams>(services);
+        WorkspaceServices all;
+        all.rooms = std::make_unique<LoggedRooms>(services);
+        all.roomGames = std::make_unique<LoggedRoomGames>(services);
+        all.games = std::make_unique<LoggedGames>(services);
+        all.catalog = std::make_unique<LoggedCatalog>(services);
+        all.partners = std::make_unique<LoggedPartners>(services);
+        all.feedback = std::make_unique<LoggedFeedback>(services);
+        all.teamFinder = std::make_unique<LoggedTeamFinder>(services);
+        all.teams = std::make_unique<LoggedTeams>(services);
+        all.gifs = std::make_unique<LoggedGifs>(services);
+        return all;
     }
 
     // Sends a dispatch and waits until the store has applied it.
@@ -270,17 +322,17 @@ protected:
     }
 
     // READY, and the loads it starts answered and applied: the history of the open channel, the
-    // server's members and its expressions each notify once, after the event and the status.
+    // server's members and its expressions each notify once, after the event.
     void ready(const QByteArray &d = readyJson())
     {
         scriptLoads();
         const int before = changes;
         dispatch("READY", d);
-        const std::optional<Channel> open = store->channel();
-        const bool history = store->channelId()
-                             && !(open && open->kind == ChannelKind::Voice && !store->roomChat());
-        const int loads = (history ? 1 : 0) + (store->guildId() ? 2 : 0);
-        EXPECT_TRUE(waitForChanges(before, 2 + loads));
+        const std::optional<Channel> open = store->place().channel();
+        const bool history = store->place().channelId()
+                             && !(open && open->kind == ChannelKind::Voice && !store->place().roomChat());
+        const int loads = (history ? 1 : 0) + (store->place().guildId() ? 2 : 0);
+        EXPECT_TRUE(waitForChanges(before, 1 + loads));
     }
 
     // Spins the event loop until the store has notified `count` more times than `since`.
@@ -297,10 +349,10 @@ protected:
     {
         const Workspace &s = *store;
         QStringList out;
-        out << QString("place %1 %2 %3").arg(s.home()).arg(s.guildId().value_or("-"), s.channelId().value_or("-"));
-        out << "me " + s.me().displayName + " " + s.features().values().join(',');
-        for (const QString &id : s.guildOrder()) {
-            const GuildView &view = s.guilds()[id];
+        out << QString("place %1 %2 %3").arg(s.place().home()).arg(s.place().guildId().value_or("-"), s.place().channelId().value_or("-"));
+        out << "me " + s.account().me().displayName + " " + s.account().features().values().join(',');
+        for (const QString &id : s.servers().guildOrder()) {
+            const GuildView &view = s.servers().guilds()[id];
             QStringList channels;
             for (const Channel &c : view.channels)
                 channels << QString("%1:%2/%3/%4").arg(c.id, c.lastMessageId, c.lastReadId).arg(c.mentionCount);
@@ -309,11 +361,11 @@ protected:
                 voice << v.accountId + "@" + v.channelId.value_or("-");
             out << "guild " + id + " " + channels.join(' ') + " voice " + voice.join(' ');
         }
-        QStringList channelIds = s.messages().keys();
+        QStringList channelIds = s.messages().listedChannels();
         channelIds.sort();
         for (const QString &channelId : channelIds) {
             QStringList messages;
-            for (const Message &m : s.messages()[channelId]) {
+            for (const Message &m : s.messages().messagesIn(channelId)) {
                 QStringList reactions;
                 for (const Reaction &r : m.reactions)
                     reactions << QString("%1x%2%3").arg(r.emoji).arg(r.count).arg(r.me ? "*" : "");
@@ -322,35 +374,24 @@ protected:
             }
             out << "messages " + channelId + " " + messages.join(' ');
         }
-        for (const Conversation &c : s.conversations())
+        for (const Conversation &c : s.conversations().list())
             out << QString("conversation %1:%2/%3/%4 %5").arg(c.channel.id, c.channel.lastMessageId, c.channel.lastReadId).arg(c.channel.mentionCount).arg(c.state);
-        for (const auto &[id, r] : s.relationships())
+        for (const auto &[id, r] : s.people().relationships())
             out << "relationship " + id + " " + r.kind;
         QStringList presences;
-        for (const Presence &p : s.presences())
+        for (const Presence &p : s.people().presences())
             presences << p.accountId + ":" + p.status;
         presences.sort();
         out << "presences " + presences.join(' ');
-        for (const auto &[id, n] : s.notifySettings())
+        for (const auto &[id, n] : s.servers().notifySettings())
             out << "notify " + id + " " + n.level;
-        for (const VoiceState &v : s.calls())
+        for (const VoiceState &v : s.calls().calls())
             out << "call " + v.accountId + "@" + v.channelId.value_or("-");
-        out << "ringing " + s.ringing().value_or("-");
-        QStringList plays = s.plays().keys();
+        out << "ringing " + s.calls().ringing().value_or("-");
+        QStringList plays = s.calls().plays().keys();
         plays.sort();
         out << "plays " + plays.join(' ');
         return out.join('\n');
-    }
-
-    // The store's own steps.
-    QCoro::Task<> presence(QString status, std::optional<CustomStatus> custom,
-                           std::optional<QString> activity)
-    {
-        return store->presence(std::move(status), std::move(custom), std::move(activity));
-    }
-    QCoro::Task<> guildWrite(QString guildId, QCoro::Task<JsonValue> write)
-    {
-        return store->guildWrite(std::move(guildId), std::move(write));
     }
 
     FakeBackend backend;

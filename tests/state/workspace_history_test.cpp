@@ -31,7 +31,7 @@ protected:
     QString ids(const QString &channel = "101") const
     {
         QStringList out;
-        for (const Message &m : store->messages().value(channel))
+        for (const Message &m : store->messages().messagesIn(channel))
             out << (m.id.startsWith('~') ? QString(m.failed ? "failed" : "pending") : m.id);
         return out.join(' ');
     }
@@ -39,7 +39,7 @@ protected:
     // The first and last of the ids, and how many there are.
     QString span() const
     {
-        const QList<Message> &list = store->messages()["101"];
+        const QList<Message> &list = store->messages().messagesIn("101");
         return QString("%1..%2 (%3)").arg(list.first().id, list.last().id).arg(list.size());
     }
 
@@ -52,41 +52,41 @@ protected:
 TEST_F(WorkspaceHistory, PagesGoBackUntilAShortPage)
 {
     backend.once("GET", "/api/v1/channels/101/messages", FakeReply::json(200, page(151, 200)));
-    runTask(store->loadHistory("101"));
+    runTask(store->messages().loadHistory("101"));
     EXPECT_EQ(span(), "151..200 (50)");
-    EXPECT_TRUE(store->hasMore()["101"]);
+    EXPECT_TRUE(store->messages().hasMore("101"));
 
     // Full, overlapping the list by two.
     backend.once("GET", "/api/v1/channels/101/messages", FakeReply::json(200, page(103, 150, {151, 152})));
-    runTask(store->loadHistory("101", true));
+    runTask(store->messages().loadHistory("101", true));
     EXPECT_EQ(historyRequests().last().query, "before=151");
     EXPECT_EQ(span(), "103..200 (98)");
-    EXPECT_TRUE(store->hasMore()["101"]);
+    EXPECT_TRUE(store->messages().hasMore("101"));
 
     // 49 with one listed twice: the last page.
     backend.once("GET", "/api/v1/channels/101/messages", FakeReply::json(200, page(55, 102, {60})));
-    runTask(store->loadHistory("101", true));
+    runTask(store->messages().loadHistory("101", true));
     EXPECT_EQ(historyRequests().last().query, "before=103");
     EXPECT_EQ(span(), "55..200 (146)");
-    EXPECT_FALSE(store->hasMore()["101"]);
-    const QList<Message> &list = store->messages()["101"];
+    EXPECT_FALSE(store->messages().hasMore("101"));
+    const QList<Message> &list = store->messages().messagesIn("101");
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const Message &a, const Message &b) {
         return compareIds(a.id, b.id) < 0;
     }));
 
     const qsizetype asked = historyRequests().size();
-    runTask(store->loadHistory("101", true));
+    runTask(store->messages().loadHistory("101", true));
     EXPECT_EQ(historyRequests().size(), asked);
 }
 
 TEST_F(WorkspaceHistory, OlderPagesNeedAListWithServerMessages)
 {
     const qsizetype asked = historyRequests().size();
-    runTask(store->loadHistory("102", true));   // never loaded
-    runTask(store->loadHistory("101", true));   // loaded empty
+    runTask(store->messages().loadHistory("102", true));   // never loaded
+    runTask(store->messages().loadHistory("101", true));   // loaded empty
     backend.once("POST", "/api/v1/channels/101/messages", FakeReply::json(500, "{}"));
-    runTask(store->send("101", "hi"));
-    runTask(store->loadHistory("101", true));   // only a copy of mine
+    runTask(store->messages().send("101", "hi"));
+    runTask(store->messages().loadHistory("101", true));   // only a copy of mine
     EXPECT_EQ(historyRequests().size(), asked);
 }
 
@@ -94,12 +94,12 @@ TEST_F(WorkspaceHistory, FreshPageKeepsCopiesUnderDeliveryAndWhatArrivedMeanwhil
 {
     backend.once("GET", "/api/v1/channels/101/messages",
                  FakeReply::json(200, "[" + messageJson("300") + "]"));
-    runTask(store->loadHistory("101"));
+    runTask(store->messages().loadHistory("101"));
     // Two failed copies; the server did store the second.
     backend.on("POST", "/api/v1/channels/101/messages", FakeReply::json(500, "{}"));
-    runTask(store->send("101", "lost"));
-    runTask(store->send("101", "stored"));
-    const QString storedNonce = *store->messages()["101"].last().nonce;
+    runTask(store->messages().send("101", "lost"));
+    runTask(store->messages().send("101", "stored"));
+    const QString storedNonce = *store->messages().messagesIn("101").last().nonce;
     ASSERT_EQ(ids(), "300 failed failed");
 
     backend.once("GET", "/api/v1/channels/101/messages",
@@ -107,37 +107,37 @@ TEST_F(WorkspaceHistory, FreshPageKeepsCopiesUnderDeliveryAndWhatArrivedMeanwhil
                                           + messageJson("430", "101", "1", R"("nonce":")" + storedNonce.toLatin1() + '"')
                                           + "," + messageJson("410") + "]")
                      .delayed(200ms));
-    QCoro::Task<> loading = store->loadHistory("101");
+    QCoro::Task<> loading = store->messages().loadHistory("101");
     ASSERT_TRUE(waitUntil([&] { return historyRequests().size() == 3; }));
     dispatch("MESSAGE_CREATE", messageJson("600"));
     runTask(std::move(loading));
 
     EXPECT_EQ(ids(), "410 420 430 600 failed");
-    EXPECT_EQ(store->messages()["101"].last().content, "lost");
+    EXPECT_EQ(store->messages().messagesIn("101").last().content, "lost");
 }
 
 TEST_F(WorkspaceHistory, FailedLoadLeavesTheListAsItWas)
 {
     backend.once("GET", "/api/v1/channels/101/messages", FakeReply::json(200, page(151, 200)));
-    runTask(store->loadHistory("101"));
+    runTask(store->messages().loadHistory("101"));
     backend.once("GET", "/api/v1/channels/101/messages", FakeReply::json(500, "{}"));
-    EXPECT_EQ(outcomeOf(store->loadHistory("101", true)), Outcome::Refused);
+    EXPECT_EQ(outcomeOf(store->messages().loadHistory("101", true)), Outcome::Refused);
     backend.once("GET", "/api/v1/channels/101/messages", FakeReply::json(200, R"({"id":"1"})"));
-    EXPECT_EQ(outcomeOf(store->loadHistory("101")), Outcome::Malformed);
+    EXPECT_EQ(outcomeOf(store->messages().loadHistory("101")), Outcome::Malformed);
     EXPECT_EQ(span(), "151..200 (50)");
-    EXPECT_TRUE(store->hasMore()["101"]);
+    EXPECT_TRUE(store->messages().hasMore("101"));
 }
 
 TEST_F(WorkspaceHistory, OlderPageOfAListMadeAgainMeanwhileIsDropped)
 {
     backend.once("GET", "/api/v1/channels/101/messages", FakeReply::json(200, page(151, 200)));
-    runTask(store->loadHistory("101"));
+    runTask(store->messages().loadHistory("101"));
     backend.once("GET", "/api/v1/channels/101/messages", FakeReply::json(200, page(101, 150)).delayed(200ms));
-    QCoro::Task<> loading = store->loadHistory("101", true);
+    QCoro::Task<> loading = store->messages().loadHistory("101", true);
     dispatch("READY", readyJson());   // empties the loaded messages and loads the newest again
     runTask(std::move(loading));
     EXPECT_EQ(ids(), "");
-    EXPECT_FALSE(store->hasMore().value("101", true));   // from the empty newest page
+    EXPECT_FALSE(store->messages().hasMore("101"));   // from the empty newest page
 }
 
 // Marking a channel read: only an unread channel changes, and only it asks the server.
@@ -178,7 +178,7 @@ TEST_P(WorkspaceReadMarks, OnlyForUnreadChannels)
                                       channelJson("106", "text", 4)})},
                     R"("private_channels":[)" + conversationJson("300", "900", kMe) + "]"));
     const int before = changes;
-    store->markRead(c.channel);
+    store->messages().markRead(c.channel);
     settle();
     const auto channel = store->channelById(c.channel);
     EXPECT_EQ(channel ? QString("%1/%2/%3").arg(channel->lastMessageId, channel->lastReadId)
@@ -200,7 +200,7 @@ TEST_F(WorkspaceHistory, FailedReadRequestKeepsTheLocalMark)
 {
     backend.on("POST", "/api/v1/channels/102/read", FakeReply::json(500, "{}"));
     dispatch("MESSAGE_CREATE", messageJson("800", "102"));
-    store->markRead("102");
+    store->messages().markRead("102");
     ASSERT_TRUE(waitUntil([&] { return !backend.requestsTo("POST", "/api/v1/channels/102/read").isEmpty(); }));
     settle();
     EXPECT_EQ(store->channelById("102")->lastReadId, "800");

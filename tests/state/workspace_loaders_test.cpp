@@ -16,8 +16,8 @@ protected:
     QStringList memberIds() const
     {
         QStringList ids;
-        for (const Member &m : store->members().find("10") ? *store->members().find("10")
-                                                            : QList<Member>())
+        const QList<Member> *members = store->servers().membersOf("10");
+        for (const Member &m : members ? *members : QList<Member>())
             ids << m.accountId;
         return ids;
     }
@@ -31,14 +31,14 @@ TEST_F(WorkspaceLoaders, RefreshesAskedDuringAMemberLoadMakeOneMore)
                  FakeReply::json(200, "[" + memberJson("2", "Two") + "]").delayed(200ms));
     backend.on("GET", "/api/v1/guilds/10/members",
                FakeReply::json(200, "[" + memberJson("3", "Three") + "]"));
-    auto running = store->loadMembers("10", true);
+    auto running = store->servers().loadMembers("10", true);
     for (int i = 0; i < 3; ++i)
-        runTask(store->loadMembers("10", true));   // each returns at once
+        runTask(store->servers().loadMembers("10", true));   // each returns at once
     runTask(std::move(running));
     ASSERT_TRUE(waitUntil([&] { return memberIds() == QStringList{"3"}; }));
     settle();
     EXPECT_EQ(asked("members").size(), 3);
-    runTask(store->loadMembers("10"));   // cached: no request
+    runTask(store->servers().loadMembers("10"));   // cached: no request
     EXPECT_EQ(asked("members").size(), 3);
 }
 
@@ -49,11 +49,11 @@ TEST_F(WorkspaceLoaders, ExpressionChangeDuringALoadIsLoadedAfterIt)
                  FakeReply::json(200, R"({"emojis":[]})").delayed(200ms));
     backend.on("GET", "/api/v1/guilds/10/expressions",
                FakeReply::json(200, R"({"emojis":[{"id":"e1","name":"wave","url":"https://e.example/1"}]})"));
-    auto running = store->loadExpressions("10", true);
+    auto running = store->servers().loadExpressions("10", true);
     dispatch("GUILD_EXPRESSIONS_UPDATE", R"({"guild_id":"10"})");
     dispatch("GUILD_EXPRESSIONS_UPDATE", R"({"guild_id":"10"})");
     runTask(std::move(running));
-    ASSERT_TRUE(waitUntil([&] { return store->expressions().find("10")->emojis.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return store->servers().expressions().find("10")->emojis.size() == 1; }));
     settle();
     EXPECT_EQ(asked("expressions").size(), 3);   // READY's, the running one and one after it
 }
@@ -63,12 +63,12 @@ TEST_F(WorkspaceLoaders, FailedLoadsKeepTheCacheAndPassTheErrorOn)
     ready();
     backend.once("GET", "/api/v1/guilds/10/members", FakeReply::json(500, R"({"error":"x"})"));
     backend.once("GET", "/api/v1/guilds/10/expressions", FakeReply::json(200, "[]"));
-    EXPECT_EQ(outcomeOf(store->loadMembers("10", true)), Outcome::Refused);
-    EXPECT_EQ(outcomeOf(store->loadExpressions("10", true)), Outcome::Malformed);
+    EXPECT_EQ(outcomeOf(store->servers().loadMembers("10", true)), Outcome::Refused);
+    EXPECT_EQ(outcomeOf(store->servers().loadExpressions("10", true)), Outcome::Malformed);
     EXPECT_EQ(memberIds(), QStringList{"1"});
-    EXPECT_TRUE(store->expressions().contains("10"));
+    EXPECT_TRUE(store->servers().expressions().contains("10"));
     // Nothing is left marked as loading.
-    EXPECT_EQ(outcomeOf(store->loadMembers("10", true)), Outcome::Ok);
+    EXPECT_EQ(outcomeOf(store->servers().loadMembers("10", true)), Outcome::Ok);
     EXPECT_EQ(asked("members").size(), 3);
 }
 

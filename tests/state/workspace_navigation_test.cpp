@@ -16,28 +16,28 @@ protected:
     {
         const Workspace &s = *store;
         QStringList on;
-        if (s.home())
+        if (s.place().home())
             on << "home";
-        if (s.requestsShown())
+        if (s.place().requestsShown())
             on << "requests";
-        if (s.savedShown())
+        if (s.place().savedShown())
             on << "saved";
-        if (s.findTeamsShown())
+        if (s.place().findTeamsShown())
             on << "findTeams";
-        if (s.serverGamesShown())
+        if (s.place().serverGamesShown())
             on << "serverGames";
-        if (s.sessionId())
-            on << "session " + *s.sessionId();
-        if (s.roomChat())
+        if (s.place().sessionId())
+            on << "session " + *s.place().sessionId();
+        if (s.place().roomChat())
             on << "roomChat";
-        on << "guild " + s.guildId().value_or("-") << "channel " + s.channelId().value_or("-");
+        on << "guild " + s.place().guildId().value_or("-") << "channel " + s.place().channelId().value_or("-");
         return on.join(", ");
     }
 
     // Waits until the history of `channel` has been asked for and has arrived.
     bool historyLoaded(const QString &channel)
     {
-        return waitUntil([&] { return store->messages().contains(channel); });
+        return waitUntil([&] { return store->messages().hasList(channel); });
     }
 };
 
@@ -57,43 +57,43 @@ void PrintTo(const OpenCase &c, std::ostream *out)
 }
 
 const OpenCase kOpens[] = {
-    {"home", [](Workspace &s) { s.openHome(); }, "home, guild 10, channel -"},
-    {"home_conversation", [](Workspace &s) { s.openHome("300"); }, "home, guild 10, channel 300"},
-    {"channel", [](Workspace &s) { s.openChannel("102"); }, "guild 10, channel 102"},
-    {"guild", [](Workspace &s) { s.openGuild("20"); }, "guild 20, channel 201"},
-    {"unknown_guild", [](Workspace &s) { s.openGuild("99"); }, "guild 10, channel 101", 0},
-    {"saved", [](Workspace &s) { s.openSaved(); }, "home, saved, guild 10, channel -"},
-    {"requests", [](Workspace &s) { s.openRequests(); }, "home, requests, guild 10, channel -"},
-    {"find_teams", [](Workspace &s) { s.openFindTeams(); }, "home, findTeams, guild 10, channel -"},
-    {"server_games", [](Workspace &s) { s.openServerGames(); },
+    {"home", [](Workspace &s) { s.place().openHome(); }, "home, guild 10, channel -"},
+    {"home_conversation", [](Workspace &s) { s.place().openHome("300"); }, "home, guild 10, channel 300"},
+    {"channel", [](Workspace &s) { s.place().openChannel("102"); }, "guild 10, channel 102"},
+    {"guild", [](Workspace &s) { s.place().openGuild("20"); }, "guild 20, channel 201"},
+    {"unknown_guild", [](Workspace &s) { s.place().openGuild("99"); }, "guild 10, channel 101", 0},
+    {"saved", [](Workspace &s) { s.place().openSaved(); }, "home, saved, guild 10, channel -"},
+    {"requests", [](Workspace &s) { s.place().openRequests(); }, "home, requests, guild 10, channel -"},
+    {"find_teams", [](Workspace &s) { s.place().openFindTeams(); }, "home, findTeams, guild 10, channel -"},
+    {"server_games", [](Workspace &s) { s.place().openServerGames(); },
      "serverGames, guild 10, channel 101"},
     {"session",
      [](Workspace &s) {
-         s.openServerGames();
-         s.openSession("s1");
+         s.place().openServerGames();
+         s.place().openSession("s1");
      },
      "session s1, guild 10, channel 101", 2},
     {"guild_clears_game_pages",
      [](Workspace &s) {
-         s.openServerGames();
-         s.openSession("s1");
-         s.openGuild("10");
+         s.place().openServerGames();
+         s.place().openSession("s1");
+         s.place().openGuild("10");
      },
      "guild 10, channel 101", 3},
     {"channel_clears_pages",
      [](Workspace &s) {
-         s.openSaved();
-         s.openChannel("300");
+         s.place().openSaved();
+         s.place().openChannel("300");
      },
      "home, guild 10, channel 300", 2},
-    {"voice_room", [](Workspace &s) { s.openChannel("103"); }, "guild 10, channel 103"},
-    {"voice_room_with_chat", [](Workspace &s) { s.openChannel("103", true); },
+    {"voice_room", [](Workspace &s) { s.place().openChannel("103"); }, "guild 10, channel 103"},
+    {"voice_room_with_chat", [](Workspace &s) { s.place().openChannel("103", true); },
      "roomChat, guild 10, channel 103"},
-    {"voice_room_of_another_server", [](Workspace &s) { s.openChannel("202"); },
+    {"voice_room_of_another_server", [](Workspace &s) { s.place().openChannel("202"); },
      "guild 20, channel 202"},
-    {"place_in_another_server", [](Workspace &s) { s.openPlace("201"); }, "guild 20, channel 201"},
-    {"place_conversation", [](Workspace &s) { s.openPlace("301"); }, "home, guild 10, channel 301"},
-    {"place_unknown", [](Workspace &s) { s.openPlace("999"); }, "guild 10, channel 101", 0},
+    {"place_in_another_server", [](Workspace &s) { s.place().openPlace("201"); }, "guild 20, channel 201"},
+    {"place_conversation", [](Workspace &s) { s.place().openPlace("301"); }, "home, guild 10, channel 301"},
+    {"place_unknown", [](Workspace &s) { s.place().openPlace("999"); }, "guild 10, channel 101", 0},
 };
 
 class WorkspaceOpening : public WorkspaceNavigation, public testing::WithParamInterface<OpenCase>
@@ -114,10 +114,10 @@ INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceOpening, testing::ValuesIn(kOpens),
 TEST_F(WorkspaceNavigation, OneNotificationPerOpening)
 {
     for (const auto &open : std::initializer_list<std::function<void()>>{
-             [&] { store->openHome("300"); },
-             [&] { store->openChannel("202", true); },
-             [&] { store->openPlace("102"); },
-             [&] { store->goToMessage("301", "5"); },
+             [&] { store->place().openHome("300"); },
+             [&] { store->place().openChannel("202", true); },
+             [&] { store->place().openPlace("102"); },
+             [&] { store->place().goToMessage("301", "5"); },
          }) {
         const int before = changes;
         open();
@@ -128,11 +128,11 @@ TEST_F(WorkspaceNavigation, OneNotificationPerOpening)
 TEST_F(WorkspaceNavigation, OpeningAConversationMarksItReadAfterRecordingTheMark)
 {
     backend.once("GET", "/api/v1/channels/300/messages", FakeReply::json(200, "[]"));
-    store->openHome("300");
+    store->place().openHome("300");
     // Never read: no marker, but read now.
-    EXPECT_FALSE(store->readMarks().contains("300"));
-    EXPECT_EQ(store->channel()->lastReadId, "900");
-    EXPECT_EQ(store->conversation()->channel.id, "300");
+    EXPECT_FALSE(store->place().readMarks().contains("300"));
+    EXPECT_EQ(store->place().channel()->lastReadId, "900");
+    EXPECT_EQ(store->place().conversation()->channel.id, "300");
     ASSERT_TRUE(backend.waitForRequests(backend.requests().size() + 1));
     ASSERT_TRUE(waitUntil([&] {
         return backend.requestsTo("POST", "/api/v1/channels/300/read").size() == 1;
@@ -140,92 +140,92 @@ TEST_F(WorkspaceNavigation, OpeningAConversationMarksItReadAfterRecordingTheMark
     EXPECT_EQ(backend.requestsTo("POST", "/api/v1/channels/300/read")[0].body,
               R"({"message_id":"900"})");
     // Read up to 101's 400 when READY arrived there: its marker stays although it is read now.
-    EXPECT_EQ(store->readMarks().value("101"), "400");
+    EXPECT_EQ(store->place().readMarks().value("101"), "400");
     EXPECT_EQ(store->channelById("101")->lastReadId, "500");
-    store->openHome();
-    EXPECT_FALSE(store->conversation());
-    EXPECT_FALSE(store->channel());
+    store->place().openHome();
+    EXPECT_FALSE(store->place().conversation());
+    EXPECT_FALSE(store->place().channel());
 }
 
 TEST_F(WorkspaceNavigation, ArrivingAgainAtAReadChannelDropsItsMarker)
 {
-    store->openChannel("102");
-    store->openChannel("101");
-    EXPECT_FALSE(store->readMarks().contains("101"));
+    store->place().openChannel("102");
+    store->place().openChannel("101");
+    EXPECT_FALSE(store->place().readMarks().contains("101"));
 }
 
 TEST_F(WorkspaceNavigation, RecentChannelsKeepTheLastThreeNewestFirst)
 {
-    store->openChannel("102");
-    store->openHome("300");
-    store->openHome("301");
-    EXPECT_EQ(store->recentChannels(), (QStringList{"301", "300", "102"}));
-    store->openHome("300");
-    EXPECT_EQ(store->recentChannels(), (QStringList{"300", "301", "102"}));
+    store->place().openChannel("102");
+    store->place().openHome("300");
+    store->place().openHome("301");
+    EXPECT_EQ(store->place().recentChannels(), (QStringList{"301", "300", "102"}));
+    store->place().openHome("300");
+    EXPECT_EQ(store->place().recentChannels(), (QStringList{"300", "301", "102"}));
 }
 
 TEST_F(WorkspaceNavigation, BackSkipsTheOpenChannelAndGoneOnes)
 {
-    EXPECT_FALSE(store->back());
-    store->openHome("300");
-    EXPECT_EQ(store->back(), "101");
-    store->openHome("301");
-    EXPECT_EQ(store->back(), "300");
+    EXPECT_FALSE(store->place().back());
+    store->place().openHome("300");
+    EXPECT_EQ(store->place().back(), "101");
+    store->place().openHome("301");
+    EXPECT_EQ(store->place().back(), "300");
     dispatch("PRIVATE_CHANNEL_DELETE", R"({"channel_id":"300"})");
-    EXPECT_EQ(store->back(), "101");
+    EXPECT_EQ(store->place().back(), "101");
 }
 
 TEST_F(WorkspaceNavigation, DeletingTheOpenConversationLeavesHomeEmpty)
 {
-    store->openHome("300");
+    store->place().openHome("300");
     dispatch("PRIVATE_CHANNEL_DELETE", R"({"channel_id":"300"})");
     EXPECT_EQ(place(), "home, guild 10, channel -");
 }
 
 TEST_F(WorkspaceNavigation, ServerChannelOnHomeIsNoOpenChannel)
 {
-    store->openHome();
-    store->openChannel("102");
-    EXPECT_EQ(store->channelId(), "102");
-    EXPECT_FALSE(store->channel());
-    EXPECT_FALSE(store->guild());
+    store->place().openHome();
+    store->place().openChannel("102");
+    EXPECT_EQ(store->place().channelId(), "102");
+    EXPECT_FALSE(store->place().channel());
+    EXPECT_FALSE(store->place().guild());
 }
 
 TEST_F(WorkspaceNavigation, VoiceRoomOfAnotherServerOpensTheServerFirst)
 {
-    store->openChannel("202");
+    store->place().openChannel("202");
     EXPECT_TRUE(historyLoaded("201"));   // the server's first text channel
-    EXPECT_FALSE(store->recentChannels().contains("202"));
-    ASSERT_TRUE(waitUntil([&] { return store->members().contains("20"); }));
-    store->openChannel("202", true);
-    EXPECT_TRUE(store->roomChat());
+    EXPECT_FALSE(store->place().recentChannels().contains("202"));
+    ASSERT_TRUE(waitUntil([&] { return store->servers().members().contains("20"); }));
+    store->place().openChannel("202", true);
+    EXPECT_TRUE(store->place().roomChat());
     EXPECT_TRUE(historyLoaded("202"));
-    EXPECT_EQ(store->recentChannels().value(0), "202");
-    store->openChannel("103");   // the room chat stays as it was
-    EXPECT_TRUE(store->roomChat());
-    store->showRoomChat(false);
-    EXPECT_FALSE(store->roomChat());
+    EXPECT_EQ(store->place().recentChannels().value(0), "202");
+    store->place().openChannel("103");   // the room chat stays as it was
+    EXPECT_TRUE(store->place().roomChat());
+    store->place().showRoomChat(false);
+    EXPECT_FALSE(store->place().roomChat());
 }
 
 TEST_F(WorkspaceNavigation, ReadyKeepsAVoiceRoomWithoutLoadingItsChat)
 {
-    store->openChannel("103");
+    store->place().openChannel("103");
     ready();
-    EXPECT_EQ(store->channelId(), "103");
+    EXPECT_EQ(store->place().channelId(), "103");
     EXPECT_TRUE(backend.requestsTo("GET", "/api/v1/channels/103/messages").isEmpty());
 }
 
 TEST_F(WorkspaceNavigation, GoToMessageOpensThePlaceAndLeavesTheJump)
 {
-    store->goToMessage("201", "42");
+    store->place().goToMessage("201", "42");
     EXPECT_EQ(place(), "guild 20, channel 201");
-    ASSERT_TRUE(store->jumpTarget());
-    EXPECT_EQ(store->jumpTarget()->channelId, "201");
-    EXPECT_EQ(store->jumpTarget()->messageId, "42");
-    store->clearJumpTarget();
-    store->goToMessage("999", "1");   // no such place: the jump waits
-    EXPECT_EQ(store->jumpTarget()->channelId, "999");
-    EXPECT_EQ(store->channelId(), "201");
+    ASSERT_TRUE(store->place().jumpTarget());
+    EXPECT_EQ(store->place().jumpTarget()->channelId, "201");
+    EXPECT_EQ(store->place().jumpTarget()->messageId, "42");
+    store->place().clearJumpTarget();
+    store->place().goToMessage("999", "1");   // no such place: the jump waits
+    EXPECT_EQ(store->place().jumpTarget()->channelId, "999");
+    EXPECT_EQ(store->place().channelId(), "201");
 }
 
 TEST_F(WorkspaceNavigation, OpenDmMakesTheConversationAndOpensIt)
@@ -235,17 +235,17 @@ TEST_F(WorkspaceNavigation, OpenDmMakesTheConversationAndOpensIt)
     backend.once("POST", "/api/v1/private-channels",
                  FakeReply::json(200, conversationJson("300", "900", kMe + "," + memberJson("2", "Two"))));
     backend.once("POST", "/api/v1/private-channels", FakeReply::json(403, R"({"error":"blocked"})"));
-    runTask(store->openDm("5"));
+    runTask(store->place().openDm("5"));
     EXPECT_EQ(place(), "home, guild 10, channel 305");
-    EXPECT_EQ(store->conversations()[0].channel.id, "305");
+    EXPECT_EQ(store->conversations().list()[0].channel.id, "305");
     EXPECT_EQ(backend.requestsTo("POST", "/api/v1/private-channels")[0].body,
               R"({"recipient_ids":["5"]})");
-    runTask(store->openDm("2"));   // held already: not added twice
-    EXPECT_EQ(store->conversations().size(), 3);
-    EXPECT_EQ(store->channelId(), "300");
+    runTask(store->place().openDm("2"));   // held already: not added twice
+    EXPECT_EQ(store->conversations().list().size(), 3);
+    EXPECT_EQ(store->place().channelId(), "300");
     ASSERT_TRUE(historyLoaded("300"));
     const QString before = describe();
-    EXPECT_EQ(outcomeOf(store->openDm("6")), Outcome::Refused);
+    EXPECT_EQ(outcomeOf(store->place().openDm("6")), Outcome::Refused);
     EXPECT_EQ(describe(), before);
 }
 

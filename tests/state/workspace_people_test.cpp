@@ -28,7 +28,7 @@ protected:
     QStringList conversationIds() const
     {
         QStringList ids;
-        for (const Conversation &c : store->conversations())
+        for (const Conversation &c : store->conversations().list())
             ids << c.channel.id;
         return ids;
     }
@@ -53,15 +53,15 @@ protected:
         backend.on("GET", "/api/v1/guilds/20/members",
                    FakeReply::json(200, "[" + memberJson("8", "Eight") + ","
                                             + memberJson("2", "Two in 20") + "]"));
-        runTask(store->loadMembers("10", true));
-        runTask(store->loadMembers("20"));
+        runTask(store->servers().loadMembers("10", true));
+        runTask(store->servers().loadMembers("20"));
         dispatch("RELATIONSHIP_UPDATE", relationshipJson("7", "Seven", "friend"));
     }
 };
 
 TEST_P(WorkspacePerson, FirstPlaceThatKnowsThemWins)
 {
-    const std::optional<Member> found = store->person(GetParam().first);
+    const std::optional<Member> found = store->people().person(GetParam().first);
     EXPECT_EQ(found ? found->displayName : "-", GetParam().second);
     if (GetParam().first == "1") {
         EXPECT_FALSE(found->avatarUrl);   // from the account, not from a member list
@@ -87,16 +87,16 @@ const QByteArray kShared =
 TEST_F(WorkspacePeople, SharedAnswersFromOneRequestForAWhile)
 {
     backend.on("GET", "/api/v1/people/5", FakeReply::json(200, kShared).delayed(50ms));
-    auto first = store->shared("5");
-    auto second = store->shared("5");   // while the first is under way
+    auto first = store->people().shared("5");
+    auto second = store->people().shared("5");   // while the first is under way
     EXPECT_EQ(runTask(std::move(first)).games, QStringList{"g1"});
     EXPECT_EQ(runTask(std::move(second)).games, QStringList{"g1"});
-    runTask(store->shared("5"));
+    runTask(store->people().shared("5"));
     EXPECT_EQ(backend.requestsTo("GET", "/api/v1/people/5").size(), 1);
 
     // After the timing's 300 ms the next call asks again.
     waitUntil([] { return false; }, 350);
-    runTask(store->shared("5"));
+    runTask(store->people().shared("5"));
     EXPECT_EQ(backend.requestsTo("GET", "/api/v1/people/5").size(), 2);
 }
 
@@ -104,18 +104,18 @@ TEST_F(WorkspacePeople, FailedSharedIsNotKept)
 {
     backend.once("GET", "/api/v1/people/a%2Fb", FakeReply::json(500, R"({"error":"internal"})").delayed(50ms));
     backend.on("GET", "/api/v1/people/a%2Fb", FakeReply::json(200, kShared));
-    auto first = store->shared("a/b");
-    auto second = store->shared("a/b");
+    auto first = store->people().shared("a/b");
+    auto second = store->people().shared("a/b");
     EXPECT_EQ(outcomeOf(std::move(first)), Outcome::Refused);
     EXPECT_EQ(outcomeOf(std::move(second)), Outcome::Refused);   // both wait for the one request
-    EXPECT_EQ(outcomeOf(store->shared("a/b")), Outcome::Ok);
+    EXPECT_EQ(outcomeOf(store->people().shared("a/b")), Outcome::Ok);
     EXPECT_EQ(backend.requestsTo("GET", "/api/v1/people/a%2Fb").size(), 2);
 }
 
 TEST_F(WorkspacePeople, SharedAnswerOutlivesTheStore)
 {
     backend.on("GET", "/api/v1/people/5", FakeReply::json(200, kShared).delayed(50ms));
-    auto running = store->shared("5");
+    auto running = store->people().shared("5");
     store.reset();
     EXPECT_EQ(runTask(std::move(running)).games, QStringList{"g1"});
 }
@@ -138,41 +138,41 @@ void PrintTo(const CallCase &c, std::ostream *out)
 const QByteArray kChangedMe = meJson("Changed");
 
 const CallCase kCalls[] = {
-    {"block", [](Workspace &s) { return s.setRelationship("5", "blocked"); },
+    {"block", [](Workspace &s) { return s.people().setRelationship("5", "blocked"); },
      {R"(PUT /api/v1/relationships/5 {"kind":"blocked"})"}, relationshipJson("5", "Five", "blocked")},
-    {"unfriend", [](Workspace &s) { return s.removeRelationship("2"); },
+    {"unfriend", [](Workspace &s) { return s.people().removeRelationship("2"); },
      {"DELETE /api/v1/relationships/2"}},
-    {"accept_request", [](Workspace &s) { return s.answerRequest("300", true); },
+    {"accept_request", [](Workspace &s) { return s.conversations().answerRequest("300", true); },
      {R"(POST /api/v1/private-channels/300/request {"accept":true})"}},
-    {"add_to_group", [](Workspace &s) { return s.addToGroup("300", "5"); },
+    {"add_to_group", [](Workspace &s) { return s.conversations().addToGroup("300", "5"); },
      {"PUT /api/v1/private-channels/300/members/5", kConversations}},
-    {"remove_from_group", [](Workspace &s) { return s.removeFromGroup("300", "5"); },
+    {"remove_from_group", [](Workspace &s) { return s.conversations().removeFromGroup("300", "5"); },
      {"DELETE /api/v1/private-channels/300/members/5", kConversations}},
-    {"rename_group", [](Workspace &s) { return s.renameGroup("300", "Crew"); },
+    {"rename_group", [](Workspace &s) { return s.conversations().renameGroup("300", "Crew"); },
      {R"(PATCH /api/v1/private-channels/300 {"name":"Crew"})", kConversations}},
-    {"transfer_group", [](Workspace &s) { return s.transferGroup("300", "2"); },
+    {"transfer_group", [](Workspace &s) { return s.conversations().transferGroup("300", "2"); },
      {R"(PUT /api/v1/private-channels/300/owner {"account_id":"2"})", kConversations}},
     {"look",
      [](Workspace &s) {
-         return s.setLook({.bio = "B", .cover = "#112233", .displayName = "D", .frame = "gold"});
+         return s.profile().setLook({.bio = "B", .cover = "#112233", .displayName = "D", .frame = "gold"});
      },
      {R"(PATCH /api/v1/me {"display_name":"D","bio":"B","cover":"#112233","frame":"gold"})"},
      kChangedMe},
-    {"look_bio_only", [](Workspace &s) { return s.setLook({.bio = ""}); },
+    {"look_bio_only", [](Workspace &s) { return s.profile().setLook({.bio = ""}); },
      {R"(PATCH /api/v1/me {"bio":""})"}, kChangedMe},
-    {"rename", [](Workspace &s) { return s.rename("Changed"); },
+    {"rename", [](Workspace &s) { return s.profile().rename("Changed"); },
      {R"(PATCH /api/v1/me {"display_name":"Changed"})"}, kChangedMe},
-    {"remove_avatar", [](Workspace &s) { return s.setAvatar(std::nullopt); },
+    {"remove_avatar", [](Workspace &s) { return s.profile().setAvatar(std::nullopt); },
      {"DELETE /api/v1/me/avatar"}, kChangedMe},
-    {"intro", [](Workspace &s) { return s.setIntro("later"); },
+    {"intro", [](Workspace &s) { return s.profile().setIntro("later"); },
      {R"(PUT /api/v1/me/intro {"state":"later"})"}, kChangedMe},
-    {"unlink_discord", [](Workspace &s) { return s.unlinkDiscord(); },
+    {"unlink_discord", [](Workspace &s) { return s.profile().unlinkDiscord(); },
      {"DELETE /api/v1/me/discord"}, kChangedMe},
-    {"remove_server_avatar", [](Workspace &s) { return s.setGuildAvatar("20", std::nullopt); },
+    {"remove_server_avatar", [](Workspace &s) { return s.profile().setGuildAvatar("20", std::nullopt); },
      {"DELETE /api/v1/guilds/20/profile/avatar", kMembers20}},
-    {"server_profile", [](Workspace &s) { return s.setGuildProfile("20", "B", "N"); },
+    {"server_profile", [](Workspace &s) { return s.profile().setGuildProfile("20", "B", "N"); },
      {R"(PUT /api/v1/guilds/20/profile {"nick":"N","bio":"B"})", kMembers20}},
-    {"end_session", [](Workspace &s) { return s.endSession("s/1"); },
+    {"end_session", [](Workspace &s) { return s.profile().endSession("s/1"); },
      {"DELETE /api/v1/me/sessions/s%2F1"}},
 };
 
@@ -187,7 +187,7 @@ TEST_P(WorkspacePeopleCalls, SendOneRequestThenTheirRefresh)
     EXPECT_EQ(outcomeOf(GetParam().call(*store)), Outcome::Ok);
     EXPECT_EQ(sent(), GetParam().sent);
     if (GetParam().answer == kChangedMe) {
-        EXPECT_EQ(store->me().displayName, "Changed");
+        EXPECT_EQ(store->account().me().displayName, "Changed");
     }
 }
 
@@ -202,12 +202,12 @@ TEST_F(WorkspacePeople, RelationshipsChangeWithTheAnswer)
                FakeReply::json(200, relationshipJson("6", "Bob", "outgoing")));
     backend.on("DELETE", "/api/v1/relationships/2", FakeReply::raw(204));
     const int before = changes;
-    runTask(store->setRelationship("5", "blocked"));
-    EXPECT_EQ(runTask(store->addFriend(" @bob ")).member.accountId, "6");
-    runTask(store->removeRelationship("2"));
+    runTask(store->people().setRelationship("5", "blocked"));
+    EXPECT_EQ(runTask(store->people().addFriend(" @bob ")).member.accountId, "6");
+    runTask(store->people().removeRelationship("2"));
     EXPECT_EQ(changes, before + 3);
     QStringList held;
-    for (const auto &[id, r] : store->relationships())
+    for (const auto &[id, r] : store->people().relationships())
         held << id + ":" + r.kind;
     EXPECT_EQ(held, (QStringList{"5:blocked", "6:outgoing"}));
     EXPECT_EQ(backend.requestsTo("POST", "/api/v1/relationships").value(0).body, R"({"username":"bob"})");
@@ -218,10 +218,10 @@ TEST_F(WorkspacePeople, RefreshFailuresAfterAWrite)
     // The members refresh fails the call; the conversations reload never does.
     backend.on("PUT", "/api/v1/guilds/20/profile", FakeReply::json(200, "{}"));
     backend.on("GET", "/api/v1/guilds/20/members", FakeReply::json(500, R"({"error":"internal"})"));
-    EXPECT_EQ(outcomeOf(store->setGuildProfile("20", "", "N")), Outcome::Refused);
+    EXPECT_EQ(outcomeOf(store->profile().setGuildProfile("20", "", "N")), Outcome::Refused);
     backend.on("PATCH", "/api/v1/private-channels/300", FakeReply::json(200, "{}"));
     backend.on("GET", "/api/v1/private-channels", FakeReply::json(500, R"({"error":"internal"})"));
-    EXPECT_EQ(outcomeOf(store->renameGroup("300", "Crew")), Outcome::Ok);
+    EXPECT_EQ(outcomeOf(store->conversations().renameGroup("300", "Crew")), Outcome::Ok);
     EXPECT_EQ(conversationIds(), (QStringList{"300", "301"}));
 }
 
@@ -234,11 +234,11 @@ TEST_F(WorkspacePeople, CreatedGroupIsOpenedOnHome)
     backend.on("POST", "/api/v1/private-channels", FakeReply::json(200, group));
     backend.on("GET", "/api/v1/channels/302/messages", FakeReply::json(200, "[]"));
     mark();
-    runTask(store->createGroup({"2"}, "Crew"));
+    runTask(store->conversations().createGroup({"2"}, "Crew"));
     EXPECT_EQ(conversationIds(), (QStringList{"302", "300", "301"}));
-    EXPECT_TRUE(store->home());
-    EXPECT_EQ(store->channelId(), "302");
-    runTask(store->createGroup({"2", "3"}, "Crew"));
+    EXPECT_TRUE(store->place().home());
+    EXPECT_EQ(store->place().channelId(), "302");
+    runTask(store->conversations().createGroup({"2", "3"}, "Crew"));
     EXPECT_EQ(conversationIds(), (QStringList{"302", "300", "301"}));   // held already
     const auto posts = backend.requestsTo("POST", "/api/v1/private-channels");
     ASSERT_EQ(posts.size(), 2);
@@ -248,19 +248,19 @@ TEST_F(WorkspacePeople, CreatedGroupIsOpenedOnHome)
 
 TEST_F(WorkspacePeople, LeavingTheOpenGroupClosesIt)
 {
-    store->openHome("300");
-    ASSERT_TRUE(waitUntil([&] { return store->messages().contains("300"); }));
+    store->place().openHome("300");
+    ASSERT_TRUE(waitUntil([&] { return store->messages().hasList("300"); }));
     backend.on("DELETE", "/api/v1/private-channels/300/members/1", FakeReply::raw(204));
     settle();
     mark();
     const int before = changes;
-    runTask(store->removeFromGroup("300", "1"));
+    runTask(store->conversations().removeFromGroup("300", "1"));
     EXPECT_EQ(sent(), QStringList{"DELETE /api/v1/private-channels/300/members/1"});
     EXPECT_EQ(changes, before + 1);
     EXPECT_EQ(conversationIds(), QStringList{"301"});
-    EXPECT_FALSE(store->messages().contains("300"));
-    EXPECT_TRUE(store->home());
-    EXPECT_FALSE(store->channelId());
+    EXPECT_FALSE(store->messages().hasList("300"));
+    EXPECT_TRUE(store->place().home());
+    EXPECT_FALSE(store->place().channelId());
 }
 
 // ---- pictures ----
@@ -281,11 +281,11 @@ void PrintTo(const PictureCase &c, std::ostream *out)
 const Crop kCrop{.x = 4, .y = 5, .size = 6};
 
 const PictureCase kPictures[] = {
-    {"avatar", [](Workspace &s) { return s.setAvatar("jpg", kCrop); },
+    {"avatar", [](Workspace &s) { return s.profile().setAvatar("jpg", kCrop); },
      {R"(PUT /api/v1/me/avatar {"upload_id":"u1","crop":{"x":4,"y":5,"size":6}})"}, kChangedMe},
-    {"server_avatar", [](Workspace &s) { return s.setGuildAvatar("20", "jpg"); },
+    {"server_avatar", [](Workspace &s) { return s.profile().setGuildAvatar("20", "jpg"); },
      {R"(PUT /api/v1/guilds/20/profile/avatar {"upload_id":"u1"})", kMembers20}},
-    {"group_icon", [](Workspace &s) { return s.setGroupIcon("300", "jpg", kCrop); },
+    {"group_icon", [](Workspace &s) { return s.conversations().setGroupIcon("300", "jpg", kCrop); },
      {R"(PUT /api/v1/private-channels/300/icon {"upload_id":"u1","crop":{"x":4,"y":5,"size":6}})",
       kConversations}},
 };
@@ -309,7 +309,7 @@ TEST_P(WorkspacePictures, StopWhenTheUploadFails)
     mark();
     EXPECT_EQ(outcomeOf(GetParam().call(*store)), Outcome::Refused);
     EXPECT_EQ(sent(), uploaded("jpg"));
-    EXPECT_EQ(store->me().displayName, "Me");
+    EXPECT_EQ(store->account().me().displayName, "Me");
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspacePictures, testing::ValuesIn(kPictures),
@@ -323,10 +323,10 @@ TEST_F(WorkspacePeople, EachPresenceCallKeepsTheOtherHalf)
                             R"("custom_status":{"text":"afk","emoji":"x"},"activity":"Chess"})";
     backend.on("PUT", "/api/v1/me/presence", FakeReply::json(200, away));
     mark();
-    runTask(store->setCustomStatus(CustomStatus{.text = "afk", .emoji = "x"}, "Chess"));
-    runTask(store->setStatus("busy"));
+    runTask(store->profile().setCustomStatus(CustomStatus{.text = "afk", .emoji = "x"}, "Chess"));
+    runTask(store->profile().setStatus("busy"));
     const QDateTime later(QDate(2030, 1, 1), QTime(12, 0), Qt::UTC);
-    runTask(store->setCustomStatus(CustomStatus{.expiresAt = later}, std::nullopt));
+    runTask(store->profile().setCustomStatus(CustomStatus{.expiresAt = later}, std::nullopt));
     EXPECT_EQ(sent(),
               (QStringList{R"(PUT /api/v1/me/presence {"status":"online","custom_status":{"text":"afk","emoji":"x"},"activity":"Chess"})",
                            R"(PUT /api/v1/me/presence {"status":"busy","custom_status":{"text":"afk","emoji":"x"},"activity":"Chess"})",
@@ -366,11 +366,10 @@ class WorkspacePrivacy : public WorkspacePeople, public testing::WithParamInterf
 
 TEST_P(WorkspacePrivacy, SendsTheCurrentRequiredChoices)
 {
-    useServices();
     backend.on("PUT", "/api/v1/me/privacy", FakeReply::json(200, kChangedMe));
-    runTask(store->setPrivacy(GetParam().changes));
+    runTask(store->profile().setPrivacy(GetParam().changes));
     EXPECT_EQ(backend.requestsTo("PUT", "/api/v1/me/privacy").value(0).body, GetParam().body);
-    EXPECT_EQ(store->me().displayName, "Changed");
+    EXPECT_EQ(store->account().me().displayName, "Changed");
     EXPECT_EQ(services.calls.contains("games.look"), GetParam().looks);
 }
 
@@ -385,18 +384,18 @@ TEST_F(WorkspacePeople, ShowcaseIsSavedAsItWritesItself)
                FakeReply::json(200, R"({"favorite":"g1","wanted":["g2"],"show_online":true})"));
     backend.on("GET", "/api/v1/me/showcase", FakeReply::json(200, R"({"wanted":["g3"]})"));
     const Showcase saved = runTask(
-        store->saveShowcase(Showcase{.favorite = "g1", .wanted = {"g2"}, .showOnline = true}));
+        store->profile().saveShowcase(Showcase{.favorite = "g1", .wanted = {"g2"}, .showOnline = true}));
     EXPECT_EQ(saved.favorite, "g1");
     EXPECT_EQ(backend.requestsTo("PUT", "/api/v1/me/showcase").value(0).body,
               R"({"favorite":"g1","playing":[],"wanted":["g2"],"show_online":true})");
-    EXPECT_EQ(runTask(store->myShowcase()).wanted, QStringList{"g3"});
+    EXPECT_EQ(runTask(store->profile().myShowcase()).wanted, QStringList{"g3"});
 }
 
 TEST_F(WorkspacePeople, DevicesAreListed)
 {
     backend.on("GET", "/api/v1/me/sessions",
                FakeReply::json(200, R"([{"id":"s1","last_seen_at":"2026-01-02T03:04:05Z","current":true}])"));
-    const QList<Device> devices = runTask(store->devices());
+    const QList<Device> devices = runTask(store->profile().devices());
     ASSERT_EQ(devices.size(), 1);
     EXPECT_TRUE(devices[0].current);
 }
@@ -405,7 +404,7 @@ TEST_F(WorkspacePeople, ArchiveIsIndentedInTheOrderSent)
 {
     backend.on("GET", "/api/v1/me/archive",
                FakeReply::json(200, R"({"z":1,"a":{"b":[true,null,"x\"y"],"c":{}},"d":[],"e":1.5})"));
-    EXPECT_EQ(runTask(store->archive()), "{\n"
+    EXPECT_EQ(runTask(store->profile().archive()), "{\n"
                                          "  \"z\": 1,\n"
                                          "  \"a\": {\n"
                                          "    \"b\": [\n"
@@ -424,7 +423,7 @@ TEST_F(WorkspacePeople, DiscordLinkIsPolledUntilTheAccountHasIt)
 {
     backend.on("POST", "/api/v1/me/discord",
                FakeReply::json(200, R"({"url":"https://discord.example/auth?x=1","state":"st/1"})"));
-    const DiscordStart start = runTask(store->startDiscordLink());
+    const DiscordStart start = runTask(store->profile().startDiscordLink());
     EXPECT_EQ(start.state, "st/1");
     EXPECT_EQ(start.url, QUrl("https://discord.example/auth?x=1"));
 
@@ -432,19 +431,19 @@ TEST_F(WorkspacePeople, DiscordLinkIsPolledUntilTheAccountHasIt)
     backend.once("GET", "/api/v1/auth/discord/st%2F1", FakeReply::json(200, "{}"));
     backend.once("GET", "/api/v1/auth/discord/st%2F1", FakeReply::json(200, R"({"linked":true})"));
     backend.on("GET", "/api/v1/me", FakeReply::json(200, kChangedMe));
-    EXPECT_FALSE(runTask(store->discordLinked("st/1")));
-    EXPECT_FALSE(runTask(store->discordLinked("st/1")));
+    EXPECT_FALSE(runTask(store->profile().discordLinked("st/1")));
+    EXPECT_FALSE(runTask(store->profile().discordLinked("st/1")));
     EXPECT_TRUE(backend.requestsTo("GET", "/api/v1/me").isEmpty());
     const int before = changes;
-    EXPECT_TRUE(runTask(store->discordLinked("st/1")));
-    EXPECT_EQ(store->me().displayName, "Changed");
+    EXPECT_TRUE(runTask(store->profile().discordLinked("st/1")));
+    EXPECT_EQ(store->account().me().displayName, "Changed");
     EXPECT_EQ(changes, before + 1);
 
     backend.on("GET", "/api/v1/auth/discord/st%2F1", FakeReply::json(410, R"({"error":"expired"})"));
-    EXPECT_EQ(outcomeOf(store->discordLinked("st/1")), Outcome::Refused);
+    EXPECT_EQ(outcomeOf(store->profile().discordLinked("st/1")), Outcome::Refused);
     backend.on("POST", "/api/v1/me/discord",
                FakeReply::json(200, R"({"url":"file:///etc/passwd","state":"s"})"));
-    EXPECT_EQ(outcomeOf(store->startDiscordLink()), Outcome::Malformed);
+    EXPECT_EQ(outcomeOf(store->profile().startDiscordLink()), Outcome::Malformed);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ protected:
     }
 
     // The newest message of channel 101, which is the copy under delivery right after send().
-    const Message &newest() const { return store->messages()["101"].last(); }
+    const Message &newest() const { return store->messages().messagesIn("101").last(); }
 
     // The server's copy of the message sent under `nonce`.
     static QByteArray stored(const QString &nonce, const QByteArray &id = "600")
@@ -44,7 +44,7 @@ protected:
     QString shape() const
     {
         QStringList out;
-        for (const Message &m : store->messages().value("101"))
+        for (const Message &m : store->messages().messagesIn("101"))
             out << (m.id.startsWith('~') ? "copy" : m.id) + (m.pending ? "(pending)" : "")
                        + (m.failed ? "(failed)" : "");
         return out.join(' ');
@@ -62,7 +62,7 @@ TEST_F(WorkspaceSend, MessageWithAFileIsUploadedPostedAndShownOnce)
     const QList<Upload> files{Upload(QStringLiteral("a.png"), QByteArray("abc"))};
     const ServerSticker sticker{.id = "s9", .name = "wave", .emoji = "👋", .url = "https://cdn.example/s9"};
     const int before = changes;
-    QCoro::Task<> sending = store->send("101", "hi", files, QStringLiteral("420"), sticker);
+    QCoro::Task<> sending = store->messages().send("101", "hi", files, QStringLiteral("420"), sticker);
 
     // The copy shows at once, before any answer.
     EXPECT_EQ(changes, before + 1);
@@ -142,7 +142,7 @@ class WorkspaceSendBodies : public WorkspaceSend, public testing::WithParamInter
 TEST_P(WorkspaceSendBodies, HoldOnlyWhatTheMessageHas)
 {
     const BodyCase &c = GetParam();
-    QCoro::Task<> sending = store->send("101", c.text, {}, c.replyTo, c.sticker);
+    QCoro::Task<> sending = store->messages().send("101", c.text, {}, c.replyTo, c.sticker);
     const QString nonce = *newest().nonce;
     backend.once("POST", "/api/v1/channels/101/messages", FakeReply::json(200, stored(nonce)));
     runTask(std::move(sending));
@@ -210,7 +210,7 @@ TEST_P(WorkspaceSendFailures, RemoveRefusedCopiesAndKeepTheOthers)
             backend.on(route.first, route.second, c.reply);
     }
     const QList<Upload> files{Upload(QStringLiteral("a.png"), QByteArray("abc"))};
-    const Outcome outcome = outcomeOf(store->send("101", "hi", files));
+    const Outcome outcome = outcomeOf(store->messages().send("101", "hi", files));
 
     EXPECT_EQ(outcome, c.kept ? Outcome::Ok : Outcome::Refused);
     EXPECT_EQ(shape(), c.kept ? "copy(failed)" : "");
@@ -230,7 +230,7 @@ TEST_F(WorkspaceSend, RefusalHandsTheServersErrorBack)
     backend.once("POST", "/api/v1/channels/101/messages",
                  FakeReply::json(403, R"({"error":"missing_access"})"));
     try {
-        runTask(store->send("101", "hi"));
+        runTask(store->messages().send("101", "hi"));
         FAIL() << "the refusal did not reach the caller";
     } catch (const ApiError &error) {
         EXPECT_EQ(error.status(), 403);
@@ -243,13 +243,13 @@ TEST_F(WorkspaceSend, RetryPostsAgainWithoutUploadingAgain)
     scriptUploads();
     backend.once("POST", "/api/v1/channels/101/messages", FakeReply::json(500, R"({"error":"internal"})"));
     const QList<Upload> files{Upload(QStringLiteral("a.png"), QByteArray("abc"))};
-    runTask(store->send("101", "hi", files));
+    runTask(store->messages().send("101", "hi", files));
     ASSERT_EQ(shape(), "copy(failed)");
     const Message failed = newest();
 
     backend.once("POST", "/api/v1/channels/101/messages", FakeReply::json(200, stored(*failed.nonce)));
     const int before = changes;
-    QCoro::Task<> retrying = store->retry(failed);
+    QCoro::Task<> retrying = store->messages().retry(failed);
     EXPECT_EQ(shape(), "copy(pending)");
     EXPECT_EQ(changes, before + 1);
     runTask(std::move(retrying));
@@ -264,13 +264,13 @@ TEST_F(WorkspaceSend, RetryPostsAgainWithoutUploadingAgain)
 TEST_F(WorkspaceSend, StoredMessageWhoseAnswerWasLostReplacesItsFailedCopy)
 {
     backend.once("POST", "/api/v1/channels/101/messages", FakeReply::json(502, R"({"error":"bad_gateway"})"));
-    runTask(store->send("101", "hi"));
+    runTask(store->messages().send("101", "hi"));
     const Message failed = newest();
     ASSERT_TRUE(failed.failed);
 
     dispatch("MESSAGE_CREATE", stored(*failed.nonce));
     EXPECT_EQ(shape(), "600");
-    runTask(store->retry(failed));   // delivered already: nothing to post
+    runTask(store->messages().retry(failed));   // delivered already: nothing to post
     EXPECT_EQ(posts().size(), 1);
     EXPECT_EQ(shape(), "600");
 }
@@ -283,7 +283,7 @@ class WorkspaceSendOrder : public WorkspaceSend, public testing::WithParamInterf
 TEST_P(WorkspaceSendOrder, ServerCopyShowsOnce)
 {
     const bool eventFirst = GetParam();
-    QCoro::Task<> sending = store->send("101", "hi");
+    QCoro::Task<> sending = store->messages().send("101", "hi");
     const QString nonce = *newest().nonce;
     backend.once("POST", "/api/v1/channels/101/messages",
                  FakeReply::json(200, stored(nonce)).delayed(eventFirst ? 200ms : 0ms));
@@ -306,9 +306,9 @@ INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceSendOrder, testing::Bool(),
 
 TEST_F(WorkspaceSend, ConcurrentSendsMeetTheirOwnCopies)
 {
-    QCoro::Task<> first = store->send("101", "one");
+    QCoro::Task<> first = store->messages().send("101", "one");
     const QString firstNonce = *newest().nonce;
-    QCoro::Task<> second = store->send("101", "two");
+    QCoro::Task<> second = store->messages().send("101", "two");
     const QString secondNonce = *newest().nonce;
     EXPECT_NE(firstNonce, secondNonce);
     // Whichever post arrives first gets the first answer: each copy is found by its nonce.
@@ -322,14 +322,14 @@ TEST_F(WorkspaceSend, ConcurrentSendsMeetTheirOwnCopies)
 TEST_F(WorkspaceSend, SendingIntoAnUnloadedChannelStartsItsList)
 {
     backend.once("POST", "/api/v1/channels/102/messages", FakeReply::json(500, "{}"));
-    runTask(store->send("102", "hi"));
-    ASSERT_EQ(store->messages()["102"].size(), 1);
-    EXPECT_TRUE(store->messages()["102"][0].failed);
+    runTask(store->messages().send("102", "hi"));
+    ASSERT_EQ(store->messages().messagesIn("102").size(), 1);
+    EXPECT_TRUE(store->messages().messagesIn("102")[0].failed);
 }
 
 TEST_F(WorkspaceSend, TypingGoesThroughTheGateway)
 {
-    store->typing("101");
+    store->messages().typing("101");
     const ClientFrame frame = backend.gateway().nextFrame();
     EXPECT_EQ(frame.json["op"].textOr(QString()), "typing");
     EXPECT_EQ(frame.json["d"]["channel_id"].textOr(QString()), "101");

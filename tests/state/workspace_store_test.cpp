@@ -6,6 +6,7 @@
 #include "support/outcome.h"
 
 #include <QJsonObject>
+#include <QSignalSpy>
 
 #include <functional>
 
@@ -64,9 +65,9 @@ TEST_P(WorkspaceReadyPlace, KeepsOrMovesThePlace)
         ready(*GetParam().before);
     ready(GetParam().ready);
     EXPECT_TRUE(store->loaded());
-    EXPECT_EQ(store->home(), GetParam().home);
-    EXPECT_EQ(store->guildId(), GetParam().guildId);
-    EXPECT_EQ(store->channelId(), GetParam().channelId);
+    EXPECT_EQ(store->place().home(), GetParam().home);
+    EXPECT_EQ(store->place().guildId(), GetParam().guildId);
+    EXPECT_EQ(store->place().channelId(), GetParam().channelId);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceReadyPlace, testing::ValuesIn(kPlaces),
@@ -79,25 +80,25 @@ TEST_F(WorkspaceStore, ReadyFillsTheStoreAndLoadsThePlace)
     ready(readyJson(kGuilds, R"("features":["showcase"],"notifications":[{"target_id":"10","level":"mentions"}],)"
                              R"("presences":[{"account_id":"2","status":"idle"}],)"
                              R"("calls":[{"guild_id":"0","account_id":"2","channel_id":"300"}])"));
-    EXPECT_EQ(store->guildOrder(), (QStringList{"10", "20"}));
-    EXPECT_EQ(store->conversations().size(), 2);
-    EXPECT_EQ(store->conversations()[0].channel.id, "300");   // newest last message first
-    EXPECT_TRUE(store->relationships().contains("2"));
-    EXPECT_EQ(store->presences()["2"].status, "idle");
-    EXPECT_EQ(store->notifySettings().find("10")->level, "mentions");
-    EXPECT_EQ(store->calls().size(), 1);
-    EXPECT_TRUE(store->showcaseOn());
-    EXPECT_FALSE(store->partnersOn());
+    EXPECT_EQ(store->servers().guildOrder(), (QStringList{"10", "20"}));
+    EXPECT_EQ(store->conversations().list().size(), 2);
+    EXPECT_EQ(store->conversations().list()[0].channel.id, "300");   // newest last message first
+    EXPECT_TRUE(store->people().relationships().contains("2"));
+    EXPECT_EQ(store->people().presences()["2"].status, "idle");
+    EXPECT_EQ(store->servers().notifySettings().find("10")->level, "mentions");
+    EXPECT_EQ(store->calls().calls().size(), 1);
+    EXPECT_TRUE(store->account().showcaseOn());
+    EXPECT_FALSE(store->account().partnersOn());
 
     // The history arrived oldest first and marked the channel read.
     QStringList ids;
-    for (const Message &m : store->messages()["101"])
+    for (const Message &m : store->messages().messagesIn("101"))
         ids << m.id;
     EXPECT_EQ(ids, (QStringList{"420", "450"}));
-    EXPECT_EQ(store->hasMore()["101"], false);
-    EXPECT_EQ(store->readMarks()["101"], "400");   // the position at arrival
+    EXPECT_EQ(store->messages().hasMore("101"), false);
+    EXPECT_EQ(store->place().readMarks()["101"], "400");   // the position at arrival
     EXPECT_EQ(store->channelById("101")->lastReadId, "500");
-    EXPECT_EQ(store->recentChannels(), QStringList{"101"});
+    EXPECT_EQ(store->place().recentChannels(), QStringList{"101"});
     ASSERT_TRUE(backend.waitForRequests(4));
     EXPECT_EQ(backend.requestsTo("POST", "/api/v1/channels/101/read").value(0).body,
               R"({"message_id":"500"})");
@@ -111,14 +112,14 @@ TEST_F(WorkspaceStore, ReadyFillsTheStoreAndLoadsThePlace)
 TEST_F(WorkspaceStore, ReadyEmptiesMessagesAndMembersButKeepsExpressions)
 {
     ready();
-    ASSERT_TRUE(store->members().contains("10"));
+    ASSERT_TRUE(store->servers().members().contains("10"));
     backend.once("GET", "/api/v1/guilds/10/members", FakeReply::silent());
     backend.once("GET", "/api/v1/channels/101/messages", FakeReply::silent());
     backend.once("GET", "/api/v1/guilds/10/expressions", FakeReply::silent());
     dispatch("READY", readyJson());
-    EXPECT_FALSE(store->members().contains("10"));
-    EXPECT_FALSE(store->messages().contains("101"));
-    EXPECT_TRUE(store->expressions().contains("10"));
+    EXPECT_FALSE(store->servers().members().contains("10"));
+    EXPECT_FALSE(store->messages().hasList("101"));
+    EXPECT_TRUE(store->servers().expressions().contains("10"));
 }
 
 // A snapshot with any part that does not read changes nothing at all.
@@ -157,8 +158,8 @@ TEST_P(WorkspaceBrokenReady, LeavesTheStoreAsItWas)
     dispatch("READY", GetParam().ready);
     settle();
     EXPECT_EQ(describe(), before);
-    EXPECT_EQ(changes, changesBefore + 1);   // the gateway's status only
-    EXPECT_EQ(store->me().displayName, "Me");
+    EXPECT_EQ(changes, changesBefore);   // the gateway's status has a signal of its own
+    EXPECT_EQ(store->account().me().displayName, "Me");
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceBrokenReady, testing::ValuesIn(kBrokenReadies),
@@ -168,8 +169,8 @@ TEST_F(WorkspaceStore, FirstReadyThatDoesNotReadLeavesTheStoreUnloaded)
 {
     dispatch("READY", kBrokenReadies[0].ready);
     EXPECT_FALSE(store->loaded());
-    EXPECT_TRUE(store->guildOrder().isEmpty());
-    EXPECT_FALSE(store->guildId());
+    EXPECT_TRUE(store->servers().guildOrder().isEmpty());
+    EXPECT_FALSE(store->place().guildId());
 }
 
 // The GIF client lives as long as the key stays the same.
@@ -199,10 +200,10 @@ class WorkspaceGifKey : public WorkspaceFixture, public testing::WithParamInterf
 TEST_P(WorkspaceGifKey, DropsTheClientWhenTheKeyChanges)
 {
     ready(readyJson(kGuilds, R"("gif_key":"k1")"));
-    EXPECT_EQ(store->gifKey(), "k1");
-    store->services.gifClient = std::make_unique<Klipy>();
+    EXPECT_EQ(store->account().gifKey(), "k1");
+    services.calls.clear();
     ready(readyJson(kGuilds, GetParam().key));
-    EXPECT_EQ(store->services.gifClient != nullptr, GetParam().kept);
+    EXPECT_EQ(!services.calls.contains("gifs.key"), GetParam().kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceGifKey, testing::ValuesIn(kGifKeys),
@@ -210,7 +211,6 @@ INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceGifKey, testing::ValuesIn(kGifKeys)
 
 TEST_F(WorkspaceStore, ReadyStartsTheServicesOfItsFeatures)
 {
-    useServices();
     ready();
     EXPECT_EQ(services.calls, QStringList{"games.start"});
     services.calls.clear();
@@ -241,7 +241,7 @@ void PrintTo(const EventCase &c, std::ostream *out)
 QString messageIds(const Workspace &s, const QString &channel = "101")
 {
     QStringList ids;
-    for (const Message &m : s.messages().value(channel))
+    for (const Message &m : s.messages().messagesIn(channel))
         ids << m.id;
     return ids.join(' ');
 }
@@ -249,7 +249,7 @@ QString messageIds(const Workspace &s, const QString &channel = "101")
 const Message &message(const Workspace &s, const QString &id, const QString &channel = "101")
 {
     static const Message none;
-    for (const Message &m : s.messages()[channel]) {
+    for (const Message &m : s.messages().messagesIn(channel)) {
         if (m.id == id)
             return m;
     }
@@ -274,7 +274,7 @@ QString channelMarks(const Workspace &s, const QString &id)
 QString conversationOrder(const Workspace &s)
 {
     QStringList ids;
-    for (const Conversation &c : s.conversations())
+    for (const Conversation &c : s.conversations().list())
         ids << c.channel.id + (c.state == u"request" ? "?" : "");
     return ids.join(' ');
 }
@@ -282,7 +282,7 @@ QString conversationOrder(const Workspace &s)
 QString voiceOf(const Workspace &s, const QString &guild)
 {
     QStringList out;
-    for (const VoiceState &v : s.guilds().value(guild).voiceStates)
+    for (const VoiceState &v : s.servers().guilds().value(guild).voiceStates)
         out << v.accountId + "@" + v.channelId.value_or("-") + (v.selfMute ? "m" : "");
     return out.join(' ');
 }
@@ -308,7 +308,7 @@ const EventCase kEvents[] = {
      [](const Workspace &s) { return conversationOrder(s) + " " + channelMarks(s, "301"); },
      "301 300 950/0/1"},
     {"create_unloaded_channel_not_stored", "MESSAGE_CREATE", messageJson("600", "102"),
-     [](const Workspace &s) { return QString::number(s.messages().contains("102")); }, "0"},
+     [](const Workspace &s) { return QString::number(s.messages().hasList("102")); }, "0"},
     {"update_edits_content", "MESSAGE_UPDATE",
      R"({"channel_id":"101","id":"420","content":"new","edited_at":"2026-01-03T00:00:00Z","mentions":["1"]})",
      [](const Workspace &s) {
@@ -367,26 +367,26 @@ const EventCase kEvents[] = {
      [](const Workspace &s) { return channelMarks(s, "777"); }, "none"},
     {"guild_leave_drops_and_moves", "GUILD_LEAVE", R"({"guild_id":"10"})",
      [](const Workspace &s) {
-         return s.guildOrder().join(',') + " " + s.guildId().value_or("-") + " "
-                + s.channelId().value_or("-") + " " + QString::number(s.messages().contains("101"))
-                + QString::number(s.expressions().contains("10"));
+         return s.servers().guildOrder().join(',') + " " + s.place().guildId().value_or("-") + " "
+                + s.place().channelId().value_or("-") + " " + QString::number(s.messages().hasList("101"))
+                + QString::number(s.servers().expressions().contains("10"));
      },
      "20 20 201 00"},
     {"guild_delete_other_server", "GUILD_DELETE", R"({"guild_id":"20"})",
-     [](const Workspace &s) { return s.guildOrder().join(',') + " " + s.channelId().value_or("-"); },
+     [](const Workspace &s) { return s.servers().guildOrder().join(',') + " " + s.place().channelId().value_or("-"); },
      "10 101"},
     {"relationship_added", "RELATIONSHIP_UPDATE",
      R"({"account_id":"3","username":"three","display_name":"Three","kind":"incoming"})",
      [](const Workspace &s) {
          QStringList out;
-         for (const auto &[id, r] : s.relationships())
+         for (const auto &[id, r] : s.people().relationships())
              out << id + ":" + r.kind;
          return out.join(' ');
      },
      "2:friend 3:incoming"},
     {"relationship_none_removes", "RELATIONSHIP_UPDATE",
      R"({"account_id":"2","username":"two","display_name":"Two","kind":"none"})",
-     [](const Workspace &s) { return QString::number(s.relationships().size()); }, "0"},
+     [](const Workspace &s) { return QString::number(s.people().relationships().size()); }, "0"},
     {"private_channel_replaced_and_sorted", "PRIVATE_CHANNEL_UPDATE",
      conversationJson("301", "990", kMe, R"("state":"request")"),
      [](const Workspace &s) { return conversationOrder(s); }, "301? 300"},
@@ -395,9 +395,9 @@ const EventCase kEvents[] = {
     {"private_channel_deleted", "PRIVATE_CHANNEL_DELETE", R"({"channel_id":"300"})",
      [](const Workspace &s) { return conversationOrder(s); }, "301"},
     {"notify_setting", "NOTIFY_UPDATE", R"({"target_id":"101","level":"nothing"})",
-     [](const Workspace &s) { return s.notifySettings().find("101")->level; }, "nothing"},
+     [](const Workspace &s) { return s.servers().notifySettings().find("101")->level; }, "nothing"},
     {"presence", "PRESENCE_UPDATE", R"({"account_id":"3","status":"busy"})",
-     [](const Workspace &s) { return s.presences().value("3").status; }, "busy"},
+     [](const Workspace &s) { return s.people().presences().value("3").status; }, "busy"},
     {"voice_joins", "VOICE_STATE_UPDATE",
      R"({"guild_id":"10","account_id":"3","channel_id":"103","self_mute":true})",
      [](const Workspace &s) { return voiceOf(s, "10"); }, "2@103 4@103 3@103m"},
@@ -410,12 +410,12 @@ const EventCase kEvents[] = {
      R"({"guild_id":"99","account_id":"2","channel_id":"1"})",
      [](const Workspace &s) { return voiceOf(s, "10"); }, "2@103 4@103"},
     {"guild_update_waits_for_reload", "GUILD_UPDATE", R"({"guild_id":"20"})",
-     [](const Workspace &s) { return s.guildOrder().join(','); }, "10,20", false},
+     [](const Workspace &s) { return s.servers().guildOrder().join(','); }, "10,20", false},
     {"expressions_update_not_notified", "GUILD_EXPRESSIONS_UPDATE", R"({"guild_id":"10"})",
-     [](const Workspace &s) { return QString::number(s.expressions().contains("10")); }, "1",
+     [](const Workspace &s) { return QString::number(s.servers().expressions().contains("10")); }, "1",
      false},
     {"unknown_event", "CHANNEL_TELEPORT", R"({"guild_id":"10"})",
-     [](const Workspace &s) { return s.guildOrder().join(','); }, "10,20", false},
+     [](const Workspace &s) { return s.servers().guildOrder().join(','); }, "10,20", false},
 };
 
 // The standard READY with server 10's voice room 103 holding accounts 2 and 4, channel 102 unread
@@ -527,18 +527,18 @@ TEST_F(WorkspaceStore, GuildUpdateReloadsAndA404DropsTheServer)
     int before = changes;
     dispatch("GUILD_UPDATE", R"({"guild_id":"10"})");
     ASSERT_TRUE(waitForChanges(before, 1));
-    EXPECT_EQ(store->channelId(), "102");   // the open channel is gone from the new view
-    EXPECT_EQ(store->guilds()["10"].channels.size(), 1);
+    EXPECT_EQ(store->place().channelId(), "102");   // the open channel is gone from the new view
+    EXPECT_EQ(store->servers().guilds()["10"].channels.size(), 1);
     ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("GET", "/api/v1/guilds/10/members").size() == 2; }));
 
     backend.once("GET", "/api/v1/guilds/20", FakeReply::json(404, R"({"error":"not_found"})"));
     backend.once("GET", "/api/v1/guilds/10", FakeReply::json(404, R"({"error":"not_found"})"));
     dispatch("GUILD_UPDATE", R"({"guild_id":"20"})");
     dispatch("GUILD_UPDATE", R"({"guild_id":"10"})");
-    ASSERT_TRUE(waitUntil([&] { return store->guildOrder().isEmpty(); }));
-    EXPECT_TRUE(store->home());
-    EXPECT_FALSE(store->guildId());
-    EXPECT_FALSE(store->channelId());
+    ASSERT_TRUE(waitUntil([&] { return store->servers().guildOrder().isEmpty(); }));
+    EXPECT_TRUE(store->place().home());
+    EXPECT_FALSE(store->place().guildId());
+    EXPECT_FALSE(store->place().channelId());
 }
 
 TEST_F(WorkspaceStore, GuildJoinAppendsTheServerAndOtherRefusalsChangeNothing)
@@ -549,7 +549,7 @@ TEST_F(WorkspaceStore, GuildJoinAppendsTheServerAndOtherRefusalsChangeNothing)
     int before = changes;
     dispatch("GUILD_JOIN", R"({"guild_id":"30"})");
     ASSERT_TRUE(waitForChanges(before, 1));
-    EXPECT_EQ(store->guildOrder(), (QStringList{"10", "20", "30"}));
+    EXPECT_EQ(store->servers().guildOrder(), (QStringList{"10", "20", "30"}));
 
     backend.once("GET", "/api/v1/guilds/20", FakeReply::json(403, R"({"error":"missing_access"})"));
     before = changes;
@@ -571,20 +571,20 @@ TEST_F(WorkspaceStore, ReloadAfterAWriteReloadsOnlyWhenTheWriteSucceeds)
         const JsonBody body(QJsonObject{{QStringLiteral("name"), QStringLiteral("x")}});
         return api.patch(QStringLiteral("/guilds/20"), body);
     };
-    EXPECT_EQ(outcomeOf(guildWrite("20", write())), Outcome::Refused);
+    EXPECT_EQ(outcomeOf(store->admin().guildWrite("20", write())), Outcome::Refused);
     EXPECT_TRUE(backend.requestsTo("GET", "/api/v1/guilds/20").isEmpty());
-    EXPECT_EQ(outcomeOf(guildWrite("20", write())), Outcome::Ok);
+    EXPECT_EQ(outcomeOf(store->admin().guildWrite("20", write())), Outcome::Ok);
     EXPECT_EQ(backend.requestsTo("GET", "/api/v1/guilds/20").size(), 1);
-    EXPECT_TRUE(store->guilds()["20"].channels.isEmpty());
+    EXPECT_TRUE(store->servers().guilds()["20"].channels.isEmpty());
 }
 
 TEST_F(WorkspaceStore, PresenceWriteTakesTheAnsweredAccount)
 {
     backend.on("PUT", "/api/v1/me/presence", FakeReply::json(200, meJson("Me", "idle")));
     const int before = changes;
-    runTask(presence("idle", CustomStatus{.text = "afk"}, "Chess"));
-    runTask(presence("idle", CustomStatus{}, std::nullopt));
-    EXPECT_EQ(store->me().status, "idle");
+    runTask(store->profile().presence("idle", CustomStatus{.text = "afk"}, "Chess"));
+    runTask(store->profile().presence("idle", CustomStatus{}, std::nullopt));
+    EXPECT_EQ(store->account().me().status, "idle");
     EXPECT_EQ(changes, before + 2);
     const auto sent = backend.requestsTo("PUT", "/api/v1/me/presence");
     ASSERT_EQ(sent.size(), 2);
@@ -632,7 +632,6 @@ class WorkspaceGates : public WorkspaceFixture, public testing::WithParamInterfa
 
 TEST_P(WorkspaceGates, CallTheServicesOfTheOnFeatures)
 {
-    useServices();
     services.newTeams = 2;
     backend.on("GET", "/api/v1/private-channels", FakeReply::silent());
     ready(readyJson(kGuilds, R"("features":)" + GetParam().features));
@@ -653,13 +652,12 @@ TEST_F(WorkspaceStore, InviteChangeReloadsTheConversationsWithPartnersOn)
     backend.on("GET", "/api/v1/private-channels",
                FakeReply::json(200, "[" + conversationJson("305", "1", kMe) + "]"));
     dispatch("INVITE_CHANGED");
-    ASSERT_TRUE(waitUntil([&] { return store->conversations().size() == 1; }));
-    EXPECT_EQ(store->conversations()[0].channel.id, "305");
+    ASSERT_TRUE(waitUntil([&] { return store->conversations().list().size() == 1; }));
+    EXPECT_EQ(store->conversations().list()[0].channel.id, "305");
 }
 
 TEST_F(WorkspaceStore, TwoSessionChangesMakeOneFollowUp)
 {
-    useServices();
     ready(readyJson(kGuilds, R"("features":["game_sessions","partners"])"));
     services.calls.clear();
     const int before = changes;
@@ -673,14 +671,11 @@ TEST_F(WorkspaceStore, TwoSessionChangesMakeOneFollowUp)
 
 TEST_F(WorkspaceStore, GamePickOfSomeoneElseReachesTheShell)
 {
-    QStringList picks;
-    store->onRoomGame = [&](QString channel, QString actor, std::optional<QString> game, QString id) {
-        picks << channel + " " + actor + " " + game.value_or("-") + " " + id;
-    };
     ready(readyJson(kGuilds, R"("features":["party_intersection"])"));
+    services.calls.clear();
     dispatch("GAME_PICK_STARTED", R"({"channel_id":"103","actor_id":"2","id":"p1"})");
     dispatch("GAME_PICK_STARTED", R"({"channel_id":"103","actor_id":"1","id":"p2"})");
-    EXPECT_EQ(picks, QStringList{"103 2 - p1"});
+    EXPECT_EQ(services.calls.filter("room."), QStringList{"room.game 103 2 - p1"});
 }
 
 // ---- calls, typing, soundboard ----
@@ -695,21 +690,21 @@ TEST_F(WorkspaceStore, PrivateCallRingsForTheFirstCallerUntilIJoin)
 {
     ready();
     dispatch("VOICE_STATE_UPDATE", callState("2"));
-    EXPECT_EQ(store->ringing(), "300");
+    EXPECT_EQ(store->calls().ringing(), "300");
     dispatch("VOICE_STATE_UPDATE", callState("1"));
-    EXPECT_FALSE(store->ringing());
-    EXPECT_EQ(store->calls().size(), 2);
+    EXPECT_FALSE(store->calls().ringing());
+    EXPECT_EQ(store->calls().calls().size(), 2);
 }
 
 TEST_F(WorkspaceStore, PrivateCallRingsOnlyIntoAnEmptyCall)
 {
     ready();
     dispatch("VOICE_STATE_UPDATE", callState("2"));
-    store->stopRinging();
+    store->calls().stopRinging();
     dispatch("VOICE_STATE_UPDATE", callState("3"));   // someone is in the call already
-    EXPECT_FALSE(store->ringing());
+    EXPECT_FALSE(store->calls().ringing());
     dispatch("VOICE_STATE_UPDATE", callState("1", "301"));   // my own state elsewhere
-    EXPECT_FALSE(store->ringing());
+    EXPECT_FALSE(store->calls().ringing());
 }
 
 TEST_F(WorkspaceStore, PrivateCallRingStopsWhenEverybodyLeaves)
@@ -717,8 +712,8 @@ TEST_F(WorkspaceStore, PrivateCallRingStopsWhenEverybodyLeaves)
     ready();
     dispatch("VOICE_STATE_UPDATE", callState("2"));
     dispatch("VOICE_STATE_UPDATE", callState("2", ""));
-    EXPECT_FALSE(store->ringing());
-    EXPECT_TRUE(store->calls().isEmpty());
+    EXPECT_FALSE(store->calls().ringing());
+    EXPECT_TRUE(store->calls().calls().isEmpty());
 }
 
 TEST_F(WorkspaceStore, PrivateCallRingEndsByItself)
@@ -726,36 +721,35 @@ TEST_F(WorkspaceStore, PrivateCallRingEndsByItself)
     ready();
     dispatch("VOICE_STATE_UPDATE", callState("2"));
     const int before = changes;
-    ASSERT_TRUE(waitUntil([&] { return !store->ringing(); }));
+    ASSERT_TRUE(waitUntil([&] { return !store->calls().ringing(); }));
     EXPECT_EQ(changes, before + 1);
-    EXPECT_EQ(store->calls().size(), 1);
+    EXPECT_EQ(store->calls().calls().size(), 1);
 }
 
 TEST_F(WorkspaceStore, CallOfAnIsolatedTeamRoomNeverRings)
 {
-    useServices();
     services.roomSearches.insert("300", {.gameId = "g", .size = 3, .isolated = true});
     services.roomSearches.insert("301", {.gameId = "g", .size = 3, .isolated = false});
     ready();
     dispatch("VOICE_STATE_UPDATE", callState("2"));
-    EXPECT_FALSE(store->ringing());
+    EXPECT_FALSE(store->calls().ringing());
     dispatch("VOICE_STATE_UPDATE", callState("3", "301"));
-    EXPECT_EQ(store->ringing(), "301");
+    EXPECT_EQ(store->calls().ringing(), "301");
 }
 
 TEST_F(WorkspaceStore, TypingShowsForItsTimeThenNotifies)
 {
     ready();
     dispatch("TYPING_START", R"({"channel_id":"101","account_id":"1"})");
-    EXPECT_TRUE(store->typingIn("101").isEmpty());
+    EXPECT_TRUE(store->messages().typingIn("101").isEmpty());
     const int before = changes;
     dispatch("TYPING_START", R"({"channel_id":"101","account_id":"3"})");
     dispatch("TYPING_START", R"({"channel_id":"101","account_id":"2"})");
     dispatch("TYPING_START", R"({"channel_id":"101","account_id":"3"})");
-    EXPECT_EQ(store->typingIn("101"), (QStringList{"3", "2"}));
+    EXPECT_EQ(store->messages().typingIn("101"), (QStringList{"3", "2"}));
     EXPECT_EQ(changes, before + 3);
     ASSERT_TRUE(waitForChanges(before + 3, 1));   // the timer after the last notice
-    EXPECT_TRUE(store->typingIn("101").isEmpty());
+    EXPECT_TRUE(store->messages().typingIn("101").isEmpty());
 }
 
 TEST_F(WorkspaceStore, NewMessageEndsItsAuthorsTyping)
@@ -763,7 +757,7 @@ TEST_F(WorkspaceStore, NewMessageEndsItsAuthorsTyping)
     ready();
     dispatch("TYPING_START", R"({"channel_id":"101","account_id":"2"})");
     dispatch("MESSAGE_CREATE", messageJson("600"));
-    EXPECT_TRUE(store->typingIn("101").isEmpty());
+    EXPECT_TRUE(store->messages().typingIn("101").isEmpty());
 }
 
 struct SoundLengthCase
@@ -803,32 +797,54 @@ TEST_F(WorkspaceStore, SoundPlayShowsUntilItEndsOrStops)
     dispatch("SOUND_PLAY", R"({"account_id":"2","sound_id":"s1","emoji":"🔔","start_ms":0,"end_ms":120})");
     dispatch("SOUND_PLAY", R"({"account_id":"3","sound_id":"s2","end_ms":9000})");
     dispatch("SOUND_PLAY", R"({"account_id":"3","sound_id":"s3","name":"horn","end_ms":9000})");
-    EXPECT_EQ(store->plays()["2"].emoji, "🔔");
-    EXPECT_EQ(store->plays()["3"].soundId, "s3");
-    EXPECT_EQ(store->plays()["3"].name, "horn");
+    EXPECT_EQ(store->calls().plays()["2"].emoji, "🔔");
+    EXPECT_EQ(store->calls().plays()["3"].soundId, "s3");
+    EXPECT_EQ(store->calls().plays()["3"].name, "horn");
     const int before = changes;
-    ASSERT_TRUE(waitUntil([&] { return !store->plays().contains("2"); }));
+    ASSERT_TRUE(waitUntil([&] { return !store->calls().plays().contains("2"); }));
     EXPECT_EQ(changes, before + 1);
     dispatch("SOUND_STOP", R"({"account_id":"3"})");
-    EXPECT_TRUE(store->plays().isEmpty());
+    EXPECT_TRUE(store->calls().plays().isEmpty());
     EXPECT_EQ(changes, before + 2);
 }
 
 // ---- notifications and disposal ----
 
-TEST_F(WorkspaceStore, NotifiesOnStatusesAndPreferences)
+TEST_F(WorkspaceStore, AnnouncesStatusesAndPreferencesApart)
 {
-    int before = changes;
+    QSignalSpy settings(store.get(), &Workspace::preferencesChanged);
+    QSignalSpy status(store.get(), &Workspace::gatewayStatusChanged);
+    const int before = changes;
     preferences.setDense(true);
-    EXPECT_EQ(changes, before + 1);
-    before = changes;
+    EXPECT_EQ(settings.size(), 1);
     backend.gateway().closeWith(4004);
-    ASSERT_TRUE(waitForChanges(before, 1));
+    ASSERT_TRUE(waitUntil([&] { return status.size() >= 1; }));
+    EXPECT_EQ(settings.size(), 1);
+    EXPECT_EQ(changes, before);   // coarse screens are not rebuilt for either
+}
+
+// A store given no services runs every step that would ask one, asking nothing.
+TEST_F(WorkspaceStore, StoreWithoutServicesSkipsWhatItWouldAsk)
+{
+    Workspace bare(api, gateway, Me{.id = "1", .displayName = "Me"}, preferences, timing);
+    ready(readyJson(kGuilds, R"("features":)" + kAllFeatures + R"(,"gif_key":"k1")"));
+    EXPECT_TRUE(bare.loaded());
+    dispatch("INVITE_CHANGED");
+    dispatch("SESSION_CHANGED", R"({"id":"7"})");
+    dispatch("CATALOG_ARRIVED", R"({"count":3})");
+    dispatch("GAME_PICK_STARTED", R"({"channel_id":"103","actor_id":"2","id":"p1"})");
+    dispatch("PRESENCE_UPDATE", R"({"account_id":"1","status":"idle"})");
+    dispatch("VOICE_STATE_UPDATE", R"({"guild_id":"0","account_id":"2","channel_id":"300"})");
+    EXPECT_EQ(bare.calls().ringing(), "300");
+    EXPECT_EQ(bare.people().nameOf("99"), "…");
+    EXPECT_FALSE(bare.channelById("77"));
+    EXPECT_EQ(bare.calls().voiceIn("300").size(), 1);
+    bare.dispose();
+    EXPECT_TRUE(bare.isDisposed());
 }
 
 TEST_F(WorkspaceStore, DisposedStoreStaysSilent)
 {
-    useServices();
     ready(readyJson(kGuilds, R"("features":["partners","feedback"])"));
     dispatch("VOICE_STATE_UPDATE", callState("2"));
     dispatch("SOUND_PLAY", R"({"account_id":"3","sound_id":"s2","end_ms":100})");
@@ -850,7 +866,7 @@ TEST_F(WorkspaceStore, DisposedStoreStaysSilent)
 TEST_F(WorkspaceStore, AlertsNewMessagesWorthIt)
 {
     QStringList alerts;
-    QObject::connect(store.get(), &Workspace::alerts, store.get(),
+    QObject::connect(&store->messages(), &Messages::alerts, store.get(),
                      [&](const Message &m) { alerts << m.id; });
     ready(readyJson(kGuilds, R"("notifications":[{"target_id":"20","level":"mentions"},)"
                              R"({"target_id":"102","level":"nothing"}])"));

@@ -1,5 +1,7 @@
 #include "state/workspace_fixture.h"
 
+#include <QSignalSpy>
+
 #include <functional>
 
 namespace {
@@ -45,7 +47,6 @@ class WorkspaceViews : public WorkspaceFixture
 protected:
     void SetUp() override
     {
-        useServices();
         backend.once("GET", "/api/v1/guilds/10/members",
                      FakeReply::json(200, "[" + memberJson("1", "Me", R"(["r1"])") + ","
                                               + memberJson("2", "Two", R"(["r4","r2","r3"])") + ","
@@ -84,69 +85,69 @@ QString states(const QList<VoiceState> &list)
 
 const ViewCase kViews[] = {
     // Names.
-    {"name_mine", [](auto &, Workspace &s) { return s.nameOf("1"); }, "Me"},
-    {"name_relationship", [](auto &, Workspace &s) { return s.nameOf("5"); }, "Five"},
-    {"name_conversation_member", [](auto &, Workspace &s) { return s.nameOf("3"); }, "Three"},
-    {"name_loaded_member", [](auto &, Workspace &s) { return s.nameOf("7"); }, "Seven"},
-    {"name_unknown", [](auto &, Workspace &s) { return s.nameOf("99"); }, "…"},
+    {"name_mine", [](auto &, Workspace &s) { return s.people().nameOf("1"); }, "Me"},
+    {"name_relationship", [](auto &, Workspace &s) { return s.people().nameOf("5"); }, "Five"},
+    {"name_conversation_member", [](auto &, Workspace &s) { return s.people().nameOf("3"); }, "Three"},
+    {"name_loaded_member", [](auto &, Workspace &s) { return s.people().nameOf("7"); }, "Seven"},
+    {"name_unknown", [](auto &, Workspace &s) { return s.people().nameOf("99"); }, "…"},
     {"name_partner_needs_feature",
      [](ServiceLog &log, Workspace &s) {
          log.partnerNames.insert("8", "Partner");
-         return s.nameOf("8");
+         return s.people().nameOf("8");
      },
      "…"},
     {"name_team",
      [](ServiceLog &log, Workspace &s) {
          log.teamNames.insert("8", "Teammate");
-         return s.nameOf("8");
+         return s.people().nameOf("8");
      },
      "Teammate"},
     // Statuses.
-    {"status_mobile", [](auto &, Workspace &s) { return s.statusOf("2"); }, "mobile"},
-    {"status_idle", [](auto &, Workspace &s) { return s.statusOf("3"); }, "idle"},
-    {"status_unknown", [](auto &, Workspace &s) { return s.statusOf("99"); }, "offline"},
+    {"status_mobile", [](auto &, Workspace &s) { return s.people().statusOf("2"); }, "mobile"},
+    {"status_idle", [](auto &, Workspace &s) { return s.people().statusOf("3"); }, "idle"},
+    {"status_unknown", [](auto &, Workspace &s) { return s.people().statusOf("99"); }, "offline"},
     // Role colours: the highest role (smallest position) wins, the first of equal positions,
     // uncoloured skipped.
     {"color_highest_role",
-     [](auto &, Workspace &s) { return QString::number(s.roleColor("10", "9").value_or(-1)); }, "1"},
+     [](auto &, Workspace &s) { return QString::number(s.servers().roleColor("10", "9").value_or(-1)); }, "1"},
     {"color_first_of_equal_positions",
-     [](auto &, Workspace &s) { return QString::number(s.roleColor("10", "2").value_or(-1)); }, "2"},
+     [](auto &, Workspace &s) { return QString::number(s.servers().roleColor("10", "2").value_or(-1)); }, "2"},
     {"color_single_role",
-     [](auto &, Workspace &s) { return QString::number(s.roleColor("10", "1").value_or(-1)); }, "1"},
+     [](auto &, Workspace &s) { return QString::number(s.servers().roleColor("10", "1").value_or(-1)); }, "1"},
     {"color_only_uncoloured_roles",
-     [](auto &, Workspace &s) { return QString::number(s.roleColor("10", "7").value_or(-1)); }, "-1"},
+     [](auto &, Workspace &s) { return QString::number(s.servers().roleColor("10", "7").value_or(-1)); }, "-1"},
     {"color_member_not_loaded",
-     [](auto &, Workspace &s) { return QString::number(s.roleColor("20", "1").value_or(-1)); }, "-1"},
-    {"my_roles", [](auto &, Workspace &s) { return s.myRoles("10").join(',') + "|" + s.myRoles("20").join(','); },
+     [](auto &, Workspace &s) { return QString::number(s.servers().roleColor("20", "1").value_or(-1)); }, "-1"},
+    {"my_roles", [](auto &, Workspace &s) { return s.servers().myRoles("10").join(',') + "|" + s.servers().myRoles("20").join(','); },
      "r1|"},
     // Levels and mutes.
-    {"level_inherits_the_server", [](auto &, Workspace &s) { return s.levelOf("201"); }, "mentions"},
-    {"level_without_settings", [](auto &, Workspace &s) { return s.levelOf("101"); }, "all"},
-    {"level_own", [](auto &, Workspace &s) { return s.levelOf("102"); }, "nothing"},
-    {"level_inherit_own_setting", [](auto &, Workspace &s) { return s.levelOf("105"); }, "all"},
-    {"level_conversation", [](auto &, Workspace &s) { return s.levelOf("300"); }, "all"},
-    {"muted_through_server", [](auto &, Workspace &s) { return flag(s.muted("201")); }, "yes"},
-    {"muted_own", [](auto &, Workspace &s) { return flag(s.muted("104")); }, "yes"},
-    {"muted_none", [](auto &, Workspace &s) { return flag(s.muted("101")); }, "no"},
+    {"level_inherits_the_server", [](auto &, Workspace &s) { return s.servers().levelOf("201"); }, "mentions"},
+    {"level_without_settings", [](auto &, Workspace &s) { return s.servers().levelOf("101"); }, "all"},
+    {"level_own", [](auto &, Workspace &s) { return s.servers().levelOf("102"); }, "nothing"},
+    {"level_inherit_own_setting", [](auto &, Workspace &s) { return s.servers().levelOf("105"); }, "all"},
+    {"level_conversation", [](auto &, Workspace &s) { return s.servers().levelOf("300"); }, "all"},
+    {"muted_through_server", [](auto &, Workspace &s) { return flag(s.servers().muted("201")); }, "yes"},
+    {"muted_own", [](auto &, Workspace &s) { return flag(s.servers().muted("104")); }, "yes"},
+    {"muted_none", [](auto &, Workspace &s) { return flag(s.servers().muted("101")); }, "no"},
     // Counts and unread.
     {"mentions_hidden_at_nothing",
-     [](auto &, Workspace &s) { return QString::number(s.mentionsShown(held(s, "102"))); }, "0"},
+     [](auto &, Workspace &s) { return QString::number(s.servers().mentionsShown(held(s, "102"))); }, "0"},
     {"mentions_shown",
-     [](auto &, Workspace &s) { return QString::number(s.mentionsShown(held(s, "105"))); }, "3"},
+     [](auto &, Workspace &s) { return QString::number(s.servers().mentionsShown(held(s, "105"))); }, "3"},
     {"unread_muted_channel",
-     [](auto &, Workspace &s) { return flag(s.showsUnread(held(s, "104"))); }, "no"},
+     [](auto &, Workspace &s) { return flag(s.servers().showsUnread(held(s, "104"))); }, "no"},
     {"unread_at_nothing",
-     [](auto &, Workspace &s) { return flag(s.showsUnread(held(s, "102"))); }, "no"},
+     [](auto &, Workspace &s) { return flag(s.servers().showsUnread(held(s, "102"))); }, "no"},
     {"unread_read_channel",
-     [](auto &, Workspace &s) { return flag(s.showsUnread(held(s, "101"))); }, "no"},
+     [](auto &, Workspace &s) { return flag(s.servers().showsUnread(held(s, "101"))); }, "no"},
     {"unread_conversation",
-     [](auto &, Workspace &s) { return flag(s.showsUnread(held(s, "300"))); }, "yes"},
-    {"home_unread", [](auto &, Workspace &s) { return flag(s.homeUnread()); }, "yes"},
-    {"incoming", [](auto &, Workspace &s) { return QString::number(s.incoming()); }, "1"},
+     [](auto &, Workspace &s) { return flag(s.servers().showsUnread(held(s, "300"))); }, "yes"},
+    {"home_unread", [](auto &, Workspace &s) { return flag(s.conversations().homeUnread()); }, "yes"},
+    {"incoming", [](auto &, Workspace &s) { return QString::number(s.people().incoming()); }, "1"},
     {"requests",
      [](auto &, Workspace &s) {
          QStringList ids;
-         for (const Conversation &c : s.requests())
+         for (const Conversation &c : s.conversations().requests())
              ids << c.channel.id;
          return ids.join(',');
      },
@@ -155,63 +156,59 @@ const ViewCase kViews[] = {
     // not open hides it.
     {"hidden_own_mute",
      [](auto &, Workspace &s) {
-         s.setHidesMuted("10", true);
-         return flag(s.hiddenAsMuted("10", held(s, "104")));
+         s.servers().setHidesMuted("10", true);
+         return flag(s.servers().hiddenAsMuted("10", held(s, "104")));
      },
      "yes"},
     {"hidden_not_without_the_choice",
-     [](auto &, Workspace &s) { return flag(s.hiddenAsMuted("10", held(s, "104"))); },
+     [](auto &, Workspace &s) { return flag(s.servers().hiddenAsMuted("10", held(s, "104"))); },
      "no"},
     {"hidden_not_with_mentions",
      [](auto &, Workspace &s) {
-         s.setHidesMuted("10", true);
-         return flag(s.hiddenAsMuted("10", held(s, "105")));
+         s.servers().setHidesMuted("10", true);
+         return flag(s.servers().hiddenAsMuted("10", held(s, "105")));
      },
      "no"},
     {"hidden_not_through_server_mute",
      [](auto &, Workspace &s) {
-         s.setHidesMuted("20", true);
-         return flag(s.hiddenAsMuted("20", held(s, "201")));
+         s.servers().setHidesMuted("20", true);
+         return flag(s.servers().hiddenAsMuted("20", held(s, "201")));
      },
      "no"},
     {"hidden_not_when_revealed",
      [](auto &, Workspace &s) {
-         s.setHidesMuted("10", true);
-         s.reveal("10");
-         return flag(s.hiddenAsMuted("10", held(s, "104")));
+         s.servers().setHidesMuted("10", true);
+         s.servers().reveal("10");
+         return flag(s.servers().hiddenAsMuted("10", held(s, "104")));
      },
      "no"},
     {"hiding_again_ends_the_reveal",
      [](auto &, Workspace &s) {
-         s.reveal("10");
-         s.setHidesMuted("10", true);
-         return flag(s.hiddenAsMuted("10", held(s, "104"))) + flag(s.revealed().contains("10"));
+         s.servers().reveal("10");
+         s.servers().setHidesMuted("10", true);
+         return flag(s.servers().hiddenAsMuted("10", held(s, "104"))) + flag(s.servers().revealed().contains("10"));
      },
      "yesno"},
     // Voice.
-    {"voice_from_server_states", [](auto &, Workspace &s) { return states(s.voiceIn("103")); },
+    {"voice_from_server_states", [](auto &, Workspace &s) { return states(s.calls().voiceIn("103")); },
      "2@10 4@10"},
-    {"voice_from_calls", [](auto &, Workspace &s) { return states(s.voiceIn("300")); }, "6@0"},
+    {"voice_from_calls", [](auto &, Workspace &s) { return states(s.calls().voiceIn("300")); }, "6@0"},
     {"voice_follows_the_media_room",
-     [](auto &, Workspace &s) {
-         s.accountsInRoom = [](const QString &channel) -> std::optional<QStringList> {
-             if (channel == u"103")
-                 return QStringList{"2", "5", "2"};
-             return std::nullopt;
-         };
-         return states(s.voiceIn("103")) + "|" + states(s.voiceIn("106"));
+     [](ServiceLog &log, Workspace &s) {
+         log.rooms.insert("103", {"2", "5", "2"});
+         return states(s.calls().voiceIn("103")) + "|" + states(s.calls().voiceIn("106"));
      },
      "2@10 1@10 5@10|"},
     {"voice_media_room_of_a_call",
-     [](auto &, Workspace &s) {
-         s.accountsInRoom = [](const QString &) { return std::optional<QStringList>(QStringList{}); };
-         return states(s.voiceIn("300"));
+     [](ServiceLog &log, Workspace &s) {
+         log.rooms.insert("300", {});
+         return states(s.calls().voiceIn("300"));
      },
      "1@0"},
     {"voice_channel_of",
      [](auto &, Workspace &s) {
-         return s.voiceChannelOf("4").value_or(Channel{}).id + "," + s.voiceChannelOf("6").value_or(Channel{}).id
-                + "," + s.voiceChannelOf("3").value_or(Channel{.id = "none"}).id;
+         return s.calls().voiceChannelOf("4").value_or(Channel{}).id + "," + s.calls().voiceChannelOf("6").value_or(Channel{}).id
+                + "," + s.calls().voiceChannelOf("3").value_or(Channel{.id = "none"}).id;
      },
      "103,300,none"},
     // Channels by id.
@@ -226,7 +223,7 @@ const ViewCase kViews[] = {
          log.roomSearches.insert("77", {.gameId = "g1", .size = 4, .isolated = true});
          log.roomSearches.insert("78", {.gameId = "g1", .size = 4, .isolated = false});
          const QString unnamed = s.channelById("77")->name;
-         s.teamName = [](const QString &game) { return std::optional<QString>("Team · " + game); };
+         log.gameTeamNames.insert("g1", "Team · g1");
          const Channel room = *s.channelById("77");
          return unnamed + "|" + room.name + " " + QString::number(room.voiceLimit)
                 + (room.kind == ChannelKind::Voice ? " voice " : " ")
@@ -237,7 +234,7 @@ const ViewCase kViews[] = {
     {"authors_here",
      [](auto &, Workspace &s) {
          QStringList ids;
-         for (const Member &m : s.authorsHere())
+         for (const Member &m : s.place().authorsHere())
              ids << m.accountId;
          return ids.join(',');
      },
@@ -246,11 +243,11 @@ const ViewCase kViews[] = {
      [](auto &, Workspace &s) {
          Message byRole{.channelId = "101", .authorId = "2", .mentionRoles = {"r1"}};
          Message other{.channelId = "201", .authorId = "2", .mentionRoles = {"r1"}};
-         return flag(s.callsMe(byRole)) + flag(s.callsMe(other));
+         return flag(s.messages().callsMe(byRole)) + flag(s.messages().callsMe(other));
      },
      "yesno"},
     {"expressions_of_unloaded",
-     [](auto &, Workspace &s) { return QString::number(s.expressionsOf("20").emojis.size()); }, "0"},
+     [](auto &, Workspace &s) { return QString::number(s.servers().expressionsOf("20").emojis.size()); }, "0"},
 };
 
 class WorkspaceViewRules : public WorkspaceViews, public testing::WithParamInterface<ViewCase>
@@ -269,41 +266,43 @@ TEST_F(WorkspaceViews, PartnerNamesCountWithTheFeature)
 {
     services.partnerNames.insert("8", "Partner");
     ready(readyJson(kGuilds, R"("features":["partners"])"));
-    EXPECT_EQ(store->nameOf("8"), "Partner");
+    EXPECT_EQ(store->people().nameOf("8"), "Partner");
 }
 
 TEST_F(WorkspaceViews, CurrentPlace)
 {
-    EXPECT_EQ(store->guild()->guild.id, "10");
-    EXPECT_EQ(store->channel()->id, "101");
-    EXPECT_EQ(store->conversation(), nullptr);
+    EXPECT_EQ(store->place().guild()->guild.id, "10");
+    EXPECT_EQ(store->place().channel()->id, "101");
+    EXPECT_EQ(store->place().conversation(), nullptr);
 }
 
 TEST_F(WorkspaceViews, RevealAndFoldToggleAndNotifyOnce)
 {
     int before = changes;
-    store->fold("100");
-    EXPECT_TRUE(store->folded().contains("100"));
-    store->fold("100");
-    EXPECT_FALSE(store->folded().contains("100"));
-    store->reveal("10");
-    EXPECT_TRUE(store->revealed().contains("10"));
+    store->servers().fold("100");
+    EXPECT_TRUE(store->servers().folded().contains("100"));
+    store->servers().fold("100");
+    EXPECT_FALSE(store->servers().folded().contains("100"));
+    store->servers().reveal("10");
+    EXPECT_TRUE(store->servers().revealed().contains("10"));
     EXPECT_EQ(changes, before + 3);
     before = changes;
-    store->setHidesMuted("10", true);   // notified through the preferences
-    EXPECT_EQ(changes, before + 1);
-    EXPECT_TRUE(store->hidesMuted("10"));
-    EXPECT_FALSE(store->hidesMuted("20"));
+    QSignalSpy settings(store.get(), &Workspace::preferencesChanged);
+    store->servers().setHidesMuted("10", true);   // announced as a change of the preferences
+    EXPECT_EQ(settings.size(), 1);
+    EXPECT_EQ(changes, before);
+    EXPECT_TRUE(store->servers().hidesMuted("10"));
+    EXPECT_FALSE(store->servers().hidesMuted("20"));
 }
 
 TEST_F(WorkspaceViews, TypingEntriesExpireWithoutNotifying)
 {
     dispatch("TYPING_START", R"({"channel_id":"101","account_id":"2"})");
-    ASSERT_EQ(store->typingIn("101"), QStringList{"2"});
+    ASSERT_EQ(store->messages().typingIn("101"), QStringList{"2"});
     const int before = changes;
-    ASSERT_TRUE(waitUntil([&] { return store->typingIn("101").isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return store->messages().typingIn("101").isEmpty(); }));
     EXPECT_LE(changes, before + 1);   // at most the store's own timer
-    EXPECT_TRUE(store->typingIn("999").isEmpty());
+    EXPECT_TRUE(store->messages().typingIn("999").isEmpty());
 }
 
 } // namespace

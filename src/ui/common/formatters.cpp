@@ -66,10 +66,10 @@ std::optional<QString> presenceLine(const L10n &l10n, const std::optional<Presen
 QColor nameColor(const Workspace &workspace, const TarvolinPalette &palette,
                  const std::optional<QString> &authorId)
 {
-    const GuildView *shown = workspace.guild();
+    const GuildView *shown = workspace.place().guild();
     if (!shown || !authorId)
         return palette.text;
-    const std::optional<qint64> color = workspace.roleColor(shown->guild.id, *authorId);
+    const std::optional<qint64> color = workspace.servers().roleColor(shown->guild.id, *authorId);
     // Roles carry 24-bit red-green-blue colours; a name is always drawn opaque.
     return color ? QColor::fromRgb(QRgb(*color & 0xffffff)) : palette.text;
 }

@@ -25,12 +25,12 @@ protected:
 
 TEST_F(NameColor, IsTheHighestColouredRoleInTheServerShown)
 {
-    ASSERT_TRUE(store->guild());
+    ASSERT_TRUE(store->place().guild());
     EXPECT_EQ(nameColor(*store, palette, QStringLiteral("1")), QColor(0xff, 0, 0));
     EXPECT_EQ(nameColor(*store, palette, QStringLiteral("2")), palette.text);   // no coloured role
     EXPECT_EQ(nameColor(*store, palette, std::nullopt), palette.text);
 
-    store->openHome();
+    store->place().openHome();
     EXPECT_EQ(nameColor(*store, palette, QStringLiteral("1")), palette.text);
 }
 

@@ -1,0 +1,145 @@
+// One event on a channel that holds 10,000 messages: a reaction added and taken back, and a new
+// message. Reports the store's work per event and, as a counter, the rows a list model would be
+// told to refresh for it.
+#include "api/api.h"
+#include "api/detach.h"
+#include "api/gateway.h"
+#include "state/memory_secure_store.h"
+#include "state/preferences.h"
+#include "state/workspace.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr int kMessages = 10000;
+constexpr qint64 kFirstId = 100000000000000000LL;
+
+const char kReady[] =
+    R"({"session_id":"s","me":{"id":"1","username":"me","display_name":"Me","status":"online"},)"
+    R"("guilds":[{"guild":{"id":"10","name":"Server","owner_id":"1"},"member_count":2,)"
+    R"("permissions":[],"channels":[{"id":"101","name":"general","kind":"text","position":0,)"
+    R"("last_message_id":"0","last_read_id":"0"}]}]})";
+
+GatewayEvent event(const char *t, const std::string &d)
+{
+    return {QString::fromLatin1(t), JsonValue::parse(QByteArrayView(d.data(), qsizetype(d.size())))};
+}
+
+GatewayEvent created(qint64 id)
+{
+    const std::string text = std::to_string(id);
+    return event("MESSAGE_CREATE",
+                 R"({"id":")" + text + R"(","channel_id":"101","author_id":"2",)"
+                     + R"("author_name":"Someone","content":"Message number )" + text
+                     + R"( with a few words in it","created_at":"2026-01-02T03:04:05Z"})");
+}
+
+GatewayEvent deleted(qint64 id)
+{
+    return event("MESSAGE_DELETE",
+                 R"({"channel_id":"101","id":")" + std::to_string(id) + R"("})");
+}
+
+GatewayEvent reaction(const char *t, qint64 id)
+{
+    return event(t, R"({"channel_id":"101","message_id":")" + std::to_string(id)
+                        + R"(","account_id":"2","emoji":"👍"})");
+}
+
+// A store after READY whose channel 101 holds kMessages messages.
+struct Filled
+{
+    // Nothing listens there: the loads READY starts fail at once.
+    Api api{QUrl(QStringLiteral("http://127.0.0.1:9")), std::nullopt};
+    Gateway gateway{api.gateway(), QStringLiteral("token")};
+    QTemporaryDir folder;
+    Preferences preferences{std::make_shared<MemorySecureStore>(), folder.path()};
+    std::optional<Workspace> store;
+    qint64 rowsTold = 0;
+
+    Filled()
+    {
+        store.emplace(api, gateway, Me{.id = QStringLiteral("1")}, preferences);
+        Q_EMIT gateway.event(event("READY", kReady));
+        // A message of one's own starts the channel's list; its delivery fails later.
+        detach(store->messages().send(QStringLiteral("101"), QStringLiteral("hello")),
+               QStringLiteral("bench: send"));
+        for (qint64 i = 0; i < kMessages; ++i)
+            Q_EMIT gateway.event(created(kFirstId + i));
+        listen();
+    }
+
+    qsizetype held() const { return store->messages().messagesIn(QStringLiteral("101")).size(); }
+    bool full() const { return held() == kMessages + 1; }
+
+    // A list model refreshes the rows the store's row signals name, and all of them on a reset.
+    void listen()
+    {
+        const Messages *messages = &store->messages();
+        QObject::connect(messages, &Messages::inserted, messages,
+                         [this](const QString &, qsizetype, qsizetype count) { rowsTold += count; });
+        QObject::connect(messages, &Messages::changed, messages, [this] { ++rowsTold; });
+        QObject::connect(messages, &Messages::removed, messages, [this] { ++rowsTold; });
+        QObject::connect(messages, &Messages::reset, messages, [this] { rowsTold += held(); });
+    }
+};
+
+void reactionOnFullChannel(benchmark::State &state)
+{
+    Filled filled;
+    if (!filled.full())
+        state.SkipWithError("the channel does not hold its messages");
+    const qint64 middle = kFirstId + kMessages / 2;
+    const GatewayEvent add = reaction("REACTION_ADD", middle);
+    const GatewayEvent remove = reaction("REACTION_REMOVE", middle);
+    bool adding = true;
+    for (auto _ : state) {
+        Q_EMIT filled.gateway.event(adding ? add : remove);
+        adding = !adding;
+    }
+    state.counters["rows_told"] =
+        benchmark::Counter(double(filled.rowsTold), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(reactionOnFullChannel);
+
+void messageOnFullChannel(benchmark::State &state)
+{
+    Filled filled;
+    if (!filled.full())
+        state.SkipWithError("the channel does not hold its messages");
+    qint64 next = kFirstId + kMessages;
+    qint64 toldByDeletes = 0;
+    GatewayEvent message = created(next);
+    for (auto _ : state) {
+        Q_EMIT filled.gateway.event(message);
+        // The channel is brought back to its size out of the timing.
+        state.PauseTiming();
+        const qint64 before = filled.rowsTold;
+        Q_EMIT filled.gateway.event(deleted(next));
+        toldByDeletes += filled.rowsTold - before;
+        message = created(++next);
+        state.ResumeTiming();
+    }
+    state.counters["rows_told"] = benchmark::Counter(double(filled.rowsTold - toldByDeletes),
+                                                     benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(messageOnFullChannel);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

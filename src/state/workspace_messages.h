@@ -1,0 +1,201 @@
+// The loaded messages of each channel and everything that changes them: history pages, sending
+// with its delivery and retry, the merge of every new message, message actions, reactions,
+// typing notices and the composer's drafts. Lists follow the row signals; each names the
+// channel and the rows, in the list as it is after the change.
+#pragma once
+
+#include "api/models/message.h"
+#include "api/models/expressions.h"
+#include "api/models/member.h"
+#include "state/draft.h"
+#include "state/ordered_hash.h"
+#include "state/upload.h"
+
+#include <QDeadlineTimer>
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <QCoroTask>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+class JsonValue;
+class Workspace;
+
+// One channel's loaded messages, oldest first, with the row of each id. Rows are kept right
+// through prepends without touching the index: each message keeps its key, and a key's row is
+// the key less the key of the first row.
+class MessageList
+{
+public:
+    const QList<Message> &items() const { return m_items; }
+    qsizetype size() const { return m_items.size(); }
+    // -1 when the id is not listed.
+    qsizetype rowOf(const QString &id) const;
+    Message &operator[](qsizetype row) { return m_items[row]; }
+
+    void append(Message message);
+    // Puts `older` before the first row, in its order.
+    void prepend(QList<Message> older);
+    // The message may come under another id, as the server's copy of a pending one does.
+    void replace(qsizetype row, Message message);
+    void removeAt(qsizetype row);
+    void assign(QList<Message> messages);
+
+private:
+    QList<Message> m_items;
+    QHash<QString, qint64> m_keys;
+    qint64 m_first = 0;   // the key of row 0
+};
+
+class Messages : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Where a search looks; each limit applies only when given.
+    struct SearchScope
+    {
+        std::optional<QString> authorId;
+        std::optional<QString> before;
+        std::optional<QString> channelId;
+        std::optional<QString> guildId;
+    };
+
+    explicit Messages(Workspace &root);
+
+    // The loaded messages of a channel, oldest first; empty when none are loaded.
+    const QList<Message> &messagesIn(const QString &channelId) const;
+    // Whether the channel has a list: its history was asked for or a message was sent there.
+    bool hasList(const QString &channelId) const { return m_lists.contains(channelId); }
+    QStringList listedChannels() const { return m_lists.keys(); }
+    // The row of a message in its channel's list; -1 when absent.
+    qsizetype rowOf(const QString &channelId, const QString &messageId) const;
+    // Whether older messages may remain on the server; true until a page says otherwise.
+    bool hasMore(const QString &channelId) const { return m_hasMore.value(channelId, true); }
+    // Whether the message calls the account: by name, by one of its roles or everyone.
+    bool callsMe(const Message &message) const;
+
+    // History and read marks.
+    // Loads the newest page of a channel, keeping the copies still under delivery after it and
+    // the messages that arrived meanwhile; `older` loads the page before the oldest one held.
+    [[nodiscard]] QCoro::Task<> loadHistory(QString channelId, bool older = false);
+    // Starts loading a channel's history unless it has a list, ignoring failures.
+    void loadHistoryOnce(const QString &channelId);
+    // Marks the channel read here and on the server; does not notify.
+    void markRead(const QString &channelId);
+
+    // Shows a pending copy at once, uploads the files, posts the message and puts the server's
+    // copy in its place. Fails with the ApiError when the message is refused (copy removed);
+    // other failures keep the copy as failed for retry().
+    [[nodiscard]] QCoro::Task<> send(QString channelId, QString text, QList<Upload> files = {},
+                                     std::optional<QString> replyTo = std::nullopt,
+                                     std::optional<ServerSticker> sticker = std::nullopt);
+    // Delivers a failed copy again under its nonce; files already uploaded are not sent again.
+    [[nodiscard]] QCoro::Task<> retry(Message message);
+    // Tells the others in the channel that the user is typing.
+    void typing(const QString &channelId);
+    // Account ids typing in the channel now, in the order they started.
+    QStringList typingIn(const QString &channelId) const;
+
+    // Oldest change first; an empty draft is never held.
+    const OrderedHash<Draft> &drafts() const { return m_drafts; }
+    // Records the composer state of a channel; an empty draft removes it. Stored after a pause.
+    void keepDraft(const QString &channelId, Draft draft);
+    // Whether a sidebar marks the place: never the open channel, never a channel that is gone.
+    bool hasDraft(const QString &channelId) const;
+
+    // Each changes the store only after the server has agreed; failures reach the caller.
+    [[nodiscard]] QCoro::Task<> edit(Message message, QString text);
+    [[nodiscard]] QCoro::Task<> remove(Message message);
+    // Sets the flag on the store's copy, which the chat shows; a caller with a copy of its own
+    // (the pin list) sets it there.
+    [[nodiscard]] QCoro::Task<> pin(Message message, bool pinned);
+    [[nodiscard]] QCoro::Task<QList<Message>> pins(QString channelId);
+    // Adds the reaction, or takes it back when the account has reacted so; the message changes
+    // when the gateway reports it.
+    [[nodiscard]] QCoro::Task<> react(Message message, QString emoji);
+    [[nodiscard]] QCoro::Task<> unreact(Message message, QString emoji, QString accountId);
+    // Who reacted so; asked again only when the reaction's count has changed.
+    [[nodiscard]] QCoro::Task<QList<Member>> reactionPeople(Message message, QString emoji);
+    [[nodiscard]] QCoro::Task<QList<Message>> search(QString query, SearchScope scope = {});
+    // Forwards to each target; `comment` goes along when it is not blank.
+    [[nodiscard]] QCoro::Task<> forward(Message message, QStringList channelIds, QString comment);
+    // Sends a text to a person's direct conversation, made when needed; no pending copy.
+    [[nodiscard]] QCoro::Task<> sendTo(QString accountId, QString text);
+
+    // Events, READY and disposal.
+    void onMessageCreate(const JsonValue &d);
+    void onMessageUpdate(const JsonValue &d);
+    void onMessageDelete(const JsonValue &d);
+    void onMessagePin(const JsonValue &d);
+    void onReactionAdd(const JsonValue &d) { onReaction(d, true); }
+    void onReactionRemove(const JsonValue &d) { onReaction(d, false); }
+    void onTypingStart(const JsonValue &d);
+    void onRead(const JsonValue &d);
+    // Empties every list, as READY does.
+    void clear();
+    // Forgets the channel's list.
+    void forget(const QString &channelId);
+    // Stores the drafts still waiting and stops the timers.
+    void dispose();
+
+Q_SIGNALS:
+    // Rows first .. first + count - 1 of the channel's list are new.
+    void inserted(const QString &channelId, qsizetype first, qsizetype count);
+    void changed(const QString &channelId, qsizetype row);
+    void removed(const QString &channelId, qsizetype row);
+    // The channel's list was made again or dropped: read it whole.
+    void reset(const QString &channelId);
+    // A new message worth an alert.
+    void alerts(const Message &message);
+
+private:
+    struct ReactionPeople
+    {
+        std::int64_t count = 0;   // of the reaction when asked
+        QFuture<QList<Member>> people;
+        quint64 ask = 0;          // tells a later ask from this one
+    };
+
+    void onReaction(const JsonValue &d, bool add);
+    [[nodiscard]] QCoro::Task<> deliver(Message message);
+    static QString nonce();
+    // What every new message does: the merge, the channel's counters, typing and alerts.
+    void created(Message message);
+    // Puts a new message into its channel's list: in the place of its own pending or failed copy,
+    // else at the end unless the list holds it.
+    void merge(const Message &message);
+    bool worthAlert(const Message &message) const;
+    // The held message and its row; none when absent.
+    std::pair<Message *, qsizetype> find(const QString &channelId, const QString &messageId);
+    void removeMessage(const QString &channelId, const QString &messageId);
+    void storeDrafts();
+    void loadDrafts();
+
+    // The row signals, silent once the store is disposed.
+    void tellInserted(const QString &channelId, qsizetype first, qsizetype count);
+    void tellChanged(const QString &channelId, qsizetype row);
+    void tellRemoved(const QString &channelId, qsizetype row);
+    void tellReset(const QString &channelId);
+
+    Workspace &m_root;
+    QHash<QString, MessageList> m_lists;
+    QHash<QString, bool> m_hasMore;
+    // Per channel, each typing account with the end of its notice, in the order they started.
+    mutable QHash<QString, QList<std::pair<QString, QDeadlineTimer>>> m_typingUntil;
+    QTimer m_typingTimer;
+    QHash<QString, QList<Upload>> m_uploads;   // nonce -> the files of a message not yet delivered
+    OrderedHash<Draft> m_drafts;
+    QTimer m_draftTimer;
+    QHash<QString, ReactionPeople> m_reactionPeople;   // message id + "|" + emoji
+    quint64 m_reactionAsks = 0;
+};

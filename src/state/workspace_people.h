@@ -1,0 +1,80 @@
+// People: the account's relationships, everyone's presence, who an account is from the places
+// the store knows people, and what the account shares with a person.
+#pragma once
+
+#include "api/models/member.h"
+#include "api/models/person_shared.h"
+#include "api/models/presence.h"
+#include "api/models/relationship.h"
+#include "state/ordered_hash.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QPromise>
+#include <QSet>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class Workspace;
+
+class People : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit People(Workspace &root);
+
+    const OrderedHash<Relationship> &relationships() const { return m_relationships; }
+    const QHash<QString, Presence> &presences() const { return m_presences; }
+    // The presence's status, "mobile" when online on a phone, "offline" when unknown.
+    QString statusOf(const QString &accountId) const;
+    // The friend requests waiting for the account's answer.
+    qsizetype incoming() const;
+    // The name to show for an account; "…" when the store knows it nowhere.
+    QString nameOf(const QString &accountId) const;
+    // Who an account is, from the places the store knows people; none when it knows it nowhere.
+    std::optional<Member> person(const QString &accountId) const;
+
+    // Failures reach the caller; nothing local changes before the request succeeded.
+    // What the account shares with a person; one request answers for a while, a failed one for
+    // nobody else.
+    [[nodiscard]] QCoro::Task<PersonShared> shared(QString accountId);
+    // `kind` is "friend" (add or accept) or "blocked".
+    [[nodiscard]] QCoro::Task<> setRelationship(QString accountId, QString kind);
+    [[nodiscard]] QCoro::Task<> removeRelationship(QString accountId);
+    // By user name, with or without a leading at sign; gives the outgoing request.
+    [[nodiscard]] QCoro::Task<Relationship> addFriend(QString username);
+
+    // Events and READY.
+    void applyReady(QList<Relationship> relationships, QList<Presence> presences);
+    // Gives the account id of the relationship.
+    void onRelationshipUpdate(Relationship relationship);
+    // Gives the account id of the presence.
+    void onPresenceUpdate(Presence presence);
+
+Q_SIGNALS:
+    // The presences of these accounts changed (all of them at READY).
+    void presencesChanged(const QSet<QString> &accountIds);
+
+private:
+    struct SharedEntry
+    {
+        std::chrono::steady_clock::time_point askedAt;
+        QFuture<PersonShared> answer;
+        quint64 serial = 0;   // tells a newer request for the same person apart
+    };
+    [[nodiscard]] QCoro::Task<> fetchShared(QString accountId, quint64 serial,
+                              std::shared_ptr<QPromise<PersonShared>> promise);
+
+    Workspace &m_root;
+    OrderedHash<Relationship> m_relationships;
+    QHash<QString, Presence> m_presences;
+    QHash<QString, SharedEntry> m_sharedCache;
+    quint64 m_sharedSerial = 0;
+};
