@@ -1,0 +1,90 @@
+// The quick switcher's ranking for one keystroke over a large account: 500 servers of 30 text
+// channels each and 2,000 conversations, for a two-letter and a five-letter query. Also the
+// making of the places (their names lower-cased once), which the switcher does when it opens.
+#include "ui/quick_switcher/switcher_rows.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kServers = 500;
+constexpr int kChannelsEach = 30;
+constexpr int kConversations = 2000;
+
+const char *const kChannelNames[] = {"general", "announcements", "lounge", "clips", "raids", "trading",
+                                     "off-topic", "memes", "lfg", "voice-chat"};
+const char16_t *const kPeople[] = {u"Anna", u"Mikhail", u"Джейн", u"Олег", u"Chris", u"Генерал", u"Sam", u"Ира"};
+
+QList<SwitcherPlace> account()
+{
+    QList<SwitcherPlace> places;
+    places.reserve(kConversations + kServers * kChannelsEach);
+    for (int i = 0; i < kConversations; ++i) {
+        const QString name = QString::fromUtf16(kPeople[i % std::size(kPeople)]) + QStringLiteral(" %1").arg(i);
+        places.append(SwitcherPlace(QString::number(1000000 + i), QStringLiteral("chat"), name,
+                                    QStringLiteral("Direct messages"), i % 7 == 0, false, i % 53 == 0 ? 1 : 0));
+    }
+    for (int s = 0; s < kServers; ++s) {
+        const QString server = QStringLiteral("Server %1").arg(s);
+        for (int c = 0; c < kChannelsEach; ++c) {
+            const QString name = QLatin1String(kChannelNames[c % std::size(kChannelNames)])
+                                 + (c < int(std::size(kChannelNames)) ? QString() : QStringLiteral("-%1").arg(c));
+            places.append(SwitcherPlace(QString::number(2000000 + s * kChannelsEach + c), QStringLiteral("hash"),
+                                        name, server, (s + c) % 5 == 0, c % 11 == 0, (s * c) % 97 == 0 ? 2 : 0));
+        }
+    }
+    return places;
+}
+
+void rankQuery(benchmark::State &state, const char *query)
+{
+    const QList<SwitcherPlace> places = account();
+    const QString text = QString::fromUtf8(query);
+    qsizetype shown = 0;
+    for (auto _ : state) {
+        const SwitcherRows rows = switcherRows(places, text, SwitcherMode::all, std::nullopt, {});
+        shown = rows.rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["places"] = double(places.size());
+    state.counters["rows"] = double(shown);
+}
+
+void rankUnread(benchmark::State &state, const char *query)
+{
+    const QList<SwitcherPlace> places = account();
+    const QString text = QString::fromUtf8(query);
+    qsizetype shown = 0;
+    for (auto _ : state) {
+        const SwitcherRows rows = switcherRows(places, text, SwitcherMode::unread, std::nullopt, {});
+        shown = rows.rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(shown);
+}
+
+void emptyQuery(benchmark::State &state)
+{
+    const QList<SwitcherPlace> places = account();
+    const QStringList favorites{"2000031", "1000005", "2014999"};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(switcherRows(places, {}, SwitcherMode::all, QStringLiteral("2000000"), favorites));
+}
+
+void makePlaces(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(account());
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(rankQuery, two_letters, "ge")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankQuery, five_letters, "loung")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankQuery, five_letters_matching, "gener")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankQuery, cyrillic, "ол")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankUnread, two_letters, "ge")->Unit(benchmark::kMillisecond);
+BENCHMARK(emptyQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(makePlaces)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,29 @@
+// IconAction: an icon button with a tooltip. Without an action it is disabled and drawn in the
+// disabled colour, whatever colour it was given.
+#pragma once
+
+#include <QToolButton>
+
+#include <functional>
+
+class IconAction : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    IconAction(const QString &icon, const QString &tooltip, std::function<void()> onPressed = {},
+               QColor colour = {}, bool selected = false, QWidget *parent = nullptr);
+
+    // The colour the icon is drawn in, in the palette in force.
+    QColor iconColour() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void refresh();
+
+    QString m_icon;
+    bool m_hasAction;
+    QColor m_colour;
+};

@@ -1,0 +1,87 @@
+#include "ui/common/picture_cache.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+constexpr int kImagesKilobytes = 64 * 1024;
+constexpr int kScaledKilobytes = 32 * 1024;
+// Pictures are kept no larger than views draw them, so that a large upload cannot crowd the cache.
+constexpr int kKeptSide = 512;
+
+int kilobytesOf(const QImage &image)
+{
+    return std::max<int>(1, int(image.sizeInBytes() / 1024));
+}
+
+QImage cover(const QImage &source, QSize pixels)
+{
+    const QImage scaled = source.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QRect middle(QPoint((scaled.width() - pixels.width()) / 2, (scaled.height() - pixels.height()) / 2),
+                       pixels);
+    return scaled.copy(middle);
+}
+}  // namespace
+
+PictureCache &PictureCache::of()
+{
+    static QPointer<PictureCache> shared;
+    if (!shared)
+        shared = new PictureCache(QCoreApplication::instance());
+    return *shared;
+}
+
+PictureCache::PictureCache(QObject *parent)
+    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_images(kImagesKilobytes),
+      m_scaled(kScaledKilobytes)
+{
+}
+
+QPixmap PictureCache::picture(const QString &address, QSize pixels)
+{
+    if (address.isEmpty() || pixels.isEmpty() || m_failed.contains(address))
+        return {};
+    const QString key = QStringLiteral("%1|%2x%3").arg(address).arg(pixels.width()).arg(pixels.height());
+    if (const QPixmap *found = m_scaled.object(key))
+        return *found;
+    const QImage *image = m_images.object(address);
+    if (!image) {
+        load(address);
+        return {};
+    }
+    const QImage covered = cover(*image, pixels);
+    const QPixmap result = QPixmap::fromImage(covered);
+    m_scaled.insert(key, new QPixmap(result), kilobytesOf(covered));
+    return result;
+}
+
+void PictureCache::load(const QString &address)
+{
+    if (m_loading.contains(address))
+        return;
+    const QUrl url(address);
+    // An address from a server must not open local files or other schemes.
+    if (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http")) {
+        m_failed.insert(address);
+        return;
+    }
+    m_loading.insert(address);
+    QNetworkReply *reply = m_network->get(QNetworkRequest(url));
+    connect(reply, &QNetworkReply::finished, this, [this, reply, address] {
+        reply->deleteLater();
+        m_loading.remove(address);
+        QImage image;
+        if (reply->error() == QNetworkReply::NoError)
+            image.loadFromData(reply->readAll());
+        if (image.width() > kKeptSide || image.height() > kKeptSide)
+            image = image.scaled(kKeptSide, kKeptSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (image.isNull())
+            m_failed.insert(address);
+        else
+            m_images.insert(address, new QImage(image), kilobytesOf(image));
+        Q_EMIT settled(address);
+    });
+}
