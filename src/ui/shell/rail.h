@@ -1,0 +1,75 @@
+// The server rail at the window's left edge: home, the servers in the store's order and "Add a
+// server", with the selection pill, the unread pill and the mention badge. Items are painted, so
+// an account with hundreds of servers costs one widget.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class TarvolinLogo;
+class Workspace;
+
+class Rail : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { Home, Server, Add };
+
+    // One item as the rail shows it.
+    struct Item
+    {
+        Kind kind = Kind::Server;
+        QString id;          // the server's
+        QString label;
+        QString picture;     // the server icon's address
+        bool selected = false;
+        bool unread = false;
+        int count = 0;       // mentions to show
+    };
+
+    // The bottom space that keeps the last item clear of the own-account card.
+    Rail(Workspace &store, std::function<int()> bottomSpace, QWidget *parent = nullptr);
+
+    // Reads the items from the store again and repaints.
+    void refresh();
+    const QList<Item> &items() const { return m_items; }
+    // Where item `index` lies in the viewport.
+    QRect itemRect(int index) const;
+    void setBordered(bool bordered);
+    // What a screen reader says of an item's mentions; empty without any.
+    static QString mentionText(int count);
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void homeChosen();
+    void serverChosen(const QString &id);
+    void addChosen();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    int itemTop(int index) const;
+    int indexAt(QPoint at) const;
+    void activate(int index);
+    void updateRange();
+    void placeLogo();
+
+    Workspace &m_store;
+    std::function<int()> m_bottomSpace;
+    QList<Item> m_items;
+    TarvolinLogo *m_logo;
+    int m_hovered = -1;
+    int m_focused = 0;
+    bool m_bordered = false;
+};
