@@ -10,6 +10,7 @@
 #include "state/memory_secure_store.h"
 #include "state/preferences.h"
 #include "state/session.h"
+#include "ui/shell/shell.h"
 #include "ui/sign_in/sign_in_page.h"
 #include "ui/skeletons/app_skeleton.h"
 #include "ui/title_bar/window_frame.h"
@@ -77,6 +78,9 @@ protected:
     // What the root view shows: "skeleton", "sign-in", "offline", "shell <id>" or "".
     QString shown() const
     {
+        // The shell shows a skeleton of its own until its store is ready.
+        if (const Shell *shell = shellPage())
+            return QStringLiteral("shell ") + shell->accountId();
         for (const AppSkeleton *skeleton : view->findChildren<AppSkeleton *>()) {
             if (skeleton->isVisible())
                 return QStringLiteral("skeleton");
@@ -91,8 +95,6 @@ protected:
             const QString text = label->text();
             if (text == u"Cannot reach the server." || text == u"Нет связи с сервером.")
                 return QStringLiteral("offline");
-            if (text.startsWith(u"shell "))
-                return text;
         }
         return {};
     }
@@ -118,11 +120,11 @@ protected:
         return nullptr;
     }
 
-    QWidget *shellPage() const
+    Shell *shellPage() const
     {
-        for (QLabel *label : view->findChildren<QLabel *>()) {
-            if (label->isVisible() && label->text().startsWith(u"shell "))
-                return label;
+        for (Shell *shell : view->findChildren<Shell *>()) {
+            if (shell->isVisible())
+                return shell;
         }
         return nullptr;
     }
@@ -297,3 +299,20 @@ TEST_F(RootView, FollowsTheDesktopsBrightnessInSystemMode)
 }
 
 } // namespace
+
+TEST_F(RootView, AGatewayClosedWith4004BringsTheSignInPageBack)
+{
+    backend.on("GET", kMePath, FakeReply::json(200, accountJson("7")));
+    start("tok");
+    restore();
+    const QPointer<Shell> shell = shellPage();
+    ASSERT_TRUE(shell);
+    ASSERT_TRUE(backend.gateway().waitForConnections(1));
+    backend.gateway().hello(60000);
+    backend.gateway().closeWith(4004);
+    EXPECT_TRUE(waitUntil([&] { return shown() == u"sign-in"; }));
+    EXPECT_FALSE(store->values().contains(Session::kTokenKey));
+    // The shell goes, and its gateway with it, without trying again.
+    EXPECT_TRUE(waitUntil([&] { return shell.isNull(); }));
+    EXPECT_EQ(backend.gateway().connectionCount(), 1);
+}
