@@ -21,9 +21,59 @@
 
 using namespace shell_metrics;
 
+namespace {
+
+// The home item's badge, which must lie over the logo widget.
+class HomeBadge : public QWidget
+{
+public:
+    explicit HomeBadge(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    void setCount(int count)
+    {
+        m_count = count;
+        setVisible(count > 0);
+        resize(CountBadge::sizeFor(qMax(count, 1)) + QSize(2 * badgeRing, 2 * badgeRing));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Rail::paintBadge(p, QPoint(badgeRing, badgeRing), m_count, TarvolinTheme::paletteOf(this));
+    }
+
+private:
+    int m_count = 0;
+};
+
+} // namespace
+
+void Rail::paintBadge(QPainter &p, QPoint at, int count, const TarvolinPalette &palette)
+{
+    // Ringed in the rail's colour, so that it looks cut out of the icon.
+    const QSize badge = CountBadge::sizeFor(count);
+    const QRectF cut = QRectF(QRect(at, badge)).adjusted(-badgeRing, -badgeRing, badgeRing, badgeRing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette.frame);
+    p.drawRoundedRect(cut, cut.height() / 2, cut.height() / 2);
+    CountBadge::paint(&p, at, count, palette);
+}
+
+QPoint Rail::badgeAt(int index, int count) const
+{
+    const QSize badge = CountBadge::sizeFor(count);
+    return {railWidth - badgeRight - badge.width(), itemRect(index).bottom() + 1 - badge.height()};
+}
+
 Rail::Rail(Workspace &store, std::function<int()> bottomSpace, QWidget *parent)
     : QAbstractScrollArea(parent), m_store(store), m_bottomSpace(std::move(bottomSpace)),
-      m_logo(new TarvolinLogo(railIcon, false, viewport()))
+      m_logo(new TarvolinLogo(railIcon, false, viewport())), m_homeBadge(new HomeBadge(viewport()))
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -134,6 +184,10 @@ void Rail::updateRange()
 void Rail::placeLogo()
 {
     m_logo->move(itemRect(0).topLeft());
+    const int count = m_items.isEmpty() ? 0 : m_items.first().count;
+    static_cast<HomeBadge *>(m_homeBadge)->setCount(count);
+    m_homeBadge->move(badgeAt(0, qMax(count, 1)) - QPoint(badgeRing, badgeRing));
+    m_homeBadge->raise();
 }
 
 void Rail::resizeEvent(QResizeEvent *event)
@@ -218,15 +272,8 @@ void Rail::paintEvent(QPaintEvent *event)
                                     hasFocus() && index == m_focused ? 2 : 1));
         }
 
-        if (item.count > 0) {
-            const QSize badge = CountBadge::sizeFor(item.count);
-            const QPoint at(railWidth - badgeRight - badge.width(), icon.bottom() + 1 - badge.height());
-            const QRectF cut = QRectF(QRect(at, badge)).adjusted(-badgeRing, -badgeRing, badgeRing, badgeRing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(palette.frame);
-            p.drawRoundedRect(cut, cut.height() / 2, cut.height() / 2);
-            CountBadge::paint(&p, at, item.count, palette);
-        }
+        if (item.count > 0 && item.kind != Kind::Home)
+            paintBadge(p, badgeAt(index, item.count), item.count, palette);
     }
 
     if (m_bordered) {

@@ -9,7 +9,9 @@
 
 #include <functional>
 
+class QPainter;
 class TarvolinLogo;
+struct TarvolinPalette;
 class Workspace;
 
 class Rail : public QAbstractScrollArea
@@ -42,6 +44,8 @@ public:
     void setBordered(bool bordered);
     // What a screen reader says of an item's mentions; empty without any.
     static QString mentionText(int count);
+    // A mention badge with its top-left corner at `at`, ringed in the rail's colour.
+    static void paintBadge(QPainter &p, QPoint at, int count, const TarvolinPalette &palette);
 
     QSize sizeHint() const override;
 
@@ -60,6 +64,7 @@ protected:
 
 private:
     int itemTop(int index) const;
+    QPoint badgeAt(int index, int count) const;
     int indexAt(QPoint at) const;
     void activate(int index);
     void updateRange();
@@ -69,6 +74,7 @@ private:
     std::function<int()> m_bottomSpace;
     QList<Item> m_items;
     TarvolinLogo *m_logo;
+    QWidget *m_homeBadge;
     int m_hovered = -1;
     int m_focused = 0;
     bool m_bordered = false;

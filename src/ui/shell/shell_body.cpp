@@ -56,8 +56,10 @@ void ShellBody::rebuild()
 {
     for (QPointer<QWidget> *pane : {&m_skeleton, &m_sidebar, &m_content, &m_side}) {
         // Later: the pane may be running the slot that led here.
-        if (*pane)
+        if (*pane) {
+            (*pane)->hide();
             (*pane)->deleteLater();
+        }
         *pane = nullptr;
     }
     if (!m_shape.loaded) {
