@@ -8,6 +8,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     dbus dbus-x11 gnome-keyring libglib2.0-bin
     qt6-translations-l10n
+    xvfb xdotool x11-apps netpbm
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -45,6 +45,12 @@ DevServer::DevServer(quint16 port, Log log, QObject *parent)
     m_backend.setFallback([this](const FakeRequest &request) { return answer(request); });
     connect(&m_backend.gateway(), &FakeGateway::connected, this, &DevServer::onConnected);
     connect(&m_backend.gateway(), &FakeGateway::frameReceived, this, &DevServer::onFrame);
+    connect(&m_backend, &FakeBackend::requestReceived, this, [this] {
+        if (m_requestLog) {
+            const FakeRequest &request = m_backend.requests().last();
+            m_requestLog(QString::fromLatin1(request.method + ' ' + request.path));
+        }
+    });
 }
 
 std::optional<FakeReply> DevServer::answer(const FakeRequest &request)
@@ -212,7 +218,15 @@ void DevServer::onFrame(const ClientFrame &frame)
             const QString sessionId = randomText(12);
             m_sessions.insert(sessionId);
             m_connections[connection] = {sessionId, 0};
-            dispatch(connection, QStringLiteral("READY"), m_account.ready(sessionId));
+            const QJsonObject ready = m_account.ready(sessionId);
+            if (m_requestLog) {
+                QStringList guilds;
+                for (const QJsonValue &view : ready["guilds"].toArray())
+                    guilds << view["guild"]["id"].toString();
+                m_requestLog(QStringLiteral("gateway identify"));
+                m_requestLog(QStringLiteral("gateway ready ") + guilds.join(u' '));
+            }
+            dispatch(connection, QStringLiteral("READY"), ready);
         } else if (op == u"resume") {
             if (!known) {
                 m_backend.gateway().closeConnection(connection, 4004);

@@ -35,6 +35,9 @@ public:
     DevServer(quint16 port, Log log, QObject *parent = nullptr);
 
     bool isListening() const { return m_backend.isListening(); }
+    // Gets one line per request ("GET /api/v1/me"), per accepted identify ("gateway identify")
+    // and per READY sent ("gateway ready" and the server ids in their order).
+    void setRequestLog(Log log) { m_requestLog = std::move(log); }
     QUrl baseUrl() const { return m_backend.baseUrl(); }
 
     // Lets the other members act every few seconds.
@@ -72,6 +75,7 @@ private:
     FakeBackend m_backend;
     DemoAccount m_account;
     Log m_log;
+    Log m_requestLog;
     QHash<QString, PendingCode> m_codes;   // by e-mail address
     QSet<QString> m_tokens;
     QSet<QString> m_sessions;

@@ -78,7 +78,8 @@ Rail::Rail(Workspace &store, std::function<int()> bottomSpace, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab; a click opens a place without leaving a focus ring behind.
+    setFocusPolicy(Qt::TabFocus);
     viewport()->setMouseTracking(true);
     // Clicks on the logo are the home item's.
     m_logo->setAttribute(Qt::WA_TransparentForMouseEvents);
