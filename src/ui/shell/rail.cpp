@@ -17,7 +17,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
+#include "design_system/motion.h"
+#include "l10n/active_language.h"
 
 using namespace shell_metrics;
 
@@ -84,7 +87,81 @@ Rail::Rail(Workspace &store, std::function<int()> bottomSpace, QWidget *parent)
     // Clicks on the logo are the home item's.
     m_logo->setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(L10n::of().pick(u"Servers", u"Серверы"));
+    m_clock.start();
+    m_frames = new QTimer(this);
+    m_frames->setInterval(16);
+    connect(m_frames, &QTimer::timeout, this, [this] {
+        const qint64 now = m_clock.elapsed();
+        for (auto move = m_pills.begin(); move != m_pills.end();) {
+            if (now - move->startedMs >= motion::duration(pillMs))
+                move = m_pills.erase(move);
+            else
+                ++move;
+        }
+        if (m_pills.isEmpty())
+            m_frames->stop();
+        viewport()->update();
+    });
+    connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, this, [this] {
+        setAccessibleName(L10n::of().pick(u"Servers", u"Серверы"));
+        refresh();
+    });
     refresh();
+}
+
+QString Rail::keyOf(const Item &item)
+{
+    switch (item.kind) {
+    case Kind::Home:
+        return QStringLiteral("home");
+    case Kind::Add:
+        return QStringLiteral("add");
+    case Kind::Server:
+        break;
+    }
+    return item.id;
+}
+
+int Rail::pillTarget(const Item &item)
+{
+    return item.selected ? pillSelected : item.unread ? pillUnread : 0;
+}
+
+qreal Rail::shownPill(const QString &key, int target) const
+{
+    const auto move = m_pills.constFind(key);
+    const int length = motion::duration(pillMs);
+    if (move == m_pills.cend() || length <= 0)
+        return target;
+    const qreal t = qBound<qreal>(0, qreal(m_clock.elapsed() - move->startedMs) / length, 1);
+    return move->from + (move->to - move->from) * t;
+}
+
+qreal Rail::pillHeight(int index) const
+{
+    const Item &item = m_items[index];
+    return shownPill(keyOf(item), pillTarget(item));
+}
+
+void Rail::movePills(const QList<Item> &before)
+{
+    if (motion::duration(pillMs) <= 0) {
+        m_pills.clear();
+        return;
+    }
+    QHash<QString, qreal> shown;
+    for (const Item &item : before)
+        shown.insert(keyOf(item), shownPill(keyOf(item), pillTarget(item)));
+    for (const Item &item : std::as_const(m_items)) {
+        const QString key = keyOf(item);
+        const auto was = shown.constFind(key);
+        // A new item shows its pill at once; a changed one moves from where it stands.
+        if (was == shown.cend() || *was == pillTarget(item))
+            continue;
+        m_pills.insert(key, PillMove{*was, pillTarget(item), m_clock.elapsed()});
+    }
+    if (!m_pills.isEmpty() && !m_frames->isActive())
+        m_frames->start();
 }
 
 QSize Rail::sizeHint() const
@@ -130,7 +207,8 @@ void Rail::refresh()
     }
     items.append(Item{Kind::Add, {}, l10n.pick(u"Add a server", u"Добавить сервер")});
 
-    m_items = std::move(items);
+    const QList<Item> before = std::exchange(m_items, std::move(items));
+    movePills(before);
     m_focused = qBound(0, m_focused, int(m_items.size()) - 1);
     m_logo->setActive(place.home());
     updateRange();
@@ -234,8 +312,8 @@ void Rail::paintEvent(QPaintEvent *event)
             continue;
 
         // The pill: tall for the selection, short for unread.
-        const int pill = item.selected ? pillSelected : item.unread ? pillUnread : 0;
-        if (pill > 0) {
+        const qreal pill = pillHeight(index);
+        if (pill > 0.5) {
             const QRectF shape(0, icon.center().y() - pill / 2.0 + 0.5, pillWidth, pill);
             QPainterPath path;
             path.addRoundedRect(shape.adjusted(-pillWidth, 0, 0, 0), pillRadius, pillRadius);

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <functional>
 
 class QPainter;
+class QTimer;
 class TarvolinLogo;
 struct TarvolinPalette;
 class Workspace;
@@ -39,6 +42,8 @@ public:
     // Reads the items from the store again and repaints.
     void refresh();
     const QList<Item> &items() const { return m_items; }
+    // The pill's height item `index` shows now; it moves to its target over 180 ms.
+    qreal pillHeight(int index) const;
     // Where item `index` lies in the viewport.
     QRect itemRect(int index) const;
     void setBordered(bool bordered);
@@ -69,12 +74,28 @@ private:
     void activate(int index);
     void updateRange();
     void placeLogo();
+    static QString keyOf(const Item &item);
+    static int pillTarget(const Item &item);
+    qreal shownPill(const QString &key, int target) const;
+    // Starts a pill's move wherever its target changed.
+    void movePills(const QList<Item> &before);
+
+    // A pill on its way from one height to another.
+    struct PillMove
+    {
+        qreal from = 0;
+        int to = 0;
+        qint64 startedMs = 0;
+    };
 
     Workspace &m_store;
     std::function<int()> m_bottomSpace;
     QList<Item> m_items;
     TarvolinLogo *m_logo;
     QWidget *m_homeBadge;
+    QHash<QString, PillMove> m_pills;   // by item key, only while moving
+    QElapsedTimer m_clock;
+    QTimer *m_frames;
     int m_hovered = -1;
     int m_focused = 0;
     bool m_bordered = false;

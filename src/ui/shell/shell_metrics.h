@@ -16,6 +16,7 @@ inline constexpr int pillWidth = 4;
 inline constexpr int pillRadius = 4;
 inline constexpr int pillSelected = 36;
 inline constexpr int pillUnread = 8;
+inline constexpr int pillMs = 180;
 inline constexpr int badgeRight = 8;
 inline constexpr int badgeRing = 3;
 

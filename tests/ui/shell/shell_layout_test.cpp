@@ -2,6 +2,7 @@
 // drawer, the narrow layout's way in and out of the content pane, the rail and the two keys.
 #include "shell_fixture.h"
 
+#include "design_system/motion.h"
 #include "ui/shell/add_server_dialog.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/rail.h"
@@ -291,4 +292,21 @@ TEST(AddServerDialog, LeavesTheJoinFormByCancelOrBack)
     QTest::mouseClick(onCreate.leave(), Qt::LeftButton);
     EXPECT_FALSE(onCreate.showsJoin());
     EXPECT_TRUE(onCreate.isVisible());
+}
+
+TEST_F(ShellFixture, SelectionPillGrowsOver180MsUnlessMotionIsReduced)
+{
+    start(1200);
+    Rail &rail = *shell->body().rail();
+    shell->openGuild("20");
+    EXPECT_LT(rail.pillHeight(2), 36);
+    EXPECT_TRUE(waitUntil([&] { return rail.pillHeight(2) == 36; }));
+    // The pill of the server left shrinks to the unread height or to nothing.
+    EXPECT_TRUE(waitUntil([&] { return rail.pillHeight(1) == 0; }));
+
+    motion::setReduced(true);
+    shell->openGuild("10");
+    EXPECT_EQ(rail.pillHeight(1), 36);
+    EXPECT_EQ(rail.pillHeight(2), 0);
+    motion::setReduced(false);
 }
