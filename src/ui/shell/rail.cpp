@@ -9,7 +9,10 @@
 #include "ui/common/count_badge.h"
 #include "ui/common/picture_cache.h"
 #include "ui/common/theme_change.h"
+#include "ui/shell/rail_accessible.h"
 #include "ui/shell/shell_metrics.h"
+
+#include <QAccessible>
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -86,6 +89,11 @@ Rail::Rail(Workspace &store, std::function<int()> bottomSpace, QWidget *parent)
     viewport()->setMouseTracking(true);
     // Clicks on the logo are the home item's.
     m_logo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    static const bool accessible = [] {
+        QAccessible::installFactory(railAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setAccessibleName(L10n::of().pick(u"Servers", u"Серверы"));
     m_clock.start();
     m_frames = new QTimer(this);

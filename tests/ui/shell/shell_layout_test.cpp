@@ -9,6 +9,7 @@
 #include "ui/shell/shell_body.h"
 #include "ui/shell/shell_drawer.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -309,4 +310,24 @@ TEST_F(ShellFixture, SelectionPillGrowsOver180MsUnlessMotionIsReduced)
     EXPECT_EQ(rail.pillHeight(1), 36);
     EXPECT_EQ(rail.pillHeight(2), 0);
     motion::setReduced(false);
+}
+
+TEST_F(ShellFixture, ScreenReadersHearOneButtonPerRailItem)
+{
+    start(1200);
+    Rail &rail = *shell->body().rail();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&rail);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->childCount(), 4);
+    QAccessibleInterface *home = list->child(0);
+    EXPECT_EQ(home->role(), QAccessible::Button);
+    EXPECT_EQ(home->text(QAccessible::Name), u"Direct messages");
+    EXPECT_EQ(home->text(QAccessible::Value), u"1 mention");
+    QAccessibleInterface *second = list->child(2);
+    EXPECT_EQ(second->text(QAccessible::Name), u"Server 20");
+    EXPECT_EQ(second->text(QAccessible::Value), u"3 mentions");
+    EXPECT_FALSE(second->state().selected);
+    EXPECT_EQ(list->child(1)->text(QAccessible::Value), u"");
+    EXPECT_TRUE(list->child(1)->state().selected);   // READY opened the first server
+    EXPECT_EQ(list->indexOfChild(second), 2);
 }
