@@ -32,3 +32,17 @@ class TransportError : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Input the client turned down before sending anything. `code` names the check the way a refusal
+// of the server would ("bad_email"), so the user reads the same sentence.
+class ValidationError : public std::runtime_error
+{
+public:
+    explicit ValidationError(std::string code) : std::runtime_error(code), m_code(std::move(code))
+    {
+    }
+    const std::string &code() const { return m_code; }
+
+private:
+    std::string m_code;
+};

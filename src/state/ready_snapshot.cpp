@@ -4,6 +4,16 @@
 
 namespace {
 
+std::set<Feature> featuresOf(const JsonValue &names)
+{
+    std::set<Feature> features;
+    for (const QString &name : model::textSet(names)) {
+        if (const auto feature = fromWire<Feature>(name.toStdString()))
+            features.insert(*feature);
+    }
+    return features;
+}
+
 std::optional<QString> gifKeyOf(const JsonValue &value)
 {
     if (!value.isText() || value.textView().empty())
@@ -34,7 +44,7 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d)
     model::requireList(guilds);
     ReadySnapshot snapshot{
         .me = Me::fromJson(me),
-        .features = model::textSet(d["features"]),
+        .features = featuresOf(d["features"]),
         .gifKey = gifKeyOf(d["gif_key"]),
         .notifications = model::list<NotifySetting>(d["notifications"]),
         .calls = model::list<VoiceState>(d["calls"]),

@@ -10,17 +10,19 @@
 #include "api/models/presence.h"
 #include "api/models/relationship.h"
 #include "api/models/voice_state.h"
+#include "api/models/wire_enums.h"
 
 #include <QList>
 #include <QSet>
 #include <QString>
 
 #include <optional>
+#include <set>
 
 struct ReadySnapshot
 {
     Me me;
-    QSet<QString> features;
+    std::set<Feature> features;   // those this client does not know are left out
     std::optional<QString> gifKey;   // none unless a non-empty text
     QList<NotifySetting> notifications;
     QList<VoiceState> calls;

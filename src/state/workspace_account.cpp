@@ -4,34 +4,29 @@
 
 Account::Account(Workspace &root, Me me) : m_root(root), m_me(std::move(me)) {}
 
-bool Account::hasFeature(QStringView name) const
-{
-    return m_features.contains(name.toString());
-}
-
 bool Account::partnersOn() const
 {
-    return hasFeature(u"partners");
+    return hasFeature(Feature::Partners);
 }
 
 bool Account::feedbackOn() const
 {
-    return hasFeature(u"feedback");
+    return hasFeature(Feature::Feedback);
 }
 
 bool Account::showcaseOn() const
 {
-    return hasFeature(u"showcase");
+    return hasFeature(Feature::Showcase);
 }
 
 bool Account::firstStepsOn() const
 {
-    return hasFeature(u"first_steps");
+    return hasFeature(Feature::FirstSteps);
 }
 
 bool Account::reviewsOn() const
 {
-    return hasFeature(u"test_comments");
+    return hasFeature(Feature::TestComments);
 }
 
 void Account::take(Me me)
@@ -40,7 +35,7 @@ void Account::take(Me me)
     m_root.notifyListeners();
 }
 
-void Account::apply(Me me, QSet<QString> features, std::optional<QString> gifKey)
+void Account::apply(Me me, std::set<Feature> features, std::optional<QString> gifKey)
 {
     m_me = std::move(me);
     m_features = std::move(features);

@@ -3,12 +3,13 @@
 #pragma once
 
 #include "api/models/me.h"
+#include "api/models/wire_enums.h"
 
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 #include <optional>
+#include <set>
 
 class Workspace;
 
@@ -20,8 +21,8 @@ public:
     Account(Workspace &root, Me me);
 
     const Me &me() const { return m_me; }
-    const QSet<QString> &features() const { return m_features; }
-    bool hasFeature(QStringView name) const;
+    const std::set<Feature> &features() const { return m_features; }
+    bool hasFeature(Feature feature) const { return m_features.contains(feature); }
     bool partnersOn() const;
     bool feedbackOn() const;
     bool showcaseOn() const;
@@ -32,11 +33,11 @@ public:
     // Takes the account the server answered with and notifies.
     void take(Me me);
     // READY's account, features and GIF key; does not notify.
-    void apply(Me me, QSet<QString> features, std::optional<QString> gifKey);
+    void apply(Me me, std::set<Feature> features, std::optional<QString> gifKey);
 
 private:
     Workspace &m_root;
     Me m_me;
-    QSet<QString> m_features;
+    std::set<Feature> m_features;
     std::optional<QString> m_gifKey;
 };

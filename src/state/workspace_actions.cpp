@@ -2,13 +2,12 @@
 // and a text sent to a person outside the composer. The store changes only after the server.
 #include "state/workspace_messages.h"
 
-#include "state/workspace.h"
-
 #include "api/api.h"
 #include "api/detach.h"
 #include "api/models/model_reading.h"
 #include "api/ordered_json.h"
-#include "api/path_segment.h"
+#include "api/routes.h"
+#include "state/workspace.h"
 #include "state/preferences.h"
 
 #include <QDateTime>
@@ -21,17 +20,6 @@
 #include <exception>
 
 namespace {
-
-QString messagePath(const Message &message)
-{
-    return QStringLiteral("/channels/") + pathSegment(message.channelId)
-           + QStringLiteral("/messages/") + pathSegment(message.id);
-}
-
-QString reactionPath(const Message &message, const QString &emoji)
-{
-    return messagePath(message) + QStringLiteral("/reactions/") + pathSegment(emoji);
-}
 
 const Reaction *reactionOf(const Message &message, const QString &emoji)
 {
@@ -61,7 +49,7 @@ QCoro::Task<> Messages::edit(Message message, QString text)
     OrderedJsonObject body;
     body.insert(QStringLiteral("content"), text);
     const JsonBody request(body);
-    const QString path = messagePath(message);
+    const QString path = routes::message(message.channelId, message.id);
     co_await m_root.api().patch(path, request);
     if (!self || m_root.isDisposed())
         co_return;
@@ -76,7 +64,7 @@ QCoro::Task<> Messages::edit(Message message, QString text)
 QCoro::Task<> Messages::remove(Message message)
 {
     QPointer self(this);
-    const QString path = messagePath(message);
+    const QString path = routes::message(message.channelId, message.id);
     co_await m_root.api().deleteResource(path);
     if (!self || m_root.isDisposed())
         co_return;
@@ -87,8 +75,7 @@ QCoro::Task<> Messages::remove(Message message)
 QCoro::Task<> Messages::pin(Message message, bool pinned)
 {
     QPointer self(this);
-    const QString path = QStringLiteral("/channels/") + pathSegment(message.channelId)
-                         + QStringLiteral("/pins/") + pathSegment(message.id);
+    const QString path = routes::pin(message.channelId, message.id);
     if (pinned)
         co_await m_root.api().put(path);
     else
@@ -104,8 +91,7 @@ QCoro::Task<> Messages::pin(Message message, bool pinned)
 
 QCoro::Task<QList<Message>> Messages::pins(QString channelId)
 {
-    const QString path =
-        QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/pins");
+    const QString path = routes::pins(channelId);
     const JsonValue answer = co_await m_root.api().get(path);
     model::requireList(answer);
     co_return model::list<Message>(answer);
@@ -115,7 +101,7 @@ QCoro::Task<> Messages::react(Message message, QString emoji)
 {
     QPointer self(this);
     const Reaction *reaction = reactionOf(message, emoji);
-    const QString path = reactionPath(message, emoji);
+    const QString path = routes::reactions(message.channelId, message.id, emoji);
     if (reaction && reaction->me) {
         co_await m_root.api().deleteResource(path);
         co_return;
@@ -128,7 +114,7 @@ QCoro::Task<> Messages::react(Message message, QString emoji)
 
 QCoro::Task<> Messages::unreact(Message message, QString emoji, QString accountId)
 {
-    const QString path = reactionPath(message, emoji) + QStringLiteral("/") + pathSegment(accountId);
+    const QString path = routes::reaction(message.channelId, message.id, emoji, accountId);
     co_await m_root.api().deleteResource(path);
 }
 
@@ -144,7 +130,8 @@ QCoro::Task<QList<Member>> Messages::reactionPeople(Message message, QString emo
         promise.start();
         const quint64 ask = ++m_reactionAsks;
         cached = m_reactionPeople.insert(key, {count, promise.future(), ask});
-        detach(fetchPeople(m_root.api(), reactionPath(message, emoji), std::move(promise)),
+        detach(fetchPeople(m_root.api(), routes::reactions(message.channelId, message.id, emoji),
+                           std::move(promise)),
                QStringLiteral("workspace: reaction people"));
     }
     const ReactionPeople entry = *cached;
@@ -177,7 +164,7 @@ QCoro::Task<QList<Message>> Messages::search(QString query, SearchScope scope)
         if (value)
             parameters.append({QString::fromLatin1(name), *value});
     }
-    const JsonValue answer = co_await m_root.api().get(QStringLiteral("/search"), parameters);
+    const JsonValue answer = co_await m_root.api().get(routes::search(), parameters);
     model::requireList(answer);
     co_return model::list<Message>(answer);
 }
@@ -191,7 +178,7 @@ QCoro::Task<> Messages::forward(Message message, QStringList channelIds, QString
     if (!trimmed.isEmpty())
         body.insert(QStringLiteral("content"), trimmed);
     const JsonBody request(body);
-    const QString path = messagePath(message) + QStringLiteral("/forward");
+    const QString path = routes::forward(message.channelId, message.id);
     const JsonValue answer = co_await m_root.api().post(path, request);
     if (!self || m_root.isDisposed())
         co_return;
@@ -207,7 +194,7 @@ QCoro::Task<> Messages::sendTo(QString accountId, QString text)
     QPointer self(this);
     const QJsonObject recipients{{QStringLiteral("recipient_ids"), QJsonArray{accountId}}};
     const JsonBody opening(recipients);
-    const JsonValue answer = co_await m_root.api().post(QStringLiteral("/private-channels"), opening);
+    const JsonValue answer = co_await m_root.api().post(routes::privateChannels(), opening);
     if (!self || m_root.isDisposed())
         co_return;
     Conversation conversation = Conversation::fromJson(answer, m_root.account().me().id);
@@ -217,7 +204,6 @@ QCoro::Task<> Messages::sendTo(QString accountId, QString text)
     body.insert(QStringLiteral("content"), text);
     body.insert(QStringLiteral("nonce"), nonce());
     const JsonBody request(body);
-    const QString path =
-        QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/messages");
+    const QString path = routes::messages(channelId);
     co_await m_root.api().post(path, request);
 }

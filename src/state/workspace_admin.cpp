@@ -2,14 +2,13 @@
 // server's expressions.
 #include "state/workspace_admin.h"
 
-#include "state/workspace.h"
-#include "state/workspace_uploads.h"
-
 #include "api/api.h"
 #include "api/json_body.h"
 #include "api/models/guild.h"
 #include "api/models/model_reading.h"
-#include "api/path_segment.h"
+#include "api/routes.h"
+#include "state/workspace.h"
+#include "state/workspace_uploads.h"
 
 #include <QJsonArray>
 
@@ -17,24 +16,12 @@
 
 namespace {
 
-// A member's path under a server, such as "/guilds/10/members/5/kick".
-QString memberPath(const QString &guildId, const QString &accountId, const QString &rest)
-{
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/members/")
-           + pathSegment(accountId) + rest;
-}
-
 // A list of models answered by the server; anything but a list fails.
 template<typename T>
 QList<T> listOf(const JsonValue &answer)
 {
     model::requireList(answer);
     return model::list<T>(answer);
-}
-
-QString guildPath(const QString &guildId, const QString &rest = {})
-{
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + rest;
 }
 
 } // namespace
@@ -76,7 +63,7 @@ QCoro::Task<QString> ServerAdmin::createGuild(QString name, std::optional<QStrin
         body.insertJson(QStringLiteral("template_data"), templateData->toJsonText());
     const JsonBody request(body);
     QPointer self(this);
-    const JsonValue answer = co_await m_api.post(QStringLiteral("/guilds"), request);
+    const JsonValue answer = co_await m_api.post(routes::guilds(), request);
     const QString id = Guild::fromJson(answer).id;
     if (!self || m_root.isDisposed())
         co_return id;
@@ -96,25 +83,25 @@ QCoro::Task<> ServerAdmin::updateGuild(QString guildId, GuildChanges changes)
         body.insert(QStringLiteral("about"), *changes.about);
     if (changes.coverScene)
         body.insert(QStringLiteral("cover_scene"), *changes.coverScene);
-    return guildWrite(guildId, m_api.patch(guildPath(guildId), body));
+    return guildWrite(guildId, m_api.patch(routes::guild(guildId), body));
 }
 
-QCoro::Task<> ServerAdmin::setGuildPicture(QString guildId, QString kind,
+QCoro::Task<> ServerAdmin::setGuildPicture(QString guildId, PictureKind kind,
                                          std::optional<QByteArray> bytes, std::optional<Crop> crop)
 {
-    QString path = guildPath(guildId, QStringLiteral("/pictures/") + pathSegment(kind));
+    QString path = routes::guildPicture(guildId, wireName(kind));
     return guildWrite(guildId, putPicture(m_api, std::move(path), std::move(bytes), std::move(crop)));
 }
 
 QCoro::Task<> ServerAdmin::deleteGuild(QString guildId)
 {
-    QString path = guildPath(guildId);
+    QString path = routes::guild(guildId);
     return dropAfter(std::move(guildId), std::move(path));
 }
 
 QCoro::Task<> ServerAdmin::leaveGuild(QString guildId)
 {
-    QString path = guildPath(guildId, QStringLiteral("/membership"));
+    QString path = routes::guildMembership(guildId);
     return dropAfter(std::move(guildId), std::move(path));
 }
 
@@ -122,12 +109,12 @@ QCoro::Task<> ServerAdmin::transferGuild(QString guildId, QString accountId)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("account_id"), accountId);
-    return guildWrite(guildId, m_api.put(guildPath(guildId, QStringLiteral("/owner")), body));
+    return guildWrite(guildId, m_api.put(routes::guildOwner(guildId), body));
 }
 
 QCoro::Task<QList<JsonValue>> ServerAdmin::serverTemplates()
 {
-    const JsonValue answer = co_await m_api.get(QStringLiteral("/guild-templates"));
+    const JsonValue answer = co_await m_api.get(routes::guildTemplates());
     model::requireList(answer);
     QList<JsonValue> templates;
     for (const JsonValue item : answer.items()) {
@@ -139,7 +126,7 @@ QCoro::Task<QList<JsonValue>> ServerAdmin::serverTemplates()
 
 QCoro::Task<JsonValue> ServerAdmin::exportGuild(QString guildId)
 {
-    const JsonValue answer = co_await m_api.get(guildPath(guildId, QStringLiteral("/template")));
+    const JsonValue answer = co_await m_api.get(routes::guildExport(guildId));
     model::requireObject(answer);
     co_return answer;
 }
@@ -157,13 +144,12 @@ QCoro::Task<Role> ServerAdmin::saveRole(QString guildId, std::optional<QString> 
         body.insert(QStringLiteral("color"), *color);
     body.insert(QStringLiteral("permissions"), QJsonArray::fromStringList(names));
     const JsonBody request(body);
-    const QString roles = guildPath(guildId, QStringLiteral("/roles"));
     QPointer self(this);
     JsonValue answer;
     if (roleId)
-        answer = co_await m_api.put(roles + u'/' + pathSegment(*roleId), request);
+        answer = co_await m_api.put(routes::role(guildId, *roleId), request);
     else
-        answer = co_await m_api.post(roles, request);
+        answer = co_await m_api.post(routes::roles(guildId), request);
     Role role = Role::fromJson(answer);
     if (!self || m_root.isDisposed())
         co_return role;
@@ -173,7 +159,7 @@ QCoro::Task<Role> ServerAdmin::saveRole(QString guildId, std::optional<QString> 
 
 QCoro::Task<> ServerAdmin::deleteRole(QString guildId, QString roleId)
 {
-    const QString path = guildPath(guildId, QStringLiteral("/roles/") + pathSegment(roleId));
+    const QString path = routes::role(guildId, roleId);
     return guildWrite(guildId, m_api.deleteResource(path));
 }
 
@@ -181,7 +167,7 @@ QCoro::Task<> ServerAdmin::setMemberRoles(QString guildId, QString accountId, QS
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("role_ids"), QJsonArray::fromStringList(roleIds));
-    const QString path = memberPath(guildId, accountId, QStringLiteral("/roles"));
+    const QString path = routes::memberRoles(guildId, accountId);
     return guildWrite(guildId, m_api.put(path, body));
 }
 
@@ -189,17 +175,16 @@ QCoro::Task<> ServerAdmin::saveChannel(QString guildId, std::optional<QString> c
                                      OrderedJsonObject body)
 {
     if (!channelId) {
-        const QString path = guildPath(guildId, QStringLiteral("/channels"));
+        const QString path = routes::guildChannels(guildId);
         return guildWrite(guildId, m_api.post(path, body));
     }
-    const QString path = QStringLiteral("/channels/") + pathSegment(*channelId);
+    const QString path = routes::channel(*channelId);
     return guildWrite(guildId, m_api.put(path, body));
 }
 
 QCoro::Task<> ServerAdmin::deleteChannel(QString guildId, QString channelId)
 {
-    return guildWrite(guildId,
-                      m_api.deleteResource(QStringLiteral("/channels/") + pathSegment(channelId)));
+    return guildWrite(guildId, m_api.deleteResource(routes::channel(channelId)));
 }
 
 QCoro::Task<> ServerAdmin::moveVoice(QString guildId, QString accountId,
@@ -208,8 +193,7 @@ QCoro::Task<> ServerAdmin::moveVoice(QString guildId, QString accountId,
     OrderedJsonObject body;
     body.insert(QStringLiteral("channel_id"), channelId ? QJsonValue(*channelId) : QJsonValue());
     const JsonBody request(body);
-    co_await m_api.patch(guildPath(guildId, QStringLiteral("/voice/") + pathSegment(accountId)),
-                         request);
+    co_await m_api.patch(routes::voiceMember(guildId, accountId), request);
 }
 
 // ---- invites ----
@@ -223,33 +207,32 @@ QCoro::Task<Invite> ServerAdmin::createInvite(QString guildId, std::optional<QSt
     if (channelId)
         body.insert(QStringLiteral("channel_id"), *channelId);
     const JsonBody request(body);
-    const JsonValue answer =
-        co_await m_api.post(guildPath(guildId, QStringLiteral("/invites")), request);
+    const JsonValue answer = co_await m_api.post(routes::guildInvites(guildId), request);
     co_return Invite::fromJson(answer);
 }
 
 QCoro::Task<QList<Invite>> ServerAdmin::invites(QString guildId)
 {
-    const JsonValue answer = co_await m_api.get(guildPath(guildId, QStringLiteral("/invites")));
+    const JsonValue answer = co_await m_api.get(routes::guildInvites(guildId));
     co_return listOf<Invite>(answer);
 }
 
 QCoro::Task<> ServerAdmin::revokeInvite(QString code)
 {
-    co_await m_api.deleteResource(QStringLiteral("/invites/") + pathSegment(code));
+    co_await m_api.deleteResource(routes::invite(code));
 }
 
 QCoro::Task<InvitePreview> ServerAdmin::previewInvite(QString linkOrCode)
 {
     const QString code = inviteCode(linkOrCode);
-    const JsonValue answer = co_await m_api.get(QStringLiteral("/invites/") + pathSegment(code));
+    const JsonValue answer = co_await m_api.get(routes::invite(code));
     co_return InvitePreview::fromJson(code, answer);
 }
 
 QCoro::Task<std::optional<QString>> ServerAdmin::join(QString linkOrCode)
 {
     QPointer self(this);
-    const QString path = QStringLiteral("/invites/") + pathSegment(inviteCode(linkOrCode));
+    const QString path = routes::invite(inviteCode(linkOrCode));
     const JsonValue answer = co_await m_api.post(path);
     const QString guildId = answer["guild_id"].text();
     std::optional<QString> channelId = answer["channel_id"].optText();
@@ -288,13 +271,13 @@ std::optional<QString> ServerAdmin::inviteIn(const QString &text) const
 
 QCoro::Task<QList<Ban>> ServerAdmin::bans(QString guildId)
 {
-    const JsonValue answer = co_await m_api.get(guildPath(guildId, QStringLiteral("/bans")));
+    const JsonValue answer = co_await m_api.get(routes::bans(guildId));
     co_return listOf<Ban>(answer);
 }
 
 QCoro::Task<> ServerAdmin::unban(QString guildId, QString accountId)
 {
-    const QString path = guildPath(guildId, QStringLiteral("/bans/") + pathSegment(accountId));
+    const QString path = routes::ban(guildId, accountId);
     co_await m_api.deleteResource(path);
 }
 
@@ -302,7 +285,7 @@ QCoro::Task<> ServerAdmin::ban(QString guildId, QString accountId, QString reaso
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("reason"), reason);
-    const QString path = guildPath(guildId, QStringLiteral("/bans/") + pathSegment(accountId));
+    const QString path = routes::ban(guildId, accountId);
     return guildWrite(guildId, m_api.put(path, body));
 }
 
@@ -310,7 +293,7 @@ QCoro::Task<> ServerAdmin::kick(QString guildId, QString accountId, QString reas
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("reason"), reason);
-    const QString path = memberPath(guildId, accountId, QStringLiteral("/kick"));
+    const QString path = routes::kick(guildId, accountId);
     return guildWrite(guildId, m_api.post(path, body));
 }
 
@@ -319,26 +302,26 @@ QCoro::Task<> ServerAdmin::timeout(QString guildId, QString accountId, qint64 se
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("seconds"), seconds).insert(QStringLiteral("reason"), reason);
-    const QString path = memberPath(guildId, accountId, QStringLiteral("/timeout"));
+    const QString path = routes::timeout(guildId, accountId);
     return guildWrite(guildId, m_api.put(path, body));
 }
 
 QCoro::Task<QList<AuditEntry>> ServerAdmin::audit(QString guildId)
 {
-    const JsonValue answer = co_await m_api.get(guildPath(guildId, QStringLiteral("/audit")));
+    const JsonValue answer = co_await m_api.get(routes::audit(guildId));
     co_return listOf<AuditEntry>(answer);
 }
 
-QCoro::Task<> ServerAdmin::report(QString kind, QList<std::pair<QString, QString>> target,
+QCoro::Task<> ServerAdmin::report(ReportKind kind, QList<std::pair<QString, QString>> target,
                                 QString comment, QString reason)
 {
     OrderedJsonObject body;
-    body.insert(QStringLiteral("kind"), kind);
+    body.insert(QStringLiteral("kind"), wireName(kind));
     for (const auto &[key, value] : target)
         body.insert(key, value);
     body.insert(QStringLiteral("reason"), reason);
     if (!comment.isEmpty())
         body.insert(QStringLiteral("comment"), comment);
     const JsonBody request(body);
-    co_await m_api.post(QStringLiteral("/reports"), request);
+    co_await m_api.post(routes::reports(), request);
 }

@@ -13,6 +13,7 @@
 #include "api/models/invite.h"
 #include "api/models/invite_preview.h"
 #include "api/models/role.h"
+#include "api/models/wire_enums.h"
 #include "api/ordered_json.h"
 #include "state/invite_links.h"
 
@@ -63,8 +64,8 @@ public:
                                                    std::optional<QString> templateKey = std::nullopt,
                                                    std::optional<JsonValue> templateData = std::nullopt);
     [[nodiscard]] QCoro::Task<> updateGuild(QString guildId, GuildChanges changes);
-    // `kind` is "icon" or "cover"; no bytes removes the picture.
-    [[nodiscard]] QCoro::Task<> setGuildPicture(QString guildId, QString kind,
+    // No bytes removes the picture.
+    [[nodiscard]] QCoro::Task<> setGuildPicture(QString guildId, PictureKind kind,
                                                 std::optional<QByteArray> bytes,
                                                 std::optional<Crop> crop = std::nullopt);
     // Both drop the server from the store.
@@ -109,7 +110,7 @@ public:
                                         QString reason);
     [[nodiscard]] QCoro::Task<QList<AuditEntry>> audit(QString guildId);
     // `target` names what is reported, in the order given; an empty comment is not sent.
-    [[nodiscard]] QCoro::Task<> report(QString kind, QList<std::pair<QString, QString>> target,
+    [[nodiscard]] QCoro::Task<> report(ReportKind kind, QList<std::pair<QString, QString>> target,
                                        QString comment, QString reason);
 
     // Server emoji, stickers and sounds; each write refreshes the server's expressions.

@@ -4,7 +4,7 @@
 #include "api/api.h"
 #include "api/json_body.h"
 #include "api/models/model_reading.h"
-#include "api/path_segment.h"
+#include "api/routes.h"
 #include "state/workspace.h"
 #include "state/workspace_uploads.h"
 
@@ -12,15 +12,6 @@
 
 #include <algorithm>
 #include <exception>
-
-namespace {
-
-QString groupPath(const QString &channelId, const QString &rest = {})
-{
-    return QStringLiteral("/private-channels/") + pathSegment(channelId) + rest;
-}
-
-} // namespace
 
 Conversations::Conversations(Workspace &root) : m_root(root) {}
 
@@ -68,7 +59,7 @@ void Conversations::sort()
 QCoro::Task<> Conversations::reloadConversations()
 {
     QPointer self(this);
-    const JsonValue answer = co_await m_root.api().get(QStringLiteral("/private-channels"));
+    const JsonValue answer = co_await m_root.api().get(routes::privateChannels());
     if (!self || m_root.isDisposed())
         co_return;
     model::requireList(answer);
@@ -108,7 +99,7 @@ QCoro::Task<> Conversations::answerRequest(QString channelId, bool accept)
     OrderedJsonObject body;
     body.insert(QStringLiteral("accept"), accept);
     const JsonBody request(body);
-    co_await m_root.api().post(groupPath(channelId, QStringLiteral("/request")), request);
+    co_await m_root.api().post(routes::messageRequest(channelId), request);
 }
 
 QCoro::Task<> Conversations::createGroup(QStringList recipientIds, QString name)
@@ -119,7 +110,7 @@ QCoro::Task<> Conversations::createGroup(QStringList recipientIds, QString name)
         body.insert(QStringLiteral("name"), name);
     const JsonBody request(body);
     QPointer self(this);
-    const JsonValue answer = co_await m_root.api().post(QStringLiteral("/private-channels"), request);
+    const JsonValue answer = co_await m_root.api().post(routes::privateChannels(), request);
     if (!self || m_root.isDisposed())
         co_return;
     Conversation conversation = Conversation::fromJson(answer, m_root.account().me().id);
@@ -130,15 +121,13 @@ QCoro::Task<> Conversations::createGroup(QStringList recipientIds, QString name)
 
 QCoro::Task<> Conversations::addToGroup(QString channelId, QString accountId)
 {
-    return conversationsWrite(m_root.api().put(
-        groupPath(channelId, QStringLiteral("/members/") + pathSegment(accountId))));
+    return conversationsWrite(m_root.api().put(routes::groupMember(channelId, accountId)));
 }
 
 QCoro::Task<> Conversations::removeFromGroup(QString channelId, QString accountId)
 {
     QPointer self(this);
-    co_await m_root.api().deleteResource(
-        groupPath(channelId, QStringLiteral("/members/") + pathSegment(accountId)));
+    co_await m_root.api().deleteResource(routes::groupMember(channelId, accountId));
     if (!self || m_root.isDisposed())
         co_return;
     if (accountId != m_root.account().me().id) {
@@ -153,21 +142,20 @@ QCoro::Task<> Conversations::renameGroup(QString channelId, QString name)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("name"), name);
-    return conversationsWrite(m_root.api().patch(groupPath(channelId), body));
+    return conversationsWrite(m_root.api().patch(routes::privateChannel(channelId), body));
 }
 
 QCoro::Task<> Conversations::transferGroup(QString channelId, QString accountId)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("account_id"), accountId);
-    return conversationsWrite(
-        m_root.api().put(groupPath(channelId, QStringLiteral("/owner")), body));
+    return conversationsWrite(m_root.api().put(routes::groupOwner(channelId), body));
 }
 
 QCoro::Task<> Conversations::setGroupIcon(QString channelId, QByteArray bytes,
                                           std::optional<Crop> crop)
 {
-    QString path = groupPath(channelId, QStringLiteral("/icon"));
+    QString path = routes::groupIcon(channelId);
     return conversationsWrite(
         putPicture(m_root.api(), std::move(path), std::move(bytes), std::move(crop)));
 }

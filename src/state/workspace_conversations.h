@@ -36,7 +36,7 @@ public:
     auto requests() const
     {
         return m_conversations | std::views::filter([](const Conversation &c) {
-                   return c.state == u"request";
+                   return c.state == ConversationState::Request;
                });
     }
     // Friend requests or a conversation shown as unread.

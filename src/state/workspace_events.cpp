@@ -118,7 +118,7 @@ void Workspace::onPartnerRevoked(const JsonValue &)
 
 void Workspace::onGamePickStarted(const JsonValue &d)
 {
-    if (!m_account->hasFeature(u"party_intersection"))
+    if (!m_account->hasFeature(Feature::PartyIntersection))
         return;
     const QString channelId = d["channel_id"].text();
     const QString actorId = d["actor_id"].text();
@@ -130,7 +130,7 @@ void Workspace::onGamePickStarted(const JsonValue &d)
 void Workspace::onSessionChanged(const JsonValue &d)
 {
     const JsonValue id = d["id"];
-    if (m_account->hasFeature(u"game_sessions") && id.isText())
+    if (m_account->hasFeature(Feature::GameSessions) && id.isText())
         m_services.teams->sessionChanged(id.text());
     m_sessionTimer.start(m_timing.sessions);
 }
@@ -187,7 +187,7 @@ void Workspace::applyReady(ReadySnapshot snapshot)
                      std::move(snapshot.gifKey));
 
     m_services.games->start();
-    if (m_account->hasFeature(u"game_sessions"))
+    if (m_account->hasFeature(Feature::GameSessions))
         m_services.teams->syncMatches();
     if (m_account->partnersOn())
         m_services.partners->reload();

@@ -1,22 +1,12 @@
 // A server's own emoji, stickers and sounds.
 #include "state/workspace_admin.h"
 
-#include "state/workspace.h"
-#include "state/workspace_uploads.h"
-
 #include "api/api.h"
 #include "api/json_body.h"
 #include "api/models/model_reading.h"
-#include "api/path_segment.h"
-
-namespace {
-
-QString guildPath(const QString &guildId, const QString &rest)
-{
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + rest;
-}
-
-} // namespace
+#include "api/routes.h"
+#include "state/workspace.h"
+#include "state/workspace_uploads.h"
 
 QCoro::Task<QString> ServerAdmin::uploadImage(QByteArray bytes)
 {
@@ -42,7 +32,7 @@ QCoro::Task<> ServerAdmin::createEmoji(QString guildId, QByteArray bytes, QStrin
         .insert(QStringLiteral("name"), name)
         .insert(QStringLiteral("crop"), crop.toJson());
     const JsonBody request(body);
-    const QString path = guildPath(guildId, QStringLiteral("/emojis"));
+    const QString path = routes::emojis(guildId);
     co_await expressionsWrite(guildId, m_api.post(path, request));
 }
 
@@ -50,13 +40,13 @@ QCoro::Task<> ServerAdmin::renameEmoji(QString guildId, QString emojiId, QString
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("name"), name);
-    const QString path = guildPath(guildId, QStringLiteral("/emojis/") + pathSegment(emojiId));
+    const QString path = routes::emoji(guildId, emojiId);
     return expressionsWrite(guildId, m_api.patch(path, body));
 }
 
 QCoro::Task<> ServerAdmin::deleteEmoji(QString guildId, QString emojiId)
 {
-    const QString path = guildPath(guildId, QStringLiteral("/emojis/") + pathSegment(emojiId));
+    const QString path = routes::emoji(guildId, emojiId);
     return expressionsWrite(guildId, m_api.deleteResource(path));
 }
 
@@ -73,7 +63,7 @@ QCoro::Task<> ServerAdmin::createSticker(QString guildId, QByteArray bytes, QStr
         .insert(QStringLiteral("emoji"), emoji)
         .insert(QStringLiteral("crop"), crop.toJson());
     const JsonBody request(body);
-    const QString path = guildPath(guildId, QStringLiteral("/stickers"));
+    const QString path = routes::stickers(guildId);
     co_await expressionsWrite(guildId, m_api.post(path, request));
 }
 
@@ -82,15 +72,13 @@ QCoro::Task<> ServerAdmin::updateSticker(QString guildId, QString stickerId, QSt
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("name"), name).insert(QStringLiteral("emoji"), emoji);
-    const QString path =
-        guildPath(guildId, QStringLiteral("/stickers/") + pathSegment(stickerId));
+    const QString path = routes::sticker(guildId, stickerId);
     return expressionsWrite(guildId, m_api.patch(path, body));
 }
 
 QCoro::Task<> ServerAdmin::deleteSticker(QString guildId, QString stickerId)
 {
-    const QString path =
-        guildPath(guildId, QStringLiteral("/stickers/") + pathSegment(stickerId));
+    const QString path = routes::sticker(guildId, stickerId);
     return expressionsWrite(guildId, m_api.deleteResource(path));
 }
 
@@ -104,8 +92,7 @@ QCoro::Task<std::pair<QString, SoundProbe>> ServerAdmin::probeSound(QString guil
     OrderedJsonObject body;
     body.insert(QStringLiteral("upload_id"), uploadId);
     const JsonBody request(body);
-    const JsonValue answer =
-        co_await m_api.post(guildPath(guildId, QStringLiteral("/sounds/probe")), request);
+    const JsonValue answer = co_await m_api.post(routes::soundProbe(guildId), request);
     std::pair<QString, SoundProbe> probe(std::move(uploadId), SoundProbe::fromJson(answer));
     co_return probe;
 }
@@ -119,7 +106,7 @@ QCoro::Task<> ServerAdmin::createSound(QString guildId, QString uploadId, QStrin
         .insert(QStringLiteral("emoji"), emoji)
         .insert(QStringLiteral("start_ms"), startMs)
         .insert(QStringLiteral("end_ms"), endMs);
-    const QString path = guildPath(guildId, QStringLiteral("/sounds"));
+    const QString path = routes::sounds(guildId);
     return expressionsWrite(guildId, m_api.post(path, body));
 }
 
@@ -128,12 +115,12 @@ QCoro::Task<> ServerAdmin::updateSound(QString guildId, QString soundId, QString
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("name"), name).insert(QStringLiteral("emoji"), emoji);
-    const QString path = guildPath(guildId, QStringLiteral("/sounds/") + pathSegment(soundId));
+    const QString path = routes::sound(guildId, soundId);
     return expressionsWrite(guildId, m_api.patch(path, body));
 }
 
 QCoro::Task<> ServerAdmin::deleteSound(QString guildId, QString soundId)
 {
-    const QString path = guildPath(guildId, QStringLiteral("/sounds/") + pathSegment(soundId));
+    const QString path = routes::sound(guildId, soundId);
     return expressionsWrite(guildId, m_api.deleteResource(path));
 }

@@ -1,12 +1,11 @@
 // A channel's loaded messages: history pages, the merge of every new message and read marks.
 #include "state/workspace_messages.h"
 
-#include "state/workspace.h"
-
 #include "api/api.h"
 #include "api/detach.h"
 #include "api/models/model_reading.h"
-#include "api/path_segment.h"
+#include "api/routes.h"
+#include "state/workspace.h"
 
 #include <QJsonObject>
 
@@ -41,8 +40,7 @@ QCoro::Task<> Messages::loadHistory(QString channelId, bool older)
     }
 
     QPointer self(this);
-    const QString path =
-        QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/messages");
+    const QString path = routes::messages(channelId);
     const JsonValue answer = co_await m_root.api().get(path, query);
     if (!self || m_root.isDisposed())
         co_return;
@@ -115,8 +113,6 @@ void Messages::markRead(const QString &channelId)
     channel->lastReadId = channel->lastMessageId;
     channel->mentionCount = 0;
     const QJsonObject body{{QStringLiteral("message_id"), channel->lastMessageId}};
-    detach(m_root.api().post(QStringLiteral("/channels/") + pathSegment(channelId)
-                          + QStringLiteral("/read"),
-                      JsonBody(body)),
+    detach(m_root.api().post(routes::readMark(channelId), JsonBody(body)),
            QStringLiteral("workspace: mark read"));
 }

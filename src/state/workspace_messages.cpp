@@ -205,13 +205,13 @@ void Messages::created(Message message)
 bool Messages::worthAlert(const Message &message) const
 {
     const Servers &servers = m_root.servers();
-    if (message.authorId == m_root.account().me().id || m_root.account().me().status == u"busy"
+    if (message.authorId == m_root.account().me().id || m_root.account().me().status == PresenceStatus::Busy
         || servers.muted(message.channelId))
         return false;
-    const QString level = servers.levelOf(message.channelId);
-    if (level == u"nothing")
+    const NotificationLevel level = servers.levelOf(message.channelId);
+    if (level == NotificationLevel::Nothing)
         return false;
-    return level != u"mentions" || callsMe(message)
+    return level != NotificationLevel::Mentions || callsMe(message)
            || m_root.conversations().isConversation(message.channelId);
 }
 

@@ -4,7 +4,7 @@
 #include "api/api.h"
 #include "api/detach.h"
 #include "api/json_body.h"
-#include "api/path_segment.h"
+#include "api/routes.h"
 #include "state/workspace.h"
 
 #include <QCoroFuture>
@@ -27,20 +27,20 @@ const Member *memberIn(const QList<Member> &members, const QString &accountId)
 
 People::People(Workspace &root) : m_root(root) {}
 
-QString People::statusOf(const QString &accountId) const
+PresenceStatus People::statusOf(const QString &accountId) const
 {
     const auto presence = m_presences.constFind(accountId);
     if (presence == m_presences.cend())
-        return QStringLiteral("offline");
-    if (presence->status == u"online" && presence->mobile)
-        return QStringLiteral("mobile");
+        return PresenceStatus::Offline;
+    if (presence->status == PresenceStatus::Online && presence->mobile)
+        return PresenceStatus::Mobile;
     return presence->status;
 }
 
 qsizetype People::incoming() const
 {
     return std::count_if(m_relationships.begin(), m_relationships.end(),
-                         [](const auto &entry) { return entry.second.kind == u"incoming"; });
+                         [](const auto &entry) { return entry.second.kind == RelationshipKind::Incoming; });
 }
 
 QString People::nameOf(const QString &accountId) const
@@ -120,7 +120,7 @@ QCoro::Task<> People::fetchShared(QString accountId, quint64 serial,
                                   std::shared_ptr<QPromise<PersonShared>> promise)
 {
     QPointer self(this);
-    const QString path = QStringLiteral("/people/") + pathSegment(accountId);
+    const QString path = routes::person(accountId);
     try {
         const JsonValue answer = co_await m_root.api().get(path);
         promise->addResult(PersonShared::fromJson(answer));
@@ -136,14 +136,14 @@ QCoro::Task<> People::fetchShared(QString accountId, quint64 serial,
     promise->finish();
 }
 
-QCoro::Task<> People::setRelationship(QString accountId, QString kind)
+QCoro::Task<> People::setRelationship(QString accountId, RelationshipKind kind)
 {
     OrderedJsonObject body;
-    body.insert(QStringLiteral("kind"), kind);
+    body.insert(QStringLiteral("kind"), wireName(kind));
     const JsonBody request(body);
     QPointer self(this);
-    const JsonValue answer = co_await m_root.api().put(
-        QStringLiteral("/relationships/") + pathSegment(accountId), request);
+    const JsonValue answer =
+        co_await m_root.api().put(routes::relationship(accountId), request);
     Relationship relationship = Relationship::fromJson(answer);
     if (!self || m_root.isDisposed())
         co_return;
@@ -154,8 +154,7 @@ QCoro::Task<> People::setRelationship(QString accountId, QString kind)
 QCoro::Task<> People::removeRelationship(QString accountId)
 {
     QPointer self(this);
-    co_await m_root.api().deleteResource(QStringLiteral("/relationships/")
-                                         + pathSegment(accountId));
+    co_await m_root.api().deleteResource(routes::relationship(accountId));
     if (!self || m_root.isDisposed())
         co_return;
     m_relationships.remove(accountId);
@@ -171,7 +170,7 @@ QCoro::Task<Relationship> People::addFriend(QString username)
     body.insert(QStringLiteral("username"), name);
     const JsonBody request(body);
     QPointer self(this);
-    const JsonValue answer = co_await m_root.api().post(QStringLiteral("/relationships"), request);
+    const JsonValue answer = co_await m_root.api().post(routes::relationships(), request);
     Relationship relationship = Relationship::fromJson(answer);
     if (!self || m_root.isDisposed())
         co_return relationship;
@@ -206,7 +205,7 @@ void People::applyReady(QList<Relationship> relationships, QList<Presence> prese
 void People::onRelationshipUpdate(Relationship relationship)
 {
     const QString accountId = relationship.member.accountId;
-    if (relationship.kind == u"none")
+    if (relationship.kind == RelationshipKind::None)
         m_relationships.remove(accountId);
     else
         m_relationships.insert(accountId, std::move(relationship));

@@ -32,8 +32,8 @@ public:
 
     const OrderedHash<Relationship> &relationships() const { return m_relationships; }
     const QHash<QString, Presence> &presences() const { return m_presences; }
-    // The presence's status, "mobile" when online on a phone, "offline" when unknown.
-    QString statusOf(const QString &accountId) const;
+    // The presence's status, Mobile when online on a phone, Offline when unknown.
+    PresenceStatus statusOf(const QString &accountId) const;
     // The friend requests waiting for the account's answer.
     qsizetype incoming() const;
     // The name to show for an account; "…" when the store knows it nowhere.
@@ -45,8 +45,8 @@ public:
     // What the account shares with a person; one request answers for a while, a failed one for
     // nobody else.
     [[nodiscard]] QCoro::Task<PersonShared> shared(QString accountId);
-    // `kind` is "friend" (add or accept) or "blocked".
-    [[nodiscard]] QCoro::Task<> setRelationship(QString accountId, QString kind);
+    // Friend adds or accepts; Blocked blocks.
+    [[nodiscard]] QCoro::Task<> setRelationship(QString accountId, RelationshipKind kind);
     [[nodiscard]] QCoro::Task<> removeRelationship(QString accountId);
     // By user name, with or without a leading at sign; gives the outgoing request.
     [[nodiscard]] QCoro::Task<Relationship> addFriend(QString username);

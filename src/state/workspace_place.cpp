@@ -5,6 +5,7 @@
 #include "api/detach.h"
 #include "api/json_body.h"
 #include "api/models/model_reading.h"
+#include "api/routes.h"
 #include "state/workspace.h"
 
 #include <QJsonArray>
@@ -176,7 +177,7 @@ QCoro::Task<> Place::openDm(QString accountId)
     const QJsonObject body{{QStringLiteral("recipient_ids"), QJsonArray{accountId}}};
     const JsonBody request(body);
     const JsonValue answer =
-        co_await m_root.api().post(QStringLiteral("/private-channels"), request);
+        co_await m_root.api().post(routes::privateChannels(), request);
     if (!self || m_root.isDisposed())
         co_return;
     Conversation conversation = Conversation::fromJson(answer, m_root.account().me().id);

@@ -2,13 +2,12 @@
 // and its Discord link.
 #include "state/workspace_profile.h"
 
-#include "state/workspace.h"
-#include "state/workspace_uploads.h"
-
 #include "api/api.h"
 #include "api/json_body.h"
 #include "api/models/model_reading.h"
-#include "api/path_segment.h"
+#include "api/routes.h"
+#include "state/workspace.h"
+#include "state/workspace_uploads.h"
 
 namespace {
 
@@ -47,11 +46,6 @@ void writeIndented(const JsonValue &value, int depth, QByteArray &out)
     out += '\n' + QByteArray(2 * depth, ' ') + (object ? '}' : ']');
 }
 
-QString guildPath(const QString &guildId, const QString &rest)
-{
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + rest;
-}
-
 } // namespace
 
 ProfileWrites::ProfileWrites(Api &api, Account &account, Servers &servers, Workspace &root)
@@ -77,17 +71,18 @@ QCoro::Task<> ProfileWrites::membersWrite(QString guildId, QCoro::Task<JsonValue
     co_await m_servers.loadMembers(guildId, true);
 }
 
-QCoro::Task<> ProfileWrites::presence(QString status, std::optional<CustomStatus> customStatus,
+QCoro::Task<> ProfileWrites::presence(PresenceStatus status,
+                                      std::optional<CustomStatus> customStatus,
                                       std::optional<QString> activity)
 {
     OrderedJsonObject body;
-    body.insert(QStringLiteral("status"), status);
+    body.insert(QStringLiteral("status"), wireName(status));
     if (customStatus && (customStatus->text || customStatus->emoji))
         body.insertJson(QStringLiteral("custom_status"), customStatus->toJson());
     if (activity)
         body.insert(QStringLiteral("activity"), *activity);
     const JsonBody request(body);
-    return meWrite(m_api.put(QStringLiteral("/me/presence"), request));
+    return meWrite(m_api.put(routes::presence(), request));
 }
 
 // ---- profile and presence ----
@@ -103,25 +98,25 @@ QCoro::Task<> ProfileWrites::setLook(LookChanges changes)
         body.insert(QStringLiteral("cover"), *changes.cover);
     if (changes.frame)
         body.insert(QStringLiteral("frame"), *changes.frame);
-    return meWrite(m_api.patch(QStringLiteral("/me"), body));
+    return meWrite(m_api.patch(routes::me(), body));
 }
 
 QCoro::Task<> ProfileWrites::rename(QString displayName)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("display_name"), displayName);
-    return meWrite(m_api.patch(QStringLiteral("/me"), body));
+    return meWrite(m_api.patch(routes::me(), body));
 }
 
 QCoro::Task<> ProfileWrites::setAvatar(std::optional<QByteArray> bytes, std::optional<Crop> crop)
 {
-    return meWrite(putPicture(m_api, QStringLiteral("/me/avatar"), std::move(bytes), std::move(crop)));
+    return meWrite(putPicture(m_api, routes::avatar(), std::move(bytes), std::move(crop)));
 }
 
 QCoro::Task<> ProfileWrites::setGuildAvatar(QString guildId, std::optional<QByteArray> bytes,
                                         std::optional<Crop> crop)
 {
-    QString path = guildPath(guildId, QStringLiteral("/profile/avatar"));
+    QString path = routes::guildAvatar(guildId);
     return membersWrite(guildId, putPicture(m_api, std::move(path), std::move(bytes), std::move(crop)));
 }
 
@@ -129,26 +124,26 @@ QCoro::Task<> ProfileWrites::setGuildProfile(QString guildId, QString bio, QStri
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("nick"), nick).insert(QStringLiteral("bio"), bio);
-    return membersWrite(guildId, m_api.put(guildPath(guildId, QStringLiteral("/profile")), body));
+    return membersWrite(guildId, m_api.put(routes::guildProfile(guildId), body));
 }
 
 QCoro::Task<Showcase> ProfileWrites::saveShowcase(Showcase showcase)
 {
     const JsonBody request = JsonBody::fromText(showcase.toJson());
-    const JsonValue answer = co_await m_api.put(QStringLiteral("/me/showcase"), request);
+    const JsonValue answer = co_await m_api.put(routes::showcase(), request);
     co_return Showcase::fromJson(answer);
 }
 
 QCoro::Task<Showcase> ProfileWrites::myShowcase()
 {
-    const JsonValue answer = co_await m_api.get(QStringLiteral("/me/showcase"));
+    const JsonValue answer = co_await m_api.get(routes::showcase());
     co_return Showcase::fromJson(answer);
 }
 
-QCoro::Task<> ProfileWrites::setStatus(QString status)
+QCoro::Task<> ProfileWrites::setStatus(PresenceStatus status)
 {
     const Me &me = m_account.me();
-    return presence(std::move(status), me.customStatus, me.activity);
+    return presence(status, me.customStatus, me.activity);
 }
 
 QCoro::Task<> ProfileWrites::setCustomStatus(std::optional<CustomStatus> customStatus,
@@ -174,7 +169,7 @@ QCoro::Task<> ProfileWrites::setPrivacy(PrivacyChanges changes)
         body.insert(QStringLiteral("share_hours"), *changes.shareHours);
     const JsonBody request(body);
     QPointer self(this);
-    co_await meWrite(m_api.put(QStringLiteral("/me/privacy"), request));
+    co_await meWrite(m_api.put(routes::privacy(), request));
     if (!self || m_root.isDisposed())
         co_return;
     // Whether games are watched and reported follows these two choices.
@@ -186,26 +181,26 @@ QCoro::Task<> ProfileWrites::setIntro(QString state)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("state"), state);
-    return meWrite(m_api.put(QStringLiteral("/me/intro"), body));
+    return meWrite(m_api.put(routes::intro(), body));
 }
 
 // ---- account ----
 
 QCoro::Task<QList<Device>> ProfileWrites::devices()
 {
-    const JsonValue answer = co_await m_api.get(QStringLiteral("/me/sessions"));
+    const JsonValue answer = co_await m_api.get(routes::sessions());
     model::requireList(answer);
     co_return model::list<Device>(answer);
 }
 
 QCoro::Task<> ProfileWrites::endSession(QString sessionId)
 {
-    co_await m_api.deleteResource(QStringLiteral("/me/sessions/") + pathSegment(sessionId));
+    co_await m_api.deleteResource(routes::session(sessionId));
 }
 
 QCoro::Task<QByteArray> ProfileWrites::archive()
 {
-    const JsonValue answer = co_await m_api.get(QStringLiteral("/me/archive"));
+    const JsonValue answer = co_await m_api.get(routes::archive());
     QByteArray text;
     writeIndented(answer, 0, text);
     co_return text;
@@ -213,7 +208,7 @@ QCoro::Task<QByteArray> ProfileWrites::archive()
 
 QCoro::Task<DiscordStart> ProfileWrites::startDiscordLink()
 {
-    const JsonValue answer = co_await m_api.post(QStringLiteral("/me/discord"));
+    const JsonValue answer = co_await m_api.post(routes::discord());
     co_return DiscordStart::fromJson(answer);
 }
 
@@ -221,16 +216,16 @@ QCoro::Task<bool> ProfileWrites::discordLinked(QString state)
 {
     QPointer self(this);
     const JsonValue answer =
-        co_await m_api.get(QStringLiteral("/auth/discord/") + pathSegment(state));
+        co_await m_api.get(routes::discordState(state));
     if (discordPending(answer))
         co_return false;
     if (!self || m_root.isDisposed())
         co_return true;
-    co_await meWrite(m_api.get(QStringLiteral("/me")));
+    co_await meWrite(m_api.get(routes::me()));
     co_return true;
 }
 
 QCoro::Task<> ProfileWrites::unlinkDiscord()
 {
-    return meWrite(m_api.deleteResource(QStringLiteral("/me/discord")));
+    return meWrite(m_api.deleteResource(routes::discord()));
 }

@@ -8,6 +8,7 @@
 #include "api/models/custom_status.h"
 #include "api/models/device.h"
 #include "api/models/showcase.h"
+#include "api/models/wire_enums.h"
 #include "state/discord_link.h"
 
 #include <QByteArray>
@@ -65,11 +66,12 @@ public:
     [[nodiscard]] QCoro::Task<Showcase> saveShowcase(Showcase showcase);
     [[nodiscard]] QCoro::Task<Showcase> myShowcase();
     // Each keeps the other half of the presence as the account has it.
-    [[nodiscard]] QCoro::Task<> setStatus(QString status);
+    [[nodiscard]] QCoro::Task<> setStatus(PresenceStatus status);
     [[nodiscard]] QCoro::Task<> setCustomStatus(std::optional<CustomStatus> customStatus,
                                                 std::optional<QString> activity);
     // Writes the account's presence and takes the account the server answers with.
-    [[nodiscard]] QCoro::Task<> presence(QString status, std::optional<CustomStatus> customStatus,
+    [[nodiscard]] QCoro::Task<> presence(PresenceStatus status,
+                                         std::optional<CustomStatus> customStatus,
                                          std::optional<QString> activity);
     [[nodiscard]] QCoro::Task<> setPrivacy(PrivacyChanges changes);
     [[nodiscard]] QCoro::Task<> setIntro(QString state);

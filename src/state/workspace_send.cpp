@@ -2,12 +2,11 @@
 // failure leaves behind.
 #include "state/workspace_messages.h"
 
-#include "state/workspace.h"
-
 #include "api/api.h"
 #include "api/api_error.h"
 #include "api/ordered_json.h"
-#include "api/path_segment.h"
+#include "api/routes.h"
+#include "state/workspace.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -19,11 +18,6 @@
 namespace {
 
 constexpr int kNonceLength = 16;
-
-QString channelPath(const QString &channelId, const QString &rest)
-{
-    return QStringLiteral("/channels/") + pathSegment(channelId) + rest;
-}
 
 // A refused message is given back to the composer; anything else may succeed on a retry.
 bool refused(const ApiError &error)
@@ -122,7 +116,7 @@ QCoro::Task<> Messages::deliver(Message message)
             slotBody.insert(QStringLiteral("filename"), upload.filename());
             slotBody.insert(QStringLiteral("size"), qint64(upload.bytes().size()));
             const JsonBody slotRequest(slotBody);
-            const QString slotPath = channelPath(channelId, QStringLiteral("/attachments"));
+            const QString slotPath = routes::attachments(channelId);
             const JsonValue slot = co_await m_root.api().post(slotPath, slotRequest);
             if (!self || m_root.isDisposed())
                 co_return;
@@ -148,7 +142,7 @@ QCoro::Task<> Messages::deliver(Message message)
         if (message.sticker && !message.sticker->id.isEmpty())
             body.insert(QStringLiteral("sticker_id"), message.sticker->id);
         const JsonBody request(body);
-        const QString path = channelPath(channelId, QStringLiteral("/messages"));
+        const QString path = routes::messages(channelId);
         const JsonValue answer = co_await m_root.api().post(path, request);
         if (!self || m_root.isDisposed())
             co_return;

@@ -7,7 +7,7 @@
 #include "api/detach.h"
 #include "api/json_body.h"
 #include "api/models/model_reading.h"
-#include "api/path_segment.h"
+#include "api/routes.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
 
@@ -16,13 +16,6 @@
 #include <type_traits>
 
 namespace {
-
-const QString kInherit = QStringLiteral("inherit");
-
-QString guildPath(const QString &guildId, const QString &rest)
-{
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + rest;
-}
 
 } // namespace
 
@@ -139,7 +132,7 @@ const Expressions &Servers::expressionsOf(const QString &guildId) const
 
 QCoro::Task<> Servers::loadMembers(QString guildId, bool again)
 {
-    QString path = guildPath(guildId, QStringLiteral("/members"));
+    QString path = routes::guildMembers(guildId);
     return loadCached(m_members, m_memberLoads, std::move(guildId), again, std::move(path),
                       [](const JsonValue &answer) {
                           model::requireList(answer);
@@ -149,7 +142,7 @@ QCoro::Task<> Servers::loadMembers(QString guildId, bool again)
 
 QCoro::Task<> Servers::loadExpressions(QString guildId, bool again)
 {
-    QString path = guildPath(guildId, QStringLiteral("/expressions"));
+    QString path = routes::guildExpressions(guildId);
     return loadCached(m_expressions, m_expressionLoads, std::move(guildId), again,
                       std::move(path), [](const JsonValue &answer) {
                           model::requireObject(answer);
@@ -199,7 +192,7 @@ QCoro::Task<> Servers::reloadGuild(QString guildId)
 {
     QPointer self(this);
     try {
-        const JsonValue answer = co_await m_root.api().get(guildPath(guildId, {}));
+        const JsonValue answer = co_await m_root.api().get(routes::guild(guildId));
         if (!self || m_root.isDisposed())
             co_return;
         GuildView view = GuildView::fromJson(answer);
@@ -331,16 +324,16 @@ const NotifySetting *Servers::notifySetting(const QString &targetId) const
     return m_notifySettings.find(targetId);
 }
 
-QString Servers::levelOf(const QString &channelId) const
+NotificationLevel Servers::levelOf(const QString &channelId) const
 {
     const auto levelFor = [&](const std::optional<QString> &targetId) {
         const NotifySetting *setting = targetId ? notifySetting(*targetId) : nullptr;
-        return setting ? setting->level : kInherit;
+        return setting ? setting->level : NotificationLevel::Inherit;
     };
-    QString level = levelFor(channelId);
-    if (level == kInherit)
+    NotificationLevel level = levelFor(channelId);
+    if (level == NotificationLevel::Inherit)
         level = levelFor(guildOf(channelId));
-    return level == kInherit ? QStringLiteral("all") : level;
+    return level == NotificationLevel::Inherit ? NotificationLevel::All : level;
 }
 
 bool Servers::muted(const QString &channelId) const
@@ -354,27 +347,26 @@ bool Servers::muted(const QString &channelId) const
 
 qint64 Servers::mentionsShown(const Channel &channel) const
 {
-    return levelOf(channel.id) == u"nothing" ? 0 : channel.mentionCount;
+    return levelOf(channel.id) == NotificationLevel::Nothing ? 0 : channel.mentionCount;
 }
 
 bool Servers::showsUnread(const Channel &channel) const
 {
     if (compareIds(channel.lastMessageId, channel.lastReadId) <= 0 || muted(channel.id))
         return false;
-    return levelOf(channel.id) != u"nothing";
+    return levelOf(channel.id) != NotificationLevel::Nothing;
 }
 
-QCoro::Task<> Servers::setNotify(QString targetId, QString level,
+QCoro::Task<> Servers::setNotify(QString targetId, NotificationLevel level,
                                  std::optional<QDateTime> mutedUntil)
 {
     OrderedJsonObject body;
-    body.insert(QStringLiteral("level"), level);
+    body.insert(QStringLiteral("level"), wireName(level));
     if (mutedUntil)
         body.insert(QStringLiteral("muted_until"), model::isoTime(*mutedUntil));
     const JsonBody request(body);
     QPointer self(this);
-    const JsonValue answer = co_await m_root.api().put(
-        QStringLiteral("/me/notifications/") + pathSegment(targetId), request);
+    const JsonValue answer = co_await m_root.api().put(routes::notifySetting(targetId), request);
     NotifySetting setting = NotifySetting::fromJson(answer);
     if (!self || m_root.isDisposed())
         co_return;

@@ -81,12 +81,12 @@ public:
     const OrderedHash<NotifySetting> &notifySettings() const { return m_notifySettings; }
     const NotifySetting *notifySetting(const QString &targetId) const;
     // The level that applies: the channel's, else its server's; never "inherit".
-    QString levelOf(const QString &channelId) const;
+    NotificationLevel levelOf(const QString &channelId) const;
     bool muted(const QString &channelId) const;
     qint64 mentionsShown(const Channel &channel) const;
     bool showsUnread(const Channel &channel) const;
     // The notification level of a channel or server, muted until `mutedUntil` when given.
-    [[nodiscard]] QCoro::Task<> setNotify(QString targetId, QString level,
+    [[nodiscard]] QCoro::Task<> setNotify(QString targetId, NotificationLevel level,
                                           std::optional<QDateTime> mutedUntil = std::nullopt);
 
     // Hiding muted channels and folding categories in the sidebar.

@@ -4,6 +4,7 @@
 #include "api/json_body.h"
 #include "api/models/model_reading.h"
 #include "api/ordered_json.h"
+#include "api/routes.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ OrderedJsonObject pictureBody(const QString &uploadId, const std::optional<Crop>
 
 QCoro::Task<QString> uploadImage(Api &api, QByteArray bytes)
 {
-    const JsonValue answer = co_await api.post(QStringLiteral("/uploads/image"));
+    const JsonValue answer = co_await api.post(routes::imageUploads());
     // The bytes go nowhere but to a web address.
     const QUrl address = model::webAddress(answer["upload_url"]);
     QString uploadId = answer["upload_id"].text();

@@ -64,7 +64,7 @@ const WriteCase kWrites[] = {
     {"update_guild_about_only", [](Workspace &s) { return s.admin().updateGuild("20", {.about = ""}); },
      {R"(PATCH /api/v1/guilds/20 {"about":""})", kReload}},
     {"remove_guild_picture",
-     [](Workspace &s) { return s.admin().setGuildPicture("20", "cover", std::nullopt); },
+     [](Workspace &s) { return s.admin().setGuildPicture("20", PictureKind::Cover, std::nullopt); },
      {"DELETE /api/v1/guilds/20/pictures/cover", kReload}},
     {"transfer_guild", [](Workspace &s) { return s.admin().transferGuild("20", "5"); },
      {R"(PUT /api/v1/guilds/20/owner {"account_id":"5"})", kReload}},
@@ -102,12 +102,14 @@ const WriteCase kWrites[] = {
      {R"(PUT /api/v1/guilds/20/members/5/timeout {"seconds":0,"reason":""})", kReload}},
     {"report_without_comment",
      [](Workspace &s) {
-         return s.admin().report("message", {{"message_id", "7"}, {"channel_id", "101"}}, "", "spam");
+         return s.admin().report(ReportKind::Message, {{"message_id", "7"}, {"channel_id", "101"}}, "", "spam");
      },
      {R"(POST /api/v1/reports {"kind":"message","message_id":"7","channel_id":"101","reason":"spam"})"}},
     {"report_with_comment",
-     [](Workspace &s) { return s.admin().report("user", {{"account_id", "5"}}, "rude", "abuse"); },
-     {R"(POST /api/v1/reports {"kind":"user","account_id":"5","reason":"abuse","comment":"rude"})"}},
+     [](Workspace &s) {
+         return s.admin().report(ReportKind::Account, {{"account_id", "5"}}, "rude", "abuse");
+     },
+     {R"(POST /api/v1/reports {"kind":"account","account_id":"5","reason":"abuse","comment":"rude"})"}},
     {"rename_emoji", [](Workspace &s) { return s.admin().renameEmoji("20", "e1", "wave"); },
      {R"(PATCH /api/v1/guilds/20/emojis/e1 {"name":"wave"})", kExpressions}},
     {"delete_emoji", [](Workspace &s) { return s.admin().deleteEmoji("20", "e:1"); },
@@ -221,11 +223,11 @@ const UploadCase kUploads[] = {
     {"sticker", [](Workspace &s) { return s.admin().createSticker("20", "png", "cat", "x", kCrop); },
      {R"(POST /api/v1/guilds/20/stickers {"upload_id":"u1","name":"cat","emoji":"x","crop":{"x":1,"y":2,"size":3}})",
       kExpressions}},
-    {"guild_icon", [](Workspace &s) { return s.admin().setGuildPicture("20", "icon", "png", kCrop); },
+    {"guild_icon", [](Workspace &s) { return s.admin().setGuildPicture("20", PictureKind::Icon, "png", kCrop); },
      {R"(PUT /api/v1/guilds/20/pictures/icon {"upload_id":"u1","crop":{"x":1,"y":2,"size":3}})",
       kReload}},
     {"guild_cover_uncropped",
-     [](Workspace &s) { return s.admin().setGuildPicture("20", "cover", "png"); },
+     [](Workspace &s) { return s.admin().setGuildPicture("20", PictureKind::Cover, "png"); },
      {R"(PUT /api/v1/guilds/20/pictures/cover {"upload_id":"u1"})", kReload}},
 };
 
@@ -409,11 +411,11 @@ TEST_F(WorkspaceAdmin, NotifySettingTakesTheAnswer)
     const QDateTime forever(QDate(9999, 12, 31), QTime(0, 0), Qt::UTC);
     mark();
     const int before = changes;
-    runTask(store->servers().setNotify("101", "nothing", forever));
+    runTask(store->servers().setNotify("101", NotificationLevel::Nothing, forever));
     EXPECT_EQ(changes, before + 1);
-    EXPECT_EQ(store->servers().notifySettings().find("101")->level, "nothing");
+    EXPECT_EQ(store->servers().notifySettings().find("101")->level, NotificationLevel::Nothing);
     EXPECT_TRUE(store->servers().muted("101"));
-    runTask(store->servers().setNotify("101", "all"));
+    runTask(store->servers().setNotify("101", NotificationLevel::All));
     EXPECT_EQ(sent(), (QStringList{R"(PUT /api/v1/me/notifications/101 {"level":"nothing","muted_until":"9999-12-31T00:00:00.000Z"})",
                                    R"(PUT /api/v1/me/notifications/101 {"level":"all"})"}));
 }

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <set>
 
 using namespace std::chrono_literals;
 
@@ -103,6 +104,15 @@ inline QByteArray messageJson(const QByteArray &id, const QByteArray &channel = 
            + R"(","author_name":"A","content":"text )" + id
            + R"(","created_at":"2026-01-02T03:04:05Z")" + (rest.isEmpty() ? QByteArray() : "," + rest)
            + "}";
+}
+
+// The features by their wire names, in member order.
+inline QString featureNames(const std::set<Feature> &features)
+{
+    QStringList names;
+    for (const Feature feature : features)
+        names << wireName(feature);
+    return names.join(',');
 }
 
 // The voice engine's rooms, the shell's notice and the game, team, partner and GIF services,
@@ -350,7 +360,7 @@ protected:
         const Workspace &s = *store;
         QStringList out;
         out << QString("place %1 %2 %3").arg(s.place().home()).arg(s.place().guildId().value_or("-"), s.place().channelId().value_or("-"));
-        out << "me " + s.account().me().displayName + " " + s.account().features().values().join(',');
+        out << "me " + s.account().me().displayName + " " + featureNames(s.account().features());
         for (const QString &id : s.servers().guildOrder()) {
             const GuildView &view = s.servers().guilds()[id];
             QStringList channels;
@@ -375,16 +385,16 @@ protected:
             out << "messages " + channelId + " " + messages.join(' ');
         }
         for (const Conversation &c : s.conversations().list())
-            out << QString("conversation %1:%2/%3/%4 %5").arg(c.channel.id, c.channel.lastMessageId, c.channel.lastReadId).arg(c.channel.mentionCount).arg(c.state);
+            out << QString("conversation %1:%2/%3/%4 %5").arg(c.channel.id, c.channel.lastMessageId, c.channel.lastReadId).arg(c.channel.mentionCount).arg(wireName(c.state));
         for (const auto &[id, r] : s.people().relationships())
-            out << "relationship " + id + " " + r.kind;
+            out << "relationship " + id + " " + wireName(r.kind);
         QStringList presences;
         for (const Presence &p : s.people().presences())
-            presences << p.accountId + ":" + p.status;
+            presences << p.accountId + ":" + wireName(p.status);
         presences.sort();
         out << "presences " + presences.join(' ');
         for (const auto &[id, n] : s.servers().notifySettings())
-            out << "notify " + id + " " + n.level;
+            out << "notify " + id + " " + wireName(n.level);
         for (const VoiceState &v : s.calls().calls())
             out << "call " + v.accountId + "@" + v.channelId.value_or("-");
         out << "ringing " + s.calls().ringing().value_or("-");

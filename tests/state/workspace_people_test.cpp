@@ -138,7 +138,7 @@ void PrintTo(const CallCase &c, std::ostream *out)
 const QByteArray kChangedMe = meJson("Changed");
 
 const CallCase kCalls[] = {
-    {"block", [](Workspace &s) { return s.people().setRelationship("5", "blocked"); },
+    {"block", [](Workspace &s) { return s.people().setRelationship("5", RelationshipKind::Blocked); },
      {R"(PUT /api/v1/relationships/5 {"kind":"blocked"})"}, relationshipJson("5", "Five", "blocked")},
     {"unfriend", [](Workspace &s) { return s.people().removeRelationship("2"); },
      {"DELETE /api/v1/relationships/2"}},
@@ -202,13 +202,13 @@ TEST_F(WorkspacePeople, RelationshipsChangeWithTheAnswer)
                FakeReply::json(200, relationshipJson("6", "Bob", "outgoing")));
     backend.on("DELETE", "/api/v1/relationships/2", FakeReply::raw(204));
     const int before = changes;
-    runTask(store->people().setRelationship("5", "blocked"));
+    runTask(store->people().setRelationship("5", RelationshipKind::Blocked));
     EXPECT_EQ(runTask(store->people().addFriend(" @bob ")).member.accountId, "6");
     runTask(store->people().removeRelationship("2"));
     EXPECT_EQ(changes, before + 3);
     QStringList held;
     for (const auto &[id, r] : store->people().relationships())
-        held << id + ":" + r.kind;
+        held << id + ":" + wireName(r.kind);
     EXPECT_EQ(held, (QStringList{"5:blocked", "6:outgoing"}));
     EXPECT_EQ(backend.requestsTo("POST", "/api/v1/relationships").value(0).body, R"({"username":"bob"})");
 }
@@ -324,7 +324,7 @@ TEST_F(WorkspacePeople, EachPresenceCallKeepsTheOtherHalf)
     backend.on("PUT", "/api/v1/me/presence", FakeReply::json(200, away));
     mark();
     runTask(store->profile().setCustomStatus(CustomStatus{.text = "afk", .emoji = "x"}, "Chess"));
-    runTask(store->profile().setStatus("busy"));
+    runTask(store->profile().setStatus(PresenceStatus::Busy));
     const QDateTime later(QDate(2030, 1, 1), QTime(12, 0), Qt::UTC);
     runTask(store->profile().setCustomStatus(CustomStatus{.expiresAt = later}, std::nullopt));
     EXPECT_EQ(sent(),

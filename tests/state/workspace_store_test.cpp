@@ -84,8 +84,8 @@ TEST_F(WorkspaceStore, ReadyFillsTheStoreAndLoadsThePlace)
     EXPECT_EQ(store->conversations().list().size(), 2);
     EXPECT_EQ(store->conversations().list()[0].channel.id, "300");   // newest last message first
     EXPECT_TRUE(store->people().relationships().contains("2"));
-    EXPECT_EQ(store->people().presences()["2"].status, "idle");
-    EXPECT_EQ(store->servers().notifySettings().find("10")->level, "mentions");
+    EXPECT_EQ(store->people().presences()["2"].status, PresenceStatus::Idle);
+    EXPECT_EQ(store->servers().notifySettings().find("10")->level, NotificationLevel::Mentions);
     EXPECT_EQ(store->calls().calls().size(), 1);
     EXPECT_TRUE(store->account().showcaseOn());
     EXPECT_FALSE(store->account().partnersOn());
@@ -275,7 +275,7 @@ QString conversationOrder(const Workspace &s)
 {
     QStringList ids;
     for (const Conversation &c : s.conversations().list())
-        ids << c.channel.id + (c.state == u"request" ? "?" : "");
+        ids << c.channel.id + (c.state == ConversationState::Request ? "?" : "");
     return ids.join(' ');
 }
 
@@ -380,7 +380,7 @@ const EventCase kEvents[] = {
      [](const Workspace &s) {
          QStringList out;
          for (const auto &[id, r] : s.people().relationships())
-             out << id + ":" + r.kind;
+             out << id + ":" + wireName(r.kind);
          return out.join(' ');
      },
      "2:friend 3:incoming"},
@@ -395,9 +395,9 @@ const EventCase kEvents[] = {
     {"private_channel_deleted", "PRIVATE_CHANNEL_DELETE", R"({"channel_id":"300"})",
      [](const Workspace &s) { return conversationOrder(s); }, "301"},
     {"notify_setting", "NOTIFY_UPDATE", R"({"target_id":"101","level":"nothing"})",
-     [](const Workspace &s) { return s.servers().notifySettings().find("101")->level; }, "nothing"},
+     [](const Workspace &s) { return wireName(s.servers().notifySettings().find("101")->level); }, "nothing"},
     {"presence", "PRESENCE_UPDATE", R"({"account_id":"3","status":"busy"})",
-     [](const Workspace &s) { return s.people().presences().value("3").status; }, "busy"},
+     [](const Workspace &s) { return wireName(s.people().presences().value("3").status); }, "busy"},
     {"voice_joins", "VOICE_STATE_UPDATE",
      R"({"guild_id":"10","account_id":"3","channel_id":"103","self_mute":true})",
      [](const Workspace &s) { return voiceOf(s, "10"); }, "2@103 4@103 3@103m"},
@@ -582,9 +582,9 @@ TEST_F(WorkspaceStore, PresenceWriteTakesTheAnsweredAccount)
 {
     backend.on("PUT", "/api/v1/me/presence", FakeReply::json(200, meJson("Me", "idle")));
     const int before = changes;
-    runTask(store->profile().presence("idle", CustomStatus{.text = "afk"}, "Chess"));
-    runTask(store->profile().presence("idle", CustomStatus{}, std::nullopt));
-    EXPECT_EQ(store->account().me().status, "idle");
+    runTask(store->profile().presence(PresenceStatus::Idle, CustomStatus{.text = "afk"}, "Chess"));
+    runTask(store->profile().presence(PresenceStatus::Idle, CustomStatus{}, std::nullopt));
+    EXPECT_EQ(store->account().me().status, PresenceStatus::Idle);
     EXPECT_EQ(changes, before + 2);
     const auto sent = backend.requestsTo("PUT", "/api/v1/me/presence");
     ASSERT_EQ(sent.size(), 2);
@@ -821,6 +821,16 @@ TEST_F(WorkspaceStore, AnnouncesStatusesAndPreferencesApart)
     ASSERT_TRUE(waitUntil([&] { return status.size() >= 1; }));
     EXPECT_EQ(settings.size(), 1);
     EXPECT_EQ(changes, before);   // coarse screens are not rebuilt for either
+}
+
+// READY's features the client does not know are left out; those it knows turn their gates on.
+TEST_F(WorkspaceStore, ReadyKeepsTheFeaturesItKnows)
+{
+    ready(readyJson(kGuilds, R"("features":["game_sessions","future_thing","partners"])"));
+    EXPECT_EQ(featureNames(store->account().features()), "partners,game_sessions");
+    EXPECT_TRUE(store->account().partnersOn());
+    EXPECT_TRUE(store->account().hasFeature(Feature::GameSessions));
+    EXPECT_FALSE(store->account().feedbackOn());
 }
 
 // A store given no services runs every step that would ask one, asking nothing.

@@ -227,21 +227,21 @@ TEST_F(DevServerTest, ReadyReadsThroughTheModels)
     // People: mixed presences, custom statuses and games; friends and a request.
     QSet<QString> statuses;
     for (const Presence &presence : snapshot.presences)
-        statuses.insert(presence.status);
+        statuses.insert(wireName(presence.status));
     EXPECT_EQ(statuses, (QSet<QString>{"online", "idle", "busy"}));
     EXPECT_GE(count(snapshot.presences, [](const Presence &p) { return p.customStatus; }), 30);
     EXPECT_GE(count(snapshot.presences, [](const Presence &p) { return p.activity; }), 20);
     EXPECT_GE(count(snapshot.relationships,
-                    [](const Relationship &r) { return r.kind == "friend"; }), 5);
+                    [](const Relationship &r) { return r.kind == RelationshipKind::Friend; }), 5);
     EXPECT_GE(count(snapshot.relationships,
-                    [](const Relationship &r) { return r.kind == "incoming"; }), 1);
+                    [](const Relationship &r) { return r.kind == RelationshipKind::Incoming; }), 1);
 
     // Conversations: direct and group ones, some unread, a message request.
     const QList<Conversation> &conversations = snapshot.conversations;
     EXPECT_GE(count(conversations, [](const Conversation &c) { return !c.group; }), 4);
     EXPECT_GE(count(conversations, [](const Conversation &c) { return c.group; }), 2);
     EXPECT_GE(count(conversations, [](const Conversation &c) { return c.channel.unread(); }), 3);
-    EXPECT_EQ(count(conversations, [](const Conversation &c) { return c.state == "request"; }), 1);
+    EXPECT_EQ(count(conversations, [](const Conversation &c) { return c.state == ConversationState::Request; }), 1);
     EXPECT_EQ(conversations[0].channel.name, "Mira");
 
     // The reloads of a server and of the conversations give what READY gave.
@@ -557,7 +557,7 @@ TEST_F(DevServerTest, LivelyMembersActOnTheGateway)
             }
         } else if (event.t == "PRESENCE_UPDATE") {
             const Presence presence = Presence::fromJson(event.d);
-            if (presence.status == "offline") {
+            if (presence.status == PresenceStatus::Offline) {
                 EXPECT_FALSE(seats.contains(presence.accountId)) << "offline in a voice room";
                 presences.remove(presence.accountId);
             } else {
@@ -599,9 +599,9 @@ TEST_F(DevServerTest, LivelyMembersActOnTheGateway)
     QHash<QString, QString> statusesNow;
     QHash<QString, QString> statuses;
     for (const Presence &presence : now.presences)
-        statusesNow.insert(presence.accountId, presence.status);
+        statusesNow.insert(presence.accountId, wireName(presence.status));
     for (const Presence &presence : std::as_const(presences))
-        statuses.insert(presence.accountId, presence.status);
+        statuses.insert(presence.accountId, wireName(presence.status));
     EXPECT_EQ(statusesNow, statuses);
     later.close();
     gateway.close();

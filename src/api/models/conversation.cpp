@@ -44,7 +44,8 @@ Conversation Conversation::fromJson(const JsonValue &value, const QString &myId)
         .channel = std::move(channel),
         .group = isGroup(value["kind"]),
         .members = std::move(members),
-        .state = value["state"].textOr(QStringLiteral("open")),
+        .state = value["state"].isNull() ? ConversationState::Open
+                                        : wireValue(value["state"], ConversationState::Open),
         .ownerId = value["owner_id"].optText(),
         .name = std::move(name),
         .iconUrl = value["icon_url"].optText(),

@@ -5,6 +5,7 @@
 #include "api/json_value.h"
 #include "api/models/channel.h"
 #include "api/models/member.h"
+#include "api/models/wire_enums.h"
 
 #include <QList>
 #include <QString>
@@ -17,7 +18,7 @@ struct Conversation
     Channel channel;
     bool group = false;
     QList<Member> members;   // the account included
-    QString state = QStringLiteral("open");   // "open", or "request" until accepted
+    ConversationState state = ConversationState::Open;   // absent or unknown: open
     std::optional<QString> ownerId;
     QString name;   // the group's own name as sent; may be empty
     std::optional<QString> iconUrl;

@@ -27,7 +27,7 @@ Me Me::fromJson(const JsonValue &value)
         .id = value["id"].text(),
         .username = value["username"].text(),
         .displayName = value["display_name"].text(),
-        .status = value["status"].text(),
+        .status = wireValue(value["status"], PresenceStatus::Online),
         .avatarUrl = value["avatar_url"].optText(),
         .email = value["email"].optText(),
         .friendRequests = privacy["friend_requests"].textOr(QStringLiteral("everyone")),

@@ -4,6 +4,7 @@
 #include "api/json_value.h"
 #include "api/models/custom_status.h"
 #include "api/models/look.h"
+#include "api/models/wire_enums.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,7 @@ struct Me
     QString id;
     QString username;
     QString displayName;
-    QString status;   // "online", "idle", "busy" or "invisible"
+    PresenceStatus status = PresenceStatus::Online;   // an unknown one reads as online
     std::optional<QString> avatarUrl;
     std::optional<QString> email;
     // The privacy choices, read from the "privacy" object.

@@ -6,7 +6,7 @@ NotifySetting NotifySetting::fromJson(const JsonValue &value)
 {
     return NotifySetting{
         .targetId = value["target_id"].text(),
-        .level = value["level"].text(),
+        .level = wireValue(value["level"], NotificationLevel::Inherit),
         .mutedUntil = model::optTime(value["muted_until"]),
     };
 }

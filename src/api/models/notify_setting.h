@@ -2,6 +2,7 @@
 #pragma once
 
 #include "api/json_value.h"
+#include "api/models/wire_enums.h"
 
 #include <QDateTime>
 #include <QString>
@@ -11,7 +12,7 @@
 struct NotifySetting
 {
     QString targetId;   // a channel or a server
-    QString level;      // "inherit", "all", "mentions" or "nothing"
+    NotificationLevel level = NotificationLevel::Inherit;   // an unknown one reads as inherit
     std::optional<QDateTime> mutedUntil;
 
     static NotifySetting fromJson(const JsonValue &value);

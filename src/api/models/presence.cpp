@@ -19,7 +19,7 @@ Presence Presence::fromJson(const JsonValue &value)
 {
     return Presence{
         .accountId = value["account_id"].text(),
-        .status = value["status"].text(),
+        .status = wireValue(value["status"], PresenceStatus::Offline),
         .customStatus = statusLine(value["custom_status"]),
         .activity = value["activity"].optText(),
         .activitySince = model::optTime(value["activity_since"]),

@@ -3,6 +3,7 @@
 
 #include "api/json_value.h"
 #include "api/models/live_stream.h"
+#include "api/models/wire_enums.h"
 
 #include <QDateTime>
 #include <QString>
@@ -12,7 +13,7 @@
 struct Presence
 {
     QString accountId;
-    QString status;   // "online", "idle", "busy", "invisible" or "offline"
+    PresenceStatus status = PresenceStatus::Offline;   // an unknown one reads as offline
     std::optional<QString> customStatus;   // the status line: emoji and text
     std::optional<QString> activity;
     std::optional<QDateTime> activitySince;

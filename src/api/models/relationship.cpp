@@ -4,6 +4,6 @@ Relationship Relationship::fromJson(const JsonValue &value)
 {
     return Relationship{
         .member = Member::fromJson(value),
-        .kind = value["kind"].text(),
+        .kind = wireValue(value["kind"], RelationshipKind::None),
     };
 }

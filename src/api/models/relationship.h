@@ -3,13 +3,14 @@
 
 #include "api/json_value.h"
 #include "api/models/member.h"
+#include "api/models/wire_enums.h"
 
 #include <QString>
 
 struct Relationship
 {
     Member member;   // read from the same object
-    QString kind;    // "friend", "incoming", "outgoing", "blocked"; "none" once it is gone
+    RelationshipKind kind = RelationshipKind::None;   // an unknown one reads as none
 
     static Relationship fromJson(const JsonValue &value);
 };

@@ -108,6 +108,16 @@ QString suspended(const L10n &l10n, const JsonValue &data)
            + shortTime(until) + l10n.pick(u". Reason: ", u". Причина: ") + reason;
 }
 
+// The sentence of a code of the table; the general one for any other.
+QString sentenceOf(const L10n &l10n, QStringView code)
+{
+    for (const Sentence &sentence : kSentences) {
+        if (sentence.code == code)
+            return l10n.pick(sentence.english, sentence.russian);
+    }
+    return l10n.pick(u"Something went wrong. Try again.", u"Не получилось. Попробуйте ещё раз.");
+}
+
 QString refused(const L10n &l10n, const ApiError &error)
 {
     const QString &code = error.error();
@@ -124,11 +134,7 @@ QString refused(const L10n &l10n, const ApiError &error)
     }
     if (code == u"suspended")
         return suspended(l10n, error.data());
-    for (const Sentence &sentence : kSentences) {
-        if (sentence.code == code)
-            return l10n.pick(sentence.english, sentence.russian);
-    }
-    return l10n.pick(u"Something went wrong. Try again.", u"Не получилось. Попробуйте ещё раз.");
+    return sentenceOf(l10n, code);
 }
 
 } // namespace
@@ -140,6 +146,8 @@ QString explain(const L10n &l10n, std::exception_ptr failure)
             std::rethrow_exception(failure);
     } catch (const ApiError &error) {
         return refused(l10n, error);
+    } catch (const ValidationError &error) {
+        return sentenceOf(l10n, QString::fromStdString(error.code()));
     } catch (...) {
     }
     return offline(l10n);
@@ -158,6 +166,8 @@ QString failureKind(std::exception_ptr failure)
         return QStringLiteral("no connection");
     } catch (const FormatError &) {
         return QStringLiteral("unreadable answer");
+    } catch (const ValidationError &error) {
+        return QStringLiteral("not sent: ") + QString::fromStdString(error.code());
     } catch (...) {
     }
     return QStringLiteral("failed");

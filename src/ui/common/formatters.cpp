@@ -37,18 +37,22 @@ QString fileSize(qint64 bytes)
     return QString::number(double(bytes) / mega, 'f', 1) + QStringLiteral(" MB");
 }
 
-QString statusName(const L10n &l10n, const QString &status)
+QString statusName(const L10n &l10n, PresenceStatus status)
 {
-    if (status == u"online")
+    switch (status) {
+    case PresenceStatus::Online:
         return l10n.pick(u"Online", u"В сети");
-    if (status == u"mobile")
+    case PresenceStatus::Mobile:
         return l10n.pick(u"Online on mobile", u"В сети с телефона");
-    if (status == u"idle")
+    case PresenceStatus::Idle:
         return l10n.pick(u"Idle", u"Неактивен");
-    if (status == u"busy")
+    case PresenceStatus::Busy:
         return l10n.pick(u"Do not disturb", u"Не беспокоить");
-    if (status == u"invisible")
+    case PresenceStatus::Invisible:
         return l10n.pick(u"Invisible", u"Невидимка");
+    case PresenceStatus::Offline:
+        break;
+    }
     return l10n.pick(u"Offline", u"Не в сети");
 }
 

@@ -2,6 +2,8 @@
 // behind a name's initials.
 #pragma once
 
+#include "api/models/wire_enums.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QString>
@@ -20,7 +22,7 @@ QString shortTime(const QDateTime &time);
 QString fileSize(qint64 bytes);
 
 // The name of a presence status; anything unknown reads as offline.
-QString statusName(const L10n &l10n, const QString &status);
+QString statusName(const L10n &l10n, PresenceStatus status);
 
 // The line under a person's name: the status line, else the game being played; none without
 // either.

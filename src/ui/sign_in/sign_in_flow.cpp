@@ -2,6 +2,7 @@
 
 #include "api/api_error.h"
 #include "api/detach.h"
+#include "api/errors.h"
 #include "l10n/l10n.h"
 #include "state/session.h"
 #include "ui/common/explain.h"
@@ -116,7 +117,7 @@ QCoro::Task<> SignInFlow::mailCode()
 {
     const QString email = m_email.trimmed();
     if (!email.contains(u'@'))
-        throw ApiError(400, QStringLiteral("bad_email"));
+        throw ValidationError("bad_email");
     QPointer self(this);
     co_await m_session.sendCode(email);
     if (!self)
@@ -143,7 +144,7 @@ QCoro::Task<> SignInFlow::createAccount()
 {
     const std::optional<QDate> birthDate = parseDate(m_birthDate);
     if (!birthDate)
-        throw ApiError(400, QStringLiteral("bad_birth_date"));
+        throw ValidationError("bad_birth_date");
     QPointer self(this);
     try {
         co_await m_session.signUp(m_signupToken.value_or(QString()), *birthDate,

@@ -30,7 +30,7 @@ TEST(Me, ReadsEveryField)
     EXPECT_EQ(me.id, u"7");
     EXPECT_EQ(me.username, u"ann");
     EXPECT_EQ(me.displayName, u"Ann");
-    EXPECT_EQ(me.status, u"idle");
+    EXPECT_EQ(me.status, PresenceStatus::Idle);
     EXPECT_EQ(me.avatarUrl, u"a.png");
     EXPECT_EQ(me.email, u"a@b.c");
     EXPECT_EQ(me.friendRequests, u"servers");

@@ -52,7 +52,7 @@ TEST(Relationship, ReadsMemberAndKind)
     const Relationship relation = Relationship::fromJson(JsonValue::parse(
         R"({"account_id":"4","username":"bob","display_name":"Bob","kind":"incoming"})"));
     EXPECT_EQ(relation.member.accountId, u"4");
-    EXPECT_EQ(relation.kind, u"incoming");
+    EXPECT_EQ(relation.kind, RelationshipKind::Incoming);
 }
 
 #define ME R"({"account_id":"1","username":"me","display_name":"Me"})"
@@ -107,7 +107,7 @@ TEST(Conversation, BuildsItsTextChannel)
         "members":[)" ME "," ANN R"(],"state":"request","owner_id":"1","name":"Raid","icon_url":"g.png",
         "can_write":false,"last_message_id":"30","last_read_id":"20","mention_count":5,
         "topic":"ignored","private":true})"), u"1"_s);
-    EXPECT_EQ(full.state, u"request");
+    EXPECT_EQ(full.state, ConversationState::Request);
     EXPECT_EQ(full.ownerId, u"1");
     EXPECT_EQ(full.name, u"Raid");
     EXPECT_EQ(full.iconUrl, u"g.png");
@@ -125,7 +125,7 @@ TEST(Conversation, BuildsItsTextChannel)
     EXPECT_TRUE(channel.unread());
 
     const Conversation bare = Conversation::fromJson(JsonValue::parse(R"({"id":"9"})"), u"1"_s);
-    EXPECT_EQ(bare.state, u"open");
+    EXPECT_EQ(bare.state, ConversationState::Open);
     EXPECT_FALSE(bare.ownerId);
     EXPECT_EQ(bare.name, u"");
     EXPECT_TRUE(bare.channel.canWrite);
@@ -164,7 +164,7 @@ TEST_P(PresenceCases, Read)
     const Presence presence = Presence::fromJson(JsonValue::parse(
         std::string(R"({"account_id":"4","status":"online")") + c.extra + "}"));
     EXPECT_EQ(presence.accountId, u"4");
-    EXPECT_EQ(presence.status, u"online");
+    EXPECT_EQ(presence.status, PresenceStatus::Online);
     if (c.line)
         EXPECT_EQ(presence.customStatus, QString::fromUtf8(*c.line));
     else

@@ -155,6 +155,27 @@ TEST_P(ExplainCodes, GiveTheirSentenceInBothLanguages)
 INSTANTIATE_TEST_SUITE_P(Explain, ExplainCodes, testing::ValuesIn(kCodes),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A check the client made before sending reads like the server's refusal of the same input.
+TEST(Explain, TurnedDownInputReadsLikeItsRefusal)
+{
+    const struct
+    {
+        const char *code;
+        const char16_t *english;
+        const char16_t *russian;
+    } cases[] = {
+        {"bad_email", u"Check the email address.", u"Проверьте адрес почты."},
+        {"bad_birth_date", u"Check the date of birth.", u"Проверьте дату рождения."},
+        {"no_such_check", u"Something went wrong. Try again.", u"Не получилось. Попробуйте ещё раз."},
+    };
+    for (const auto &c : cases) {
+        const auto failure = std::make_exception_ptr(ValidationError(c.code));
+        EXPECT_EQ(explain(L10nEn::instance(), failure), QString::fromUtf16(c.english)) << c.code;
+        EXPECT_EQ(explain(L10nRu::instance(), failure), QString::fromUtf16(c.russian)) << c.code;
+        EXPECT_EQ(failureKind(failure), QStringLiteral("not sent: ") + c.code);
+    }
+}
+
 TEST(Explain, AnythingButARefusalReadsAsNoConnection)
 {
     const std::exception_ptr failures[] = {

@@ -73,8 +73,10 @@ TEST(StatusName, NamesEveryStatusAndFallsBackToOffline)
         {"", u"Offline", u"Не в сети"},
     };
     for (const auto &name : names) {
-        EXPECT_EQ(statusName(L10nEn::instance(), name.status), QString::fromUtf16(name.english));
-        EXPECT_EQ(statusName(L10nRu::instance(), name.status), QString::fromUtf16(name.russian));
+        // As the presence reader takes the text: one it does not know is offline.
+        const auto status = fromWire<PresenceStatus>(name.status).value_or(PresenceStatus::Offline);
+        EXPECT_EQ(statusName(L10nEn::instance(), status), QString::fromUtf16(name.english));
+        EXPECT_EQ(statusName(L10nRu::instance(), status), QString::fromUtf16(name.russian));
     }
 }
 
@@ -83,7 +85,7 @@ TEST(PresenceLine, PrefersTheStatusLineToTheGame)
     const L10n &en = L10nEn::instance();
     EXPECT_EQ(presenceLine(en, std::nullopt), std::nullopt);
     Presence presence;
-    presence.status = "online";
+    presence.status = PresenceStatus::Online;
     EXPECT_EQ(presenceLine(en, presence), std::nullopt);
     presence.activity = "Chess";
     EXPECT_EQ(presenceLine(en, presence), "Playing Chess");

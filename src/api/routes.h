@@ -1,0 +1,75 @@
+// Every REST path the store asks for, each built in one place. Each id, code or name goes in as
+// exactly one path segment, so no outside text can change which resource is meant.
+#pragma once
+
+#include <QString>
+
+namespace routes {
+
+QString guilds();
+QString guild(const QString &guildId);
+QString guildMembers(const QString &guildId);
+QString guildExpressions(const QString &guildId);
+QString guildPicture(const QString &guildId, const QString &kind);
+QString guildMembership(const QString &guildId);
+QString guildOwner(const QString &guildId);
+QString guildTemplates();
+QString guildExport(const QString &guildId);
+QString roles(const QString &guildId);
+QString role(const QString &guildId, const QString &roleId);
+QString memberRoles(const QString &guildId, const QString &accountId);
+QString kick(const QString &guildId, const QString &accountId);
+QString timeout(const QString &guildId, const QString &accountId);
+QString guildChannels(const QString &guildId);
+QString voiceMember(const QString &guildId, const QString &accountId);
+QString guildInvites(const QString &guildId);
+QString bans(const QString &guildId);
+QString ban(const QString &guildId, const QString &accountId);
+QString audit(const QString &guildId);
+QString emojis(const QString &guildId);
+QString emoji(const QString &guildId, const QString &emojiId);
+QString stickers(const QString &guildId);
+QString sticker(const QString &guildId, const QString &stickerId);
+QString sounds(const QString &guildId);
+QString sound(const QString &guildId, const QString &soundId);
+QString soundProbe(const QString &guildId);
+QString guildProfile(const QString &guildId);
+QString guildAvatar(const QString &guildId);
+QString invite(const QString &code);
+QString reports();
+QString imageUploads();
+QString channel(const QString &channelId);
+QString messages(const QString &channelId);
+QString message(const QString &channelId, const QString &messageId);
+QString reactions(const QString &channelId, const QString &messageId, const QString &emoji);
+QString reaction(const QString &channelId, const QString &messageId, const QString &emoji,
+                 const QString &accountId);
+QString forward(const QString &channelId, const QString &messageId);
+QString pins(const QString &channelId);
+QString pin(const QString &channelId, const QString &messageId);
+QString readMark(const QString &channelId);
+QString attachments(const QString &channelId);
+QString search();
+QString person(const QString &accountId);
+QString relationships();
+QString relationship(const QString &accountId);
+QString privateChannels();
+QString privateChannel(const QString &channelId);
+QString messageRequest(const QString &channelId);
+QString groupMember(const QString &channelId, const QString &accountId);
+QString groupOwner(const QString &channelId);
+QString groupIcon(const QString &channelId);
+QString me();
+QString presence();
+QString avatar();
+QString showcase();
+QString privacy();
+QString intro();
+QString notifySetting(const QString &targetId);
+QString sessions();
+QString session(const QString &sessionId);
+QString archive();
+QString discord();
+QString discordState(const QString &state);
+
+} // namespace routes
