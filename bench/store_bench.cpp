@@ -84,8 +84,9 @@ struct Filled
     void listen()
     {
         const Messages *messages = &store->messages();
-        QObject::connect(messages, &Messages::inserted, messages,
-                         [this](const QString &, qsizetype, qsizetype count) { rowsTold += count; });
+        QObject::connect(
+            messages, &Messages::inserted, messages,
+            [this](const QString &, qsizetype, qsizetype count) { rowsTold += count; });
         QObject::connect(messages, &Messages::changed, messages, [this] { ++rowsTold; });
         QObject::connect(messages, &Messages::removed, messages, [this] { ++rowsTold; });
         QObject::connect(messages, &Messages::reset, messages, [this] { rowsTold += held(); });

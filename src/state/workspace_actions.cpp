@@ -82,7 +82,8 @@ QCoro::Task<> Messages::pin(Message message, bool pinned)
         co_await m_root.api().deleteResource(path);
     if (!self || m_root.isDisposed())
         co_return;
-    if (const auto [held, row] = find(message.channelId, message.id); held && held->pinned != pinned) {
+    const auto [held, row] = find(message.channelId, message.id);
+    if (held && held->pinned != pinned) {
         held->pinned = pinned;
         tellChanged(message.channelId, row);
     }

@@ -90,7 +90,8 @@ QCoro::Task<> ServerAdmin::setGuildPicture(QString guildId, PictureKind kind,
                                          std::optional<QByteArray> bytes, std::optional<Crop> crop)
 {
     QString path = routes::guildPicture(guildId, wireName(kind));
-    return guildWrite(guildId, putPicture(m_api, std::move(path), std::move(bytes), std::move(crop)));
+    return guildWrite(guildId,
+                      putPicture(m_api, std::move(path), std::move(bytes), std::move(crop)));
 }
 
 QCoro::Task<> ServerAdmin::deleteGuild(QString guildId)

@@ -60,9 +60,9 @@ public:
 
     // Creates a server, from a built-in template or a server file's content when given, reloads
     // and opens it; gives its id.
-    [[nodiscard]] QCoro::Task<QString> createGuild(QString name,
-                                                   std::optional<QString> templateKey = std::nullopt,
-                                                   std::optional<JsonValue> templateData = std::nullopt);
+    [[nodiscard]] QCoro::Task<QString>
+    createGuild(QString name, std::optional<QString> templateKey = std::nullopt,
+                std::optional<JsonValue> templateData = std::nullopt);
     [[nodiscard]] QCoro::Task<> updateGuild(QString guildId, GuildChanges changes);
     // No bytes removes the picture.
     [[nodiscard]] QCoro::Task<> setGuildPicture(QString guildId, PictureKind kind,

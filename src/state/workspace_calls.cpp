@@ -60,7 +60,8 @@ QList<VoiceState> Calls::voiceIn(const QString &channelId) const
     }
     const QString guildId = servers.guildOf(channelId).value_or(QStringLiteral("0"));
     for (const QString &accountId : std::as_const(present))
-        result.append(VoiceState{.guildId = guildId, .accountId = accountId, .channelId = channelId});
+        result.append(
+            VoiceState{.guildId = guildId, .accountId = accountId, .channelId = channelId});
     return result;
 }
 

@@ -57,7 +57,8 @@ void Workspace::on(const GatewayEvent &event)
         {QStringLiteral("MESSAGE_DELETE"), Row{&into<kMessages, &Messages::onMessageDelete>, true}},
         {QStringLiteral("MESSAGE_PIN"), Row{&into<kMessages, &Messages::onMessagePin>, true}},
         {QStringLiteral("REACTION_ADD"), Row{&into<kMessages, &Messages::onReactionAdd>, true}},
-        {QStringLiteral("REACTION_REMOVE"), Row{&into<kMessages, &Messages::onReactionRemove>, true}},
+        {QStringLiteral("REACTION_REMOVE"),
+         Row{&into<kMessages, &Messages::onReactionRemove>, true}},
         {QStringLiteral("TYPING_START"), Row{&into<kMessages, &Messages::onTypingStart>, true}},
         {QStringLiteral("READ"), Row{&into<kMessages, &Messages::onRead>, true}},
         // The reload notifies when it completes.
@@ -76,7 +77,8 @@ void Workspace::on(const GatewayEvent &event)
          Row{&root<&Workspace::onPrivateChannelDelete>, true}},
         {QStringLiteral("NOTIFY_UPDATE"), Row{&into<kServers, &Servers::onNotifyUpdate>, true}},
         {QStringLiteral("PRESENCE_UPDATE"), Row{&root<&Workspace::onPresenceUpdate>, true}},
-        {QStringLiteral("VOICE_STATE_UPDATE"), Row{&into<kCalls, &Calls::onVoiceStateUpdate>, true}},
+        {QStringLiteral("VOICE_STATE_UPDATE"),
+         Row{&into<kCalls, &Calls::onVoiceStateUpdate>, true}},
     };
     const auto row = table.constFind(event.t);
     if (row == table.cend())

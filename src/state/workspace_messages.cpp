@@ -205,7 +205,8 @@ void Messages::created(Message message)
 bool Messages::worthAlert(const Message &message) const
 {
     const Servers &servers = m_root.servers();
-    if (message.authorId == m_root.account().me().id || m_root.account().me().status == PresenceStatus::Busy
+    const Me &me = m_root.account().me();
+    if (message.authorId == me.id || me.status == PresenceStatus::Busy
         || servers.muted(message.channelId))
         return false;
     const NotificationLevel level = servers.levelOf(message.channelId);

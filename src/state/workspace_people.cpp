@@ -40,7 +40,9 @@ PresenceStatus People::statusOf(const QString &accountId) const
 qsizetype People::incoming() const
 {
     return std::count_if(m_relationships.begin(), m_relationships.end(),
-                         [](const auto &entry) { return entry.second.kind == RelationshipKind::Incoming; });
+                         [](const auto &entry) {
+                             return entry.second.kind == RelationshipKind::Incoming;
+                         });
 }
 
 QString People::nameOf(const QString &accountId) const

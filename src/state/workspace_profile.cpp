@@ -117,7 +117,8 @@ QCoro::Task<> ProfileWrites::setGuildAvatar(QString guildId, std::optional<QByte
                                         std::optional<Crop> crop)
 {
     QString path = routes::guildAvatar(guildId);
-    return membersWrite(guildId, putPicture(m_api, std::move(path), std::move(bytes), std::move(crop)));
+    return membersWrite(guildId,
+                        putPicture(m_api, std::move(path), std::move(bytes), std::move(crop)));
 }
 
 QCoro::Task<> ProfileWrites::setGuildProfile(QString guildId, QString bio, QString nick)

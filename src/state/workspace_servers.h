@@ -122,8 +122,8 @@ private:
 
     // The shared body of loadMembers and loadExpressions.
     template<typename Value, typename Read>
-    [[nodiscard]] QCoro::Task<> loadCached(OrderedHash<Value> &cache, LoadQueue &queue, QString guildId,
-                             bool again, QString path, Read read);
+    [[nodiscard]] QCoro::Task<> loadCached(OrderedHash<Value> &cache, LoadQueue &queue,
+                                           QString guildId, bool again, QString path, Read read);
     void indexChannels(const QString &guildId, const GuildView &view);
     void unindexChannels(const QString &guildId, const GuildView &view);
 
