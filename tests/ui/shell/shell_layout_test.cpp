@@ -331,3 +331,36 @@ TEST_F(ShellFixture, ScreenReadersHearOneButtonPerRailItem)
     EXPECT_TRUE(list->child(1)->state().selected);   // READY opened the first server
     EXPECT_EQ(list->indexOfChild(second), 2);
 }
+
+TEST_F(ShellFixture, ARingingCallShowsTheRingCardWhoseAnswerJoins)
+{
+    start(1200);
+    QWidget *ring = nullptr;
+    for (PanePlaceholder *pane : shell->findChildren<PanePlaceholder *>(Qt::FindDirectChildrenOnly)) {
+        if (pane->title() == u"Incoming call")
+            ring = pane;
+    }
+    ASSERT_TRUE(ring);
+    EXPECT_FALSE(ring->isVisible());
+    backend.gateway().dispatch("VOICE_STATE_UPDATE",
+                               R"({"guild_id":"0","account_id":"2","channel_id":"300"})");
+    ASSERT_TRUE(waitUntil([&] { return ring->isVisible(); }));
+    // At the top centre, 16 from the top.
+    EXPECT_EQ(ring->y(), 16);
+    EXPECT_EQ(ring->x() + ring->width() / 2, shell->width() / 2);
+    QTest::mouseClick(button(ring, "Answer"), Qt::LeftButton);
+    EXPECT_EQ(log.calls.count("voice.join 300"), 1);
+    EXPECT_EQ(shell->workspace().calls().ringing(), std::nullopt);
+    EXPECT_FALSE(ring->isVisible());
+    EXPECT_EQ(shell->workspace().place().channelId(), u"300");
+}
+
+TEST_F(ShellFixture, WithoutAnEngineNoRingCardShows)
+{
+    start(1200, true, false);
+    backend.gateway().dispatch("VOICE_STATE_UPDATE",
+                               R"({"guild_id":"0","account_id":"2","channel_id":"300"})");
+    ASSERT_TRUE(waitUntil([&] { return shell->workspace().calls().ringing().has_value(); }));
+    for (PanePlaceholder *pane : shell->findChildren<PanePlaceholder *>(Qt::FindDirectChildrenOnly))
+        EXPECT_FALSE(pane->isVisible() && pane->title() == u"Incoming call");
+}
