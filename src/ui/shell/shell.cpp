@@ -203,13 +203,13 @@ void Shell::arrangeLayers()
 {
     m_body->setGeometry(rect());
     const int side = cardsSide;
-    if (m_cards->isVisible()) {
+    if (!m_cards->isHidden()) {
         const int left = isNarrow() ? side : width() - side - m_cards->sizeHint().width();
         m_cards->setGeometry(left, cardsTop, width() - side - left, m_cards->sizeHint().height());
         m_cards->raise();
     }
-    if (m_ring->isVisible()) {
-        const QSize card(qMin(360, width() - 2 * ringInset), m_ring->sizeHint().height());
+    if (!m_ring->isHidden()) {
+        const QSize card(qMin(ringWidth, width() - 2 * ringInset), m_ring->sizeHint().height());
         m_ring->setGeometry((width() - card.width()) / 2, ringInset, card.width(), card.height());
         m_ring->raise();
     }

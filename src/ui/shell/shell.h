@@ -37,7 +37,6 @@ public:
     Workspace &workspace() const { return *m_ws; }
     // None when the app runs without voice.
     VoiceEngine *voice() const { return m_voice.get(); }
-    Preferences &preferences() const { return m_preferences; }
 
     // The width bands of the width given to the shell.
     bool isNarrow() const;

@@ -17,7 +17,7 @@ public:
     // Opens with `drawer`'s content; a drawer of kind none opens nothing.
     void open(const Drawer &drawer);
     void close();
-    bool isOpen() const { return isVisible(); }
+    bool isOpen() const { return !isHidden(); }
     Drawer shown() const { return m_drawer; }
     QWidget *panel() const { return m_panel; }
 

@@ -30,4 +30,5 @@ inline constexpr int cardsTop = 60;
 inline constexpr int cardsSide = 16;
 inline constexpr int cardsGap = 8;
 inline constexpr int ringInset = 16;
+inline constexpr int ringWidth = 360;   // a floating card's widest
 }  // namespace shell_metrics
