@@ -31,6 +31,7 @@ struct ShellLog
     QHash<QString, QStringList> rooms;   // the engine's rooms by channel
     Push::Open push;                     // the push hook's open callback, once started
     std::chrono::milliseconds pushDelay{0};
+    std::chrono::milliseconds checkDelay{0};   // of the release and notes checks
     // The shell's objects as the engine saw them when it was disposed.
     Workspace *store = nullptr;
 };
@@ -108,6 +109,10 @@ public:
     QCoro::Task<std::optional<QString>> newerRelease(QUrl) override
     {
         m_log.calls.append("release");
+        ShellLog &log = m_log;
+        if (log.checkDelay.count() > 0)
+            co_await QCoro::sleepFor(log.checkDelay);
+        log.calls.append("release answered");
         co_return QStringLiteral("0.4.0");
     }
 
@@ -122,6 +127,10 @@ public:
     QCoro::Task<std::optional<QString>> notesToShow(QUrl, Preferences &) override
     {
         m_log.calls.append("notes");
+        ShellLog &log = m_log;
+        if (log.checkDelay.count() > 0)
+            co_await QCoro::sleepFor(log.checkDelay);
+        log.calls.append("notes answered");
         co_return QStringLiteral("0.3.3");
     }
 

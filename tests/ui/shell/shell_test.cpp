@@ -10,7 +10,9 @@
 TEST_F(ShellFixture, StartsInOrderAndWiresTheEngineIntoTheStore)
 {
     start();
-    EXPECT_EQ(log.calls, (QStringList{"voice.make", "push.start", "release", "notes"}));
+    QStringList asked = log.calls;
+    asked.removeIf([](const QString &call) { return call.endsWith(u" answered"); });
+    EXPECT_EQ(asked, (QStringList{"voice.make", "push.start", "release", "notes"}));
     // The gateway identified with the session's token.
     EXPECT_TRUE(identify.contains(u"\"tok\"")) << identify.toStdString();
 
@@ -52,7 +54,7 @@ TEST_F(ShellFixture, NamesTeamRoomsInTheLanguageInForce)
 TEST_F(ShellFixture, DisposesEngineThenStoreThenClosesTheGatewayWith1000)
 {
     start();
-    ASSERT_TRUE(waitUntil([&] { return log.calls.contains("notes"); }));
+    ASSERT_TRUE(waitUntil([&] { return log.calls.contains("notes answered"); }));
     log.calls.clear();
     Workspace *store = &shell->workspace();
     Gateway *gateway = &shell->gateway();
@@ -133,4 +135,14 @@ TEST_F(ShellFixture, AStopCallbackArrivingAfterTheShellWentIsCalledAtOnce)
     shell.reset();
     EXPECT_FALSE(log.calls.contains("push.stop"));
     EXPECT_TRUE(waitUntil([&] { return log.calls.contains("push.stop"); }));
+}
+
+TEST_F(ShellFixture, ChecksAnsweringAfterTheShellWentAreDropped)
+{
+    log.checkDelay = 300ms;
+    start(1200, false);
+    shell.reset();
+    EXPECT_TRUE(waitUntil([&] {
+        return log.calls.contains("release answered") && log.calls.contains("notes answered");
+    }));
 }
