@@ -117,7 +117,7 @@ TEST_P(PaneRules, PickThePanesInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, PaneRules, testing::ValuesIn(kCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &param) { return std::string(param.param.name); });
 
 TEST(PaneRules, MembersToggleIsOfferedExceptOnHomeWithoutAPersonOrGroup)
 {

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Shell, ShellBands,
                                          BandCase{600, false, false, 354, 0, 280},
                                          BandCase{1023, false, false, 354, 0, 280},
                                          BandCase{1024, false, true, 354, 240, 0}),
-                         [](const auto &info) { return std::to_string(info.param.width); });
+                         [](const auto &param) { return std::to_string(param.param.width); });
 
 TEST_F(ShellFixture, ShowsTheSkeletonUntilReady)
 {
