@@ -3,6 +3,7 @@
 #include "api/api.h"
 #include "api/detach.h"
 #include "api/gateway.h"
+#include "state/preferences.h"
 #include "state/session.h"
 #include "state/workspace.h"
 #include "ui/common/width_bands.h"
@@ -196,6 +197,7 @@ void Shell::relayout()
         && pane_rules::drawer(PaneInputs::of(*m_ws, wide, m_membersShown)) != m_drawer->shown())
         m_drawer->close();
     m_ring->setVisible(m_voice && m_ws->loaded() && m_ws->calls().ringing().has_value());
+    refreshCards();
     arrangeLayers();
 }
 
@@ -217,6 +219,66 @@ void Shell::arrangeLayers()
         m_drawer->setGeometry(rect());
         m_drawer->raise();
     }
+}
+
+QWidget *Shell::makeCard(const QString &english, const QString &russian, std::function<void()> close)
+{
+    auto *card = new PanePlaceholder(english, russian, m_cards);
+    card->addAction(QStringLiteral("Close"), QStringLiteral("Закрыть"), std::move(close));
+    card->setAutoFillBackground(true);
+    card->setFixedWidth(ringWidth);
+    return card;
+}
+
+void Shell::refreshCards()
+{
+    const bool ringing = m_ws->loaded() && m_ws->calls().ringing().has_value();
+    const bool whatsNew = m_notes && !m_updateOffer && !ringing;
+    QList<QString> wanted;
+    if (whatsNew)
+        wanted << QStringLiteral("notes");
+    if (m_updateOffer)
+        wanted << QStringLiteral("update");
+    QList<QString> shown;
+    for (const QPointer<QWidget> &card : std::as_const(m_cardsShown)) {
+        if (card)
+            shown << card->objectName();
+    }
+    if (shown == wanted)
+        return;
+    for (const QPointer<QWidget> &card : std::as_const(m_cardsShown)) {
+        if (card) {
+            card->hide();
+            card->deleteLater();
+        }
+    }
+    m_cardsShown.clear();
+    auto *column = static_cast<QVBoxLayout *>(m_cards->layout());
+    if (whatsNew) {
+        // The notes count as seen once their card has shown.
+        if (m_preferences.seenVersion() != m_notes)
+            m_preferences.setSeenVersion(*m_notes);
+        QWidget *card = makeCard(QStringLiteral("What's new in ") + *m_notes,
+                                 QStringLiteral("Что нового в ") + *m_notes, [this] {
+                                     m_notes.reset();
+                                     relayout();
+                                 });
+        card->setObjectName(QStringLiteral("notes"));
+        column->addWidget(card);
+        m_cardsShown << card;
+    }
+    if (m_updateOffer) {
+        QWidget *card = makeCard(QStringLiteral("Update ") + *m_updateOffer,
+                                 QStringLiteral("Обновление ") + *m_updateOffer, [this] {
+                                     m_updateOffer.reset();
+                                     relayout();
+                                 });
+        card->setObjectName(QStringLiteral("update"));
+        column->addWidget(card);
+        m_cardsShown << card;
+    }
+    m_cards->setVisible(!m_cardsShown.isEmpty());
+    m_cards->adjustSize();
 }
 
 void Shell::resizeEvent(QResizeEvent *event)

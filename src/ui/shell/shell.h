@@ -6,6 +6,7 @@
 
 #include "ui/shell/shell_seams.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -86,6 +87,10 @@ private:
     void dispose();
     void relayout();
     void arrangeLayers();
+    // The floating cards, top to bottom: what's new (while no update is offered and no call
+    // rings), then the update offer.
+    void refreshCards();
+    QWidget *makeCard(const QString &english, const QString &russian, std::function<void()> close);
     bool onKey(QKeyEvent *event);
 
     Session &m_session;
@@ -112,5 +117,6 @@ private:
     ShellBody *m_body;
     ShellDrawer *m_drawer;
     QWidget *m_cards;   // the column of floating cards at the top right
+    QList<QPointer<QWidget>> m_cardsShown;
     QWidget *m_ring;    // the incoming-call card's place at the top centre
 };

@@ -364,3 +364,37 @@ TEST_F(ShellFixture, WithoutAnEngineNoRingCardShows)
     for (PanePlaceholder *pane : shell->findChildren<PanePlaceholder *>(Qt::FindDirectChildrenOnly))
         EXPECT_FALSE(pane->isVisible() && pane->title() == u"Incoming call");
 }
+
+TEST_F(ShellFixture, UpdateCardComesBeforeWhatsNewWhichCountsAsSeenOnceShown)
+{
+    start(1200);
+    auto cards = [&] {
+        QStringList titles;
+        for (PanePlaceholder *card : shell->findChildren<PanePlaceholder *>()) {
+            if (!card->isHidden() && card->parentWidget() != &shell->body()
+                && card->parentWidget() != shell.get() && !shell->drawer().isAncestorOf(card))
+                titles << card->title();
+        }
+        return titles;
+    };
+    ASSERT_TRUE(waitUntil([&] { return cards() == QStringList{"Update 0.4.0"}; }));
+    EXPECT_NE(preferences.seenVersion(), u"0.3.3");
+
+    PanePlaceholder *update = nullptr;
+    for (PanePlaceholder *card : shell->findChildren<PanePlaceholder *>()) {
+        if (card->title() == u"Update 0.4.0")
+            update = card;
+    }
+    ASSERT_TRUE(update);
+    // Cards keep to the top right: 60 from the top, 16 from the right.
+    EXPECT_EQ(update->mapTo(shell.get(), QPoint()).y(), 60);
+    EXPECT_EQ(update->mapTo(shell.get(), QPoint(update->width(), 0)).x(), 1200 - 16);
+    QTest::mouseClick(button(update, "Close"), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return cards() == QStringList{"What's new in 0.3.3"}; }));
+    EXPECT_EQ(preferences.seenVersion(), u"0.3.3");
+
+    // While a call rings the notes wait.
+    backend.gateway().dispatch("VOICE_STATE_UPDATE",
+                               R"({"guild_id":"0","account_id":"2","channel_id":"300"})");
+    EXPECT_TRUE(waitUntil([&] { return cards().isEmpty(); }));
+}
