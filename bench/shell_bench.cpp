@@ -90,6 +90,33 @@ void readyToShellFrame(benchmark::State &state)
 }
 BENCHMARK(readyToShellFrame)->Unit(benchmark::kMillisecond);
 
+// What every later notification of the store costs the rail of that account: reading its items
+// again.
+void railRefresh(benchmark::State &state)
+{
+    const std::string text = large_account::ready();
+    const GatewayEvent event = readyEvent(text);
+    FakeBackend backend;
+    backend.on("GET", "/api/v1/me",
+               FakeReply::json(200, R"({"id":"1","username":"me","display_name":"Me","status":"online"})"));
+    Api api(backend.baseUrl(), std::nullopt);
+    auto secrets = std::make_shared<MemorySecureStore>(
+        QHash<QString, QString>{{Session::kTokenKey, QStringLiteral("token")}});
+    QTemporaryDir folder;
+    Preferences preferences(secrets, folder.path());
+    Session session(api, secrets);
+    runTask(session.restore(), 2000);
+    Shell shell(session, preferences, ShellSeams{.push = nullptr});
+    shell.resize(1280, 800);
+    Q_EMIT shell.gateway().event(event);
+    Rail &rail = *shell.body().rail();
+    for (auto _ : state) {
+        rail.refresh();
+        benchmark::DoNotOptimize(rail.items().size());
+    }
+}
+BENCHMARK(railRefresh)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -194,8 +194,10 @@ void Rail::refresh()
     home.selected = place.home();
     home.unread = m_store.conversations().homeUnread();
     qint64 homeCount = m_store.people().incoming();
-    for (const Conversation &conversation : m_store.conversations().list())
-        homeCount += servers.mentionsShown(conversation.channel);
+    for (const Conversation &conversation : m_store.conversations().list()) {
+        if (conversation.channel.mentionCount > 0)
+            homeCount += servers.mentionsShown(conversation.channel);
+    }
     home.count = int(qMin<qint64>(homeCount, INT_MAX));
     items.append(home);
 
@@ -206,9 +208,11 @@ void Rail::refresh()
         Item item{Kind::Server, id, view->guild.name, view->guild.iconUrl.value_or(QString())};
         item.selected = !place.home() && place.guildId() == id;
         qint64 count = 0;
+        // The notification level is looked up only where it can change the answer.
         for (const Channel &channel : view->channels) {
             item.unread = item.unread || servers.showsUnread(channel);
-            count += servers.mentionsShown(channel);
+            if (channel.mentionCount > 0)
+                count += servers.mentionsShown(channel);
         }
         item.count = int(qMin<qint64>(count, INT_MAX));
         items.append(item);
