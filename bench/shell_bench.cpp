@@ -16,6 +16,7 @@
 #include "large_account.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -31,18 +32,36 @@ GatewayEvent readyEvent(const std::string &text)
     return {QStringLiteral("READY"), JsonValue::parse(QByteArrayView(text.data(), qsizetype(text.size())))};
 }
 
+// A session signed in to a server that answers only who the account is; both measures run on
+// it, so that the same requests start in the same way.
+struct SignedIn
+{
+    SignedIn()
+    {
+        backend.on("GET", "/api/v1/me",
+                   FakeReply::json(200, R"({"id":"1","username":"me","display_name":"Me","status":"online"})"));
+        runTask(session.restore(), 2000);
+    }
+
+    FakeBackend backend;
+    Api api{backend.baseUrl(), std::nullopt};
+    std::shared_ptr<MemorySecureStore> secrets = std::make_shared<MemorySecureStore>(
+        QHash<QString, QString>{{Session::kTokenKey, QStringLiteral("token")}});
+    QTemporaryDir folder;
+    Preferences preferences{secrets, folder.path()};
+    Session session{api, secrets};
+};
+
 void readyToStore(benchmark::State &state)
 {
     const std::string text = large_account::ready();
     const GatewayEvent event = readyEvent(text);
-    Api api(QUrl(QStringLiteral("http://127.0.0.1:9")), std::nullopt);
-    Gateway gateway(api.gateway(), QStringLiteral("token"));
-    QTemporaryDir folder;
-    Preferences preferences(std::make_shared<MemorySecureStore>(), folder.path());
+    SignedIn signedIn;
+    Gateway gateway(signedIn.api.gateway(), QStringLiteral("token"));
     std::optional<Workspace> store;
     for (auto _ : state) {
         state.PauseTiming();
-        store.emplace(api, gateway, Me{.id = QStringLiteral("1")}, preferences);
+        store.emplace(signedIn.api, gateway, *signedIn.session.me(), signedIn.preferences);
         state.ResumeTiming();
         Q_EMIT gateway.event(event);
         benchmark::DoNotOptimize(store->servers().guilds().size());
@@ -58,35 +77,36 @@ void readyToShellFrame(benchmark::State &state)
 {
     const std::string text = large_account::ready();
     const GatewayEvent event = readyEvent(text);
-    // A session signed in to a server that answers only who the account is.
-    FakeBackend backend;
-    backend.on("GET", "/api/v1/me",
-               FakeReply::json(200, R"({"id":"1","username":"me","display_name":"Me","status":"online"})"));
-    Api api(backend.baseUrl(), std::nullopt);
-    auto secrets = std::make_shared<MemorySecureStore>(
-        QHash<QString, QString>{{Session::kTokenKey, QStringLiteral("token")}});
-    QTemporaryDir folder;
-    Preferences preferences(secrets, folder.path());
-    Session session(api, secrets);
-    runTask(session.restore(), 2000);
+    SignedIn signedIn;
     qsizetype railItems = 0;
+    // The READY with the shell's layout on its notification, and the paint of the frame after it.
+    qint64 readyNs = 0;
+    qint64 frameNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto shell = std::make_unique<Shell>(session, preferences, ShellSeams{.push = nullptr});
+        auto shell = std::make_unique<Shell>(signedIn.session, signedIn.preferences,
+                                             ShellSeams{.push = nullptr});
         shell->resize(1280, 800);
         shell->show();
         QCoreApplication::processEvents();
         state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         Q_EMIT shell->gateway().event(event);
+        const qint64 applied = clock.nsecsElapsed();
         const QPixmap frame = shell->grab();
         benchmark::DoNotOptimize(frame.cacheKey());
         state.PauseTiming();
+        readyNs += applied;
+        frameNs += clock.nsecsElapsed() - applied;
         railItems = shell->body().rail()->items().size();
         shell.reset();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
     state.counters["rail_items"] = double(railItems);
+    state.counters["ready_ms"] = double(readyNs) / 1e6 / double(state.iterations());
+    state.counters["paint_ms"] = double(frameNs) / 1e6 / double(state.iterations());
 }
 BENCHMARK(readyToShellFrame)->Unit(benchmark::kMillisecond);
 
@@ -96,17 +116,8 @@ void railRefresh(benchmark::State &state)
 {
     const std::string text = large_account::ready();
     const GatewayEvent event = readyEvent(text);
-    FakeBackend backend;
-    backend.on("GET", "/api/v1/me",
-               FakeReply::json(200, R"({"id":"1","username":"me","display_name":"Me","status":"online"})"));
-    Api api(backend.baseUrl(), std::nullopt);
-    auto secrets = std::make_shared<MemorySecureStore>(
-        QHash<QString, QString>{{Session::kTokenKey, QStringLiteral("token")}});
-    QTemporaryDir folder;
-    Preferences preferences(secrets, folder.path());
-    Session session(api, secrets);
-    runTask(session.restore(), 2000);
-    Shell shell(session, preferences, ShellSeams{.push = nullptr});
+    SignedIn signedIn;
+    Shell shell(signedIn.session, signedIn.preferences, ShellSeams{.push = nullptr});
     shell.resize(1280, 800);
     Q_EMIT shell.gateway().event(event);
     Rail &rail = *shell.body().rail();
