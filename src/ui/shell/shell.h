@@ -98,10 +98,11 @@ private:
     const ShellSeams m_seams;
     const QString m_accountId;
 
-    // Made once at start, in this order; disposed in the reverse order.
+    // Made once at start: the gateway, the store, then the engine; disposed engine first. The
+    // store is destroyed before the engine, whose rooms it may ask for until then.
     std::unique_ptr<Gateway> m_gateway;
-    std::unique_ptr<Workspace> m_ws;
     std::unique_ptr<VoiceEngine> m_voice;
+    std::unique_ptr<Workspace> m_ws;
 
     QMetaObject::Connection m_signedOut;
     QMetaObject::Connection m_storeChanges;
