@@ -10,6 +10,7 @@ packages=(
     fonts-noto-color-emoji
     qt6-translations-l10n
     clang libclang-rt-14-dev
+    xvfb xdotool x11-apps netpbm
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -40,7 +40,7 @@ QCoro::Task<> AppObjects::start()
     if (!self)
         co_return;
 
-    auto *view = new TarvolinApp(*m_session, *m_preferences, *m_desktop, m_window.get());
+    auto *view = new TarvolinApp(*m_session, *m_preferences, *m_desktop, {}, m_window.get());
     auto *layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(QMargins());
     layout->addWidget(view);

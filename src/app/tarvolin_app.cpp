@@ -12,7 +12,7 @@
 #include "state/session.h"
 #include "ui/common/explain.h"
 #include "ui/common/toast.h"
-#include "ui/root/placeholder.h"
+#include "ui/shell/shell.h"
 #include "ui/sign_in/sign_in_page.h"
 #include "ui/skeletons/app_skeleton.h"
 #include "ui/title_bar/window_frame.h"
@@ -104,8 +104,9 @@ private:
 } // namespace
 
 TarvolinApp::TarvolinApp(Session &session, Preferences &preferences, DesktopSettings &desktop,
-                         QWidget *parent)
+                         ShellSeams seams, QWidget *parent)
     : QWidget(parent), m_session(session), m_preferences(preferences), m_desktop(desktop),
+      m_seams(std::move(seams)),
       m_frame(new WindowFrame(kTitle, nullptr, this))
 {
     window()->setWindowTitle(kTitle);
@@ -193,5 +194,5 @@ QWidget *TarvolinApp::makePage(Page page)
     case Page::Shell:
         break;
     }
-    return new Placeholder(m_account, m_frame);
+    return new Shell(m_session, m_preferences, m_seams, m_frame);
 }

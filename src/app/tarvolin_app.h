@@ -5,6 +5,7 @@
 #pragma once
 
 #include "design_system/theme.h"
+#include "ui/shell/shell_seams.h"
 
 #include <QString>
 #include <QWidget>
@@ -22,8 +23,9 @@ class TarvolinApp : public QWidget
 
 public:
     // The view owns none of them; they live as long as the app.
+    // The shell of each sign-in is given `seams`.
     TarvolinApp(Session &session, Preferences &preferences, DesktopSettings &desktop,
-                QWidget *parent = nullptr);
+                ShellSeams seams = {}, QWidget *parent = nullptr);
 
 private:
     enum class Page { Skeleton, SignIn, Offline, Shell };
@@ -47,6 +49,7 @@ private:
     Session &m_session;
     Preferences &m_preferences;
     DesktopSettings &m_desktop;
+    const ShellSeams m_seams;
     std::optional<Style> m_style;
     WindowFrame *m_frame;
     Page m_shown = Page::Skeleton;

@@ -11,7 +11,7 @@
 #include "state/preferences.h"
 #include "state/session.h"
 #include "ui/common/snack_bars.h"
-#include "ui/root/placeholder.h"
+#include "ui/shell/shell.h"
 #include "ui/sign_in/sign_in_page.h"
 #include "ui/skeletons/app_skeleton.h"
 #include "ui/title_bar/window_frame.h"
@@ -81,6 +81,9 @@ protected:
     // What the root view shows: "skeleton", "sign-in", "offline", "shell <id>" or "".
     QString shown() const
     {
+        // The shell shows a skeleton of its own until its store is ready.
+        if (const Shell *shell = shellPage())
+            return QStringLiteral("shell ") + shell->accountId();
         for (const AppSkeleton *skeleton : view->findChildren<AppSkeleton *>()) {
             if (skeleton->isVisible())
                 return QStringLiteral("skeleton");
@@ -89,8 +92,6 @@ protected:
             if (page->isVisible())
                 return QStringLiteral("sign-in");
         }
-        if (const Placeholder *shell = shellPage())
-            return QStringLiteral("shell ") + shell->account();
         for (const QLabel *label : view->findChildren<QLabel *>()) {
             if (!label->isVisible())
                 continue;
@@ -122,9 +123,9 @@ protected:
         return nullptr;
     }
 
-    Placeholder *shellPage() const
+    Shell *shellPage() const
     {
-        for (Placeholder *shell : view->findChildren<Placeholder *>()) {
+        for (Shell *shell : view->findChildren<Shell *>()) {
             if (shell->isVisible())
                 return shell;
         }
@@ -270,9 +271,6 @@ TEST_F(RootView, TheKeyringWordsFollowTheLanguage)
     EXPECT_EQ(bars->shownText(),
               QStringLiteral(u"Вход выполнен, но это устройство его не запомнит: системное "
                              u"хранилище ключей отказалось сохранить вход."));
-    // The signed-in stand-in speaks the language too.
-    QStringList texts = pageTexts();
-    EXPECT_TRUE(texts.contains(QStringLiteral(u"Вы вошли"))) << texts.join(u'|').toStdString();
 }
 
 TEST_F(RootView, ScalesTextByTheDesktopTimesTheSetting)
@@ -344,3 +342,20 @@ TEST_F(RootView, FollowsTheDesktopsBrightnessInSystemMode)
 }
 
 } // namespace
+
+TEST_F(RootView, AGatewayClosedWith4004BringsTheSignInPageBack)
+{
+    backend.on("GET", kMePath, FakeReply::json(200, accountJson("7")));
+    start("tok");
+    restore();
+    const QPointer<Shell> shell = shellPage();
+    ASSERT_TRUE(shell);
+    ASSERT_TRUE(backend.gateway().waitForConnections(1));
+    backend.gateway().hello(60000);
+    backend.gateway().closeWith(4004);
+    EXPECT_TRUE(waitUntil([&] { return shown() == u"sign-in"; }));
+    EXPECT_FALSE(store->values().contains(Session::kTokenKey));
+    // The shell goes, and its gateway with it, without trying again.
+    EXPECT_TRUE(waitUntil([&] { return shell.isNull(); }));
+    EXPECT_EQ(backend.gateway().connectionCount(), 1);
+}

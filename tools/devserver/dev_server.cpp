@@ -51,6 +51,12 @@ DevServer::DevServer(quint16 port, Log log, QObject *parent)
     m_backend.setFallback([this](const FakeRequest &request) { return answer(request); });
     connect(&m_backend.gateway(), &FakeGateway::connected, this, &DevServer::onConnected);
     connect(&m_backend.gateway(), &FakeGateway::frameReceived, this, &DevServer::onFrame);
+    connect(&m_backend, &FakeBackend::requestReceived, this, [this] {
+        if (m_requestLog) {
+            const FakeRequest &request = m_backend.requests().last();
+            m_requestLog(QString::fromLatin1(request.method + ' ' + request.path));
+        }
+    });
 }
 
 std::optional<FakeReply> DevServer::answer(const FakeRequest &request)
@@ -395,6 +401,13 @@ void DevServer::onFrame(const ClientFrame &frame)
                                          "notifications", "calls"})
                     ready.insert(QLatin1String(list), QJsonArray());
                 ready.insert(u"me", *fresh);
+            }
+            if (m_requestLog) {
+                QStringList guilds;
+                for (const QJsonValue &view : ready["guilds"].toArray())
+                    guilds << view["guild"]["id"].toString();
+                m_requestLog(QStringLiteral("gateway identify"));
+                m_requestLog(QStringLiteral("gateway ready ") + guilds.join(u' '));
             }
             dispatch(connection, QStringLiteral("READY"), ready);
         } else if (op == u"resume") {

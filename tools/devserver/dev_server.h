@@ -35,6 +35,9 @@ public:
     DevServer(quint16 port, Log log, QObject *parent = nullptr);
 
     bool isListening() const { return m_backend.isListening(); }
+    // Gets one line per request ("GET /api/v1/me"), per accepted identify ("gateway identify")
+    // and per READY sent ("gateway ready" and the server ids in their order).
+    void setRequestLog(Log log) { m_requestLog = std::move(log); }
     QUrl baseUrl() const { return m_backend.baseUrl(); }
 
     // Lets the other members act every few seconds.
@@ -92,6 +95,7 @@ private:
     FakeBackend m_backend;
     DemoAccount m_account;
     Log m_log;
+    Log m_requestLog;
     QHash<QString, PendingCode> m_codes;   // by e-mail address
     QHash<QString, QString> m_tokens;      // account id by token
     QHash<QString, QJsonObject> m_newAccounts;   // signed up in this run, by id

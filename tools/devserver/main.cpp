@@ -3,6 +3,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 
@@ -27,6 +28,11 @@ int main(int argc, char **argv)
                                    QStringLiteral("Offer a release newer than the client, so that the "
                                                   "update card shows."));
     options.addOption(newer);
+    const QCommandLineOption requests(
+        QStringLiteral("requests"),
+        QStringLiteral("Write one line per request and gateway sign-in to this file."),
+        QStringLiteral("file"));
+    options.addOption(requests);
     options.process(app);
 
     QTextStream out(stdout);
@@ -42,6 +48,17 @@ int main(int argc, char **argv)
     if (!server.isListening()) {
         QTextStream(stderr) << "devserver: cannot listen on 127.0.0.1:" << number << '\n';
         return 1;
+    }
+    QFile requestFile(options.value(requests));
+    if (options.isSet(requests)) {
+        if (!requestFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            QTextStream(stderr) << "devserver: cannot write " << requestFile.fileName() << '\n';
+            return 1;
+        }
+        server.setRequestLog([&requestFile](const QString &line) {
+            requestFile.write(line.toUtf8() + '\n');
+            requestFile.flush();
+        });
     }
     const QString base = server.baseUrl().toString();
     out << "devserver: listening on " << base << Qt::endl

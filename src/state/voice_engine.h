@@ -1,0 +1,45 @@
+// What the shell and the store use of the voice engine: joining and leaving a room, who is in it,
+// the user's activity, the phase of the connection and the talk-mode switches. The shell makes
+// one per sign-in when an engine is available and runs without voice otherwise.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+enum class VoicePhase { Idle, Joining, Connected, Reconnecting, Leaving };
+
+class VoiceEngine : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Joins the voice channel or conversation call; failures stay inside the engine.
+    virtual QCoro::Task<> join(QString channelId) = 0;
+    // Leaves the current room with the leave sound.
+    virtual void leave() = 0;
+    // The remote accounts in the room of `channelId`; none when the engine is not in it.
+    virtual std::optional<QStringList> remoteAccountsIn(const QString &channelId) const = 0;
+    // Notes the user's activity now, ending a shown away countdown.
+    virtual void active() = 0;
+    virtual VoicePhase phase() const = 0;
+    // The room the engine is joining or connected to; none while idle.
+    virtual std::optional<QString> channelId() const = 0;
+    // Leaves the room, stops sounds, timers and keys and ends every notification.
+    virtual void dispose() = 0;
+
+    // Called with the channel when the user leaves a room; unset means nobody asked.
+    std::function<void(const QString &channelId)> onLeave;
+
+Q_SIGNALS:
+    void changed();
+    // Push-to-talk was switched; true when it is now on.
+    void modeSwitched(bool pushToTalk);
+};

@@ -1,0 +1,112 @@
+#include "ui/shell/rail_accessible.h"
+
+#include "ui/shell/rail.h"
+
+#include <QAccessibleWidget>
+#include <QPointer>
+
+namespace {
+
+class RailItemAccessible : public QAccessibleInterface
+{
+public:
+    RailItemAccessible(Rail *rail, int index) : m_rail(rail), m_index(index) {}
+
+    bool isValid() const override { return m_rail && m_index < m_rail->items().size(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_rail ? m_rail->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_rail.data());
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!isValid())
+            return {};
+        const Rail::Item &item = m_rail->items()[m_index];
+        switch (kind) {
+        case QAccessible::Name:
+            return item.label;
+        case QAccessible::Value:
+            return Rail::mentionText(item.count);
+        default:
+            return {};
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.selectable = true;
+        state.selected = isValid() && m_rail->items()[m_index].selected;
+        state.focusable = true;
+        return state;
+    }
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = m_rail->itemRect(m_index);
+        return QRect(m_rail->viewport()->mapToGlobal(local.topLeft()), local.size());
+    }
+
+private:
+    QPointer<Rail> m_rail;
+    int m_index;
+};
+
+class RailAccessible : public QAccessibleWidget
+{
+public:
+    explicit RailAccessible(Rail *rail) : QAccessibleWidget(rail, QAccessible::List) {}
+
+    int childCount() const override { return int(rail()->items().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        // One interface per position, kept by the accessibility registry for the rail's life.
+        QAccessible::Id &id = m_children[index];
+        if (!id)
+            id = QAccessible::registerAccessibleInterface(new RailItemAccessible(rail(), index));
+        return QAccessible::accessibleInterface(id);
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (auto it = m_children.cbegin(); it != m_children.cend(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        }
+        return -1;
+    }
+
+    ~RailAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(m_children))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+private:
+    Rail *rail() const { return static_cast<Rail *>(widget()); }
+
+    mutable QHash<int, QAccessible::Id> m_children;
+};
+
+} // namespace
+
+QAccessibleInterface *railAccessible(const QString &className, QObject *object)
+{
+    if (className == u"Rail" && object && object->isWidgetType())
+        return new RailAccessible(static_cast<Rail *>(object));
+    return nullptr;
+}

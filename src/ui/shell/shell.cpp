@@ -1,0 +1,442 @@
+#include "ui/shell/shell.h"
+
+#include "api/api.h"
+#include "api/detach.h"
+#include "api/gateway.h"
+#include "state/preferences.h"
+#include "state/session.h"
+#include "state/workspace.h"
+#include "ui/common/width_bands.h"
+#include "ui/shell/add_server_dialog.h"
+#include "ui/shell/pane_placeholder.h"
+#include "ui/shell/pane_rules.h"
+#include "ui/shell/shell_body.h"
+#include "ui/shell/shell_drawer.h"
+#include "ui/shell/shell_metrics.h"
+#include "ui/shell/shell_shortcuts.h"
+#include "ui/shell/team_naming.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include <utility>
+
+using namespace shell_metrics;
+
+namespace {
+
+// The voice engine's rooms as the store asks for them; none while the shell has no engine.
+class EngineRooms : public RoomDirectory
+{
+public:
+    explicit EngineRooms(const std::unique_ptr<VoiceEngine> &voice) : m_voice(voice) {}
+
+    std::optional<QStringList> remoteAccountsIn(const QString &channelId) const override
+    {
+        return m_voice ? m_voice->remoteAccountsIn(channelId) : std::nullopt;
+    }
+
+private:
+    const std::unique_ptr<VoiceEngine> &m_voice;
+};
+
+// Starts the push hook; the stop callback is kept by a shell still shown and called at once
+// when the shell went meanwhile.
+QCoro::Task<> startPush(QPointer<Shell> self, std::shared_ptr<PushHook> hook, Api *api,
+                        std::function<void(Push::Stop)> keep)
+{
+    Push::Open open = [self](QString channelId, QString action) {
+        if (self)
+            self->openFromPush(channelId, action);
+    };
+    Push::Stop stop = co_await hook->start(api, std::move(open));
+    if (!self) {
+        if (stop)
+            stop();
+        co_return;
+    }
+    keep(std::move(stop));
+}
+
+} // namespace
+
+Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidget *parent)
+    : QWidget(parent), m_session(session), m_preferences(preferences),
+      m_seams(std::move(seams)), m_accountId(session.me() ? session.me()->id : QString())
+{
+    setFocusPolicy(Qt::StrongFocus);
+    start();
+    m_body = new ShellBody(*this, this);
+    m_cards = new QWidget(this);
+    auto *cards = new QVBoxLayout(m_cards);
+    cards->setContentsMargins(QMargins());
+    cards->setSpacing(cardsGap);
+    cards->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_cards->hide();   // until a card stands in it
+    auto *ring = new PanePlaceholder(QStringLiteral("Incoming call"),
+                                     QStringLiteral("Входящий звонок"), this);
+    ring->addAction(QStringLiteral("Answer"), QStringLiteral("Ответить"), [this] {
+        if (const std::optional<QString> ringing = m_ws->calls().ringing())
+            answer(*ringing);
+    });
+    ring->setAutoFillBackground(true);
+    m_ring = ring;
+    m_ring->hide();
+    m_drawer = new ShellDrawer(this);
+    // Pointer activity and the two keys are seen wherever they land inside the shell.
+    qApp->installEventFilter(this);
+    relayout();
+    startChecks();
+}
+
+Shell::~Shell()
+{
+    dispose();
+}
+
+void Shell::start()
+{
+    Api &api = m_session.api();
+    m_gateway = std::make_unique<Gateway>(api.gateway(), api.token().value_or(QString()));
+
+    WorkspaceServices services;
+    services.rooms = std::make_unique<EngineRooms>(m_voice);
+    services.catalog = std::make_unique<TeamNaming>();
+    m_ws = std::make_unique<Workspace>(api, *m_gateway, m_session.me().value_or(Me{}),
+                                       m_preferences, WorkspaceTiming{}, std::move(services));
+
+    if (m_seams.voice)
+        m_voice = m_seams.voice->make(api, *m_gateway, m_preferences);
+
+    // A close with 4004 means the token is no longer good: the session ends, and with it the
+    // shell.
+    m_signedOut = connect(m_gateway.get(), &Gateway::statusChanged, this,
+                          [this](GatewayStatus status) {
+                              if (status == GatewayStatus::signedOut)
+                                  detach(m_session.expired(), QStringLiteral("shell: expired"));
+                          });
+
+    m_storeChanges = connect(m_ws.get(), &Workspace::changed, this, &Shell::relayout);
+    if (m_voice)
+        m_voiceChanges = connect(m_voice.get(), &VoiceEngine::changed, this, &Shell::relayout);
+
+    m_gateway->open();
+}
+
+void Shell::startChecks()
+{
+    Api &api = m_session.api();
+    QPointer self(this);
+    if (m_seams.push) {
+        detach(startPush(self, m_seams.push, &api,
+                         [this](Push::Stop stop) { m_pushStop = std::move(stop); }),
+               QStringLiteral("shell: push hook"));
+    }
+    if (m_seams.release) {
+        auto check = [](QPointer<Shell> shell, std::shared_ptr<NewerReleaseCheck> release,
+                        QUrl base) -> QCoro::Task<> {
+            const std::optional<QString> version = co_await release->newerRelease(base);
+            if (!shell || shell->m_disposed || !version)
+                co_return;
+            shell->m_updateOffer = version;
+            shell->relayout();
+        };
+        detach(check(self, m_seams.release, api.base()), QStringLiteral("shell: release check"));
+    }
+    if (m_seams.notes) {
+        auto check = [](QPointer<Shell> shell, std::shared_ptr<NotesCheck> notes, QUrl base,
+                        Preferences *preferences) -> QCoro::Task<> {
+            const std::optional<QString> version = co_await notes->notesToShow(base, *preferences);
+            if (!shell || shell->m_disposed || !version)
+                co_return;
+            shell->m_notes = version;
+            shell->relayout();
+        };
+        detach(check(self, m_seams.notes, api.base(), &m_preferences),
+               QStringLiteral("shell: notes check"));
+    }
+}
+
+void Shell::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    qApp->removeEventFilter(this);
+    disconnect(m_signedOut);
+    disconnect(m_storeChanges);
+    disconnect(m_voiceChanges);
+    if (Push::Stop stop = std::exchange(m_pushStop, {}))
+        stop();
+    if (m_voice)
+        m_voice->dispose();
+    m_ws->dispose();
+    m_gateway->close();
+}
+
+bool Shell::isNarrow() const
+{
+    return width_bands::isNarrow(width());
+}
+
+bool Shell::isWide() const
+{
+    return width_bands::isWide(width());
+}
+
+void Shell::relayout()
+{
+    if (m_disposed || !m_body)
+        return;
+    const bool narrow = isNarrow();
+    const bool wide = isWide();
+    m_body->refresh(narrow, wide);
+    // A drawer whose content the place no longer calls for goes.
+    if (m_drawer->isOpen()
+        && pane_rules::drawer(PaneInputs::of(*m_ws, wide, m_membersShown)) != m_drawer->shown())
+        m_drawer->close();
+    m_ring->setVisible(m_voice && m_ws->loaded() && m_ws->calls().ringing().has_value());
+    refreshCards();
+    arrangeLayers();
+}
+
+void Shell::arrangeLayers()
+{
+    m_body->setGeometry(rect());
+    const int side = cardsSide;
+    if (!m_cards->isHidden()) {
+        const int left = isNarrow() ? side : width() - side - m_cards->sizeHint().width();
+        m_cards->setGeometry(left, cardsTop, width() - side - left, m_cards->sizeHint().height());
+        m_cards->raise();
+    }
+    if (!m_ring->isHidden()) {
+        const QSize card(qMin(ringWidth, width() - 2 * ringInset), m_ring->sizeHint().height());
+        m_ring->setGeometry((width() - card.width()) / 2, ringInset, card.width(), card.height());
+        m_ring->raise();
+    }
+    if (m_drawer->isOpen()) {
+        m_drawer->setGeometry(rect());
+        m_drawer->raise();
+    }
+}
+
+QWidget *Shell::makeCard(const QString &english, const QString &russian, std::function<void()> close)
+{
+    auto *card = new PanePlaceholder(english, russian, m_cards);
+    card->addAction(QStringLiteral("Close"), QStringLiteral("Закрыть"), std::move(close));
+    card->setAutoFillBackground(true);
+    card->setFixedWidth(ringWidth);
+    return card;
+}
+
+void Shell::refreshCards()
+{
+    const bool ringing = m_ws->loaded() && m_ws->calls().ringing().has_value();
+    const bool whatsNew = m_notes && !m_updateOffer && !ringing;
+    QList<QString> wanted;
+    if (whatsNew)
+        wanted << QStringLiteral("notes");
+    if (m_updateOffer)
+        wanted << QStringLiteral("update");
+    QList<QString> shown;
+    for (const QPointer<QWidget> &card : std::as_const(m_cardsShown)) {
+        if (card)
+            shown << card->objectName();
+    }
+    if (shown == wanted)
+        return;
+    for (const QPointer<QWidget> &card : std::as_const(m_cardsShown)) {
+        if (card) {
+            card->hide();
+            card->deleteLater();
+        }
+    }
+    m_cardsShown.clear();
+    auto *column = static_cast<QVBoxLayout *>(m_cards->layout());
+    if (whatsNew) {
+        // The notes count as seen once their card has shown.
+        if (m_preferences.seenVersion() != m_notes)
+            m_preferences.setSeenVersion(*m_notes);
+        QWidget *card = makeCard(QStringLiteral("What's new in ") + *m_notes,
+                                 QStringLiteral("Что нового в ") + *m_notes, [this] {
+                                     m_notes.reset();
+                                     relayout();
+                                 });
+        card->setObjectName(QStringLiteral("notes"));
+        column->addWidget(card);
+        m_cardsShown << card;
+    }
+    if (m_updateOffer) {
+        QWidget *card = makeCard(QStringLiteral("Update ") + *m_updateOffer,
+                                 QStringLiteral("Обновление ") + *m_updateOffer, [this] {
+                                     m_updateOffer.reset();
+                                     relayout();
+                                 });
+        card->setObjectName(QStringLiteral("update"));
+        column->addWidget(card);
+        m_cardsShown << card;
+    }
+    m_cards->setVisible(!m_cardsShown.isEmpty());
+    m_cards->adjustSize();
+}
+
+void Shell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void Shell::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The keys work wherever the focus is inside the shell, so the shell takes it at first.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus))
+        setFocus();
+}
+
+bool Shell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType() || m_disposed)
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget != this && !isAncestorOf(widget))
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        // Any pointer activity keeps the away countdown from running out; the event goes on.
+        if (m_voice)
+            m_voice->active();
+        return false;
+    case QEvent::KeyPress:
+        return onKey(static_cast<QKeyEvent *>(event));
+    default:
+        return false;
+    }
+}
+
+bool Shell::onKey(QKeyEvent *event)
+{
+    // The system's back key leaves the content pane for the sidebar, never the shell.
+    if (event->key() == Qt::Key_Back && isNarrow() && m_channelOpened) {
+        back();
+        return true;
+    }
+    switch (shellShortcut(event->key(), event->modifiers())) {
+    case ShellShortcut::Switcher:
+        Q_EMIT switcherAsked();
+        return true;
+    case ShellShortcut::Search:
+        // Without an open channel there is nothing to search in, and the keys do nothing.
+        if (m_ws->place().channel())
+            Q_EMIT searchAsked();
+        return true;
+    case ShellShortcut::None:
+        return false;
+    }
+    return false;
+}
+
+void Shell::openHome()
+{
+    m_ws->place().openHome();
+    m_channelOpened = false;
+    relayout();
+}
+
+void Shell::openGuild(const QString &id)
+{
+    m_ws->place().openGuild(id);
+    m_channelOpened = false;
+    relayout();
+}
+
+void Shell::opened()
+{
+    m_channelOpened = true;
+    relayout();
+}
+
+void Shell::back()
+{
+    m_channelOpened = false;
+    relayout();
+}
+
+void Shell::openChannelOf(const QString &channelId)
+{
+    m_ws->place().openPlace(channelId);
+    m_channelOpened = true;
+    relayout();
+}
+
+void Shell::toggleMembers()
+{
+    const bool wide = isWide();
+    const PaneInputs in = PaneInputs::of(*m_ws, wide, m_membersShown);
+    if (!wide) {
+        m_drawer->open(pane_rules::drawer(in));
+        arrangeLayers();
+        return;
+    }
+    if (in.roomChat) {
+        m_membersShown = true;
+        m_ws->place().showRoomChat(false);
+    } else {
+        m_membersShown = !m_membersShown;
+    }
+    relayout();
+}
+
+void Shell::toggleRoomChat()
+{
+    m_ws->place().showRoomChat(!m_ws->place().roomChat());
+}
+
+void Shell::addServer(bool join)
+{
+    showAddServer(join, this);
+}
+
+void Shell::answer(const QString &channelId)
+{
+    m_ws->calls().stopRinging();
+    if (m_voice)
+        detach(m_voice->join(channelId), QStringLiteral("shell: answer"));
+    openChannelOf(channelId);
+}
+
+void Shell::openFromPush(const QString &channelId, const QString &action)
+{
+    whenReady([this, channelId, action] {
+        if (action == u"answer") {
+            answer(channelId);
+            return;
+        }
+        // A call is joined without stopping the ring first.
+        if (action == u"call" && m_voice)
+            detach(m_voice->join(channelId), QStringLiteral("shell: call"));
+        openChannelOf(channelId);
+    });
+}
+
+void Shell::whenReady(std::function<void()> action)
+{
+    if (m_disposed)
+        return;
+    if (m_ws->loaded()) {
+        action();
+        return;
+    }
+    auto waiting = std::make_shared<QMetaObject::Connection>();
+    *waiting = connect(m_ws.get(), &Workspace::changed, this, [this, waiting, action] {
+        if (m_disposed || !m_ws->loaded())
+            return;
+        const std::function<void()> run = action;
+        disconnect(*waiting);
+        run();
+    });
+}

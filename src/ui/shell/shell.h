@@ -1,0 +1,123 @@
+// The main screen of a signed-in account. It owns, for the life of that account, the gateway
+// connection, the store and the voice engine: it makes them in order at start, wires them, opens
+// the gateway, starts the push hook and the release and notes checks, lays the window out by
+// width, and undoes all of it in order when it goes.
+#pragma once
+
+#include "ui/shell/shell_seams.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Api;
+class Gateway;
+class Preferences;
+class Session;
+class ShellBody;
+class ShellDrawer;
+class Workspace;
+
+class Shell : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The session holds the account and the api its token. Everything starts here.
+    Shell(Session &session, Preferences &preferences, ShellSeams seams = {},
+          QWidget *parent = nullptr);
+    ~Shell() override;
+
+    const QString &accountId() const { return m_accountId; }
+    Gateway &gateway() const { return *m_gateway; }
+    Workspace &workspace() const { return *m_ws; }
+    // None when the app runs without voice.
+    VoiceEngine *voice() const { return m_voice.get(); }
+
+    // The width bands of the width given to the shell.
+    bool isNarrow() const;
+    bool isWide() const;
+    bool membersShown() const { return m_membersShown; }
+    bool channelOpened() const { return m_channelOpened; }
+    ShellBody &body() const { return *m_body; }
+    ShellDrawer &drawer() const { return *m_drawer; }
+    const std::optional<QString> &updateOffer() const { return m_updateOffer; }
+    const std::optional<QString> &notes() const { return m_notes; }
+
+    // Navigation of the shell: the store first, then the narrow layout's flag.
+    void openHome();
+    void openGuild(const QString &id);
+    // A sidebar or page opened something: on narrow windows the content pane comes forward.
+    void opened();
+    // A channel's or conversation's place, wherever it is.
+    void openChannelOf(const QString &channelId);
+    // Back from the content pane to the sidebar on narrow windows.
+    void back();
+    void toggleMembers();
+    void toggleRoomChat();
+    // Shows the add-server dialog, on its join form when `join`.
+    void addServer(bool join = false);
+    // Answers a ringing call: stops the ring, joins its channel and opens it.
+    void answer(const QString &channelId);
+    // Opens what a tapped push notification points to, once the store has READY.
+    void openFromPush(const QString &channelId, const QString &action);
+    // Runs `action` now if the store has READY, else at its first notification after READY;
+    // never once the shell is gone.
+    void whenReady(std::function<void()> action);
+
+Q_SIGNALS:
+    // Control+K or Meta+K: the quick switcher is asked for.
+    void switcherAsked();
+    // Control+F or Meta+F with a channel open: message search is asked for.
+    void searchAsked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void start();
+    void startChecks();
+    void dispose();
+    void relayout();
+    void arrangeLayers();
+    // The floating cards, top to bottom: what's new (while no update is offered and no call
+    // rings), then the update offer.
+    void refreshCards();
+    QWidget *makeCard(const QString &english, const QString &russian, std::function<void()> close);
+    bool onKey(QKeyEvent *event);
+
+    Session &m_session;
+    Preferences &m_preferences;
+    const ShellSeams m_seams;
+    const QString m_accountId;
+
+    // Made once at start: the gateway, the store, then the engine; disposed engine first. The
+    // store is destroyed before the engine, whose rooms it may ask for until then.
+    std::unique_ptr<Gateway> m_gateway;
+    std::unique_ptr<VoiceEngine> m_voice;
+    std::unique_ptr<Workspace> m_ws;
+
+    QMetaObject::Connection m_signedOut;
+    QMetaObject::Connection m_storeChanges;
+    QMetaObject::Connection m_voiceChanges;
+    Push::Stop m_pushStop;
+
+    bool m_membersShown = true;
+    bool m_channelOpened = false;
+    bool m_disposed = false;
+    std::optional<QString> m_updateOffer;
+    std::optional<QString> m_notes;
+
+    ShellBody *m_body;
+    ShellDrawer *m_drawer;
+    QWidget *m_cards;   // the column of floating cards at the top right
+    QList<QPointer<QWidget>> m_cardsShown;
+    QWidget *m_ring;    // the incoming-call card's place at the top centre
+};

@@ -1,0 +1,283 @@
+#include "ui/shell/shell_body.h"
+
+#include "design_system/theme.h"
+#include "state/workspace.h"
+#include "ui/common/theme_change.h"
+#include "ui/shell/pane_placeholder.h"
+#include "ui/shell/rail.h"
+#include "ui/shell/shell.h"
+#include "ui/shell/shell_metrics.h"
+#include "ui/skeletons/app_skeleton.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace shell_metrics;
+
+ShellBody::ShellBody(Shell &shell, QWidget *parent) : QWidget(parent), m_shell(shell) {}
+
+ShellBody::Shape ShellBody::shapeNow(bool narrow, bool wide) const
+{
+    const Workspace &store = m_shell.workspace();
+    Shape shape;
+    shape.loaded = store.loaded();
+    if (!shape.loaded)
+        return shape;
+    const PaneInputs in = PaneInputs::of(store, wide, m_shell.membersShown());
+    shape.narrow = narrow;
+    shape.wide = wide;
+    shape.alone = narrow && pane_rules::contentAlone(m_shell.channelOpened(), in);
+    shape.home = in.home;
+    shape.guildId = store.place().guildId().value_or(QString());
+    shape.channelId = store.place().channelId().value_or(QString());
+    shape.content = pane_rules::content(in);
+    shape.side = pane_rules::side(in);
+    shape.offersMembers = pane_rules::offersMembers(in);
+    return shape;
+}
+
+void ShellBody::refresh(bool narrow, bool wide)
+{
+    const Shape shape = shapeNow(narrow, wide);
+    if (m_rail)
+        m_rail->refresh();
+    if (!m_built || shape != m_shape) {
+        m_shape = shape;
+        m_built = true;
+        rebuild();
+    }
+    if (m_rail)
+        m_rail->setBordered(narrow);
+    arrange();
+}
+
+void ShellBody::rebuild()
+{
+    for (QPointer<QWidget> *pane : {&m_skeleton, &m_sidebar, &m_content, &m_side}) {
+        // Later: the pane may be running the slot that led here.
+        if (*pane) {
+            (*pane)->hide();
+            (*pane)->deleteLater();
+        }
+        *pane = nullptr;
+    }
+    if (!m_shape.loaded) {
+        m_skeleton = new AppSkeleton(this);
+        m_skeleton->show();
+        return;
+    }
+    if (!m_rail) {
+        m_rail = new Rail(m_shell.workspace(), [] { return meCardRoom; }, this);
+        connect(m_rail, &Rail::homeChosen, &m_shell, &Shell::openHome);
+        connect(m_rail, &Rail::serverChosen, &m_shell, &Shell::openGuild);
+        connect(m_rail, &Rail::addChosen, &m_shell, [this] { m_shell.addServer(); });
+        m_rail->refresh();
+        m_rail->show();
+    }
+    m_rail->setVisible(!m_shape.alone);
+    if (!m_shape.alone)
+        m_sidebar = makeSidebar();
+    if (!m_shape.narrow || m_shape.alone)
+        m_content = makeContent();
+    if (!m_shape.narrow && m_shape.side.kind != SidePanelKind::None)
+        m_side = makeSide();
+    for (QWidget *pane : {m_sidebar.data(), m_content.data(), m_side.data()}) {
+        if (pane)
+            pane->show();
+    }
+}
+
+QWidget *ShellBody::makeSidebar()
+{
+    auto *sidebar = m_shape.home
+                        ? new PanePlaceholder(QStringLiteral("Conversations"), QStringLiteral("Беседы"), this)
+                        : new PanePlaceholder(QStringLiteral("Channels"), QStringLiteral("Каналы"), this);
+    // On narrow windows the sidebar leads to the content pane.
+    if (m_shape.narrow)
+        sidebar->addAction(QStringLiteral("Open"), QStringLiteral("Открыть"), [this] { m_shell.opened(); });
+    return sidebar;
+}
+
+QString ShellBody::placeName() const
+{
+    const Place &place = m_shell.workspace().place();
+    if (const Conversation *conversation = place.conversation())
+        return conversation->channel.name;
+    if (const std::optional<Channel> channel = place.channel())
+        return channel->kind == ChannelKind::Voice ? channel->name : u'#' + channel->name;
+    return {};
+}
+
+QWidget *ShellBody::makeTalk(std::function<void()> back, std::function<void()> close)
+{
+    const QString name = placeName();
+    auto *talk = new PanePlaceholder(name.isEmpty() ? QStringLiteral("Chat") : name,
+                                     name.isEmpty() ? QStringLiteral("Чат") : name, this);
+    if (back)
+        talk->addAction(QStringLiteral("Back"), QStringLiteral("Назад"), std::move(back));
+    if (close)
+        talk->addAction(QStringLiteral("Close"), QStringLiteral("Закрыть"), std::move(close));
+    if (m_shape.offersMembers)
+        talk->addAction(QStringLiteral("Members"), QStringLiteral("Участники"),
+                        [this] { m_shell.toggleMembers(); });
+    return talk;
+}
+
+QWidget *ShellBody::makeContent()
+{
+    Shell &shell = m_shell;
+    // On narrow windows the pane offers the way back to the sidebar.
+    std::function<void()> back;
+    if (m_shape.narrow)
+        back = [&shell] { shell.back(); };
+    auto hideChat = [&shell] { shell.workspace().place().showRoomChat(false); };
+    auto page = [&](const char *english, const char *russian) {
+        auto *pane = new PanePlaceholder(QString::fromUtf8(english), QString::fromUtf8(russian), this);
+        if (back)
+            pane->addAction(QStringLiteral("Back"), QStringLiteral("Назад"), back);
+        return pane;
+    };
+    switch (m_shape.content) {
+    case ContentPane::TeamRoomChat:
+    case ContentPane::RoomChat:
+        return makeTalk(hideChat, {});
+    case ContentPane::TeamRoom:
+    case ContentPane::VoiceRoom: {
+        auto *room = page("Voice room", "Голосовая комната");
+        room->addAction(QStringLiteral("Chat"), QStringLiteral("Чат"), [&shell] { shell.toggleRoomChat(); });
+        if (m_shape.content == ContentPane::VoiceRoom)
+            room->addAction(QStringLiteral("Members"), QStringLiteral("Участники"),
+                            [&shell] { shell.toggleMembers(); });
+        return room;
+    }
+    case ContentPane::FindTeams:
+        return page("Find a team", "Найти команду");
+    case ContentPane::Requests:
+        return page("Message requests", "Запросы на переписку");
+    case ContentPane::Saved:
+        return page("Saved messages", "Сохранённые сообщения");
+    case ContentPane::Friends:
+        return page("Friends", "Друзья");
+    case ContentPane::ServerGames:
+        return page("Server games", "Игры сервера");
+    case ContentPane::Session:
+        return page("Game session", "Игровая сессия");
+    case ContentPane::Chat:
+        return makeTalk(back, {});
+    }
+    return nullptr;
+}
+
+QWidget *ShellBody::makeSide()
+{
+    switch (m_shape.side.kind) {
+    case SidePanelKind::RoomChat:
+        return makeTalk({}, [this] { m_shell.workspace().place().showRoomChat(false); });
+    case SidePanelKind::Members:
+        return new PanePlaceholder(QStringLiteral("Members"), QStringLiteral("Участники"), this);
+    case SidePanelKind::DmProfile:
+        return new PanePlaceholder(QStringLiteral("Profile"), QStringLiteral("Профиль"), this);
+    case SidePanelKind::GroupMembers:
+        return new PanePlaceholder(QStringLiteral("Group members"), QStringLiteral("Участники группы"), this);
+    case SidePanelKind::None:
+        break;
+    }
+    return nullptr;
+}
+
+QRect ShellBody::frameRect() const
+{
+    return rect().adjusted(railWidth, 0, 0, 0);
+}
+
+void ShellBody::arrange()
+{
+    if (m_skeleton) {
+        m_skeleton->setGeometry(rect());
+        return;
+    }
+    if (!m_shape.loaded)
+        return;
+    if (m_shape.alone) {
+        if (m_content)
+            m_content->setGeometry(rect());
+        return;
+    }
+    m_rail->setGeometry(0, 0, railWidth, height());
+    if (m_shape.narrow) {
+        if (m_sidebar)
+            m_sidebar->setGeometry(railWidth, 0, width() - railWidth, height());
+        return;
+    }
+    // Inside the frame's 1-pixel top and left edges: sidebar, divider, content, divider, panel.
+    const QRect inner = frameRect().adjusted(1, 1, 0, 0);
+    int x = inner.left();
+    if (m_sidebar)
+        m_sidebar->setGeometry(x, inner.top(), sidebarWidth, inner.height());
+    x += sidebarWidth + 1;
+    const int sideWidth = m_side ? m_shape.side.width : 0;
+    const int contentWidth = qMax(0, inner.right() + 1 - x - (m_side ? sideWidth + 1 : 0));
+    if (m_content)
+        m_content->setGeometry(x, inner.top(), contentWidth, inner.height());
+    if (m_side)
+        m_side->setGeometry(x + contentWidth + 1, inner.top(), sideWidth, inner.height());
+}
+
+void ShellBody::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void ShellBody::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (isThemeChange(event))
+        update();
+}
+
+void ShellBody::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The system's back action leaves the content pane for the sidebar, never the shell.
+    if (event->button() == Qt::BackButton && m_shape.alone)
+        m_shell.back();
+    else
+        QWidget::mouseReleaseEvent(event);
+}
+
+void ShellBody::paintEvent(QPaintEvent *)
+{
+    if (!m_shape.loaded)
+        return;
+    const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_shape.alone) {
+        p.fillRect(rect(), palette.background);
+        return;
+    }
+    p.fillRect(rect(), palette.frame);
+    if (m_shape.narrow) {
+        p.fillRect(frameRect(), palette.surface);
+        return;
+    }
+    // The frame: a rounded top-left corner, edged by the border colour on top and left.
+    const QRectF frame = QRectF(frameRect()).adjusted(0.5, 0.5, 1, 1);
+    QPainterPath shape;
+    shape.addRoundedRect(frame, frameRadius, frameRadius);
+    p.fillPath(shape, palette.background);
+    p.strokePath(shape, QPen(palette.border, 1));
+    // The sidebar's own fill, inside the corner.
+    QPainterPath sidebar;
+    sidebar.addRect(QRectF(frame.left() + 0.5, frame.top() + 0.5, sidebarWidth, frame.height()));
+    QPainterPath inner;
+    inner.addRoundedRect(frame.adjusted(0.5, 0.5, 0, 0), frameRadius - 1, frameRadius - 1);
+    p.fillPath(sidebar.intersected(inner), palette.surface);
+    const int dividerX = frameRect().left() + 1 + sidebarWidth;
+    p.fillRect(QRect(dividerX, frameRect().top() + 1, 1, height()), palette.border);
+    if (m_side) {
+        const int sideX = width() - m_shape.side.width - 1;
+        p.fillRect(QRect(sideX, frameRect().top() + 1, 1, height()), palette.border);
+    }
+}

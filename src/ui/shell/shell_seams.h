@@ -1,0 +1,69 @@
+// What the shell starts that other parts of the app provide: the voice engine, the push hook and
+// the checks for a newer release and for this version's notes. A part not given is skipped: the
+// shell then runs without voice, or checks nothing.
+#pragma once
+
+#include "state/push.h"
+#include "state/voice_engine.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class Api;
+class Gateway;
+class Preferences;
+
+class VoiceEngineMaker
+{
+public:
+    virtual ~VoiceEngineMaker() = default;
+    virtual std::unique_ptr<VoiceEngine> make(Api &api, Gateway &gateway,
+                                              Preferences &preferences) = 0;
+};
+
+class PushHook
+{
+public:
+    virtual ~PushHook() = default;
+    // The stop callback of the hook; empty when there is nothing to stop.
+    virtual QCoro::Task<Push::Stop> start(Api *api, Push::Open open) = 0;
+};
+
+// The platform's own hook.
+class PlatformPush : public PushHook
+{
+public:
+    QCoro::Task<Push::Stop> start(Api *api, Push::Open open) override
+    {
+        return Push::start(api, std::move(open));
+    }
+};
+
+class NewerReleaseCheck
+{
+public:
+    virtual ~NewerReleaseCheck() = default;
+    // The version of a newer release on the server at `base`, or none; never fails.
+    virtual QCoro::Task<std::optional<QString>> newerRelease(QUrl base) = 0;
+};
+
+class NotesCheck
+{
+public:
+    virtual ~NotesCheck() = default;
+    // The version whose notes are still to be announced, or none; never fails.
+    virtual QCoro::Task<std::optional<QString>> notesToShow(QUrl base, Preferences &preferences) = 0;
+};
+
+struct ShellSeams
+{
+    std::shared_ptr<VoiceEngineMaker> voice;
+    std::shared_ptr<PushHook> push = std::make_shared<PlatformPush>();
+    std::shared_ptr<NewerReleaseCheck> release;
+    std::shared_ptr<NotesCheck> notes;
+};
