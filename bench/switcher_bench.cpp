@@ -42,7 +42,7 @@ void rankQuery(benchmark::State &state, const char *query)
     const QString text = QString::fromUtf8(query);
     qsizetype shown = 0;
     for (auto _ : state) {
-        const SwitcherRows rows = switcherRows(places, text, SwitcherMode::all, std::nullopt, {});
+        const SwitcherRows rows = switcherRows(places, text, SwitcherMode::All, std::nullopt, {});
         shown = rows.rows.size();
         benchmark::DoNotOptimize(rows);
     }
@@ -56,7 +56,7 @@ void rankUnread(benchmark::State &state, const char *query)
     const QString text = QString::fromUtf8(query);
     qsizetype shown = 0;
     for (auto _ : state) {
-        const SwitcherRows rows = switcherRows(places, text, SwitcherMode::unread, std::nullopt, {});
+        const SwitcherRows rows = switcherRows(places, text, SwitcherMode::Unread, std::nullopt, {});
         shown = rows.rows.size();
         benchmark::DoNotOptimize(rows);
     }
@@ -68,7 +68,7 @@ void emptyQuery(benchmark::State &state)
     const QList<SwitcherPlace> places = account();
     const QStringList favorites{"2000031", "1000005", "2014999"};
     for (auto _ : state)
-        benchmark::DoNotOptimize(switcherRows(places, {}, SwitcherMode::all, QStringLiteral("2000000"), favorites));
+        benchmark::DoNotOptimize(switcherRows(places, {}, SwitcherMode::All, QStringLiteral("2000000"), favorites));
 }
 
 void makePlaces(benchmark::State &state)

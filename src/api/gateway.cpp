@@ -122,7 +122,7 @@ void Gateway::frame(const QString &text)
             m_acked = true;
         } else if (name == "resumed") {
             m_attempts = 0;
-            set(GatewayStatus::ready);
+            set(GatewayStatus::Ready);
         } else if (name == "invalid_session") {
             m_sessionId.reset();
             m_seq = 0;
@@ -169,7 +169,7 @@ void Gateway::dispatch(const JsonValue &frame)
     if (t == u"READY") {
         m_sessionId = std::move(sessionId);
         m_attempts = 0;
-        set(GatewayStatus::ready);
+        set(GatewayStatus::Ready);
     }
     publish(GatewayEvent{std::move(t), std::move(d)});
 }
@@ -203,14 +203,14 @@ void Gateway::dropped(QWebSocket *socket, std::optional<int> code)
     if (code == QWebSocketProtocol::CloseCodeTooMuchData)
         qCWarning(lcGateway) << "refused a frame larger than" << m_frameLimit << "bytes";
     if (code == kSignedOut) {
-        set(GatewayStatus::signedOut);
+        set(GatewayStatus::SignedOut);
         return;
     }
     if (code == kSessionLost) {
         m_sessionId.reset();
         m_seq = 0;
     }
-    set(GatewayStatus::reconnecting);
+    set(GatewayStatus::Reconnecting);
     m_reconnectTimer.start(m_reconnectDelay(m_attempts));
     ++m_attempts;
 }

@@ -24,7 +24,7 @@ struct GatewayEvent
     JsonValue d;   // the event's data; an empty object when the frame had none
 };
 
-enum class GatewayStatus { connecting, ready, reconnecting, signedOut };
+enum class GatewayStatus { Connecting, Ready, Reconnecting, SignedOut };
 
 // The delay before reconnect attempt `attempts` (0 for the first after a good connection), in
 // milliseconds, for `r` in [0, 1): doubles from 0.5-1 s up to 15-30 s.
@@ -74,7 +74,7 @@ private:
     const QUrl m_address;
     const QString m_token;
     const ReconnectDelay m_reconnectDelay;
-    GatewayStatus m_status = GatewayStatus::connecting;
+    GatewayStatus m_status = GatewayStatus::Connecting;
     QPointer<QWebSocket> m_socket;
     QTimer m_heartbeatTimer;
     QTimer m_reconnectTimer;

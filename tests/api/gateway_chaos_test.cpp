@@ -243,10 +243,10 @@ TEST(GatewayChaos, EveryOwedEventArrivesOnceAndInOrder)
     // Once calm, the client ends up in the server's session with everything it was owed.
     const bool settled = QTest::qWaitFor(
         [&] {
-            return gateway.status() == GatewayStatus::ready && server.session()
+            return gateway.status() == GatewayStatus::Ready && server.session()
                    && !delivered.sessions.isEmpty() && delivered.sessions.last() == *server.session()
                    && delivered.last(*server.session()) == server.made()
-                   && !statuses.isEmpty() && statuses.last() == GatewayStatus::ready;
+                   && !statuses.isEmpty() && statuses.last() == GatewayStatus::Ready;
         },
         5000);
     gateway.close();
@@ -268,10 +268,10 @@ TEST(GatewayChaos, EveryOwedEventArrivesOnceAndInOrder)
     EXPECT_GT(server.resumes(), 0);
 
     // Statuses: one reconnecting per ended connection, never two readies in a row, never signed out.
-    EXPECT_EQ(statuses.count(GatewayStatus::reconnecting), server.dropCount());
-    EXPECT_EQ(statuses.count(GatewayStatus::signedOut), 0);
+    EXPECT_EQ(statuses.count(GatewayStatus::Reconnecting), server.dropCount());
+    EXPECT_EQ(statuses.count(GatewayStatus::SignedOut), 0);
     for (qsizetype i = 1; i < statuses.size(); ++i)
-        EXPECT_FALSE(statuses[i] == GatewayStatus::ready && statuses[i - 1] == GatewayStatus::ready)
+        EXPECT_FALSE(statuses[i] == GatewayStatus::Ready && statuses[i - 1] == GatewayStatus::Ready)
             << "two readies at " << i;
     std::cout << "chaos: " << events << " events in " << delivered.sessions.size() << " sessions, "
               << server.dropCount() << " drops, " << server.resumes() << " resumes\n";

@@ -62,13 +62,13 @@ QByteArray resumeFrame(const char *sessionId, int seq)
 QString nameOf(GatewayStatus status)
 {
     switch (status) {
-    case GatewayStatus::connecting:
+    case GatewayStatus::Connecting:
         return "connecting";
-    case GatewayStatus::ready:
+    case GatewayStatus::Ready:
         return "ready";
-    case GatewayStatus::reconnecting:
+    case GatewayStatus::Reconnecting:
         return "reconnecting";
-    case GatewayStatus::signedOut:
+    case GatewayStatus::SignedOut:
         return "signedOut";
     }
     return {};
@@ -136,7 +136,7 @@ TEST_F(GatewayExchange, IdentifiesOnHelloAndBeatsOnePeriodLater)
         server().ack();
     }
     EXPECT_TRUE(log.isEmpty());
-    EXPECT_EQ(gateway.status(), GatewayStatus::connecting);
+    EXPECT_EQ(gateway.status(), GatewayStatus::Connecting);
     EXPECT_EQ(server().connectionCount(), 1);
 }
 
@@ -227,7 +227,7 @@ TEST_F(GatewayExchange, SignsOutFor4004AndNeverReconnects)
     ASSERT_TRUE(waitForLog(1));
     EXPECT_FALSE(server().waitForConnections(2, 100));
     EXPECT_EQ(log, QStringList{"signedOut"});
-    EXPECT_EQ(gateway.status(), GatewayStatus::signedOut);
+    EXPECT_EQ(gateway.status(), GatewayStatus::SignedOut);
     EXPECT_TRUE(delaysAsked.isEmpty());
 }
 

@@ -182,7 +182,7 @@ TEST_F(DevServerTest, ReadyReadsThroughTheModels)
     Gateway gateway(api.gateway(), *api.token());
     const GatewayEvent event = ready(gateway);
     ASSERT_EQ(event.t, "READY");
-    EXPECT_EQ(gateway.status(), GatewayStatus::ready);
+    EXPECT_EQ(gateway.status(), GatewayStatus::Ready);
     EXPECT_FALSE(event.d["session_id"].text().isEmpty());
     const ReadySnapshot snapshot = ReadySnapshot::fromJson(event.d);
     const Me &me = snapshot.me;
@@ -646,7 +646,7 @@ TEST_F(DevServerTest, AnUnknownTokenIsSignedOutOfTheGateway)
 {
     Gateway gateway(api.gateway(), "not-a-token");
     gateway.open();
-    EXPECT_TRUE(waitUntil([&] { return gateway.status() == GatewayStatus::signedOut; }));
+    EXPECT_TRUE(waitUntil([&] { return gateway.status() == GatewayStatus::SignedOut; }));
 }
 
 // An address the server does not know leads to the profile step, and the new account is then

@@ -66,7 +66,7 @@ public:
     {
         type(0, QStringLiteral("ann@example.com"));
         flow().sendCode();
-        waitFor([this] { return flow().step() == SignInFlow::Step::code && !flow().isBusy(); },
+        waitFor([this] { return flow().step() == SignInFlow::Step::Code && !flow().isBusy(); },
                 "the code step");
     }
 
@@ -106,10 +106,10 @@ const SnapshotScreen profile("sign-in-profile", [](SnapshotScene &) {
     backend.on("GET", "/api/v1/usernames/ann", FakeReply::json(200, R"({"available":false})"));
     screen->reachCodeStep();
     screen->type(0, QStringLiteral("123456"));
-    screen->waitFor([&] { return screen->flow().step() == SignInFlow::Step::profile; },
+    screen->waitFor([&] { return screen->flow().step() == SignInFlow::Step::Profile; },
                     "the profile step");
     screen->type(0, QStringLiteral("ann"));
-    screen->waitFor([&] { return screen->flow().usernameNote() == SignInFlow::UsernameNote::taken; },
+    screen->waitFor([&] { return screen->flow().usernameNote() == SignInFlow::UsernameNote::Taken; },
                     "the taken username");
     return screen;
 });
@@ -123,7 +123,7 @@ const SnapshotScreen discordLink("sign-in-discord-link", [](SnapshotScene &) {
     backend.on("GET", "/api/v1/auth/discord/s1",
                FakeReply::json(200, R"({"email":"ann@example.com","link_ticket":"lt"})"));
     screen->flow().signInWithDiscord();
-    screen->waitFor([&] { return screen->flow().step() == SignInFlow::Step::code
+    screen->waitFor([&] { return screen->flow().step() == SignInFlow::Step::Code
                                  && screen->flow().hasLinkTicket(); },
                     "the Discord link");
     return screen;

@@ -127,7 +127,7 @@ QWidget *pictureField()
         co_return std::nullopt;
     };
     return new PictureField(pick(u"Avatar", u"Аватар"), AvatarLook{.name = pick(u"Anna Berg", u"Анна Берг"), .size = 80},
-                            true, true, FitKind::avatar, [](std::optional<Fitted>) {}, none);
+                            true, true, FitKind::Avatar, [](std::optional<Fitted>) {}, none);
 }
 
 const SnapshotScreen gallery("views-gallery", [](SnapshotScene &) {

@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QImage>
 
-enum class FitKind { avatar, serverIcon, groupIcon, emoji, sticker };
+enum class FitKind { Avatar, ServerIcon, GroupIcon, Emoji, Sticker };
 
 struct Fitted {
     QByteArray bytes;   // never re-encoded or cut

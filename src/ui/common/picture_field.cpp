@@ -50,7 +50,7 @@ PictureField::PictureField(const QString &label, AvatarLook preview, bool remova
 
 QString PictureField::newLabel(FitKind kind)
 {
-    const bool feminine = kind == FitKind::serverIcon || kind == FitKind::groupIcon;
+    const bool feminine = kind == FitKind::ServerIcon || kind == FitKind::GroupIcon;
     return L10n::of().pick(u"new", feminine ? u"новая" : u"новый");
 }
 

@@ -3,13 +3,13 @@
 namespace {
 ActionEntry separator()
 {
-    return {ActionEntry::Kind::separator, {}};
+    return {ActionEntry::Kind::Separator, {}};
 }
 
 void addItems(QList<ActionEntry> &entries, const QList<MessageAction> &actions)
 {
     for (const MessageAction &action : actions)
-        entries.append({ActionEntry::Kind::item, action});
+        entries.append({ActionEntry::Kind::Item, action});
 }
 }  // namespace
 
@@ -23,7 +23,7 @@ QList<ActionEntry> menuEntries(const QList<MessageAction> &before, bool hasQuick
     if (!before.isEmpty() && (hasQuick || groupsFollow))
         entries.append(separator());
     if (hasQuick)
-        entries.append({ActionEntry::Kind::quickRow, {}});
+        entries.append({ActionEntry::Kind::QuickRow, {}});
     bool first = true;
     for (const ActionGroup &group : groups) {
         if (group.isEmpty())
@@ -40,7 +40,7 @@ QList<ActionEntry> sheetEntries(bool hasQuick, const QList<ActionGroup> &groups)
 {
     QList<ActionEntry> entries;
     if (hasQuick)
-        entries.append({ActionEntry::Kind::quickRow, {}});
+        entries.append({ActionEntry::Kind::QuickRow, {}});
     for (const ActionGroup &group : groups) {
         if (group.isEmpty())
             continue;

@@ -4,10 +4,10 @@
 
 #include "ui/menus/message_action.h"
 
-enum class ActionForm { menu, sheet };
+enum class ActionForm { Menu, Sheet };
 
 struct ActionEntry {
-    enum class Kind { item, separator, quickRow };
+    enum class Kind { Item, Separator, QuickRow };
     Kind kind;
     MessageAction action;   // for an item
 };

@@ -26,7 +26,7 @@ struct FormLook {
 
 FormLook lookOf(ActionForm form)
 {
-    if (form == ActionForm::menu)
+    if (form == ActionForm::Menu)
         return {itemHeight, itemPaddingX, itemGap, itemIcon, itemLabel, itemDetail};
     return {sheetRowHeight, sheetRowPaddingX, sheetRowGap, sheetIcon, sheetLabel, sheetDetail};
 }
@@ -75,7 +75,7 @@ void ActionItem::paintEvent(QPaintEvent *)
     if (m_highlighted) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(palette.hover);
-        const qreal radius = m_form == ActionForm::menu ? itemRadius : 0;
+        const qreal radius = m_form == ActionForm::Menu ? itemRadius : 0;
         painter.drawRoundedRect(QRectF(rect()), radius, radius);
     }
     int left = look.paddingX;
@@ -86,7 +86,7 @@ void ActionItem::paintEvent(QPaintEvent *)
     left += look.icon + look.gap;
 
     // The end of the row, from the right: the key cap (menus only), then the detail.
-    if (m_form == ActionForm::menu && m_action.keys) {
+    if (m_form == ActionForm::Menu && m_action.keys) {
         const QSize cap = Keycap::sizeFor(*m_action.keys);
         Keycap::paint(&painter, QPoint(right - cap.width(), (height() - cap.height()) / 2), *m_action.keys,
                       false, palette);
@@ -135,13 +135,13 @@ ActionLine::ActionLine(ActionForm form, QWidget *parent) : QWidget(parent), m_fo
 
 QSize ActionLine::sizeHint() const
 {
-    return {0, m_form == ActionForm::menu ? lineHeight : tokens::thinLine};
+    return {0, m_form == ActionForm::Menu ? lineHeight : tokens::thinLine};
 }
 
 void ActionLine::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const int inset = m_form == ActionForm::menu ? lineInset : 0;
+    const int inset = m_form == ActionForm::Menu ? lineInset : 0;
     painter.fillRect(QRect(inset, height() / 2, width() - 2 * inset, tokens::thinLine),
                      TarvolinTheme::paletteOf(this).border);
 }

@@ -24,10 +24,10 @@ ActionList::ActionList(ActionForm form, const QList<ActionEntry> &entries, const
     column->setSpacing(0);
     for (const ActionEntry &entry : entries) {
         switch (entry.kind) {
-        case ActionEntry::Kind::separator:
+        case ActionEntry::Kind::Separator:
             column->addWidget(new ActionLine(form, this));
             break;
-        case ActionEntry::Kind::quickRow: {
+        case ActionEntry::Kind::QuickRow: {
             if (!m_quick)
                 break;
             auto *row = new QuickRow(form, *m_quick, this);
@@ -38,7 +38,7 @@ ActionList::ActionList(ActionForm form, const QList<ActionEntry> &entries, const
             column->addWidget(row);
             break;
         }
-        case ActionEntry::Kind::item: {
+        case ActionEntry::Kind::Item: {
             auto *item = new ActionItem(form, entry.action, this);
             const int index = int(m_rows.size());
             connect(item, &ActionItem::chosen, this, [this, item] { Q_EMIT chosen(item->action().action); });

@@ -14,7 +14,7 @@ using namespace menus_metrics;
 
 ActionMenuPanel::ActionMenuPanel(const QList<ActionEntry> &entries, const std::optional<QuickReactions> &quick,
                                  QWidget *parent)
-    : QFrame(parent), m_list(new ActionList(ActionForm::menu, entries, quick, this))
+    : QFrame(parent), m_list(new ActionList(ActionForm::Menu, entries, quick, this))
 {
     setFixedWidth(menuWidth);
     auto *fill = new QVBoxLayout(this);

@@ -91,7 +91,7 @@ ActionSheet::ActionSheet(QWidget *owner, const QList<ActionEntry> &entries,
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
-    auto *list = new ActionList(ActionForm::sheet, entries, quick);
+    auto *list = new ActionList(ActionForm::Sheet, entries, quick);
     list->setAutoFillBackground(false);
     m_scroll->setWidget(list);
     column->addWidget(m_scroll);

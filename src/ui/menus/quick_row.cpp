@@ -11,7 +11,7 @@ using namespace menus_metrics;
 
 QuickRow::QuickRow(ActionForm form, const QuickReactions &quick, QWidget *parent) : QWidget(parent)
 {
-    const bool menu = form == ActionForm::menu;
+    const bool menu = form == ActionForm::Menu;
     const int height = menu ? quickMenuHeight : quickSheetHeight;
     auto *row = new QHBoxLayout(this);
     if (menu)

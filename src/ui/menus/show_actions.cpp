@@ -50,7 +50,7 @@ QCoro::Task<> showActionSheet(QWidget *context, QList<ActionGroup> groups, Quick
 
 ActionForm actionFormFor(int windowWidth)
 {
-    return width_bands::isNarrow(windowWidth) ? ActionForm::sheet : ActionForm::menu;
+    return width_bands::isNarrow(windowWidth) ? ActionForm::Sheet : ActionForm::Menu;
 }
 
 QCoro::Task<> showActions(QWidget *context, QPoint position, QList<ActionGroup> groups,
@@ -58,7 +58,7 @@ QCoro::Task<> showActions(QWidget *context, QPoint position, QList<ActionGroup> 
 {
     if (!context)
         co_return;
-    if (actionFormFor(context->window()->width()) == ActionForm::menu) {
+    if (actionFormFor(context->window()->width()) == ActionForm::Menu) {
         co_await showActionMenu(context, position, std::move(groups), std::move(before), std::move(quick));
         co_return;
     }

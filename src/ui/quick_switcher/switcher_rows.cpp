@@ -14,9 +14,9 @@ constexpr int kRanks = 6;          // bases 0 to 2, with or without the penalty
 bool keeps(SwitcherMode mode, const SwitcherPlace &place)
 {
     switch (mode) {
-    case SwitcherMode::all: return true;
-    case SwitcherMode::mentions: return place.mentions > 0;
-    case SwitcherMode::unread: return place.unread || place.mentions > 0;
+    case SwitcherMode::All: return true;
+    case SwitcherMode::Mentions: return place.mentions > 0;
+    case SwitcherMode::Unread: return place.unread || place.mentions > 0;
     }
     return true;
 }
@@ -78,10 +78,10 @@ SwitcherRows switcherRows(const QList<SwitcherPlace> &places, const QString &tex
             if (keeps(mode, place) && (place.nameKey.contains(query) || place.detailKey.contains(query)))
                 buckets.add(switcherRank(place, query), i);
         }
-        result.rows = buckets.joined(mode == SwitcherMode::all ? kSearchLimit : places.size());
+        result.rows = buckets.joined(mode == SwitcherMode::All ? kSearchLimit : places.size());
         return result;
     }
-    if (mode != SwitcherMode::all) {
+    if (mode != SwitcherMode::All) {
         for (int i = 0; i < places.size(); ++i) {
             if (keeps(mode, places.at(i)))
                 buckets.add(switcherBase(places.at(i)), i);

@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-enum class SwitcherMode { all, mentions, unread };
+enum class SwitcherMode { All, Mentions, Unread };
 
 // One place the switcher can go to.
 struct SwitcherPlace {

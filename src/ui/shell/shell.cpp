@@ -113,7 +113,7 @@ void Shell::start()
     // shell.
     m_signedOut = connect(m_gateway.get(), &Gateway::statusChanged, this,
                           [this](GatewayStatus status) {
-                              if (status == GatewayStatus::signedOut)
+                              if (status == GatewayStatus::SignedOut)
                                   detach(m_session.expired(), QStringLiteral("shell: expired"));
                           });
 

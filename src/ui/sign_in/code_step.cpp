@@ -49,7 +49,7 @@ void CodeStep::refresh()
     const bool busy = m_flow.isBusy();
     m_code->setLabel(l10n.pick(u"Code from the email", u"Код из письма"));
     m_code->setText(m_flow.code());
-    m_code->setNote(m_flow.error().value_or(QString()), SignInField::Tone::error);
+    m_code->setNote(m_flow.error().value_or(QString()), SignInField::Tone::Error);
     m_signIn->setLabel(l10n.pick(u"Sign in", u"Войти"));
     m_signIn->setBusy(busy);
     m_otherEmail->setText(l10n.pick(u"Use another email", u"Другая почта"));

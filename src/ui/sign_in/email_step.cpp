@@ -114,7 +114,7 @@ void EmailStep::refresh()
     }
     m_email->setLabel(l10n.pick(u"Email", u"Почта"));
     m_email->setText(m_flow.email());
-    m_email->setNote(m_flow.error().value_or(QString()), SignInField::Tone::error);
+    m_email->setNote(m_flow.error().value_or(QString()), SignInField::Tone::Error);
     m_getCode->setLabel(l10n.pick(u"Get a code", u"Получить код"));
     m_getCode->setBusy(m_flow.isBusy());
     m_or->setText(l10n.pick(u"or", u"или"));

@@ -78,7 +78,7 @@ void ProfileStep::refresh()
                   u"any time.",
                   u"Необязательно: так вас увидят в чатах. Без него — имя пользователя, поменять "
                   u"можно в любой момент."),
-        SignInField::Tone::hint);
+        SignInField::Tone::Hint);
     m_birthDate->setLabel(l10n.pick(u"Date of birth", u"Дата рождения"));
     m_birthDate->setText(m_flow.birthDate());
     m_birthDate->input()->setPlaceholderText(l10n.pick(u"DD.MM.YYYY", u"ДД.ММ.ГГГГ"));
@@ -86,7 +86,7 @@ void ProfileStep::refresh()
                                    u"else sees it.",
                                    u"Только для проверки возраста: Tarvolin доступен с 14 лет. "
                                    u"Другие её не видят."),
-                         SignInField::Tone::hint);
+                         SignInField::Tone::Hint);
     m_error->setText(m_flow.error().value_or(QString()));
     m_errorBox->setVisible(m_flow.error().has_value());
     m_create->setLabel(l10n.pick(u"Create account", u"Создать аккаунт"));
@@ -98,25 +98,25 @@ void ProfileStep::showUsernameNote()
     const L10n &l10n = L10n::of();
     using Note = SignInFlow::UsernameNote;
     switch (m_flow.usernameNote()) {
-    case Note::none:
+    case Note::None:
         m_username->setNote(l10n.pick(u"Latin letters, digits, dot and _, 2 to 32 characters. "
                                       u"Friends find you by it.",
                                       u"Латиница, цифры, точка и _, от 2 до 32 знаков. По нему "
                                       u"вас найдут друзья."),
-                            SignInField::Tone::hint);
+                            SignInField::Tone::Hint);
         break;
-    case Note::free:
+    case Note::Free:
         m_username->setNote(l10n.pick(u"Username is free", u"Имя свободно"),
-                            SignInField::Tone::success);
+                            SignInField::Tone::Success);
         break;
-    case Note::taken:
+    case Note::Taken:
         m_username->setNote(l10n.pick(u"This username is taken.", u"Это имя уже занято."),
-                            SignInField::Tone::error);
+                            SignInField::Tone::Error);
         break;
-    case Note::badFormat:
+    case Note::BadFormat:
         m_username->setNote(l10n.pick(u"Latin letters, digits, dot and _ only, 2 to 32 characters.",
                                       u"Только латиница, цифры, точка и _, от 2 до 32 знаков."),
-                            SignInField::Tone::error);
+                            SignInField::Tone::Error);
         break;
     }
 }

@@ -82,14 +82,14 @@ QCoro::Task<> SignInFlow::discord()
                 m_displayName = profile->name;
                 m_username = profile->username;
                 m_confirmedEmail = profile->email;
-                m_step = Step::profile;
+                m_step = Step::Profile;
                 Q_EMIT changed();
                 usernameChanged(m_username);
             } else if (const auto *link = std::get_if<LinkDiscord>(&*result)) {
                 m_email = link->email;
                 m_linkTicket = link->linkTicket;
                 m_code.clear();
-                m_step = Step::code;
+                m_step = Step::Code;
                 // The server has mailed the code already.
                 startCooldown();
                 Q_EMIT changed();

@@ -51,7 +51,7 @@ void SignInField::setNote(const QString &text, Tone tone)
 {
     m_note->setText(text);
     m_note->setVisible(!text.isEmpty());
-    setFieldError(m_input, tone == Tone::error && !text.isEmpty());
+    setFieldError(m_input, tone == Tone::Error && !text.isEmpty());
     if (tone != m_tone) {
         m_tone = tone;
         restyle();
@@ -75,8 +75,8 @@ void SignInField::onEdited(const QString &text)
 void SignInField::restyle()
 {
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
-    const QColor colour = m_tone == Tone::error     ? palette.danger
-                          : m_tone == Tone::success ? palette.success
+    const QColor colour = m_tone == Tone::Error     ? palette.danger
+                          : m_tone == Tone::Success ? palette.success
                                                     : palette.textSecondary;
     QPalette notePalette = m_note->palette();
     notePalette.setColor(QPalette::WindowText, colour);

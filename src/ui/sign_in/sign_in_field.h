@@ -19,7 +19,7 @@ class SignInField : public QWidget
 public:
     // Gets the text before the edit and the edit; gives what the field keeps.
     using Rule = std::function<TextEdit(const QString &previous, const TextEdit &edit)>;
-    enum class Tone { hint, success, error };
+    enum class Tone { Hint, Success, Error };
 
     explicit SignInField(QWidget *parent = nullptr);
 
@@ -45,7 +45,7 @@ private:
     QLabel *m_label;
     QLineEdit *m_input;
     QLabel *m_note;
-    Tone m_tone = Tone::hint;
+    Tone m_tone = Tone::Hint;
     Rule m_rule;
     QString m_previous;
 };

@@ -84,7 +84,7 @@ void SignInFlow::useAnotherEmail()
 {
     if (m_busy)
         return;
-    m_step = Step::email;
+    m_step = Step::Email;
     m_linkTicket.reset();
     Q_EMIT changed();
 }
@@ -124,7 +124,7 @@ QCoro::Task<> SignInFlow::mailCode()
         co_return;
     m_code.clear();
     startCooldown();
-    m_step = Step::code;
+    m_step = Step::Code;
 }
 
 QCoro::Task<> SignInFlow::checkCode()
@@ -136,7 +136,7 @@ QCoro::Task<> SignInFlow::checkCode()
         co_return;
     if (const auto *profile = std::get_if<NeedsProfile>(&result)) {
         m_signupToken = profile->signupToken;
-        m_step = Step::profile;
+        m_step = Step::Profile;
     }
 }
 
@@ -152,7 +152,7 @@ QCoro::Task<> SignInFlow::createAccount()
     } catch (const ApiError &error) {
         // A stale sign-up needs a fresh code; the sentence then shows on the e-mail step.
         if (self && error.error() == u"signup_expired")
-            m_step = Step::email;
+            m_step = Step::Email;
         throw;
     }
 }
@@ -177,13 +177,13 @@ void SignInFlow::tick()
 void SignInFlow::usernameChanged(const QString &text)
 {
     m_usernameTimer->stop();
-    m_usernameNote = UsernameNote::none;
+    m_usernameNote = UsernameNote::None;
     const QString name = text.trimmed();
     if (!name.isEmpty()) {
         if (validUsername(name))
             m_usernameTimer->start(m_settings.usernameDelay);
         else
-            m_usernameNote = UsernameNote::badFormat;
+            m_usernameNote = UsernameNote::BadFormat;
     }
     Q_EMIT changed();
 }
@@ -201,6 +201,6 @@ QCoro::Task<> SignInFlow::checkUsername(QString name)
     // An answer for a name the field no longer holds is stale.
     if (!self || m_username.trimmed() != name)
         co_return;
-    m_usernameNote = free ? UsernameNote::free : UsernameNote::taken;
+    m_usernameNote = free ? UsernameNote::Free : UsernameNote::Taken;
     Q_EMIT changed();
 }

@@ -20,9 +20,9 @@ class SignInFlow : public QObject
     Q_OBJECT
 
 public:
-    enum class Step { email, code, profile };
+    enum class Step { Email, Code, Profile };
     // What the username field says under it.
-    enum class UsernameNote { none, free, taken, badFormat };
+    enum class UsernameNote { None, Free, Taken, BadFormat };
 
     static constexpr int kCooldownSeconds = 60;
     static constexpr int kCodeLength = 6;
@@ -84,7 +84,7 @@ private:
 
     Session &m_session;
     const SignInSettings m_settings;
-    Step m_step = Step::email;
+    Step m_step = Step::Email;
     bool m_busy = false;
     std::optional<QString> m_error;
     QString m_email;
@@ -97,7 +97,7 @@ private:
     std::optional<QString> m_confirmedEmail;
     std::optional<QString> m_discordState;
     QUrl m_discordAddress;
-    UsernameNote m_usernameNote = UsernameNote::none;
+    UsernameNote m_usernameNote = UsernameNote::None;
     int m_cooldown = 0;
     QTimer *m_cooldownTimer;
     QTimer *m_usernameTimer;

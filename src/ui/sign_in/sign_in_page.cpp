@@ -107,11 +107,11 @@ bool SignInPage::eventFilter(QObject *watched, QEvent *event)
 SignInStep *SignInPage::stepWidget(SignInFlow::Step step) const
 {
     switch (step) {
-    case SignInFlow::Step::email:
+    case SignInFlow::Step::Email:
         break;
-    case SignInFlow::Step::code:
+    case SignInFlow::Step::Code:
         return m_code;
-    case SignInFlow::Step::profile:
+    case SignInFlow::Step::Profile:
         return m_profile;
     }
     return m_email;
@@ -124,9 +124,9 @@ QString subtitle(const L10n &l10n, const SignInFlow &flow)
 {
     const QString address = flow.email().trimmed();
     switch (flow.step()) {
-    case SignInFlow::Step::email:
+    case SignInFlow::Step::Email:
         break;
-    case SignInFlow::Step::code:
+    case SignInFlow::Step::Code:
         if (!flow.hasLinkTicket())
             return l10n.pick(u"We sent a code to ", u"Код отправлен на ") + address;
         if (l10n.isRussian())
@@ -134,7 +134,7 @@ QString subtitle(const L10n &l10n, const SignInFlow &flow)
                    + QStringLiteral(u" уже есть. Введите код из письма, и Discord привяжется к нему.");
         return QStringLiteral("An account with ") + address
                + QStringLiteral(" already exists. Enter the code from the email to link Discord to it.");
-    case SignInFlow::Step::profile:
+    case SignInFlow::Step::Profile:
         return l10n.pick(
             u"Only to check your age: Tarvolin is for 14 and over. Nobody else sees it.",
             u"Только для проверки возраста: Tarvolin доступен с 14 лет. Другие её не видят.");
@@ -148,7 +148,7 @@ void SignInPage::refresh()
 {
     const L10n &l10n = L10n::of();
     const SignInFlow::Step step = m_flow->step();
-    m_title->setText(step == SignInFlow::Step::profile
+    m_title->setText(step == SignInFlow::Step::Profile
                          ? l10n.pick(u"What should we call you", u"Как вас называть")
                          : l10n.pick(u"Sign in to Tarvolin", u"Вход в Tarvolin"));
     m_subtitle->setText(subtitle(l10n, *m_flow));

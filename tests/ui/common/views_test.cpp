@@ -360,10 +360,10 @@ TEST(PictureField, RemoveIsOfferedOnlyWhileAPictureIsSet)
     std::vector<std::optional<Fitted>> changes;
     const auto record = [&](std::optional<Fitted> fitted) { changes.push_back(std::move(fitted)); };
     const AvatarLook face{.name = QStringLiteral("ann"), .size = 80};
-    PictureField unset(QStringLiteral("Avatar"), face, false, false, FitKind::avatar, record, picker.pick());
+    PictureField unset(QStringLiteral("Avatar"), face, false, false, FitKind::Avatar, record, picker.pick());
     EXPECT_EQ(unset.removeButton(), nullptr);
 
-    PictureField set(QStringLiteral("Avatar"), face, true, false, FitKind::avatar, record, picker.pick());
+    PictureField set(QStringLiteral("Avatar"), face, true, false, FitKind::Avatar, record, picker.pick());
     ASSERT_NE(set.removeButton(), nullptr);
     set.removeButton()->click();
     ASSERT_EQ(changes.size(), 1u);
@@ -375,11 +375,11 @@ TEST(PictureField, CancellingTheCropChangesNothingAndAPickedPictureIsPassedOn)
     ScriptedPicker picker;
     std::vector<std::optional<Fitted>> changes;
     PictureField field(QStringLiteral("Icon"), AvatarLook{.name = QStringLiteral("clan"), .size = 80}, true, false,
-                       FitKind::serverIcon, [&](std::optional<Fitted> fitted) { changes.push_back(std::move(fitted)); },
+                       FitKind::ServerIcon, [&](std::optional<Fitted> fitted) { changes.push_back(std::move(fitted)); },
                        picker.pick());
     field.changeButton()->click();
     ASSERT_TRUE(waitUntil([&] { return picker.asked == 1; }));
-    EXPECT_EQ(picker.kind, FitKind::serverIcon);
+    EXPECT_EQ(picker.kind, FitKind::ServerIcon);
     EXPECT_TRUE(changes.empty());
 
     picker.answer = Fitted{.bytes = "png", .crop = Crop{0, 0, 10}, .image = solid(Qt::red)};
@@ -391,16 +391,16 @@ TEST(PictureField, CancellingTheCropChangesNothingAndAPickedPictureIsPassedOn)
 
 TEST(PictureField, TheNewLabelAgreesWithThePicture)
 {
-    EXPECT_EQ(PictureField::newLabel(FitKind::avatar), u"new");
-    EXPECT_EQ(PictureField::newLabel(FitKind::serverIcon), u"new");
+    EXPECT_EQ(PictureField::newLabel(FitKind::Avatar), u"new");
+    EXPECT_EQ(PictureField::newLabel(FitKind::ServerIcon), u"new");
     ActiveLanguage::instance().setStoredLocale(QStringLiteral("ru"));
-    EXPECT_EQ(PictureField::newLabel(FitKind::avatar), u"новый");
-    EXPECT_EQ(PictureField::newLabel(FitKind::serverIcon), u"новая");
-    EXPECT_EQ(PictureField::newLabel(FitKind::groupIcon), u"новая");
+    EXPECT_EQ(PictureField::newLabel(FitKind::Avatar), u"новый");
+    EXPECT_EQ(PictureField::newLabel(FitKind::ServerIcon), u"новая");
+    EXPECT_EQ(PictureField::newLabel(FitKind::GroupIcon), u"новая");
     ActiveLanguage::instance().setStoredLocale({});
     ScriptedPicker picker;
     PictureField changed(QStringLiteral("Avatar"), AvatarLook{.name = QStringLiteral("ann")}, false, true,
-                         FitKind::avatar, [](std::optional<Fitted>) {}, picker.pick());
+                         FitKind::Avatar, [](std::optional<Fitted>) {}, picker.pick());
     EXPECT_TRUE(changed.mark()->isMarkShown());
 }
 

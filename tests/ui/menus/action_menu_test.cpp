@@ -41,9 +41,9 @@ QString describe(const QList<ActionEntry> &entries)
     QStringList words;
     for (const ActionEntry &entry : entries) {
         switch (entry.kind) {
-        case ActionEntry::Kind::item: words << entry.action.label; break;
-        case ActionEntry::Kind::separator: words << QStringLiteral("|"); break;
-        case ActionEntry::Kind::quickRow: words << QStringLiteral("quick"); break;
+        case ActionEntry::Kind::Item: words << entry.action.label; break;
+        case ActionEntry::Kind::Separator: words << QStringLiteral("|"); break;
+        case ActionEntry::Kind::QuickRow: words << QStringLiteral("quick"); break;
         }
     }
     return words.join(u' ');
@@ -335,11 +335,11 @@ TEST(ActionItem, ADangerActionIsInTheDangerColourInBothForms)
     const TarvolinPalette &palette = TarvolinTheme::paletteOf();
     MessageAction remove = named("Delete");
     remove.danger = true;
-    for (const ActionForm form : {ActionForm::menu, ActionForm::sheet}) {
+    for (const ActionForm form : {ActionForm::Menu, ActionForm::Sheet}) {
         EXPECT_EQ(ActionItem(form, remove).labelColour(), palette.danger);
         EXPECT_EQ(ActionItem(form, named("Copy")).labelColour(), palette.text);
     }
-    EXPECT_EQ(ActionItem(ActionForm::menu, remove).sizeHint().height(), 32);
+    EXPECT_EQ(ActionItem(ActionForm::Menu, remove).sizeHint().height(), 32);
 }
 
 struct FormCase {
@@ -349,10 +349,10 @@ struct FormCase {
 };
 
 const FormCase kForms[] = {
-    {"tiny", 320, ActionForm::sheet},
-    {"just_narrow", 599, ActionForm::sheet},
-    {"just_not_narrow", 600, ActionForm::menu},
-    {"wide", 1280, ActionForm::menu},
+    {"tiny", 320, ActionForm::Sheet},
+    {"just_narrow", 599, ActionForm::Sheet},
+    {"just_not_narrow", 600, ActionForm::Menu},
+    {"wide", 1280, ActionForm::Menu},
 };
 
 class ActionsForm : public ActionsTest, public testing::WithParamInterface<FormCase> {};
@@ -363,7 +363,7 @@ TEST_P(ActionsForm, NarrowWindowsGetASheetOthersAMenu)
     EXPECT_EQ(actionFormFor(c.width), c.form);
     window.resize(c.width, 600);
     QCoro::Task<> task = showActions(&window, pointer(), recordedGroups(), {named("p", recorder("p"))});
-    ActionChooser *chooser = c.form == ActionForm::menu ? static_cast<ActionChooser *>(opened<ActionMenu>())
+    ActionChooser *chooser = c.form == ActionForm::Menu ? static_cast<ActionChooser *>(opened<ActionMenu>())
                                                         : static_cast<ActionChooser *>(opened<ActionSheet>());
     ASSERT_NE(chooser, nullptr);
     // The pointer's own entries come first in either form.

@@ -39,41 +39,41 @@ const QueryCase kQueries[] = {
     // the query inside 1 + 3.
     {"ranks_of_the_example",
      {place(u"agenda", unread), place(u"general-2"), place(u"general", mentioned)},
-     u"gen", SwitcherMode::all, {"general", "general-2", "agenda"}},
+     u"gen", SwitcherMode::All, {"general", "general-2", "agenda"}},
     {"query_case_and_spaces_do_not_matter",
      {place(u"Lobby"), place(u"GENERAL")},
-     u"  GeN ", SwitcherMode::all, {"GENERAL"}},
+     u"  GeN ", SwitcherMode::All, {"GENERAL"}},
     {"cyrillic_folds_its_case",
      {place(u"новости"), place(u"Общий"), place(u"ОБЩАГА", unread)},
-     u"общ", SwitcherMode::all, {"ОБЩАГА", "Общий"}},
+     u"общ", SwitcherMode::All, {"ОБЩАГА", "Общий"}},
     {"prefix_before_inside_at_equal_base",
      {place(u"game-lounge"), place(u"lounge")},
-     u"lou", SwitcherMode::all, {"lounge", "game-lounge"}},
+     u"lou", SwitcherMode::All, {"lounge", "game-lounge"}},
     {"unread_inside_after_read_prefix",
      {place(u"game-lounge", unread), place(u"lounge")},
-     u"lou", SwitcherMode::all, {"lounge", "game-lounge"}},
+     u"lou", SwitcherMode::All, {"lounge", "game-lounge"}},
     // Mentions give 0, the query inside the name 3 more: a read name that starts with it wins.
     {"read_prefix_before_mentioned_inside",
      {place(u"game-lounge", mentioned), place(u"lounge")},
-     u"lou", SwitcherMode::all, {"lounge", "game-lounge"}},
+     u"lou", SwitcherMode::All, {"lounge", "game-lounge"}},
     {"equal_ranks_keep_list_order",
      {place(u"gen-b"), place(u"gen-a"), place(u"gen-c")},
-     u"gen", SwitcherMode::all, {"gen-b", "gen-a", "gen-c"}},
+     u"gen", SwitcherMode::All, {"gen-b", "gen-a", "gen-c"}},
     {"the_detail_matches_as_inside",
      {place(u"general", read, u"Night Owls"), place(u"nightly")},
-     u"night", SwitcherMode::all, {"nightly", "general"}},
+     u"night", SwitcherMode::All, {"nightly", "general"}},
     {"cyrillic_detail",
      {place(u"general", read, u"Ночные совы")},
-     u"ночн", SwitcherMode::all, {"general"}},
+     u"ночн", SwitcherMode::All, {"general"}},
     {"no_match",
      {place(u"general")},
-     u"zz", SwitcherMode::all, {}},
+     u"zz", SwitcherMode::All, {}},
     {"mentions_mode_keeps_mentions_only",
      {place(u"gen-1", unread), place(u"gen-2", mentioned), place(u"gen-3")},
-     u"gen", SwitcherMode::mentions, {"gen-2"}},
+     u"gen", SwitcherMode::Mentions, {"gen-2"}},
     {"unread_mode_keeps_unread_and_mentions",
      {place(u"gen-1", unread), place(u"gen-2", mentioned), place(u"gen-3"), place(u"gen-4", muted)},
-     u"gen", SwitcherMode::unread, {"gen-2", "gen-1"}},
+     u"gen", SwitcherMode::Unread, {"gen-2", "gen-1"}},
 };
 
 class SwitcherQuery : public testing::TestWithParam<QueryCase> {};
@@ -113,8 +113,8 @@ QList<SwitcherPlace> numbered(int count, int flags = read)
 TEST(SwitcherQueryLimit, ModeAllShowsThirtyOtherModesEveryMatch)
 {
     QList<SwitcherPlace> places = numbered(50, unread);
-    EXPECT_EQ(switcherRows(places, QStringLiteral("room"), SwitcherMode::all, std::nullopt, {}).rows.size(), 30);
-    EXPECT_EQ(switcherRows(places, QStringLiteral("room"), SwitcherMode::unread, std::nullopt, {}).rows.size(), 50);
+    EXPECT_EQ(switcherRows(places, QStringLiteral("room"), SwitcherMode::All, std::nullopt, {}).rows.size(), 30);
+    EXPECT_EQ(switcherRows(places, QStringLiteral("room"), SwitcherMode::Unread, std::nullopt, {}).rows.size(), 50);
 }
 
 TEST(SwitcherStart, BackFirstThenFavouritesInStoredOrderThenTheRestByBase)
@@ -128,7 +128,7 @@ TEST(SwitcherStart, BackFirstThenFavouritesInStoredOrderThenTheRestByBase)
         place(u"clips"),
     };
     // "trade" is the way back and a favourite: it shows once, as the back row.
-    const SwitcherRows rows = switcherRows(places, {}, SwitcherMode::all, QStringLiteral("trade"),
+    const SwitcherRows rows = switcherRows(places, {}, SwitcherMode::All, QStringLiteral("trade"),
                                            {"clips", "trade", "gone", "lobby"});
     EXPECT_TRUE(rows.hasBack);
     EXPECT_EQ(rows.favorites, 2);
@@ -139,7 +139,7 @@ TEST(SwitcherStart, WithoutBackOrFavouritesTheFirstTwelveByBase)
 {
     QList<SwitcherPlace> places = numbered(20);
     places.append(place(u"late", mentioned));
-    const SwitcherRows rows = switcherRows(places, QStringLiteral("   "), SwitcherMode::all, QStringLiteral("nowhere"), {});
+    const SwitcherRows rows = switcherRows(places, QStringLiteral("   "), SwitcherMode::All, QStringLiteral("nowhere"), {});
     EXPECT_FALSE(rows.hasBack);
     EXPECT_EQ(rows.favorites, 0);
     ASSERT_EQ(rows.rows.size(), 12);
@@ -153,18 +153,18 @@ TEST(SwitcherStart, FriendsWithoutAConversationAreNeverTakenForFavourites)
         SwitcherPlace(std::nullopt, QStringLiteral("user"), QStringLiteral("ann"), QStringLiteral("@ann")),
         place(u"lobby"),
     };
-    const SwitcherRows rows = switcherRows(places, {}, SwitcherMode::all, std::nullopt, {"lobby"});
+    const SwitcherRows rows = switcherRows(places, {}, SwitcherMode::All, std::nullopt, {"lobby"});
     EXPECT_EQ(names(places, rows), QStringList({"lobby", "ann"}));
 }
 
 TEST(SwitcherStart, OtherModesListTheFilteredPlacesByBaseWithoutBackOrFavourites)
 {
     const QList<SwitcherPlace> places = {place(u"a", unread), place(u"b"), place(u"c", mentioned), place(u"d", unread)};
-    const SwitcherRows unreadRows = switcherRows(places, {}, SwitcherMode::unread, QStringLiteral("a"), {"d"});
+    const SwitcherRows unreadRows = switcherRows(places, {}, SwitcherMode::Unread, QStringLiteral("a"), {"d"});
     EXPECT_FALSE(unreadRows.hasBack);
     EXPECT_EQ(unreadRows.favorites, 0);
     EXPECT_EQ(names(places, unreadRows), QStringList({"c", "a", "d"}));
-    EXPECT_EQ(names(places, switcherRows(places, {}, SwitcherMode::mentions, std::nullopt, {})), QStringList{"c"});
+    EXPECT_EQ(names(places, switcherRows(places, {}, SwitcherMode::Mentions, std::nullopt, {})), QStringList{"c"});
 }
 
 TEST(SwitcherCounts, CountMentionedAndUnreadPlacesWhateverTheQuery)

@@ -79,7 +79,7 @@ TEST_F(ShellFixture, A4004CloseEndsTheSessionOnce)
     backend.gateway().closeWith(4004);
     ASSERT_TRUE(waitUntil([&] { return !session.me().has_value(); }));
     EXPECT_FALSE(secrets->values().contains(Session::kTokenKey));
-    EXPECT_EQ(shell->gateway().status(), GatewayStatus::signedOut);
+    EXPECT_EQ(shell->gateway().status(), GatewayStatus::SignedOut);
     waitUntil([] { return false; }, 100);
     EXPECT_EQ(sessionChanges, 1);
     EXPECT_EQ(backend.gateway().connectionCount(), 1);

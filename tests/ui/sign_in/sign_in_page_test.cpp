@@ -112,7 +112,7 @@ protected:
     {
         type("Email", "  ann@example.com ");
         click("Get a code");
-        ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::code; }));
+        ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::Code; }));
     }
 
     FakeBackend backend;
@@ -155,7 +155,7 @@ TEST_F(SignInPageTest, AnAddressWithoutAnAtSignSendsNothing)
     type("Email", "ann.example.com");
     QTest::keyClick(field("Email"), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return showsText("Check the email address."); }));
-    EXPECT_EQ(page->flow().step(), SignInFlow::Step::email);
+    EXPECT_EQ(page->flow().step(), SignInFlow::Step::Email);
     EXPECT_TRUE(backend.requests().isEmpty());
 }
 
@@ -169,7 +169,7 @@ TEST_F(SignInPageTest, TwoQuickPressesAskForOneCode)
     EXPECT_FALSE(button("Get a code")->isEnabled());
     EXPECT_TRUE(button("Get a code")->text().isEmpty());
     QTest::keyClick(field("Email"), Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::code; }));
+    ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::Code; }));
     EXPECT_EQ(backend.requestsTo("POST", "/api/v1/auth/code").size(), 1);
 }
 
@@ -181,7 +181,7 @@ TEST_F(SignInPageTest, AWrongCodeShowsItsSentenceAndKeepsTheStep)
                  FakeReply::json(400, R"({"error":"bad_code","tries_left":2})"));
     type("Code from the email", "111111");
     ASSERT_TRUE(waitUntil([&] { return showsText("Wrong code. Tries left: 2."); }));
-    EXPECT_EQ(page->flow().step(), SignInFlow::Step::code);
+    EXPECT_EQ(page->flow().step(), SignInFlow::Step::Code);
     EXPECT_EQ(field("Code from the email")->text(), "111111");
     EXPECT_TRUE(field("Code from the email")->property("error").toBool());
 
@@ -202,7 +202,7 @@ TEST_F(SignInPageTest, AnotherEmailKeepsTheCodesSentence)
     type("Code from the email", "111111");
     ASSERT_TRUE(waitUntil([&] { return showsText("The code has expired. Ask for a new one."); }));
     click("Use another email");
-    EXPECT_EQ(page->flow().step(), SignInFlow::Step::email);
+    EXPECT_EQ(page->flow().step(), SignInFlow::Step::Email);
     EXPECT_TRUE(showsText("The code has expired. Ask for a new one."));
     EXPECT_EQ(field("Email")->text(), "  ann@example.com ");
 }
@@ -265,7 +265,7 @@ TEST_P(SignInPageKeys, PressAFocusedButton)
     QPushButton *getCode = button("Get a code");
     ASSERT_TRUE(getCode->hasFocus());
     QTest::keyClick(getCode, GetParam().key, GetParam().modifiers);
-    ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::code; }));
+    ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::Code; }));
     EXPECT_EQ(backend.requestsTo("POST", "/api/v1/auth/code").size(), 1);
 }
 
@@ -340,10 +340,10 @@ TEST_F(SignInPageTest, TheProfileStepFitsTheSmallestWindow)
         page->resize(940, 530);
         QTest::keyClicks(QApplication::focusWidget(), "ann@example.com");
         page->findChild<SignInFlow *>()->sendCode();
-        ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::code; }));
+        ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::Code; }));
         backend.on("POST", "/api/v1/auth/verify", FakeReply::json(200, R"({"signup_token":"st"})"));
         QTest::keyClicks(QApplication::focusWidget(), "123456");
-        ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::profile; }));
+        ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::Profile; }));
         QTest::qWait(0);
         const auto *scroll = page->findChild<QScrollArea *>();
         EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
@@ -407,7 +407,7 @@ TEST_F(SignInPageTest, ANewAccountChoosesAFreeUsername)
     backend.on("GET", "/api/v1/usernames/ann", FakeReply::json(200, R"({"available":false})"));
     backend.on("GET", "/api/v1/usernames/ann.k", FakeReply::json(200, R"({"available":true})"));
     type("Code from the email", "123456");
-    ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::profile; }));
+    ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::Profile; }));
     EXPECT_EQ(title(), "What should we call you");
     EXPECT_TRUE(field("Username")->hasFocus());
     EXPECT_TRUE(showsText("Latin letters, digits, dot and _, 2 to 32 characters. Friends find you by it."));
@@ -455,7 +455,7 @@ TEST_F(SignInPageTest, AStaleUsernameAnswerIsDropped)
                FakeReply::json(200, R"({"available":true})").delayed(150ms));
     backend.on("GET", "/api/v1/usernames/bob", FakeReply::json(200, R"({"available":false})").delayed(300ms));
     type("Code from the email", "123456");
-    ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::profile; }));
+    ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::Profile; }));
     type("Username", "bo");
     ASSERT_TRUE(backend.waitForRequests(backend.requests().size() + 1));
     type("Username", "b");
@@ -472,11 +472,11 @@ TEST_F(SignInPageTest, AnExpiredSignUpStartsOverFromTheEmail)
     backend.on("POST", "/api/v1/auth/verify", FakeReply::json(200, R"({"signup_token":"st"})"));
     backend.on("POST", "/api/v1/auth/signup", FakeReply::json(400, R"({"error":"signup_expired"})"));
     type("Code from the email", "123456");
-    ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::profile; }));
+    ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::Profile; }));
     type("Username", "ann");
     type("Date of birth", "05032001");
     click("Create account");
-    ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::email; }));
+    ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::Email; }));
     EXPECT_TRUE(showsText("Signing up took over 30 minutes. Start again from signing in."));
 }
 
@@ -495,7 +495,7 @@ TEST_F(SignInPageTest, DiscordFindsAnAccountToLink)
     EXPECT_EQ(button("Sign in with Discord"), nullptr);
     EXPECT_NE(button("Open again"), nullptr);
     // Still pending, then the network fails once: polling goes on.
-    ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::code; }));
+    ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::Code; }));
     EXPECT_EQ(backend.requestsTo("GET", "/api/v1/auth/discord/s1").size(), 3);
     EXPECT_FALSE(page->flow().isDiscordPending());
     EXPECT_TRUE(showsText("An account with ann@example.com already exists. Enter the code from the "
@@ -521,7 +521,7 @@ TEST_F(SignInPageTest, DiscordForANewAccountPrefillsTheProfile)
     backend.on("GET", "/api/v1/usernames/ann_d", FakeReply::json(200, R"({"available":true})"));
     open();
     click("Sign in with Discord");
-    ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::profile; }));
+    ASSERT_TRUE(waitUntil([&] { return page->flow().step() == SignInFlow::Step::Profile; }));
     EXPECT_TRUE(showsText("ann@example.com is confirmed by Discord."));
     EXPECT_EQ(field("Username")->text(), "ann_d");
     EXPECT_EQ(field("Display name")->text(), "Ann");
