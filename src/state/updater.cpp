@@ -3,6 +3,7 @@
 #include "api/errors.h"
 #include "api/http_answer.h"
 #include "api/json_value.h"
+#include "api/pause.h"
 #include "platform/installer_launcher.h"
 #include "state/reply_pulse.h"
 #include "state/state_logging.h"
@@ -18,7 +19,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
-#include <QCoroTimer>
 
 #include <stdexcept>
 
@@ -169,9 +169,11 @@ QCoro::Task<> Updater::start()
         m_setup.launcher->start(path, kInstallerArguments);
         // The installer runs from the folder: it must outlive the client.
         m_folder->setAutoRemove(false);
-        co_await QCoro::sleepFor(m_setup.quitDelay);
+        auto *pause = new Pause(m_setup.quitDelay, this);
+        co_await pause->wait();
         if (!self)
-            co_return;
+            co_return;   // the pause went with the updater
+        pause->deleteLater();
         m_setup.quit();
         co_return;
     } catch (const std::exception &error) {

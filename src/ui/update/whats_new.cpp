@@ -110,16 +110,16 @@ WhatsNewPanel::WhatsNewPanel(QUrl base, QString version, bool narrow, std::funct
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *header = new QHBoxLayout;
     if (narrow) {
         auto *bar = new QWidget(this);
         bar->setFixedHeight(narrowHeader);
-        header = new QHBoxLayout(bar);
+        auto *header = new QHBoxLayout(bar);
         header->setContentsMargins(buttonGap, 0, dialogPadding, 0);
         header->addWidget(new IconAction(QStringLiteral("back"), l10n.pick(u"Back", u"Назад"), closing, {}, false, bar));
         header->addWidget(new ToneLabel(update_words::whatsNew(), strong, &TarvolinPalette::text, bar), 1);
         column->addWidget(bar);
     } else {
+        auto *header = new QHBoxLayout;
         header->setContentsMargins(dialogPadding, dialogPadding, dialogPadding / 2, dialogPadding / 2);
         auto *titles = new QVBoxLayout;
         titles->setSpacing(lineGap);
