@@ -28,9 +28,9 @@ public:
         detach(m_preferences.load(), QStringLiteral("snapshot: preferences"));
         detach(m_session.restore(), QStringLiteral("snapshot: restore"));
         waitFor([&] { return !m_session.busy(); }, "the restore");
-        detach(m_session.sendCode(QStringLiteral("ann@example.com")), QStringLiteral("snapshot: code"));
+        detach(m_session.sendCode(QStringLiteral("demo@example.com")), QStringLiteral("snapshot: code"));
         waitFor([&] { return !m_code.isEmpty(); }, "the mailed code");
-        detach(m_session.verify(QStringLiteral("ann@example.com"), m_code),
+        detach(m_session.verify(QStringLiteral("demo@example.com"), m_code),
                QStringLiteral("snapshot: verify"));
         waitFor([&] { return m_session.me().has_value(); }, "the sign-in");
 
