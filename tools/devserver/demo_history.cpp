@@ -136,7 +136,8 @@ QJsonObject DemoHistory::drawn(qsizetype index) const
         {"author_name", author.name},
         {"created_at", isoAt(time)},
     };
-    // The newest unread messages call the account as many as the history says; older ones now and then.
+    // As many of the newest unread messages as the history says call the account; older ones
+    // now and then.
     const qsizetype fromEnd = m_spec.count - 1 - index;
     const bool callsMe = author.id != m_place.me.id
                          && ((fromEnd < m_spec.unread && fromEnd % 3 == 0
