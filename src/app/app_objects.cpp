@@ -6,7 +6,10 @@
 #include "app/tarvolin_app.h"
 #include "state/preferences.h"
 #include "platform/secure_store.h"
+#include "state/notes_to_show.h"
 #include "state/session.h"
+#include "state/updater.h"
+#include "ui/shell/shell_seams.h"
 #include "ui/title_bar/app_window.h"
 
 #include <QPointer>
@@ -15,6 +18,32 @@
 
 namespace {
 constexpr QSize kFirstWindow{1280, 800};
+
+class ServerRelease : public NewerReleaseCheck
+{
+public:
+    QCoro::Task<std::optional<Release>> newerRelease(QUrl base) override
+    {
+        return ::newerRelease(std::move(base));
+    }
+};
+
+class ServerNotes : public NotesCheck
+{
+public:
+    QCoro::Task<std::optional<VersionNotes>> notesToShow(QUrl base, Preferences &preferences) override
+    {
+        // The load may outlast the preferences at shutdown.
+        QPointer<Preferences> kept(&preferences);
+        return ::notesToShow(
+            std::move(base),
+            [kept](const QString &version) {
+                if (kept)
+                    kept->setSeenVersion(version);
+            },
+            preferences.seenVersion());
+    }
+};
 }
 
 AppObjects::AppObjects(std::shared_ptr<SecureStore> store, std::unique_ptr<DesktopSettings> desktop,
@@ -40,7 +69,10 @@ QCoro::Task<> AppObjects::start()
     if (!self)
         co_return;
 
-    auto *view = new TarvolinApp(*m_session, *m_preferences, *m_desktop, {}, m_window.get());
+    ShellSeams seams;
+    seams.release = std::make_shared<ServerRelease>();
+    seams.notes = std::make_shared<ServerNotes>();
+    auto *view = new TarvolinApp(*m_session, *m_preferences, *m_desktop, std::move(seams), m_window.get());
     auto *layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(QMargins());
     layout->addWidget(view);

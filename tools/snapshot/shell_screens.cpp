@@ -19,11 +19,34 @@
 
 namespace {
 
+// A release newer than the running one, found at once.
+class ShownRelease : public NewerReleaseCheck
+{
+public:
+    QCoro::Task<std::optional<Release>> newerRelease(QUrl base) override
+    {
+        co_return Release{QStringLiteral("9.0.0"), base.resolved(QUrl(QStringLiteral("/download/setup.exe")))};
+    }
+};
+
+// The running version's notes, still to be announced.
+class ShownNotes : public NotesCheck
+{
+public:
+    QCoro::Task<std::optional<VersionNotes>> notesToShow(QUrl, Preferences &) override
+    {
+        Notes english{.title = QStringLiteral("Clearer voice"),
+                      .added = {Change{QStringLiteral("Noise gate. It keeps the keyboard out."), {}}},
+                      .fixed = {Change{QStringLiteral("Rejoining a room after sleep."), {}}}};
+        co_return VersionNotes{kAppVersion, QDateTime(), {{QStringLiteral("en"), english}}};
+    }
+};
+
 // The dev server, a session signed in to it and the shell, which lives shortest.
 class ShellScreen : public QWidget
 {
 public:
-    ShellScreen()
+    explicit ShellScreen(ShellSeams seams = ShellSeams{.push = nullptr})
     {
         detach(m_preferences.load(), QStringLiteral("snapshot: preferences"));
         detach(m_session.restore(), QStringLiteral("snapshot: restore"));
@@ -34,7 +57,7 @@ public:
                QStringLiteral("snapshot: verify"));
         waitFor([&] { return m_session.me().has_value(); }, "the sign-in");
 
-        m_shell = std::make_unique<Shell>(m_session, m_preferences, ShellSeams{.push = nullptr}, this);
+        m_shell = std::make_unique<Shell>(m_session, m_preferences, std::move(seams), this);
         auto *fill = new QVBoxLayout(this);
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(m_shell.get());
@@ -77,6 +100,24 @@ const SnapshotScreen server("shell-server", [](SnapshotScene &) {
     const QStringList &order = screen->shell().workspace().servers().guildOrder();
     if (order.size() > 1)
         screen->shell().openGuild(order[1]);
+    return screen;
+});
+
+// Home with the update offer in the card column.
+const SnapshotScreen update("shell-update", [](SnapshotScene &) {
+    auto screen = std::make_unique<ShellScreen>(
+        ShellSeams{.push = nullptr, .release = std::make_shared<ShownRelease>()});
+    screen->shell().openHome();
+    SnapshotScene::settle([&] { return screen->shell().updateOffer() != nullptr; });
+    return screen;
+});
+
+// Home with the notes of the running version, once after an update.
+const SnapshotScreen notes("shell-notes", [](SnapshotScene &) {
+    auto screen = std::make_unique<ShellScreen>(
+        ShellSeams{.push = nullptr, .notes = std::make_shared<ShownNotes>()});
+    screen->shell().openHome();
+    SnapshotScene::settle([&] { return screen->shell().notes().has_value(); });
     return screen;
 });
 

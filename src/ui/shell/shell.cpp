@@ -15,6 +15,9 @@
 #include "ui/shell/shell_metrics.h"
 #include "ui/shell/shell_shortcuts.h"
 #include "ui/shell/team_naming.h"
+#include "ui/update/update_card.h"
+#include "ui/update/updated_card.h"
+#include "ui/update/whats_new.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -136,10 +139,10 @@ void Shell::startChecks()
     if (m_seams.release) {
         auto check = [](QPointer<Shell> shell, std::shared_ptr<NewerReleaseCheck> release,
                         QUrl base) -> QCoro::Task<> {
-            const std::optional<QString> version = co_await release->newerRelease(base);
-            if (!shell || shell->m_disposed || !version)
+            const std::optional<Release> newer = co_await release->newerRelease(base);
+            if (!shell || shell->m_disposed || !newer)
                 co_return;
-            shell->m_updateOffer = version;
+            shell->m_updateOffer = &Updater::of(*newer);
             shell->relayout();
         };
         detach(check(self, m_seams.release, api.base()), QStringLiteral("shell: release check"));
@@ -147,10 +150,10 @@ void Shell::startChecks()
     if (m_seams.notes) {
         auto check = [](QPointer<Shell> shell, std::shared_ptr<NotesCheck> notes, QUrl base,
                         Preferences *preferences) -> QCoro::Task<> {
-            const std::optional<QString> version = co_await notes->notesToShow(base, *preferences);
-            if (!shell || shell->m_disposed || !version)
+            std::optional<VersionNotes> due = co_await notes->notesToShow(base, *preferences);
+            if (!shell || shell->m_disposed || !due)
                 co_return;
-            shell->m_notes = version;
+            shell->m_notes = std::move(due);
             shell->relayout();
         };
         detach(check(self, m_seams.notes, api.base(), &m_preferences),
@@ -221,13 +224,13 @@ void Shell::arrangeLayers()
     }
 }
 
-QWidget *Shell::makeCard(const QString &english, const QString &russian, std::function<void()> close)
+void Shell::addCard(QWidget *card, const QString &name)
 {
-    auto *card = new PanePlaceholder(english, russian, m_cards);
-    card->addAction(QStringLiteral("Close"), QStringLiteral("Закрыть"), std::move(close));
+    card->setObjectName(name);
     card->setAutoFillBackground(true);
     card->setFixedWidth(ringWidth);
-    return card;
+    static_cast<QVBoxLayout *>(m_cards->layout())->addWidget(card);
+    m_cardsShown << card;
 }
 
 void Shell::refreshCards()
@@ -253,29 +256,34 @@ void Shell::refreshCards()
         }
     }
     m_cardsShown.clear();
-    auto *column = static_cast<QVBoxLayout *>(m_cards->layout());
+    const QUrl base = m_session.api().base();
+    auto openNotes = [this, base](const QString &version) {
+        detach(openWhatsNew(this, base, version), QStringLiteral("shell: what's new"));
+    };
     if (whatsNew) {
         // The notes count as seen once their card has shown.
-        if (m_preferences.seenVersion() != m_notes)
-            m_preferences.setSeenVersion(*m_notes);
-        QWidget *card = makeCard(QStringLiteral("What's new in ") + *m_notes,
-                                 QStringLiteral("Что нового в ") + *m_notes, [this] {
-                                     m_notes.reset();
-                                     relayout();
-                                 });
-        card->setObjectName(QStringLiteral("notes"));
-        column->addWidget(card);
-        m_cardsShown << card;
+        if (m_preferences.seenVersion() != m_notes->version)
+            m_preferences.setSeenVersion(m_notes->version);
+        const QString version = m_notes->version;
+        addCard(new UpdatedCard(
+                    *m_notes, [openNotes, version] { openNotes(version); },
+                    [this] {
+                        m_notes.reset();
+                        relayout();
+                    },
+                    m_cards),
+                QStringLiteral("notes"));
     }
     if (m_updateOffer) {
-        QWidget *card = makeCard(QStringLiteral("Update ") + *m_updateOffer,
-                                 QStringLiteral("Обновление ") + *m_updateOffer, [this] {
-                                     m_updateOffer.reset();
-                                     relayout();
-                                 });
-        card->setObjectName(QStringLiteral("update"));
-        column->addWidget(card);
-        m_cardsShown << card;
+        const QString version = m_updateOffer->release().version;
+        addCard(new UpdateCard(
+                    *m_updateOffer,
+                    [this] {
+                        m_updateOffer = nullptr;
+                        relayout();
+                    },
+                    [openNotes, version] { openNotes(version); }, m_cards),
+                QStringLiteral("update"));
     }
     m_cards->setVisible(!m_cardsShown.isEmpty());
     m_cards->adjustSize();

@@ -46,8 +46,9 @@ public:
     bool channelOpened() const { return m_channelOpened; }
     ShellBody &body() const { return *m_body; }
     ShellDrawer &drawer() const { return *m_drawer; }
-    const std::optional<QString> &updateOffer() const { return m_updateOffer; }
-    const std::optional<QString> &notes() const { return m_notes; }
+    // The updater of the release on offer; none when nothing newer is out or the offer went.
+    Updater *updateOffer() const { return m_updateOffer; }
+    const std::optional<VersionNotes> &notes() const { return m_notes; }
 
     // Navigation of the shell: the store first, then the narrow layout's flag.
     void openHome();
@@ -90,7 +91,7 @@ private:
     // The floating cards, top to bottom: what's new (while no update is offered and no call
     // rings), then the update offer.
     void refreshCards();
-    QWidget *makeCard(const QString &english, const QString &russian, std::function<void()> close);
+    void addCard(QWidget *card, const QString &name);
     bool onKey(QKeyEvent *event);
 
     Session &m_session;
@@ -112,8 +113,8 @@ private:
     bool m_membersShown = true;
     bool m_channelOpened = false;
     bool m_disposed = false;
-    std::optional<QString> m_updateOffer;
-    std::optional<QString> m_notes;
+    QPointer<Updater> m_updateOffer;
+    std::optional<VersionNotes> m_notes;
 
     ShellBody *m_body;
     ShellDrawer *m_drawer;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "state/push.h"
+#include "state/release_notes.h"
+#include "state/updater.h"
 #include "state/voice_engine.h"
 
 #include <QString>
@@ -48,16 +50,16 @@ class NewerReleaseCheck
 {
 public:
     virtual ~NewerReleaseCheck() = default;
-    // The version of a newer release on the server at `base`, or none; never fails.
-    virtual QCoro::Task<std::optional<QString>> newerRelease(QUrl base) = 0;
+    // A newer release on the server at `base`, or none; never fails.
+    virtual QCoro::Task<std::optional<Release>> newerRelease(QUrl base) = 0;
 };
 
 class NotesCheck
 {
 public:
     virtual ~NotesCheck() = default;
-    // The version whose notes are still to be announced, or none; never fails.
-    virtual QCoro::Task<std::optional<QString>> notesToShow(QUrl base, Preferences &preferences) = 0;
+    // The running version's notes while they are still to be announced, or none; never fails.
+    virtual QCoro::Task<std::optional<VersionNotes>> notesToShow(QUrl base, Preferences &preferences) = 0;
 };
 
 struct ShellSeams

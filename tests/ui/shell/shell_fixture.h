@@ -106,14 +106,14 @@ class LoggedRelease : public NewerReleaseCheck
 {
 public:
     explicit LoggedRelease(ShellLog &log) : m_log(log) {}
-    QCoro::Task<std::optional<QString>> newerRelease(QUrl) override
+    QCoro::Task<std::optional<Release>> newerRelease(QUrl base) override
     {
         m_log.calls.append("release");
         ShellLog &log = m_log;
         if (log.checkDelay.count() > 0)
             co_await QCoro::sleepFor(log.checkDelay);
         log.calls.append("release answered");
-        co_return QStringLiteral("0.4.0");
+        co_return Release{QStringLiteral("0.4.0"), base.resolved(QUrl("/download/Tarvolin-Setup-0.4.0.exe"))};
     }
 
 private:
@@ -124,14 +124,16 @@ class LoggedNotes : public NotesCheck
 {
 public:
     explicit LoggedNotes(ShellLog &log) : m_log(log) {}
-    QCoro::Task<std::optional<QString>> notesToShow(QUrl, Preferences &) override
+    QCoro::Task<std::optional<VersionNotes>> notesToShow(QUrl, Preferences &) override
     {
         m_log.calls.append("notes");
         ShellLog &log = m_log;
         if (log.checkDelay.count() > 0)
             co_await QCoro::sleepFor(log.checkDelay);
         log.calls.append("notes answered");
-        co_return QStringLiteral("0.3.3");
+        Notes english{.title = QStringLiteral("Clearer voice"),
+                      .added = {Change{QStringLiteral("Noise gate. Turn it on in settings."), {}}}};
+        co_return VersionNotes{QStringLiteral("0.3.3"), QDateTime(), {{QStringLiteral("en"), english}}};
     }
 
 private:

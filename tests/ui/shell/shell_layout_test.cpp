@@ -8,12 +8,18 @@
 #include "ui/shell/rail.h"
 #include "ui/shell/shell_body.h"
 #include "ui/shell/shell_drawer.h"
+#include "ui/update/update_card.h"
+#include "ui/update/updated_card.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -365,36 +371,89 @@ TEST_F(ShellFixture, WithoutAnEngineNoRingCardShows)
         EXPECT_FALSE(pane->isVisible() && pane->title() == u"Incoming call");
 }
 
+// The cards standing in the column, top to bottom, by their titles.
+QStringList cardsOf(const Shell &shell)
+{
+    QStringList titles;
+    for (QWidget *card : shell.findChildren<QWidget *>()) {
+        if ((qobject_cast<UpdateCard *>(card) || qobject_cast<UpdatedCard *>(card)) && !card->isHidden())
+            titles << card->findChild<QLabel *>()->text();
+    }
+    return titles;
+}
+
+template<typename Card>
+Card *cardIn(const Shell &shell)
+{
+    for (Card *card : shell.findChildren<Card *>()) {
+        if (!card->isHidden())
+            return card;
+    }
+    return nullptr;
+}
+
+QToolButton *iconAction(QWidget *card, const QString &tip)
+{
+    for (QToolButton *candidate : card->findChildren<QToolButton *>()) {
+        if (candidate->toolTip() == tip)
+            return candidate;
+    }
+    return nullptr;
+}
+
 TEST_F(ShellFixture, UpdateCardComesBeforeWhatsNewWhichCountsAsSeenOnceShown)
 {
     start(1200);
-    auto cards = [&] {
-        QStringList titles;
-        for (PanePlaceholder *card : shell->findChildren<PanePlaceholder *>()) {
-            if (!card->isHidden() && card->parentWidget() != &shell->body()
-                && card->parentWidget() != shell.get() && !shell->drawer().isAncestorOf(card))
-                titles << card->title();
-        }
-        return titles;
-    };
-    ASSERT_TRUE(waitUntil([&] { return cards() == QStringList{"Update 0.4.0"}; }));
+    ASSERT_TRUE(waitUntil([&] { return cardsOf(*shell) == QStringList{"Tarvolin 0.4.0 is out"}; }));
     EXPECT_NE(preferences.seenVersion(), u"0.3.3");
 
-    PanePlaceholder *update = nullptr;
-    for (PanePlaceholder *card : shell->findChildren<PanePlaceholder *>()) {
-        if (card->title() == u"Update 0.4.0")
-            update = card;
-    }
+    auto *update = cardIn<UpdateCard>(*shell);
     ASSERT_TRUE(update);
     // Cards keep to the top right: 60 from the top, 16 from the right.
     EXPECT_EQ(update->mapTo(shell.get(), QPoint()).y(), 60);
     EXPECT_EQ(update->mapTo(shell.get(), QPoint(update->width(), 0)).x(), 1200 - 16);
-    QTest::mouseClick(button(update, "Close"), Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return cards() == QStringList{"What's new in 0.3.3"}; }));
+    // The offer is the one updater of its release.
+    EXPECT_EQ(shell->updateOffer(), &Updater::of(shell->updateOffer()->release()));
+    QTest::mouseClick(iconAction(update, "Later"), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return cardsOf(*shell) == QStringList{"Tarvolin updated to 0.3.3"}; }));
+    EXPECT_EQ(shell->updateOffer(), nullptr);
     EXPECT_EQ(preferences.seenVersion(), u"0.3.3");
 
     // While a call rings the notes wait.
     backend.gateway().dispatch("VOICE_STATE_UPDATE",
                                R"({"guild_id":"0","account_id":"2","channel_id":"300"})");
-    EXPECT_TRUE(waitUntil([&] { return cards().isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return cardsOf(*shell).isEmpty(); }));
+}
+
+TEST_F(ShellFixture, CardsOpenWhatsNewAndGoOnClose)
+{
+    backend.on("GET", "/changes.json", FakeReply::json(200, "[]"));
+    start(1200);
+    ASSERT_TRUE(waitUntil([&] { return cardIn<UpdateCard>(*shell) != nullptr; }));
+    auto whatsNew = [&] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QDialog *>(window);
+            if (dialog && dialog->isVisible() && dialog->windowTitle() == u"What's new")
+                return dialog;
+        }
+        return static_cast<QDialog *>(nullptr);
+    };
+    // The offer's "What's new" opens the dialog and keeps the card.
+    button(cardIn<UpdateCard>(*shell), "What's new")->click();
+    ASSERT_TRUE(waitUntil([&] { return whatsNew() != nullptr; }));
+    whatsNew()->reject();
+    ASSERT_TRUE(waitUntil([&] { return whatsNew() == nullptr; }));
+    EXPECT_EQ(cardsOf(*shell), QStringList{"Tarvolin 0.4.0 is out"});
+
+    QTest::mouseClick(iconAction(cardIn<UpdateCard>(*shell), "Later"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return cardIn<UpdatedCard>(*shell) != nullptr; }));
+    button(cardIn<UpdatedCard>(*shell), "What's new")->click();
+    ASSERT_TRUE(waitUntil([&] { return whatsNew() != nullptr; }));
+    whatsNew()->reject();
+    ASSERT_TRUE(waitUntil([&] { return whatsNew() == nullptr; }));
+
+    // Closing drops the notes for good.
+    button(cardIn<UpdatedCard>(*shell), "Close")->click();
+    EXPECT_TRUE(waitUntil([&] { return cardsOf(*shell).isEmpty(); }));
+    EXPECT_EQ(shell->notes(), std::nullopt);
 }

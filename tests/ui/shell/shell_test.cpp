@@ -24,8 +24,8 @@ TEST_F(ShellFixture, StartsInOrderAndWiresTheEngineIntoTheStore)
 
     // The checks' answers are kept while the shell is shown.
     EXPECT_TRUE(waitUntil([&] { return shell->updateOffer() && shell->notes(); }));
-    EXPECT_EQ(shell->updateOffer(), u"0.4.0");
-    EXPECT_EQ(shell->notes(), u"0.3.3");
+    EXPECT_EQ(shell->updateOffer()->release().version, u"0.4.0");
+    EXPECT_EQ(shell->notes()->version, u"0.3.3");
 }
 
 TEST_F(ShellFixture, RunsWithoutVoiceWhenNoEngineIsGiven)
