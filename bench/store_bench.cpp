@@ -1,6 +1,7 @@
 // One event on a channel that holds 10,000 messages: a reaction added and taken back, and a new
 // message. Reports the store's work per event and, as a counter, the rows a list model would be
-// told to refresh for it.
+// told to refresh for it. Then a new message in a server channel and in a conversation with none
+// or many other conversations loaded, which should cost the same.
 #include "api/api.h"
 #include "api/detach.h"
 #include "api/gateway.h"
@@ -124,6 +125,86 @@ void messageOnFullChannel(benchmark::State &state)
                                                      benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(messageOnFullChannel);
+
+// kOneChannelReady's server with `others` conversations besides conversation 9000, which holds
+// the newest message. The others' ids and last messages rise from the bottom of the list up.
+std::string readyWithConversations(int others)
+{
+    std::string ready = kOneChannelReady;
+    ready.pop_back();
+    ready += R"(,"private_channels":[)";
+    auto add = [&](qint64 id, qint64 lastMessage) {
+        const std::string text = std::to_string(id);
+        ready += R"({"id":")" + text + R"(","kind":"direct","last_message_id":")"
+                 + std::to_string(lastMessage) + R"(","last_read_id":"0","members":[)"
+                 + R"({"account_id":"1","username":"me","display_name":"Me"},)"
+                 + R"({"account_id":")" + text + R"(","username":"u)" + text
+                 + R"(","display_name":"Someone"}]})";
+    };
+    add(9000, kFirstId);
+    for (int i = 0; i < others; ++i) {
+        ready += ',';
+        add(10000 + i, 1000 + i);
+    }
+    ready += "]}";
+    return ready;
+}
+
+GatewayEvent createdIn(const std::string &channelId, qint64 id)
+{
+    const std::string text = std::to_string(id);
+    return event("MESSAGE_CREATE",
+                 R"({"id":")" + text + R"(","channel_id":")" + channelId
+                     + R"(","author_id":"2","author_name":"Someone","content":"Message number )"
+                     + text + R"( with a few words in it","created_at":"2026-01-02T03:04:05Z"})");
+}
+
+// A store after READY with range(0) conversations besides the one the messages go to.
+struct WithConversations
+{
+    Api api{QUrl(QStringLiteral("http://127.0.0.1:9")), std::nullopt};
+    Gateway gateway{api.gateway(), QStringLiteral("token")};
+    QTemporaryDir folder;
+    Preferences preferences{std::make_shared<MemorySecureStore>(), folder.path()};
+    std::optional<Workspace> store;
+
+    explicit WithConversations(int others)
+    {
+        store.emplace(api, gateway, Me{.id = QStringLiteral("1")}, preferences);
+        const std::string ready = readyWithConversations(others);
+        Q_EMIT gateway.event(event("READY", ready));
+    }
+
+    bool loaded(int others) const { return store->conversations().list().size() == others + 1; }
+};
+
+void messagesIn(benchmark::State &state, const std::string &channelId)
+{
+    const int others = int(state.range(0));
+    WithConversations loaded(others);
+    if (!loaded.loaded(others))
+        state.SkipWithError("the conversations did not load");
+    qint64 next = kFirstId + 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const GatewayEvent message = createdIn(channelId, next++);
+        state.ResumeTiming();
+        Q_EMIT loaded.gateway.event(message);
+    }
+}
+
+void messageInServerChannel(benchmark::State &state)
+{
+    messagesIn(state, "101");
+}
+BENCHMARK(messageInServerChannel)->Arg(0)->Arg(2000);
+
+// The conversation stays first: the common case of a conversation going on.
+void messageInConversation(benchmark::State &state)
+{
+    messagesIn(state, "9000");
+}
+BENCHMARK(messageInConversation)->Arg(0)->Arg(2000);
 
 } // namespace
 

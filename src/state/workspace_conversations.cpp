@@ -15,21 +15,33 @@
 
 Conversations::Conversations(Workspace &root) : m_root(root) {}
 
+namespace {
+
+// Newer last message first; equal ones keep their order.
+bool newer(const Conversation &a, const Conversation &b)
+{
+    return compareIds(a.channel.lastMessageId, b.channel.lastMessageId) > 0;
+}
+
+} // namespace
+
 const Conversation *Conversations::find(const QString &channelId) const
 {
-    const auto found =
-        std::find_if(m_conversations.begin(), m_conversations.end(),
-                     [&](const Conversation &c) { return c.channel.id == channelId; });
-    return found == m_conversations.end() ? nullptr : &*found;
+    const auto row = m_rows.constFind(channelId);
+    return row == m_rows.cend() ? nullptr : &m_conversations[*row];
 }
 
 // Through detaching access, so copies that screens hold keep their values.
 Channel *Conversations::channelOf(const QString &channelId)
 {
-    const auto found =
-        std::find_if(m_conversations.begin(), m_conversations.end(),
-                     [&](const Conversation &c) { return c.channel.id == channelId; });
-    return found == m_conversations.end() ? nullptr : &found->channel;
+    const auto row = m_rows.constFind(channelId);
+    return row == m_rows.cend() ? nullptr : &m_conversations[*row].channel;
+}
+
+void Conversations::reindexFrom(qsizetype from)
+{
+    for (qsizetype row = from; row < m_conversations.size(); ++row)
+        m_rows.insert(m_conversations.at(row).channel.id, row);
 }
 
 bool Conversations::homeUnread() const
@@ -45,15 +57,44 @@ bool Conversations::take(Conversation conversation)
     if (isConversation(conversation.channel.id))
         return false;
     m_conversations.prepend(std::move(conversation));
+    reindexFrom(0);
     return true;
 }
 
 void Conversations::sort()
 {
-    std::stable_sort(m_conversations.begin(), m_conversations.end(),
-                     [](const Conversation &a, const Conversation &b) {
-                         return compareIds(a.channel.lastMessageId, b.channel.lastMessageId) > 0;
-                     });
+    std::stable_sort(m_conversations.begin(), m_conversations.end(), newer);
+    m_rows.clear();
+    m_rows.reserve(m_conversations.size());
+    reindexFrom(0);
+}
+
+// Only the rows between the old place and the new one shift, so a message in a conversation near
+// the top costs the same however many conversations are loaded.
+void Conversations::lastMessageChanged(const QString &channelId)
+{
+    const auto found = m_rows.constFind(channelId);
+    if (found == m_rows.cend())
+        return;
+    const qsizetype row = *found;
+    const Conversation &moving = m_conversations.at(row);
+    qsizetype place = row;
+    // Up past the older ones, or down past the newer ones; equal ones keep their order.
+    while (place > 0 && newer(moving, m_conversations.at(place - 1)))
+        --place;
+    if (place == row) {
+        while (place + 1 < m_conversations.size() && newer(m_conversations.at(place + 1), moving))
+            ++place;
+    }
+    if (place == row)
+        return;
+    const auto rows = m_conversations.begin();
+    if (place < row)
+        std::rotate(rows + place, rows + row, rows + row + 1);
+    else
+        std::rotate(rows + row, rows + row + 1, rows + place + 1);
+    for (qsizetype shifted = std::min(place, row); shifted <= std::max(place, row); ++shifted)
+        m_rows.insert(m_conversations.at(shifted).channel.id, shifted);
 }
 
 QCoro::Task<> Conversations::reloadConversations()
@@ -169,19 +210,26 @@ void Conversations::applyReady(QList<Conversation> conversations)
 void Conversations::onPrivateChannelUpdate(const JsonValue &d)
 {
     Conversation conversation = Conversation::fromJson(d, m_root.account().me().id);
-    const auto held = std::find_if(
-        m_conversations.begin(), m_conversations.end(),
-        [&](const Conversation &c) { return c.channel.id == conversation.channel.id; });
-    if (held != m_conversations.end())
-        *held = std::move(conversation);
-    else
+    const QString channelId = conversation.channel.id;
+    const auto held = m_rows.constFind(channelId);
+    if (held != m_rows.cend()) {
+        m_conversations[*held] = std::move(conversation);
+    } else {
+        m_rows.insert(channelId, m_conversations.size());
         m_conversations.append(std::move(conversation));
-    sort();
+    }
+    lastMessageChanged(channelId);
 }
 
 void Conversations::drop(const QString &channelId)
 {
-    m_conversations.removeIf([&](const Conversation &c) { return c.channel.id == channelId; });
+    const auto found = m_rows.constFind(channelId);
+    if (found != m_rows.cend()) {
+        const qsizetype row = *found;
+        m_rows.erase(found);
+        m_conversations.removeAt(row);
+        reindexFrom(row);
+    }
     m_root.messages().forget(channelId);
     m_root.place().conversationDropped(channelId);
 }

@@ -6,6 +6,7 @@
 #include "api/models/crop.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -48,6 +49,8 @@ public:
     bool take(Conversation conversation);
     // Keeps the newest last message first.
     void sort();
+    // Moves the one conversation whose last message changed to its place, as sort() would.
+    void lastMessageChanged(const QString &channelId);
     // Loads the list again; a failure reaches the caller.
     [[nodiscard]] QCoro::Task<> reloadConversations();
 
@@ -74,6 +77,11 @@ private:
     [[nodiscard]] QCoro::Task<> refreshConversations();
     [[nodiscard]] QCoro::Task<> conversationsWrite(QCoro::Task<JsonValue> write);
 
+    // The rows from `from` on were shifted or replaced.
+    void reindexFrom(qsizetype from);
+
     Workspace &m_root;
     QList<Conversation> m_conversations;
+    // Channel id to row in m_conversations, so events find their conversation at once.
+    QHash<QString, qsizetype> m_rows;
 };

@@ -186,7 +186,7 @@ void Messages::created(Message message)
                 channel->lastReadId = message.id;
             else if (callsMe(message) || m_root.conversations().isConversation(message.channelId))
                 channel->mentionCount = saturatingAdd(channel->mentionCount, 1);
-            m_root.conversations().sort();
+            m_root.conversations().lastMessageChanged(message.channelId);
         }
     } else if (!m_root.channelById(message.channelId)) {
         // A message in a channel the store does not hold comes from a new conversation.
