@@ -7,6 +7,7 @@
 #include "state/session.h"
 #include "state/workspace.h"
 #include "ui/common/width_bands.h"
+#include "ui/quick_switcher/open_switcher.h"
 #include "ui/shell/add_server_dialog.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/pane_rules.h"
@@ -87,6 +88,14 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
     m_ring = ring;
     m_ring->hide();
     m_drawer = new ShellDrawer(this);
+    // A place picked in the quick switcher comes forward on narrow windows.
+    connect(this, &Shell::switcherAsked, this, [this] {
+        detach(openSwitcher(this, *m_ws, [shell = QPointer(this)] {
+                   if (shell)
+                       shell->opened();
+               }),
+               QStringLiteral("shell: switcher"));
+    });
     // Pointer activity and the two keys are seen wherever they land inside the shell.
     qApp->installEventFilter(this);
     relayout();
