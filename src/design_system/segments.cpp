@@ -56,6 +56,8 @@ public:
         setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         setAutoFillBackground(false);
         viewport()->setAutoFillBackground(false);
+        // The options are the tab stops, not the strip that holds them.
+        setFocusPolicy(Qt::NoFocus);
     }
 
 protected:

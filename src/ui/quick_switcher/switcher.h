@@ -54,6 +54,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab goes round the switcher's own controls while it is open.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // The places from the store again, then the rows.

@@ -242,6 +242,20 @@ const CloseCase kCloses[] = {
 
 INSTANTIATE_TEST_SUITE_P(Switcher, SwitcherCloses, testing::ValuesIn(kCloses), CaseName());
 
+TEST_F(SwitcherWindow, TabGoesRoundItsOwnControls)
+{
+    auto *behind = new QLineEdit(&window);
+    behind->show();
+    Switcher *switcher = open();
+    const QList<QAbstractButton *> modes = switcher->modes()->findChildren<QAbstractButton *>();
+    QList<QWidget *> visited;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
+        visited << window.focusWidget();
+    }
+    EXPECT_EQ(visited, QList<QWidget *>({modes.at(0), modes.at(1), modes.at(2), switcher->field()}));
+}
+
 TEST_F(SwitcherWindow, AClickOnTheDialogItselfKeepsItOpen)
 {
     Switcher *switcher = open();
