@@ -1,7 +1,6 @@
 #include "ui/quick_switcher/switcher.h"
 
 #include "api/detach.h"
-#include "design_system/icon.h"
 #include "design_system/looks.h"
 #include "design_system/segments.h"
 #include "design_system/theme.h"
@@ -10,6 +9,7 @@
 #include "state/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/elided_label.h"
+#include "ui/common/themed_icon.h"
 #include "ui/quick_switcher/switcher_list.h"
 #include "ui/quick_switcher/switcher_metrics.h"
 #include "ui/quick_switcher/switcher_places.h"
@@ -42,8 +42,10 @@ Switcher::Switcher(QWidget *owner, Workspace &workspace, std::function<void()> f
     m_field->setPlaceholderText(l10n.pick(u"Go to…", u"Перейти к…") + QLatin1Char(' ')
                                 + l10n.pick(u"A channel, a conversation or a friend", u"Канал, переписка или друг")
                                       .toLower());
-    m_field->addAction(TarvolinIcon::icon(QStringLiteral("search"), TarvolinTheme::paletteOf(owner).textSecondary),
-                       QLineEdit::LeadingPosition);
+    // The icon stands in the field's left padding; the text starts after it.
+    m_searchIcon = new ThemedIcon(QStringLiteral("search"), searchIcon, &TarvolinPalette::textSecondary, m_field);
+    m_searchIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_field->setTextMargins(searchIcon + searchIconGap, 0, 0, 0);
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textChanged, this, [this] {
         m_selected = 0;
@@ -227,6 +229,8 @@ bool Switcher::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
+    if (watched == m_field && event->type() == QEvent::Resize)
+        m_searchIcon->move(tokens::fieldPaddingX, (m_field->height() - searchIcon) / 2);
     if (watched != m_field || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);

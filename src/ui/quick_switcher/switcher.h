@@ -20,6 +20,7 @@ class QLineEdit;
 template <typename T>
 class Segments;
 class SwitcherList;
+class ThemedIcon;
 class Workspace;
 
 class Switcher : public QWidget
@@ -72,6 +73,7 @@ private:
     std::function<void()> m_followUp;
     QFrame *m_panel;
     QLineEdit *m_field;
+    ThemedIcon *m_searchIcon;
     QHBoxLayout *m_modeRow;
     Segments<SwitcherMode> *m_modes = nullptr;
     QStringList m_modeLabels;

@@ -12,6 +12,7 @@ inline constexpr int dialogGap = 8;
 inline constexpr int windowInset = 16;   // kept free around the dialog on small windows
 inline constexpr qreal dialogRise = 0.25;   // of the free height above it: halfway to the top
 inline constexpr int searchIcon = 20;
+inline constexpr int searchIconGap = 8;
 inline constexpr tokens::TextStyle hint{12, 1.3333, 400};
 
 // The list.
