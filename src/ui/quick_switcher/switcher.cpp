@@ -94,7 +94,8 @@ void Switcher::reload()
     m_counts = switcherCounts(m_places);
     m_favorites = m_workspace->preferences().favorites(m_workspace->account().me().id);
     showModes();
-    refresh();
+    // A change of the store leaves the list where the user has scrolled it.
+    refresh(false);
 }
 
 void Switcher::showModes()
@@ -123,7 +124,7 @@ void Switcher::showModes()
     m_modeRow->insertWidget(0, m_modes);
 }
 
-void Switcher::refresh()
+void Switcher::refresh(bool reveal)
 {
     if (!m_workspace || m_finished)
         return;
@@ -158,7 +159,7 @@ void Switcher::refresh()
     const bool searching = !m_field->text().trimmed().isEmpty();
     m_list->setEntries(std::move(entries), searching || m_mode == SwitcherMode::All ? SwitcherEmpty::NothingFound
                                                                                     : SwitcherEmpty::CaughtUp);
-    m_list->setSelected(m_rows.rows.isEmpty() ? -1 : selected());
+    m_list->setSelected(m_rows.rows.isEmpty() ? -1 : selected(), reveal);
     place();
 }
 

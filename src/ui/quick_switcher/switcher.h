@@ -61,8 +61,8 @@ protected:
 private:
     // The places from the store again, then the rows.
     void reload();
-    // The rows for the query and the mode.
-    void refresh();
+    // The rows for the query and the mode; `reveal` brings the selected one into view.
+    void refresh(bool reveal = true);
     void showModes();
     void step(int by);
     void place();

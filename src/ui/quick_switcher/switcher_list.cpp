@@ -90,16 +90,16 @@ void SwitcherList::setEntries(QList<SwitcherEntry> entries, SwitcherEmpty empty)
     }
     m_hovered = m_pressed = -1;
     m_selected = std::min(m_selected, rowCount() - 1);
+    // The scroll position stays where it was, as far as the new lines reach.
     updateRange();
-    verticalScrollBar()->setValue(0);
     updateGeometry();
     viewport()->update();
 }
 
-void SwitcherList::setSelected(int row)
+void SwitcherList::setSelected(int row, bool reveal)
 {
     m_selected = row < rowCount() ? row : -1;
-    if (m_selected >= 0) {
+    if (m_selected >= 0 && reveal) {
         const int top = m_tops.at(m_rows.at(m_selected));
         QScrollBar *bar = verticalScrollBar();
         // The label above the first row comes into view with it.

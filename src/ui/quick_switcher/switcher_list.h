@@ -38,8 +38,8 @@ public:
     // What the list says while it has no rows.
     QString emptyMessage() const;
     int rowCount() const { return int(m_rows.size()); }
-    // The row shown selected, kept in view; -1 for none.
-    void setSelected(int row);
+    // The row shown selected, brought into view when `reveal`; -1 for none.
+    void setSelected(int row, bool reveal = true);
     int selected() const { return m_selected; }
     // Where row `row` lies in the viewport.
     QRect rowRect(int row) const;

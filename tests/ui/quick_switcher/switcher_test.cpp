@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QTest>
 
@@ -171,6 +172,26 @@ TEST_F(SwitcherWindow, ArrowsWrapAroundAndEnterGoesThenTheFollowUpRuns)
     ASSERT_TRUE(waitUntil([&] { return *closed; }));
     EXPECT_EQ(placeNow(), "home 300");
     EXPECT_EQ(followUps, 1);
+}
+
+TEST_F(SwitcherWindow, TheSelectionStaysInViewAndAStoreChangeLeavesTheScrollAlone)
+{
+    window.resize(900, 300);
+    Switcher *switcher = open();
+    QScrollBar *bar = switcher->list()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    key(switcher, Qt::Key_Up);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    const QRect last = switcher->list()->rowRect(switcher->selected());
+    EXPECT_LE(last.bottom(), switcher->list()->viewport()->height());
+
+    bar->setValue(1);
+    preferences.setFavorites("1", {"999"});   // a change that shows nothing new
+    settle();
+    EXPECT_EQ(bar->value(), 1);
+    // Typing starts at the first row again, in view.
+    QTest::keyClicks(switcher->field(), "c");
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(SwitcherWindow, AClickOnARowGoesThere)
