@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -31,7 +32,7 @@ using namespace switcher_metrics;
 Switcher::Switcher(QWidget *owner, Workspace &workspace, std::function<void()> followUp)
     : QWidget(owner->window()), m_workspace(&workspace), m_followUp(std::move(followUp)), m_panel(new QFrame(this)),
       m_field(new QLineEdit(m_panel)), m_modeRow(new QHBoxLayout), m_list(new SwitcherList(m_panel)),
-      m_focusBefore(QApplication::focusWidget())
+      m_reloadSoon(new QTimer(this)), m_focusBefore(QApplication::focusWidget())
 {
     const L10n &l10n = L10n::of();
     setLook(m_panel, looks::dialog);
@@ -61,7 +62,11 @@ Switcher::Switcher(QWidget *owner, Workspace &workspace, std::function<void()> f
                                       hint, &TarvolinPalette::textMuted, m_panel));
     connect(m_list, &SwitcherList::activated, this, &Switcher::go);
 
-    connect(&workspace, &Workspace::changed, this, &Switcher::reload);
+    // Reading a large account's places takes a while: a burst of changes reads them once.
+    m_reloadSoon->setSingleShot(true);
+    m_reloadSoon->setInterval(0);
+    connect(m_reloadSoon, &QTimer::timeout, this, &Switcher::reload);
+    connect(&workspace, &Workspace::changed, m_reloadSoon, qOverload<>(&QTimer::start));
     // The store goes with its account: so does the switcher.
     connect(&workspace, &QObject::destroyed, this, &Switcher::dismiss);
     parentWidget()->installEventFilter(this);

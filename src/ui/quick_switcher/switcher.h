@@ -20,6 +20,7 @@ class QLineEdit;
 template <typename T>
 class Segments;
 class SwitcherList;
+class QTimer;
 class ThemedIcon;
 class Workspace;
 
@@ -87,5 +88,6 @@ private:
     int m_selected = 0;
     bool m_going = false;
     bool m_finished = false;
+    QTimer *m_reloadSoon;
     QPointer<QWidget> m_focusBefore;
 };
