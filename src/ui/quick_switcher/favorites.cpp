@@ -14,6 +14,7 @@
 
 namespace {
 
+constexpr int kMaxFavorites = 8;
 constexpr int kPadding = 24;
 constexpr int kGap = 12;
 constexpr int kBodyWidth = 420;

@@ -9,8 +9,6 @@
 class QWidget;
 class Workspace;
 
-inline constexpr int kMaxFavorites = 8;
-
 bool isFavorite(const Workspace &workspace, const QString &id);
 // Takes the id away when it is at hand, else adds it at the end; when all eight are taken, asks
 // which one it replaces (closing the question changes nothing).
