@@ -164,8 +164,9 @@ void Switcher::refresh(bool reveal)
     const bool searching = !m_field->text().trimmed().isEmpty();
     m_list->setEntries(std::move(entries), searching || m_mode == SwitcherMode::All ? SwitcherEmpty::NothingFound
                                                                                     : SwitcherEmpty::CaughtUp);
-    m_list->setSelected(m_rows.rows.isEmpty() ? -1 : selected(), reveal);
+    // Placed first: bringing the selection into view needs the list's new height.
     place();
+    m_list->setSelected(m_rows.rows.isEmpty() ? -1 : selected(), reveal);
 }
 
 void Switcher::step(int by)

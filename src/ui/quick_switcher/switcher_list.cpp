@@ -160,11 +160,13 @@ void SwitcherList::resizeEvent(QResizeEvent *event)
 
 int SwitcherList::rowAt(QPoint at) const
 {
-    for (int row = 0; row < rowCount(); ++row) {
-        if (rowRect(row).contains(at))
-            return row;
-    }
-    return -1;
+    if (!viewport()->rect().contains(at) || m_entries.isEmpty())
+        return -1;
+    const int y = at.y() + verticalScrollBar()->value();
+    const int entry = int(std::upper_bound(m_tops.cbegin(), m_tops.cend(), y) - m_tops.cbegin()) - 1;
+    if (entry < 0 || m_entries.at(entry).kind != SwitcherEntry::Kind::Row || y >= m_tops.at(entry) + rowHeight)
+        return -1;
+    return int(std::lower_bound(m_rows.cbegin(), m_rows.cend(), entry) - m_rows.cbegin());
 }
 
 bool SwitcherList::viewportEvent(QEvent *event)

@@ -194,14 +194,19 @@ TEST_F(SwitcherWindow, TheSelectionStaysInViewAndAStoreChangeLeavesTheScrollAlon
     EXPECT_EQ(bar->value(), 0);
 }
 
-TEST_F(SwitcherWindow, AClickOnARowGoesThere)
+TEST_F(SwitcherWindow, AClickOnARowGoesThereAndOneOnASectionLabelDoesNothing)
 {
+    preferences.setFavorites("1", {"300"});
     Switcher *switcher = open();
-    QTest::keyClicks(switcher->field(), "raid");
-    const QRect row = switcher->list()->rowRect(0);
-    QTest::mouseClick(switcher->list()->viewport(), Qt::LeftButton, {}, row.center());
+    QWidget *viewport = switcher->list()->viewport();
+    // At hand: Two; everything else: c102 first.
+    const QRect two = switcher->list()->rowRect(0);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(two.center().x(), two.top() - 4));
+    EXPECT_FALSE(switcher->isFinished());
+    const QRect second = switcher->list()->rowRect(1);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, second.center());
     ASSERT_TRUE(waitUntil([&] { return *closed; }));
-    EXPECT_EQ(placeNow(), "home 301");
+    EXPECT_EQ(placeNow(), "10 102");
     EXPECT_EQ(followUps, 1);
 }
 
