@@ -1,0 +1,193 @@
+#include "ui/members/members_panel.h"
+
+#include "design_system/icon.h"
+#include "design_system/theme.h"
+#include "l10n/active_language.h"
+#include "l10n/l10n.h"
+#include "state/workspace.h"
+#include "ui/common/panel_header.h"
+#include "ui/common/picture_cache.h"
+#include "ui/common/theme_change.h"
+#include "ui/common/views_metrics.h"
+#include "ui/members/members_metrics.h"
+#include "ui/skeletons/people_skeleton.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace members_metrics;
+
+namespace {
+int lineOf(const tokens::TextStyle &style)
+{
+    return int(std::ceil(style.size * style.lineHeight));
+}
+
+void drawText(QPainter &p, const QRect &box, const QString &text, const tokens::TextStyle &style, const QColor &colour)
+{
+    const QFont font = TarvolinTheme::font(style);
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
+}
+}  // namespace
+
+MemberListView::MemberListView(QWidget *parent) : PaintedRows(parent), m_pictures(PictureCache::of())
+{
+    setBottomInset(bottomInset);
+    connect(&m_pictures, &PictureCache::settled, viewport(), [this] { viewport()->update(); });
+}
+
+void MemberListView::setRows(QList<MemberRow> rows)
+{
+    m_rows = std::move(rows);
+    rowsChanged();
+}
+
+int MemberListView::rowHeight(int row) const
+{
+    return m_rows[row].kind == MemberRow::Kind::Label ? labelHeight : rowHeightPx;
+}
+
+QRect MemberListView::ownerRect(const QRect &rect) const
+{
+    return {rect.right() + 1 - paddingX - ownerIcon, rect.top() + (rect.height() - ownerIcon) / 2, ownerIcon, ownerIcon};
+}
+
+void MemberListView::paintRow(QPainter &p, int index, const QRect &rect)
+{
+    const MemberRow &row = m_rows[index];
+    const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (row.kind == MemberRow::Kind::Label) {
+        const QRect line(rect.left() + paddingX, rect.bottom() + 1 - lineOf(views_metrics::groupLabel) - labelBelow,
+                         rect.width() - 2 * paddingX, lineOf(views_metrics::groupLabel));
+        drawText(p, line, row.text, views_metrics::groupLabel, palette.textMuted);
+        p.restore();
+        return;
+    }
+    const bool focused = index == currentRow() && hasFocus();
+    if (index == hoveredRow() || focused) {
+        p.setPen(focused ? QPen(palette.focus, tokens::thinLine) : Qt::NoPen);
+        p.setBrush(palette.hover);
+        p.drawRoundedRect(QRectF(rect.adjusted(hoverInset, 0, -hoverInset, 0)).adjusted(0.5, 0.5, -0.5, -0.5),
+                          views_metrics::navRowRadius, views_metrics::navRowRadius);
+    }
+    if (row.offline)
+        p.setOpacity(offlineOpacity);
+    const QRect inner = rect.adjusted(paddingX, paddingY, -paddingX, -paddingY);
+    Avatar::paint(&p, QPointF(inner.left(), inner.top() + (inner.height() - row.avatar.size) / 2), row.avatar, palette,
+                  m_pictures);
+    int right = inner.right();
+    if (row.owner) {
+        const QRect owner = ownerRect(rect);
+        p.drawPixmap(owner.topLeft(), TarvolinIcon::pixmap(QStringLiteral("owner"), ownerIcon, palette.amberText,
+                                                          devicePixelRatioF()));
+        right = owner.left() - textGap;
+    }
+    const int left = inner.left() + int(row.avatar.size) + avatarGap;
+    const bool twoLines = !row.offline && (!row.voiceChannel.isEmpty() || !row.line.isEmpty());
+    const int nameHeight = lineOf(nameText);
+    const int total = nameHeight + (twoLines ? lineOf(lineText) : 0);
+    const int top = inner.top() + (inner.height() - total) / 2;
+    const QColor name = row.colour ? QColor::fromRgb(QRgb(*row.colour & 0xffffff)) : palette.text;
+    drawText(p, QRect(left, top, right - left + 1, nameHeight), row.text, nameText, name);
+    if (twoLines) {
+        QRect second(left, top + nameHeight, right - left + 1, lineOf(lineText));
+        if (!row.voiceChannel.isEmpty()) {
+            p.drawPixmap(QPoint(second.left(), second.top() + (second.height() - voiceIcon) / 2),
+                         TarvolinIcon::pixmap(QStringLiteral("volume"), voiceIcon, palette.successText,
+                                              devicePixelRatioF()));
+            second.setLeft(second.left() + voiceIcon + voiceGap);
+            drawText(p, second, L10n::of().pick(u"In voice · %1", u"В голосе · %1").arg(row.voiceChannel), lineText,
+                     palette.textSecondary);
+        } else {
+            drawText(p, second, row.line, lineText, palette.textSecondary);
+        }
+    }
+    p.restore();
+}
+
+QString MemberListView::toolTipAt(int index, QPoint point) const
+{
+    const MemberRow &row = m_rows[index];
+    if (row.owner && ownerRect(rowRect(index)).contains(point))
+        return L10n::of().pick(u"Server owner", u"Владелец сервера");
+    return {};
+}
+
+MembersPanel::MembersPanel(Workspace &store, const SidebarSeams &seams, QWidget *parent)
+    : QWidget(parent), m_store(store), m_seams(seams)
+{
+    setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new PanelHeader(L10n::of().pick(u"Members", u"Участники"), nullptr, {}, this));
+    connect(&m_store, &Workspace::changed, this, &MembersPanel::refresh);
+    connect(&m_store.servers(), &Servers::membersChanged, this, &MembersPanel::refresh);
+    connect(&m_store.people(), &People::presencesChanged, this, &MembersPanel::refresh);
+    connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, this, &MembersPanel::refresh);
+    changeEvent(nullptr);
+    refresh();
+}
+
+void MembersPanel::changeEvent(QEvent *event)
+{
+    if (event)
+        QWidget::changeEvent(event);
+    if (!event || isThemeChange(event)) {
+        QPalette fill = palette();
+        fill.setColor(QPalette::Window, TarvolinTheme::paletteOf(this).surface);
+        setPalette(fill);
+    }
+}
+
+void MembersPanel::refresh()
+{
+    if (m_store.isDisposed())
+        return;
+    std::optional<QList<MemberRow>> rows = member_rows::build(m_store);
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    if (!rows) {
+        if (m_view) {
+            m_view->hide();
+            m_view->deleteLater();
+        }
+        if (!m_placeholder) {
+            auto *scroll = new QScrollArea(this);
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            auto *skeleton = new PeopleSkeleton(skeletonRows, true);
+            skeleton->setContentsMargins(skeletonInset, skeletonInset, skeletonInset, skeletonInset);
+            scroll->setWidget(skeleton);
+            m_placeholder = scroll;
+            column->addWidget(m_placeholder, 1);
+        }
+        return;
+    }
+    if (m_placeholder) {
+        m_placeholder->hide();
+        m_placeholder->deleteLater();
+    }
+    if (!m_view) {
+        m_view = new MemberListView(this);
+        connect(m_view, &PaintedRows::activated, this, [this](int index) {
+            runSeam(m_seams.openProfile, m_view.data(), m_view->rows().value(index).accountId);
+        });
+        connect(m_view, &PaintedRows::menuAsked, this, [this](int index, QPoint position) {
+            const std::optional<QString> &guildId = m_store.place().guildId();
+            const Member *member =
+                guildId ? m_store.servers().member(*guildId, m_view->rows().value(index).accountId) : nullptr;
+            if (member)
+                runSeam(m_seams.memberMenu, m_view.data(), position, *guildId, *member);
+        });
+        column->addWidget(m_view, 1);
+    }
+    m_view->setRows(std::move(*rows));
+}
