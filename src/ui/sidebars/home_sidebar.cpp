@@ -28,7 +28,10 @@ HomeSidebar::HomeSidebar(Workspace &store, VoiceEngine *voice, std::function<voi
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new PanelHeader(m_field, nullptr, {}, this));
+    // The field keeps the header's gap at its end too.
+    auto *end = new QWidget;
+    end->setFixedWidth(sidebar_metrics::gap);
+    column->addWidget(new PanelHeader(m_field, nullptr, {end}, this));
     column->addWidget(m_list, 1);
     m_list->setBottomInset(sidebar_metrics::bottomSpace);
     connect(m_field, &QAbstractButton::clicked, this, [this] { runSeam(m_seams.openSwitcher, this); });
