@@ -53,6 +53,31 @@ void sortByName(QList<Member> &members)
     members = std::move(sorted);
 }
 
+namespace {
+
+// Each account's voice channel as Calls::voiceChannelOf names it (the first voice state among
+// the servers in rail order, then the calls), found in one pass rather than once per member.
+QHash<QString, QString> voiceChannels(const Workspace &store)
+{
+    QHash<QString, QString> channels;
+    const auto take = [&](const QList<VoiceState> &states) {
+        for (const VoiceState &state : states) {
+            if (!state.channelId || channels.contains(state.accountId))
+                continue;
+            if (const std::optional<Channel> channel = store.channelById(*state.channelId))
+                channels.insert(state.accountId, channel->name);
+        }
+    };
+    for (const QString &guildId : store.servers().guildOrder()) {
+        if (const GuildView *view = store.servers().guildView(guildId))
+            take(view->voiceStates);
+    }
+    take(store.calls().calls());
+    return channels;
+}
+
+}  // namespace
+
 std::optional<QList<MemberRow>> build(const Workspace &store)
 {
     std::optional<QList<Member>> visible = visibleMembers(store);
@@ -69,6 +94,7 @@ std::optional<QList<MemberRow>> build(const Workspace &store)
     const L10n &l10n = L10n::of();
     const GuildView *view = store.place().guild();
     const QString guildId = store.place().guildId().value_or(QString());
+    const QHash<QString, QString> inVoice = voiceChannels(store);
     QList<MemberRow> rows;
     rows.reserve(online.size() + offline.size() + 2);
     const auto add = [&](const QList<Member> &group, bool isOfflineGroup, QStringView english, QStringView russian) {
@@ -90,10 +116,9 @@ std::optional<QList<MemberRow>> build(const Workspace &store)
             row.colour = store.servers().roleColor(guildId, member.accountId);
             if (!isOfflineGroup) {
                 row.avatar.status = wireName(people.statusOf(member.accountId));
-                if (const std::optional<Channel> voice = store.calls().voiceChannelOf(member.accountId))
-                    row.voiceChannel = voice->name;
-                else if (const auto presence = people.presences().constFind(member.accountId);
-                         presence != people.presences().cend())
+                row.voiceChannel = inVoice.value(member.accountId);
+                const auto presence = people.presences().constFind(member.accountId);
+                if (row.voiceChannel.isEmpty() && presence != people.presences().cend())
                     row.line = presenceLine(l10n, *presence).value_or(QString());
             }
             rows.append(row);
