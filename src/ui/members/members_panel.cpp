@@ -128,11 +128,18 @@ MembersPanel::MembersPanel(Workspace &store, const SidebarSeams &seams, QWidget 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new PanelHeader(L10n::of().pick(u"Members", u"Участники"), nullptr, {}, this));
+    m_header = new PanelHeader(L10n::of().pick(u"Members", u"Участники"), nullptr, {}, this);
+    column->addWidget(m_header);
     connect(&m_store, &Workspace::changed, this, &MembersPanel::refresh);
     connect(&m_store.servers(), &Servers::membersChanged, this, &MembersPanel::refresh);
     connect(&m_store.people(), &People::presencesChanged, this, &MembersPanel::refresh);
-    connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, this, &MembersPanel::refresh);
+    connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, this, [this] {
+        auto *header = new PanelHeader(L10n::of().pick(u"Members", u"Участники"), nullptr, {}, this);
+        delete layout()->replaceWidget(m_header, header);
+        m_header->deleteLater();
+        m_header = header;
+        refresh();
+    });
     changeEvent(nullptr);
     refresh();
 }
@@ -178,7 +185,9 @@ void MembersPanel::refresh()
     if (!m_view) {
         m_view = new MemberListView(this);
         connect(m_view, &PaintedRows::activated, this, [this](int index) {
-            runSeam(m_seams.openProfile, m_view.data(), m_view->rows().value(index).accountId);
+            const QRect row = m_view->rowRect(index);
+            const QRect anchor(m_view->viewport()->mapToGlobal(row.topLeft()), row.size());
+            runSeam(m_seams.openProfile, m_view.data(), anchor, m_view->rows().value(index).accountId);
         });
         connect(m_view, &PaintedRows::menuAsked, this, [this](int index, QPoint position) {
             const std::optional<QString> &guildId = m_store.place().guildId();

@@ -58,6 +58,7 @@ private:
 
     Workspace &m_store;
     const SidebarSeams &m_seams;
+    QWidget *m_header;
     QPointer<QWidget> m_placeholder;
     QPointer<MemberListView> m_view;
 };

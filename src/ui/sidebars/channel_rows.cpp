@@ -161,6 +161,7 @@ QList<SidebarRow> voiceRows(const Workspace &store, const VoiceEngine *voice, co
         row.height = personHeight;
         row.indent = personIndent;
         row.look.label = store.people().nameOf(state.accountId);
+        row.tooltip = row.look.label;
         row.hasAvatar = true;
         row.avatar.name = row.look.label;
         row.avatar.size = personAvatar;

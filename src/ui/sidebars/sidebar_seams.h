@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -38,7 +39,8 @@ struct SidebarSeams
     // `position` is global.
     std::function<void(QWidget *context, QPoint position, const QString &guildId, const Member &member)>
         memberMenu;
-    std::function<void(QWidget *context, const QString &accountId)> openProfile;
+    // The profile card anchored at `anchor` (global) beside the context.
+    std::function<void(QWidget *context, QRect anchor, const QString &accountId)> openProfile;
     std::function<void(QWidget *context)> openSwitcher;
     std::function<void(QWidget *context)> openNewGroup;
     // The volume control of a person in my voice room.

@@ -2,6 +2,7 @@
 
 #include "design_system/icon.h"
 #include "design_system/theme.h"
+#include "l10n/active_language.h"
 #include "l10n/l10n.h"
 #include "ui/common/text_width.h"
 #include "ui/sidebars/sidebar_metrics.h"
@@ -17,13 +18,20 @@ const QString kKeys = QStringLiteral("Ctrl+K");
 
 SwitchField::SwitchField(QWidget *parent) : QAbstractButton(parent)
 {
-    setText(L10n::of().pick(u"Find a conversation", u"Найти беседу"));
-    setToolTip(L10n::of().pick(u"Quick switch (Ctrl+K)", u"Быстрый переход (Ctrl+K)"));
-    setAccessibleName(text());
+    retranslate();
+    connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, this, &SwitchField::retranslate);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void SwitchField::retranslate()
+{
+    setText(L10n::of().pick(u"Find a conversation", u"Найти беседу"));
+    setToolTip(L10n::of().pick(u"Quick switch (Ctrl+K)", u"Быстрый переход (Ctrl+K)"));
+    setAccessibleName(text());
+    update();
 }
 
 QSize SwitchField::sizeHint() const

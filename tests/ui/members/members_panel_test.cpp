@@ -150,7 +150,7 @@ TEST_F(MembersPanelTest, ShowsThePlaceholderUntilTheMembersHaveLoaded)
 
     // Tapping a member opens their profile through its seam.
     QString profile;
-    seams.openProfile = [&](QWidget *, const QString &accountId) { profile = accountId; };
+    seams.openProfile = [&](QWidget *, QRect, const QString &accountId) { profile = accountId; };
     panel.resize(240, 600);
     panel.show();
     PaintedRows &view = *panel.view();
