@@ -113,6 +113,23 @@ void MemberListView::paintRow(QPainter &p, int index, const QRect &rect)
     p.restore();
 }
 
+PaintedRows::RowAccess MemberListView::accessOf(int index) const
+{
+    const MemberRow &row = m_rows[index];
+    RowAccess access;
+    access.name = row.text;
+    access.button = row.kind == MemberRow::Kind::Member;
+    QStringList details;
+    if (row.owner)
+        details << L10n::of().pick(u"Server owner", u"Владелец сервера");
+    if (!row.voiceChannel.isEmpty())
+        details << L10n::of().pick(u"In voice · %1", u"В голосе · %1").arg(row.voiceChannel);
+    else if (!row.line.isEmpty())
+        details << row.line;
+    access.value = details.join(u", ");
+    return access;
+}
+
 QString MemberListView::toolTipAt(int index, QPoint point) const
 {
     const MemberRow &row = m_rows[index];

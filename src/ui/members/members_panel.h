@@ -24,6 +24,7 @@ public:
 
     void setRows(QList<MemberRow> rows);
     const QList<MemberRow> &rows() const { return m_rows; }
+    RowAccess accessOf(int row) const override;
 
 protected:
     int rowCount() const override { return int(m_rows.size()); }

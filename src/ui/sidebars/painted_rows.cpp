@@ -1,6 +1,9 @@
 #include "ui/sidebars/painted_rows.h"
 
 #include "ui/common/theme_change.h"
+#include "ui/sidebars/painted_rows_accessible.h"
+
+#include <QAccessible>
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -19,6 +22,11 @@ PaintedRows::PaintedRows(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(20);
+    static const bool accessible = [] {
+        QAccessible::installFactory(paintedRowsAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
 }
 
 QSize PaintedRows::sizeHint() const
@@ -79,8 +87,14 @@ int PaintedRows::rowAt(QPoint point) const
 void PaintedRows::setCurrentRow(int row)
 {
     m_current = row >= 0 && row < rowCount() && isActionable(row) ? row : -1;
-    if (m_current >= 0)
+    if (m_current >= 0) {
         scrollTo(m_current);
+        if (QAccessible::isActive()) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(m_current);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
     viewport()->update();
 }
 

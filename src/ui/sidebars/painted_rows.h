@@ -6,12 +6,25 @@
 
 #include <QAbstractScrollArea>
 #include <QList>
+#include <QString>
 
 class PaintedRows : public QAbstractScrollArea
 {
     Q_OBJECT
 
 public:
+    // What screen readers are told of one row.
+    struct RowAccess
+    {
+        QString name;
+        QString value;   // a count's label, for one
+        bool button = true;   // false: plain text
+        bool selected = false;
+        bool expandable = false;
+        bool expanded = false;
+        bool checked = false;   // read as ticked
+    };
+
     explicit PaintedRows(QWidget *parent = nullptr);
 
     int hoveredRow() const { return m_hovered; }
@@ -25,6 +38,8 @@ public:
     // Space kept free under the last row.
     void setBottomInset(int inset);
     QSize sizeHint() const override;
+    int rows() const { return rowCount(); }
+    virtual RowAccess accessOf(int row) const = 0;
 
 Q_SIGNALS:
     // A tap or Enter on the row.

@@ -2,6 +2,7 @@
 
 #include "design_system/palette.h"
 #include "design_system/theme.h"
+#include "l10n/l10n.h"
 #include "ui/common/picture_cache.h"
 #include "ui/common/text_width.h"
 #include "ui/sidebars/row_painter.h"
@@ -261,4 +262,34 @@ bool SidebarList::drop(int personRow, const QString &channelId)
         return false;
     Q_EMIT dropped(person, channelId);
     return true;
+}
+
+PaintedRows::RowAccess SidebarList::accessOf(int index) const
+{
+    const SidebarRow &row = m_rows[index];
+    RowAccess access;
+    access.name = row.look.label;
+    access.button = row.isActionable() || isLabelAction(index);
+    access.selected = row.look.selected;
+    if (row.kind == Kind::Category || row.kind == Kind::GameHeader) {
+        access.expandable = true;
+        access.expanded = !row.folded;
+    }
+    if (row.mentions > 0)
+        access.value = row.mentionsLabel.isEmpty() ? QString::number(row.mentions) : row.mentionsLabel;
+    else if (!row.count.isEmpty())
+        access.value = row.count;
+    else if (row.kind == Kind::Conversation && !row.tooltip.isEmpty())
+        access.value = row.tooltip;
+    if (row.kind == Kind::Person) {
+        QStringList marks;
+        if (row.micOff)
+            marks << L10n::of().pick(u"Microphone off", u"Микрофон выключен");
+        if (row.live)
+            marks << L10n::of().pick(u"Sharing their screen", u"Показывает экран");
+        if (!row.played.isEmpty())
+            marks << row.played;
+        access.value = marks.join(u", ");
+    }
+    return access;
 }

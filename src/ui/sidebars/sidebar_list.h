@@ -34,6 +34,7 @@ public:
     const QString &dropBlock() const { return m_dropBlock; }
     // Drops the person's row on the channel's block, as a finished drag does.
     bool drop(int personRow, const QString &channelId);
+    RowAccess accessOf(int row) const override;
 
 Q_SIGNALS:
     void actionChosen(int row, RowAction action);

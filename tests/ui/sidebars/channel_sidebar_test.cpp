@@ -9,6 +9,7 @@
 
 #include "support/named_cases.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QTest>
 
@@ -213,6 +214,24 @@ TEST_F(ChannelSidebarTest, ArrowsMoveEnterOpensAndTheMenuFollowsTheRights)
     EXPECT_EQ(labelsOf(sidebar->contextMenuOf(rowOf(SidebarRow::Kind::Text, "502"))),
               (QStringList{"Keep at hand", "Notifications"}));
     EXPECT_TRUE(sidebar->contextMenuOf(rowOf(SidebarRow::Kind::Category, "501")).isEmpty());
+}
+
+TEST_F(ChannelSidebarTest, ScreenReadersHearRowsAsButtonsWithTheirState)
+{
+    show();
+    store->servers().setHidesMuted("50", true);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(sidebar->list());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->childCount(), int(sidebar->list()->rows().size()));
+    QAccessibleInterface *category = list->child(rowOf(SidebarRow::Kind::Category, "501"));
+    EXPECT_EQ(category->role(), QAccessible::Button);
+    EXPECT_EQ(category->text(QAccessible::Name), u"Chat");
+    EXPECT_TRUE(category->state().expanded);
+    store->servers().fold("501");
+    EXPECT_TRUE(list->child(rowOf(SidebarRow::Kind::Category, "501"))->state().collapsed);
+    EXPECT_TRUE(list->child(rowOf(SidebarRow::Kind::Text, "502"))->state().selected);
+    EXPECT_EQ(list->child(rowOf(SidebarRow::Kind::Person, "2"))->text(QAccessible::Value), u"Microphone off");
+    EXPECT_EQ(list->child(rowOf(SidebarRow::Kind::Footer, "50"))->text(QAccessible::Name), u"Show hidden (2)");
 }
 
 TEST_F(ChannelSidebarTest, DeletingAChannelAsksFirstAndSendsOnlyWhenConfirmed)
