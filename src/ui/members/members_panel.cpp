@@ -147,9 +147,20 @@ MembersPanel::MembersPanel(Workspace &store, const SidebarSeams &seams, QWidget 
     column->setSpacing(0);
     m_header = new PanelHeader(L10n::of().pick(u"Members", u"Участники"), nullptr, {}, this);
     column->addWidget(m_header);
-    connect(&m_store, &Workspace::changed, this, &MembersPanel::refresh);
+    // Most changes of the store (messages, typing, reads) leave the list as it is: it is built
+    // again only when what it shows may have changed.
+    connect(&m_store, &Workspace::changed, this, [this] {
+        if (inputsNow() != m_inputs)
+            refresh();
+    });
     connect(&m_store.servers(), &Servers::membersChanged, this, &MembersPanel::refresh);
-    connect(&m_store.people(), &People::presencesChanged, this, &MembersPanel::refresh);
+    connect(&m_store.people(), &People::presencesChanged, this, [this](const QSet<QString> &accountIds) {
+        const std::optional<QString> &guildId = m_store.place().guildId();
+        if (guildId && std::any_of(accountIds.begin(), accountIds.end(), [&](const QString &id) {
+                return m_store.servers().member(*guildId, id) != nullptr;
+            }))
+            refresh();
+    });
     connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, this, [this] {
         auto *header = new PanelHeader(L10n::of().pick(u"Members", u"Участники"), nullptr, {}, this);
         delete layout()->replaceWidget(m_header, header);
@@ -172,10 +183,38 @@ void MembersPanel::changeEvent(QEvent *event)
     }
 }
 
+QString MembersPanel::inputsNow() const
+{
+    // The place, the server's owner, roles and channels, and everyone's voice channel.
+    const Place &place = m_store.place();
+    QString key = place.guildId().value_or(QString()) + u'/' + place.channelId().value_or(QString());
+    size_t server = 0;
+    if (const GuildView *view = place.guild()) {
+        server = qHash(view->guild.ownerId);
+        for (const Role &role : view->roles)
+            server = qHashMulti(server, role.id, role.position, role.color.value_or(-1), role.everyone);
+    }
+    if (const std::optional<Channel> channel = place.channel())
+        server = qHashMulti(server, channel->isPrivate, channel->see.join(u','));
+    key += u'/' + QString::number(server);
+    size_t voice = 0;
+    const auto mix = [&](const QList<VoiceState> &states) {
+        for (const VoiceState &state : states)
+            voice = qHashMulti(voice, state.accountId, state.channelId.value_or(QString()));
+    };
+    for (const QString &guildId : m_store.servers().guildOrder()) {
+        if (const GuildView *view = m_store.servers().guildView(guildId))
+            mix(view->voiceStates);
+    }
+    mix(m_store.calls().calls());
+    return key + u'/' + QString::number(voice);
+}
+
 void MembersPanel::refresh()
 {
     if (m_store.isDisposed())
         return;
+    m_inputs = inputsNow();
     std::optional<QList<MemberRow>> rows = member_rows::build(m_store);
     auto *column = static_cast<QVBoxLayout *>(layout());
     if (!rows) {

@@ -56,10 +56,13 @@ protected:
 
 private:
     void refresh();
+    // What the rows are built from, apart from the member list and the presences.
+    QString inputsNow() const;
 
     Workspace &m_store;
     const SidebarSeams &m_seams;
     QWidget *m_header;
     QPointer<QWidget> m_placeholder;
     QPointer<MemberListView> m_view;
+    QString m_inputs;
 };
