@@ -148,6 +148,10 @@ TEST_F(MembersPanelTest, ShowsThePlaceholderUntilTheMembersHaveLoaded)
     dispatch("PRESENCE_UPDATE", R"({"account_id":"4","status":"online"})");
     EXPECT_EQ(shapeOf(panel.view()->rows()), u"Online — 6|alice,Bob,Zed,анна,Борис,Ёлка|Offline — 2|Me,Яна");
 
+    // Someone joining voice gets the voice line in place of their status line.
+    dispatch("VOICE_STATE_UPDATE", R"({"guild_id":"70","account_id":"2","channel_id":"703"})");
+    EXPECT_EQ(panel.view()->rows().value(1).voiceChannel, u"Den");
+
     // Tapping a member opens their profile through its seam.
     QString profile;
     seams.openProfile = [&](QWidget *, QRect, const QString &accountId) { profile = accountId; };
