@@ -6,6 +6,7 @@
 #include "snapshot_screen.h"
 #include "snapshot_shell.h"
 
+#include "api/json_value.h"
 #include "state/voice_engine.h"
 #include "ui/shell/shell_body.h"
 #include "ui/shell/shell_drawer.h"
@@ -91,6 +92,9 @@ const SnapshotScreen hidden("sidebars-hidden", [](SnapshotScene &) {
 // deafened and streaming people, limits and a channel with people in it under a folded category.
 const SnapshotScreen voice("sidebars-voice", [](SnapshotScene &) {
     auto screen = serverScreen();
+    // Someone in the lobby plays a soundboard sound.
+    screen->shell().workspace().calls().soundPlayed(
+        JsonValue::parse(R"({"account_id":"118","sound_id":"1","name":"Airhorn","end_ms":5000})"));
     scrollSidebar(*screen, QStringLiteral("2071"));
     return screen;
 });
