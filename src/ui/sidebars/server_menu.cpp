@@ -18,6 +18,7 @@ using namespace sidebar_metrics;
 
 namespace {
 constexpr int kChevron = 16;
+constexpr QRgb kCoverShadow = 0x80000000;
 }
 
 ServerMenu::ServerMenu(Workspace &store, const SidebarSeams &seams, QString guildId, bool onCover,
@@ -146,8 +147,14 @@ void ServerMenu::paintEvent(QPaintEvent *)
     const QFont font = TarvolinTheme::font(views_metrics::panelTitle);
     p.setFont(font);
     p.setPen(colour);
-    const QString name = view ? view->guild.name : QString();
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(name, Qt::ElideRight, text.width()));
+    const QString name = QFontMetrics(font).elidedText(view ? view->guild.name : QString(), Qt::ElideRight, text.width());
+    if (m_onCover) {
+        // A soft shadow keeps the name readable over any picture.
+        p.setPen(QColor::fromRgba(kCoverShadow));
+        p.drawText(text.translated(0, 1), Qt::AlignLeft | Qt::AlignVCenter, name);
+        p.setPen(colour);
+    }
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, name);
     const QPoint at(text.right() + 1, (height() - kChevron) / 2);
     p.drawPixmap(at, TarvolinIcon::pixmap(QStringLiteral("chevron"), kChevron,
                                           m_onCover ? palette.white : palette.textSecondary, devicePixelRatioF()));

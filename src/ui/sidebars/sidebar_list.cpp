@@ -243,24 +243,27 @@ void SidebarList::dragLeaveEvent(QDragLeaveEvent *event)
 
 void SidebarList::dropEvent(QDropEvent *event)
 {
-    const QString block = acceptingBlock(event->position().toPoint());
+    const int row = rowAt(event->position().toPoint());
     setDropBlock({});
-    if (block.isEmpty() || !m_dragged) {
+    if (row >= 0 && m_dragged && land(*m_dragged, m_rows[row].block))
+        event->acceptProposedAction();
+    else
         event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    Q_EMIT dropped(*m_dragged, block);
 }
 
 bool SidebarList::drop(int personRow, const QString &channelId)
 {
-    if (personRow < 0 || personRow >= m_rows.size() || !m_rows[personRow].draggable)
+    return personRow >= 0 && personRow < m_rows.size() && m_rows[personRow].draggable
+           && land(m_rows[personRow], channelId);
+}
+
+bool SidebarList::land(const SidebarRow &person, const QString &channelId)
+{
+    if (channelId.isEmpty() || !m_dropRule || !m_dropRule(person, channelId))
         return false;
-    const SidebarRow person = m_rows[personRow];
-    if (!m_dropRule || !m_dropRule(person, channelId))
-        return false;
-    Q_EMIT dropped(person, channelId);
+    // A copy: the rows may be replaced by what the drop leads to.
+    const SidebarRow taken = person;
+    Q_EMIT dropped(taken, channelId);
     return true;
 }
 

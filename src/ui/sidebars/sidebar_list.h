@@ -65,6 +65,8 @@ private:
     // The block under the point that takes the dragged row, else empty.
     QString acceptingBlock(QPoint point) const;
     void setDropBlock(const QString &block);
+    // Hands the person to the channel when the rule takes them there.
+    bool land(const SidebarRow &person, const QString &channelId);
 
     QList<SidebarRow> m_rows;
     DropRule m_dropRule;
