@@ -5,6 +5,7 @@
 
 #include "ui/sidebars/channel_rows.h"
 #include "ui/sidebars/channel_sidebar.h"
+#include "ui/sidebars/cover_header.h"
 #include "ui/sidebars/server_menu.h"
 
 #include "support/named_cases.h"
@@ -289,6 +290,21 @@ TEST_F(ChannelSidebarTest, LeavingCancelledChangesNothing)
             ticked = ticked || (entry.label == u"Hide muted channels" && entry.detail.has_value());
     }
     EXPECT_TRUE(ticked);
+}
+
+TEST_F(ChannelSidebarTest, TheHeaderReadsServersAtHomeAndSitsOnTheCoverWhenThereIsOne)
+{
+    ready(R"({"guild":{"id":"61","name":"Covered","owner_id":"9","cover_url":"https://cdn.example/c.png"},)"
+          R"("member_count":1,"permissions":[],"channels":[{"id":"610","name":"a","kind":"text","position":0}]})");
+    store->place().openHome();
+    ChannelSidebar column(*store, nullptr, {}, seams);
+    EXPECT_EQ(column.headerTitle(), u"Servers");
+    EXPECT_EQ(column.list(), nullptr);
+    EXPECT_EQ(column.serverMenu(), nullptr);
+    store->place().openGuild("61");
+    EXPECT_EQ(column.headerTitle(), u"Covered");
+    ASSERT_NE(column.findChild<CoverHeader *>(), nullptr);
+    EXPECT_EQ(column.serverMenu()->parentWidget(), column.findChild<CoverHeader *>());
 }
 
 TEST_F(ChannelSidebarTest, AServerWithoutChannelsOffersToCreateOneOnlyToManagers)
