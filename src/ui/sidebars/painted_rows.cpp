@@ -197,17 +197,20 @@ QString PaintedRows::toolTipAt(int, QPoint) const
 
 void PaintedRows::contextMenuEvent(QContextMenuEvent *event)
 {
-    int row = -1;
-    QPoint position = event->globalPos();
-    if (event->reason() == QContextMenuEvent::Mouse) {
-        row = rowAt(viewport()->mapFromGlobal(event->globalPos()));
-    } else {
-        // The menu key opens the keyboard row's menu beside the row.
-        row = m_current;
-        position = viewport()->mapToGlobal(rowRect(row).center());
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        askKeyboardMenu();
+        return;
     }
+    const int row = rowAt(viewport()->mapFromGlobal(event->globalPos()));
     if (row >= 0 && isActionable(row))
-        Q_EMIT menuAsked(row, position);
+        Q_EMIT menuAsked(row, event->globalPos());
+}
+
+void PaintedRows::askKeyboardMenu()
+{
+    // The keyboard row's menu opens beside the row.
+    if (m_current >= 0 && isActionable(m_current))
+        Q_EMIT menuAsked(m_current, viewport()->mapToGlobal(rowRect(m_current).center()));
 }
 
 void PaintedRows::step(int direction)
@@ -243,6 +246,16 @@ void PaintedRows::keyPressEvent(QKeyEvent *event)
         m_current = rowCount();
         step(-1);
         return;
+    // Taken here, so that the window makes no second menu of the same key.
+    case Qt::Key_Menu:
+        askKeyboardMenu();
+        return;
+    case Qt::Key_F10:
+        if (event->modifiers() == Qt::ShiftModifier) {
+            askKeyboardMenu();
+            return;
+        }
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
@@ -250,8 +263,9 @@ void PaintedRows::keyPressEvent(QKeyEvent *event)
             Q_EMIT activated(m_current);
         return;
     default:
-        QAbstractScrollArea::keyPressEvent(event);
+        break;
     }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 bool PaintedRows::viewportEvent(QEvent *event)

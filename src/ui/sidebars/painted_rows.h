@@ -77,6 +77,7 @@ protected:
 
 private:
     void setHovered(int row);
+    void askKeyboardMenu();
     void step(int direction);
     void updateScrollBar();
     void scrollTo(int row);

@@ -12,6 +12,8 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -209,6 +211,17 @@ TEST_F(ChannelSidebarTest, ArrowsMoveEnterOpensAndTheMenuFollowsTheRights)
     list.setCurrentRow(rowOf(SidebarRow::Kind::Category, "506"));
     QTest::keyClick(&list, Qt::Key_Space);
     EXPECT_TRUE(store->servers().folded().contains("506"));
+
+    // The menu key asks for the keyboard row's menu.
+    QSignalSpy menus(&list, &PaintedRows::menuAsked);
+    list.setCurrentRow(rowOf(SidebarRow::Kind::Text, "502"));
+    QTest::keyClick(&list, Qt::Key_Menu);
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus.first().first().toInt(), rowOf(SidebarRow::Kind::Text, "502"));
+    for (QWidget *menu : QApplication::topLevelWidgets()) {
+        if (menu->isVisible() && menu->windowType() == Qt::Popup)
+            menu->close();
+    }
 
     // A member without rights: a text channel offers the places at hand and notifications only,
     // a category offers nothing.
