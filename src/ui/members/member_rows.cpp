@@ -19,36 +19,33 @@ QString nameOf(const Member &member)
     return member.nick.value_or(member.displayName);
 }
 
-std::optional<QList<Member>> visibleMembers(const Workspace &store)
+namespace {
+
+// The positions of the names sorted by their lower-cased text, equal names keeping their order.
+QList<qsizetype> nameOrder(const QStringList &names)
 {
-    const std::optional<QString> &guildId = store.place().guildId();
-    const QList<Member> *members = guildId ? store.servers().membersOf(*guildId) : nullptr;
-    if (!members)
-        return std::nullopt;
-    const GuildView *view = store.place().guild();
-    const std::optional<Channel> channel = store.place().channel();
-    if (!view || !channel)
-        return *members;
-    QList<Member> visible;
-    visible.reserve(members->size());
-    std::copy_if(members->cbegin(), members->cend(), std::back_inserter(visible),
-                 [&](const Member &member) { return view->sees(member, *channel); });
-    return visible;
+    // Each name is lowered once, not at every comparison.
+    QStringList keys;
+    keys.reserve(names.size());
+    for (const QString &name : names)
+        keys.append(name.toLower());
+    QList<qsizetype> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return keys[a] < keys[b]; });
+    return order;
 }
+
+}  // namespace
 
 void sortByName(QList<Member> &members)
 {
-    // Each name is lowered once, not at every comparison.
-    QList<QString> keys;
-    keys.reserve(members.size());
+    QStringList names;
+    names.reserve(members.size());
     for (const Member &member : std::as_const(members))
-        keys.append(nameOf(member).toLower());
-    QList<qsizetype> order(members.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return keys[a] < keys[b]; });
+        names.append(nameOf(member));
     QList<Member> sorted;
     sorted.reserve(members.size());
-    for (const qsizetype index : std::as_const(order))
+    for (const qsizetype index : nameOrder(names))
         sorted.append(std::move(members[index]));
     members = std::move(sorted);
 }
@@ -76,52 +73,99 @@ QHash<QString, QString> voiceChannels(const Workspace &store)
     return channels;
 }
 
+// The colour of each account's highest coloured role, by the rule of Servers::roleColor, with
+// the coloured roles looked up once rather than scanned per member.
+struct RoleColours
+{
+    explicit RoleColours(const GuildView *view)
+    {
+        if (!view)
+            return;
+        for (const Role &role : view->roles) {
+            if (role.color)
+                roles.insert(role.id, &role);
+        }
+    }
+
+    std::optional<qint64> of(const Member &member) const
+    {
+        const Role *best = nullptr;
+        for (const QString &roleId : member.roleIds) {
+            const Role *role = roles.value(roleId);
+            // A lower position is a higher role.
+            if (role && (!best || role->position < best->position))
+                best = role;
+        }
+        return best ? best->color : std::nullopt;
+    }
+
+    QHash<QString, const Role *> roles;
+};
+
 }  // namespace
 
 std::optional<QList<MemberRow>> build(const Workspace &store)
 {
-    std::optional<QList<Member>> visible = visibleMembers(store);
-    if (!visible)
+    const std::optional<QString> &guildId = store.place().guildId();
+    const QList<Member> *members = guildId ? store.servers().membersOf(*guildId) : nullptr;
+    if (!members)
         return std::nullopt;
+    const GuildView *view = store.place().guild();
+    const std::optional<Channel> channel = store.place().channel();
     const People &people = store.people();
-    QList<Member> online;
-    QList<Member> offline;
-    for (Member &member : *visible)
-        (isOffline(people.statusOf(member.accountId)) ? offline : online).append(std::move(member));
-    sortByName(online);
-    sortByName(offline);
+
+    // One group's members with their names, split once and sorted by name.
+    struct Group
+    {
+        QList<const Member *> members;
+        QStringList names;
+        QList<PresenceStatus> statuses;
+    };
+    Group online;
+    Group offline;
+    for (const Member &member : *members) {
+        if (view && channel && !view->sees(member, *channel))
+            continue;
+        const PresenceStatus status = people.statusOf(member.accountId);
+        Group &group = isOffline(status) ? offline : online;
+        group.members.append(&member);
+        group.names.append(nameOf(member));
+        group.statuses.append(status);
+    }
 
     const L10n &l10n = L10n::of();
-    const GuildView *view = store.place().guild();
-    const QString guildId = store.place().guildId().value_or(QString());
+    const RoleColours colours(view);
     const QHash<QString, QString> inVoice = voiceChannels(store);
     QList<MemberRow> rows;
-    rows.reserve(online.size() + offline.size() + 2);
-    const auto add = [&](const QList<Member> &group, bool isOfflineGroup, QStringView english, QStringView russian) {
-        if (group.isEmpty())
+    rows.reserve(online.members.size() + offline.members.size() + 2);
+    const auto add = [&](const Group &group, bool isOfflineGroup, QStringView english, QStringView russian) {
+        if (group.members.isEmpty())
             return;
         MemberRow label;
         label.kind = MemberRow::Kind::Label;
-        label.text = l10n.pick(english, russian).arg(group.size());
+        label.text = l10n.pick(english, russian).arg(group.members.size());
         rows.append(label);
-        for (const Member &member : group) {
+        for (const qsizetype index : nameOrder(group.names)) {
+            const Member &member = *group.members[index];
             MemberRow row;
-            row.text = nameOf(member);
+            row.text = group.names[index];
             row.accountId = member.accountId;
             row.avatar.name = row.text;
             row.avatar.picture = member.avatarUrl.value_or(QString());
             row.avatar.size = 32;
             row.offline = isOfflineGroup;
             row.owner = view && view->guild.ownerId == member.accountId;
-            row.colour = store.servers().roleColor(guildId, member.accountId);
+            row.colour = colours.of(member);
             if (!isOfflineGroup) {
-                row.avatar.status = wireName(people.statusOf(member.accountId));
+                row.avatar.status = wireName(group.statuses[index]);
                 row.voiceChannel = inVoice.value(member.accountId);
-                const auto presence = people.presences().constFind(member.accountId);
-                if (row.voiceChannel.isEmpty() && presence != people.presences().cend())
-                    row.line = presenceLine(l10n, *presence).value_or(QString());
+                if (row.voiceChannel.isEmpty()) {
+                    const auto presence = people.presences().constFind(member.accountId);
+                    if (presence != people.presences().cend())
+                        row.line = presenceLine(l10n, *presence).value_or(QString());
+                }
             }
-            rows.append(row);
+            rows.append(std::move(row));
         }
     };
     add(online, false, u"Online — %1", u"В сети — %1");

@@ -32,13 +32,11 @@ namespace member_rows {
 
 // Offline when the store holds no presence; mobile, idle, busy and the rest count as online.
 bool isOffline(PresenceStatus status);
-// The members of the current server who see the current channel (all without one), in the
-// list's order. None when no member list is held for the server.
-std::optional<QList<Member>> visibleMembers(const Workspace &store);
 // Sorted by the lower-cased name in code-unit order, equal names keeping their order.
 void sortByName(QList<Member> &members);
 QString nameOf(const Member &member);
-// The rows; none when no member list is held for the current server.
+// The rows of the members of the current server who see the current channel (all without
+// one); none when no member list is held for the server.
 std::optional<QList<MemberRow>> build(const Workspace &store);
 
 }  // namespace member_rows
