@@ -25,7 +25,21 @@ SidebarRow placeRow(const QString &id, const QString &icon, const QString &label
     return row;
 }
 
-SidebarRow conversationRow(const Workspace &store, const VoiceEngine *, const Conversation &conversation)
+// The conversations with a call under way, as voiceIn tells for each: someone's call state is
+// there, or the engine's room is (the store then counts the room's people). Read once for all.
+QSet<QString> callsUnderWay(const Workspace &store, const VoiceEngine *voice)
+{
+    QSet<QString> channels;
+    for (const VoiceState &state : store.calls().calls()) {
+        if (state.channelId)
+            channels.insert(*state.channelId);
+    }
+    if (voice && voice->channelId() && !store.calls().voiceIn(*voice->channelId()).isEmpty())
+        channels.insert(*voice->channelId());
+    return channels;
+}
+
+SidebarRow conversationRow(const Workspace &store, const QSet<QString> &calls, const Conversation &conversation)
 {
     const Channel &channel = conversation.channel;
     const Servers &servers = store.servers();
@@ -40,7 +54,7 @@ SidebarRow conversationRow(const Workspace &store, const VoiceEngine *, const Co
     row.look.muted = servers.muted(channel.id);
     row.mentions = int(servers.mentionsShown(channel));
     row.mentionsLabel = L10n::of().mentionsCount(row.mentions);
-    if (!store.calls().voiceIn(channel.id).isEmpty())
+    if (calls.contains(channel.id))
         row.mark = QStringLiteral("phone");
     row.tooltip = row.mark.isEmpty() ? QString() : L10n::of().pick(u"Call in progress", u"Идёт звонок");
     row.draft = !current && store.messages().hasDraft(channel.id) && store.channelById(channel.id).has_value();
@@ -129,9 +143,10 @@ QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const 
         none.look.label = l10n.pick(u"No conversations yet", u"Переписок пока нет");
         rows.append(none);
     }
+    const QSet<QString> calls = callsUnderWay(store, voice);
     for (const Conversation &conversation : conversations) {
         if (conversation.state != ConversationState::Request)
-            rows.append(conversationRow(store, voice, conversation));
+            rows.append(conversationRow(store, calls, conversation));
     }
     return rows;
 }
