@@ -20,11 +20,11 @@ using Kind = SidebarRow::Kind;
 namespace row_painter {
 namespace {
 
-enum class Part { Badge, Draft, Count, Icon, Played, MicOff, Live, Actions, Chevron };
+enum class Glyph { Badge, Draft, Count, Icon, Played, MicOff, Live, Actions, Chevron };
 
-struct Piece
+struct Segment
 {
-    Part part;
+    Glyph glyph;
     QSize size;
 };
 
@@ -80,32 +80,32 @@ QSize liveSize()
     return {2 * livePaddingX + textWidth(TarvolinTheme::font(liveText), liveLabel()), lineOf(liveText)};
 }
 
-// The pieces at the row's end, first to last.
-QList<Piece> trailingOf(const SidebarRow &row, const QList<RowAction> &actions)
+// The segments at the row's end, first to last.
+QList<Segment> trailingOf(const SidebarRow &row, const QList<RowAction> &actions)
 {
     const bool actionsShown = !actions.isEmpty();
-    const auto badge = [&] { return Piece{Part::Badge, CountBadge::sizeFor(row.mentions)}; };
+    const auto badge = [&] { return Segment{Glyph::Badge, CountBadge::sizeFor(row.mentions)}; };
     const auto count = [&] {
-        return Piece{Part::Count,
+        return Segment{Glyph::Count,
                      {textWidth(TarvolinTheme::font(countStyle(row)), row.count), lineOf(countStyle(row))}};
     };
     const auto draft = [&] {
-        return Piece{Part::Draft,
+        return Segment{Glyph::Draft,
                      {draftIcon + draftGap + textWidth(TarvolinTheme::font(draftText), draftLabel()),
                       lineOf(draftText)}};
     };
-    const auto mark = [&](RowMark chosen) -> QList<Piece> {
+    const auto mark = [&](RowMark chosen) -> QList<Segment> {
         switch (chosen) {
         case RowMark::Badge:
             return {badge()};
         case RowMark::Actions:
-            return {Piece{Part::Actions, {actionsWidth(int(actions.size())), smallAction}}};
+            return {Segment{Glyph::Actions, {actionsWidth(int(actions.size())), smallAction}}};
         case RowMark::Draft:
             return {draft()};
         case RowMark::Count:
             return {count()};
         case RowMark::Phone:
-            return {Piece{Part::Icon, {markIcon, markIcon}}};
+            return {Segment{Glyph::Icon, {markIcon, markIcon}}};
         case RowMark::None:
             break;
         }
@@ -121,17 +121,17 @@ QList<Piece> trailingOf(const SidebarRow &row, const QList<RowAction> &actions)
     case Kind::Category:
         return mark(actionsShown ? RowMark::Actions : RowMark::None);
     case Kind::Person: {
-        QList<Piece> pieces;
+        QList<Segment> segments;
         if (!row.played.isEmpty())
-            pieces.append({Part::Played, playedSize(row.played)});
+            segments.append({Glyph::Played, playedSize(row.played)});
         else if (row.micOff)
-            pieces.append({Part::MicOff, {markIcon, markIcon}});
+            segments.append({Glyph::MicOff, {markIcon, markIcon}});
         if (row.live)
-            pieces.append({Part::Live, liveSize()});
-        return pieces;
+            segments.append({Glyph::Live, liveSize()});
+        return segments;
     }
     case Kind::GameHeader:
-        return {count(), Piece{Part::Chevron, {draftIcon, draftIcon}}};
+        return {count(), Segment{Glyph::Chevron, {draftIcon, draftIcon}}};
     case Kind::Place:
     case Kind::Session:
         if (row.mentions > 0)
@@ -139,24 +139,24 @@ QList<Piece> trailingOf(const SidebarRow &row, const QList<RowAction> &actions)
         if (!row.count.isEmpty())
             return {count()};
         if (!row.mark.isEmpty())
-            return {Piece{Part::Icon, {markIcon, markIcon}}};
+            return {Segment{Glyph::Icon, {markIcon, markIcon}}};
         return {};
     default:
         return {};
     }
 }
 
-int gapAfter(const Piece &piece)
+int gapAfter(const Segment &segment)
 {
-    return piece.part == Part::Count ? draftGap : markGap;
+    return segment.glyph == Glyph::Count ? draftGap : markGap;
 }
 
-QSize sizeOf(const QList<Piece> &pieces)
+QSize sizeOf(const QList<Segment> &segments)
 {
     QSize size;
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        size.setWidth(size.width() + pieces[i].size.width() + (i > 0 ? gapAfter(pieces[i - 1]) : 0));
-        size.setHeight(std::max(size.height(), pieces[i].size.height()));
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        size.setWidth(size.width() + segments[i].size.width() + (i > 0 ? gapAfter(segments[i - 1]) : 0));
+        size.setHeight(std::max(size.height(), segments[i].size.height()));
     }
     return size;
 }
@@ -184,34 +184,34 @@ void drawActions(QPainter &p, const SidebarRow &row, const QRect &rect,
         drawIcon(p, actionIcon(actions[i]), boxes[i], smallActionIcon, palette.textSecondary);
 }
 
-void drawPieces(QPainter &p, const SidebarRow &row, const QRect &rect, const QRect &area,
-                const QList<Piece> &pieces, const QList<RowAction> &actions,
+void drawSegments(QPainter &p, const SidebarRow &row, const QRect &rect, const QRect &area,
+                const QList<Segment> &segments, const QList<RowAction> &actions,
                 const TarvolinPalette &palette)
 {
     int x = area.left();
-    for (const Piece &piece : pieces) {
-        const QRect box(QPoint(x, area.top() + (area.height() - piece.size.height()) / 2), piece.size);
-        x += piece.size.width() + gapAfter(piece);
-        switch (piece.part) {
-        case Part::Badge:
+    for (const Segment &segment : segments) {
+        const QRect box(QPoint(x, area.top() + (area.height() - segment.size.height()) / 2), segment.size);
+        x += segment.size.width() + gapAfter(segment);
+        switch (segment.glyph) {
+        case Glyph::Badge:
             CountBadge::paint(&p, box.topLeft(), row.mentions, palette);
             break;
-        case Part::Draft:
+        case Glyph::Draft:
             drawIcon(p, QStringLiteral("edit"), QRect(box.topLeft(), QSize(draftIcon, box.height())),
                      draftIcon, palette.textMuted);
             drawText(p, box.adjusted(draftIcon + draftGap, 0, 0, 0), draftLabel(), draftText, palette.textMuted);
             break;
-        case Part::Count:
+        case Glyph::Count:
             drawText(p, box, row.count, countStyle(row),
                      row.countPositive ? palette.successText : palette.textMuted, Qt::AlignRight | Qt::AlignVCenter);
             break;
-        case Part::Icon:
+        case Glyph::Icon:
             drawIcon(p, row.mark, box, markIcon, palette.successText);
             break;
-        case Part::MicOff:
+        case Glyph::MicOff:
             drawIcon(p, QStringLiteral("mic-off"), box, markIcon, palette.textMuted);
             break;
-        case Part::Played: {
+        case Glyph::Played: {
             p.setPen(Qt::NoPen);
             p.setBrush(palette.accentSoft);
             p.drawRoundedRect(QRectF(box), playedRadius, playedRadius);
@@ -221,16 +221,16 @@ void drawPieces(QPainter &p, const SidebarRow &row, const QRect &rect, const QRe
                      row.played, playedText, palette.onAccentSoft);
             break;
         }
-        case Part::Live:
+        case Glyph::Live:
             p.setPen(Qt::NoPen);
             p.setBrush(palette.dangerStrong);
             p.drawRoundedRect(QRectF(box), liveRadius, liveRadius);
             drawText(p, box, liveLabel(), liveText, palette.white, Qt::AlignCenter);
             break;
-        case Part::Actions:
+        case Glyph::Actions:
             drawActions(p, row, rect, actions, palette);
             break;
-        case Part::Chevron: {
+        case Glyph::Chevron: {
             p.save();
             const QPointF centre = QRectF(box).center();
             p.translate(centre);
@@ -265,8 +265,8 @@ void paintNav(QPainter &p, const SidebarRow &row, const QRect &rect, bool hovere
               const QList<RowAction> &actions, const TarvolinPalette &palette, PictureCache &pictures)
 {
     const QRect box = boxOf(row, rect);
-    const QList<Piece> pieces = trailingOf(row, actions);
-    const QSize trailing = sizeOf(pieces);
+    const QList<Segment> segments = trailingOf(row, actions);
+    const QSize trailing = sizeOf(segments);
     const int leading = row.hasAvatar ? int(row.avatar.size) : 0;
     const NavRowPlaces places = NavRow::layOut(box, row.look, leading, row.beta ? betaSize() : QSize(), trailing);
     NavRow::paint(&p, box, row.look, places, hovered, palette);
@@ -279,8 +279,8 @@ void paintNav(QPainter &p, const SidebarRow &row, const QRect &rect, bool hovere
     }
     if (row.beta)
         drawBeta(p, places.tag, palette);
-    if (!pieces.isEmpty())
-        drawPieces(p, row, rect, places.trailing, pieces, actions, palette);
+    if (!segments.isEmpty())
+        drawSegments(p, row, rect, places.trailing, segments, actions, palette);
 }
 
 void paintCategory(QPainter &p, const SidebarRow &row, const QRect &rect,
