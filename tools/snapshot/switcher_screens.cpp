@@ -3,7 +3,7 @@
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 
-#include "shell_screen.h"
+#include "snapshot_shell.h"
 
 #include "api/detach.h"
 #include "ui/quick_switcher/open_switcher.h"

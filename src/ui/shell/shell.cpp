@@ -12,6 +12,7 @@
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/pane_rules.h"
 #include "ui/shell/shell_body.h"
+#include "ui/members/members_panel.h"
 #include "ui/shell/shell_drawer.h"
 #include "ui/shell/shell_metrics.h"
 #include "ui/shell/shell_shortcuts.h"
@@ -88,14 +89,18 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
     m_ring = ring;
     m_ring->hide();
     m_drawer = new ShellDrawer(this);
-    // A place picked in the quick switcher comes forward on narrow windows.
-    connect(this, &Shell::switcherAsked, this, [this] {
-        detach(openSwitcher(this, *m_ws, [shell = QPointer(this)] {
+    m_drawer->setMembersMaker(
+        [this](QWidget *host) { return new MembersPanel(*m_ws, m_sidebarSeams, host); });
+    // The quick switcher, from Control+K and from the home sidebar: a place picked there comes
+    // forward on narrow windows.
+    m_sidebarSeams.openSwitcher = [this](QWidget *context) {
+        detach(openSwitcher(context, *m_ws, [shell = QPointer(this)] {
                    if (shell)
                        shell->opened();
                }),
                QStringLiteral("shell: switcher"));
-    });
+    };
+    connect(this, &Shell::switcherAsked, this, [this] { m_sidebarSeams.openSwitcher(this); });
     // Pointer activity and the two keys are seen wherever they land inside the shell.
     qApp->installEventFilter(this);
     relayout();

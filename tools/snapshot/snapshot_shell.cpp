@@ -1,8 +1,4 @@
-#include "shell_screen.h"
-
-#include "api/detach.h"
-
-#include <QVBoxLayout>
+#include "snapshot_shell.h"
 
 ShellScreen::ShellScreen(ShellSeams seams)
 {

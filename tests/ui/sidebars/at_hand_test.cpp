@@ -1,8 +1,8 @@
-// The places at hand: adding, removing and replacing them, how they are named, and that they are
-// kept per account.
+// The places at hand end to end over the store: adding, removing and replacing them, how the
+// question names them, and that they are kept per account.
 #include "ui/quick_switcher/switcher_fixture.h"
 
-#include "ui/quick_switcher/favorites.h"
+#include "ui/sidebars/at_hand.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,7 +12,7 @@
 
 namespace {
 
-class Favorites : public SwitcherFixture
+class AtHand : public SwitcherFixture
 {
 protected:
     // The question of a full list, once it is on screen.
@@ -36,7 +36,7 @@ protected:
     QWidget window;
 };
 
-TEST_F(Favorites, AreAddedAtTheEndAndRemovedInPlaceForTheAccountAlone)
+TEST_F(AtHand, AreAddedAtTheEndAndRemovedInPlaceForTheAccountAlone)
 {
     preferences.setFavorites("2", {"101"});
     for (const char *id : {"102", "300", "201"})
@@ -50,7 +50,7 @@ TEST_F(Favorites, AreAddedAtTheEndAndRemovedInPlaceForTheAccountAlone)
     EXPECT_EQ(preferences.favorites("2"), QStringList{"101"});
 }
 
-TEST_F(Favorites, TheNinthAsksWhichToReplaceAndTakesItsPlace)
+TEST_F(AtHand, TheNinthAsksWhichToReplaceAndTakesItsPlace)
 {
     preferences.setFavorites("1", {"101", "102", "201", "300", "301", "103", "998", "999"});
     const std::shared_ptr<bool> done = begin(toggleFavorite(&window, *store, "302"));
@@ -62,13 +62,14 @@ TEST_F(Favorites, TheNinthAsksWhichToReplaceAndTakesItsPlace)
     // The request's channel is a conversation's: named without "#".
     EXPECT_EQ(texts.at(1)->text(), u"Eight places at most. Which one should Five replace?");
     // A voice channel by its name, a conversation by its own, gone channels as a dash.
-    EXPECT_EQ(optionsOf(dialog), QStringList({"#c101", "#c102", "#c201", "Two", "Raid night", "c103", "—", "—"}));
+    EXPECT_EQ(optionsOf(dialog),
+              QStringList({"#c101", "#c102", "#c201", "Two", "Raid night", "c103", "—", "—", "Cancel"}));
     QTest::mouseClick(dialog->findChildren<QPushButton *>().at(2), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return *done; }));
     EXPECT_EQ(favoritesStored(), "101,102,302,300,301,103,998,999");
 }
 
-TEST_F(Favorites, ClosingTheQuestionChangesNothing)
+TEST_F(AtHand, ClosingTheQuestionChangesNothing)
 {
     const QStringList full{"101", "102", "201", "300", "301", "103", "998", "999"};
     preferences.setFavorites("1", full);
@@ -82,7 +83,7 @@ TEST_F(Favorites, ClosingTheQuestionChangesNothing)
     EXPECT_EQ(favoritesStored(), "101,102,201,300,301,103,999");
 }
 
-TEST_F(Favorites, AStoreGoneWhileAskingChangesNothing)
+TEST_F(AtHand, AStoreGoneWhileAskingChangesNothing)
 {
     const QStringList full{"101", "102", "201", "300", "301", "103", "998", "999"};
     preferences.setFavorites("1", full);

@@ -1,5 +1,5 @@
 // The main window over the dev server's demo account, signed in the way a user signs in, for
-// the screens that show the shell or something over it.
+// the screens that show the shell or a part of it.
 #pragma once
 
 #include "snapshot_scene.h"
@@ -7,6 +7,7 @@
 #include "dev_server.h"
 
 #include "api/api.h"
+#include "api/detach.h"
 #include "platform/memory_secure_store.h"
 #include "state/preferences.h"
 #include "state/session.h"
@@ -15,6 +16,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 // The dev server, a session signed in to it and the shell, which lives shortest.
 class ShellScreen : public QWidget
