@@ -2,6 +2,8 @@
 
 #include "design_system/theme.h"
 #include "state/workspace.h"
+#include "l10n/l10n.h"
+#include "ui/common/icon_action.h"
 #include "ui/common/theme_change.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/rail.h"
@@ -74,7 +76,11 @@ void ShellBody::rebuild()
         connect(m_rail, &Rail::addChosen, &m_shell, [this] { m_shell.addServer(); });
         m_rail->refresh();
         m_rail->show();
+        m_settings = new IconAction(QStringLiteral("settings"), L10n::of().pick(u"Settings", u"Настройки"),
+                                    [this] { m_shell.openSettings(); }, {}, false, this);
+        m_settings->show();
     }
+    m_settings->setVisible(!m_shape.alone);
     m_rail->setVisible(!m_shape.alone);
     if (!m_shape.alone)
         m_sidebar = makeSidebar();
@@ -205,6 +211,12 @@ void ShellBody::arrange()
         return;
     }
     m_rail->setGeometry(0, 0, railWidth, height());
+    // At the own-account area's right end, along the bottom edge.
+    const QSize entry = m_settings->sizeHint();
+    const int areaWidth = m_shape.narrow ? width() : meCardWidth;
+    m_settings->setGeometry(areaWidth - railGap - entry.width(),
+                            height() - (meCardRoom + entry.height()) / 2, entry.width(), entry.height());
+    m_settings->raise();
     if (m_shape.narrow) {
         if (m_sidebar)
             m_sidebar->setGeometry(railWidth, 0, width() - railWidth, height());
