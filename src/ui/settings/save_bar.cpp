@@ -148,12 +148,13 @@ void SaveBar::showEvent(QShowEvent *event)
     holdGuard();
 }
 
-void SaveBar::hideEvent(QHideEvent *event)
+void SaveBar::setVisible(bool visible)
 {
-    QWidget::hideEvent(event);
-    // Hidden with its window (a minimised window), it still holds; hidden itself, it lets go.
+    QWidget::setVisible(visible);
     if (isHidden())
         release();
+    else
+        holdGuard();
 }
 
 void SaveBar::changeEvent(QEvent *event)

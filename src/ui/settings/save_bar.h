@@ -38,6 +38,9 @@ public:
     // Puts the bar at `base`, from which the shake moves it sideways.
     void place(const QRect &base);
 
+    // Shown (not hidden itself) it holds its guard, whether or not its window is on screen yet.
+    void setVisible(bool visible) override;
+
     QString text() const;
     QPushButton *resetButton() const { return m_reset; }
     QPushButton *saveButton() const { return m_save; }
@@ -45,7 +48,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 

@@ -37,6 +37,7 @@ SettingsBody::SettingsBody(QWidget *parent) : QScrollArea(parent)
     outer->setContentsMargins(bodyPadding, bodyPadding, bodyPadding, bodyPadding);
     m_column = new QWidget(holder);
     m_column->setMaximumWidth(bodyMaxWidth);
+    m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_rows = new QVBoxLayout(m_column);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);

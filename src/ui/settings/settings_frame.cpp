@@ -124,6 +124,9 @@ void SettingsFrame::setQuery(const QString &text)
 
 void SettingsFrame::setNarrow(bool narrow)
 {
+    if (m_formSet && narrow == m_narrow)
+        return;
+    m_formSet = true;
     m_narrow = narrow;
     QVBoxLayout *footerHome = narrow ? m_narrowColumn : m_navColumn;
     if (m_footer) {
@@ -302,8 +305,10 @@ void SettingsFrame::showPage()
                                [](std::exception_ptr failure) { return explain(L10n::of(), failure); }, this);
         m_page->setProperty("title", shown.title);
     }
-    if (m_pageHeader)
+    if (m_pageHeader) {
+        m_pageHeader->hide();
         m_pageHeader->deleteLater();
+    }
     if (m_narrow) {
         m_page->setParent(m_narrowForm);
         m_narrowColumn->insertWidget(2, m_page, 1);

@@ -80,6 +80,7 @@ private:
     std::optional<QString> m_open;
     QString m_query;
     bool m_narrow = false;
+    bool m_formSet = false;
 
     QWidget *m_wide;
     QWidget *m_narrowForm;

@@ -5,6 +5,7 @@
 #include "l10n/l10n.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/theme_change.h"
+#include "ui/first_steps/first_steps_pane.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/rail.h"
 #include "ui/shell/shell.h"
@@ -164,7 +165,12 @@ QWidget *ShellBody::makeContent()
     case ContentPane::Saved:
         return page("Saved messages", "Сохранённые сообщения");
     case ContentPane::Friends:
-        return page("Friends", "Друзья");
+        return new FirstStepsPane(shell.workspace(), page("Friends", "Друзья"), [&shell](FirstGoal goal) {
+            if (goal == FirstGoal::Team)
+                shell.workspace().place().openFindTeams();
+            else if (goal == FirstGoal::Server || goal == FirstGoal::Invite)
+                shell.addServer(goal == FirstGoal::Invite);
+        }, this);
     case ContentPane::ServerGames:
         return page("Server games", "Игры сервера");
     case ContentPane::Session:
