@@ -163,10 +163,14 @@ QCoro::Task<> ProfilePage::save()
     refresh();
     try {
         if (m_picked) {
-            const std::optional<Fitted> picture = *m_picked;
-            co_await m_ws.profile().setAvatar(
-                picture ? std::optional(picture->bytes) : std::nullopt,
-                picture ? std::optional(picture->crop) : std::nullopt);
+            // Plain locals: a removal sends neither bytes nor crop.
+            std::optional<QByteArray> bytes;
+            std::optional<Crop> crop;
+            if (*m_picked) {
+                bytes = (*m_picked)->bytes;
+                crop = (*m_picked)->crop;
+            }
+            co_await m_ws.profile().setAvatar(std::move(bytes), std::move(crop));
             if (!self)
                 co_return;
             // Stored: a retry only renames.
