@@ -250,6 +250,8 @@ const SnapshotScreen firstSteps("first-steps", [](SnapshotScene &) {
 const SnapshotScreen firstStepsRow("first-steps-row", [](SnapshotScene &) {
     auto screen = std::make_unique<SignedInScreen>(true);
     screen->shell().openHome();
+    screen->resize(1100, 700);
+    screen->show();
     waitFor([&] { return screen->findChild<FirstStepsPane *>() != nullptr; }, "first steps");
     screen->findChild<FirstStepsPane *>()->later();
     waitFor([&] { return screen->workspace().account().me().intro == u"later"; }, "the postponed intro");

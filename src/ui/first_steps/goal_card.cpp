@@ -45,6 +45,13 @@ QSize GoalCard::sizeHint() const
     return QSize(280, heightForWidth(280));
 }
 
+void GoalCard::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    // The grid asks for no height for a width: the card says what its width needs.
+    setMinimumHeight(heightForWidth(width()));
+}
+
 void GoalCard::paintEvent(QPaintEvent *)
 {
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);

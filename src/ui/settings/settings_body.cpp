@@ -42,7 +42,8 @@ SettingsBody::SettingsBody(QWidget *parent) : QScrollArea(parent)
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
     m_rows->addStretch();
-    outer->addWidget(m_column, 1, Qt::AlignLeft | Qt::AlignTop);
+    // Up to its greatest width the column takes the room; the rest stays empty to its right.
+    outer->addWidget(m_column, 1);
     outer->addStretch(0);
     setWidget(holder);
 }

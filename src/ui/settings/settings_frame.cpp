@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace settings_metrics;
@@ -215,7 +216,9 @@ void SettingsFrame::buildNarrow()
     m_chips->setContentsMargins(chipsEnds, gap, chipsEnds, gap);
     m_chips->setSpacing(chipGap);
     QScrollArea *strip = scrolling(chips, Qt::Horizontal, m_narrowForm);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setFixedHeight(chipsHeight);
+    m_chipStrip = strip;
     m_narrowColumn->addWidget(strip);
 }
 
@@ -283,13 +286,21 @@ void SettingsFrame::fillChips()
         delete item;
     }
     const int selected = selectedIndex();
+    ChoiceChip *selectedChip = nullptr;
     for (int i = 0; i < m_pages.size(); ++i) {
         const QString title = m_pages.at(i).title;
         auto *chip = new ChoiceChip(title, i == selected, m_chips->parentWidget());
         connect(chip, &ChoiceChip::clicked, this, [this, title] { go(title); });
         m_chips->addWidget(chip);
+        if (i == selected)
+            selectedChip = chip;
     }
     m_chips->addStretch();
+    // The chip of the open page is brought into view once the strip is laid out.
+    QTimer::singleShot(0, m_chipStrip, [strip = m_chipStrip, chip = QPointer<ChoiceChip>(selectedChip)] {
+        if (chip)
+            strip->ensureWidgetVisible(chip);
+    });
 }
 
 void SettingsFrame::showPage()

@@ -92,6 +92,7 @@ private:
     QVBoxLayout *m_wideRight = nullptr;
     QVBoxLayout *m_narrowColumn = nullptr;
     QHBoxLayout *m_chips = nullptr;
+    QScrollArea *m_chipStrip = nullptr;
     QVBoxLayout *m_navColumn = nullptr;
     QPointer<QWidget> m_pageHeader;
     QPointer<DraftPage> m_page;
