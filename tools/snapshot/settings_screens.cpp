@@ -31,6 +31,7 @@
 #include "ui/shell/shell.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -229,6 +230,16 @@ const SnapshotScreen deletion("settings-delete", [](SnapshotScene &) {
     return std::make_unique<DialogScreen>(std::move(screen), dialog);
 });
 
+// An account that owns no server, once the code is mailed.
+const SnapshotScreen deletionCode("settings-delete-code", [](SnapshotScene &) {
+    auto screen = std::make_unique<SignedInScreen>(true);
+    auto *dialog = new DeleteAccountDialog(screen->workspace(), screen->session(), {});
+    detach(dialog->send(), QStringLiteral("snapshot: deletion code"));
+    waitFor([&] { return dialog->isCodeSent() && !dialog->isBusy(); }, "the mailed code");
+    QTest::keyClicks(dialog->codeField(), QStringLiteral("1234"));
+    return std::make_unique<DialogScreen>(std::move(screen), dialog);
+});
+
 const SnapshotScreen notify("notify-dialog", [](SnapshotScene &) {
     auto screen = std::make_unique<SignedInScreen>();
     Workspace &ws = screen->workspace();
@@ -243,6 +254,7 @@ const SnapshotScreen notify("notify-dialog", [](SnapshotScene &) {
 const SnapshotScreen firstSteps("first-steps", [](SnapshotScene &) {
     auto screen = std::make_unique<SignedInScreen>(true);
     screen->shell().openHome();
+    screen->shell().opened();   // narrow windows bring the page forward
     return screen;
 });
 
@@ -250,6 +262,7 @@ const SnapshotScreen firstSteps("first-steps", [](SnapshotScene &) {
 const SnapshotScreen firstStepsRow("first-steps-row", [](SnapshotScene &) {
     auto screen = std::make_unique<SignedInScreen>(true);
     screen->shell().openHome();
+    screen->shell().opened();
     screen->resize(1100, 700);
     screen->show();
     waitFor([&] { return screen->findChild<FirstStepsPane *>() != nullptr; }, "first steps");

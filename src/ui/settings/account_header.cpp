@@ -26,28 +26,48 @@ AccountHeader::AccountHeader(Workspace &workspace, std::function<void(QWidget *)
     row->setContentsMargins(mePadding, mePadding, mePadding, 0);
     row->setSpacing(mediumGap);
     fill();
+    // A new name or picture shows at once; nothing else of the account appears here.
+    connect(&m_ws, &Workspace::changed, this, [this] {
+        const Me &me = m_ws.account().me();
+        if (me.displayName == m_name && me.avatarUrl.value_or(QString()) == m_picture && me.status == m_status)
+            return;
+        fill();
+    });
 }
 
 void AccountHeader::fill()
 {
     const Me &me = m_ws.account().me();
-    auto *row = static_cast<QHBoxLayout *>(layout());
+    m_name = me.displayName;
+    m_picture = me.avatarUrl.value_or(QString());
+    m_status = me.status;
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = new QWidget(this);
+    layout()->addWidget(m_content);
+    auto *row = new QHBoxLayout(m_content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(mediumGap);
+    QWidget *holder = m_content;
     row->addWidget(new Avatar(AvatarLook{.name = me.displayName,
                                          .picture = me.avatarUrl.value_or(QString()),
                                          .size = meAvatar,
                                          .status = wireName(me.status)},
-                              this));
+                              holder));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(new ElidedLabel(me.displayName, meName, &TarvolinPalette::text, this));
+    texts->addWidget(new ElidedLabel(me.displayName, meName, &TarvolinPalette::text, holder));
     auto *edit = new QHBoxLayout;
     edit->setSpacing(smallGap);
     edit->addWidget(new ElidedLabel(L10n::of().pick(u"Edit profile", u"Изменить профиль"), note,
-                                    &TarvolinPalette::textSecondary, this));
-    edit->addWidget(new ThemedIcon(QStringLiteral("edit"), meEditIcon, &TarvolinPalette::textSecondary, this));
+                                    &TarvolinPalette::textSecondary, holder));
+    edit->addWidget(new ThemedIcon(QStringLiteral("edit"), meEditIcon, &TarvolinPalette::textSecondary, holder));
     edit->addStretch();
     texts->addLayout(edit);
     row->addLayout(texts, 1);
+    m_content->show();
 }
 
 void AccountHeader::mouseReleaseEvent(QMouseEvent *)

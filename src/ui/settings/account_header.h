@@ -2,6 +2,9 @@
 // name and "Edit profile", which opens the profile editor.
 #pragma once
 
+#include "api/models/wire_enums.h"
+
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -28,4 +31,9 @@ private:
     Workspace &m_ws;
     std::function<void(QWidget *)> m_onTap;
     bool m_hovered = false;
+    // What the header shows, to tell a change that concerns it.
+    QString m_name;
+    QString m_picture;
+    PresenceStatus m_status = PresenceStatus::Online;
+    QWidget *m_content = nullptr;
 };
