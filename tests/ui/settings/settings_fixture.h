@@ -41,22 +41,22 @@ protected:
     ~SettingsFixture() override
     {
         // The settings go before the store they show.
-        delete dialog;
+        delete settings;
     }
 
     // The settings on the page titled `page` (none: the first).
     SettingsFrame &open(std::optional<QString> page = std::nullopt)
     {
-        dialog = openAccountSettings(&window, AccountSettingsInputs{.workspace = *store,
+        settings = openAccountSettings(&window, AccountSettingsInputs{.workspace = *store,
                                                                    .preferences = preferences,
                                                                    .session = session,
                                                                    .startup = startup,
                                                                    .hooks = hooks,
                                                                    .page = std::move(page)});
-        return dialog->frame();
+        return settings->frame();
     }
 
-    SettingsFrame &frame() { return dialog->frame(); }
+    SettingsFrame &frame() { return settings->frame(); }
     // The open page's content as `T`.
     template<typename T>
     T &content()
@@ -81,5 +81,5 @@ protected:
     const Startup *startup = nullptr;
     AccountHooks hooks;
     QWidget window;
-    QPointer<SettingsDialog> dialog;
+    QPointer<SettingsDialog> settings;
 };

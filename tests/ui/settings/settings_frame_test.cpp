@@ -115,19 +115,19 @@ TEST_F(SettingsFrameTest, GoingToTheOpenPageDoesNothingEvenWithPendingChanges)
 TEST_F(SettingsFrameTest, EscapeAndTheHeaderCloseAskFirst)
 {
     makePending();
-    QTest::keyClick(dialog, Qt::Key_Escape);
-    ASSERT_TRUE(dialog);
+    QTest::keyClick(settings, Qt::Key_Escape);
+    ASSERT_TRUE(settings);
     EXPECT_TRUE(bar().isWarning());
     ASSERT_NE(headerClose(), nullptr);
     QTest::mouseClick(headerClose(), Qt::LeftButton);
-    ASSERT_TRUE(dialog);
-    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->isVisible());
 
     // After Reset the same button closes.
     QTest::mouseClick(bar().resetButton(), Qt::LeftButton);
     EXPECT_EQ(frame().guard().holds(), 0);
     QTest::mouseClick(headerClose(), Qt::LeftButton);
-    EXPECT_FALSE(dialog && dialog->isVisible());
+    EXPECT_FALSE(settings && settings->isVisible());
 }
 
 TEST_F(SettingsFrameTest, SignOutClosesAtOnceWhateverIsPending)
@@ -141,7 +141,7 @@ TEST_F(SettingsFrameTest, SignOutClosesAtOnceWhateverIsPending)
     }
     ASSERT_NE(signOut, nullptr);
     QTest::mouseClick(signOut, Qt::LeftButton);
-    EXPECT_FALSE(dialog && dialog->isVisible());
+    EXPECT_FALSE(settings && settings->isVisible());
     EXPECT_TRUE(waitUntil([&] { return !sent("POST", "/api/v1/auth/logout").isEmpty(); }));
 }
 
