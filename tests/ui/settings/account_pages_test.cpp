@@ -5,6 +5,8 @@
 #include "channels/method_channel.h"
 #include "channels/messenger.h"
 #include "state/startup.h"
+#include "ui/common/new_mark.h"
+#include "ui/common/picture_field.h"
 #include "ui/common/snack_bars.h"
 #include "ui/settings/alerts_page.h"
 #include "ui/settings/appearance_page.h"
@@ -104,6 +106,9 @@ TEST_F(AccountPages, ProfileStoresTheAvatarFirstAndARetryOnlyRenames)
     open();
     ProfilePage &page = content<ProfilePage>();
     page.pickAvatar(std::nullopt);   // remove
+    EXPECT_TRUE(page.pictureField()->mark()->isMarkShown());
+    EXPECT_EQ(page.pictureField()->removeButton(), nullptr);   // nothing left to remove
+    EXPECT_FALSE(page.saveBar()->isHidden());
     page.nameField()->setText(QStringLiteral("  Mira "));
     ASSERT_TRUE(page.isDirty());
     runTask(page.save());
@@ -230,6 +235,20 @@ TEST_F(AccountPages, CancellingTheDiscordLinkStopsThePolling)
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_EQ(row.button()->text(), "Link");
     EXPECT_TRUE(row.button()->isEnabled());
+}
+
+TEST_F(AccountPages, ADroppedConnectionWhileLinkingEndsTheAttemptWithItsSentence)
+{
+    backend.on("POST", "/api/v1/me/discord", FakeReply::json(200, R"({"state":"s3","url":"https://discord.example/c"})"));
+    backend.on("GET", "/api/v1/auth/discord/s3", FakeReply::hangUp());
+    hooks.openUrl = [](const QUrl &) {};
+    hooks.discordPoll = std::chrono::milliseconds(10);
+    open();
+    DiscordRow &row = *content<ProfilePage>().discordRow();
+    runTask(row.link(), 3000);
+    EXPECT_FALSE(row.isPending());
+    EXPECT_EQ(row.button()->text(), "Link");
+    EXPECT_EQ(toastShown(), "Cannot reach the server. Check your connection.");
 }
 
 TEST_F(AccountPages, ThemeTilesWaitForSaveAndStoreTheLook)
