@@ -4,6 +4,7 @@
 #include "design_system/icon.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
+#include "l10n/active_language.h"
 #include "l10n/l10n.h"
 #include "state/session.h"
 #include "state/workspace.h"
@@ -141,7 +142,12 @@ SettingsFrame *makeAccountSettings(AccountSettingsInputs in, QWidget *parent)
 
 SettingsDialog *openAccountSettings(QWidget *window, AccountSettingsInputs inputs)
 {
-    auto *dialog = new SettingsDialog(makeAccountSettings(std::move(inputs)), window);
+    auto *dialog = new SettingsDialog(makeAccountSettings(inputs), window);
+    // Pages go by their titles, which are in the language in force: a new language makes the
+    // frame anew, on its first page.
+    inputs.page.reset();
+    QObject::connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, dialog,
+                     [dialog, inputs] { dialog->replaceFrame(makeAccountSettings(inputs)); });
     dialog->show();
     dialog->setFocus();
     return dialog;

@@ -15,12 +15,24 @@ using namespace settings_metrics;
 SettingsDialog::SettingsDialog(SettingsFrame *frame, QWidget *window) : QWidget(window), m_frame(frame)
 {
     setFocusPolicy(Qt::StrongFocus);
+    replaceFrame(frame);
+    window->installEventFilter(this);
+    raise();
+}
+
+void SettingsDialog::replaceFrame(SettingsFrame *frame)
+{
+    if (m_frame != frame) {
+        // Later: the old frame may be running the save that led here.
+        m_frame->hide();
+        m_frame->deleteLater();
+        m_frame = frame;
+    }
     frame->setParent(this);
     frame->setAutoFillBackground(true);
     connect(frame, &SettingsFrame::closeRequested, this, &SettingsDialog::requestClose);
-    window->installEventFilter(this);
     arrange();
-    raise();
+    frame->show();
 }
 
 QRect SettingsDialog::frameRect(QSize size)

@@ -19,6 +19,8 @@ public:
     SettingsDialog(SettingsFrame *frame, QWidget *window);
 
     SettingsFrame &frame() const { return *m_frame; }
+    // Shows `frame` (taken over) in place of the one shown, which goes.
+    void replaceFrame(SettingsFrame *frame);
     // Where the frame goes in a window of `size`.
     static QRect frameRect(QSize size);
 

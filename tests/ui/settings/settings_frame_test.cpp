@@ -3,6 +3,7 @@
 // by signing out.
 #include "settings_fixture.h"
 
+#include "l10n/active_language.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/panel_header.h"
 #include "ui/settings/choice_chip.h"
@@ -143,6 +144,16 @@ TEST_F(SettingsFrameTest, SignOutClosesAtOnceWhateverIsPending)
     QTest::mouseClick(signOut, Qt::LeftButton);
     EXPECT_FALSE(settings && settings->isVisible());
     EXPECT_TRUE(waitUntil([&] { return !sent("POST", "/api/v1/auth/logout").isEmpty(); }));
+}
+
+TEST_F(SettingsFrameTest, ANewLanguageMakesTheFrameAnewOnItsFirstPage)
+{
+    open(QStringLiteral("Devices"));
+    ActiveLanguage::instance().setStoredLocale(QStringLiteral("ru"));
+    EXPECT_EQ(frame().title(), "Настройки");
+    EXPECT_EQ(frame().selectedPage().title, "Профиль");
+    ActiveLanguage::instance().setStoredLocale({});
+    EXPECT_EQ(frame().selectedPage().title, "Profile");
 }
 
 TEST_F(SettingsFrameTest, NarrowWindowsShowChipsInsteadOfTheNavigation)
