@@ -47,13 +47,18 @@ QCoro::Task<std::optional<QString>> saveThroughDialog(QWidget *context, QString 
         dialog->deleteLater();
     if (result != QDialog::Accepted || files.isEmpty() || files.first().isEmpty())
         co_return std::nullopt;
-    QSaveFile file(files.first());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Worded(L10n::of().pick(u"The file could not be saved.", u"Не удалось сохранить файл."));
+    writeWhole(files.first(), bytes);
     co_return files.first();
 }
 
 } // namespace
+
+void writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Worded(L10n::of().pick(u"The file could not be saved.", u"Не удалось сохранить файл."));
+}
 
 void AccountHooks::fillGaps()
 {

@@ -17,6 +17,10 @@
 
 class QWidget;
 
+// Writes `bytes` to `path` through a temporary file beside it that takes the name only once it
+// is complete: a failed write leaves the old file, or none, and throws Worded.
+void writeWhole(const QString &path, const QByteArray &bytes);
+
 struct AccountHooks
 {
     // Offers `bytes` under `suggestedName`; the path written, or none when the user cancelled.

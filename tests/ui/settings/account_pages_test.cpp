@@ -21,7 +21,10 @@
 #include "ui/settings/startup_page.h"
 #include "ui/settings/theme_tiles.h"
 #include "ui/settings/toggle_switch.h"
+#include "ui/settings/worded.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -351,6 +354,24 @@ TEST_F(AccountPages, AWindowsPageWithoutAHostStaysEmpty)
     settle();
     EXPECT_FALSE(page.known());
     EXPECT_TRUE(page.openSwitch()->isHidden() || !page.openSwitch()->isVisibleTo(&page));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ArchiveFile, IsWrittenWholeOrNotAtAll)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("tarvolin-data.json");
+    writeWhole(path, "{\"a\":1}");
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "{\"a\":1}");
+
+    const QString nowhere = folder.filePath("missing/tarvolin-data.json");
+    EXPECT_THROW(writeWhole(nowhere, "{}"), Worded);
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot) == QStringList{"tarvolin-data.json"});
 }
 
 } // namespace
