@@ -7,14 +7,13 @@
 #include "ui/common/attempt.h"
 #include "ui/common/dialog_result.h"
 #include "ui/settings/choice_chip.h"
+#include "ui/settings/radio_row.h"
 #include "ui/settings/settings_metrics.h"
 #include "ui/settings/settings_text.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 using namespace settings_metrics;
@@ -78,14 +77,12 @@ NotifyDialog::NotifyDialog(Workspace &workspace, QString name, QString targetId,
     column->addWidget(heading);
     column->addSpacing(mediumGap);
 
-    auto *group = new QButtonGroup(this);
     for (const NotificationLevel level : levels()) {
-        auto *row = new QRadioButton(levelLabel(level), this);
+        auto *row = new RadioRow(levelLabel(level), this);
         row->setProperty("level", int(level));
-        group->addButton(row);
         m_levelRows.append(row);
         column->addWidget(row);
-        connect(row, &QRadioButton::clicked, this, [this, level] { chooseLevel(level); });
+        connect(row, &RadioRow::clicked, this, [this, level] { chooseLevel(level); });
     }
     column->addSpacing(mediumGap);
     column->addWidget(settingsLabel(l10n.pick(u"Mute", u"Без звука"), rowTitle, &TarvolinPalette::text, this));
@@ -194,7 +191,7 @@ QString NotifyDialog::statusText() const
 
 void NotifyDialog::refresh()
 {
-    for (QRadioButton *row : m_levelRows)
+    for (RadioRow *row : m_levelRows)
         row->setChecked(row->property("level").toInt() == int(m_level));
     const QString status = statusText();
     m_status->setText(status);

@@ -17,7 +17,7 @@
 class ChoiceChip;
 class QLabel;
 class QPushButton;
-class QRadioButton;
+class RadioRow;
 class Workspace;
 
 class NotifyDialog : public QDialog
@@ -60,7 +60,7 @@ private:
     NotificationLevel m_level;
     std::optional<Mute> m_mute;
     bool m_saving = false;
-    QList<QRadioButton *> m_levelRows;
+    QList<RadioRow *> m_levelRows;
     QList<ChoiceChip *> m_chips;
     QLabel *m_status;
     QPushButton *m_save;
