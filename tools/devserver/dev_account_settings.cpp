@@ -1,6 +1,6 @@
 // The dev server's answers to the account settings: believable devices, privacy choices, a data
 // archive, a Discord link through a page of its own, deletion by the e-mailed code, the intro
-// state of first steps and notification settings.
+// state of first steps, notification settings, and avatars through picture uploads.
 #include "dev_server.h"
 
 #include "api/errors.h"
@@ -102,6 +102,25 @@ std::optional<FakeReply> DevServer::accountSettings(const FakeRequest &request)
         return answerJson(200, QJsonObject{{"linked", true}});
     }
 
+    // Pictures: an upload address, the bytes put there, and the picture served from it.
+    static const QRegularExpression uploadPath(QStringLiteral("^/dev/uploads/([0-9a-f]+)$"));
+    if (const auto match = uploadPath.match(path); match.hasMatch()) {
+        const QString id = match.captured(1);
+        if (method == "PUT" && m_uploads.contains(id)) {
+            m_uploads.insert(id, request.body);
+            return FakeReply::raw(200);
+        }
+        if (method == "GET" && !m_uploads.value(id).isEmpty())
+            return FakeReply::raw(200, m_uploads.value(id), "application/octet-stream");
+        return refused(404, QStringLiteral("unknown_upload"));
+    }
+    if (method == "POST" && path == u"/api/v1/uploads/image" && meOf(request)) {
+        const QString id = QString::number(QRandomGenerator::system()->generate64(), 16);
+        m_uploads.insert(id, QByteArray());
+        return answerJson(200, QJsonObject{{"upload_id", id},
+                                           {"upload_url", baseUrl().toString() + QStringLiteral("/dev/uploads/") + id}});
+    }
+
     if (!path.startsWith(u"/api/v1/me/") && path != u"/api/v1/me")
         return std::nullopt;
     const std::optional<QJsonObject> me = meOf(request);
@@ -117,6 +136,13 @@ std::optional<FakeReply> DevServer::accountSettings(const FakeRequest &request)
             if (name.isEmpty() || name.size() > 32)
                 return refused(400, QStringLiteral("bad_name"));
             changes.insert(u"display_name", name);
+            return answerMe();
+        }
+        if (method == "PUT" && path == u"/api/v1/me/avatar") {
+            const QString id = request.json()["upload_id"].text();
+            if (m_uploads.value(id).isEmpty())
+                return refused(400, QStringLiteral("upload_failed"));
+            changes.insert(u"avatar_url", baseUrl().toString() + QStringLiteral("/dev/uploads/") + id);
             return answerMe();
         }
         if (method == "DELETE" && path == u"/api/v1/me/avatar") {

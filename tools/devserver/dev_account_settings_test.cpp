@@ -122,3 +122,23 @@ TEST_F(DevAccountSettings, OffersFirstStepsToANewAccount)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DevAccountSettings, TakesAnUploadedAvatarAndServesIt)
+{
+    signIn();
+    const JsonValue upload = runTask(api.post(QStringLiteral("/uploads/image")));
+    const QUrl address(upload["upload_url"].text());
+    runTask(api.upload(address, QByteArray("picture bytes")));
+    runTask(api.put(QStringLiteral("/me/avatar"), QJsonObject{{"upload_id", upload["upload_id"].text()}}));
+    ASSERT_EQ(me().avatarUrl, address.toString());
+    QNetworkAccessManager browser;
+    std::unique_ptr<QNetworkReply> picture(browser.get(QNetworkRequest(address)));
+    ASSERT_TRUE(waitUntil([&] { return picture->isFinished(); }));
+    EXPECT_EQ(picture->readAll(), "picture bytes");
+    runTask(api.deleteResource(QStringLiteral("/me/avatar")));
+    EXPECT_FALSE(me().avatarUrl);
+}
+
+} // namespace

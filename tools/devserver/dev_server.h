@@ -119,6 +119,7 @@ private:
     QHash<QString, QJsonArray> m_devices;
     QHash<QString, QString> m_discordLinks;   // account id by state, until linked
     QSet<QString> m_discordLinked;            // states whose browser page was opened
+    QHash<QString, QByteArray> m_uploads;     // picture bytes by upload id, once put
     DevLively m_lively{m_account, 1};
     QTimer m_livelyTimer;
 };
