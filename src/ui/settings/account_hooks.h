@@ -32,6 +32,8 @@ struct AccountHooks
     std::function<void(const QUrl &)> openUrl;
     // The profile editor is another screen's; nothing opens until it is given.
     std::function<void(QWidget *context)> openProfileEditor;
+    // The chat background section of the appearance page, made under `parent`; none leaves it out.
+    std::function<QWidget *(QWidget *parent)> chatBackground;
     std::chrono::milliseconds discordPoll{2000};
 
     // Fills every hook not given with the platform's own.

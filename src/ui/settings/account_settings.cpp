@@ -117,7 +117,7 @@ SettingsFrame *makeAccountSettings(AccountSettingsInputs in, QWidget *parent)
                            {u"Offer to rate a game", u"Предлагать оценить игру"},
                            {u"How to show teams offered", u"Как показывать предложенные команды"}})});
     pages.append({QStringLiteral("palette"), pick({u"Appearance and language", u"Вид и язык"}), std::nullopt,
-                  [&preferences](QWidget *page) { return new AppearancePage(preferences, {}, page); },
+                  [&preferences, hooks](QWidget *page) { return new AppearancePage(preferences, hooks.chatBackground, page); },
                   std::nullopt,
                   pickAll({{u"Language", u"Язык"}, {u"Theme", u"Тема"}, {u"Message density", u"Плотность сообщений"},
                            {u"Reduce motion", u"Меньше анимации"}, {u"Text size", u"Размер текста"},
