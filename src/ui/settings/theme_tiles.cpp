@@ -164,8 +164,11 @@ void ThemeTiles::paintEvent(QPaintEvent *)
         p.setPen(palette.text);
         p.setFont(TarvolinTheme::font(tileLabel));
         const QRectF label(box.left(), box.bottom() + tileLabelGap, box.width(), labelHeight());
-        const QString text = p.fontMetrics().elidedText(all.at(i).label, Qt::ElideRight,
-                                                         int(box.width()) * 2);
+        // Two lines at most; a word wider than the tile is cut with an ellipsis.
+        QStringList words = all.at(i).label.split(u' ');
+        for (QString &word : words)
+            word = p.fontMetrics().elidedText(word, Qt::ElideRight, int(box.width()));
+        const QString text = words.join(u' ');
         p.drawText(label, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
     }
 }
