@@ -113,12 +113,15 @@ TEST_F(SettingsFrameTest, GoingToTheOpenPageDoesNothingEvenWithPendingChanges)
     EXPECT_FALSE(bar().isWarning());
 }
 
-TEST_F(SettingsFrameTest, EscapeAndTheHeaderCloseAskFirst)
+TEST_F(SettingsFrameTest, EscapeAClickOutsideAndTheHeaderCloseAskFirst)
 {
     makePending();
     QTest::keyClick(settings, Qt::Key_Escape);
     ASSERT_TRUE(settings);
     EXPECT_TRUE(bar().isWarning());
+    QTest::mouseClick(settings, Qt::LeftButton, {}, QPoint(5, 5));   // on the scrim
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->isVisible());
     ASSERT_NE(headerClose(), nullptr);
     QTest::mouseClick(headerClose(), Qt::LeftButton);
     ASSERT_TRUE(settings);
