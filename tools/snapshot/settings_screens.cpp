@@ -192,7 +192,7 @@ const SnapshotScreen unsaved("settings-unsaved", [](SnapshotScene &) {
 const SnapshotScreen search("settings-search", [](SnapshotScene &) {
     auto screen = std::make_unique<SignedInScreen>();
     SettingsFrame &frame = screen->openSettings(pick(u"Profile", u"Профиль"));
-    frame.searchField()->setText(pick(u"sound", u"звук"));
+    frame.searchField()->setText(pick(u"push", u"рац"));
     return screen;
 });
 
