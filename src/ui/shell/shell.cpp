@@ -8,6 +8,7 @@
 #include "state/workspace.h"
 #include "ui/common/width_bands.h"
 #include "ui/quick_switcher/open_switcher.h"
+#include "ui/settings/account_settings.h"
 #include "ui/shell/add_server_dialog.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/pane_rules.h"
@@ -421,6 +422,15 @@ void Shell::toggleRoomChat()
 void Shell::addServer(bool join)
 {
     showAddServer(join, this);
+}
+
+void Shell::openSettings(const std::optional<QString> &page)
+{
+    openAccountSettings(window(), AccountSettingsInputs{.workspace = *m_ws,
+                                                        .preferences = m_preferences,
+                                                        .session = m_session,
+                                                        .startup = m_seams.startup.get(),
+                                                        .page = page});
 }
 
 void Shell::answer(const QString &channelId)

@@ -64,6 +64,8 @@ public:
     void back();
     void toggleMembers();
     void toggleRoomChat();
+    // Shows the account settings over the window, on the page titled `page` when given.
+    void openSettings(const std::optional<QString> &page = std::nullopt);
     // Shows the add-server dialog, on its join form when `join`.
     void addServer(bool join = false);
     // Answers a ringing call: stops the ring, joins its channel and opens it.

@@ -62,10 +62,14 @@ public:
     virtual QCoro::Task<std::optional<VersionNotes>> notesToShow(QUrl base, Preferences &preferences) = 0;
 };
 
+class Startup;
+
 struct ShellSeams
 {
     std::shared_ptr<VoiceEngineMaker> voice;
     std::shared_ptr<PushHook> push = std::make_shared<PlatformPush>();
     std::shared_ptr<NewerReleaseCheck> release;
     std::shared_ptr<NotesCheck> notes;
+    // The host's launch-at-sign-in setting; none leaves the settings' Windows page empty.
+    std::shared_ptr<const Startup> startup;
 };
