@@ -5,7 +5,14 @@
 #include "api/gateway.h"
 #include "state/preferences.h"
 #include "state/session.h"
+#include "state/ui_sounds.h"
 #include "state/workspace.h"
+#include "design_system/tokens.h"
+#include "ui/alerts/floating_card.h"
+#include "ui/alerts/alerts_metrics.h"
+#include "ui/alerts/message_popup_stack.h"
+#include "ui/alerts/message_popups.h"
+#include "ui/alerts/shell_alerts.h"
 #include "ui/common/width_bands.h"
 #include "ui/shell/add_server_dialog.h"
 #include "ui/shell/pane_placeholder.h"
@@ -44,6 +51,23 @@ private:
     const std::unique_ptr<VoiceEngine> &m_voice;
 };
 
+// The store's room-game notices, told to the shell's alerts once they exist.
+class AlertsRoomGames : public RoomGameNotice
+{
+public:
+    explicit AlertsRoomGames(const std::unique_ptr<ShellAlerts> &alerts) : m_alerts(alerts) {}
+
+    void onRoomGame(const QString &channelId, const QString &actorId,
+                    const std::optional<QString> &gameId, const QString &id) override
+    {
+        if (m_alerts)
+            m_alerts->roomGame(channelId, actorId, gameId, id);
+    }
+
+private:
+    const std::unique_ptr<ShellAlerts> &m_alerts;
+};
+
 // Starts the push hook; the stop callback is kept by a shell still shown and called at once
 // when the shell went meanwhile.
 QCoro::Task<> startPush(QPointer<Shell> self, std::shared_ptr<PushHook> hook, Api *api,
@@ -76,6 +100,12 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
     cards->setContentsMargins(QMargins());
     cards->setSpacing(cardsGap);
     cards->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    // Room around the column for the cards' shadows.
+    cards->setContentsMargins(alerts_metrics::shadowRoom, 0, alerts_metrics::shadowRoom,
+                              alerts_metrics::shadowRoom);
+    m_popupStack = new MessagePopupStack(*m_popups, m_cards);
+    cards->addWidget(m_popupStack, 0, Qt::AlignRight);
+    connect(m_popups.get(), &MessagePopups::changed, this, &Shell::relayout);
     m_cards->hide();   // until a card stands in it
     auto *ring = new PanePlaceholder(QStringLiteral("Incoming call"),
                                      QStringLiteral("Входящий звонок"), this);
@@ -87,6 +117,7 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
     m_ring = ring;
     m_ring->hide();
     m_drawer = new ShellDrawer(this);
+    m_alerts = std::make_unique<ShellAlerts>(*this, *m_ws, m_voice.get(), *m_sounds, *m_popups);
     // Pointer activity and the two keys are seen wherever they land inside the shell.
     qApp->installEventFilter(this);
     relayout();
@@ -106,11 +137,15 @@ void Shell::start()
     WorkspaceServices services;
     services.rooms = std::make_unique<EngineRooms>(m_voice);
     services.catalog = std::make_unique<TeamNaming>();
+    services.roomGames = std::make_unique<AlertsRoomGames>(m_alerts);
     m_ws = std::make_unique<Workspace>(api, *m_gateway, m_session.me().value_or(Me{}),
                                        m_preferences, WorkspaceTiming{}, std::move(services));
 
     if (m_seams.voice)
         m_voice = m_seams.voice->make(api, *m_gateway, m_preferences);
+    static SilentClips silence;
+    m_sounds = std::make_unique<Sounds>(m_preferences, m_seams.clips ? *m_seams.clips : silence);
+    m_popups = std::make_unique<MessagePopups>();
 
     // A close with 4004 means the token is no longer good: the session ends, and with it the
     // shell.
@@ -172,6 +207,11 @@ void Shell::dispose()
     disconnect(m_voiceChanges);
     if (Push::Stop stop = std::exchange(m_pushStop, {}))
         stop();
+    // No alert, ring or popup outlives the shell.
+    if (m_alerts)
+        m_alerts->dispose();
+    m_popups->dispose();
+    m_sounds->dispose();
     if (m_voice)
         m_voice->dispose();
     m_ws->dispose();
@@ -207,7 +247,7 @@ void Shell::relayout()
 void Shell::arrangeLayers()
 {
     m_body->setGeometry(rect());
-    const int side = cardsSide;
+    const int side = cardsSide - alerts_metrics::shadowRoom;
     if (!m_cards->isHidden()) {
         const int left = isNarrow() ? side : width() - side - m_cards->sizeHint().width();
         m_cards->setGeometry(left, cardsTop, width() - side - left, m_cards->sizeHint().height());
@@ -226,11 +266,13 @@ void Shell::arrangeLayers()
 
 void Shell::addCard(QWidget *card, const QString &name)
 {
-    card->setObjectName(name);
-    card->setAutoFillBackground(true);
-    card->setFixedWidth(ringWidth);
-    static_cast<QVBoxLayout *>(m_cards->layout())->addWidget(card);
-    m_cardsShown << card;
+    card->setFixedWidth(ringWidth - 2 * tokens::thinLine);
+    auto *framed = new FloatingCard(card, m_cards);
+    framed->setObjectName(name);
+    auto *column = static_cast<QVBoxLayout *>(m_cards->layout());
+    // Above the message popups, which stay last.
+    column->insertWidget(column->indexOf(m_popupStack), framed, 0, Qt::AlignRight);
+    m_cardsShown << framed;
 }
 
 void Shell::refreshCards()
@@ -247,10 +289,14 @@ void Shell::refreshCards()
         if (card)
             shown << card->objectName();
     }
-    if (shown == wanted)
+    if (shown == wanted) {
+        showCards();
         return;
+    }
     for (const QPointer<QWidget> &card : std::as_const(m_cardsShown)) {
         if (card) {
+            // The card itself too, so that nothing reads it as shown until it is deleted.
+            static_cast<FloatingCard *>(card.data())->child()->hide();
             card->hide();
             card->deleteLater();
         }
@@ -285,7 +331,12 @@ void Shell::refreshCards()
                     [openNotes, version] { openNotes(version); }, m_cards),
                 QStringLiteral("update"));
     }
-    m_cards->setVisible(!m_cardsShown.isEmpty());
+    showCards();
+}
+
+void Shell::showCards()
+{
+    m_cards->setVisible(!m_cardsShown.isEmpty() || !m_popups->popups().isEmpty());
     m_cards->adjustSize();
 }
 

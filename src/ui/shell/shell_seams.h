@@ -3,6 +3,7 @@
 // shell then runs without voice, or checks nothing.
 #pragma once
 
+#include "state/clips.h"
 #include "state/push.h"
 #include "state/release_notes.h"
 #include "state/updater.h"
@@ -68,4 +69,6 @@ struct ShellSeams
     std::shared_ptr<PushHook> push = std::make_shared<PlatformPush>();
     std::shared_ptr<NewerReleaseCheck> release;
     std::shared_ptr<NotesCheck> notes;
+    // The interface sounds' player; without one the shell is silent.
+    std::shared_ptr<ClipPlayer> clips;
 };

@@ -3,6 +3,7 @@
 #include "shell_fixture.h"
 
 #include "design_system/motion.h"
+#include "ui/alerts/floating_card.h"
 #include "ui/shell/add_server_dialog.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/rail.h"
@@ -409,9 +410,13 @@ TEST_F(ShellFixture, UpdateCardComesBeforeWhatsNewWhichCountsAsSeenOnceShown)
 
     auto *update = cardIn<UpdateCard>(*shell);
     ASSERT_TRUE(update);
-    // Cards keep to the top right: 60 from the top, 16 from the right.
-    EXPECT_EQ(update->mapTo(shell.get(), QPoint()).y(), 60);
-    EXPECT_EQ(update->mapTo(shell.get(), QPoint(update->width(), 0)).x(), 1200 - 16);
+    // Cards keep to the top right in their frames: 60 from the top, 16 from the right.
+    QWidget *frame = update;
+    while (frame && !qobject_cast<FloatingCard *>(frame))
+        frame = frame->parentWidget();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->mapTo(shell.get(), QPoint()).y(), 60);
+    EXPECT_EQ(frame->mapTo(shell.get(), QPoint(frame->width(), 0)).x(), 1200 - 16);
     // The offer is the one updater of its release.
     EXPECT_EQ(shell->updateOffer(), &Updater::of(shell->updateOffer()->release()));
     QTest::mouseClick(iconAction(update, "Later"), Qt::LeftButton);
