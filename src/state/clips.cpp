@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -14,16 +15,20 @@ Q_LOGGING_CATEGORY(lcSounds, "tarvolin.sounds", QtInfoMsg)
 
 namespace {
 
-// A player that belongs to a stop function: the first call lets it go, later calls do nothing.
+// A player that plays on whether or not its stop function is kept: the first call of that
+// function, its end or its failure lets it go; later calls do nothing.
 struct OwnedClip
 {
-    std::unique_ptr<AudioClip> clip;
+    QPointer<AudioClip> clip;
 
     void release()
     {
         // Later, since the release may come from inside the player's own signal.
-        if (clip)
-            clip.release()->deleteLater();
+        if (AudioClip *playing = clip.data()) {
+            clip.clear();
+            playing->stop();
+            playing->deleteLater();
+        }
     }
 };
 
@@ -55,7 +60,7 @@ void Clips::playClip(const QString &asset)
 {
     AudioClip *clip = m_cache.value(asset);
     if (!clip) {
-        clip = m_output->make().release();
+        clip = adopt(m_output->make());
         m_cache.insert(asset, clip);
         connect(clip, &AudioClip::failed, this, [this, asset, clip](const QString &error) {
             qCDebug(lcSounds).noquote() << "sound " + asset + ": " + error;
@@ -75,14 +80,11 @@ void Clips::playClip(const QString &asset)
 
 ClipPlayer::Stop Clips::loopClip(const QString &asset)
 {
-    auto owned = std::make_shared<OwnedClip>(OwnedClip{m_output->make()});
-    AudioClip *clip = owned->clip.get();
-    // The player's own connection holds no owner, so a stopped loop is not kept alive by it.
-    std::weak_ptr<OwnedClip> weak = owned;
-    connect(clip, &AudioClip::failed, clip, [asset, weak](const QString &error) {
+    AudioClip *clip = adopt(m_output->make());
+    auto owned = std::make_shared<OwnedClip>(OwnedClip{clip});
+    connect(clip, &AudioClip::failed, clip, [asset, owned](const QString &error) {
         qCDebug(lcSounds).noquote() << "sound " + asset + ": " + error;
-        if (const auto held = weak.lock())
-            held->release();
+        owned->release();
     });
     clip->setLooping(true);
     clip->load(assetUrl(asset));
@@ -92,9 +94,9 @@ ClipPlayer::Stop Clips::loopClip(const QString &asset)
 
 ClipPlayer::Stop Clips::playPart(qint64 startMs, qint64 endMs, double volume, Source source)
 {
-    auto owned = std::make_shared<OwnedClip>(OwnedClip{m_output->make()});
+    AudioClip *clip = adopt(m_output->make());
+    auto owned = std::make_shared<OwnedClip>(OwnedClip{clip});
     Stop stop = stopOf(owned);
-    AudioClip *clip = owned->clip.get();
     auto fail = [stop](const QString &error) {
         qCDebug(lcSounds).noquote() << "sound part: " + error;
         stop();
@@ -111,11 +113,9 @@ ClipPlayer::Stop Clips::playPart(qint64 startMs, qint64 endMs, double volume, So
     } else {
         address = std::get<QUrl>(source);
     }
-    std::weak_ptr<OwnedClip> weak = owned;
-    connect(clip, &AudioClip::failed, clip, [weak](const QString &error) {
+    connect(clip, &AudioClip::failed, clip, [owned](const QString &error) {
         qCDebug(lcSounds).noquote() << "sound part: " + error;
-        if (const auto held = weak.lock())
-            held->release();
+        owned->release();
     });
     clip->setLooping(false);
     clip->setVolume(std::clamp(volume, 0.0, 1.0));
@@ -124,11 +124,15 @@ ClipPlayer::Stop Clips::playPart(qint64 startMs, qint64 endMs, double volume, So
         clip->seek(startMs);
     clip->play();
     // The timer goes with the player, so a part stopped early leaves nothing behind.
-    QTimer::singleShot(std::max<qint64>(0, endMs - startMs), clip, [weak] {
-        if (const auto held = weak.lock())
-            held->release();
-    });
+    QTimer::singleShot(std::max<qint64>(0, endMs - startMs), clip, [owned] { owned->release(); });
     return stop;
+}
+
+AudioClip *Clips::adopt(std::unique_ptr<AudioClip> clip)
+{
+    // Every player goes with the clip player at the latest.
+    clip->setParent(this);
+    return clip.release();
 }
 
 void Clips::disposeClips()

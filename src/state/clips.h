@@ -92,6 +92,7 @@ public:
     static QString partFileName(const QByteArray &bytes);
 
 private:
+    AudioClip *adopt(std::unique_ptr<AudioClip> clip);
     QUrl assetUrl(const QString &asset) const;
     // The temporary file of the bytes, written when it is missing or not whole; empty on failure.
     QString partFile(const QByteArray &bytes, QString &error) const;
@@ -99,5 +100,5 @@ private:
     const std::unique_ptr<AudioOutput> m_output;
     const QString m_assets;
     const QString m_temporary;
-    QHash<QString, AudioClip *> m_cache;   // owned; one per asset
+    QHash<QString, AudioClip *> m_cache;   // one per asset
 };

@@ -457,7 +457,7 @@ void Shell::toggleRoomChat()
 
 void Shell::addServer(bool join)
 {
-    showAddServer(join, this);
+    showAddServer(*m_ws, join, this);
 }
 
 void Shell::answer(const QString &channelId)

@@ -273,10 +273,11 @@ TEST_F(ShellFixture, PointerActivityReachesTheEngine)
     EXPECT_GT(voice()->activity, before);
 }
 
-TEST(AddServerDialog, LeavesTheJoinFormByCancelOrBack)
+TEST_F(ShellFixture, AddServerDialogLeavesTheJoinFormByCancelOrBack)
 {
+    start(1200, false);
     // Opened on the join form: "Cancel" closes the dialog.
-    AddServerDialog onJoin(true);
+    AddServerDialog onJoin(shell->workspace(), true);
     onJoin.show();
     EXPECT_TRUE(onJoin.showsJoin());
     EXPECT_EQ(onJoin.leave()->text(), u"Cancel");
@@ -285,7 +286,7 @@ TEST(AddServerDialog, LeavesTheJoinFormByCancelOrBack)
     EXPECT_FALSE(onJoin.isVisible());
 
     // Opened for creation and switched over: "Back" returns to creation.
-    AddServerDialog onCreate(false);
+    AddServerDialog onCreate(shell->workspace(), false);
     onCreate.show();
     EXPECT_FALSE(onCreate.showsJoin());
     QPushButton *toJoin = nullptr;
