@@ -12,8 +12,8 @@ inline constexpr double entranceSlide = 0.08;   // of the card's width, from the
 inline constexpr QColor shadow{0, 0, 0, 0x59};
 inline constexpr int shadowBlur = 32;
 inline constexpr int shadowDown = 12;
-// Room around the column for the cards' shadows.
-inline constexpr int shadowRoom = 24;
+// Room beside and below the cards for their shadows; the shadow fades out within it.
+inline constexpr int shadowRoom = 16;
 
 inline constexpr int popupAvatar = 40;
 inline constexpr int popupGap = 12;

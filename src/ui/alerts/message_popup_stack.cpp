@@ -217,7 +217,8 @@ MessagePopupStack::MessagePopupStack(MessagePopups &popups, QWidget *parent)
     : QWidget(parent), m_popups(popups), m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("messagePopups"));
-    m_column->setContentsMargins(QMargins());
+    // Room for the cards' shadows, which would be cut at the column's edge.
+    m_column->setContentsMargins(shadowRoom, 0, shadowRoom, shadowRoom);
     m_column->setSpacing(stackGap);
     m_column->setAlignment(Qt::AlignRight | Qt::AlignTop);
     connect(&popups, &MessagePopups::changed, this, &MessagePopupStack::refresh);

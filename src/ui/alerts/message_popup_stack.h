@@ -1,6 +1,7 @@
 // The message popups in the column of floating cards: one card per popup, newest on top, each
 // with the author's avatar, name, place and two lines of text and a close action. A tap removes
-// the popup and opens its channel; the pointer resting on a card keeps it.
+// the popup and opens its channel; the pointer resting on a card keeps it. The column keeps room
+// for the cards' shadows at its sides and below.
 #pragma once
 
 #include "ui/alerts/message_popups.h"

@@ -5,6 +5,7 @@
 #include "l10n/l10n.h"
 #include "state/workspace.h"
 #include "ui/common/explain.h"
+#include "ui/update/tone_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,8 +70,7 @@ QWidget *AddServerDialog::makeJoin()
     m_field = new QLineEdit(page);
     m_field->setFixedWidth(kFieldWidth);
     label->setBuddy(m_field);
-    m_fieldError = new QLabel(page);
-    m_fieldError->setWordWrap(true);
+    m_fieldError = new ToneLabel(QString(), tokens::bodySmall, &TarvolinPalette::danger, page);
     m_fieldError->setObjectName(QStringLiteral("fieldError"));
     column->addWidget(title);
     column->addWidget(label);
@@ -118,8 +118,7 @@ QWidget *AddServerDialog::makeInvite()
     m_guildAbout = new QLabel(page);
     m_guildAbout->setWordWrap(true);
     setLook(m_guildAbout, looks::dialogBody);
-    m_inviteError = new QLabel(page);
-    m_inviteError->setWordWrap(true);
+    m_inviteError = new ToneLabel(QString(), tokens::bodySmall, &TarvolinPalette::danger, page);
     m_inviteError->setObjectName(QStringLiteral("inviteError"));
     m_inviteError->setMinimumWidth(kFieldWidth);
     column->addWidget(heading);
@@ -168,6 +167,7 @@ void AddServerDialog::refresh()
     m_pages->setCurrentWidget(!m_join ? m_create : showsInvite() ? m_invite : m_joinForm);
     m_fieldError->setText(m_error);
     m_fieldError->setVisible(!m_error.isEmpty() && !showsInvite());
+    setFieldError(m_field, !m_error.isEmpty() && !showsInvite());
     m_inviteError->setText(m_error);
     m_inviteError->setVisible(!m_error.isEmpty());
     m_field->setEnabled(!m_busy);

@@ -27,6 +27,7 @@
 #include "ui/update/whats_new.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -100,9 +101,8 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
     cards->setContentsMargins(QMargins());
     cards->setSpacing(cardsGap);
     cards->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    // Room around the column for the cards' shadows.
-    cards->setContentsMargins(alerts_metrics::shadowRoom, 0, alerts_metrics::shadowRoom,
-                              alerts_metrics::shadowRoom);
+    // Room below the column for the last card's shadow; each card keeps its own at its sides.
+    cards->setContentsMargins(0, 0, 0, alerts_metrics::shadowRoom);
     m_popupStack = new MessagePopupStack(*m_popups, m_cards);
     cards->addWidget(m_popupStack, 0, Qt::AlignRight);
     connect(m_popups.get(), &MessagePopups::changed, this, &Shell::relayout);
@@ -267,12 +267,15 @@ void Shell::arrangeLayers()
 void Shell::addCard(QWidget *card, const QString &name)
 {
     card->setFixedWidth(ringWidth - 2 * tokens::thinLine);
-    auto *framed = new FloatingCard(card, m_cards);
-    framed->setObjectName(name);
+    auto *room = new QWidget(m_cards);
+    room->setObjectName(name);
+    auto *sides = new QHBoxLayout(room);
+    sides->setContentsMargins(alerts_metrics::shadowRoom, 0, alerts_metrics::shadowRoom, 0);
+    sides->addWidget(new FloatingCard(card, room));
     auto *column = static_cast<QVBoxLayout *>(m_cards->layout());
     // Above the message popups, which stay last.
-    column->insertWidget(column->indexOf(m_popupStack), framed, 0, Qt::AlignRight);
-    m_cardsShown << framed;
+    column->insertWidget(column->indexOf(m_popupStack), room, 0, Qt::AlignRight);
+    m_cardsShown << room;
 }
 
 void Shell::refreshCards()
@@ -296,7 +299,7 @@ void Shell::refreshCards()
     for (const QPointer<QWidget> &card : std::as_const(m_cardsShown)) {
         if (card) {
             // The card itself too, so that nothing reads it as shown until it is deleted.
-            static_cast<FloatingCard *>(card.data())->child()->hide();
+            card->findChild<FloatingCard *>()->child()->hide();
             card->hide();
             card->deleteLater();
         }
@@ -336,7 +339,10 @@ void Shell::refreshCards()
 
 void Shell::showCards()
 {
-    m_cards->setVisible(!m_cardsShown.isEmpty() || !m_popups->popups().isEmpty());
+    const bool popups = !m_popups->popups().isEmpty();
+    // The popups keep room below for their shadows; without them the last card needs it.
+    m_cards->layout()->setContentsMargins(0, 0, 0, popups ? 0 : alerts_metrics::shadowRoom);
+    m_cards->setVisible(!m_cardsShown.isEmpty() || popups);
     m_cards->adjustSize();
 }
 
