@@ -22,7 +22,8 @@ public:
     double shown() const { return m_value; }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // A window narrower than the card squeezes it.
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
 protected:
     bool event(QEvent *event) override;

@@ -99,10 +99,9 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
     m_cards = new QWidget(this);
     auto *cards = new QVBoxLayout(m_cards);
     cards->setContentsMargins(QMargins());
-    cards->setSpacing(cardsGap);
+    // Each card keeps room beside and below it for its shadow; that room is the gap between.
+    cards->setSpacing(0);
     cards->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    // Room below the column for the last card's shadow; each card keeps its own at its sides.
-    cards->setContentsMargins(0, 0, 0, alerts_metrics::shadowRoom);
     m_popupStack = new MessagePopupStack(*m_popups, m_cards);
     cards->addWidget(m_popupStack, 0, Qt::AlignRight);
     connect(m_popups.get(), &MessagePopups::changed, this, &Shell::relayout);
@@ -270,7 +269,8 @@ void Shell::addCard(QWidget *card, const QString &name)
     auto *room = new QWidget(m_cards);
     room->setObjectName(name);
     auto *sides = new QHBoxLayout(room);
-    sides->setContentsMargins(alerts_metrics::shadowRoom, 0, alerts_metrics::shadowRoom, 0);
+    sides->setContentsMargins(alerts_metrics::shadowRoom, 0, alerts_metrics::shadowRoom,
+                              alerts_metrics::shadowRoom);
     sides->addWidget(new FloatingCard(card, room));
     auto *column = static_cast<QVBoxLayout *>(m_cards->layout());
     // Above the message popups, which stay last.
@@ -339,10 +339,7 @@ void Shell::refreshCards()
 
 void Shell::showCards()
 {
-    const bool popups = !m_popups->popups().isEmpty();
-    // The popups keep room below for their shadows; without them the last card needs it.
-    m_cards->layout()->setContentsMargins(0, 0, 0, popups ? 0 : alerts_metrics::shadowRoom);
-    m_cards->setVisible(!m_cardsShown.isEmpty() || popups);
+    m_cards->setVisible(!m_cardsShown.isEmpty() || !m_popups->popups().isEmpty());
     m_cards->adjustSize();
 }
 
