@@ -49,7 +49,7 @@ QString shortened(const QString &text)
 QString of(const Message &message, const NameOf &nameOf)
 {
     const L10n &l10n = L10n::of();
-    if (message.call)
+    if (message.extras().call)
         return l10n.pick(u"Calling you", u"Звонит вам");
     const QString text = withNames(message.content, nameOf);
     if (text.isEmpty())

@@ -111,7 +111,7 @@ void ShellAlerts::alert(const Message &message)
     facts.openChannel = m_store.place().channelId() == message.channelId;
     facts.channelOpened = m_shell.channelOpened();
     facts.alertsOn = m_store.preferences().alerts();
-    facts.call = message.call;
+    facts.call = message.extras().call;
     facts.callsMe = m_store.messages().callsMe(message);
     facts.direct = conversation != nullptr;
     facts.inVoice = m_voice && m_voice->phase() == VoicePhase::Connected;

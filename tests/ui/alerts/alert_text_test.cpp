@@ -54,7 +54,7 @@ TEST_P(AlertTexts, ReadAsTheUserShouldSeeThem)
     const TextCase &row = GetParam();
     Message message;
     message.content = row.content;
-    message.call = row.call;
+    message.editExtras().call = row.call;
     const QString text = alert_text::of(message, [](const QString &id) -> std::optional<QString> {
         if (id == u"2")
             return QStringLiteral("Two");
@@ -75,7 +75,7 @@ TEST(AlertTexts, SpeakRussian)
 {
     ActiveLanguage::instance().setStoredLocale(QStringLiteral("ru"));
     Message call;
-    call.call = true;
+    call.editExtras().call = true;
     EXPECT_EQ(alert_text::of(call, {}), u"Звонит вам");
     EXPECT_EQ(alert_text::of(Message{}, {}), u"отправил(а) файл");
     ActiveLanguage::instance().setStoredLocale({});
