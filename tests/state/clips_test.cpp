@@ -2,6 +2,7 @@
 // asset, loops and parts owned by their stop functions, and the temporary files of parts.
 #include "state/clips.h"
 
+#include "support/named_cases.h"
 #include "support/wait_until.h"
 
 #include <QCoreApplication>
@@ -127,8 +128,7 @@ TEST_P(PartCases, PlayAsAsked)
     EXPECT_EQ(log.calls, row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clips, PartCases, testing::ValuesIn(kParts),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clips, PartCases, testing::ValuesIn(kParts), CaseName());
 
 TEST_F(ClipsFixture, APartEndsAfterItsLength)
 {

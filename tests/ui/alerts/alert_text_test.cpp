@@ -64,8 +64,9 @@ TEST_P(AlertTexts, ReadAsTheUserShouldSeeThem)
     });
     EXPECT_EQ(text, row.expected);
     EXPECT_LE(text.size(), alert_text::kLongest + 1);
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
         EXPECT_FALSE(text.at(text.size() - 1).isHighSurrogate());
+    }
     ActiveLanguage::instance().setStoredLocale({});
 }
 

@@ -104,17 +104,17 @@ protected:
     // Sends the message and waits until the store has it.
     void arrive(const QByteArray &json, const QString &channelId)
     {
-        const qsizetype before = shell->workspace().messages().messagesIn(channelId).size();
-        const int alerted = alerts;
+        const qsizetype held = shell->workspace().messages().messagesIn(channelId).size();
+        const int before = alerted;
         backend.gateway().dispatch("MESSAGE_CREATE", json);
-        ASSERT_TRUE(waitUntil([&] { return alerts > alerted; }))
-            << "no alert; held before: " << before;
+        ASSERT_TRUE(waitUntil([&] { return alerted > before; }))
+            << "no alert; held before: " << held;
     }
 
     void countAlerts()
     {
         QObject::connect(&shell->workspace().messages(), &Messages::alerts, shell.get(),
-                         [this] { ++alerts; });
+                         [this] { ++alerted; });
     }
 
     SteeredVoice &voice() { return *maker->made; }
@@ -131,7 +131,7 @@ protected:
     bool front = true;
     QStringList notified;
     QList<std::function<void()>> taps;
-    int alerts = 0;
+    int alerted = 0;
 };
 
 TEST_F(AlertsFixture, TheOpenChannelInFrontStaysSilentAndInTheBackgroundTells)

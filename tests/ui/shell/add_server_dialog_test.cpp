@@ -5,6 +5,8 @@
 
 #include "ui/shell/add_server_dialog.h"
 
+#include "support/named_cases.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,8 +116,7 @@ TEST_P(AddServerFailures, EndAsOneSentenceWithTheDialogOpen)
     EXPECT_TRUE(dialog->findChild<QLabel *>(QString::fromLatin1(shownIn))->isVisibleTo(dialog.get()));
 }
 
-INSTANTIATE_TEST_SUITE_P(AddServer, AddServerFailures, testing::ValuesIn(kFailures),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AddServer, AddServerFailures, testing::ValuesIn(kFailures), CaseName());
 
 TEST_F(AddServerFixture, BlankCodeDoesNothingAndBusyAsksOnce)
 {
