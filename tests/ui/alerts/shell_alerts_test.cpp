@@ -4,6 +4,8 @@
 #include "../shell/shell_fixture.h"
 
 #include "state/ui_sounds.h"
+#include "ui/alerts/floating_card.h"
+#include "ui/alerts/message_popup_stack.h"
 #include "ui/alerts/message_popups.h"
 #include "ui/alerts/shell_alerts.h"
 #include "ui/common/snack_bars.h"
@@ -317,6 +319,26 @@ TEST_F(AlertsFixture, DetailsAfterMovingRoomsDoesNothing)
     voice().channel = QStringLiteral("202");   // moved, not yet told
     bars->pressAction();
     EXPECT_EQ(opened, QStringList{"search 103"});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AlertsFixture, PopupsStandAtTheTopRightOfTheWindow)
+{
+    startAlerts(1200);
+    countAlerts();
+    arrive(messageFrom("901", "300", "psst"), QStringLiteral("300"));
+    ASSERT_TRUE(waitUntil([&] { return shell->popupStack().cards().size() == 1; }));
+    FloatingCard *card = shell->popupStack().cards().first();
+    ASSERT_TRUE(waitUntil([&] { return card->isVisible(); }));
+    EXPECT_EQ(card->mapTo(shell.get(), QPoint()).y(), 60);
+    EXPECT_EQ(card->mapTo(shell.get(), QPoint(card->width(), 0)).x(), 1200 - 16);
+    EXPECT_EQ(card->width(), 360);
+    // Its going empties the column.
+    shell->popups().remove(shell->popups().popups().first());
+    EXPECT_FALSE(card->isVisible());
 }
 
 } // namespace
