@@ -10,6 +10,7 @@
 #include "ui/common/picture_cache.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -57,15 +58,44 @@ QStringList linesOf(const QString &text, const QFont &font, int width, int lines
     return shown;
 }
 
+// Screen readers meet a card as one button that speaks the popup; its inner parts stay silent.
+class PopupCardAccessible : public QAccessibleWidget
+{
+public:
+    explicit PopupCardAccessible(PopupCard *card) : QAccessibleWidget(card, QAccessible::Button) {}
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return static_cast<PopupCard *>(widget())->spokenLabel();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *popupCardAccessible(const QString &className, QObject *object)
+{
+    if (className == u"PopupCard" && object && object->isWidgetType())
+        return new PopupCardAccessible(static_cast<PopupCard *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 PopupCard::PopupCard(PopupRef popup, MessagePopups &popups, QWidget *parent)
     : QWidget(parent), m_popup(std::move(popup)), m_popups(&popups)
 {
     setObjectName(QStringLiteral("popupCard"));
+    static const bool factory = [] {
+        QAccessible::installFactory(popupCardAccessible);
+        return true;
+    }();
+    Q_UNUSED(factory);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(spokenLabel());
     const L10n &l10n = L10n::of();
     QPointer<MessagePopups> list = m_popups;
     const PopupRef shown = m_popup;

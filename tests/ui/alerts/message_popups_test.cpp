@@ -7,6 +7,7 @@
 
 #include "support/wait_until.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QLabel>
@@ -171,7 +172,11 @@ TEST_F(PopupStackFixture, ReadsAsOneLabel)
     MessagePopup placed = popupOf("1", "see you");
     placed.place = QStringLiteral("#general \u00B7 Server 10");
     popups.add(placed);
-    EXPECT_EQ(cardAt(0)->accessibleName(), u"Two. #general \u00B7 Server 10. see you");
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(cardAt(0));
+    ASSERT_TRUE(spoken);
+    EXPECT_EQ(spoken->role(), QAccessible::Button);
+    EXPECT_EQ(spoken->text(QAccessible::Name), u"Two. #general \u00B7 Server 10. see you");
+    EXPECT_EQ(spoken->childCount(), 0);
 }
 
 TEST_F(PopupStackFixture, ReducedMotionShowsACardInPlaceAtOnce)
