@@ -1,16 +1,19 @@
-// The message popups in the shell's card column, and the add-server dialog on its create form,
-// its join form after a bad code and the invite card, brought there over a scripted server.
+// The message popups in the shell's card column, the talk-mode and game-pick notices, and the
+// add-server dialog on its create form, its join form after a bad code and the invite card,
+// brought there over a scripted server.
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 
 #include "api/api.h"
 #include "api/gateway.h"
 #include "state/workspace.h"
+#include "l10n/l10n.h"
 #include "support/fake_backend.h"
 #include "ui/alerts/alerts_metrics.h"
 #include "ui/alerts/floating_card.h"
 #include "ui/alerts/message_popup_stack.h"
 #include "ui/alerts/message_popups.h"
+#include "ui/common/snack_bars.h"
 #include "ui/shell/add_server_dialog.h"
 
 #include <QHBoxLayout>
@@ -61,6 +64,29 @@ private:
 
 const SnapshotScreen popupStack("alerts-popups", [](SnapshotScene &) {
     return std::make_unique<PopupsScreen>();
+});
+
+// A snack bar of the shell's notices at the bottom of an empty window.
+std::unique_ptr<QWidget> noticeScreen(SnackBars::Bar bar)
+{
+    auto screen = std::make_unique<QWidget>();
+    screen->show();
+    SnackBars::of(screen.get()).show(std::move(bar));
+    return screen;
+}
+
+const SnapshotScreen talkMode("alerts-talk-mode", [](SnapshotScene &) {
+    const L10n &l10n = L10n::of();
+    return noticeScreen({.text = l10n.pick(u"Mode: push to talk", u"Режим: нажми и говори"),
+                         .duration = 1h,
+                         .icon = QStringLiteral("keyboard")});
+});
+
+const SnapshotScreen gameNotice("alerts-game-notice", [](SnapshotScene &) {
+    const L10n &l10n = L10n::of();
+    return noticeScreen({.text = l10n.pick(u"Mira is forming a team for Games",
+                                           u"Mira собирает команду для Игры"),
+                         .action = l10n.pick(u"Details", u"Подробнее")});
 });
 
 // The dialog inside the picture, over a store whose server is the scripted one.
