@@ -99,7 +99,8 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
     m_cards = new QWidget(this);
     auto *cards = new QVBoxLayout(m_cards);
     cards->setContentsMargins(QMargins());
-    // Each card keeps room beside and below it for its shadow; that room is the gap between.
+    // Each card keeps room beside and below it for its shadow; below, the room is the gap
+    // between cards (see showCards).
     cards->setSpacing(0);
     cards->setAlignment(Qt::AlignRight | Qt::AlignTop);
     m_popupStack = new MessagePopupStack(*m_popups, m_cards);
@@ -339,7 +340,17 @@ void Shell::refreshCards()
 
 void Shell::showCards()
 {
-    m_cards->setVisible(!m_cardsShown.isEmpty() || !m_popups->popups().isEmpty());
+    const bool popups = !m_popups->popups().isEmpty();
+    // Cards stand 8 apart; only the last needs the shadow's full room below it.
+    for (qsizetype i = 0; i < m_cardsShown.size(); ++i) {
+        if (QWidget *room = m_cardsShown[i]) {
+            const bool last = i == m_cardsShown.size() - 1 && !popups;
+            room->layout()->setContentsMargins(alerts_metrics::shadowRoom, 0,
+                                               alerts_metrics::shadowRoom,
+                                               last ? alerts_metrics::shadowRoom : cardsGap);
+        }
+    }
+    m_cards->setVisible(!m_cardsShown.isEmpty() || popups);
     m_cards->adjustSize();
 }
 
