@@ -102,7 +102,7 @@ public:
         m_backend.on("GET", "/api/v1/invites/raid",
                      FakeReply::json(200, R"({"guild_id":"77","guild_name":"Night Raid",)"
                                           R"("guild_about":"Weekly raids and a calm voice room.",)"
-                                          R"("member_count":12})"));
+                                          R"("member_count":12,"online_count":5})"));
         m_dialog = new AddServerDialog(m_store, join, this);
         m_dialog->setWindowFlags(Qt::Widget);
         auto *column = new QVBoxLayout(this);

@@ -118,12 +118,14 @@ QWidget *AddServerDialog::makeInvite()
     m_guildAbout = new QLabel(page);
     m_guildAbout->setWordWrap(true);
     setLook(m_guildAbout, looks::dialogBody);
+    m_guildOnline = new ToneLabel(QString(), tokens::bodySmall, &TarvolinPalette::textSecondary, page);
     m_inviteError = new ToneLabel(QString(), tokens::bodySmall, &TarvolinPalette::danger, page);
     m_inviteError->setObjectName(QStringLiteral("inviteError"));
     m_inviteError->setMinimumWidth(kFieldWidth);
     column->addWidget(heading);
     column->addWidget(m_guildName);
     column->addWidget(m_guildAbout);
+    column->addWidget(m_guildOnline);
     column->addWidget(m_inviteError);
 
     auto *buttons = new QHBoxLayout;
@@ -179,6 +181,8 @@ void AddServerDialog::refresh()
         m_guildName->setText(m_preview->guildName);
         m_guildAbout->setText(m_preview->guildAbout);
         m_guildAbout->setVisible(!m_preview->guildAbout.isEmpty());
+        m_guildOnline->setText(l10n.serverOnline(int(m_preview->onlineCount)));
+        m_guildOnline->setVisible(m_preview->onlineCount > 0);
         const bool held = m_store && m_store->servers().guilds().contains(m_preview->guildId);
         m_joinButton->setText(held ? l10n.pick(u"Open", u"Открыть")
                                    : l10n.pick(u"Join", u"Присоединиться"));
@@ -186,6 +190,7 @@ void AddServerDialog::refresh()
         // While the look-up runs, the card stands empty.
         m_guildName->setText(l10n.pick(u"Looking the invite up…", u"Ищем приглашение…"));
         m_guildAbout->hide();
+        m_guildOnline->hide();
         m_joinButton->setText(l10n.pick(u"Join", u"Присоединиться"));
     }
 }

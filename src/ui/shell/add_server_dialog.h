@@ -66,6 +66,7 @@ private:
     QPushButton *m_find = nullptr;
     QLabel *m_guildName = nullptr;
     QLabel *m_guildAbout = nullptr;
+    QLabel *m_guildOnline = nullptr;
     QLabel *m_inviteError = nullptr;
     QPushButton *m_inviteBack = nullptr;
     QPushButton *m_joinButton = nullptr;
