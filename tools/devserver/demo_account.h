@@ -73,6 +73,8 @@ public:
     const QList<DemoPerson> &people() const { return m_people; }
     // In a voice channel of any server or in a call.
     bool isInVoice(const QString &accountId) const;
+    // Puts someone into a conversation's call, or out of it with none; gives the voice state.
+    QJsonObject moveCall(const QString &accountId, const std::optional<QString> &channelId);
     // Replaces someone's presence (status "offline" removes it) and gives it.
     QJsonObject setPresence(const QJsonObject &presence);
     std::optional<QJsonObject> presenceOf(const QString &accountId) const;

@@ -1,6 +1,7 @@
 // The dev server through the client's own pieces: Session signs in with the printed code, the
 // gateway gets a READY that every model reads, histories page as the client asks, and the
 // lively members' events read through the client's models.
+#include "dev_lively.h"
 #include "dev_server.h"
 
 #include "api/api.h"
@@ -774,3 +775,31 @@ TEST_F(DevServerTest, AnUnknownDiscordStateHasExpired)
 }
 
 } // namespace
+
+TEST(DevLivelyCalls, SomeoneCallsTheAccountAndHangsUpAgain)
+{
+    DemoAccount account;
+    DevLively lively(account, 7);
+    const QString me = account.me().value(u"id").toString();
+    QStringList directs;
+    for (const QJsonValue &conversation : account.conversations()) {
+        if (conversation[u"kind"].toString() == u"direct")
+            directs << conversation[u"id"].toString();
+    }
+    QStringList calls;   // "channel" for a start, "-" for a hang-up
+    QSet<QString> ringing;
+    for (int i = 0; i < 30; ++i) {
+        for (const DevEvent &event : lively.step()) {
+            if (event.name != u"VOICE_STATE_UPDATE" || event.data[u"guild_id"].toString() != u"0")
+                continue;
+            const QString channel = event.data[u"channel_id"].toString();
+            EXPECT_NE(event.data[u"account_id"].toString(), me);
+            if (!channel.isEmpty()) {
+                EXPECT_TRUE(directs.contains(channel));
+                EXPECT_TRUE(account.isInVoice(event.data[u"account_id"].toString()));
+            }
+            calls << (channel.isEmpty() ? QStringLiteral("-") : QStringLiteral("call"));
+        }
+    }
+    EXPECT_EQ(calls, (QStringList{"call", "-", "call", "-"}));
+}

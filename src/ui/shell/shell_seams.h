@@ -3,6 +3,7 @@
 // shell then runs without voice, or checks nothing.
 #pragma once
 
+#include "state/clips.h"
 #include "state/push.h"
 #include "state/release_notes.h"
 #include "state/updater.h"
@@ -72,4 +73,6 @@ struct ShellSeams
     std::shared_ptr<NotesCheck> notes;
     // The host's launch-at-sign-in setting; none leaves the settings' Windows page empty.
     std::shared_ptr<const Startup> startup;
+    // The interface sounds' player; without one the shell is silent.
+    std::shared_ptr<ClipPlayer> clips;
 };
