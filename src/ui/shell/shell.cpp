@@ -7,6 +7,7 @@
 #include "state/session.h"
 #include "state/workspace.h"
 #include "ui/common/width_bands.h"
+#include "ui/search/search_view.h"
 #include "ui/shell/add_server_dialog.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/pane_rules.h"
@@ -123,6 +124,9 @@ void Shell::start()
     m_storeChanges = connect(m_ws.get(), &Workspace::changed, this, &Shell::relayout);
     if (m_voice)
         m_voiceChanges = connect(m_voice.get(), &VoiceEngine::changed, this, &Shell::relayout);
+    connect(this, &Shell::searchAsked, this, [this] {
+        detach(openSearch(this, *m_ws, std::nullopt), QStringLiteral("shell: search"));
+    });
 
     m_gateway->open();
 }
