@@ -60,6 +60,10 @@ public:
         qsizetype limit = 25;
     };
     QJsonArray search(const SearchQuery &query) const;
+    // Who reacted to a message with the emoji: as many members of the place as the reaction
+    // counts, the account first when it reacted so; none for an unknown message.
+    std::optional<QJsonArray> reactionPeople(const QString &channelId, const QString &messageId,
+                                             const QString &emoji) const;
     // Stores a message of the account in a place that takes messages, and gives it.
     QJsonObject post(const QString &channelId, const QString &content,
                      const std::optional<QString> &nonce, const std::optional<QString> &replyTo);

@@ -99,6 +99,8 @@ std::optional<FakeReply> DevServer::answer(const FakeRequest &request)
         }
         if (method == "GET" && path == u"/api/v1/search")
             return search(request);
+        if (method == "GET" && path.contains(u"/reactions/"))
+            return reactionPeople(path);
         if (method == "GET" && path == u"/api/v1/private-channels")
             return json(200, m_account.conversations());
         if (const auto match = guildPath.match(path); match.hasMatch() && method == "GET") {

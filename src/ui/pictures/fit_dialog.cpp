@@ -204,6 +204,7 @@ void FitDialog::buildWide()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedWidth(wideContent + 12);
     scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     content->adjustSize();
     scroll->setMinimumHeight(std::min(content->sizeHint().height(), 480));
     outer->addWidget(scroll, 1);

@@ -105,8 +105,8 @@ void FitStage::mouseDoubleClickEvent(QMouseEvent *)
 
 void FitStage::wheelEvent(QWheelEvent *event)
 {
-    // Wheel down zooms out; anything else, a sideways scroll included, zooms in.
-    m_frame.setZoom(m_frame.zoom() * (event->angleDelta().y() > 0 ? wheelOut : wheelIn));
+    // Wheel down (towards the user) zooms out; anything else, a sideways scroll included, zooms in.
+    m_frame.setZoom(m_frame.zoom() * (event->angleDelta().y() < 0 ? wheelOut : wheelIn));
     changed();
     event->accept();
 }

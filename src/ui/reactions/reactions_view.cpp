@@ -35,12 +35,40 @@ QString pick(const char16_t *english, const char16_t *russian)
     return L10n::of().pick(english, russian);
 }
 
-QFrame *divider(QWidget *parent)
+// A one-pixel line in the border colour, across (horizontal) or down.
+class Divider : public QWidget
 {
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(tokens::thinLine);
-    return line;
+public:
+    Divider(bool horizontal, QWidget *parent) : QWidget(parent)
+    {
+        if (horizontal)
+            setFixedHeight(tokens::thinLine);
+        else
+            setFixedWidth(tokens::thinLine);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), TarvolinTheme::paletteOf(this).border);
+    }
+};
+
+QWidget *divider(QWidget *parent)
+{
+    return new Divider(true, parent);
+}
+
+// A scrolling area that shows what lies under it, or the page background for the tabs.
+QScrollArea *scrollArea(QWidget *content, QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return scroll;
 }
 
 // One reaction's tab: its face and count; the current one tinted and marked.
@@ -125,19 +153,13 @@ ReactionsView::ReactionsView(Workspace &workspace, Message message, Expressions 
     title->setAccessibleDescription(QStringLiteral("heading"));
 
     auto *tabsBox = new QWidget(this);
-    auto *tabsScroll = new QScrollArea(this);
-    tabsScroll->setWidgetResizable(true);
-    tabsScroll->setFrameShape(QFrame::NoFrame);
-    tabsScroll->setWidget(tabsBox);
+    auto *tabsScroll = scrollArea(tabsBox, this);
     m_peopleBox = new QWidget(this);
     m_peopleLayout = new QVBoxLayout(m_peopleBox);
     m_peopleLayout->setContentsMargins(listPadding, listPadding, listPadding,
                                        narrow ? listBottomNarrow : listPadding);
     m_peopleLayout->setSpacing(0);
-    auto *peopleScroll = new QScrollArea(this);
-    peopleScroll->setWidgetResizable(true);
-    peopleScroll->setFrameShape(QFrame::NoFrame);
-    peopleScroll->setWidget(m_peopleBox);
+    auto *peopleScroll = scrollArea(m_peopleBox, this);
 
     if (narrow) {
         column->addWidget(new Handle(this));
@@ -164,17 +186,17 @@ ReactionsView::ReactionsView(Workspace &workspace, Message message, Expressions 
         column->addLayout(header);
         column->addWidget(divider(this));
         auto *body = new QHBoxLayout;
+        body->setContentsMargins(0, 0, 0, 0);
         body->setSpacing(0);
         m_tabsLayout = new QVBoxLayout(tabsBox);
         m_tabsLayout->setContentsMargins(4, 4, 4, 4);
         m_tabsLayout->setSpacing(tabGapWide);
         tabsScroll->setFixedWidth(tabColumn);
         tabsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        tabsScroll->viewport()->setAutoFillBackground(true);
+        tabsScroll->viewport()->setBackgroundRole(QPalette::Window);
         body->addWidget(tabsScroll);
-        auto *line = new QFrame(this);
-        line->setFrameShape(QFrame::VLine);
-        line->setFixedWidth(tokens::thinLine);
-        body->addWidget(line);
+        body->addWidget(new Divider(false, this));
         body->addWidget(peopleScroll, 1);
         auto *bodyBox = new QWidget(this);
         bodyBox->setLayout(body);
@@ -332,7 +354,7 @@ QWidget *ReactionsView::personRow(const Member &person)
     row->setFlat(true);
     row->setProperty("accountId", person.accountId);
     row->setAccessibleName(name);
-    row->setMinimumHeight(m_narrow ? rowHeightNarrow : rowHeightWide);
+    row->setFixedHeight(m_narrow ? rowHeightNarrow : rowHeightWide);
     row->setCursor(Qt::PointingHandCursor);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(8, 4, 4, 4);

@@ -163,6 +163,11 @@ void SearchHitDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         look.setBackground(palette.accentSoft);
         marks.append({range.start, range.length, look});
     }
+    if (index.row() + 1 < m_hits.rowCount()) {
+        painter->setPen(QPen(palette.border, tokens::thinLine));
+        painter->drawLine(QPointF(option.rect.left() + rowPaddingX, option.rect.bottom() + 0.5),
+                          QPointF(option.rect.right() - rowPaddingX, option.rect.bottom() + 0.5));
+    }
     painter->setPen(palette.text);
     row.text->draw(painter, QPointF(left, body.top() + lineHeight(author) + rowLineGap), marks);
     painter->restore();

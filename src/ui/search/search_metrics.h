@@ -14,6 +14,10 @@ inline constexpr int fieldIcon = 18;
 inline constexpr int chipAvatar = 18;
 inline constexpr int chipMaxText = 160;
 inline constexpr int chipRadius = 5;
+inline constexpr int chipClose = 20;
+inline constexpr int chipHeight = 26;
+inline constexpr int chipCloseIcon = 14;
+inline constexpr int fieldChipLeft = 30;   // after the search icon
 inline constexpr qreal chipUsernameOpacity = 0.75;
 inline constexpr int menuAvatar = 24;
 

@@ -26,7 +26,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -90,9 +89,13 @@ public:
         m_name->setMaximumWidth(chipMaxText);
         m_author = author;
         row->addWidget(m_name);
-        row->addWidget(new IconAction(QStringLiteral("close"), pick(u"Remove the author", u"Убрать автора"),
-                                      std::move(remove), {}, false, this));
-        setAttribute(Qt::WA_StyledBackground);
+        auto *close = new IconAction(QStringLiteral("close"), pick(u"Remove the author", u"Убрать автора"),
+                                     std::move(remove), {}, false, this);
+        close->setFixedSize(chipClose, chipClose);
+        close->setStyleSheet(QStringLiteral("min-width: 0; min-height: 0; padding: 0;"));
+        close->setIconSize(QSize(chipCloseIcon, chipCloseIcon));
+        row->addWidget(close);
+        setFixedHeight(chipHeight);
         colour();
     }
 
@@ -145,14 +148,10 @@ SearchView::SearchView(Workspace &workspace, std::optional<Member> author, QWidg
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(gap);
 
-    m_fieldBox = new QWidget(this);
-    auto *fieldRow = new QHBoxLayout(m_fieldBox);
-    fieldRow->setContentsMargins(0, 0, 0, 0);
-    fieldRow->setSpacing(gap);
-    m_field = new QLineEdit(m_fieldBox);
+    m_field = new QLineEdit(this);
     m_field->addAction(TarvolinIcon::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
-    fieldRow->addWidget(m_field, 1);
-    column->addWidget(m_fieldBox);
+    column->addWidget(m_field);
+    m_field->installEventFilter(this);
     m_error = noteLabel(small, this);
     m_error->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_error);
@@ -197,6 +196,10 @@ SearchView::SearchView(Workspace &workspace, std::optional<Member> author, QWidg
     connect(m_hits, &QListView::clicked, this, [this](const QModelIndex &index) { choose(index.row()); });
     connect(m_hits, &QListView::activated, this, [this](const QModelIndex &index) { choose(index.row()); });
     connect(m_search, &MessageSearch::changed, this, &SearchView::refresh);
+    // The server's members may arrive while the dialog is open.
+    connect(&workspace, &Workspace::changed, this, [this] {
+        m_authorPicker->setVisible(!m_search->author() && !m_workspace.place().authorsHere().isEmpty());
+    });
 
     buildChips();
     rebuildAuthor();
@@ -221,12 +224,8 @@ void SearchView::buildChips()
             connect(chip, &QPushButton::clicked, m_search, [this, value = scope] { m_search->setWholeServer(value); });
         }
     }
-    m_authorPicker = new QToolButton(m_chips);
-    m_authorPicker->setText(pick(u"Author", u"Автор"));
+    m_authorPicker = new QPushButton(TarvolinIcon::icon(QStringLiteral("user")), pick(u"Author", u"Автор"), m_chips);
     m_authorPicker->setToolTip(m_authorPicker->text());
-    m_authorPicker->setIcon(TarvolinIcon::icon(QStringLiteral("user")));
-    m_authorPicker->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_authorPicker->setPopupMode(QToolButton::InstantPopup);
     setLook(m_authorPicker, looks::outlined);
     auto *menu = new QMenu(m_authorPicker);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
@@ -252,11 +251,28 @@ void SearchView::rebuildAuthor()
     m_authorChip = nullptr;
     const std::optional<Member> &author = m_search->author();
     if (author) {
-        m_authorChip = new AuthorChip(*author, [this] { m_search->pick(std::nullopt); }, m_fieldBox);
-        static_cast<QHBoxLayout *>(m_fieldBox->layout())->insertWidget(0, m_authorChip);
+        // The chip stands inside the field, after the search icon, and the text starts after it.
+        m_authorChip = new AuthorChip(*author, [this] { m_search->pick(std::nullopt); }, m_field);
+        m_authorChip->adjustSize();
+        placeChip();
+        m_authorChip->show();
     }
+    m_field->setTextMargins(m_authorChip ? m_authorChip->width() + gap : 0, 0, 0, 0);
     m_field->setPlaceholderText(author ? pick(u"What to look for in their messages?", u"Что искать в сообщениях автора?")
                                        : pick(u"Words from a message", u"Слова из сообщения"));
+}
+
+void SearchView::placeChip()
+{
+    if (m_authorChip)
+        m_authorChip->move(fieldChipLeft, (m_field->height() - m_authorChip->height()) / 2);
+}
+
+bool SearchView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field && event->type() == QEvent::Resize)
+        placeChip();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SearchView::refresh()
@@ -270,6 +286,8 @@ void SearchView::refresh()
     if (m_wholeServer) {
         m_wholeServer->setChecked(search.wholeServer());
         m_channel->setChecked(!search.wholeServer());
+        setLook(m_wholeServer, search.wholeServer() ? looks::filled : looks::outlined);
+        setLook(m_channel, search.wholeServer() ? looks::outlined : looks::filled);
     }
     m_authorPicker->setVisible(!search.author() && !m_workspace.place().authorsHere().isEmpty());
 

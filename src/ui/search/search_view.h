@@ -17,7 +17,6 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class QStackedWidget;
-class QToolButton;
 class SearchHitDelegate;
 class SearchHitsModel;
 class Workspace;
@@ -34,7 +33,7 @@ public:
     QLabel *errorLine() const { return m_error; }
     QPushButton *wholeServerChip() const { return m_wholeServer; }
     QPushButton *channelChip() const { return m_channel; }
-    QToolButton *authorPicker() const { return m_authorPicker; }
+    QPushButton *authorPicker() const { return m_authorPicker; }
     QWidget *authorChip() const { return m_authorChip; }
     QPushButton *earlier() const { return m_earlier; }
     QListView *hits() const { return m_hits; }
@@ -48,23 +47,24 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildChips();
     void rebuildAuthor();
+    void placeChip();
     void refresh();
     void colour();
 
     Workspace &m_workspace;
     MessageSearch *m_search;
-    QWidget *m_fieldBox;
     QWidget *m_authorChip = nullptr;
     QLineEdit *m_field;
     QLabel *m_error;
     QWidget *m_chips;
     QPushButton *m_wholeServer = nullptr;
     QPushButton *m_channel = nullptr;
-    QToolButton *m_authorPicker = nullptr;
+    QPushButton *m_authorPicker = nullptr;
     QStackedWidget *m_results;
     QLabel *m_note;
     QLabel *m_small;

@@ -1,10 +1,11 @@
-// Message search over the demo histories, and the route that serves it.
+// Message search and the people of a reaction over the demo histories, and their routes.
 #include "demo_account.h"
 #include "dev_server.h"
 
 #include "api/models/model_reading.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -57,4 +58,50 @@ FakeReply DevServer::search(const FakeRequest &request) const
                                               .authorId = optional("author_id"),
                                               .before = optional("before")});
     return FakeReply::json(200, QJsonDocument(page).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QJsonArray> DemoAccount::reactionPeople(const QString &channelId, const QString &messageId,
+                                                      const QString &emoji) const
+{
+    const auto history = m_histories.constFind(channelId);
+    if (history == m_histories.cend())
+        return std::nullopt;
+    const qsizetype index = history->lowerBound(messageId);
+    if (index >= history->size() || history->idAt(index) != messageId)
+        return std::nullopt;
+    QJsonArray people;
+    for (const QJsonValue reaction : history->at(index).value(u"reactions").toArray()) {
+        if (reaction[u"emoji"].toString() != emoji)
+            continue;
+        qint64 left = reaction[u"count"].toInteger();
+        if (reaction[u"me"].toBool() && left > 0) {
+            people.append(QJsonObject{{"account_id", m_me.value(u"id")},
+                                      {"username", m_me.value(u"username")},
+                                      {"display_name", m_me.value(u"display_name")}});
+            --left;
+        }
+        for (const DemoAuthor &author : history->place().authors) {
+            if (left <= 0)
+                break;
+            if (const DemoPerson *someone = person(author.id)) {
+                people.append(someone->member());
+                --left;
+            }
+        }
+    }
+    return people;
+}
+
+std::optional<FakeReply> DevServer::reactionPeople(const QString &path) const
+{
+    static const QRegularExpression form(
+        QStringLiteral("^/api/v1/channels/(\\d+)/messages/(\\d+)/reactions/([^/]+)$"));
+    const QRegularExpressionMatch match = form.match(path);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const std::optional<QJsonArray> people = m_account.reactionPeople(
+        match.captured(1), match.captured(2), QUrl::fromPercentEncoding(match.captured(3).toLatin1()));
+    if (!people)
+        return std::nullopt;
+    return FakeReply::json(200, QJsonDocument(*people).toJson(QJsonDocument::Compact));
 }
