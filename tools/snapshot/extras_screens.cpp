@@ -15,7 +15,9 @@
 #include "state/session.h"
 #include "state/workspace.h"
 #include "ui/common/width_bands.h"
+#include "support/fake_backend.h"
 #include "ui/pictures/fit_dialog.h"
+#include "ui/pictures/image_viewer.h"
 #include "ui/reactions/reactions_view.h"
 #include "ui/search/message_search.h"
 #include "ui/search/search_view.h"
@@ -195,5 +197,34 @@ std::unique_ptr<QWidget> fitScreen(QSize size, FitKind kind)
 const SnapshotScreen fit("extras-fit", [](SnapshotScene &) { return fitScreen({1000, 600}, FitKind::Avatar); });
 const SnapshotScreen fitSoft("extras-fit-soft", [](SnapshotScene &) { return fitScreen({100, 100}, FitKind::Avatar); });
 const SnapshotScreen fitEmoji("extras-fit-emoji", [](SnapshotScene &) { return fitScreen({300, 400}, FitKind::Emoji); });
+
+// The viewer over a window, on the second of three pictures served by a scripted server.
+class ViewerScreen : public QWidget
+{
+public:
+    ViewerScreen()
+    {
+        m_backend.on("GET", "/photo.png", FakeReply::raw(200, photo({1600, 1000}), "image/png"));
+        QList<Attachment> pictures;
+        for (const char *name : {"lobby.png", "sunset-over-the-hills.png", "scores.png"}) {
+            pictures << Attachment{.id = name, .filename = name, .contentType = "image/png",
+                                   .url = m_backend.baseUrl().toString() + "/photo.png", .size = 734003,
+                                   .width = 1600, .height = 1000};
+        }
+        resize(1100, 700);
+        m_viewer = new ImageViewer(pictures, 1, this);
+        show();
+        waitFor([&] { return m_viewer->load() == ImageViewer::Load::Shown; }, "the picture");
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { m_viewer ? m_viewer->setGeometry(rect()) : void(); }
+
+private:
+    FakeBackend m_backend;
+    ImageViewer *m_viewer = nullptr;
+};
+
+const SnapshotScreen viewer("extras-viewer", [](SnapshotScene &) { return std::make_unique<ViewerScreen>(); });
 
 } // namespace
