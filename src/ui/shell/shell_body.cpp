@@ -3,6 +3,7 @@
 #include "design_system/theme.h"
 #include "state/workspace.h"
 #include "ui/common/theme_change.h"
+#include "ui/saved/saved_page.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/rail.h"
 #include "ui/shell/shell.h"
@@ -156,7 +157,7 @@ QWidget *ShellBody::makeContent()
     case ContentPane::Requests:
         return page("Message requests", "Запросы на переписку");
     case ContentPane::Saved:
-        return page("Saved messages", "Сохранённые сообщения");
+        return new SavedPage(shell.workspace(), [&shell] { shell.opened(); }, back, this);
     case ContentPane::Friends:
         return page("Friends", "Друзья");
     case ContentPane::ServerGames:
