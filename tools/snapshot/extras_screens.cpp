@@ -14,17 +14,22 @@
 #include "state/preferences.h"
 #include "state/session.h"
 #include "state/workspace.h"
+#include "l10n/l10n.h"
+#include "ui/backdrop/chat_backdrop.h"
+#include "ui/backdrop/chat_background_settings.h"
 #include "ui/common/width_bands.h"
 #include "support/fake_backend.h"
 #include "ui/pictures/fit_dialog.h"
 #include "ui/pictures/image_viewer.h"
 #include "ui/reactions/reactions_view.h"
+#include "ui/saved/saved_page.h"
 #include "ui/search/message_search.h"
 #include "ui/search/search_view.h"
 #include "ui/shell/shell.h"
 
 #include <QBuffer>
 #include <QFrame>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRegularExpression>
@@ -197,6 +202,76 @@ std::unique_ptr<QWidget> fitScreen(QSize size, FitKind kind)
 const SnapshotScreen fit("extras-fit", [](SnapshotScene &) { return fitScreen({1000, 600}, FitKind::Avatar); });
 const SnapshotScreen fitSoft("extras-fit-soft", [](SnapshotScene &) { return fitScreen({100, 100}, FitKind::Avatar); });
 const SnapshotScreen fitEmoji("extras-fit-emoji", [](SnapshotScene &) { return fitScreen({300, 400}, FitKind::Emoji); });
+
+// A chat pane's worth of sample lines over the backdrop.
+QWidget *sampleChat()
+{
+    auto *chat = new QWidget;
+    auto *lines = new QVBoxLayout(chat);
+    lines->setContentsMargins(24, 24, 24, 24);
+    lines->addStretch(1);
+    for (const char16_t *text : {u"Anyone up for a round tonight?", u"Sure, after nine", u"I'll open the voice room"}) {
+        auto *label = new QLabel(L10n::of().pick(text, text), chat);
+        label->setFont(TarvolinTheme::font({14, 1.4286, 400}));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(TarvolinTheme::paletteOf().text.name()));
+        lines->addWidget(label);
+    }
+    return chat;
+}
+
+std::unique_ptr<QWidget> backdropScreen(const QString &choice, bool picture)
+{
+    auto screen = std::make_unique<SignedInScreen>();
+    Preferences &preferences = screen->preferences();
+    if (picture) {
+        detach(preferences.setOwnBackground(photo({1600, 1000})), QStringLiteral("snapshot: own picture"));
+        waitFor([&] { return preferences.ownBackground().has_value(); }, "the own picture");
+    }
+    preferences.setChatBackground(choice);
+    screen->fill(new ChatBackdrop(preferences, sampleChat()));
+    return screen;
+}
+
+const SnapshotScreen backdropPreset("extras-backdrop", [](SnapshotScene &) { return backdropScreen("night", false); });
+const SnapshotScreen backdropOwn("extras-backdrop-own", [](SnapshotScene &) { return backdropScreen("own", true); });
+
+const SnapshotScreen backdropSettings("extras-backdrop-settings", [](SnapshotScene &) {
+    auto screen = std::make_unique<SignedInScreen>();
+    Preferences &preferences = screen->preferences();
+    preferences.setChatBackground("forest");
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 24, 24, 24);
+    auto *section = new ChatBackgroundSettings(preferences);
+    section->setMaximumWidth(720);
+    column->addWidget(section);
+    column->addStretch(1);
+    screen->fill(page);
+    return screen;
+});
+
+const SnapshotScreen saved("extras-saved", [](SnapshotScene &) {
+    auto screen = std::make_unique<SignedInScreen>();
+    screen->openServer();
+    Workspace &workspace = screen->workspace();
+    const QString me = workspace.account().me().id;
+    const QString channel = workspace.place().channelId().value_or(QString());
+    const QList<Message> &messages = workspace.messages().messagesIn(channel);
+    if (!workspace.conversations().list().isEmpty())
+        workspace.preferences().toggleSaved(me, workspace.conversations().list().front().channel.id, "1");
+    workspace.preferences().toggleSaved(me, "424242", "7");   // a channel that is gone
+    for (qsizetype i = std::max<qsizetype>(0, messages.size() - 3); i < messages.size(); ++i)
+        workspace.preferences().toggleSaved(me, channel, messages[i].id);
+    const bool narrow = width_bands::isNarrow(windowWidth());
+    screen->fill(new SavedPage(workspace, {}, narrow ? std::function<void()>([] {}) : std::function<void()>()));
+    return screen;
+});
+
+const SnapshotScreen savedEmpty("extras-saved-empty", [](SnapshotScene &) {
+    auto screen = std::make_unique<SignedInScreen>();
+    screen->fill(new SavedPage(screen->workspace()));
+    return screen;
+});
 
 // The viewer over a window, on the second of three pictures served by a scripted server.
 class ViewerScreen : public QWidget

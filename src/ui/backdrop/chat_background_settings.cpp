@@ -138,7 +138,8 @@ protected:
             const QPixmap icon = TarvolinIcon::pixmap(QStringLiteral("image"), 20, palette.text, devicePixelRatioF());
             const QRectF iconBox(box.center().x() - 10, box.center().y() - 20, 20, 20);
             painter.drawPixmap(iconBox, icon, QRectF(icon.rect()));
-            painter.drawText(box.adjusted(4, iconBox.bottom() - box.top() + 4, -4, 0), Qt::AlignHCenter | Qt::AlignTop, label());
+            painter.drawText(box.adjusted(4, iconBox.bottom() - box.top() + 4, -4, 0), Qt::AlignHCenter | Qt::AlignTop,
+                             QFontMetrics(font).elidedText(label(), Qt::ElideRight, int(box.width()) - 8));
             break;
         }
         }

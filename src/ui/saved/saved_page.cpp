@@ -124,7 +124,11 @@ SavedPage::SavedPage(Workspace &workspace, std::function<void()> onOpened, std::
     m_list = new QVBoxLayout(held);
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(2);
-    bodyColumn->addWidget(held, 0, Qt::AlignLeft | Qt::AlignTop);
+    // At most 720 wide, against the left edge.
+    auto *across = new QHBoxLayout;
+    across->addWidget(held, 1);
+    across->addStretch(0);
+    bodyColumn->addLayout(across);
     bodyColumn->addStretch(1);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
