@@ -802,9 +802,9 @@ TEST_F(DevServerTest, AReactionListsAsManyPeopleAsItCounts)
 {
     signIn();
     const QList<Message> page = model::list<Message>(runTask(api.get("/channels/2011/messages")));
-    const auto reacted = std::find_if(page.begin(), page.end(), [](const Message &m) { return !m.reactions.isEmpty(); });
+    const auto reacted = std::find_if(page.begin(), page.end(), [](const Message &m) { return !m.extras().reactions.isEmpty(); });
     ASSERT_NE(reacted, page.end());
-    const Reaction &reaction = reacted->reactions.front();
+    const Reaction &reaction = reacted->extras().reactions.front();
     const JsonValue people = runTask(api.get(routes::reactions("2011", reacted->id, reaction.emoji)));
     const QList<Member> members = model::list<Member>(people);
     EXPECT_LE(members.size(), reaction.count);

@@ -153,7 +153,7 @@ const SnapshotScreen reactions("extras-reactions", [](SnapshotScene &) {
     const QString channel = workspace.place().channelId().value_or(QString());
     Message shown;
     for (const Message &message : workspace.messages().messagesIn(channel)) {
-        if (message.reactions.size() >= 2 || (shown.reactions.isEmpty() && !message.reactions.isEmpty()))
+        if (message.extras().reactions.size() >= 2 || (shown.extras().reactions.isEmpty() && !message.extras().reactions.isEmpty()))
             shown = message;
     }
     const bool narrow = width_bands::isNarrow(windowWidth());

@@ -1,7 +1,7 @@
 #include "ui/backdrop/backdrop_pictures.h"
 
 #include "platform/assets.h"
-#include "ui/pictures/safe_picture.h"
+#include "ui/common/safe_picture.h"
 
 #include <QDir>
 #include <QPainter>

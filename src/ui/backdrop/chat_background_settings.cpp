@@ -12,7 +12,7 @@
 #include "ui/common/picture_cache.h"
 #include "ui/common/theme_change.h"
 #include "ui/common/toast.h"
-#include "ui/pictures/safe_picture.h"
+#include "ui/common/safe_picture.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -5,7 +5,7 @@
 
 #include "ui/common/fitted.h"
 #include "ui/pictures/fit_frame.h"
-#include "ui/pictures/safe_picture.h"
+#include "ui/common/safe_picture.h"
 
 #include <QByteArray>
 #include <QDialog>

@@ -8,7 +8,7 @@
 #include "ui/common/open_external.h"
 #include "ui/common/width_bands.h"
 #include "ui/pictures/pictures_metrics.h"
-#include "ui/pictures/safe_picture.h"
+#include "ui/common/safe_picture.h"
 
 #include <QFuture>
 #include <QPromise>

@@ -209,13 +209,13 @@ ReactionsView::ReactionsView(Workspace &workspace, Message message, Expressions 
 
 std::optional<QString> ReactionsView::current() const
 {
-    for (const Reaction &reaction : m_message.reactions) {
+    for (const Reaction &reaction : m_message.extras().reactions) {
         if (m_emoji && reaction.emoji == *m_emoji)
             return reaction.emoji;
     }
-    if (m_message.reactions.isEmpty())
+    if (m_message.extras().reactions.isEmpty())
         return std::nullopt;
-    return m_message.reactions.front().emoji;
+    return m_message.extras().reactions.front().emoji;
 }
 
 void ReactionsView::choose(const QString &key)
@@ -242,11 +242,11 @@ void ReactionsView::refresh()
             break;
         }
     }
-    if (!m_emoji && !m_message.reactions.isEmpty())
-        m_emoji = m_message.reactions.front().emoji;
+    if (!m_emoji && !m_message.extras().reactions.isEmpty())
+        m_emoji = m_message.extras().reactions.front().emoji;
     QStringList keys;
     QList<qint64> counts;
-    for (const Reaction &reaction : m_message.reactions) {
+    for (const Reaction &reaction : m_message.extras().reactions) {
         keys << reaction.emoji;
         counts << reaction.count;
     }
@@ -257,7 +257,7 @@ void ReactionsView::refresh()
         rebuildTabs();
     }
     qint64 count = -1;
-    for (const Reaction &reaction : m_message.reactions) {
+    for (const Reaction &reaction : m_message.extras().reactions) {
         if (key && reaction.emoji == *key)
             count = reaction.count;
     }
@@ -282,7 +282,7 @@ void ReactionsView::rebuildTabs()
     while (QLayoutItem *item = m_tabsLayout->takeAt(0))
         delete item;
     const std::optional<QString> key = current();
-    for (const Reaction &reaction : m_message.reactions) {
+    for (const Reaction &reaction : m_message.extras().reactions) {
         auto *tab = new ReactionTab(reaction.emoji, reaction.count, m_expressions, m_narrow,
                                     m_tabsLayout->parentWidget());
         tab->setChecked(key && *key == reaction.emoji);

@@ -28,8 +28,8 @@ QString hitDetails(const L10n &l10n, const Workspace &workspace, const Message &
 
 QString hitText(const L10n &l10n, const Workspace &workspace, const Message &message)
 {
-    if (message.sticker && message.content.isEmpty())
-        return stickerLine(l10n, *message.sticker);
+    if (message.extras().sticker && message.content.isEmpty())
+        return stickerLine(l10n, *message.extras().sticker);
     const NameLookup nameOf = [&workspace](const QString &accountId) -> std::optional<QString> {
         if (const std::optional<Member> person = workspace.people().person(accountId))
             return person->displayName;

@@ -4,7 +4,7 @@
 #include "ui/pictures/fit_frame.h"
 #include "ui/pictures/fit_kinds.h"
 #include "ui/pictures/fit_stage.h"
-#include "ui/pictures/safe_picture.h"
+#include "ui/common/safe_picture.h"
 #include "ui/pictures/warn_note.h"
 
 #include "l10n/l10n.h"

@@ -179,7 +179,7 @@ TEST_F(ReactionsFixture, TheTipShowsTheLineOnceThePeopleAnswer)
     answerPeople("👍", "[" + kMe + "," + memberJson("2", "Two") + "]");
     QWidget chip;
     chip.show();
-    ReactionTip tip(&chip, *store, message, message.reactions.front(), {});
+    ReactionTip tip(&chip, *store, message, message.extras().reactions.front(), {});
     tip.showAbove(&chip, chip.rect());
     ASSERT_NE(tip.card(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return !tip.line().isEmpty(); }));

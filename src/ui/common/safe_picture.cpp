@@ -1,4 +1,4 @@
-#include "ui/pictures/safe_picture.h"
+#include "ui/common/safe_picture.h"
 
 #include <QBuffer>
 #include <QImageReader>
