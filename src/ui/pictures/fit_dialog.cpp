@@ -238,7 +238,6 @@ void FitDialog::buildWide()
         else
             reject();
     });
-    m_stage->setFocus();
 }
 
 void FitDialog::buildNarrow()
@@ -282,6 +281,14 @@ void FitDialog::buildNarrow()
     connect(m_stage, &FitStage::moved, this, &FitDialog::refresh);
     connect(m_done, &QPushButton::clicked, this, &FitDialog::done);
     connect(m_left, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void FitDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The wide stage takes the keys at once; the narrow one waits for a touch.
+    if (!m_narrow)
+        m_stage->setFocus();
 }
 
 void FitDialog::refresh()

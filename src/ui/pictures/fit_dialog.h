@@ -44,6 +44,9 @@ public:
     // The picture that "Another file" would put in place of the current one.
     void replace(QByteArray bytes, DecodedPicture picture);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildWide();
     void buildNarrow();

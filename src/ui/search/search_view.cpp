@@ -355,7 +355,8 @@ QCoro::Task<> openSearch(QWidget *context, Workspace &workspace, std::optional<M
     QPointer<QDialog> dialog = new QDialog(window);
     dialog->setWindowTitle(pick(u"Search messages", u"Поиск сообщений"));
     dialog->setModal(true);
-    dialog->setFixedWidth(dialogWidth);
+    const int width = std::min(dialogWidth, window->width());
+    dialog->setFixedWidth(width);
     auto *fill = new QVBoxLayout(dialog);
     fill->setContentsMargins(0, 0, 0, 0);
     auto *view = new SearchView(workspace, std::move(author), dialog);
@@ -363,7 +364,7 @@ QCoro::Task<> openSearch(QWidget *context, Workspace &workspace, std::optional<M
     QObject::connect(view, &SearchView::chosen, dialog, &QDialog::accept);
     dialog->adjustSize();
     const QRect area = window->geometry();
-    dialog->move(area.center().x() - dialogWidth / 2,
+    dialog->move(area.center().x() - width / 2,
                  area.top() + int((area.height() - dialog->height()) / 2.0 * (1 + dialogAlignY)));
     dialog->open();
     co_await dialogResult(dialog);
