@@ -32,6 +32,9 @@ using namespace pictures_metrics;
 namespace {
 
 constexpr int kSliderSteps = 1000;
+constexpr int kChrome = 200;     // the title, the buttons and the margins around the content
+constexpr int kShortest = 200;
+constexpr int kTallest = 640;
 
 QString pick(const char16_t *english, const char16_t *russian)
 {
@@ -43,32 +46,6 @@ void notAPicture(QWidget *context)
     toast(context, pick(u"A picture: PNG, JPEG, GIF or WebP, up to 8 MB and 4096 pixels a side.",
                         u"Нужна картинка PNG, JPEG, GIF или WebP, до 8 МБ и 4096 точек по стороне."));
 }
-
-// The stage's box: the fixed dark background with rounded corners.
-class StageBox : public QWidget
-{
-public:
-    StageBox(QWidget *stage, bool rounded, QWidget *parent) : QWidget(parent), m_rounded(rounded)
-    {
-        auto *fill = new QVBoxLayout(this);
-        fill->setContentsMargins(0, 0, 0, 0);
-        fill->addWidget(stage);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        const qreal radius = m_rounded ? stageRadius : 0;
-        box.addRoundedRect(QRectF(rect()), radius, radius);
-        painter.fillPath(box, QColor::fromRgba(stageBackground));
-    }
-
-private:
-    bool m_rounded;
-};
 
 // The previews: the frame's square at each size the picture is shown at, in its shape.
 class Faces : public QWidget
@@ -167,8 +144,11 @@ void FitDialog::buildWide()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(gap);
-    m_stage = new FitStage(m_frame, look.shape, frameMarginWide, content);
-    auto *box = new StageBox(m_stage, true, content);
+    m_stage = new FitStage(m_frame, look.shape, frameMarginWide, stageRadius, content);
+    auto *box = new QWidget(content);
+    auto *boxFill = new QVBoxLayout(box);
+    boxFill->setContentsMargins(0, 0, 0, 0);
+    boxFill->addWidget(m_stage);
     box->setFixedSize(look.stage, look.stage);
     column->addWidget(box, 0, Qt::AlignHCenter);
 
@@ -200,13 +180,12 @@ void FitDialog::buildWide()
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);
-    scroll->setWidgetResizable(false);
+    scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedWidth(wideContent + 12);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
-    content->adjustSize();
-    scroll->setMinimumHeight(std::min(content->sizeHint().height(), 480));
+    m_scroll = scroll;
     outer->addWidget(scroll, 1);
 
     auto *actions = new QHBoxLayout;
@@ -265,8 +244,8 @@ void FitDialog::buildNarrow()
     line->setFrameShape(QFrame::HLine);
     line->setFixedHeight(tokens::thinLine);
     outer->addWidget(line);
-    m_stage = new FitStage(m_frame, look.shape, frameMarginNarrow, this);
-    outer->addWidget(new StageBox(m_stage, false, this), 1);
+    m_stage = new FitStage(m_frame, look.shape, frameMarginNarrow, 0, this);
+    outer->addWidget(m_stage, 1);
     auto *hint = new QLabel(pick(u"Drag with a finger, zoom with two", u"Двигайте пальцем, масштаб — двумя пальцами"), this);
     hint->setFont(TarvolinTheme::font(note));
     hint->setAlignment(Qt::AlignCenter);
@@ -313,6 +292,10 @@ void FitDialog::refresh()
     const QSignalBlocker quiet(m_slider);
     m_slider->setValue(int(std::lround((m_frame.zoom() - 1) / 3 * kSliderSteps)));
     static_cast<Faces *>(m_faces)->setImage(m_picture.image);
+    // As tall as the content, unless the window is shorter: then the content scrolls.
+    const QWidget *window = parentWidget() ? parentWidget()->window() : nullptr;
+    const int room = window ? window->height() - kChrome : kTallest;
+    m_scroll->setMinimumHeight(std::clamp(m_scroll->widget()->sizeHint().height(), kShortest, std::max(kShortest, room)));
 }
 
 void FitDialog::replace(QByteArray bytes, DecodedPicture picture)

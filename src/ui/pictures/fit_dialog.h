@@ -17,6 +17,7 @@
 class FitStage;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class WarnNote;
 
@@ -67,6 +68,7 @@ private:
     WarnNote *m_soft = nullptr;
     QLabel *m_animation = nullptr;
     QWidget *m_faces = nullptr;
+    QScrollArea *m_scroll = nullptr;
     std::optional<Fitted> m_fitted;
 };
 

@@ -10,8 +10,8 @@
 
 using namespace pictures_metrics;
 
-FitStage::FitStage(FitFrame &frame, FitShape shape, qreal margin, QWidget *parent)
-    : QWidget(parent), m_frame(frame), m_shape(shape), m_margin(margin)
+FitStage::FitStage(FitFrame &frame, FitShape shape, qreal margin, qreal radius, QWidget *parent)
+    : QWidget(parent), m_frame(frame), m_shape(shape), m_margin(margin), m_radius(radius)
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::OpenHandCursor);
@@ -47,6 +47,10 @@ void FitStage::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath stage;
+    stage.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+    painter.setClipPath(stage);
+    painter.fillPath(stage, QColor::fromRgba(stageBackground));
     const QRectF frame = frameRect();
     const QRectF cut = m_frame.cut();
     if (!m_image.isNull() && cut.width() > 0) {
@@ -68,7 +72,7 @@ void FitStage::paintEvent(QPaintEvent *)
         break;
     }
     QPainterPath outside;
-    outside.addRect(QRectF(rect()));
+    outside.addPath(stage);
     outside.addPath(shape);
     outside.setFillRule(Qt::OddEvenFill);
     painter.fillPath(outside, QColor::fromRgba(outsideFrame));
@@ -76,7 +80,7 @@ void FitStage::paintEvent(QPaintEvent *)
     if (hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), tokens::thickLine));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), m_radius, m_radius);
     }
 }
 

@@ -13,7 +13,8 @@ class FitStage : public QWidget
     Q_OBJECT
 
 public:
-    FitStage(FitFrame &frame, FitShape shape, qreal margin, QWidget *parent = nullptr);
+    // `radius` rounds the stage's own corners (0 for none).
+    FitStage(FitFrame &frame, FitShape shape, qreal margin, qreal radius, QWidget *parent = nullptr);
 
     void setImage(const QImage &image);
     // The frame's side on screen.
@@ -39,6 +40,7 @@ private:
     FitFrame &m_frame;
     FitShape m_shape;
     qreal m_margin;
+    qreal m_radius;
     QImage m_image;
     QPointF m_dragFrom;
 };
