@@ -3,6 +3,7 @@
 #include "l10n/l10n.h"
 #include "ui/pictures/pictures_metrics.h"
 
+#include <QGestureEvent>
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -15,6 +16,7 @@ FitStage::FitStage(FitFrame &frame, FitShape shape, qreal margin, qreal radius, 
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::OpenHandCursor);
+    grabGesture(Qt::PinchGesture);
     setAccessibleName(L10n::of().pick(u"Picture position. Arrows move it, plus and minus zoom",
                                       u"Положение картинки. Стрелки двигают, плюс и минус меняют масштаб"));
 }
@@ -153,6 +155,19 @@ void FitStage::keyPressEvent(QKeyEvent *event)
 
 bool FitStage::event(QEvent *event)
 {
+    if (event->type() == QEvent::Gesture) {
+        auto *gestures = static_cast<QGestureEvent *>(event);
+        if (auto *pinch = static_cast<QPinchGesture *>(gestures->gesture(Qt::PinchGesture))) {
+            // Two fingers: the zoom follows the spread from where it began, the picture the
+            // fingers' centre.
+            if (pinch->state() == Qt::GestureStarted)
+                m_zoomAtStart = m_frame.zoom();
+            m_frame.setZoom(m_zoomAtStart * pinch->totalScaleFactor());
+            m_frame.move((pinch->centerPoint() - pinch->lastCenterPoint()) / frameSide());
+            changed();
+            return true;
+        }
+    }
     if (event->type() == QEvent::NativeGesture) {
         auto *gesture = static_cast<QNativeGestureEvent *>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {

@@ -43,4 +43,5 @@ private:
     qreal m_radius;
     QImage m_image;
     QPointF m_dragFrom;
+    qreal m_zoomAtStart = 1;   // when the two-finger gesture began
 };

@@ -12,6 +12,7 @@
 
 #include <QFuture>
 #include <QPromise>
+#include <QGestureEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -94,9 +95,24 @@ public:
     explicit Area(ImageViewer &viewer) : QWidget(&viewer), m_viewer(viewer)
     {
         setMouseTracking(true);
+        grabGesture(Qt::PinchGesture);
     }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::Gesture) {
+            auto *gestures = static_cast<QGestureEvent *>(event);
+            if (auto *pinch = static_cast<QPinchGesture *>(gestures->gesture(Qt::PinchGesture))) {
+                if (pinch->state() == Qt::GestureStarted)
+                    m_scaleAtStart = m_viewer.m_zoom.scale();
+                m_viewer.zoomTo(m_scaleAtStart * pinch->totalScaleFactor(), mapFromGlobal(pinch->centerPoint()));
+                return true;
+            }
+        }
+        return QWidget::event(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -167,6 +183,7 @@ private:
     ImageViewer &m_viewer;
     QPointF m_pressed;
     bool m_dragged = false;
+    qreal m_scaleAtStart = 1;
 };
 
 ImageViewer::ImageViewer(QList<Attachment> attachments, int start, QWidget *parent)

@@ -1,6 +1,7 @@
 #include "ui/reactions/reactions_view.h"
 
 #include "api/detach.h"
+#include "design_system/motion.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/workspace.h"
@@ -16,6 +17,7 @@
 #include "ui/reactions/reactions_metrics.h"
 
 #include <QDialog>
+#include <QPropertyAnimation>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -412,6 +414,13 @@ QCoro::Task<> openReactions(QWidget *context, Workspace &workspace, Message mess
         dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
     }
     dialog->open();
+    // It eases in over 100 ms, decelerating; no motion when motion is reduced.
+    auto *entrance = new QPropertyAnimation(dialog, "windowOpacity", dialog);
+    entrance->setStartValue(0.0);
+    entrance->setEndValue(1.0);
+    entrance->setEasingCurve(QEasingCurve::OutCubic);
+    entrance->setDuration(motion::duration(entranceMs));
+    entrance->start(QAbstractAnimation::DeleteWhenStopped);
     co_await dialogResult(dialog);
     if (dialog)
         dialog->deleteLater();

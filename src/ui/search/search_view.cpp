@@ -2,6 +2,7 @@
 
 #include "design_system/icon.h"
 #include "design_system/looks.h"
+#include "design_system/motion.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/workspace.h"
@@ -17,6 +18,7 @@
 #include "ui/skeletons/cards_skeleton.h"
 
 #include <QDialog>
+#include <QPropertyAnimation>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -367,6 +369,13 @@ QCoro::Task<> openSearch(QWidget *context, Workspace &workspace, std::optional<M
     dialog->move(area.center().x() - width / 2,
                  area.top() + int((area.height() - dialog->height()) / 2.0 * (1 + dialogAlignY)));
     dialog->open();
+    // It eases in over 100 ms, decelerating; no motion when motion is reduced.
+    auto *entrance = new QPropertyAnimation(dialog, "windowOpacity", dialog);
+    entrance->setStartValue(0.0);
+    entrance->setEndValue(1.0);
+    entrance->setEasingCurve(QEasingCurve::OutCubic);
+    entrance->setDuration(motion::duration(animationMs));
+    entrance->start(QAbstractAnimation::DeleteWhenStopped);
     co_await dialogResult(dialog);
     if (dialog)
         dialog->deleteLater();
