@@ -155,6 +155,14 @@ QString SavedPage::countLine() const
 void SavedPage::rebuild()
 {
     m_count->setText(countLine());
+    const QList<Saved> saved = m_workspace.preferences().saved(m_workspace.account().me().id);
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<SavedRowLook> looks;
+    for (const Saved &one : saved)
+        looks << savedRowLook(L10n::of(), m_workspace, one, now);
+    if (looks == m_shown && (m_empty || !m_rows.isEmpty()))
+        return;
+    m_shown = looks;
     for (QWidget *row : m_rows)
         row->deleteLater();
     m_rows.clear();
@@ -164,7 +172,6 @@ void SavedPage::rebuild()
     }
     while (QLayoutItem *item = m_list->takeAt(0))
         delete item;
-    const QList<Saved> saved = m_workspace.preferences().saved(m_workspace.account().me().id);
     if (saved.isEmpty()) {
         m_empty = new EmptyState(QStringLiteral("bookmark"), pick(u"Nothing saved yet", u"Пока ничего не сохранено"),
                                  pick(u"«Save for myself» in a message's menu keeps a link here. The author is not told.",
@@ -174,10 +181,8 @@ void SavedPage::rebuild()
         m_empty->show();
         return;
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int i = 0; i < saved.size(); ++i) {
-        const SavedRowLook look = savedRowLook(L10n::of(), m_workspace, saved[i], now);
-        auto *row = new SavedRow(look, [this, i] { open(i); }, [this, i] { remove(i); }, m_list->parentWidget());
+    for (int i = 0; i < looks.size(); ++i) {
+        auto *row = new SavedRow(looks[i], [this, i] { open(i); }, [this, i] { remove(i); }, m_list->parentWidget());
         m_list->addWidget(row);
         row->show();
         m_rows << row;

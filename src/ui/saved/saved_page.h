@@ -2,6 +2,8 @@
 // the message or is removed from the list; an empty state when there are none.
 #pragma once
 
+#include "ui/saved/saved_row_look.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -43,4 +45,5 @@ private:
     QVBoxLayout *m_list;
     QWidget *m_empty = nullptr;
     QList<QWidget *> m_rows;
+    QList<SavedRowLook> m_shown;   // what the rows say, so that an unrelated change keeps them
 };

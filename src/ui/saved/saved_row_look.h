@@ -16,6 +16,8 @@ struct SavedRowLook
     QString title;
     QString detail;
     bool available = true;   // the store knows the channel, so the row opens it
+
+    bool operator==(const SavedRowLook &) const = default;
 };
 
 // "saved today at 14:05", "saved yesterday at 23:50", else "saved" and the month and day; by
