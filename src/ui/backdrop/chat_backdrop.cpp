@@ -65,8 +65,6 @@ ChatBackdrop::ChatBackdrop(Preferences &preferences, QWidget *child, QWidget *pa
     fill->setContentsMargins(0, 0, 0, 0);
     if (child)
         fill->addWidget(child);
-    // Screen readers skip the decoration; only the content above it speaks.
-    setAccessibleName(QString());
     connect(m_painter, &BackdropPainter::changed, this, qOverload<>(&QWidget::update));
 }
 

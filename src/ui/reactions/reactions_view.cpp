@@ -386,7 +386,8 @@ QWidget *ReactionsView::personRow(const Member &person)
 }
 
 QCoro::Task<> openReactions(QWidget *context, Workspace &workspace, Message message,
-                            Expressions expressions, std::optional<QString> emoji)
+                            Expressions expressions, std::optional<QString> emoji,
+                            ReactionsView::OpenProfile openProfile)
 {
     if (!context)
         co_return;
@@ -399,6 +400,7 @@ QCoro::Task<> openReactions(QWidget *context, Workspace &workspace, Message mess
     fill->setContentsMargins(0, 0, 0, 0);
     auto *view = new ReactionsView(workspace, std::move(message), std::move(expressions), std::move(emoji),
                                    narrow, dialog);
+    view->setOpenProfile(std::move(openProfile));
     fill->addWidget(view);
     QObject::connect(view, &ReactionsView::closeAsked, dialog, &QDialog::reject);
     const QRect area = window->geometry();

@@ -78,4 +78,5 @@ private:
 // The list of who reacted to `message`: a dialog from 600 pixels of window width, else a sheet
 // at the bottom; opens on `emoji`, else on the first reaction. Completes when it closes.
 QCoro::Task<> openReactions(QWidget *context, Workspace &workspace, Message message,
-                            Expressions expressions, std::optional<QString> emoji);
+                            Expressions expressions, std::optional<QString> emoji,
+                            ReactionsView::OpenProfile openProfile = {});
