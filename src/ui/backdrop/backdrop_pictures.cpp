@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -47,32 +48,35 @@ std::vector<float> kernel(qreal sigma)
     return weights;
 }
 
-// One pass along rows (horizontal) or columns, edge pixels repeated.
-QImage pass(const QImage &source, const std::vector<float> &weights, bool horizontal)
+// One pass along rows (horizontal) or columns over four float channels per pixel, the line
+// first copied with its edge pixels repeated outwards, so that the sum needs no bounds.
+void pass(std::vector<float> &pixels, int width, int height, const std::vector<float> &weights, bool horizontal)
 {
     const int radius = int(weights.size() / 2);
-    const int w = source.width();
-    const int h = source.height();
-    QImage out(source.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < h; ++y) {
-        auto *target = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            float channels[4] = {0, 0, 0, 0};
-            for (int k = -radius; k <= radius; ++k) {
-                const int sx = horizontal ? std::clamp(x + k, 0, w - 1) : x;
-                const int sy = horizontal ? y : std::clamp(y + k, 0, h - 1);
-                const QRgb pixel = reinterpret_cast<const QRgb *>(source.constScanLine(sy))[sx];
-                const float weight = weights[k + radius];
-                channels[0] += weight * qAlpha(pixel);
-                channels[1] += weight * qRed(pixel);
-                channels[2] += weight * qGreen(pixel);
-                channels[3] += weight * qBlue(pixel);
+    const int length = horizontal ? width : height;
+    const int lines = horizontal ? height : width;
+    std::vector<float> line(std::size_t(length + 2 * radius) * 4);
+    for (int l = 0; l < lines; ++l) {
+        auto at = [&](int i) -> float * {
+            const int x = horizontal ? i : l;
+            const int y = horizontal ? l : i;
+            return &pixels[(std::size_t(y) * width + x) * 4];
+        };
+        for (int i = -radius; i < length + radius; ++i) {
+            const float *source = at(std::clamp(i, 0, length - 1));
+            std::copy(source, source + 4, &line[std::size_t(i + radius) * 4]);
+        }
+        for (int i = 0; i < length; ++i) {
+            float sum[4] = {0, 0, 0, 0};
+            const float *window = &line[std::size_t(i) * 4];
+            for (std::size_t k = 0; k < weights.size(); ++k) {
+                const float weight = weights[k];
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += weight * window[k * 4 + c];
             }
-            target[x] = qRgba(int(std::lround(channels[1])), int(std::lround(channels[2])),
-                              int(std::lround(channels[3])), int(std::lround(channels[0])));
+            std::copy(sum, sum + 4, at(i));
         }
     }
-    return out;
 }
 
 std::shared_ptr<const QImage> make(const QByteArray &bytes, bool blur)
@@ -90,8 +94,34 @@ std::shared_ptr<const QImage> make(const QByteArray &bytes, bool blur)
 QImage blurred(const QImage &image, qreal sigma)
 {
     const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int width = source.width();
+    const int height = source.height();
+    if (width == 0 || height == 0)
+        return source;
+    std::vector<float> pixels(std::size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            float *pixel = &pixels[(std::size_t(y) * width + x) * 4];
+            pixel[0] = float(qAlpha(row[x]));
+            pixel[1] = float(qRed(row[x]));
+            pixel[2] = float(qGreen(row[x]));
+            pixel[3] = float(qBlue(row[x]));
+        }
+    }
     const std::vector<float> weights = kernel(sigma);
-    return pass(pass(source, weights, true), weights, false);
+    pass(pixels, width, height, weights, true);
+    pass(pixels, width, height, weights, false);
+    QImage out(source.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const float *pixel = &pixels[(std::size_t(y) * width + x) * 4];
+            row[x] = qRgba(int(std::lround(pixel[1])), int(std::lround(pixel[2])), int(std::lround(pixel[3])),
+                           int(std::lround(pixel[0])));
+        }
+    }
+    return out;
 }
 
 std::shared_ptr<const QImage> photo(const QByteArray &bytes, bool blur)
