@@ -9,7 +9,10 @@ QString hitWhere(const Workspace &workspace, const QString &channelId)
 {
     const Servers &servers = workspace.servers();
     for (const QString &guildId : servers.guildOrder()) {
-        for (const Channel &channel : servers.guilds()[guildId].channels) {
+        const GuildView *view = servers.guildView(guildId);
+        if (!view)
+            continue;
+        for (const Channel &channel : view->channels) {
             if (channel.id == channelId)
                 return channel.place();
         }
