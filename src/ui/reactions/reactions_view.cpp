@@ -32,6 +32,8 @@ using namespace reactions_metrics;
 
 namespace {
 
+constexpr qint64 kAskAgain = -2;   // no count a reaction has
+
 QString pick(const char16_t *english, const char16_t *russian)
 {
     return L10n::of().pick(english, russian);
@@ -318,7 +320,9 @@ QCoro::Task<> ReactionsView::loadPeople(QString key, qint64 count)
     try {
         people = co_await m_workspace.messages().reactionPeople(m_message, key);
     } catch (...) {
-        // The placeholders stay until the next change asks again.
+        // The placeholders stay, and the next change of the store asks again.
+        if (self && ask == m_asks)
+            m_shownCount = kAskAgain;
         co_return;
     }
     if (!self || ask != m_asks || m_shownKey != key || m_shownCount != count)

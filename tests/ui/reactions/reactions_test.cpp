@@ -187,3 +187,23 @@ TEST_F(ReactionsFixture, TheTipShowsTheLineOnceThePeopleAnswer)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReactionsFixture, AFailedListIsAskedForAgainAtTheNextChange)
+{
+    openMessage(false);
+    const QByteArray path = "/api/v1/channels/101/messages/500/reactions/" + QUrl::toPercentEncoding("👍");
+    backend.once("GET", path, FakeReply::json(500, R"({"error":"internal"})"));
+    backend.on("GET", path, FakeReply::json(200, "[" + kMe + "," + memberJson("2", "Two") + "]"));
+    ReactionsView view(*store, message, {}, QStringLiteral("👍"), false);
+    ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("GET", path).size() == 1; }));
+    settle();
+    EXPECT_TRUE(view.rows().isEmpty());
+    // Another reaction changes the message; the failed list is fetched again.
+    dispatch("REACTION_ADD", R"({"channel_id":"101","message_id":"500","emoji":"🎉","account_id":"3"})");
+    ASSERT_TRUE(waitUntil([&] { return view.rows().size() == 2; }));
+    EXPECT_EQ(backend.requestsTo("GET", path).size(), 2);
+}
+
+} // namespace
