@@ -198,6 +198,8 @@ SearchView::SearchView(Workspace &workspace, std::optional<Member> author, QWidg
     connect(m_hits, &QListView::clicked, this, [this](const QModelIndex &index) { choose(index.row()); });
     connect(m_hits, &QListView::activated, this, [this](const QModelIndex &index) { choose(index.row()); });
     connect(m_search, &MessageSearch::changed, this, &SearchView::refresh);
+    // Authors' pictures arrive after the rows were painted.
+    connect(&PictureCache::of(), &PictureCache::settled, m_hits->viewport(), qOverload<>(&QWidget::update));
     // The server's members may arrive while the dialog is open.
     connect(&workspace, &Workspace::changed, this, [this] {
         m_authorPicker->setVisible(!m_search->author() && !m_workspace.place().authorsHere().isEmpty());
