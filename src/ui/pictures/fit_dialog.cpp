@@ -1,7 +1,6 @@
 #include "ui/pictures/fit_dialog.h"
 
 #include "api/detach.h"
-#include "design_system/icon.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"

@@ -9,7 +9,6 @@
 #include "ui/common/icon_action.h"
 #include "ui/common/theme_change.h"
 #include "ui/common/themed_icon.h"
-#include "ui/common/views_metrics.h"
 #include "ui/saved/saved_row_look.h"
 
 #include <QHBoxLayout>

@@ -8,7 +8,6 @@
 #include "state/workspace.h"
 #include "ui/common/avatar.h"
 #include "ui/common/dialog_result.h"
-#include "ui/common/elided_label.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/picture_cache.h"
 #include "ui/common/theme_change.h"
