@@ -35,7 +35,7 @@ QByteArray jpeg(QSize size)
     return bytes;
 }
 
-TEST(Backdrop, TenPanesWithOnePictureShareOneDecodeAndBlur)
+TEST(ChatBackdropPictures, TenPanesWithOnePictureShareOneDecodeAndBlur)
 {
     const QByteArray stored = jpeg({640, 480});
     const std::shared_ptr<const QImage> first = backdrop::photo(stored, true);
@@ -68,9 +68,9 @@ const SizeCase kSizes[] = {
     {"smaller_is_never_enlarged", {1000, 800}, false, {1000, 800}},
 };
 
-class PhotoSizes : public testing::TestWithParam<SizeCase> {};
+class BackdropPhotoSizes : public testing::TestWithParam<SizeCase> {};
 
-TEST_P(PhotoSizes, ScaleDownAtDecoding)
+TEST_P(BackdropPhotoSizes, ScaleDownAtDecoding)
 {
     const SizeCase &row = GetParam();
     const std::shared_ptr<const QImage> image = backdrop::photo(jpeg(row.picture), row.blur);
@@ -78,16 +78,16 @@ TEST_P(PhotoSizes, ScaleDownAtDecoding)
     EXPECT_EQ(image->size(), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backdrop, PhotoSizes, testing::ValuesIn(kSizes), CaseName());
+INSTANTIATE_TEST_SUITE_P(Backdrop, BackdropPhotoSizes, testing::ValuesIn(kSizes), CaseName());
 
-TEST(Backdrop, ACorruptPictureGivesNothingAndIsNotTriedAgain)
+TEST(ChatBackdropPictures, ACorruptPictureGivesNothingAndIsNotTriedAgain)
 {
     const QByteArray corrupt = jpeg({64, 64}).left(40);
     EXPECT_EQ(backdrop::photo(corrupt, true), nullptr);
     EXPECT_EQ(backdrop::photo(corrupt, true), nullptr);
 }
 
-TEST(Backdrop, TheBlurKeepsTheSizeAndSpreadsAnEdge)
+TEST(ChatBackdropPictures, TheBlurKeepsTheSizeAndSpreadsAnEdge)
 {
     QImage image(60, 40, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
@@ -103,7 +103,7 @@ TEST(Backdrop, TheBlurKeepsTheSizeAndSpreadsAnEdge)
     EXPECT_EQ(qAlpha(soft.pixel(0, 0)), 255);
 }
 
-TEST(Backdrop, ThePatternRendersOnceAtTwiceItsSize)
+TEST(ChatBackdropPictures, ThePatternRendersOnceAtTwiceItsSize)
 {
     const std::shared_ptr<const QImage> pattern = backdrop::pattern();
     ASSERT_TRUE(pattern);
@@ -139,9 +139,9 @@ const LayerCase kLayers[] = {
     {"own_with_a_stored_picture", "own", true, std::nullopt, true},
 };
 
-class Layers : public BackdropSettings, public testing::WithParamInterface<LayerCase> {};
+class BackdropLayers : public BackdropSettings, public testing::WithParamInterface<LayerCase> {};
 
-TEST_P(Layers, FollowTheSettings)
+TEST_P(BackdropLayers, FollowTheSettings)
 {
     const LayerCase &row = GetParam();
     if (row.picture)
@@ -157,7 +157,7 @@ TEST_P(Layers, FollowTheSettings)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backdrop, Layers, testing::ValuesIn(kLayers), CaseName());
+INSTANTIATE_TEST_SUITE_P(Backdrop, BackdropLayers, testing::ValuesIn(kLayers), CaseName());
 
 TEST_F(BackdropSettings, APendingChoiceShowsInTheTilesButNotInTheChat)
 {
@@ -233,7 +233,7 @@ TEST_F(BackdropSettings, TilesWrapByFourFrom420)
     EXPECT_EQ(section.tilesPerLine(), 3);
 }
 
-TEST(Backdrop, PresetsSwitchColoursWithTheTheme)
+TEST(ChatBackdropPictures, PresetsSwitchColoursWithTheTheme)
 {
     EXPECT_EQ(presetColours("night", true)->at(0), QColor(0x1D1838));
     EXPECT_EQ(presetColours("night", false)->at(0), QColor(0xE6E0FF));

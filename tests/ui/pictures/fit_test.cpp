@@ -84,9 +84,9 @@ const CropCase kCrops[] = {
     {"one_pixel_picture", {1, 1}, [](FitFrame &f) { f.setZoom(4); }, {0, 0, 1}},
 };
 
-class Crops : public testing::TestWithParam<CropCase> {};
+class FitCrops : public testing::TestWithParam<CropCase> {};
 
-TEST_P(Crops, RoundAndClampInsideThePicture)
+TEST_P(FitCrops, RoundAndClampInsideThePicture)
 {
     const CropCase &row = GetParam();
     FitFrame frame(row.picture);
@@ -100,9 +100,9 @@ TEST_P(Crops, RoundAndClampInsideThePicture)
     EXPECT_GE(crop.size, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fit, Crops, testing::ValuesIn(kCrops), CaseName());
+INSTANTIATE_TEST_SUITE_P(Fit, FitCrops, testing::ValuesIn(kCrops), CaseName());
 
-TEST(Fit, EveryInputZoomsWithinItsBounds)
+TEST(PictureFit, EveryInputZoomsWithinItsBounds)
 {
     const QByteArray bytes = encoded({400, 300});
     FitDialog dialog(bytes, *decodePicture(bytes), FitKind::Avatar, false);
@@ -158,9 +158,9 @@ const OfferCase kOffers[] = {
     {"narrow_sticker_says_next", FitKind::Sticker, {100, 100}, true, "Back", "Next", nullptr},
 };
 
-class Offers : public testing::TestWithParam<OfferCase> {};
+class FitOffers : public testing::TestWithParam<OfferCase> {};
 
-TEST_P(Offers, FollowTheKindAndTheSize)
+TEST_P(FitOffers, FollowTheKindAndTheSize)
 {
     const OfferCase &row = GetParam();
     const QByteArray bytes = encoded(row.picture);
@@ -175,15 +175,15 @@ TEST_P(Offers, FollowTheKindAndTheSize)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fit, Offers, testing::ValuesIn(kOffers), CaseName());
+INSTANTIATE_TEST_SUITE_P(Fit, FitOffers, testing::ValuesIn(kOffers), CaseName());
 
-TEST(Fit, TheRussianWarningReadsAsOneSentence)
+TEST(PictureFit, TheRussianWarningReadsAsOneSentence)
 {
     EXPECT_EQ(softText(lookupL10n(QLocale("ru")), FitKind::Sticker, 150, 150),
               "Картинка 150×150 — в переписке будет мягкой. Можно оставить или выбрать файл покрупнее.");
 }
 
-TEST(Fit, ApplyingGivesTheBytesUntouchedWithTheCrop)
+TEST(PictureFit, ApplyingGivesTheBytesUntouchedWithTheCrop)
 {
     const QByteArray gif = twoFrameGif();
     const std::optional<DecodedPicture> picture = decodePicture(gif);
@@ -198,7 +198,7 @@ TEST(Fit, ApplyingGivesTheBytesUntouchedWithTheCrop)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
-TEST(Fit, BytesThatAreNoPictureOpenNoDialog)
+TEST(PictureFit, BytesThatAreNoPictureOpenNoDialog)
 {
     QWidget context;
     context.resize(800, 600);
@@ -232,9 +232,9 @@ const DecodeCase kDecodes[] = {
     {"a_cut_png", encoded({300, 200}).left(60), 0, std::nullopt},
 };
 
-class Decodes : public testing::TestWithParam<DecodeCase> {};
+class PictureDecodes : public testing::TestWithParam<DecodeCase> {};
 
-TEST_P(Decodes, ReadTheHeaderFirst)
+TEST_P(PictureDecodes, ReadTheHeaderFirst)
 {
     const DecodeCase &row = GetParam();
     const std::optional<DecodedPicture> picture = decodePicture(row.bytes, row.maxWidth);
@@ -245,6 +245,6 @@ TEST_P(Decodes, ReadTheHeaderFirst)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fit, Decodes, testing::ValuesIn(kDecodes), CaseName());
+INSTANTIATE_TEST_SUITE_P(Fit, PictureDecodes, testing::ValuesIn(kDecodes), CaseName());
 
 } // namespace

@@ -35,9 +35,9 @@ const BoxCase kBoxes[] = {
     {"no_room_at_all", {20, 20}, 100, 100, {0, 0}},
 };
 
-class Boxes : public testing::TestWithParam<BoxCase> {};
+class ViewerBoxes : public testing::TestWithParam<BoxCase> {};
 
-TEST_P(Boxes, KeepTheProportionsAndNeverEnlarge)
+TEST_P(ViewerBoxes, KeepTheProportionsAndNeverEnlarge)
 {
     const BoxCase &row = GetParam();
     const QSizeF box = pictureBox(row.area, row.width, row.height);
@@ -45,9 +45,9 @@ TEST_P(Boxes, KeepTheProportionsAndNeverEnlarge)
     EXPECT_NEAR(box.height(), row.expected.height(), 0.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Viewer, Boxes, testing::ValuesIn(kBoxes), CaseName());
+INSTANTIATE_TEST_SUITE_P(Viewer, ViewerBoxes, testing::ValuesIn(kBoxes), CaseName());
 
-TEST(Viewer, ZoomingAboutAPointKeepsItInPlace)
+TEST(PictureViewer, ZoomingAboutAPointKeepsItInPlace)
 {
     ViewerZoom zoom;
     zoom.zoomTo(2, QPointF(100, 50));
@@ -170,7 +170,7 @@ TEST_F(ViewerFixture, EscapeAndAClickBesideThePictureClose)
     EXPECT_TRUE(!second || !second->isVisible());
 }
 
-TEST(Viewer, TheGalleryIsTheMessagesPicturesInOrder)
+TEST(PictureViewer, TheGalleryIsTheMessagesPicturesInOrder)
 {
     const QList<Attachment> all{
         {.id = "1", .contentType = "image/png"}, {.id = "2", .contentType = "application/zip"},

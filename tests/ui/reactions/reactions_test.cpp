@@ -106,9 +106,9 @@ const RemovalCase kRemovals[] = {
     {"others_in_a_conversation_never", true, true, "2", RemoveOffer::None},
 };
 
-class Removals : public ReactionsFixture, public testing::WithParamInterface<RemovalCase> {};
+class ReactionRemovals : public ReactionsFixture, public testing::WithParamInterface<RemovalCase> {};
 
-TEST_P(Removals, FollowTheRightsOfThePlace)
+TEST_P(ReactionRemovals, FollowTheRightsOfThePlace)
 {
     const RemovalCase &row = GetParam();
     openMessage(row.manage, row.conversation);
@@ -117,7 +117,7 @@ TEST_P(Removals, FollowTheRightsOfThePlace)
     EXPECT_EQ(removeOffer(*store, message, row.personId), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reactions, Removals, testing::ValuesIn(kRemovals), CaseName());
+INSTANTIATE_TEST_SUITE_P(Reactions, ReactionRemovals, testing::ValuesIn(kRemovals), CaseName());
 
 TEST_F(ReactionsFixture, OpensOnTheChosenKeyElseTheFirst)
 {

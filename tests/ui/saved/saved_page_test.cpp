@@ -37,9 +37,9 @@ const PhraseCase kPhrases[] = {
     {"a_date_after_today", local(12, 12, 0), u"saved March 12", u"сохранено 12 марта"},
 };
 
-class Phrases : public testing::TestWithParam<PhraseCase> {};
+class SavedPhrases : public testing::TestWithParam<PhraseCase> {};
 
-TEST_P(Phrases, CountCalendarDays)
+TEST_P(SavedPhrases, CountCalendarDays)
 {
     const PhraseCase &row = GetParam();
     const QDateTime now = local(10, 0, 30);
@@ -47,7 +47,7 @@ TEST_P(Phrases, CountCalendarDays)
     EXPECT_EQ(savedAtPhrase(lookupL10n(QLocale("ru")), row.at, now), QString::fromUtf16(row.russian));
 }
 
-INSTANTIATE_TEST_SUITE_P(Saved, Phrases, testing::ValuesIn(kPhrases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Saved, SavedPhrases, testing::ValuesIn(kPhrases), CaseName());
 
 class SavedFixture : public WorkspaceFixture
 {
@@ -81,9 +81,9 @@ const LookCase kLooks[] = {
     {"a_deleted_channel", "999", false, "lock", "Unavailable", "The channel is gone or closed · saved today at ", false},
 };
 
-class Looks : public SavedFixture, public testing::WithParamInterface<LookCase> {};
+class SavedLooks : public SavedFixture, public testing::WithParamInterface<LookCase> {};
 
-TEST_P(Looks, SayWhatTheStoreKnows)
+TEST_P(SavedLooks, SayWhatTheStoreKnows)
 {
     const LookCase &row = GetParam();
     scriptLoads();
@@ -102,7 +102,7 @@ TEST_P(Looks, SayWhatTheStoreKnows)
     EXPECT_EQ(look.available, row.available);
 }
 
-INSTANTIATE_TEST_SUITE_P(Saved, Looks, testing::ValuesIn(kLooks), CaseName());
+INSTANTIATE_TEST_SUITE_P(Saved, SavedLooks, testing::ValuesIn(kLooks), CaseName());
 
 TEST_F(SavedFixture, TheEmptyPageCountsNoneOfAHundred)
 {

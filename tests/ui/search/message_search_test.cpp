@@ -302,14 +302,14 @@ const MarkCase kMarks[] = {
     {"characters_outside_the_basic_plane", u"\U0001F600ok\U0001F600OK", u"ok", {{2, 2}, {6, 2}}},
 };
 
-class Marks : public testing::TestWithParam<MarkCase> {};
+class HitMarks : public testing::TestWithParam<MarkCase> {};
 
-TEST_P(Marks, FallOnTheMatchedCharacters)
+TEST_P(HitMarks, FallOnTheMatchedCharacters)
 {
     const MarkCase &row = GetParam();
     EXPECT_EQ(markedRanges(QString::fromUtf16(row.text), QString::fromUtf16(row.query)), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Search, Marks, testing::ValuesIn(kMarks), CaseName());
+INSTANTIATE_TEST_SUITE_P(Search, HitMarks, testing::ValuesIn(kMarks), CaseName());
 
 } // namespace
