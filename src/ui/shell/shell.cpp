@@ -7,6 +7,7 @@
 #include "state/session.h"
 #include "state/workspace.h"
 #include "ui/common/width_bands.h"
+#include "ui/quick_switcher/open_switcher.h"
 #include "ui/search/search_view.h"
 #include "ui/shell/add_server_dialog.h"
 #include "ui/shell/pane_placeholder.h"
@@ -91,6 +92,16 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
     m_drawer = new ShellDrawer(this);
     m_drawer->setMembersMaker(
         [this](QWidget *host) { return new MembersPanel(*m_ws, m_sidebarSeams, host); });
+    // The quick switcher, from Control+K and from the home sidebar: a place picked there comes
+    // forward on narrow windows.
+    m_sidebarSeams.openSwitcher = [this](QWidget *context) {
+        detach(openSwitcher(context, *m_ws, [shell = QPointer(this)] {
+                   if (shell)
+                       shell->opened();
+               }),
+               QStringLiteral("shell: switcher"));
+    };
+    connect(this, &Shell::switcherAsked, this, [this] { m_sidebarSeams.openSwitcher(this); });
     // Pointer activity and the two keys are seen wherever they land inside the shell.
     qApp->installEventFilter(this);
     relayout();
