@@ -99,6 +99,10 @@ std::optional<FakeReply> DevServer::answer(const FakeRequest &request)
             m_tokens.remove(QString::fromLatin1(request.header("Authorization")->mid(7)));
             return FakeReply::raw(204);
         }
+        if (method == "GET" && path == u"/api/v1/search")
+            return search(request);
+        if (method == "GET" && path.contains(u"/reactions/"))
+            return reactionPeople(path);
         if (method == "GET" && path == u"/api/v1/private-channels")
             return json(200, m_account.conversations());
         if (const auto match = guildPath.match(path); match.hasMatch() && method == "GET") {

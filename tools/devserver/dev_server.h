@@ -68,6 +68,8 @@ private:
 
     std::optional<FakeReply> answer(const FakeRequest &request);
     FakeReply mailCode(const FakeRequest &request);
+    FakeReply search(const FakeRequest &request) const;
+    std::optional<FakeReply> reactionPeople(const QString &path) const;
     FakeReply verify(const FakeRequest &request);
     FakeReply signUp(const FakeRequest &request);
     FakeReply usernameCheck(const QString &name) const;

@@ -9,6 +9,7 @@
 #include "api/gateway.h"
 #include "api/json_body.h"
 #include "api/ordered_json.h"
+#include "api/routes.h"
 #include "api/models/conversation.h"
 #include "api/models/guild_view.h"
 #include "api/models/me.h"
@@ -802,4 +803,42 @@ TEST(DevLivelyCalls, SomeoneCallsTheAccountAndHangsUpAgain)
         }
     }
     EXPECT_EQ(calls, (QStringList{"call", "-", "call", "-"}));
+}
+
+TEST_F(DevServerTest, SearchFindsTheWordsNewestFirstAndPagesBack)
+{
+    signIn();
+    const Api::Query words{{"q", "AN"}, {"channel_id", "2011"}};
+    const QList<Message> first = model::list<Message>(runTask(api.get("/search", words)));
+    ASSERT_EQ(first.size(), 25);
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        EXPECT_TRUE(first[i].content.contains("an", Qt::CaseInsensitive)) << first[i].content.toStdString();
+        EXPECT_EQ(first[i].channelId, "2011");
+        if (i > 0) {
+            EXPECT_GT(compareIds(first[i - 1].id, first[i].id), 0);
+        }
+    }
+    Api::Query older = words;
+    older.append({"before", first.last().id});
+    const QList<Message> second = model::list<Message>(runTask(api.get("/search", older)));
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_LT(compareIds(second.first().id, first.last().id), 0);
+    // One letter is refused, as the real service does.
+    EXPECT_EQ(errorOf([&] { runTask(api.get("/search", {{"q", "a"}})); }), "bad_request");
+}
+
+TEST_F(DevServerTest, AReactionListsAsManyPeopleAsItCounts)
+{
+    signIn();
+    const QList<Message> page = model::list<Message>(runTask(api.get("/channels/2011/messages")));
+    const auto reacted = std::find_if(page.begin(), page.end(), [](const Message &m) { return !m.extras().reactions.isEmpty(); });
+    ASSERT_NE(reacted, page.end());
+    const Reaction &reaction = reacted->extras().reactions.front();
+    const JsonValue people = runTask(api.get(routes::reactions("2011", reacted->id, reaction.emoji)));
+    const QList<Member> members = model::list<Member>(people);
+    EXPECT_LE(members.size(), reaction.count);
+    EXPECT_GE(members.size(), 1);
+    if (reaction.me) {
+        EXPECT_EQ(members.front().accountId, session.me()->id);
+    }
 }

@@ -16,6 +16,7 @@
 #include "ui/common/width_bands.h"
 #include "ui/quick_switcher/open_switcher.h"
 #include "ui/settings/account_settings.h"
+#include "ui/search/search_view.h"
 #include "ui/shell/add_server_dialog.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/pane_rules.h"
@@ -173,6 +174,9 @@ void Shell::start()
     m_storeChanges = connect(m_ws.get(), &Workspace::changed, this, &Shell::relayout);
     if (m_voice)
         m_voiceChanges = connect(m_voice.get(), &VoiceEngine::changed, this, &Shell::relayout);
+    connect(this, &Shell::searchAsked, this, [this] {
+        detach(openSearch(this, *m_ws, std::nullopt), QStringLiteral("shell: search"));
+    });
 
     m_gateway->open();
 }

@@ -7,6 +7,7 @@
 #include "ui/common/theme_change.h"
 #include "ui/first_steps/first_steps_pane.h"
 #include "ui/members/members_panel.h"
+#include "ui/saved/saved_page.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/rail.h"
 #include "ui/shell/shell.h"
@@ -164,7 +165,7 @@ QWidget *ShellBody::makeContent()
     case ContentPane::Requests:
         return page("Message requests", "Запросы на переписку");
     case ContentPane::Saved:
-        return page("Saved messages", "Сохранённые сообщения");
+        return new SavedPage(shell.workspace(), [&shell] { shell.opened(); }, back, this);
     case ContentPane::Friends:
         return new FirstStepsPane(shell.workspace(), page("Friends", "Друзья"), [&shell](FirstGoal goal) {
             if (goal == FirstGoal::Team)

@@ -4,6 +4,7 @@
 
 #include "design_system/motion.h"
 #include "ui/alerts/floating_card.h"
+#include "ui/search/search_view.h"
 #include "ui/shell/add_server_dialog.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/rail.h"
@@ -276,6 +277,8 @@ TEST_F(ShellFixture, KeysAskForTheSwitcherAndForSearchInAChannel)
     QTest::keyClick(inside, Qt::Key_F, Qt::ControlModifier);
     QTest::keyClick(inside, Qt::Key_F, Qt::MetaModifier);
     EXPECT_EQ(search.count(), 2);
+    // The shell answers with the message search over the window.
+    EXPECT_FALSE(shell->window()->findChildren<SearchView *>().isEmpty());
 }
 
 TEST_F(ShellFixture, PointerActivityReachesTheEngine)
