@@ -1,4 +1,5 @@
 #include "api/models/model_reading.h"
+#include "api/models/shared_words.h"
 
 #include <QTimeZone>
 
@@ -174,7 +175,7 @@ QSet<QString> textSet(const JsonValue &value)
     const auto items = value.items();
     result.reserve(qsizetype(items.size()));
     for (const JsonValue &item : items)
-        result.insert(item.text());
+        result.insert(word(item));
     return result;
 }
 

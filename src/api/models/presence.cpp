@@ -3,8 +3,16 @@
 #include "api/json_fields.h"
 #include "api/models/custom_status.h"
 #include "api/models/model_reading.h"
+#include "api/models/shared_words.h"
 
 namespace {
+
+std::shared_ptr<const LiveStream> streamOf(const JsonValue &value)
+{
+    if (auto stream = model::nullTested<LiveStream>(value))
+        return std::make_shared<const LiveStream>(std::move(*stream));
+    return nullptr;
+}
 
 std::optional<QString> statusLine(const JsonValue &value)
 {
@@ -24,10 +32,10 @@ Presence Presence::fromJson(const JsonValue &value)
         .accountId = f.get<"account_id">().text(),
         .status = wireValue(f.get<"status">(), PresenceStatus::Offline),
         .customStatus = statusLine(f.get<"custom_status">()),
-        .activity = f.get<"activity">().optText(),
+        .activity = model::optWord(f.get<"activity">()),
         .activitySince = model::optTime(f.get<"activity_since">()),
-        .gameId = f.get<"game_id">().optText(),
+        .gameId = model::optWord(f.get<"game_id">()),
         .mobile = f.get<"mobile">().isTrue(),
-        .stream = model::nullTested<LiveStream>(f.get<"stream">()),
+        .stream = streamOf(f.get<"stream">()),
     };
 }

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 struct Presence
@@ -19,7 +20,7 @@ struct Presence
     std::optional<QDateTime> activitySince;
     std::optional<QString> gameId;
     bool mobile = false;
-    std::optional<LiveStream> stream;
+    std::shared_ptr<const LiveStream> stream;   // rare: held apart, so a presence stays small
 
     static Presence fromJson(const JsonValue &value);
 };

@@ -1,0 +1,92 @@
+#include "api/models/shared_words.h"
+
+#include "api/models/channel.h"
+
+#include "bad_json.h"
+#include "support/named_cases.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kChannels[] = R"([{"id":"1","name":"general","kind":"text","position":0},
+                             {"id":"2","name":"general","kind":"text","position":1},
+                             {"id":"3","name":"voice","kind":"voice","position":2}])";
+
+QList<Channel> channelsOf(const JsonValue &list)
+{
+    QList<Channel> channels;
+    for (const JsonValue &item : list.items())
+        channels.append(Channel::fromJson(item));
+    return channels;
+}
+
+TEST(SharedWords, EqualWordsShareOneCopyOnlyWhileAReadSharesThem)
+{
+    const JsonValue list = JsonValue::parse(kChannels);
+    QList<Channel> shared;
+    {
+        model::SharedWords words;
+        shared = channelsOf(list);
+    }
+    EXPECT_EQ(shared[0].name, u"general");
+    EXPECT_EQ(shared[0].name.constData(), shared[1].name.constData());
+    EXPECT_EQ(shared[2].name, u"voice");
+
+    // Out of the scope again: every read makes its own copy.
+    EXPECT_EQ(model::SharedWords::current(), nullptr);
+    const QList<Channel> apart = channelsOf(list);
+    EXPECT_EQ(apart[0].name, apart[1].name);
+    EXPECT_NE(apart[0].name.constData(), apart[1].name.constData());
+}
+
+TEST(SharedWords, NestedScopesRestoreTheOuterOne)
+{
+    model::SharedWords outer;
+    {
+        model::SharedWords inner;
+        EXPECT_EQ(model::SharedWords::current(), &inner);
+    }
+    EXPECT_EQ(model::SharedWords::current(), &outer);
+}
+
+// A shared read refuses what a plain text read refuses, and names the same key.
+void readWord(const JsonValue &value)
+{
+    model::SharedWords words;
+    (void)model::word(value["name"]);
+}
+
+void readOptWord(const JsonValue &value)
+{
+    model::SharedWords words;
+    (void)model::optWord(value["name"]);
+}
+
+const RefusedRead kRefused[] = {
+    {"missing", readWord, R"({})", "name"},
+    {"null", readWord, R"({"name":null})", "name"},
+    {"number", readWord, R"({"name":5})", "name"},
+    {"optional_number", readOptWord, R"({"name":5})", "name"},
+    {"optional_list", readOptWord, R"({"name":["a"]})", "name"},
+};
+
+class SharedWordsRefused : public testing::TestWithParam<RefusedRead> {};
+
+TEST_P(SharedWordsRefused, NamesTheKey)
+{
+    expectRefused(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedWords, SharedWordsRefused, testing::ValuesIn(kRefused), CaseName());
+
+TEST(SharedWords, OptionalWordOfNothingIsNone)
+{
+    const JsonValue value = JsonValue::parse(R"({"none":null,"name":"x"})");
+    model::SharedWords words;
+    EXPECT_FALSE(model::optWord(value["none"]));
+    EXPECT_FALSE(model::optWord(value["absent"]));
+    EXPECT_EQ(model::optWord(value["name"]), u"x");
+}
+
+} // namespace
