@@ -5,6 +5,7 @@
 #include <simdjson.h>
 
 #include <atomic>
+#include <malloc.h>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -30,22 +31,20 @@ constexpr std::size_t kSaturatedCount = 0xFFFFFF;
 } // namespace
 
 // Documents come back to the pool when their last value goes, so that their tape and strings,
-// already faulted in, serve the next parse: a few small ones for events and answers, and one
-// large one (the last READY) whose pages would otherwise fault in again at every reconnect.
+// already faulted in, serve the next parse: a few small ones for events and answers. A large one
+// (a READY) is freed instead: it comes once a connection, and kept it would hold several times
+// its text for the whole run.
 class JsonValue::Document::Pool
 {
 public:
     static constexpr std::size_t kSmall = 8;
     static constexpr std::size_t kSmallCapacity = std::size_t(1) << 20;
-    static constexpr std::size_t kLargeCapacity = std::size_t(64) << 20;
 
     // None when the pool holds none to fit.
     std::unique_ptr<Document> take(std::size_t size)
     {
         const std::lock_guard lock(m_mutex);
-        if (size > kSmallCapacity)
-            return std::move(m_large);
-        if (m_small.empty())
+        if (size > kSmallCapacity || m_small.empty())
             return nullptr;
         std::unique_ptr<Document> doc = std::move(m_small.back());
         m_small.pop_back();
@@ -57,18 +56,13 @@ public:
     {
         const std::size_t capacity = doc->doc.capacity();
         const std::lock_guard lock(m_mutex);
-        if (capacity <= kSmallCapacity) {
-            if (m_small.size() < kSmall)
-                m_small.push_back(std::move(doc));
-        } else if (capacity <= kLargeCapacity && !m_large) {
-            m_large = std::move(doc);
-        }
+        if (capacity <= kSmallCapacity && m_small.size() < kSmall)
+            m_small.push_back(std::move(doc));
     }
 
 private:
     std::mutex m_mutex;
     std::vector<std::unique_ptr<Document>> m_small;
-    std::unique_ptr<Document> m_large;
 };
 
 JsonValue::Document::Pool &JsonValue::Document::pool()
@@ -86,7 +80,16 @@ JsonValue::Document *JsonValue::Document::take(std::size_t size)
 
 void JsonValue::Document::giveBack(Document *doc)
 {
+    const bool large = doc->doc.capacity() > Pool::kSmallCapacity;
     pool().keep(std::unique_ptr<Document>(doc));
+    // The allocator would keep the pages of a large document, and of what was read from it, for
+    // the next large allocation; hand them back to the system instead.
+#ifdef __GLIBC__
+    if (large)
+        malloc_trim(0);
+#else
+    (void)large;
+#endif
 }
 
 namespace {
@@ -188,8 +191,12 @@ void JsonValue::release()
 JsonValue JsonValue::parse(QByteArrayView bytes)
 {
     // One parser per thread keeps its scratch buffers between documents; each document owns its
-    // own tape and strings, so views into it stay valid while it is shared.
-    thread_local simdjson::dom::parser parser;
+    // own tape and strings, so views into it stay valid while it is shared. A large document
+    // gets a parser of its own, so that its scratch buffers go with it.
+    thread_local simdjson::dom::parser kept;
+    std::optional<simdjson::dom::parser> once;
+    simdjson::dom::parser &parser =
+        std::size_t(bytes.size()) > Document::Pool::kSmallCapacity ? once.emplace() : kept;
     Document *doc = Document::take(std::size_t(bytes.size()));
     simdjson::dom::element root;
     const auto error = parser
