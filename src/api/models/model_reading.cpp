@@ -171,11 +171,13 @@ QList<qint64> truncatedNumbers(const JsonValue &value)
 
 QSet<QString> textSet(const JsonValue &value)
 {
+    if (SharedWords *words = SharedWords::current())
+        return words->wordSet(value);
     QSet<QString> result;
     const auto items = value.items();
     result.reserve(qsizetype(items.size()));
     for (const JsonValue &item : items)
-        result.insert(word(item));
+        result.insert(item.text());
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "api/models/shared_words.h"
 
 #include "api/models/channel.h"
+#include "api/models/model_reading.h"
 
 #include "bad_json.h"
 #include "support/named_cases.h"
@@ -40,6 +41,24 @@ TEST(SharedWords, EqualWordsShareOneCopyOnlyWhileAReadSharesThem)
     EXPECT_NE(apart[0].name.constData(), apart[1].name.constData());
 }
 
+// Equal lists of words share one set; lists that only look alike when run together do not.
+TEST(SharedWords, EqualWordListsShareOneSet)
+{
+    const JsonValue value = JsonValue::parse(
+        R"({"a":["pin","speak"],"b":["pin","speak"],"c":["pinspeak"],"d":["pin\u0000","speak"],)"
+        R"("e":["pin\u0000speak"],"f":[]})");
+    model::SharedWords words;
+    const QSet<QString> a = model::textSet(value["a"]);
+    const QSet<QString> b = model::textSet(value["b"]);
+    EXPECT_EQ(a, (QSet<QString>{QStringLiteral("pin"), QStringLiteral("speak")}));
+    EXPECT_EQ(&*a.cbegin(), &*b.cbegin());   // one set, shared
+    EXPECT_EQ(model::textSet(value["c"]), QSet<QString>{QStringLiteral("pinspeak")});
+    EXPECT_EQ(model::textSet(value["d"]).size(), 2);
+    EXPECT_EQ(model::textSet(value["e"]).size(), 1);
+    EXPECT_TRUE(model::textSet(value["f"]).isEmpty());
+    EXPECT_TRUE(model::textSet(value["absent"]).isEmpty());
+}
+
 TEST(SharedWords, NestedScopesRestoreTheOuterOne)
 {
     model::SharedWords outer;
@@ -63,12 +82,20 @@ void readOptWord(const JsonValue &value)
     (void)model::optWord(value["name"]);
 }
 
+void readWordSet(const JsonValue &value)
+{
+    model::SharedWords words;
+    (void)model::textSet(value["name"]);
+}
+
 const RefusedRead kRefused[] = {
     {"missing", readWord, R"({})", "name"},
     {"null", readWord, R"({"name":null})", "name"},
     {"number", readWord, R"({"name":5})", "name"},
     {"optional_number", readOptWord, R"({"name":5})", "name"},
     {"optional_list", readOptWord, R"({"name":["a"]})", "name"},
+    {"set_of_numbers", readWordSet, R"({"name":["a",5]})", "name[1]"},
+    {"set_of_text", readWordSet, R"({"name":"a"})", "name"},
 };
 
 class SharedWordsRefused : public testing::TestWithParam<RefusedRead> {};
