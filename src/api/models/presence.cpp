@@ -7,13 +7,6 @@
 
 namespace {
 
-std::shared_ptr<const LiveStream> streamOf(const JsonValue &value)
-{
-    if (auto stream = model::nullTested<LiveStream>(value))
-        return std::make_shared<const LiveStream>(std::move(*stream));
-    return nullptr;
-}
-
 std::optional<QString> statusLine(const JsonValue &value)
 {
     const auto status = model::nullTested<CustomStatus>(value);
@@ -28,14 +21,27 @@ Presence Presence::fromJson(const JsonValue &value)
 {
     const JsonFields<"account_id", "status", "custom_status", "activity", "activity_since",
                      "game_id", "mobile", "stream"> f(value);
-    return Presence{
+    Presence presence{
         .accountId = f.get<"account_id">().text(),
         .status = wireValue(f.get<"status">(), PresenceStatus::Offline),
         .customStatus = statusLine(f.get<"custom_status">()),
         .activity = model::optWord(f.get<"activity">()),
-        .activitySince = model::optTime(f.get<"activity_since">()),
-        .gameId = model::optWord(f.get<"game_id">()),
         .mobile = f.get<"mobile">().isTrue(),
-        .stream = streamOf(f.get<"stream">()),
     };
+    auto activitySince = model::optTime(f.get<"activity_since">());
+    auto gameId = model::optWord(f.get<"game_id">());
+    auto stream = model::nullTested<LiveStream>(f.get<"stream">());
+    if (activitySince || gameId || stream) {
+        presence.rare = new PresenceExtras;
+        presence.rare->activitySince = std::move(activitySince);
+        presence.rare->gameId = std::move(gameId);
+        presence.rare->stream = std::move(stream);
+    }
+    return presence;
+}
+
+const PresenceExtras &Presence::extras() const
+{
+    static const PresenceExtras none;
+    return rare ? *rare.constData() : none;
 }
