@@ -139,8 +139,9 @@ void applyReady(benchmark::State &state)
 }
 BENCHMARK(applyReady)->Unit(benchmark::kMillisecond);
 
-// What the loaded account holds once its READY has been read and applied: the heap it took and
-// the growth of the resident memory, the READY text itself left out.
+// What the loaded account holds once its READY has been read and applied: the heap it took, the
+// growth of the resident memory, and of its part that is data rather than mapped code; the READY
+// text itself left out.
 void loadedAccountMemory(benchmark::State &state)
 {
     const std::string &text = readyText();
@@ -152,6 +153,7 @@ void loadedAccountMemory(benchmark::State &state)
         state.PauseTiming();
         const double heapBefore = heapBytes();
         const double residentBefore = residentMegabytes();
+        const double anonymousBefore = anonymousMegabytes();
         std::optional<Workspace> store;
         store.emplace(api, gateway, Me{.id = QStringLiteral("1")}, preferences);
         state.ResumeTiming();
@@ -162,6 +164,7 @@ void loadedAccountMemory(benchmark::State &state)
         QCoreApplication::processEvents();
         state.counters["heap_mb"] = (heapBytes() - heapBefore) / (1024 * 1024);
         state.counters["resident_mb"] = residentMegabytes() - residentBefore;
+        state.counters["anonymous_mb"] = anonymousMegabytes() - anonymousBefore;
         state.counters["process_resident_mb"] = residentMegabytes();
         store.reset();
         QCoreApplication::processEvents();
