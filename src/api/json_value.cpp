@@ -80,16 +80,7 @@ JsonValue::Document *JsonValue::Document::take(std::size_t size)
 
 void JsonValue::Document::giveBack(Document *doc)
 {
-    const bool large = doc->doc.capacity() > Pool::kSmallCapacity;
     pool().keep(std::unique_ptr<Document>(doc));
-    // The allocator would keep the pages of a large document, and of what was read from it, for
-    // the next large allocation; hand them back to the system instead.
-#ifdef __GLIBC__
-    if (large)
-        malloc_trim(0);
-#else
-    (void)large;
-#endif
 }
 
 namespace {
@@ -195,8 +186,17 @@ JsonValue JsonValue::parse(QByteArrayView bytes)
     // gets a parser of its own, so that its scratch buffers go with it.
     thread_local simdjson::dom::parser kept;
     std::optional<simdjson::dom::parser> once;
-    simdjson::dom::parser &parser =
-        std::size_t(bytes.size()) > Document::Pool::kSmallCapacity ? once.emplace() : kept;
+    const bool large = std::size_t(bytes.size()) > Document::Pool::kSmallCapacity;
+#ifdef __GLIBC__
+    // The allocator would serve the buffers of a large document from its heap once it has seen
+    // one, and keep their pages when they are freed: have it map such buffers apart, always.
+    static std::once_flag mapApart;
+    if (large) {
+        std::call_once(mapApart,
+                       [] { mallopt(M_MMAP_THRESHOLD, int(Document::Pool::kSmallCapacity)); });
+    }
+#endif
+    simdjson::dom::parser &parser = large ? once.emplace() : kept;
     Document *doc = Document::take(std::size_t(bytes.size()));
     simdjson::dom::element root;
     const auto error = parser
