@@ -4,6 +4,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <atomic>
 #include <malloc.h>
 #include <cstring>
@@ -366,6 +367,12 @@ std::string_view JsonValue::textView() const
 QString JsonValue::text() const
 {
     const std::string_view view = textView();
+    // Most texts (ids, names, addresses) are plain ASCII, which reads the same as Latin-1 and
+    // widens without the work of decoding.
+    const bool ascii = std::all_of(view.begin(), view.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return QString::fromLatin1(view.data(), qsizetype(view.size()));
     return QString::fromUtf8(view.data(), qsizetype(view.size()));
 }
 
