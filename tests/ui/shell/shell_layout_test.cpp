@@ -3,11 +3,15 @@
 #include "shell_fixture.h"
 
 #include "design_system/motion.h"
+#include "ui/alerts/floating_card.h"
+#include "ui/search/search_view.h"
 #include "ui/shell/add_server_dialog.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/rail.h"
 #include "ui/shell/shell_body.h"
 #include "ui/shell/shell_drawer.h"
+#include "ui/members/members_panel.h"
+#include "ui/sidebars/channel_sidebar.h"
 #include "ui/update/update_card.h"
 #include "ui/update/updated_card.h"
 
@@ -27,6 +31,17 @@ QString titleOf(const QWidget *pane)
 {
     const auto *placeholder = qobject_cast<const PanePlaceholder *>(pane);
     return placeholder ? placeholder->title() : QString();
+}
+
+// Taps the text channel's row of the channel sidebar.
+void tapChannel(QWidget *sidebar, const QString &channelId)
+{
+    auto *channels = qobject_cast<ChannelSidebar *>(sidebar);
+    ASSERT_TRUE(channels && channels->list());
+    SidebarList *list = channels->list();
+    const int row = list->find(SidebarRow::Kind::Text, channelId);
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
 }
 
 QPushButton *button(QWidget *pane, const QString &text)
@@ -70,7 +85,8 @@ TEST_P(ShellBands, LaysAServerOutByWidth)
     ASSERT_TRUE(body.rail());
     EXPECT_EQ(body.rail()->geometry(), QRect(0, 0, 72, 700));
     ASSERT_TRUE(body.sidebar());
-    EXPECT_EQ(titleOf(body.sidebar()), u"Channels");
+    ASSERT_TRUE(qobject_cast<ChannelSidebar *>(body.sidebar()));
+    EXPECT_EQ(qobject_cast<ChannelSidebar *>(body.sidebar())->headerTitle(), u"Server 10");
     if (c.contentLeft < 0) {
         EXPECT_EQ(body.content(), nullptr);
         EXPECT_EQ(body.sidebar()->geometry(), QRect(72, 0, c.width - 72, 700));
@@ -84,7 +100,7 @@ TEST_P(ShellBands, LaysAServerOutByWidth)
         ASSERT_TRUE(body.sidePanel());
         EXPECT_EQ(body.sidePanel()->width(), c.sidePanelWidth);
         EXPECT_EQ(body.sidePanel()->geometry().right(), c.width - 1);
-        EXPECT_EQ(titleOf(body.sidePanel()), u"Members");
+        EXPECT_TRUE(qobject_cast<MembersPanel *>(body.sidePanel()));
     } else {
         EXPECT_EQ(body.sidePanel(), nullptr);
     }
@@ -93,7 +109,7 @@ TEST_P(ShellBands, LaysAServerOutByWidth)
     EXPECT_EQ(shell->drawer().isOpen(), c.drawerWidth > 0);
     if (c.drawerWidth > 0) {
         EXPECT_EQ(shell->drawer().panel()->width(), c.drawerWidth);
-        EXPECT_EQ(titleOf(shell->drawer().panel()), u"Members");
+        EXPECT_TRUE(qobject_cast<MembersPanel *>(shell->drawer().panel()));
     } else {
         // On wide windows the toggle hides the inline list instead.
         EXPECT_EQ(body.sidePanel() != nullptr, !c.wide);
@@ -163,7 +179,7 @@ TEST_F(ShellFixture, NarrowWindowsShowTheContentPaneAloneUntilBack)
     shell->openGuild("10");
     EXPECT_EQ(shell->body().content(), nullptr);
     EXPECT_TRUE(shell->body().rail()->isVisible());
-    QTest::mouseClick(button(shell->body().sidebar(), "Open"), Qt::LeftButton);
+    tapChannel(shell->body().sidebar(), "101");
     ASSERT_TRUE(shell->body().content());
     EXPECT_EQ(shell->body().content()->geometry(), QRect(0, 0, 500, 700));
     EXPECT_FALSE(shell->body().rail()->isVisible());
@@ -261,6 +277,8 @@ TEST_F(ShellFixture, KeysAskForTheSwitcherAndForSearchInAChannel)
     QTest::keyClick(inside, Qt::Key_F, Qt::ControlModifier);
     QTest::keyClick(inside, Qt::Key_F, Qt::MetaModifier);
     EXPECT_EQ(search.count(), 2);
+    // The shell answers with the message search over the window.
+    EXPECT_FALSE(shell->window()->findChildren<SearchView *>().isEmpty());
 }
 
 TEST_F(ShellFixture, PointerActivityReachesTheEngine)
@@ -272,10 +290,11 @@ TEST_F(ShellFixture, PointerActivityReachesTheEngine)
     EXPECT_GT(voice()->activity, before);
 }
 
-TEST(AddServerDialog, LeavesTheJoinFormByCancelOrBack)
+TEST_F(ShellFixture, AddServerDialogLeavesTheJoinFormByCancelOrBack)
 {
+    start(1200, false);
     // Opened on the join form: "Cancel" closes the dialog.
-    AddServerDialog onJoin(true);
+    AddServerDialog onJoin(shell->workspace(), true);
     onJoin.show();
     EXPECT_TRUE(onJoin.showsJoin());
     EXPECT_EQ(onJoin.leave()->text(), u"Cancel");
@@ -284,7 +303,7 @@ TEST(AddServerDialog, LeavesTheJoinFormByCancelOrBack)
     EXPECT_FALSE(onJoin.isVisible());
 
     // Opened for creation and switched over: "Back" returns to creation.
-    AddServerDialog onCreate(false);
+    AddServerDialog onCreate(shell->workspace(), false);
     onCreate.show();
     EXPECT_FALSE(onCreate.showsJoin());
     QPushButton *toJoin = nullptr;
@@ -409,9 +428,13 @@ TEST_F(ShellFixture, UpdateCardComesBeforeWhatsNewWhichCountsAsSeenOnceShown)
 
     auto *update = cardIn<UpdateCard>(*shell);
     ASSERT_TRUE(update);
-    // Cards keep to the top right: 60 from the top, 16 from the right.
-    EXPECT_EQ(update->mapTo(shell.get(), QPoint()).y(), 60);
-    EXPECT_EQ(update->mapTo(shell.get(), QPoint(update->width(), 0)).x(), 1200 - 16);
+    // Cards keep to the top right in their frames: 60 from the top, 16 from the right.
+    QWidget *frame = update;
+    while (frame && !qobject_cast<FloatingCard *>(frame))
+        frame = frame->parentWidget();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->mapTo(shell.get(), QPoint()).y(), 60);
+    EXPECT_EQ(frame->mapTo(shell.get(), QPoint(frame->width(), 0)).x(), 1200 - 16);
     // The offer is the one updater of its release.
     EXPECT_EQ(shell->updateOffer(), &Updater::of(shell->updateOffer()->release()));
     QTest::mouseClick(iconAction(update, "Later"), Qt::LeftButton);
