@@ -281,8 +281,8 @@ void MessagePopupStack::refresh()
             it.value()->deleteLater();
         }
     }
-    while (m_column->count() > 0)
-        m_column->takeAt(0);
+    while (QLayoutItem *item = m_column->takeAt(0))
+        delete item;   // the item only; its card is kept or already on its way out
     for (const PopupRef &popup : m_popups.popups()) {
         FloatingCard *card = kept.value(popup.get());
         m_column->addWidget(card, 0, Qt::AlignRight);
