@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 
+class QPushButton;
 class QTimer;
 
 class SnackBars : public QWidget
@@ -21,9 +23,15 @@ public:
     static SnackBars *find(const QWidget *window);
 
     void show(const QString &text, std::chrono::milliseconds duration);
+    // A message with a button: it stays until the button or its close button is pressed, or
+    // until another message is asked for.
+    void showWithAction(const QString &text, const QString &label, std::function<void()> action);
 
     // The text on screen; empty when none is shown.
     const QString &shownText() const { return m_shown.text; }
+    // The label of the shown message's button; empty for none.
+    const QString &shownAction() const { return m_shown.label; }
+    QPushButton *actionButton() const { return m_action; }
     std::chrono::milliseconds shownFor() const { return m_shown.duration; }
     int waiting() const { return int(m_waiting.size()); }
 
@@ -38,6 +46,8 @@ private:
     {
         QString text;
         std::chrono::milliseconds duration{0};
+        QString label;                  // of the action; empty for none
+        std::function<void()> action;
     };
 
     explicit SnackBars(QWidget *window);
@@ -47,4 +57,6 @@ private:
     std::deque<Bar> m_waiting;
     Bar m_shown;
     QTimer *m_timer;
+    QPushButton *m_action;
+    QWidget *m_close;
 };

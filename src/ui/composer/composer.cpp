@@ -1,0 +1,563 @@
+#include "ui/composer/composer.h"
+
+#include "api/detach.h"
+#include "design_system/icon.h"
+#include "design_system/looks.h"
+#include "design_system/theme.h"
+#include "l10n/l10n.h"
+#include "state/workspace.h"
+#include "ui/chat/time_text.h"
+#include "ui/common/dialog_result.h"
+#include "ui/common/icon_action.h"
+#include "ui/common/theme_change.h"
+#include "ui/common/toast.h"
+#include "ui/composer/attachments.h"
+#include "ui/composer/composer_field.h"
+#include "ui/composer/composer_lines.h"
+#include "ui/composer/composer_metrics.h"
+#include "ui/composer/file_chip.h"
+#include "ui/composer/mention_picker.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDialog>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+using namespace composer_metrics;
+
+// The raised box around the input, with its border in the error colour while an error shows.
+class Composer::WritingBox : public QFrame
+{
+public:
+    explicit WritingBox(QWidget *parent) : QFrame(parent) {}
+    void setError(bool error)
+    {
+        m_error = error;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(m_error ? palette.danger : palette.border, 1));
+        painter.setBrush(palette.surfaceRaised);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), boxRadius, boxRadius);
+    }
+
+private:
+    bool m_error = false;
+};
+
+// The queued files as a wrapping row, 8 apart both ways.
+class Composer::ChipRow : public QWidget
+{
+public:
+    explicit ChipRow(QWidget *parent) : QWidget(parent)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    void setChips(const QList<QWidget *> &chips)
+    {
+        qDeleteAll(m_chips);
+        m_chips = chips;
+        for (QWidget *chip : chips) {
+            chip->setParent(this);
+            chip->show();
+        }
+        place();
+        updateGeometry();
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return layOut(width, false); }
+    QSize sizeHint() const override { return {chipWidth, heightForWidth(std::max(width(), chipWidth))}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(); }
+
+private:
+    void place() { layOut(width(), true); }
+    int layOut(int width, bool move) const
+    {
+        if (m_chips.isEmpty())
+            return 0;
+        int x = 0;
+        int y = 0;
+        int line = 0;
+        for (QWidget *chip : m_chips) {
+            const QSize size = chip->sizeHint().expandedTo(chip->minimumSize());
+            if (x > 0 && x + chipWidth > width) {
+                x = 0;
+                y += line + chipGap;
+                line = 0;
+            }
+            if (move)
+                chip->setGeometry(x, y, chipWidth, size.height());
+            x += chipWidth + chipGap;
+            line = std::max(line, size.height());
+        }
+        return y + line;
+    }
+
+    QList<QWidget *> m_chips;
+};
+
+namespace {
+
+const QRegularExpression &timeTokens()
+{
+    static const QRegularExpression pattern(QStringLiteral("<t:(-?\\d{1,13})(?::([tTdDfFR]))?>"));
+    return pattern;
+}
+
+QLabel *lineLabel(const tokens::TextStyle &style, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setFont(TarvolinTheme::font(style));
+    return label;
+}
+
+void colour(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+bool isTextField(const QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget))
+            return true;
+        if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget); plain && !plain->isReadOnly())
+            return true;
+        if (const auto *rich = qobject_cast<const QTextEdit *>(widget); rich && !rich->isReadOnly())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Composer::Composer(Workspace &store, std::optional<QString> channelId, QWidget *parent,
+                   ComposerModel::Clock clock)
+    : QWidget(parent), m_store(&store), m_model(new ComposerModel(store, channelId, std::move(clock), this))
+{
+    setObjectName(QStringLiteral("composer"));
+    build();
+    connect(m_model, &ComposerModel::changed, this, &Composer::refresh);
+    connect(m_model, &ComposerModel::valueReplaced, this, [this] {
+        refreshSend();
+        refreshTimes();
+    });
+    connect(m_model, &ComposerModel::focusRequested, this, [this] { m_field->setFocus(); });
+    connect(m_model, &ComposerModel::pasteRequested, this, &Composer::paste);
+    connect(m_model, &ComposerModel::note, this, [this](const QString &text) { toast(this, text); });
+    connect(m_model, &ComposerModel::filesLeft, this, [this](const QString &id, const QList<Upload> &files) {
+        detach(askFilesLeft(id, files), QStringLiteral("composer: files left"));
+    });
+    connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
+        refreshSend();
+        refreshTimes();
+    });
+    connect(&store, &Workspace::changed, this, &Composer::follow);
+    qApp->installEventFilter(this);
+    refresh();
+}
+
+Composer::~Composer()
+{
+    qApp->removeEventFilter(this);
+}
+
+void Composer::build()
+{
+    const L10n &l10n = L10n::of();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(sideMargin, 0, sideMargin, bottomMargin);
+    column->setSpacing(0);
+
+    m_status = lineLabel(status, this);
+    m_status->setObjectName(QStringLiteral("composerStatus"));
+    m_status->setFixedHeight(statusHeight);
+    m_status->setTextFormat(Qt::PlainText);
+    column->addWidget(m_status);
+
+    m_pickerSlot = new QVBoxLayout;
+    m_pickerSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_pickerSlot);
+
+    m_box = new WritingBox(this);
+    auto *inner = new QVBoxLayout(m_box);
+    inner->setContentsMargins(1, 1, 1, 1);
+    inner->setSpacing(0);
+
+    m_bar = new QWidget(m_box);
+    auto *bar = new QHBoxLayout(m_bar);
+    bar->setContentsMargins(barPaddingX, barPaddingY, barPaddingX / 2, barPaddingY);
+    bar->setSpacing(8);
+    m_barIcon = new QLabel(m_bar);
+    m_barText = lineLabel(composer_metrics::bar, m_bar);
+    m_barText->setObjectName(QStringLiteral("composerBar"));
+    m_barText->setTextFormat(Qt::PlainText);
+    bar->addWidget(m_barIcon);
+    bar->addWidget(m_barText, 1);
+    bar->addWidget(new IconAction(QStringLiteral("close"), l10n.pick(u"Cancel the reply", u"Отменить ответ"),
+                                  [this] { m_model->cancel(); }, {}, false, m_bar));
+    inner->addWidget(m_bar);
+
+    m_chips = new ChipRow(m_box);
+    m_chips->setContentsMargins(chipsPadding, chipsPadding, chipsPadding, 0);
+    inner->addWidget(m_chips);
+
+    m_times = lineLabel(composer_metrics::bar, m_box);
+    m_times->setObjectName(QStringLiteral("composerTimes"));
+    m_times->setWordWrap(true);
+    m_times->setContentsMargins(barPaddingX, barPaddingY, barPaddingX, 0);
+    inner->addWidget(m_times);
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(0);
+    m_addMenu = new QMenu(this);
+    QAction *file = m_addMenu->addAction(TarvolinIcon::icon(QStringLiteral("attach")),
+                                         l10n.pick(u"Attach a file", u"Прикрепить файл"));
+    file->setObjectName(QStringLiteral("attachFile"));
+    QAction *time = m_addMenu->addAction(TarvolinIcon::icon(QStringLiteral("calendar")),
+                                         l10n.pick(u"Set a game time", u"Указать время игры"));
+    connect(file, &QAction::triggered, this, &Composer::pick);
+    connect(time, &QAction::triggered, this, &Composer::insertTime);
+    m_add = new IconAction(QStringLiteral("plus"), l10n.add(), [this] {
+        m_addMenu->actions().first()->setEnabled(m_model->uploads().size() < kMaxFiles);
+        m_addMenu->popup(m_add->mapToGlobal(QPoint(0, m_add->height())));
+    }, {}, false, m_box);
+    m_field = new ComposerField(*m_model, m_box);
+    m_emoji = new IconAction(QStringLiteral("react"), l10n.pick(u"Emoji and stickers", u"Эмодзи и стикеры"), [this] {
+        if (openPicker)
+            openPicker(m_emoji);
+    }, {}, false, m_box);
+    const QColor accent = TarvolinTheme::paletteOf(this).accent;
+    m_send = new IconAction(QStringLiteral("send"), l10n.pick(u"Send", u"Отправить"), [this] { m_model->submit(); },
+                            accent, false, m_box);
+    m_sendSave = new IconAction(QStringLiteral("check"), l10n.pick(u"Save", u"Сохранить"),
+                                [this] { m_model->submit(); }, accent, false, m_box);
+    row->addWidget(m_add, 0, Qt::AlignBottom);
+    row->addWidget(m_field, 1, Qt::AlignBottom);
+    row->addWidget(m_emoji, 0, Qt::AlignBottom);
+    row->addWidget(m_send, 0, Qt::AlignBottom);
+    row->addWidget(m_sendSave, 0, Qt::AlignBottom);
+    inner->addLayout(row);
+
+    // One line of text centres in a row 56 high; the buttons stay level with it.
+    const int inset = std::max(minInset, (rowHeight - m_field->lineHeight()) / 2);
+    m_field->setInset(inset);
+    for (QWidget *button : {static_cast<QWidget *>(m_add), static_cast<QWidget *>(m_emoji),
+                            static_cast<QWidget *>(m_send), static_cast<QWidget *>(m_sendSave)})
+        button->setFixedHeight(m_field->lineHeight() + 2 * inset);
+    column->addWidget(m_box);
+
+    m_closed = lineLabel(composer_metrics::bar, this);
+    m_closed->setObjectName(QStringLiteral("composerClosed"));
+    m_closed->setAlignment(Qt::AlignCenter);
+    m_closed->setMargin(closedPadding);
+    column->addWidget(m_closed);
+}
+
+std::optional<Channel> Composer::channel() const
+{
+    if (!m_store || !m_model->channelId())
+        return std::nullopt;
+    return m_store->channelById(*m_model->channelId());
+}
+
+void Composer::follow()
+{
+    if (!m_store || m_store->isDisposed())
+        return;
+    const std::optional<QString> open = m_store->place().channelId();
+    if (open && open != m_model->channelId())
+        m_model->setChannel(open);
+    else
+        refresh();
+}
+
+QString Composer::statusText() const
+{
+    if (m_model->error())
+        return *m_model->error();
+    if (!m_store || !m_model->channelId())
+        return {};
+    QStringList names;
+    for (const QString &id : m_store->messages().typingIn(*m_model->channelId()))
+        names.append(m_store->people().nameOf(id));
+    return typingLine(L10n::of(), names);
+}
+
+void Composer::refresh()
+{
+    const L10n &l10n = L10n::of();
+    const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
+    const std::optional<Channel> open = channel();
+    const bool canWrite = open && open->canWrite;
+
+    m_status->setText(m_status->fontMetrics().elidedText(statusText(), Qt::ElideRight, std::max(0, m_status->width())));
+    colour(m_status, m_model->error() ? palette.danger : palette.textMuted);
+    if (m_model->error())
+        m_status->setAccessibleName(*m_model->error());
+
+    delete m_picker;
+    m_picker = nullptr;
+    if (canWrite && !m_model->mentions().isEmpty() && m_store) {
+        m_picker = new MentionPicker(m_model->mentions(), m_model->choice(),
+                                     [this](const MentionChoice &choice) { m_model->pickMention(choice); },
+                                     *m_store, l10n.pick(u"role", u"роль"), this);
+        m_pickerSlot->setContentsMargins(0, 0, 0, pickerGap);
+        m_pickerSlot->addWidget(m_picker);
+    }
+
+    m_box->setVisible(canWrite);
+    m_box->setError(m_model->error().has_value());
+    const bool editing = m_model->editing().has_value();
+    const std::optional<Message> &reply = m_model->replyTo();
+    m_bar->setVisible(editing || reply);
+    m_barIcon->setPixmap(TarvolinIcon::pixmap(editing ? QStringLiteral("edit") : QStringLiteral("reply"), barIcon,
+                                              palette.textMuted, devicePixelRatioF()));
+    if (editing) {
+        m_barText->setText(l10n.pick(u"Editing a message", u"Изменение сообщения"));
+    } else if (reply) {
+        QString author = reply->authorName;
+        if (author.isEmpty() && m_store)
+            for (const Message &m : m_store->messages().messagesIn(reply->channelId))
+                if (m.id == reply->id)
+                    author = m.authorName;
+        m_barText->setText(l10n.pick(u"Replying to %1", u"Ответ %1").arg(author));
+    }
+    colour(m_barText, palette.textMuted);
+
+    QList<QWidget *> chips;
+    const QList<Upload> uploads = m_model->uploads();
+    for (int i = 0; i < uploads.size(); ++i)
+        chips.append(new FileChip(uploads[i], l10n.pick(u"Remove the file", u"Убрать файл"),
+                                  [this, i] { m_model->removeUpload(i); }));
+    m_chips->setChips(chips);
+    m_chips->setVisible(!chips.isEmpty());
+
+    m_add->setVisible(!editing);
+    m_field->setLeftMargin(editing ? fieldLeftEditing : 0);
+    if (open) {
+        const bool conversation = m_store && m_store->conversations().isConversation(open->id);
+        m_field->setPlaceholderText(composerHint(l10n, *open, conversation));
+    }
+
+    m_closed->setVisible(open && !canWrite);
+    if (open && !canWrite) {
+        m_closed->setText(l10n.pick(u"You can't write in this channel", u"В этом канале нельзя писать"));
+        colour(m_closed, palette.textMuted);
+    }
+    refreshSend();
+    refreshTimes();
+}
+
+void Composer::refreshSend()
+{
+    const bool editing = m_model->editing().has_value();
+    const bool enabled = m_model->canSend();
+    m_send->setVisible(!editing);
+    m_sendSave->setVisible(editing);
+    m_send->setEnabled(enabled);
+    m_sendSave->setEnabled(enabled);
+}
+
+bool Composer::sendEnabled() const
+{
+    return (m_model->editing() ? m_sendSave : m_send)->isEnabled();
+}
+
+void Composer::refreshTimes()
+{
+    const L10n &l10n = L10n::of();
+    QStringList times;
+    for (auto it = timeTokens().globalMatch(m_model->value().text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const std::optional<QDateTime> time = tokenTime(match.capturedView(1));
+        const QString style = match.captured(2);
+        times.append(time ? stamp(l10n, *time, style.isEmpty() ? u'f' : style[0]) : match.captured(0));
+    }
+    m_times->setVisible(!times.isEmpty());
+    if (!times.isEmpty()) {
+        m_times->setText(l10n.pick(u"Time in the message: ", u"Время в сообщении: ") + times.join(QStringLiteral(" · ")));
+        colour(m_times, TarvolinTheme::paletteOf(this).textSecondary);
+    }
+}
+
+bool Composer::typeAnywhere(const QKeyEvent &event)
+{
+    if (event.type() != QEvent::KeyPress || !isVisible() || !m_field->isVisible() || m_field->hasFocus())
+        return false;
+    const QString typed = event.text();
+    if (typed.isEmpty() || typed.front().unicode() <= 31 || typed.front().unicode() == 127)
+        return false;
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    // An open dialog keeps its keys, and so does any other text field.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    if ((focus && focus->window() != window()) || isTextField(focus))
+        return false;
+    m_field->setFocus();
+    m_model->typeIn(typed);
+    return true;
+}
+
+bool Composer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget *>(watched) == QApplication::focusWidget()
+        && typeAnywhere(*static_cast<QKeyEvent *>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void Composer::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (isThemeChange(event)) {
+        refresh();
+    }
+}
+
+void Composer::addFiles(const QStringList &paths, std::optional<QString> place)
+{
+    const QString channelId = place.value_or(m_model->channelId().value_or(QString()));
+    FileIntake intake = readFiles(paths, int(m_model->uploads().size()));
+    m_model->addUploads(std::move(intake.uploads), channelId, std::move(intake.tooBig), intake.more);
+}
+
+void Composer::pick()
+{
+    detach(pickFiles(), QStringLiteral("composer: pick files"));
+}
+
+QCoro::Task<> Composer::pickFiles()
+{
+    QPointer self(this);
+    const QString place = m_model->channelId().value_or(QString());
+    QPointer<QFileDialog> dialog = new QFileDialog(window());
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->open();
+    const int result = co_await dialogResult(dialog);
+    const QStringList paths = dialog && result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+    if (dialog)
+        dialog->deleteLater();
+    if (!self)
+        co_return;
+    addFiles(paths, place);
+}
+
+void Composer::paste()
+{
+    const QString place = m_model->channelId().value_or(QString());
+    const QMimeData *clip = QGuiApplication::clipboard()->mimeData();
+    if (!clip)
+        return;
+    QByteArray bytes;
+    for (const char *type : {"image/png", "image/jpeg", "image/gif", "image/webp"}) {
+        if (clip->hasFormat(QLatin1String(type))) {
+            bytes = clip->data(QLatin1String(type));
+            break;
+        }
+    }
+    if (bytes.isEmpty() && clip->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(clip->imageData());
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        // Kept uncompressed, so that the picture's own alpha reaches the PNG conversion.
+        image.save(&buffer, "BMP");
+    }
+    if (!bytes.isEmpty()) {
+        if (const std::optional<PastedPicture> picture = pastedPicture(bytes)) {
+            m_model->addUploads({Upload(picture->name, picture->bytes)}, place);
+            return;
+        }
+    }
+    m_model->pasteText(clip->text(), place);
+}
+
+void Composer::insertTime()
+{
+    detach(askTime(), QStringLiteral("composer: game time"));
+}
+
+QCoro::Task<> Composer::askTime()
+{
+    if (!pickGameTime) {
+        m_model->insertTime(std::nullopt);
+        co_return;
+    }
+    QPointer self(this);
+    const std::optional<QString> token = co_await pickGameTime(this);
+    if (!self)
+        co_return;
+    m_model->insertTime(token);
+}
+
+QCoro::Task<> Composer::askFilesLeft(QString channelId, QList<Upload> files)
+{
+    if (!isVisible())
+        co_return;
+    QPointer self(this);
+    const L10n &l10n = L10n::of();
+    QPointer<QDialog> dialog = new QDialog(window());
+    dialog->setModal(true);
+    const QString title = l10n.pick(u"The files will not come with you", u"Файлы не перейдут с вами");
+    dialog->setWindowTitle(title);
+    auto *column = new QVBoxLayout(dialog);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+    auto *heading = new QLabel(title, dialog);
+    setLook(heading, looks::dialogTitle);
+    const int count = int(files.size());
+    auto *body = new QLabel(l10n.draftFilesBody(count), dialog);
+    body->setObjectName(QStringLiteral("filesLeftBody"));
+    setLook(body, looks::dialogBody);
+    body->setWordWrap(true);
+    column->addWidget(heading);
+    column->addWidget(body);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *go = new QPushButton(l10n.pick(u"Go without files", u"Перейти без файлов"), dialog);
+    auto *stay = new QPushButton(l10n.pick(u"Stay", u"Остаться"), dialog);
+    stay->setObjectName(QStringLiteral("stay"));
+    setLook(stay, looks::filled);
+    buttons->addWidget(go);
+    buttons->addWidget(stay);
+    column->addLayout(buttons);
+    connect(go, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(stay, &QPushButton::clicked, dialog, &QDialog::accept);
+    stay->setDefault(true);
+    dialog->open();
+    const int result = co_await dialogResult(dialog);
+    if (dialog)
+        dialog->deleteLater();
+    if (!self || result != QDialog::Accepted)
+        co_return;
+    m_model->stay(channelId, files);
+}
