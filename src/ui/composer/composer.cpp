@@ -86,7 +86,11 @@ public:
         updateGeometry();
     }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return layOut(width, false); }
+    int heightForWidth(int width) const override
+    {
+        const QMargins margins = contentsMargins();
+        return m_chips.isEmpty() ? 0 : layOut(width, false) + margins.top() + margins.bottom();
+    }
     QSize sizeHint() const override { return {chipWidth, heightForWidth(std::max(width(), chipWidth))}; }
 
 protected:
@@ -94,10 +98,12 @@ protected:
 
 private:
     void place() { layOut(width(), true); }
-    int layOut(int width, bool move) const
+    int layOut(int fullWidth, bool move) const
     {
         if (m_chips.isEmpty())
             return 0;
+        const QMargins margins = contentsMargins();
+        const int width = fullWidth - margins.left() - margins.right();
         int x = 0;
         int y = 0;
         int line = 0;
@@ -109,7 +115,7 @@ private:
                 line = 0;
             }
             if (move)
-                chip->setGeometry(x, y, chipWidth, size.height());
+                chip->setGeometry(margins.left() + x, margins.top() + y, chipWidth, size.height());
             x += chipWidth + chipGap;
             line = std::max(line, size.height());
         }

@@ -58,7 +58,7 @@ ComposerField::ComposerField(ComposerModel &model, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     document()->setDocumentMargin(0);
     // The writing box draws the fill and the border.
-    setStyleSheet(QStringLiteral("QPlainTextEdit#composerField { background: transparent; border: none; }"));
+    setStyleSheet(QStringLiteral("QPlainTextEdit#composerField { background: transparent; border: none; padding: 0px; margin: 0px; }"));
     GraphemeLimit::apply(this, ComposerModel::kMaxLength);
     restyle();
     take();
@@ -67,7 +67,7 @@ ComposerField::ComposerField(ComposerModel &model, QWidget *parent)
             m_typed = true;
     });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        updateGeometry();
+        fit();
         if (!m_taking)
             tell(std::exchange(m_typed, false));
     });
@@ -96,6 +96,14 @@ void ComposerField::take()
     setTextCursor(cursor);
     m_plates->rehighlight();
     m_taking = false;
+    fit();
+}
+
+void ComposerField::fit()
+{
+    // Scrolling starts only beyond the last line the field grows to.
+    const int lines = int(document()->documentLayout()->documentSize().height());
+    setVerticalScrollBarPolicy(lines > composer_metrics::maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     updateGeometry();
 }
 
@@ -144,12 +152,12 @@ QSize ComposerField::sizeHint() const
     // The plain layout measures its document in lines.
     const int lines = std::clamp(int(document()->documentLayout()->documentSize().height()), 1,
                                  composer_metrics::maxLines);
-    return {200, (lines - 1) * fontMetrics().lineSpacing() + lineHeight() + 2 * m_inset};
+    return {200, (lines - 1) * fontMetrics().lineSpacing() + lineHeight() + 2 * m_inset + 2 * frameWidth()};
 }
 
 QSize ComposerField::minimumSizeHint() const
 {
-    return {80, lineHeight() + 2 * m_inset};
+    return {80, lineHeight() + 2 * m_inset + 2 * frameWidth()};
 }
 
 void ComposerField::changeEvent(QEvent *event)

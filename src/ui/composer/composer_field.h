@@ -31,6 +31,8 @@ private:
     // Takes the model's value when the composer set it.
     void take();
     void tell(bool typed);
+    // Grows with the text up to eight lines.
+    void fit();
     void restyle();
 
     ComposerModel &m_model;
