@@ -206,6 +206,10 @@ void Composer::build()
     m_status->setTextFormat(Qt::PlainText);
     column->addWidget(m_status);
 
+    m_requestSlot = new QVBoxLayout;
+    m_requestSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_requestSlot);
+
     m_pickerSlot = new QVBoxLayout;
     m_pickerSlot->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_pickerSlot);
@@ -284,6 +288,14 @@ void Composer::build()
     m_closed->setAlignment(Qt::AlignCenter);
     m_closed->setMargin(closedPadding);
     column->addWidget(m_closed);
+}
+
+void Composer::setRequestBar(QWidget *bar)
+{
+    delete m_requestBar;
+    m_requestBar = bar;
+    if (bar)
+        m_requestSlot->addWidget(bar);
 }
 
 std::optional<Channel> Composer::channel() const

@@ -56,6 +56,9 @@ public:
     // The emoji, sticker and GIF picker at its button.
     std::function<void(QWidget *anchor)> openPicker;
 
+    // The chat pane's message-request bar, shown under the status line; null for none.
+    void setRequestBar(QWidget *bar);
+
     // What the status line shows now.
     QString statusText() const;
     bool sendEnabled() const;
@@ -81,6 +84,8 @@ private:
     QPointer<Workspace> m_store;
     ComposerModel *m_model;
     QLabel *m_status = nullptr;
+    QVBoxLayout *m_requestSlot = nullptr;
+    QPointer<QWidget> m_requestBar;
     QVBoxLayout *m_pickerSlot = nullptr;
     QWidget *m_picker = nullptr;
     WritingBox *m_box = nullptr;

@@ -364,6 +364,41 @@ TEST_F(ComposerKeys, PastedTextIsCutAtTheLimitWithANote)
     EXPECT_FALSE(text().contains(u"late"));
 }
 
+TEST(ComposerPlates, GoInWithTheirSpacesAndOutAsTokens)
+{
+    struct Row {
+        const char *name;
+        EditingValue before;
+        QString after;
+        qsizetype caret;
+    };
+    const Row rows[] = {
+        {"after_a_word", {.text = "at"}, "at P ", 5},
+        {"empty", {}, "P ", 2},
+        {"after_a_line_break", {.text = "a\n"}, "a\nP ", 4},
+        {"before_a_space", {.text = "at noon", .selectionStart = 2, .selectionEnd = 2}, "at P noon", 4},
+        {"over_a_selection", {.text = "at X!", .selectionStart = 3, .selectionEnd = 4}, "at P !", 5},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const EditingValue value = insertPlate(row.before, QStringLiteral("P"));
+        EXPECT_EQ(value.text, row.after);
+        EXPECT_EQ(value.selectionStart, row.caret);
+        EXPECT_EQ(value.selectionEnd, row.caret);
+    }
+
+    ComposerText text;
+    EXPECT_FALSE(text.plate(L10n::of(), QStringLiteral("<t:abc>")));
+    const QString relative = text.plate(L10n::of(), QStringLiteral("<t:1771000000:R>"),
+                                        QDateTime::fromSecsSinceEpoch(1771000000 - 300)).value_or(QString());
+    EXPECT_EQ(relative, "in 5 minutes");
+    const QString plate = text.plate(L10n::of(), QStringLiteral("<t:1771000000>")).value_or(QString());
+    ASSERT_FALSE(plate.isEmpty());
+    // An edited plate is plain text; the others go out as their tokens.
+    EXPECT_EQ(text.wire(plate + " / " + plate.chopped(1) + " / " + relative),
+              "<t:1771000000> / " + plate.chopped(1) + " / <t:1771000000:R>");
+}
+
 TEST(ComposerLines, HintAndTypingLine)
 {
     const L10n &l10n = L10n::of();

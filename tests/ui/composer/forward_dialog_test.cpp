@@ -64,10 +64,14 @@ TEST_F(ForwardDialogs, TargetsAreWritableChatsNewestFirstAndNeverRequests)
 
 TEST_F(ForwardDialogs, FiveAtMostThenTheNoteGoesAlongAfterARetry)
 {
+    // A sixth target: channel 104, without messages like 102 and 201.
+    ready(readyJson({guildJson("10", {channelJson("101", "text", 1, "500"), channelJson("102", "text", 2),
+                                      channelJson("104", "text", 4)}),
+                     kGuilds[1]}));
     ForwardDialog dialog(*store, message, true);
     dialog.show();
     // 300 and 301 have messages; the channels without any follow in some order.
-    ASSERT_EQ(ids(dialog).size(), 5);
+    ASSERT_EQ(ids(dialog).size(), 6);
     EXPECT_EQ(ids(dialog).mid(0, 3), (QStringList{"300", "301", "101"}));
     EXPECT_FALSE(dialog.sendButton()->isEnabled());
     EXPECT_EQ(dialog.countLabel()->text(), "0 of 5 selected");
@@ -77,9 +81,13 @@ TEST_F(ForwardDialogs, FiveAtMostThenTheNoteGoesAlongAfterARetry)
     EXPECT_EQ(dialog.countLabel()->text(), "4 of 5 selected");
     dialog.toggle("301");
     EXPECT_EQ(dialog.countLabel()->text(), "5 of 5 selected");
-    for (int row = 0; row < 5; ++row)
-        EXPECT_TRUE(enabled(dialog, row));     // all five are picked, so all can be unpicked
+    const int sixth = int(ids(dialog).indexOf("104"));
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(enabled(dialog, row), row != sixth);   // picked ones can always be unpicked
+    dialog.toggle("104");
+    EXPECT_FALSE(dialog.picked().contains("104"));
     dialog.toggle("102");
+    EXPECT_TRUE(enabled(dialog, sixth));
     EXPECT_EQ(dialog.picked(), (QStringList{"201", "300", "101", "301"}));
     dialog.toggle("102");                      // back, now last in the picking order
 
@@ -87,7 +95,7 @@ TEST_F(ForwardDialogs, FiveAtMostThenTheNoteGoesAlongAfterARetry)
     QTest::keyClicks(dialog.search(), "zzz");
     EXPECT_TRUE(dialog.list()->isHidden());
     dialog.search()->clear();
-    EXPECT_EQ(ids(dialog).size(), 5);
+    EXPECT_EQ(ids(dialog).size(), 6);
     EXPECT_EQ(dialog.picked().size(), 5);
 
     QTest::keyClicks(dialog.note(), "  look at this  ");
