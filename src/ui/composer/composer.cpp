@@ -340,14 +340,24 @@ void Composer::refresh()
     if (m_model->error())
         m_status->setAccessibleName(*m_model->error());
 
-    delete m_picker;
-    m_picker = nullptr;
-    if (canWrite && !m_model->mentions().isEmpty() && m_store) {
-        m_picker = new MentionPicker(m_model->mentions(), m_model->choice(),
-                                     [this](const MentionChoice &choice) { m_model->pickMention(choice); },
-                                     *m_store, l10n.pick(u"role", u"роль"), this);
-        m_pickerSlot->setContentsMargins(0, 0, 0, pickerGap);
-        m_pickerSlot->addWidget(m_picker);
+    // The store changes often (typing, presence); the list and the chips are made again only
+    // when what they show changed.
+    QStringList pickerKey;
+    if (canWrite)
+        for (const MentionChoice &choice : m_model->mentions())
+            pickerKey.append(choice.trigger + choice.insert);
+    pickerKey.append(QString::number(m_model->choice()));
+    if (pickerKey != m_pickerKey) {
+        m_pickerKey = pickerKey;
+        delete m_picker;
+        m_picker = nullptr;
+        if (canWrite && !m_model->mentions().isEmpty() && m_store) {
+            m_picker = new MentionPicker(m_model->mentions(), m_model->choice(),
+                                         [this](const MentionChoice &choice) { m_model->pickMention(choice); },
+                                         *m_store, l10n.pick(u"role", u"роль"), this);
+            m_pickerSlot->setContentsMargins(0, 0, 0, pickerGap);
+            m_pickerSlot->addWidget(m_picker);
+        }
     }
 
     m_box->setVisible(canWrite);
@@ -369,13 +379,19 @@ void Composer::refresh()
     }
     colour(m_barText, palette.textMuted);
 
-    QList<QWidget *> chips;
     const QList<Upload> uploads = m_model->uploads();
-    for (int i = 0; i < uploads.size(); ++i)
-        chips.append(new FileChip(uploads[i], l10n.pick(u"Remove the file", u"Убрать файл"),
-                                  [this, i] { m_model->removeUpload(i); }));
-    m_chips->setChips(chips);
-    m_chips->setVisible(!chips.isEmpty());
+    QList<const void *> chipsKey;
+    for (const Upload &upload : uploads)
+        chipsKey.append(&upload.bytes());
+    if (chipsKey != m_chipsKey) {
+        m_chipsKey = chipsKey;
+        QList<QWidget *> chips;
+        for (int i = 0; i < uploads.size(); ++i)
+            chips.append(new FileChip(uploads[i], l10n.pick(u"Remove the file", u"Убрать файл"),
+                                      [this, i] { m_model->removeUpload(i); }));
+        m_chips->setChips(chips);
+        m_chips->setVisible(!chips.isEmpty());
+    }
 
     m_add->setVisible(!editing);
     m_field->setLeftMargin(editing ? fieldLeftEditing : 0);

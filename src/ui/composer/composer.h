@@ -88,6 +88,8 @@ private:
     QPointer<QWidget> m_requestBar;
     QVBoxLayout *m_pickerSlot = nullptr;
     QWidget *m_picker = nullptr;
+    QStringList m_pickerKey;
+    QList<const void *> m_chipsKey;
     WritingBox *m_box = nullptr;
     QWidget *m_bar = nullptr;
     QLabel *m_barIcon = nullptr;

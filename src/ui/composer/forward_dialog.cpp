@@ -303,9 +303,10 @@ QCoro::Task<> ForwardDialog::sending()
     refresh();
     const QStringList ids = m_picked;
     const QString note = m_note->text();
-    bool failed = false;
+    bool failed = !m_store;
     try {
-        co_await m_store->messages().forward(m_message, ids, note);
+        if (m_store)
+            co_await m_store->messages().forward(m_message, ids, note);
     } catch (...) {
         failed = true;
     }
