@@ -15,6 +15,8 @@
 #include "ui/composer/composer.h"
 #include "ui/composer/composer_field.h"
 #include "ui/composer/forward_dialog.h"
+#include "ui/composer/message_actions.h"
+#include "ui/menus/action_menu.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -178,6 +180,18 @@ const SnapshotScreen forward("composer-forward", [](SnapshotScene &) {
     auto *column = static_cast<QVBoxLayout *>(screen->layout());
     column->insertWidget(0, dialog, 0, Qt::AlignHCenter | Qt::AlignTop);
     dialog->show();
+    return screen;
+});
+
+// The menu of someone else's message, as a right click opens it.
+const SnapshotScreen menu("composer-message-menu", [](SnapshotScene &) {
+    auto screen = std::make_unique<ComposerScreen>();
+    auto *actions = new MessageActions(screen->store(), screen->composer(), screen.get());
+    const Message message = screen->other();
+    auto *panel = new ActionMenuPanel(menuEntries({}, true, actions->actions(message)), actions->quick(message),
+                                      screen.get());
+    auto *column = static_cast<QVBoxLayout *>(screen->layout());
+    column->insertWidget(0, panel, 0, Qt::AlignHCenter | Qt::AlignTop);
     return screen;
 });
 

@@ -10,6 +10,7 @@
 #include "ui/common/snack_bars.h"
 #include "ui/common/toast.h"
 #include "ui/composer/composer.h"
+#include "ui/composer/forward_dialog.h"
 #include "ui/menus/show_actions.h"
 
 #include <QClipboard>
@@ -44,6 +45,9 @@ const QStringList &MessageActions::defaultReactions()
 MessageActions::MessageActions(Workspace &store, Composer &composer, QWidget *pane)
     : QObject(pane), m_store(&store), m_composer(&composer), m_pane(pane)
 {
+    openForward = [this](QWidget *context, const Message &message) -> QCoro::Task<std::optional<QStringList>> {
+        return ::openForward(context, *m_store, message);
+    };
 }
 
 bool MessageActions::mine(const Message &message) const

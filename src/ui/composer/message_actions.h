@@ -57,7 +57,8 @@ public:
     std::function<void(const Message &message)> openReport;   // kind "message", channel and id
     std::function<void(const Member &author)> openSearch;
     std::function<void(const Message &message, QWidget *anchor)> pickReaction;
-    // The forward dialog: the chosen channel ids after a forward, none when cancelled.
+    // The forward dialog (ours unless replaced): the chosen channel ids after a forward, none
+    // when cancelled.
     std::function<QCoro::Task<std::optional<QStringList>>(QWidget *context, const Message &message)> openForward;
 
 private:
