@@ -526,7 +526,7 @@ TEST_F(DevServerTest, AnEditOfMyMessageComesBackOnTheGateway)
     const JsonBody edit(change);
     const Message edited = Message::fromJson(runTask(api.patch("/channels/2011/messages/" + posted.id, edit)));
     EXPECT_EQ(edited.content, "second");
-    EXPECT_TRUE(edited.editedAt);
+    EXPECT_TRUE(edited.extras().editedAt);
     ASSERT_TRUE(waitUntil([&] { return events.size() == 2; }));
     EXPECT_EQ(events.last().t, "MESSAGE_UPDATE");
     EXPECT_EQ(events.last().d["content"].text(), "second");

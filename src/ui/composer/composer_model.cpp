@@ -161,7 +161,7 @@ bool ComposerModel::key(int key, Qt::KeyboardModifiers modifiers)
             const QString me = m_store->account().me().id;
             const QList<Message> &messages = m_store->messages().messagesIn(channel->id);
             for (auto m = messages.crbegin(); m != messages.crend(); ++m) {
-                if (m->authorId == me && !m->pending && !m->failed && !m->forward && !m->sticker)
+                if (m->authorId == me && !m->pending && !m->failed && !m->extras().forward && !m->extras().sticker)
                     return *m;
             }
             return std::nullopt;

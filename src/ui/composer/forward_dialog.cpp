@@ -142,13 +142,14 @@ ForwardDialog::ForwardDialog(Workspace &store, Message message, bool wide, QWidg
     column->addLayout(header);
 
     // The message, or the one it forwards.
-    const QString author = m_message.forward ? m_message.forward->authorName : m_message.authorName;
-    const QString avatar = (m_message.forward ? m_message.forward->authorAvatarUrl : m_message.authorAvatarUrl).value_or(QString());
-    QString line = m_message.forward ? m_message.forward->content : m_message.content;
+    const std::optional<Forwarded> &source = m_message.extras().forward;
+    const QString author = source ? source->authorName : m_message.authorName;
+    const QString avatar = (source ? source->authorAvatarUrl : m_message.authorAvatarUrl).value_or(QString());
+    QString line = source ? source->content : m_message.content;
     line.replace(u'\n', u' ');
     if (line.isEmpty()) {
         QStringList names;
-        for (const Attachment &attachment : m_message.attachments)
+        for (const Attachment &attachment : m_message.extras().attachments)
             names.append(attachment.filename);
         line = names.join(QStringLiteral(", "));
     }

@@ -84,7 +84,7 @@ QList<ActionGroup> MessageActions::actions(const Message &message)
     const QString me = m_store->account().me().id;
 
     ActionGroup first;
-    if (isMine && !message.forward)
+    if (isMine && !message.extras().forward)
         first.append({"edit", l10n.pick(u"Edit", u"Изменить"), [this, message] {
                           if (m_composer)
                               m_composer->startEdit(message);
@@ -110,9 +110,9 @@ QList<ActionGroup> MessageActions::actions(const Message &message)
                    [this, message] { save(message); }});
     if (mayPin() && isMine)
         second.append(pinEntry);
-    if (!message.reactions.isEmpty()) {
+    if (!message.extras().reactions.isEmpty()) {
         qint64 total = 0;
-        for (const Reaction &reaction : message.reactions)
+        for (const Reaction &reaction : message.extras().reactions)
             total += reaction.count;
         second.append({"react", l10n.pick(u"Reactions", u"Реакции"), [this, message] {
                            if (openReactions)
