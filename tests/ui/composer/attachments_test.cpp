@@ -5,7 +5,11 @@
 
 #include "support/named_cases.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QImageWriter>
 #include <QTemporaryDir>
 
@@ -163,23 +167,40 @@ TEST_F(ComposerQueue, FilesForAnotherChannelAreDropped)
 
 TEST_F(ComposerQueue, StayingBringsTheFilesBackInTheirChannel)
 {
-    QList<std::pair<QString, QList<Upload>>> left;
-    QObject::connect(&model(), &ComposerModel::filesLeft, &model(),
-                     [&](const QString &id, const QList<Upload> &files) { left.append({id, files}); });
-    model().addUploads({Upload(QStringLiteral("a"), "1"), Upload(QStringLiteral("b"), "2"),
-                        Upload(QStringLiteral("c"), "3")},
-                       QStringLiteral("101"));
+    const auto leaveWithFiles = [&] {
+        model().addUploads({Upload(QStringLiteral("a"), "1"), Upload(QStringLiteral("b"), "2"),
+                            Upload(QStringLiteral("c"), "3")},
+                           QStringLiteral("101"));
+        store->place().openChannel("102");
+        EXPECT_TRUE(model().uploads().isEmpty());
+        QDialog *asked = nullptr;
+        waitUntil([&] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
+                    asked = dialog;
+            return asked != nullptr;
+        });
+        return asked;
+    };
     type("words");
-    store->place().openChannel("102");
-    ASSERT_EQ(left.size(), 1);
-    EXPECT_EQ(left.first().first, "101");
-    EXPECT_TRUE(model().uploads().isEmpty());
-    model().stay(QStringLiteral("101"), left.first().second);
-    EXPECT_EQ(store->place().channelId(), "101");
+    QDialog *dialog = leaveWithFiles();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), "The files will not come with you");
+    EXPECT_EQ(dialog->findChild<QLabel *>("filesLeftBody")->text(),
+              "The text stays as a draft, the 3 files in the field do not.");
+    QTest::mouseClick(dialog->findChild<QPushButton *>("stay"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return store->place().channelId() == u"101"; }));
     EXPECT_EQ(model().uploads().size(), 3);
     EXPECT_EQ(text(), "words");                // from the draft
-    // Files kept for a channel last only until the next arrival.
-    store->place().openChannel("102");
+
+    // Going without them: the new channel starts without files, and they are gone.
+    dialog = leaveWithFiles();
+    ASSERT_TRUE(dialog);
+    dialog->reject();
+    settle();
+    EXPECT_EQ(store->place().channelId(), "102");
+    EXPECT_TRUE(model().uploads().isEmpty());
+    store->place().openChannel("101");
     EXPECT_TRUE(model().uploads().isEmpty());
 }
 

@@ -284,6 +284,18 @@ TEST_F(ComposerKeys, TypingNoticesAtMostOncePerSixSeconds)
     EXPECT_EQ(typingFrames(), 3);
 }
 
+TEST_F(ComposerKeys, StatusLineShowsWhoTypesUntilAnErrorTakesItsPlace)
+{
+    dispatch("TYPING_START", R"({"channel_id":"101","account_id":"2"})");
+    EXPECT_EQ(composer->statusText(), "Two is typing…");
+    dispatch("TYPING_START", R"({"channel_id":"101","account_id":"3"})");
+    EXPECT_EQ(composer->statusText(), "Two and Three are typing…");
+    model().addUploads({}, QStringLiteral("101"), {QStringLiteral("big.iso")});
+    EXPECT_EQ(composer->statusText(), "big.iso is over 25 MB.");
+    type("x");                                 // the first change of the text clears it
+    EXPECT_EQ(composer->statusText(), "Two and Three are typing…");
+}
+
 TEST_F(ComposerKeys, StickerTakesTheReplyAndLeavesTextAndFiles)
 {
     const Message target = arrive("501", "2");
