@@ -59,15 +59,14 @@ bool noAlpha(const QByteArray &pixels)
     return true;
 }
 
-std::optional<QByteArray> toPng(const QByteArray &bytes)
+std::optional<QByteArray> pngOf(QImage image)
 {
-    QImage image = decodePicture(bytes);
     if (image.isNull())
         return std::nullopt;
     image = image.convertToFormat(QImage::Format_RGBA8888);
     const QByteArray pixels(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
     if (noAlpha(pixels)) {
-        // A bitmap without an alpha channel of its own reads as fully transparent otherwise.
+        // A bitmap without an alpha channel of its own would read as fully transparent.
         for (int y = 0; y < image.height(); ++y) {
             uchar *line = image.scanLine(y);
             for (int x = 0; x < image.width(); ++x)
@@ -80,6 +79,11 @@ std::optional<QByteArray> toPng(const QByteArray &bytes)
     if (!QImageWriter(&out, "png").write(image))
         return std::nullopt;
     return png;
+}
+
+std::optional<QByteArray> toPng(const QByteArray &bytes)
+{
+    return pngOf(decodePicture(bytes));
 }
 
 std::optional<PastedPicture> pastedPicture(const QByteArray &bytes, const QDateTime &now)

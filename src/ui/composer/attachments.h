@@ -40,6 +40,7 @@ std::optional<PastedPicture> pastedPicture(const QByteArray &bytes,
                                            const QDateTime &now = QDateTime::currentDateTime());
 // The picture as PNG, fully opaque when every alpha byte was 0; none when it cannot be made.
 std::optional<QByteArray> toPng(const QByteArray &bytes);
+std::optional<QByteArray> pngOf(QImage image);
 // Every alpha byte of the red-green-blue-alpha pixels is 0.
 bool noAlpha(const QByteArray &pixels);
 

@@ -520,11 +520,10 @@ void Composer::paste()
         }
     }
     if (bytes.isEmpty() && clip->hasImage()) {
+        // The platform decoded it already; it is checked against the same bounds.
         const QImage image = qvariant_cast<QImage>(clip->imageData());
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        // Kept uncompressed, so that the picture's own alpha reaches the PNG conversion.
-        image.save(&buffer, "BMP");
+        if (image.width() <= kMaxPictureSide && image.height() <= kMaxPictureSide)
+            bytes = pngOf(image).value_or(QByteArray());
     }
     if (!bytes.isEmpty()) {
         if (const std::optional<PastedPicture> picture = pastedPicture(bytes)) {

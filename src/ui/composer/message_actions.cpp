@@ -194,6 +194,8 @@ void MessageActions::react(const Message &message, const QString &emoji)
 
 QCoro::Task<> MessageActions::reacting(Message message, QString emoji)
 {
+    if (!m_store)
+        co_return;
     QPointer self(this);
     try {
         co_await m_store->messages().react(message, emoji);

@@ -7,6 +7,10 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -202,6 +206,34 @@ TEST_F(ComposerQueue, StayingBringsTheFilesBackInTheirChannel)
     EXPECT_TRUE(model().uploads().isEmpty());
     store->place().openChannel("101");
     EXPECT_TRUE(model().uploads().isEmpty());
+}
+
+TEST_F(ComposerQueue, CtrlVPastesAPictureAsAFileElseTheText)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    auto *picture = new QMimeData;
+    picture->setData(QStringLiteral("image/png"), encoded(filled(2, 2, Qt::red), "png"));
+    clipboard->setMimeData(picture);
+    field().setFocus();
+    QTest::keyClick(&field(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(model().uploads().size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^screenshot-\\d{8}-\\d{6}\\.png$"))
+                    .match(model().uploads().first().filename()).hasMatch())
+        << model().uploads().first().filename().toStdString();
+
+    // A picture the platform decoded itself, with no alpha of its own, becomes opaque PNG.
+    auto *bitmap = new QMimeData;
+    bitmap->setImageData(filled(3, 3, QColor(1, 2, 3, 0)));
+    clipboard->setMimeData(bitmap);
+    QTest::keyClick(&field(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(model().uploads().size(), 2);
+    const QImage opaque = QImage::fromData(model().uploads().last().bytes());
+    EXPECT_EQ(qAlpha(opaque.pixel(1, 1)), 255);
+
+    clipboard->setText(QStringLiteral("pasted words"));
+    QTest::keyClick(&field(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text(), "pasted words");
+    EXPECT_EQ(model().uploads().size(), 2);
 }
 
 TEST(FileChips, PreviewPicturesByTheirEnding)
