@@ -191,6 +191,9 @@ Composer::Composer(Workspace &store, std::optional<QString> channelId, QWidget *
 Composer::~Composer()
 {
     qApp->removeEventFilter(this);
+    // The field tells the model of its edits; it goes while the model is still there.
+    delete m_field;
+    m_field = nullptr;
 }
 
 void Composer::build()
