@@ -43,8 +43,14 @@ protected:
         QByteArray json = messageJson(id, channel, author, rest);
         if (author.isEmpty())
             json.replace(R"("author_id":"",)", "");
+        // The history of a place just opened may still be on its way: wait for its list.
+        const QString place = QString::fromLatin1(channel);
+        EXPECT_TRUE(waitUntil([&] { return store->messages().hasList(place); }));
+        settle();
         dispatch("MESSAGE_CREATE", json);
-        return store->messages().messagesIn(QString::fromLatin1(channel)).last();
+        const qsizetype row = store->messages().rowOf(place, QString::fromLatin1(id));
+        EXPECT_GE(row, 0);
+        return row < 0 ? Message{} : store->messages().messagesIn(place)[row];
     }
 
     static QString shape(const QList<ActionGroup> &groups)
