@@ -130,6 +130,13 @@ const SnapshotScreen reply("composer-reply", [](SnapshotScene &) {
     return screen;
 });
 
+const SnapshotScreen times("composer-times", [](SnapshotScene &) {
+    auto screen = std::make_unique<ComposerScreen>();
+    screen->type(QStringLiteral("Raid at <t:1798300800:f>, warm-up at "));
+    screen->composer().model().insertTime(QStringLiteral("<t:1798297200:f>"));
+    return screen;
+});
+
 const SnapshotScreen edit("composer-edit", [](SnapshotScene &) {
     auto screen = std::make_unique<ComposerScreen>();
     Message mine = screen->other();

@@ -240,11 +240,17 @@ void Composer::build()
     m_chips->setContentsMargins(chipsPadding, chipsPadding, chipsPadding, 0);
     inner->addWidget(m_chips);
 
-    m_times = lineLabel(composer_metrics::bar, m_box);
+    m_timesRow = new QWidget(m_box);
+    auto *times = new QHBoxLayout(m_timesRow);
+    times->setContentsMargins(barPaddingX, barPaddingY, barPaddingX, 0);
+    times->setSpacing(8);
+    m_timesIcon = new QLabel(m_timesRow);
+    m_times = lineLabel(composer_metrics::bar, m_timesRow);
     m_times->setObjectName(QStringLiteral("composerTimes"));
     m_times->setWordWrap(true);
-    m_times->setContentsMargins(barPaddingX, barPaddingY, barPaddingX, 0);
-    inner->addWidget(m_times);
+    times->addWidget(m_timesIcon, 0, Qt::AlignTop);
+    times->addWidget(m_times, 1);
+    inner->addWidget(m_timesRow);
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(4, 0, 4, 0);
@@ -437,8 +443,10 @@ void Composer::refreshTimes()
         const QString style = match.captured(2);
         times.append(time ? stamp(l10n, *time, style.isEmpty() ? u'f' : style[0]) : match.captured(0));
     }
-    m_times->setVisible(!times.isEmpty());
+    m_timesRow->setVisible(!times.isEmpty());
     if (!times.isEmpty()) {
+        m_timesIcon->setPixmap(TarvolinIcon::pixmap(QStringLiteral("calendar"), barIcon,
+                                                    TarvolinTheme::paletteOf(this).accent, devicePixelRatioF()));
         m_times->setText(l10n.pick(u"Time in the message: ", u"Время в сообщении: ") + times.join(QStringLiteral(" · ")));
         colour(m_times, TarvolinTheme::paletteOf(this).textSecondary);
     }

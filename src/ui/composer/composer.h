@@ -95,6 +95,8 @@ private:
     QLabel *m_barIcon = nullptr;
     QLabel *m_barText = nullptr;
     ChipRow *m_chips = nullptr;
+    QWidget *m_timesRow = nullptr;
+    QLabel *m_timesIcon = nullptr;
     QLabel *m_times = nullptr;
     IconAction *m_add = nullptr;
     QMenu *m_addMenu = nullptr;
