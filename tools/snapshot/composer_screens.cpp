@@ -137,6 +137,15 @@ const SnapshotScreen times("composer-times", [](SnapshotScene &) {
     return screen;
 });
 
+const SnapshotScreen closed("composer-closed", [](SnapshotScene &) {
+    auto screen = std::make_unique<ComposerScreen>();
+    if (Channel *channel = screen->store().heldChannel(screen->channel())) {
+        channel->canWrite = false;
+        screen->store().notifyListeners();
+    }
+    return screen;
+});
+
 const SnapshotScreen edit("composer-edit", [](SnapshotScene &) {
     auto screen = std::make_unique<ComposerScreen>();
     Message mine = screen->other();

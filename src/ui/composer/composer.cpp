@@ -295,6 +295,7 @@ void Composer::build()
     m_closed = lineLabel(composer_metrics::bar, this);
     m_closed->setObjectName(QStringLiteral("composerClosed"));
     m_closed->setAlignment(Qt::AlignCenter);
+    setLook(m_closed, looks::card);
     m_closed->setMargin(closedPadding);
     column->addWidget(m_closed);
 }
