@@ -130,6 +130,8 @@ void ComposerField::keyPressEvent(QKeyEvent *event)
 
 void ComposerField::setLeftMargin(int margin)
 {
+    if (margin == m_left)
+        return;
     m_left = margin;
     setViewportMargins(m_left, m_inset, composer_metrics::fieldRight, m_inset);
     updateGeometry();
