@@ -152,7 +152,8 @@ QCoro::Task<> ComposerModel::deliverAlone(QString channelId, QString text,
     std::exception_ptr failure;
     try {
         const std::optional<QString> replyId = replyTo ? std::optional(replyTo->id) : std::nullopt;
-        co_await m_store->messages().send(channelId, text, {}, replyId, sticker);
+        const QList<Upload> noFiles;
+        co_await m_store->messages().send(channelId, text, noFiles, replyId, sticker);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -163,9 +164,12 @@ QCoro::Task<> ComposerModel::deliverAlone(QString channelId, QString text,
             Q_EMIT gifShared(text, search);
         co_return;
     }
+    // A failure never shows in another channel than the one it was sent to.
+    if (m_channelId != channelId)
+        co_return;
     m_error = explain(L10n::of(), failure);
     // The target the sticker or GIF answered comes back where nothing replaced it.
-    if (m_channelId == channelId && !m_replyTo && !m_editing) {
+    if (!m_replyTo && !m_editing) {
         m_replyTo = replyTo;
         keepDraft();
     }
