@@ -57,6 +57,20 @@ private:
     bool m_error = false;
 };
 
+// The reply or edit bar, with its dividing line below.
+class Composer::BarRow : public QWidget
+{
+public:
+    explicit BarRow(QWidget *parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), TarvolinTheme::paletteOf(this).border);
+    }
+};
+
 // The queued files as a wrapping row, 8 apart both ways.
 class Composer::ChipRow : public QWidget
 {
@@ -215,7 +229,7 @@ void Composer::build()
     inner->setContentsMargins(1, 1, 1, 1);
     inner->setSpacing(0);
 
-    m_bar = new QWidget(m_box);
+    m_bar = new BarRow(m_box);
     auto *bar = new QHBoxLayout(m_bar);
     bar->setContentsMargins(barPaddingX, barPaddingY, barPaddingX / 2, barPaddingY);
     bar->setSpacing(8);

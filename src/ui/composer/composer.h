@@ -69,6 +69,7 @@ protected:
 
 private:
     class WritingBox;
+    class BarRow;
     class ChipRow;
 
     void build();
