@@ -74,7 +74,6 @@ for path in "/api/v1/guilds/$first/members" "/api/v1/guilds/$first/expressions";
 done
 wait_for 20 "history of the first server's channel" has_line requests 'GET /api/v1/channels/[0-9]*/messages'
 
-
 # Typing anywhere in the pane starts writing in the composer.
 text="hello from the composer"
 xdotool type --delay 30 "$text"
@@ -91,7 +90,7 @@ xdotool key End
 xdotool type --delay 30 " (edited)"
 xdotool key Return
 wait_for 20 "edit at the server" has_line requests "PATCH /api/v1/channels/$channel/messages/$id\$"
-has_line server "edit $id in $channel: $text (edited)\$" || fail "the edit arrived with another text"
+wait_for 5 "the edited text at the server" has_line server "edit $id in $channel: $text (edited)\$"
 
 xwd -root -silent -display "$DISPLAY" | xwdtopnm 2>/dev/null | pnmtopng >"$artefacts/composer.png"
 test -s "$artefacts/composer.png" || fail "no screenshot"
