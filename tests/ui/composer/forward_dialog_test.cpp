@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QCoroTask>
+
 namespace {
 
 const QByteArray kForwardPath = "/api/v1/channels/101/messages/501/forward";
@@ -143,6 +145,28 @@ TEST_F(ForwardDialogs, AForwardShowsItsSourceInTheCard)
     ForwardDialog dialog(*store, store->messages().messagesIn("101").last(), true);
     EXPECT_EQ(dialog.findChild<QLabel *>("forwardAuthor")->text(), "Origin");
     EXPECT_EQ(dialog.findChild<QLabel *>("forwardLine")->toolTip(), "first second");
+}
+
+TEST_F(ForwardDialogs, ANarrowWindowGetsASheetAndClosingSendsNothing)
+{
+    QWidget window;
+    window.resize(400, 700);
+    window.show();
+    std::optional<std::optional<QStringList>> answer;
+    auto asking = [&]() -> QCoro::Task<> { answer = co_await openForward(&window, *store, message); };
+    QCoro::Task<> running = asking();
+    ForwardDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = window.findChild<ForwardDialog *>()) && dialog->isVisible(); }));
+    EXPECT_TRUE(dialog->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(dialog->width(), window.width());
+    EXPECT_EQ(dialog->geometry().bottom(), window.mapToGlobal(QPoint(0, window.height() - 1)).y());
+    EXPECT_EQ(dialog->note()->placeholderText(), "Add a message");
+    dialog->toggle("300");
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(answer->has_value());
+    settle();
+    EXPECT_TRUE(backend.requestsTo("POST", kForwardPath).isEmpty());
 }
 
 } // namespace
