@@ -52,6 +52,8 @@ public:
         column->addStretch(1);
         m_composer = new Composer(*m_store, m_store->place().channelId(), this);
         column->addWidget(m_composer);
+        // The tool sizes the screen after making it; a usual size first keeps the layout short.
+        resize(760, 420);
         show();
     }
 

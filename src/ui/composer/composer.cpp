@@ -279,24 +279,18 @@ void Composer::build()
         if (openPicker)
             openPicker(m_emoji);
     }, {}, false, m_box);
-    const QColor accent = TarvolinTheme::paletteOf(this).accent;
-    m_send = new IconAction(QStringLiteral("send"), l10n.pick(u"Send", u"Отправить"), [this] { m_model->submit(); },
-                            accent, false, m_box);
-    m_sendSave = new IconAction(QStringLiteral("check"), l10n.pick(u"Save", u"Сохранить"),
-                                [this] { m_model->submit(); }, accent, false, m_box);
     row->addWidget(m_add, 0, Qt::AlignBottom);
     row->addWidget(m_field, 1, Qt::AlignBottom);
     row->addWidget(m_emoji, 0, Qt::AlignBottom);
-    row->addWidget(m_send, 0, Qt::AlignBottom);
-    row->addWidget(m_sendSave, 0, Qt::AlignBottom);
     inner->addLayout(row);
+    m_inputRow = row;
 
     // One line of text centres in a row 56 high; the buttons stay level with it.
     const int inset = std::max(minInset, (rowHeight - m_field->lineHeight()) / 2);
     m_field->setInset(inset);
-    for (QWidget *button : {static_cast<QWidget *>(m_add), static_cast<QWidget *>(m_emoji),
-                            static_cast<QWidget *>(m_send), static_cast<QWidget *>(m_sendSave)})
-        button->setFixedHeight(m_field->lineHeight() + 2 * inset);
+    for (QWidget *button : {static_cast<QWidget *>(m_add), static_cast<QWidget *>(m_emoji)})
+        button->setFixedHeight(buttonHeight());
+    placeSendButtons();
     column->addWidget(m_box);
 
     m_closed = lineLabel(composer_metrics::bar, this);
@@ -313,6 +307,32 @@ void Composer::setRequestBar(QWidget *bar)
     m_requestBar = bar;
     if (bar)
         m_requestSlot->addWidget(bar);
+}
+
+int Composer::buttonHeight() const
+{
+    return m_field->lineHeight() + 2 * std::max(minInset, (rowHeight - m_field->lineHeight()) / 2);
+}
+
+void Composer::placeSendButtons()
+{
+    // The accent is the theme's: the buttons are made again when it changes.
+    const QColor accent = TarvolinTheme::paletteOf(this).accent;
+    if (m_send && accent == m_accent)
+        return;
+    m_accent = accent;
+    delete m_send;
+    delete m_sendSave;
+    const L10n &l10n = L10n::of();
+    m_send = new IconAction(QStringLiteral("send"), l10n.pick(u"Send", u"Отправить"), [this] { m_model->submit(); },
+                            accent, false, m_box);
+    m_sendSave = new IconAction(QStringLiteral("check"), l10n.pick(u"Save", u"Сохранить"),
+                                [this] { m_model->submit(); }, accent, false, m_box);
+    for (IconAction *button : {m_send, m_sendSave}) {
+        button->setFixedHeight(buttonHeight());
+        m_inputRow->addWidget(button, 0, Qt::AlignBottom);
+    }
+    refreshSend();
 }
 
 std::optional<Channel> Composer::channel() const
@@ -492,7 +512,8 @@ bool Composer::eventFilter(QObject *watched, QEvent *event)
 void Composer::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (isThemeChange(event)) {
+    if (isThemeChange(event) && m_inputRow) {
+        placeSendButtons();
         refresh();
     }
 }

@@ -6,6 +6,7 @@
 #include "api/models/message.h"
 #include "ui/composer/composer_model.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -18,6 +19,7 @@
 class ComposerField;
 class IconAction;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QVBoxLayout;
@@ -75,6 +77,8 @@ private:
     void build();
     void refresh();
     void refreshSend();
+    void placeSendButtons();
+    int buttonHeight() const;
     void refreshTimes();
     void follow();
     QCoro::Task<> pickFiles();
@@ -105,5 +109,7 @@ private:
     IconAction *m_emoji = nullptr;
     IconAction *m_send = nullptr;
     IconAction *m_sendSave = nullptr;
+    QHBoxLayout *m_inputRow = nullptr;
+    QColor m_accent;
     QLabel *m_closed = nullptr;
 };

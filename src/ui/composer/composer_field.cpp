@@ -6,7 +6,6 @@
 #include "ui/composer/composer_metrics.h"
 #include "ui/composer/composer_model.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -99,12 +98,32 @@ void ComposerField::take()
     fit();
 }
 
+int ComposerField::lineCount() const
+{
+    // Measured here rather than read from the document, whose layout follows the width lazily.
+    const int width = std::max(1, viewport()->width());
+    const QFontMetrics metrics(font());
+    int lines = 0;
+    for (const QString &block : toPlainText().split(u'\n')) {
+        const QRect box = metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap | Qt::TextWrapAnywhere,
+                                               block.isEmpty() ? QStringLiteral(" ") : block);
+        lines += std::max(1, box.height() / std::max(1, metrics.lineSpacing()));
+    }
+    return lines;
+}
+
 void ComposerField::fit()
 {
     // Scrolling starts only beyond the last line the field grows to.
-    const int lines = int(document()->documentLayout()->documentSize().height());
-    setVerticalScrollBarPolicy(lines > composer_metrics::maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(lineCount() > composer_metrics::maxLines ? Qt::ScrollBarAsNeeded
+                                                                        : Qt::ScrollBarAlwaysOff);
     updateGeometry();
+}
+
+void ComposerField::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    fit();
 }
 
 void ComposerField::tell(bool typed)
@@ -151,9 +170,7 @@ int ComposerField::lineHeight() const
 
 QSize ComposerField::sizeHint() const
 {
-    // The plain layout measures its document in lines.
-    const int lines = std::clamp(int(document()->documentLayout()->documentSize().height()), 1,
-                                 composer_metrics::maxLines);
+    const int lines = std::clamp(lineCount(), 1, composer_metrics::maxLines);
     return {200, (lines - 1) * fontMetrics().lineSpacing() + lineHeight() + 2 * m_inset + 2 * frameWidth()};
 }
 

@@ -26,6 +26,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Takes the model's value when the composer set it.
@@ -33,6 +34,8 @@ private:
     void tell(bool typed);
     // Grows with the text up to eight lines.
     void fit();
+    // The lines the text takes at the field's width.
+    int lineCount() const;
     void restyle();
 
     ComposerModel &m_model;
