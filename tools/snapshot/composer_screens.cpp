@@ -169,6 +169,8 @@ const SnapshotScreen files("composer-files", [](SnapshotScene &) {
 const SnapshotScreen overLimit("composer-over-limit", [](SnapshotScene &) {
     auto screen = std::make_unique<ComposerScreen>();
     screen->composer().model().pasteText(QString(4100, u'a'), screen->channel());
+    // The field grows over a few turns of the event loop.
+    SnapshotScene::settle([] { return false; }, 200);
     return screen;
 });
 

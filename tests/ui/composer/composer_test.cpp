@@ -376,6 +376,30 @@ TEST_F(ComposerKeys, PastedTextIsCutAtTheLimitWithANote)
     EXPECT_FALSE(text().contains(u"late"));
 }
 
+TEST_F(ComposerKeys, TheFieldGrowsToEightLinesThenScrolls)
+{
+    type("one");
+    settle();
+    const int oneLine = field().height();
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    type("two");
+    settle();
+    const int twoLines = field().height();
+    EXPECT_GT(twoLines, oneLine);
+    for (int i = 0; i < 12; ++i) {
+        press(Qt::Key_Return, Qt::ShiftModifier);
+        type("more");
+    }
+    settle();
+    const int eightLines = field().height();
+    EXPECT_EQ(eightLines - oneLine, 7 * (twoLines - oneLine));
+    EXPECT_EQ(field().verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    field().clear();
+    settle();
+    EXPECT_EQ(field().height(), oneLine);
+    EXPECT_EQ(field().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
 TEST(ComposerPlates, GoInWithTheirSpacesAndOutAsTokens)
 {
     struct Row {
