@@ -1,14 +1,13 @@
 #include "ui/common/snack_bars.h"
 
+#include "design_system/icon.h"
 #include "design_system/theme.h"
 #include "design_system/tokens.h"
-#include "l10n/l10n.h"
-#include "ui/common/icon_action.h"
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -16,23 +15,15 @@ namespace {
 constexpr int kMargin = 16;    // from the window's sides and bottom
 constexpr int kPaddingX = 16;
 constexpr int kPaddingY = 12;
-constexpr int kActionGap = 8;
+constexpr int kIcon = 16;
+constexpr int kIconGap = 8;
+constexpr int kActionGap = 16;
+constexpr int kDismiss = 16;
 
 } // namespace
 
-SnackBars::SnackBars(QWidget *window)
-    : QWidget(window), m_timer(new QTimer(this)), m_action(new QPushButton(this))
+SnackBars::SnackBars(QWidget *window) : QWidget(window), m_timer(new QTimer(this))
 {
-    m_close = new IconAction(QStringLiteral("close"), L10n::of().pick(u"Close", u"Закрыть"), [this] { next(); },
-                             {}, false, this);
-    m_action->hide();
-    m_close->hide();
-    connect(m_action, &QPushButton::clicked, this, [this] {
-        const std::function<void()> action = m_shown.action;
-        next();
-        if (action)
-            action();
-    });
     setObjectName(QStringLiteral("snackBars"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFont(TarvolinTheme::font(tokens::bodySmall));
@@ -58,50 +49,108 @@ SnackBars *SnackBars::find(const QWidget *window)
 
 void SnackBars::show(const QString &text, std::chrono::milliseconds duration)
 {
-    m_waiting.push_back({text, duration, {}, {}});
-    // A message that waits for its button gives way to the next one at once.
-    if (!m_timer->isActive() || m_shown.action)
-        next();
+    show(Bar{.text = text, .duration = duration});
 }
 
-void SnackBars::showWithAction(const QString &text, const QString &label, std::function<void()> action)
+quint64 SnackBars::show(Bar bar)
 {
-    m_waiting.push_back({text, std::chrono::milliseconds(0), label, std::move(action)});
-    if (!m_timer->isActive() || m_shown.action)
+    const quint64 handle = ++m_handles;
+    m_waiting.push_back({std::move(bar), handle});
+    if (!m_shown.handle)
         next();
+    return handle;
+}
+
+void SnackBars::close(quint64 handle)
+{
+    if (!handle)
+        return;
+    if (m_shown.handle == handle) {
+        m_timer->stop();
+        next();
+        return;
+    }
+    for (auto it = m_waiting.begin(); it != m_waiting.end(); ++it) {
+        if (it->handle == handle) {
+            const std::function<void()> closed = it->bar.onClosed;
+            m_waiting.erase(it);
+            if (closed)
+                closed();
+            return;
+        }
+    }
+}
+
+void SnackBars::pressAction()
+{
+    if (!m_shown.handle || m_shown.bar.action.isEmpty())
+        return;
+    const std::function<void()> action = m_shown.bar.onAction;
+    // Pressing the action also closes the bar.
+    close(m_shown.handle);
+    if (action)
+        action();
 }
 
 void SnackBars::next()
 {
+    const std::function<void()> closed = std::exchange(m_shown, {}).bar.onClosed;
     if (m_waiting.empty()) {
-        m_shown = {};
         hide();
-        return;
+    } else {
+        m_shown = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        // Only a bar the user can act on takes the pointer.
+        setAttribute(Qt::WA_TransparentForMouseEvents,
+                     m_shown.bar.action.isEmpty() && !persistent());
+        place();
+        QWidget::show();
+        raise();
+        update();
+        if (!persistent())
+            m_timer->start(m_shown.bar.duration);
     }
-    m_shown = m_waiting.front();
-    m_waiting.pop_front();
-    const bool sticky = bool(m_shown.action);
-    setAttribute(Qt::WA_TransparentForMouseEvents, !sticky);
-    m_action->setText(m_shown.label);
-    m_action->setVisible(sticky);
-    m_close->setVisible(sticky);
-    place();
-    QWidget::show();
-    raise();
-    update();
-    if (sticky)
-        m_timer->stop();
-    else
-        m_timer->start(m_shown.duration);
+    if (closed)
+        closed();
 }
 
 QSize SnackBars::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    const int buttons = m_shown.action ? kActionGap + m_action->sizeHint().width() + m_close->sizeHint().width() : 0;
-    const int height = metrics.height() + 2 * kPaddingY;
-    return {metrics.horizontalAdvance(m_shown.text) + 2 * kPaddingX + buttons,
-            m_shown.action ? std::max(height, m_action->sizeHint().height()) : height};
+    int width = metrics.horizontalAdvance(m_shown.bar.text) + 2 * kPaddingX;
+    if (!m_shown.bar.icon.isEmpty())
+        width += kIcon + kIconGap;
+    if (!m_shown.bar.action.isEmpty())
+        width += kActionGap + metrics.horizontalAdvance(m_shown.bar.action);
+    if (persistent())
+        width += kActionGap + kDismiss;
+    return {width, metrics.height() + 2 * kPaddingY};
+}
+
+QRect SnackBars::dismissRect() const
+{
+    if (!persistent())
+        return {};
+    return QRect(width() - kPaddingX - kDismiss, (height() - kDismiss) / 2, kDismiss, kDismiss);
+}
+
+QRect SnackBars::actionRect() const
+{
+    if (m_shown.bar.action.isEmpty())
+        return {};
+    const int right = persistent() ? dismissRect().left() - kActionGap : width() - kPaddingX;
+    const int labelWidth = QFontMetrics(font()).horizontalAdvance(m_shown.bar.action);
+    return QRect(right - labelWidth, 0, labelWidth, height());
+}
+
+void SnackBars::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (actionRect().adjusted(-kIconGap, 0, kIconGap, 0).contains(at))
+        pressAction();
+    else if (dismissRect().adjusted(-kIconGap, -kIconGap, kIconGap, kIconGap).contains(at))
+        close(m_shown.handle);
+    QWidget::mouseReleaseEvent(event);
 }
 
 void SnackBars::place()
@@ -110,13 +159,6 @@ void SnackBars::place()
     const int width = std::min(sizeHint().width(), std::max(0, window->width() - 2 * kMargin));
     const int height = sizeHint().height();
     setGeometry((window->width() - width) / 2, window->height() - height - kMargin, width, height);
-    if (m_shown.action) {
-        const QSize close = m_close->sizeHint();
-        const QSize action = m_action->sizeHint();
-        m_close->setGeometry(width - close.width(), (height - close.height()) / 2, close.width(), close.height());
-        m_action->setGeometry(m_close->x() - action.width(), (height - action.height()) / 2, action.width(),
-                              action.height());
-    }
 }
 
 bool SnackBars::eventFilter(QObject *watched, QEvent *event)
@@ -135,9 +177,26 @@ void SnackBars::paintEvent(QPaintEvent *)
     painter.setBrush(palette.surfaceRaised);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tokens::controlRadius,
                             tokens::controlRadius);
+    QRect inside = rect().adjusted(kPaddingX, 0, -kPaddingX, 0);
+    if (!m_shown.bar.icon.isEmpty()) {
+        const QPixmap icon = TarvolinIcon::pixmap(m_shown.bar.icon, kIcon, palette.textSecondary,
+                                                  devicePixelRatioF());
+        painter.drawPixmap(inside.left(), (height() - kIcon) / 2, icon);
+        inside.setLeft(inside.left() + kIcon + kIconGap);
+    }
+    if (const QRect dismiss = dismissRect(); !dismiss.isNull()) {
+        painter.drawPixmap(dismiss.topLeft(), TarvolinIcon::pixmap(QStringLiteral("close"), kDismiss,
+                                                                   palette.textSecondary,
+                                                                   devicePixelRatioF()));
+        inside.setRight(dismiss.left() - kActionGap);
+    }
+    if (const QRect action = actionRect(); !action.isNull()) {
+        painter.setPen(palette.accentText);
+        painter.drawText(action, Qt::AlignVCenter | Qt::AlignLeft, m_shown.bar.action);
+        inside.setRight(action.left() - kActionGap);
+    }
     painter.setPen(palette.text);
-    const int buttons = m_shown.action ? width() - m_action->x() : 0;
-    const QRect inside = rect().adjusted(kPaddingX, 0, -kPaddingX - buttons, 0);
     painter.drawText(inside, Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetrics(font()).elidedText(m_shown.text, Qt::ElideRight, inside.width()));
+                     QFontMetrics(font()).elidedText(m_shown.bar.text, Qt::ElideRight,
+                                                     inside.width()));
 }

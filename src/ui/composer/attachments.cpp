@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 
 namespace {
@@ -32,23 +31,6 @@ std::optional<QString> pictureKind(const QByteArray &bytes)
     if (startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "WEBP"))
         return QStringLiteral("webp");
     return std::nullopt;
-}
-
-QImage decodePicture(const QByteArray &bytes, int width)
-{
-    if (bytes.size() > kMaxPictureBytes)
-        return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    // The header must tell the size, and it must be within bounds, before anything is decoded.
-    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
-        return {};
-    if (width > 0 && size.width() > width)
-        reader.setScaledSize(QSize(width, std::max(1, size.height() * width / size.width())));
-    return reader.read();
 }
 
 bool noAlpha(const QByteArray &pixels)
@@ -83,7 +65,8 @@ std::optional<QByteArray> pngOf(QImage image)
 
 std::optional<QByteArray> toPng(const QByteArray &bytes)
 {
-    return pngOf(decodePicture(bytes));
+    const std::optional<DecodedPicture> picture = decodePicture(bytes);
+    return picture ? pngOf(picture->image) : std::nullopt;
 }
 
 std::optional<PastedPicture> pastedPicture(const QByteArray &bytes, const QDateTime &now)

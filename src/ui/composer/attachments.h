@@ -3,6 +3,7 @@
 #pragma once
 
 #include "state/upload.h"
+#include "ui/common/safe_picture.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -15,18 +16,12 @@
 
 inline constexpr int kMaxFiles = 10;
 inline constexpr qint64 kMaxFileBytes = 26'214'400;   // 25 MiB, accepted; one byte more is not
-// Pictures are decoded only within these, so that a small file cannot unpack into a huge one.
-inline constexpr int kMaxPictureSide = 4096;
-inline constexpr qint64 kMaxPictureBytes = 8 * 1024 * 1024;
 
 // The last piece of a path after either separator: a local path never leaves the machine.
 QString fileBaseName(const QString &path);
 
 // "png", "jpg", "gif" or "webp" by the first bytes; none for anything else.
 std::optional<QString> pictureKind(const QByteArray &bytes);
-
-// The first frame of a picture within the decoding limits; a null image otherwise.
-QImage decodePicture(const QByteArray &bytes, int width = 0);
 
 struct PastedPicture
 {

@@ -62,7 +62,7 @@ void Composer::paste()
     if (bytes.isEmpty() && clip->hasImage()) {
         // The platform decoded it already; it is checked against the same bounds.
         const QImage image = qvariant_cast<QImage>(clip->imageData());
-        if (image.width() <= kMaxPictureSide && image.height() <= kMaxPictureSide)
+        if (image.width() <= kPictureSideLimit && image.height() <= kPictureSideLimit)
             bytes = pngOf(image).value_or(QByteArray());
     }
     if (!bytes.isEmpty()) {

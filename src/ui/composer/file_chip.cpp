@@ -22,8 +22,10 @@ FileChip::FileChip(const Upload &upload, const QString &removeTooltip,
 {
     setObjectName(QStringLiteral("fileChip"));
     setFixedWidth(chipWidth);
-    if (!m_icon)
-        m_preview = decodePicture(upload.bytes(), chipDecodeWidth);
+    if (!m_icon) {
+        if (const std::optional<DecodedPicture> picture = decodePicture(upload.bytes(), chipDecodeWidth))
+            m_preview = picture->image;
+    }
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(chipPadding + chipPreview + chipPadding, chipPadding, chipPadding / 2, chipPadding);
     row->setSpacing(4);

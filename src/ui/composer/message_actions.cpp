@@ -12,24 +12,17 @@
 #include "ui/composer/composer.h"
 #include "ui/composer/forward_dialog.h"
 #include "ui/menus/show_actions.h"
+#include "ui/reactions/reaction_face.h"
+#include "ui/reactions/reactions_view.h"
+#include "ui/search/search_view.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QRegularExpression>
 
 namespace {
 
 constexpr int kQuickCount = 4;
 constexpr int kFaceSize = 20;
-
-// A reaction key as it reads on a button: a server emoji ("name:id") by its name between colons.
-QString faceText(const QString &key)
-{
-    static const QRegularExpression serverEmoji(QStringLiteral("^([a-z0-9_]{2,32}):(\\d{1,20})$"));
-    const QRegularExpressionMatch match = serverEmoji.match(key);
-    return match.hasMatch() ? u':' + match.captured(1) + u':' : key;
-}
 
 } // namespace
 
@@ -48,6 +41,21 @@ MessageActions::MessageActions(Workspace &store, Composer &composer, QWidget *pa
     openForward = [this](QWidget *context, const Message &message) -> QCoro::Task<std::optional<QStringList>> {
         return ::openForward(context, *m_store, message);
     };
+    openReactions = [this](const Message &message) {
+        if (m_store && m_pane)
+            detach(::openReactions(m_pane, *m_store, message, expressions(), std::nullopt),
+                   QStringLiteral("message actions: reactions"));
+    };
+    openSearch = [this](const Member &author) {
+        if (m_store && m_pane)
+            detach(::openSearch(m_pane, *m_store, author), QStringLiteral("message actions: search"));
+    };
+}
+
+Expressions MessageActions::expressions() const
+{
+    const std::optional<QString> guild = m_store ? m_store->place().guildId() : std::nullopt;
+    return guild && !m_store->place().conversation() ? m_store->servers().expressionsOf(*guild) : Expressions{};
 }
 
 bool MessageActions::mine(const Message &message) const
@@ -149,16 +157,10 @@ QuickReactions MessageActions::quick(const Message &message)
 {
     QuickReactions row;
     const QStringList choices = reactions();
+    const Expressions own = expressions();
     for (int i = 0; i < kQuickCount && i < choices.size(); ++i) {
-        const QString shown = faceText(choices[i]);
-        row.faces.append([shown] {
-            auto *face = new QLabel(shown);
-            QFont font = face->font();
-            font.setPixelSize(kFaceSize);
-            face->setFont(font);
-            face->setAlignment(Qt::AlignCenter);
-            return face;
-        });
+        const QString key = choices[i];
+        row.faces.append([key, own] { return new ReactionFace(key, own, kFaceSize); });
     }
     // The choice is read again at the pick: the recent reactions may have moved meanwhile.
     row.onPick = [this, message](int index) {
@@ -293,9 +295,14 @@ QCoro::Task<> MessageActions::forwarding(Message message)
     }
     const QString target = targets->first();
     QPointer<Workspace> store = m_store;
-    SnackBars::of(m_pane->window()).showWithAction(text, L10n::of().pick(u"Open", u"Открыть"), [store, target] {
-        if (store && !store->isDisposed())
-            store->place().openPlace(target);
+    // With its action it stays until used or dismissed.
+    SnackBars::of(m_pane->window()).show(SnackBars::Bar{
+        .text = text,
+        .action = L10n::of().pick(u"Open", u"Открыть"),
+        .onAction = [store, target] {
+            if (store && !store->isDisposed())
+                store->place().openPlace(target);
+        },
     });
 }
 

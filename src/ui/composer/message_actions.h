@@ -3,6 +3,7 @@
 // quick-reaction row, and the actions behind them through the store and the composer.
 #pragma once
 
+#include "api/models/expressions.h"
 #include "api/models/member.h"
 #include "api/models/message.h"
 #include "ui/menus/message_action.h"
@@ -52,7 +53,8 @@ public:
     void report(const Message &message);
     void findAuthor(const Message &message);
 
-    // Seams to the views made elsewhere; each does nothing until set.
+    // What the entries open; the reactions list and the search are ours unless replaced, the
+    // report dialog and the full reaction picker do nothing until set.
     std::function<void(const Message &message)> openReactions;
     std::function<void(const Message &message)> openReport;   // kind "message", channel and id
     std::function<void(const Member &author)> openSearch;
@@ -63,6 +65,8 @@ public:
 
 private:
     bool mine(const Message &message) const;
+    // The open server's expressions; none in a conversation.
+    Expressions expressions() const;
     QCoro::Task<> reacting(Message message, QString emoji);
     QCoro::Task<> removing(Message message);
     QCoro::Task<> pinning(Message message);

@@ -84,12 +84,12 @@ TEST(PastedPictures, KeepKnownKindsAndTurnOthersIntoOpaquePng)
     EXPECT_FALSE(pastedPicture("not a picture", at));
     // A header that promises more than 4096 pixels a side is never decoded.
     EXPECT_FALSE(pastedPicture(encoded(filled(4097, 1, Qt::blue), "bmp"), at));
-    EXPECT_TRUE(decodePicture(encoded(filled(4097, 1, Qt::blue), "png")).isNull());
-    EXPECT_FALSE(decodePicture(encoded(filled(4096, 1, Qt::blue), "png")).isNull());
+    EXPECT_FALSE(decodePicture(encoded(filled(4097, 1, Qt::blue), "png")));
+    EXPECT_TRUE(decodePicture(encoded(filled(4096, 1, Qt::blue), "png")));
     // Nor is a file over 8 MiB, whatever its header says.
     const QByteArray small = encoded(filled(2, 2, Qt::blue), "png");
-    EXPECT_FALSE(decodePicture(small + QByteArray(kMaxPictureBytes - small.size(), 0)).isNull());
-    EXPECT_TRUE(decodePicture(small + QByteArray(kMaxPictureBytes - small.size() + 1, 0)).isNull());
+    EXPECT_TRUE(decodePicture(small + QByteArray(kPictureBytesLimit - small.size(), 0)));
+    EXPECT_FALSE(decodePicture(small + QByteArray(kPictureBytesLimit - small.size() + 1, 0)));
 }
 
 TEST(FileNames, AreTheBaseNameOnEitherSeparator)

@@ -198,13 +198,11 @@ TEST_F(MessageActionRuns, ForwardToastOffersOpeningOnlyForOneTarget)
     ASSERT_TRUE(waitUntil([&] { return (bars = SnackBars::find(&pane)) && !bars->shownText().isEmpty(); }));
     EXPECT_EQ(bars->shownText(), "Forwarded to 1 chat");
     EXPECT_EQ(bars->shownAction(), "Open");
-    QTest::mouseClick(bars->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(bars->shownFor(), std::chrono::milliseconds(0));   // stays until used or dismissed
+    bars->pressAction();
     EXPECT_EQ(store->place().channelId(), "300");
     EXPECT_EQ(bars->shownText(), "");
 
-    // It stays until another message takes its place, which then goes as usual.
-    actions->forward(m);
-    ASSERT_TRUE(waitUntil([&] { return bars->shownAction() == "Open"; })) << bars->shownText().toStdString() << bars->waiting();
     answer = {"201", "300", "102"};
     actions->forward(m);
     ASSERT_TRUE(waitUntil([&] { return bars->shownText() == "Forwarded to 3 chats"; }));
