@@ -115,7 +115,7 @@ void checkWire(const QString &text, qsizetype caret)
     general.id = QStringLiteral("20");
     general.name = QStringLiteral("general");
     const QString wire = toWire(text, people, {general}, {team, empty});
-    WireNames names;
+    ReferenceNames names;
     names.username = [](const QString &id) -> std::optional<QString> {
         return id == u"1" ? std::optional(QStringLiteral("anna")) : std::nullopt;
     };

@@ -67,6 +67,9 @@ public:
     // Stores a message of the account in a place that takes messages, and gives it.
     QJsonObject post(const QString &channelId, const QString &content,
                      const std::optional<QString> &nonce, const std::optional<QString> &replyTo);
+    // Edits a message the account posted; none when it posted no such message there.
+    std::optional<QJsonObject> edit(const QString &channelId, const QString &messageId,
+                                    const QString &content);
     // The account has read the place up to `messageId`.
     void markRead(const QString &channelId, const QString &messageId);
 

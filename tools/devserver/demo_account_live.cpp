@@ -175,6 +175,15 @@ QJsonObject DemoAccount::post(const QString &channelId, const QString &content,
     return message;
 }
 
+std::optional<QJsonObject> DemoAccount::edit(const QString &channelId, const QString &messageId,
+                                             const QString &content)
+{
+    const auto history = m_histories.find(channelId);
+    if (history == m_histories.end())
+        return std::nullopt;
+    return history->edit(messageId, content, model::isoTime(QDateTime::currentDateTimeUtc()));
+}
+
 void DemoAccount::markRead(const QString &channelId, const QString &messageId)
 {
     const auto history = m_histories.constFind(channelId);

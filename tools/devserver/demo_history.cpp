@@ -211,3 +211,16 @@ QJsonArray DemoHistory::page(const HistoryQuery &query) const
         messages.append(at(index));
     return messages;
 }
+
+std::optional<QJsonObject> DemoHistory::edit(const QString &id, const QString &content,
+                                             const QString &editedAt)
+{
+    for (QJsonObject &message : m_posted) {
+        if (message.value(u"id").toString() != id)
+            continue;
+        message.insert(u"content", content);
+        message.insert(u"edited_at", editedAt);
+        return message;
+    }
+    return std::nullopt;
+}

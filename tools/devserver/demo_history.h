@@ -77,6 +77,9 @@ public:
     // The first index whose id is not below `id`.
     qsizetype lowerBound(const QString &id) const;
     void append(const QJsonObject &message) { m_posted.append(message); }
+    // A posted message with its content replaced and its edit time set; none when no posted
+    // message has that id.
+    std::optional<QJsonObject> edit(const QString &id, const QString &content, const QString &editedAt);
 
     const Place &place() const { return m_place; }
     const HistorySpec &spec() const { return m_spec; }

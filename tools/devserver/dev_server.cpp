@@ -118,6 +118,9 @@ std::optional<FakeReply> DevServer::answer(const FakeRequest &request)
                 return json(200, *members);
             return std::nullopt;
         }
+        static const QRegularExpression messagePath(QStringLiteral("^/api/v1/channels/(\\d+)/messages/(\\d+)$"));
+        if (const auto match = messagePath.match(path); match.hasMatch() && method == "PATCH")
+            return editMessage(match.captured(1), match.captured(2), request);
         if (const auto match = channelPath.match(path); match.hasMatch()) {
             const QString channelId = match.captured(1);
             if (!m_account.takesMessages(channelId))
@@ -346,7 +349,22 @@ FakeReply DevServer::postMessage(const QString &channelId, const FakeRequest &re
     const QJsonObject message = m_account.post(channelId, content, body["nonce"].optText(),
                                                body["reply_to"].optText());
     broadcast(QStringLiteral("MESSAGE_CREATE"), message);
+    m_log(QStringLiteral("message %1 in %2: %3").arg(message.value(u"id").toString(), channelId, content));
     return json(200, message);
+}
+
+std::optional<FakeReply> DevServer::editMessage(const QString &channelId, const QString &messageId,
+                                                const FakeRequest &request)
+{
+    const QString content = request.json()["content"].text();
+    if (content.trimmed().isEmpty())
+        return refusal(400, QStringLiteral("bad_message"));
+    const std::optional<QJsonObject> message = m_account.edit(channelId, messageId, content);
+    if (!message)
+        return std::nullopt;
+    broadcast(QStringLiteral("MESSAGE_UPDATE"), *message);
+    m_log(QStringLiteral("edit %1 in %2: %3").arg(messageId, channelId, content));
+    return json(200, *message);
 }
 
 FakeReply DevServer::markRead(const QString &channelId, const FakeRequest &request)

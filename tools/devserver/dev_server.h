@@ -86,6 +86,9 @@ private:
     FakeReply history(const QString &channelId, const FakeRequest &request) const;
     FakeReply postMessage(const QString &channelId, const FakeRequest &request);
     FakeReply markRead(const QString &channelId, const FakeRequest &request);
+    // PATCH of one of the account's own messages, told to every connection.
+    std::optional<FakeReply> editMessage(const QString &channelId, const QString &messageId,
+                                         const FakeRequest &request);
     bool isSignedIn(const FakeRequest &request) const;
 
     // The account settings' calls: devices, privacy, the data archive, the Discord link, the

@@ -513,6 +513,32 @@ TEST_F(DevServerTest, APostedMessageComesBackOnTheGateway)
     gateway.close();
 }
 
+TEST_F(DevServerTest, AnEditOfMyMessageComesBackOnTheGateway)
+{
+    signIn();
+    Gateway gateway(api.gateway(), *api.token());
+    ASSERT_EQ(ready(gateway).t, "READY");
+    OrderedJsonObject body;
+    body.insert("content", "first");
+    const Message posted = Message::fromJson(runTask(api.post("/channels/2011/messages", JsonBody(body))));
+    ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
+
+    OrderedJsonObject change;
+    change.insert("content", "second");
+    const JsonBody edit(change);
+    const Message edited = Message::fromJson(runTask(api.patch("/channels/2011/messages/" + posted.id, edit)));
+    EXPECT_EQ(edited.content, "second");
+    EXPECT_TRUE(edited.extras().editedAt);
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 2; }));
+    EXPECT_EQ(events.last().t, "MESSAGE_UPDATE");
+    EXPECT_EQ(events.last().d["content"].text(), "second");
+    // Only the account's own posted messages can be edited.
+    const QList<Message> history = model::list<Message>(runTask(api.get("/channels/2011/messages")));
+    EXPECT_EQ(history.last().content, "second");
+    EXPECT_EQ(outcomeOf(api.patch("/channels/2011/messages/" + history.first().id, edit)), Outcome::Refused);
+    gateway.close();
+}
+
 TEST_F(DevServerTest, AReadMarkShowsInTheNextReady)
 {
     signIn();

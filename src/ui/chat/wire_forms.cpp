@@ -155,7 +155,7 @@ QString toWire(const QString &text, const QList<Member> &people, const QList<Cha
     return channelsToWire(peopleToWire(rolesToWire(text, roles), people), channels);
 }
 
-QString fromWire(const QString &text, const WireNames &names)
+QString fromWire(const QString &text, const ReferenceNames &names)
 {
     static const QRegularExpression wire(QStringLiteral("<@([0-9]{1,20})>"));
     static const QRegularExpression roleWire(QStringLiteral("<@&([0-9]{1,20})>"));

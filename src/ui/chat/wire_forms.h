@@ -40,7 +40,7 @@ QString toWire(const QString &text, const QList<Member> &people, const QList<Cha
                const QList<Role> &roles);
 
 // The names that reference tokens are read back into; none when a name is not known.
-struct WireNames {
+struct ReferenceNames {
     std::function<std::optional<QString>(const QString &accountId)> username;
     std::function<std::optional<QString>(const QString &roleId)> roleName;        // open server
     std::function<std::optional<QString>(const QString &channelId)> channelName;  // open server
@@ -48,4 +48,4 @@ struct WireNames {
 
 // Turns person, role and channel tokens back into "@" + username, "@" + role name and "#" +
 // channel name; a token whose name is not known stays a token.
-QString fromWire(const QString &text, const WireNames &names);
+QString fromWire(const QString &text, const ReferenceNames &names);

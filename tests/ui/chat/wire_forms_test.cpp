@@ -229,9 +229,9 @@ TEST(ToWire, RolesWithEmptyNamesAreNeverWritten)
     EXPECT_EQ(toWire(QStringLiteral("a @ b"), {}, {}, {role("1", "")}), "a @ b");
 }
 
-WireNames namesOf(const MentionPlace &place, bool onServer)
+ReferenceNames namesOf(const MentionPlace &place, bool onServer)
 {
-    WireNames names;
+    ReferenceNames names;
     names.username = [place](const QString &id) -> std::optional<QString> {
         for (const Member &m : place.members) {
             if (m.accountId == id)

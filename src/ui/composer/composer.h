@@ -1,0 +1,115 @@
+// Composer: the writing area at the bottom of the chat pane: the status line (an error or who is
+// typing), the mention list, and the writing box with the reply or edit bar, the queued files,
+// the times found in the text and the input row. It follows the store's open channel itself.
+#pragma once
+
+#include "api/models/message.h"
+#include "ui/composer/composer_model.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class ComposerField;
+class IconAction;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QVBoxLayout;
+class Workspace;
+
+class Composer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Composer(Workspace &store, std::optional<QString> channelId, QWidget *parent = nullptr,
+             ComposerModel::Clock clock = {});
+    ~Composer() override;
+
+    ComposerModel &model() { return *m_model; }
+    ComposerField *field() const { return m_field; }
+
+    // The entries the chat pane and the message actions call.
+    void startReply(const Message &message) { m_model->startReply(message); }
+    void startEdit(const Message &message) { m_model->startEdit(message); }
+    void quote(const Message &message, const QString &selected) { m_model->quote(message, selected); }
+    void insertText(const QString &text) { m_model->insertText(text); }
+    // A printable key pressed elsewhere in the pane starts writing; true when it was taken.
+    bool typeAnywhere(const QKeyEvent &event);
+    // Files dropped on the pane or picked.
+    void addFiles(const QStringList &paths, std::optional<QString> place = std::nullopt);
+    // The file picker, then the chosen files.
+    void pick();
+    // Ctrl/Meta+V: a clipboard picture as a file, else the clipboard's text.
+    void paste();
+    void insertTime();
+
+    // Seams to the features made elsewhere; each does nothing until set.
+    // The game-time question: a time token, or none when cancelled.
+    std::function<QCoro::Task<std::optional<QString>>(QWidget *context)> pickGameTime;
+    // The emoji, sticker and GIF picker at its button.
+    std::function<void(QWidget *anchor)> openPicker;
+
+    // The chat pane's message-request bar, shown under the status line; null for none.
+    void setRequestBar(QWidget *bar);
+
+    // What the status line shows now.
+    QString statusText() const;
+    bool sendEnabled() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    class WritingBox;
+    class BarRow;
+    class ChipRow;
+
+    void build();
+    void refresh();
+    void refreshSend();
+    void placeSendButtons();
+    int buttonHeight() const;
+    void refreshTimes();
+    void follow();
+    QCoro::Task<> pickFiles();
+    QCoro::Task<> askTime();
+    QCoro::Task<> askFilesLeft(QString channelId, QList<Upload> files);
+    std::optional<Channel> channel() const;
+
+    QPointer<Workspace> m_store;
+    ComposerModel *m_model;
+    QLabel *m_status = nullptr;
+    QVBoxLayout *m_requestSlot = nullptr;
+    QPointer<QWidget> m_requestBar;
+    QVBoxLayout *m_pickerSlot = nullptr;
+    QWidget *m_picker = nullptr;
+    QStringList m_pickerKey;
+    QList<const void *> m_chipsKey;
+    WritingBox *m_box = nullptr;
+    QWidget *m_bar = nullptr;
+    QLabel *m_barIcon = nullptr;
+    QLabel *m_barText = nullptr;
+    ChipRow *m_chips = nullptr;
+    QWidget *m_timesRow = nullptr;
+    QLabel *m_timesIcon = nullptr;
+    QLabel *m_times = nullptr;
+    IconAction *m_add = nullptr;
+    QMenu *m_addMenu = nullptr;
+    ComposerField *m_field = nullptr;
+    IconAction *m_emoji = nullptr;
+    IconAction *m_send = nullptr;
+    IconAction *m_sendSave = nullptr;
+    QHBoxLayout *m_inputRow = nullptr;
+    QColor m_accent;
+    QLabel *m_closed = nullptr;
+};

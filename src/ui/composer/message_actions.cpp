@@ -1,0 +1,323 @@
+#include "ui/composer/message_actions.h"
+
+#include "api/detach.h"
+#include "l10n/l10n.h"
+#include "state/preferences.h"
+#include "state/workspace.h"
+#include "ui/common/attempt.h"
+#include "ui/common/confirm.h"
+#include "ui/common/explain.h"
+#include "ui/common/snack_bars.h"
+#include "ui/common/toast.h"
+#include "ui/composer/composer.h"
+#include "ui/composer/forward_dialog.h"
+#include "ui/menus/show_actions.h"
+#include "ui/reactions/reaction_face.h"
+#include "ui/reactions/reactions_view.h"
+#include "ui/search/search_view.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+constexpr int kQuickCount = 4;
+constexpr int kFaceSize = 20;
+
+} // namespace
+
+const QStringList &MessageActions::defaultReactions()
+{
+    static const QStringList reactions{
+        QStringLiteral("👍"), QStringLiteral("\u2764\uFE0F"), QStringLiteral("😂"), QStringLiteral("😮"),
+        QStringLiteral("😢"), QStringLiteral("🔥"), QStringLiteral("🎉"), QStringLiteral("👀"),
+    };
+    return reactions;
+}
+
+MessageActions::MessageActions(Workspace &store, Composer &composer, QWidget *pane)
+    : QObject(pane), m_store(&store), m_composer(&composer), m_pane(pane)
+{
+    openForward = [this](QWidget *context, const Message &message) -> QCoro::Task<std::optional<QStringList>> {
+        return ::openForward(context, *m_store, message);
+    };
+    openReactions = [this](const Message &message) {
+        if (m_store && m_pane)
+            detach(::openReactions(m_pane, *m_store, message, expressions(), std::nullopt),
+                   QStringLiteral("message actions: reactions"));
+    };
+    openSearch = [this](const Member &author) {
+        if (m_store && m_pane)
+            detach(::openSearch(m_pane, *m_store, author), QStringLiteral("message actions: search"));
+    };
+}
+
+Expressions MessageActions::expressions() const
+{
+    const std::optional<QString> guild = m_store ? m_store->place().guildId() : std::nullopt;
+    return guild && !m_store->place().conversation() ? m_store->servers().expressionsOf(*guild) : Expressions{};
+}
+
+bool MessageActions::mine(const Message &message) const
+{
+    return m_store && message.authorId == m_store->account().me().id;
+}
+
+bool MessageActions::mayDelete(const Message &message) const
+{
+    if (mine(message))
+        return true;
+    const GuildView *guild = m_store ? m_store->place().guild() : nullptr;
+    return guild && !m_store->place().conversation() && guild->can(QStringLiteral("manageMessages"));
+}
+
+bool MessageActions::mayPin() const
+{
+    if (!m_store)
+        return false;
+    if (m_store->place().conversation())
+        return true;
+    const GuildView *guild = m_store->place().guild();
+    return guild && guild->can(QStringLiteral("pin"));
+}
+
+QList<ActionGroup> MessageActions::actions(const Message &message)
+{
+    if (!m_store)
+        return {};
+    const L10n &l10n = L10n::of();
+    const bool isMine = mine(message);
+    const std::optional<Channel> channel = m_store->place().channel();
+    const Preferences &preferences = m_store->preferences();
+    const QString me = m_store->account().me().id;
+
+    ActionGroup first;
+    if (isMine && !message.extras().forward)
+        first.append({"edit", l10n.pick(u"Edit", u"Изменить"), [this, message] {
+                          if (m_composer)
+                              m_composer->startEdit(message);
+                      }});
+    if (channel && channel->canWrite)
+        first.append({"reply", l10n.pick(u"Reply", u"Ответить"), [this, message] {
+                          if (m_composer)
+                              m_composer->startReply(message);
+                      }});
+    if (message.forwardable())
+        first.append({"forward", l10n.pick(u"Forward", u"Переслать"), [this, message] { forward(message); }});
+
+    ActionGroup second;
+    const MessageAction pinEntry{"pin", message.pinned ? l10n.pick(u"Unpin", u"Открепить") : l10n.pick(u"Pin", u"Закрепить"),
+                                 [this, message] { pin(message); }};
+    if (!message.content.isEmpty())
+        second.append({"copy", l10n.pick(u"Copy text", u"Копировать текст"), [this, message] { copy(message); }});
+    if (mayPin() && !isMine)
+        second.append(pinEntry);
+    second.append({"bookmark",
+                   preferences.isSaved(me, message.id) ? l10n.pick(u"Remove from saved", u"Убрать из сохранённого")
+                                                       : l10n.pick(u"Save for myself", u"Сохранить себе"),
+                   [this, message] { save(message); }});
+    if (mayPin() && isMine)
+        second.append(pinEntry);
+    if (!message.extras().reactions.isEmpty()) {
+        qint64 total = 0;
+        for (const Reaction &reaction : message.extras().reactions)
+            total += reaction.count;
+        second.append({"react", l10n.pick(u"Reactions", u"Реакции"), [this, message] {
+                           if (openReactions)
+                               openReactions(message);
+                       }, false, QString::number(total)});
+    }
+    if (message.authorId && !isMine)
+        second.append({"search", l10n.pick(u"Find messages by the author", u"Найти сообщения автора"),
+                       [this, message] { findAuthor(message); }});
+
+    ActionGroup third;
+    if (!isMine)
+        third.append({"flag", l10n.pick(u"Report", u"Пожаловаться"), [this, message] { report(message); }, true});
+    if (mayDelete(message))
+        third.append({"trash", l10n.pick(u"Delete", u"Удалить"), [this, message] { remove(message); }, true});
+
+    QList<ActionGroup> groups;
+    for (ActionGroup *group : {&first, &second, &third})
+        if (!group->isEmpty())
+            groups.append(std::move(*group));
+    return groups;
+}
+
+QStringList MessageActions::reactions() const
+{
+    QStringList choices = m_store ? m_store->preferences().recentReactions(m_store->account().me().id) : QStringList();
+    for (const QString &reaction : defaultReactions())
+        if (!choices.contains(reaction))
+            choices.append(reaction);
+    return choices;
+}
+
+QuickReactions MessageActions::quick(const Message &message)
+{
+    QuickReactions row;
+    const QStringList choices = reactions();
+    const Expressions own = expressions();
+    for (int i = 0; i < kQuickCount && i < choices.size(); ++i) {
+        const QString key = choices[i];
+        row.faces.append([key, own] { return new ReactionFace(key, own, kFaceSize); });
+    }
+    // The choice is read again at the pick: the recent reactions may have moved meanwhile.
+    row.onPick = [this, message](int index) {
+        const QStringList now = reactions();
+        if (index >= 0 && index < now.size())
+            react(message, now[index]);
+    };
+    row.onMore = [this, message] {
+        if (pickReaction)
+            pickReaction(message, m_pane);
+    };
+    row.moreLabel = L10n::of().pick(u"All reactions", u"Все реакции");
+    return row;
+}
+
+void MessageActions::menuAt(const Message &message, QPoint position, QList<MessageAction> pointer)
+{
+    if (m_pane)
+        detach(showActionMenu(m_pane, position, actions(message), std::move(pointer), quick(message)),
+               QStringLiteral("message actions: menu"));
+}
+
+void MessageActions::sheet(const Message &message)
+{
+    if (m_pane)
+        detach(showActionSheet(m_pane, actions(message), quick(message)), QStringLiteral("message actions: sheet"));
+}
+
+void MessageActions::react(const Message &message, const QString &emoji)
+{
+    detach(reacting(message, emoji), QStringLiteral("message actions: react"));
+}
+
+QCoro::Task<> MessageActions::reacting(Message message, QString emoji)
+{
+    if (!m_store)
+        co_return;
+    QPointer self(this);
+    try {
+        co_await m_store->messages().react(message, emoji);
+    } catch (...) {
+        if (self && m_pane)
+            toast(m_pane, explain(L10n::of(), std::current_exception()));
+    }
+}
+
+void MessageActions::remove(const Message &message)
+{
+    detach(removing(message), QStringLiteral("message actions: delete"));
+}
+
+QCoro::Task<> MessageActions::removing(Message message)
+{
+    QPointer self(this);
+    const L10n &l10n = L10n::of();
+    const bool sure = co_await confirm(m_pane, l10n.pick(u"Delete the message?", u"Удалить сообщение?"),
+                                       l10n.pick(u"It disappears for everyone.", u"Сообщение исчезнет у всех."),
+                                       l10n.pick(u"Delete", u"Удалить"));
+    if (!self || !sure || !m_store)
+        co_return;
+    try {
+        co_await m_store->messages().remove(message);
+    } catch (...) {
+        if (self && m_pane)
+            toast(m_pane, explain(L10n::of(), std::current_exception()));
+    }
+}
+
+void MessageActions::pin(const Message &message)
+{
+    detach(pinning(message), QStringLiteral("message actions: pin"));
+}
+
+QCoro::Task<> MessageActions::pinning(Message message)
+{
+    if (!m_store)
+        co_return;
+    co_await attempt(m_pane, m_store->messages().pin(message, !message.pinned));
+}
+
+void MessageActions::save(const Message &message)
+{
+    detach(saving(message), QStringLiteral("message actions: save"));
+}
+
+QCoro::Task<> MessageActions::saving(Message message)
+{
+    if (!m_store)
+        co_return;
+    QPointer self(this);
+    const L10n &l10n = L10n::of();
+    Preferences &preferences = m_store->preferences();
+    const QString me = m_store->account().me().id;
+    const bool wasSaved = preferences.isSaved(me, message.id);
+    if (preferences.toggleSaved(me, message.channelId, message.id)) {
+        toast(m_pane, wasSaved ? l10n.pick(u"Removed from saved", u"Убрано из сохранённого")
+                               : l10n.pick(u"Saved on this device", u"Сохранено на этом устройстве"));
+        co_return;
+    }
+    const bool open = co_await confirm(
+        m_pane, l10n.pick(u"100 of 100 saved", u"Сохранено 100 из 100"),
+        l10n.pick(u"To save a new one, remove an old one first. Nothing is removed on its own.",
+                  u"Чтобы сохранить новое, уберите одну из старых закладок. Сами мы ничего не удаляем."),
+        l10n.pick(u"Open saved", u"Открыть сохранённое"));
+    if (self && open && m_store)
+        m_store->place().openSaved();
+}
+
+void MessageActions::copy(const Message &message)
+{
+    QGuiApplication::clipboard()->setText(message.content);
+    toast(m_pane, L10n::of().pick(u"Copied", u"Скопировано"));
+}
+
+void MessageActions::forward(const Message &message)
+{
+    detach(forwarding(message), QStringLiteral("message actions: forward"));
+}
+
+QCoro::Task<> MessageActions::forwarding(Message message)
+{
+    if (!openForward || !m_pane)
+        co_return;
+    QPointer self(this);
+    const std::optional<QStringList> targets = co_await openForward(m_pane, message);
+    if (!self || !m_pane || !targets || targets->isEmpty())
+        co_return;
+    const QString text = L10n::of().forwardedTo(int(targets->size()));
+    if (targets->size() != 1) {
+        toast(m_pane, text);
+        co_return;
+    }
+    const QString target = targets->first();
+    QPointer<Workspace> store = m_store;
+    // With its action it stays until used or dismissed.
+    SnackBars::of(m_pane->window()).show(SnackBars::Bar{
+        .text = text,
+        .action = L10n::of().pick(u"Open", u"Открыть"),
+        .onAction = [store, target] {
+            if (store && !store->isDisposed())
+                store->place().openPlace(target);
+        },
+    });
+}
+
+void MessageActions::report(const Message &message)
+{
+    if (openReport)
+        openReport(message);
+}
+
+void MessageActions::findAuthor(const Message &message)
+{
+    if (!message.authorId || !m_store || !openSearch)
+        return;
+    const std::optional<Member> known = m_store->people().person(*message.authorId);
+    openSearch(known.value_or(Member{.accountId = *message.authorId,
+                                     .displayName = message.authorName,
+                                     .avatarUrl = message.authorAvatarUrl}));
+}

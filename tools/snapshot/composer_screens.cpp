@@ -1,0 +1,218 @@
+// The composer in its states over the dev server's demo account: empty, replying, editing, with
+// files, with a note over the limit and with the mention list open; and the forward dialog.
+#include "snapshot_scene.h"
+#include "snapshot_screen.h"
+
+#include "dev_server.h"
+
+#include "api/api.h"
+#include "api/detach.h"
+#include "api/gateway.h"
+#include "platform/memory_secure_store.h"
+#include "state/preferences.h"
+#include "state/session.h"
+#include "state/workspace.h"
+#include "ui/composer/composer.h"
+#include "ui/composer/composer_field.h"
+#include "ui/composer/forward_dialog.h"
+#include "ui/composer/message_actions.h"
+#include "ui/menus/action_menu.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// A store signed in to the dev server on its first channel, and a composer at the bottom.
+class ComposerScreen : public QWidget
+{
+public:
+    ComposerScreen()
+    {
+        detach(m_preferences.load(), QStringLiteral("snapshot: preferences"));
+        detach(m_session.restore(), QStringLiteral("snapshot: restore"));
+        waitFor([&] { return !m_session.busy(); }, "the restore");
+        detach(m_session.sendCode(QStringLiteral("demo@example.com")), QStringLiteral("snapshot: code"));
+        waitFor([&] { return !m_code.isEmpty(); }, "the mailed code");
+        detach(m_session.verify(QStringLiteral("demo@example.com"), m_code), QStringLiteral("snapshot: verify"));
+        waitFor([&] { return m_session.me().has_value(); }, "the sign-in");
+        m_gateway = std::make_unique<Gateway>(m_api.gateway(), m_api.token().value_or(QString()));
+        m_store = std::make_unique<Workspace>(m_api, *m_gateway, *m_session.me(), m_preferences);
+        m_gateway->open();
+        waitFor([&] { return m_store->loaded() && !m_store->messages().messagesIn(channel()).isEmpty(); },
+                "READY and the history");
+        setAutoFillBackground(true);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addStretch(1);
+        m_composer = new Composer(*m_store, m_store->place().channelId(), this);
+        column->addWidget(m_composer);
+        // The tool sizes the screen after making it; a usual size first keeps the layout short.
+        resize(760, 420);
+        show();
+    }
+
+    ~ComposerScreen() override
+    {
+        delete m_composer;
+        m_store->dispose();
+        m_gateway->close();
+    }
+
+    Workspace &store() { return *m_store; }
+    Composer &composer() { return *m_composer; }
+    QString channel() const { return m_store->place().channelId().value_or(QString()); }
+    // The newest loaded message by someone else, and the newest of mine (posted when none).
+    Message other() const
+    {
+        const QList<Message> &messages = m_store->messages().messagesIn(channel());
+        for (auto m = messages.crbegin(); m != messages.crend(); ++m)
+            if (m->authorId != m_store->account().me().id)
+                return *m;
+        return messages.last();
+    }
+    void type(const QString &text)
+    {
+        m_composer->field()->setFocus();
+        QTest::keyClicks(m_composer->field(), text);
+    }
+
+private:
+    static void waitFor(const std::function<bool()> &done, const char *what)
+    {
+        if (!SnapshotScene::settle(done))
+            qWarning("snapshot: the composer never reached %s", what);
+    }
+
+    DevServer m_server{0, [this](const QString &line) {
+        static const QRegularExpression code(QStringLiteral("^code for .*: (\\d+)$"));
+        if (const QRegularExpressionMatch match = code.match(line); match.hasMatch())
+            m_code = match.captured(1);
+    }};
+    QString m_code;
+    Api m_api{m_server.baseUrl(), m_server.baseUrl()};
+    std::shared_ptr<MemorySecureStore> m_secrets = std::make_shared<MemorySecureStore>();
+    QTemporaryDir m_folder;
+    Preferences m_preferences{m_secrets, m_folder.path()};
+    Session m_session{m_api, m_secrets};
+    std::unique_ptr<Gateway> m_gateway;
+    std::unique_ptr<Workspace> m_store;
+    Composer *m_composer = nullptr;
+};
+
+QByteArray picture()
+{
+    QImage image(160, 120, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    QLinearGradient fill(0, 0, 160, 120);
+    fill.setColorAt(0, QColor(0x4f, 0x7c, 0xff));
+    fill.setColorAt(1, QColor(0xff, 0x8a, 0x4c));
+    painter.fillRect(image.rect(), fill);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+const SnapshotScreen empty("composer-empty", [](SnapshotScene &) {
+    return std::make_unique<ComposerScreen>();
+});
+
+const SnapshotScreen reply("composer-reply", [](SnapshotScene &) {
+    auto screen = std::make_unique<ComposerScreen>();
+    screen->composer().startReply(screen->other());
+    screen->type(QStringLiteral("Count me in for tonight"));
+    return screen;
+});
+
+const SnapshotScreen times("composer-times", [](SnapshotScene &) {
+    auto screen = std::make_unique<ComposerScreen>();
+    screen->type(QStringLiteral("Raid at <t:1798300800:f>, warm-up at "));
+    screen->composer().model().insertTime(QStringLiteral("<t:1798297200:f>"));
+    return screen;
+});
+
+const SnapshotScreen closed("composer-closed", [](SnapshotScene &) {
+    auto screen = std::make_unique<ComposerScreen>();
+    if (Channel *channel = screen->store().heldChannel(screen->channel())) {
+        channel->canWrite = false;
+        screen->store().notifyListeners();
+    }
+    return screen;
+});
+
+const SnapshotScreen edit("composer-edit", [](SnapshotScene &) {
+    auto screen = std::make_unique<ComposerScreen>();
+    Message mine = screen->other();
+    mine.content = QStringLiteral("Meet at the usual spot, bring the good headset");
+    screen->composer().startEdit(mine);
+    return screen;
+});
+
+const SnapshotScreen files("composer-files", [](SnapshotScene &) {
+    auto screen = std::make_unique<ComposerScreen>();
+    screen->composer().model().addUploads({Upload(QStringLiteral("screenshot-20261226-191500.png"), picture()),
+                                           Upload(QStringLiteral("patch-notes.txt"), QByteArray(18432, 'a')),
+                                           Upload(QStringLiteral("Party route.JPEG"), picture())},
+                                          screen->channel());
+    screen->type(QStringLiteral("Here are the maps"));
+    return screen;
+});
+
+const SnapshotScreen overLimit("composer-over-limit", [](SnapshotScene &) {
+    auto screen = std::make_unique<ComposerScreen>();
+    screen->composer().model().pasteText(QString(4100, u'a'), screen->channel());
+    // The field grows over a few turns of the event loop.
+    SnapshotScene::settle([] { return false; }, 200);
+    return screen;
+});
+
+const SnapshotScreen tooMany("composer-too-many", [](SnapshotScene &) {
+    auto screen = std::make_unique<ComposerScreen>();
+    screen->composer().model().addUploads({Upload(QStringLiteral("huge-video.mp4"), QByteArray())},
+                                          screen->channel(), {QStringLiteral("huge-video.mp4")});
+    return screen;
+});
+
+const SnapshotScreen mentions("composer-mentions", [](SnapshotScene &) {
+    auto screen = std::make_unique<ComposerScreen>();
+    Workspace &store = screen->store();
+    SnapshotScene::settle([&] {
+        const std::optional<QString> guild = store.place().guildId();
+        return guild && store.servers().membersOf(*guild);
+    });
+    screen->type(QStringLiteral("Who is up for it, @"));
+    return screen;
+});
+
+const SnapshotScreen forward("composer-forward", [](SnapshotScene &) {
+    auto screen = std::make_unique<ComposerScreen>();
+    auto *dialog = new ForwardDialog(screen->store(), screen->other(), true, screen.get());
+    dialog->setWindowFlags(Qt::Widget);
+    dialog->toggle(screen->channel());
+    auto *column = static_cast<QVBoxLayout *>(screen->layout());
+    column->insertWidget(0, dialog, 0, Qt::AlignHCenter | Qt::AlignTop);
+    dialog->show();
+    return screen;
+});
+
+// The menu of someone else's message, as a right click opens it.
+const SnapshotScreen menu("composer-message-menu", [](SnapshotScene &) {
+    auto screen = std::make_unique<ComposerScreen>();
+    auto *actions = new MessageActions(screen->store(), screen->composer(), screen.get());
+    const Message message = screen->other();
+    auto *panel = new ActionMenuPanel(menuEntries({}, true, actions->actions(message)), actions->quick(message),
+                                      screen.get());
+    auto *column = static_cast<QVBoxLayout *>(screen->layout());
+    column->insertWidget(0, panel, 0, Qt::AlignHCenter | Qt::AlignTop);
+    return screen;
+});
+
+} // namespace
