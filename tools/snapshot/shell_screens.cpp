@@ -1,21 +1,8 @@
 // The main window over the dev server's demo account, signed in the way a user signs in: home
 // and a server, at whatever width the tool renders (run it at three sizes for the three bands).
+#include "shell_screen.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
-
-#include "dev_server.h"
-
-#include "api/api.h"
-#include "api/detach.h"
-#include "platform/memory_secure_store.h"
-#include "state/preferences.h"
-#include "state/session.h"
-#include "state/workspace.h"
-#include "ui/shell/shell.h"
-
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -40,51 +27,6 @@ public:
                       .fixed = {Change{QStringLiteral("Rejoining a room after sleep."), {}}}};
         co_return VersionNotes{kAppVersion, QDateTime(), {{QStringLiteral("en"), english}}};
     }
-};
-
-// The dev server, a session signed in to it and the shell, which lives shortest.
-class ShellScreen : public QWidget
-{
-public:
-    explicit ShellScreen(ShellSeams seams = ShellSeams{.push = nullptr})
-    {
-        detach(m_preferences.load(), QStringLiteral("snapshot: preferences"));
-        detach(m_session.restore(), QStringLiteral("snapshot: restore"));
-        waitFor([&] { return !m_session.busy(); }, "the restore");
-        detach(m_session.sendCode(QStringLiteral("demo@example.com")), QStringLiteral("snapshot: code"));
-        waitFor([&] { return !m_code.isEmpty(); }, "the mailed code");
-        detach(m_session.verify(QStringLiteral("demo@example.com"), m_code),
-               QStringLiteral("snapshot: verify"));
-        waitFor([&] { return m_session.me().has_value(); }, "the sign-in");
-
-        m_shell = std::make_unique<Shell>(m_session, m_preferences, std::move(seams), this);
-        auto *fill = new QVBoxLayout(this);
-        fill->setContentsMargins(0, 0, 0, 0);
-        fill->addWidget(m_shell.get());
-        waitFor([&] { return m_shell->workspace().loaded(); }, "READY");
-    }
-
-    Shell &shell() { return *m_shell; }
-
-private:
-    static void waitFor(const std::function<bool()> &done, const char *what)
-    {
-        if (!SnapshotScene::settle(done))
-            qWarning("snapshot: the shell never reached %s", what);
-    }
-
-    DevServer m_server{0, [this](const QString &line) {
-        static const QRegularExpression code(QStringLiteral("^code for .*: (\\d+)$"));
-        if (const QRegularExpressionMatch match = code.match(line); match.hasMatch())
-            m_code = match.captured(1);
-    }};
-    QString m_code;
-    Api m_api{m_server.baseUrl(), m_server.baseUrl()};
-    std::shared_ptr<MemorySecureStore> m_secrets = std::make_shared<MemorySecureStore>();
-    QTemporaryDir m_folder;
-    Preferences m_preferences{m_secrets, m_folder.path()};
-    Session m_session{m_api, m_secrets};
-    std::unique_ptr<Shell> m_shell;
 };
 
 // Home with nothing open: the friends page's place.

@@ -61,6 +61,11 @@ QString formatted(const L10n &l10n, const QDateTime &time, const char *skeleton)
 
 }  // namespace
 
+QString skeletonText(const L10n &l10n, const QDateTime &time, const char *skeleton)
+{
+    return formatted(l10n, time, skeleton);
+}
+
 std::optional<QDateTime> tokenTime(QStringView seconds)
 {
     bool ok = false;

@@ -1,7 +1,9 @@
 #include "ui/shell/shell_body.h"
 
 #include "design_system/theme.h"
+#include "state/preferences.h"
 #include "state/workspace.h"
+#include "ui/chat/chat_view.h"
 #include "ui/common/theme_change.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/rail.h"
@@ -99,29 +101,16 @@ QWidget *ShellBody::makeSidebar()
     return sidebar;
 }
 
-QString ShellBody::placeName() const
-{
-    const Place &place = m_shell.workspace().place();
-    if (const Conversation *conversation = place.conversation())
-        return conversation->channel.name;
-    if (const std::optional<Channel> channel = place.channel())
-        return channel->kind == ChannelKind::Voice ? channel->name : u'#' + channel->name;
-    return {};
-}
-
 QWidget *ShellBody::makeTalk(std::function<void()> back, std::function<void()> close)
 {
-    const QString name = placeName();
-    auto *talk = new PanePlaceholder(name.isEmpty() ? QStringLiteral("Chat") : name,
-                                     name.isEmpty() ? QStringLiteral("Чат") : name, this);
-    if (back)
-        talk->addAction(QStringLiteral("Back"), QStringLiteral("Назад"), std::move(back));
-    if (close)
-        talk->addAction(QStringLiteral("Close"), QStringLiteral("Закрыть"), std::move(close));
+    ChatView::Inputs inputs{.voice = m_shell.voice(),
+                            .dense = m_shell.workspace().preferences().dense(),
+                            .onBack = std::move(back),
+                            .onClose = std::move(close),
+                            .membersShown = m_shell.membersShown()};
     if (m_shape.offersMembers)
-        talk->addAction(QStringLiteral("Members"), QStringLiteral("Участники"),
-                        [this] { m_shell.toggleMembers(); });
-    return talk;
+        inputs.onMembers = [this] { m_shell.toggleMembers(); };
+    return new ChatView(m_shell.workspace(), std::move(inputs), this);
 }
 
 QWidget *ShellBody::makeContent()

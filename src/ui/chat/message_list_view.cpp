@@ -1,0 +1,925 @@
+#include "ui/chat/message_list_view.h"
+
+#include "api/detach.h"
+#include "design_system/icon.h"
+#include "design_system/theme.h"
+#include "l10n/l10n.h"
+#include "state/preferences.h"
+#include "state/workspace.h"
+#include "ui/chat/chat_metrics.h"
+#include "ui/chat/gif_image.h"
+#include "ui/chat/hover_toolbar.h"
+#include "ui/chat/link_opening.h"
+#include "ui/chat/list_rules.h"
+#include "ui/chat/mention_scope.h"
+#include "ui/chat/time_text.h"
+#include "ui/common/avatar.h"
+#include "ui/common/explain.h"
+#include "ui/common/formatters.h"
+#include "ui/common/picture_cache.h"
+#include "ui/common/theme_change.h"
+#include "ui/common/width_bands.h"
+
+#include <QCoroTimer>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTimeZone>
+
+#include <algorithm>
+
+using namespace chat_metrics;
+
+namespace {
+
+// Rows kept laid out beyond those in view: a few screens' worth either way.
+constexpr qsizetype kKeptTiles = 240;
+constexpr int kWheelStep = 48;
+constexpr int kKeyStep = 40;
+constexpr int kStartCircle = 56;
+constexpr int kStartAvatar = 80;
+constexpr int kSkeletonRow = 56;
+
+bool isInteractive(const Message &message)
+{
+    return !message.pending && !message.failed;
+}
+
+}  // namespace
+
+MessageListView::MessageListView(Workspace &store, QString channelId, QWidget *parent)
+    : QAbstractScrollArea(parent), m_store(store), m_channelId(std::move(channelId)),
+      m_toolbar(new HoverToolbar(viewport()))
+{
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    m_toolbar->hide();
+    m_rows.resize(messages().size());
+
+    Messages &list = store.messages();
+    connect(&list, &Messages::inserted, this, &MessageListView::onInserted);
+    connect(&list, &Messages::changed, this, &MessageListView::onChanged);
+    connect(&list, &Messages::removed, this, &MessageListView::onRemoved);
+    connect(&list, &Messages::reset, this, &MessageListView::onReset);
+    connect(&PictureCache::of(), &PictureCache::settled, this, [this](const QString &address) {
+        // A link preview whose picture failed closes up.
+        if (PictureCache::of().hasFailed(address))
+            dropTiles();
+        viewport()->update();
+    });
+    connect(&GifStore::of(), &GifStore::settled, this, [this] {
+        // A GIF seen for the first time now knows its height.
+        dropTiles();
+        viewport()->update();
+    });
+
+    auto withActive = [this](auto signal) {
+        return [this, signal](auto &&...args) {
+            const std::optional<QString> key = m_hoverKey;
+            for (qsizetype row = 0; key && row < qsizetype(m_rows.size()); ++row) {
+                if (list_rules::messageKey(messages()[row]) == *key) {
+                    Q_EMIT(this->*signal)(messages()[row], args...);
+                    return;
+                }
+            }
+        };
+    };
+    connect(m_toolbar, &HoverToolbar::reacted, this, withActive(&MessageListView::reactAsked));
+    connect(m_toolbar, &HoverToolbar::replyAsked, this, withActive(&MessageListView::replyAsked));
+    connect(m_toolbar, &HoverToolbar::editAsked, this, withActive(&MessageListView::editAsked));
+    connect(m_toolbar, &HoverToolbar::forwardAsked, this, withActive(&MessageListView::forwardAsked));
+    connect(m_toolbar, &HoverToolbar::pickAsked, this, withActive(&MessageListView::pickReactionAsked));
+    connect(m_toolbar, &HoverToolbar::moreAsked, this, [this, more = withActive(&MessageListView::moreAsked)](QPoint at) {
+        m_menuHeld = true;
+        more(at);
+    });
+}
+
+MessageListView::~MessageListView() = default;
+
+const QList<Message> &MessageListView::messages() const
+{
+    return m_store.messages().messagesIn(m_channelId);
+}
+
+void MessageListView::setReadAtArrival(std::optional<QString> readAtArrival)
+{
+    m_readAtArrival = std::move(readAtArrival);
+    m_markerSeen = false;
+    dropTiles();
+}
+
+void MessageListView::setStartBlock(StartBlock block)
+{
+    m_start = std::move(block);
+    m_placeDirty = true;
+    viewport()->update();
+}
+
+void MessageListView::setScope(const MentionScope *scope)
+{
+    m_scope = scope;
+    dropTiles();
+}
+
+void MessageListView::setDense(bool dense)
+{
+    if (dense == m_dense)
+        return;
+    m_dense = dense;
+    dropTiles();
+}
+
+void MessageListView::setCanWrite(bool canWrite)
+{
+    m_canWrite = canWrite;
+}
+
+void MessageListView::setBackdrop(std::function<void(QPainter &, const QRect &)> paint)
+{
+    m_backdrop = std::move(paint);
+    viewport()->update();
+}
+
+void MessageListView::setMenuHeld(bool held)
+{
+    m_menuHeld = held;
+    if (!held)
+        updateHover(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+TileLook MessageListView::look() const
+{
+    const QWidget *window = this->window();
+    const Workspace &store = m_store;
+    return TileLook{
+        .palette = TarvolinTheme::paletteOf(this),
+        .l10n = &L10n::of(),
+        .scope = m_scope,
+        .textScale = store.preferences().textScale(),
+        .dense = m_dense,
+        .narrowWindow = width_bands::isNarrow(window ? window->width() : width()),
+        .windowHeight = window ? window->height() : height(),
+        .channelNamed = [&store](const QString &id) -> std::optional<QString> {
+            const std::optional<Channel> channel = store.channelById(id);
+            return channel ? std::optional(channel->name) : std::nullopt;
+        },
+    };
+}
+
+TileFacts MessageListView::factsOf(qsizetype row) const
+{
+    const QList<Message> &list = messages();
+    const Message &message = list[row];
+    const Message *previous = row > 0 ? &list[row - 1] : nullptr;
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    TileFacts facts;
+    facts.grouped = list_rules::isGrouped(previous, message, zone);
+    if (list_rules::hasDayLine(previous, message, zone, m_store.messages().hasMore(m_channelId)))
+        facts.dayLine = skeletonText(L10n::of(), message.createdAt, "yMMMMd");
+    facts.newLine = list_rules::isNewLine(previous, message, m_readAtArrival);
+    facts.highlighted = m_highlight == message.id;
+    facts.mentionsMe = m_store.messages().callsMe(message);
+    if (message.replyTo) {
+        const qsizetype replied = m_store.messages().rowOf(m_channelId, *message.replyTo);
+        if (replied >= 0)
+            facts.replied = list[replied];
+    }
+    facts.authorColor = nameColor(m_store, TarvolinTheme::paletteOf(this), message.authorId);
+    return facts;
+}
+
+int MessageListView::topHeight() const
+{
+    if (m_store.messages().hasMore(m_channelId))
+        return 2 * kSkeletonRow + rowTop;
+    const QFontMetrics title(TarvolinTheme::font({20, 1.3, 700}));
+    const QFontMetrics line(TarvolinTheme::font({14, 1.4, 400}));
+    const int picture = m_start.avatarName.isEmpty() ? kStartCircle : kStartAvatar;
+    return 16 + picture + 8 + title.height() + int(m_start.lines.size()) * (line.height() + 2) + 16;
+}
+
+int MessageListView::measure(qsizetype item)
+{
+    if (item == 0)
+        return topHeight();
+    Row &row = m_rows[item - 1];
+    const int width = viewport()->width();
+    if (!row.tile)
+        row.tile = std::make_unique<MessageTile>(messages()[item - 1], factsOf(item - 1), look());
+    row.height = row.tile->layOut(width);
+    row.measured = true;
+    const MessageTile &tile = *row.tile;
+    if (tile.facts().newLine && !m_markerSeen) {
+        // The line is laid out: the pane's bar goes after this frame.
+        m_markerSeen = true;
+        QTimer::singleShot(0, this, [this] { Q_EMIT markerSeenChanged(); });
+    }
+    return row.height;
+}
+
+void MessageListView::place() const
+{
+    if (!m_placeDirty)
+        return;
+    auto *self = const_cast<MessageListView *>(this);
+    m_placeDirty = false;
+    m_placed.clear();
+    const int viewHeight = viewport()->height();
+    if (!m_stuck) {
+        int y = -m_anchorOffset;
+        qsizetype item = m_anchor;
+        for (; item < itemCount() && y < viewHeight; ++item) {
+            const int h = self->measure(item);
+            m_placed.push_back({item, y});
+            y += h;
+        }
+        // Reached the newest end with room to spare: it sticks there.
+        if (item == itemCount() && y + newestGap <= viewHeight)
+            self->m_stuck = true;
+        else
+            return;
+        m_placed.clear();
+    }
+    int y = viewHeight - newestGap;
+    for (qsizetype item = itemCount() - 1; item >= 0 && y > 0; --item) {
+        y -= self->measure(item);
+        m_placed.insert(m_placed.begin(), Placed{item, y});
+    }
+    if (!m_placed.empty()) {
+        self->m_anchor = m_placed.front().item;
+        self->m_anchorOffset = std::max(0, -m_placed.front().y);
+    }
+}
+
+void MessageListView::normalise()
+{
+    while (m_anchorOffset < 0 && m_anchor > 0) {
+        --m_anchor;
+        m_anchorOffset += measure(m_anchor);
+    }
+    if (m_anchorOffset < 0)
+        m_anchorOffset = 0;
+    while (m_anchor < itemCount() - 1 && m_anchorOffset >= measure(m_anchor)) {
+        m_anchorOffset -= measure(m_anchor);
+        ++m_anchor;
+    }
+}
+
+void MessageListView::settle()
+{
+    m_placeDirty = true;
+    place();
+    trimTiles();
+    syncScrollBar();
+    viewport()->update();
+    updateHover(viewport()->mapFromGlobal(QCursor::pos()));
+    maybeLoadOlder();
+}
+
+void MessageListView::scrollByPixels(int dy)
+{
+    if (dy == 0 || (m_stuck && dy > 0))
+        return;
+    place();
+    m_stuck = false;
+    m_anchorOffset += dy;
+    normalise();
+    settle();
+}
+
+void MessageListView::scrollToNewest()
+{
+    m_stuck = true;
+    settle();
+}
+
+void MessageListView::scrollToOldest()
+{
+    m_stuck = false;
+    m_anchor = 0;
+    m_anchorOffset = 0;
+    settle();
+}
+
+int MessageListView::distanceFromOldest() const
+{
+    place();
+    int before = 0;
+    for (qsizetype item = 0; item < m_anchor; ++item)
+        before += item == 0 ? topHeight() : m_rows[item - 1].measured ? m_rows[item - 1].height : estimatedRow;
+    return before + m_anchorOffset;
+}
+
+void MessageListView::placeAt(qsizetype item, int bottomFromTop)
+{
+    // Walks up from the item's bottom until the viewport's top is covered.
+    int y = bottomFromTop - measure(item);
+    qsizetype anchor = item;
+    while (y > 0 && anchor > 0) {
+        --anchor;
+        y -= measure(anchor);
+    }
+    m_stuck = false;
+    m_anchor = anchor;
+    m_anchorOffset = std::max(0, -y);
+    settle();
+}
+
+void MessageListView::syncScrollBar()
+{
+    int total = newestGap;
+    for (qsizetype item = 0; item < itemCount(); ++item)
+        total += item == 0 ? topHeight() : m_rows[item - 1].measured ? m_rows[item - 1].height : estimatedRow;
+    const int page = viewport()->height();
+    const int maximum = std::max(0, total - page);
+    m_syncingBar = true;
+    QScrollBar *bar = verticalScrollBar();
+    bar->setRange(0, maximum);
+    bar->setPageStep(page);
+    bar->setSingleStep(kKeyStep);
+    bar->setValue(m_stuck ? maximum : std::min(maximum, distanceFromOldest()));
+    m_syncingBar = false;
+}
+
+void MessageListView::scrollContentsBy(int, int)
+{
+    if (m_syncingBar)
+        return;
+    // The user moved the scroll bar: find the item at its value.
+    QScrollBar *bar = verticalScrollBar();
+    if (bar->value() >= bar->maximum()) {
+        scrollToNewest();
+        return;
+    }
+    int remaining = bar->value();
+    qsizetype item = 0;
+    for (; item < itemCount() - 1; ++item) {
+        const int h = item == 0 ? topHeight() : m_rows[item - 1].measured ? m_rows[item - 1].height : estimatedRow;
+        if (remaining < h)
+            break;
+        remaining -= h;
+    }
+    m_stuck = false;
+    m_anchor = item;
+    m_anchorOffset = remaining;
+    normalise();
+    settle();
+}
+
+void MessageListView::dropTile(qsizetype row)
+{
+    if (row >= 0 && row < qsizetype(m_rows.size())) {
+        m_rows[row].tile.reset();
+        m_rows[row].measured = false;
+    }
+    m_placeDirty = true;
+}
+
+void MessageListView::dropTiles()
+{
+    for (Row &row : m_rows) {
+        row.tile.reset();
+        row.measured = false;
+    }
+    m_placeDirty = true;
+    viewport()->update();
+}
+
+qsizetype MessageListView::tilesKept() const
+{
+    return std::count_if(m_rows.begin(), m_rows.end(), [](const Row &row) { return bool(row.tile); });
+}
+
+void MessageListView::trimTiles()
+{
+    if (m_placed.empty())
+        return;
+    const qsizetype first = m_placed.front().item - 1 - kKeptTiles / 2;
+    const qsizetype last = m_placed.back().item - 1 + kKeptTiles / 2;
+    for (qsizetype row = 0; row < qsizetype(m_rows.size()); ++row) {
+        // The height stays; only the laid-out text goes.
+        if ((row < first || row > last) && m_rows[row].tile)
+            m_rows[row].tile.reset();
+    }
+}
+
+void MessageListView::maybeLoadOlder()
+{
+    if (m_loadingOlder || !m_store.messages().hasMore(m_channelId) || m_store.place().channelId() != m_channelId
+        || messages().isEmpty())
+        return;
+    if (distanceFromOldest() > olderWithin)
+        return;
+    m_loadingOlder = true;
+    auto load = [](QPointer<MessageListView> self, Messages &list, QString channel) -> QCoro::Task<> {
+        try {
+            co_await list.loadHistory(channel, true);
+        } catch (...) {
+            // A failed page is dropped; the next scroll may ask again.
+        }
+        if (self)
+            self->m_loadingOlder = false;
+    };
+    detach(load(QPointer(this), m_store.messages(), m_channelId), QStringLiteral("chat: older page"));
+}
+
+QCoro::Task<MessageListView::JumpResult> MessageListView::jumpTo(QString messageId)
+{
+    QPointer self(this);
+    const QString channel = m_channelId;
+    Messages &list = m_store.messages();
+    Workspace &store = m_store;
+    for (int step = 0; step < jumpSteps; ++step) {
+        if (!self || store.place().channelId() != channel)
+            co_return JumpResult{Jump::Left, {}};
+        const qsizetype row = list.rowOf(channel, messageId);
+        if (row >= 0) {
+            const int height = viewport()->height();
+            placeAt(row + 1, int(height * (1.0 - jumpAlignment)));
+            const quint64 jump = ++m_jumps;
+            m_highlight = messageId;
+            dropTile(row);
+            settle();
+            QTimer::singleShot(highlightFor, this, [this, jump, messageId] {
+                // A later jump's highlight is left alone.
+                if (jump != m_jumps || m_highlight != messageId)
+                    return;
+                m_highlight.reset();
+                const qsizetype at = m_store.messages().rowOf(m_channelId, messageId);
+                dropTile(at);
+                settle();
+            });
+            co_return JumpResult{Jump::Shown, {}};
+        }
+        if (!list.hasMore(channel))
+            co_return JumpResult{Jump::Missing, {}};
+        if (m_loadingOlder) {
+            // Another page is on its way; wait for it rather than ask for the same one twice.
+            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+            continue;
+        }
+        m_loadingOlder = true;
+        std::exception_ptr failure;
+        try {
+            co_await list.loadHistory(channel, true);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return JumpResult{Jump::Left, {}};
+        m_loadingOlder = false;
+        if (failure)
+            co_return JumpResult{Jump::Failed, explain(L10n::of(), failure)};
+    }
+    co_return JumpResult{Jump::Missing, {}};
+}
+
+QStringList MessageListView::shownIds() const
+{
+    place();
+    QStringList ids;
+    const int viewHeight = viewport()->height();
+    for (const Placed &placed : m_placed) {
+        if (placed.item == 0 || placed.y >= viewHeight)
+            continue;
+        const Row &row = m_rows[placed.item - 1];
+        if (placed.y + row.height > 0)
+            ids.append(messages()[placed.item - 1].id);
+    }
+    return ids;
+}
+
+std::optional<QRect> MessageListView::rowRect(const QString &messageId) const
+{
+    place();
+    for (const Placed &placed : m_placed) {
+        if (placed.item > 0 && messages()[placed.item - 1].id == messageId)
+            return QRect(0, placed.y, viewport()->width(), m_rows[placed.item - 1].height);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> MessageListView::activeId() const
+{
+    if (!m_hoverKey)
+        return std::nullopt;
+    for (const Message &message : messages()) {
+        if (list_rules::messageKey(message) == *m_hoverKey)
+            return message.id;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<qsizetype, int>> MessageListView::rowAt(QPoint point) const
+{
+    place();
+    for (const Placed &placed : m_placed) {
+        if (placed.item == 0)
+            continue;
+        const int h = m_rows[placed.item - 1].height;
+        if (point.y() >= placed.y && point.y() < placed.y + h)
+            return std::pair{placed.item - 1, placed.y};
+    }
+    return std::nullopt;
+}
+
+void MessageListView::updateHover(QPoint point)
+{
+    std::optional<QString> key;
+    std::optional<TileTarget> target;
+    std::optional<std::pair<qsizetype, int>> at;
+    if (viewport()->rect().contains(point))
+        at = rowAt(point);
+    if (at) {
+        const Row &row = m_rows[at->first];
+        const QPoint inRow(point.x(), point.y() - at->second);
+        if (row.tile && row.tile->tileRect().contains(inRow)) {
+            key = list_rules::messageKey(messages()[at->first]);
+            target = row.tile->targetAt(inRow);
+        }
+    }
+    // A menu opened from a row keeps it active.
+    if (m_menuHeld && m_hoverKey)
+        key = m_hoverKey;
+    m_hoveredLink.reset();
+    if (target && target->kind == TileTarget::Kind::Text && target->text
+        && (target->text->kind == MarkdownTarget::Kind::Link || target->text->kind == MarkdownTarget::Kind::MaskedLink))
+        m_hoveredLink = target->text->value;
+    viewport()->setCursor(target && target->kind != TileTarget::Kind::Gif ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (key != m_hoverKey) {
+        m_hoverKey = key;
+        viewport()->update();
+    }
+
+    // The toolbar over the active, delivered message.
+    const Message *active = nullptr;
+    int rowTopY = 0;
+    for (const Placed &placed : m_placed) {
+        if (placed.item > 0 && key && list_rules::messageKey(messages()[placed.item - 1]) == *key) {
+            active = &messages()[placed.item - 1];
+            rowTopY = placed.y + (m_rows[placed.item - 1].tile ? m_rows[placed.item - 1].tile->tileRect().top() : 0);
+        }
+    }
+    if (active && isInteractive(*active) && !active->call) {
+        const bool mine = active->authorId == m_store.account().me().id;
+        m_toolbar->show(m_store.preferences().recentReactions(m_store.account().me().id).mid(0, 3), m_canWrite,
+                        active->forwardable(), mine && !active->forward);
+        m_toolbar->move(viewport()->width() - toolbarRight - m_toolbar->width(),
+                        std::max(0, rowTopY - toolbarAbove));
+    } else {
+        m_toolbar->hide();
+    }
+
+    // One GIF moves at a time: the one under the pointer.
+    const bool overGif = target && target->kind == TileTarget::Kind::Gif && at && m_rows[at->first].tile;
+    if (overGif) {
+        const QRect box = m_rows[at->first].tile->gifRect()->translated(0, at->second);
+        if (!m_gif) {
+            m_gif = new GifImage(target->value, GifImage::Look{.width = box.width(), .height = box.height(),
+                                                               .radius = pictureRadius, .badge = true},
+                                 &m_store.preferences(), viewport());
+            m_gif->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+        m_gif->setUrl(target->value);
+        m_gif->setGeometry(box);
+        m_gif->setHovered(true);
+        m_gif->show();
+    } else if (m_gif) {
+        m_gif->setHovered(false);
+        m_gif->hide();
+    }
+}
+
+void MessageListView::activate(const TileTarget &target, const Message &message, QPoint global)
+{
+    using Kind = TileTarget::Kind;
+    switch (target.kind) {
+    case Kind::Author:
+        if (message.authorId)
+            Q_EMIT authorAsked(message);
+        return;
+    case Kind::Quote:
+        if (message.replyTo)
+            Q_EMIT quoteAsked(*message.replyTo);
+        return;
+    case Kind::Text: {
+        const MarkdownTarget &text = *target.text;
+        switch (text.kind) {
+        case MarkdownTarget::Kind::Link:
+        case MarkdownTarget::Kind::MaskedLink:
+            if (m_scope && m_scope->onLink && m_scope->onLink(text.value))
+                return;
+            if (text.kind == MarkdownTarget::Kind::Link) {
+                openWebLink(text.value);
+            } else if (isWebLink(text.value)) {
+                auto ask = [](QPointer<QWidget> context, QString where) -> QCoro::Task<> {
+                    if (co_await confirmLeaving(context, where))
+                        openWebLink(where);
+                };
+                detach(ask(QPointer<QWidget>(this), text.value), QStringLiteral("chat: open a masked link"));
+            }
+            return;
+        case MarkdownTarget::Kind::Person:
+            if (m_scope && m_scope->onPerson)
+                m_scope->onPerson(this, text.value);
+            return;
+        case MarkdownTarget::Kind::Channel:
+            if (m_scope && m_scope->onChannel)
+                m_scope->onChannel(text.value);
+            return;
+        case MarkdownTarget::Kind::Spoiler:
+            return;
+        }
+        return;
+    }
+    case Kind::Reaction:
+        if (isInteractive(message))
+            Q_EMIT reactAsked(message, target.value);
+        return;
+    case Kind::Retry:
+        if (message.failed)
+            Q_EMIT retryAsked(message);
+        return;
+    case Kind::Picture: {
+        const auto [gallery, start] = MessageTile::galleryOf(message, target.index);
+        Q_EMIT pictureOpened(gallery, start);
+        return;
+    }
+    case Kind::File:
+    case Kind::EmbedLink:
+        // Only web addresses leave the app; anything else a message carries is refused.
+        openWebLink(target.value);
+        return;
+    case Kind::ForwardOrigin:
+        if (message.forward && message.forward->channelId && message.forward->messageId)
+            m_store.place().goToMessage(*message.forward->channelId, *message.forward->messageId);
+        return;
+    case Kind::Gif:
+        return;
+    }
+    Q_UNUSED(global);
+}
+
+void MessageListView::mouseMoveEvent(QMouseEvent *event)
+{
+    updateHover(event->position().toPoint());
+}
+
+void MessageListView::leaveEvent(QEvent *event)
+{
+    QAbstractScrollArea::leaveEvent(event);
+    updateHover(QPoint(-1, -1));
+}
+
+void MessageListView::mousePressEvent(QMouseEvent *event)
+{
+    setFocus(Qt::MouseFocusReason);
+    const QPoint point = event->position().toPoint();
+    const std::optional<std::pair<qsizetype, int>> at = rowAt(point);
+    m_pressed.reset();
+    if (!at || !m_rows[at->first].tile)
+        return;
+    const Message message = messages()[at->first];
+    const QPoint inRow(point.x(), point.y() - at->second);
+    const std::optional<TileTarget> target = m_rows[at->first].tile->targetAt(inRow);
+    if (event->button() == Qt::RightButton) {
+        if (target && target->kind == TileTarget::Kind::Author && message.authorId) {
+            m_menuHeld = true;
+            Q_EMIT authorMenuAsked(message, event->globalPosition().toPoint());
+            return;
+        }
+        if (target && target->kind == TileTarget::Kind::Reaction && isInteractive(message)) {
+            Q_EMIT reactionsAsked(message, target->value);
+            return;
+        }
+        // Copies on their way have no menu.
+        if (isInteractive(message) && m_rows[at->first].tile->tileRect().contains(inRow)) {
+            m_menuHeld = true;
+            Q_EMIT menuAsked(message, event->globalPosition().toPoint(), m_hoveredLink);
+        }
+        return;
+    }
+    if (event->button() == Qt::LeftButton)
+        m_pressed = target;
+}
+
+void MessageListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const std::optional<TileTarget> pressed = std::exchange(m_pressed, std::nullopt);
+    if (event->button() != Qt::LeftButton || !pressed)
+        return;
+    const QPoint point = event->position().toPoint();
+    const std::optional<std::pair<qsizetype, int>> at = rowAt(point);
+    if (!at || !m_rows[at->first].tile)
+        return;
+    const QPoint inRow(point.x(), point.y() - at->second);
+    const std::optional<TileTarget> target = m_rows[at->first].tile->targetAt(inRow);
+    if (!target || target->kind != pressed->kind || target->index != pressed->index)
+        return;
+    // Copied: the signal may change the list.
+    const Message message = messages()[at->first];
+    activate(*target, message, event->globalPosition().toPoint());
+}
+
+void MessageListView::wheelEvent(QWheelEvent *event)
+{
+    const int dy = event->pixelDelta().y() != 0 ? event->pixelDelta().y() : event->angleDelta().y() * kWheelStep / 120;
+    scrollByPixels(-dy);
+    event->accept();
+}
+
+void MessageListView::keyPressEvent(QKeyEvent *event)
+{
+    const int page = std::max(kKeyStep, viewport()->height() * 4 / 5);
+    switch (event->key()) {
+    case Qt::Key_Up:
+        scrollByPixels(-kKeyStep);
+        return;
+    case Qt::Key_Down:
+        scrollByPixels(kKeyStep);
+        return;
+    case Qt::Key_PageUp:
+        scrollByPixels(-page);
+        return;
+    case Qt::Key_PageDown:
+        scrollByPixels(page);
+        return;
+    case Qt::Key_End:
+        scrollToNewest();
+        return;
+    case Qt::Key_Home:
+        scrollToOldest();
+        return;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+void MessageListView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (viewport()->width() != m_width) {
+        m_width = viewport()->width();
+        // Heights stay as estimates until each row is laid out again.
+        dropTiles();
+    }
+    settle();
+}
+
+void MessageListView::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (isThemeChange(event))
+        dropTiles();
+}
+
+bool MessageListView::viewportEvent(QEvent *event)
+{
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void MessageListView::paintTop(QPainter &p, int y) const
+{
+    const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
+    const int x = rowLeft;
+    if (m_store.messages().hasMore(m_channelId)) {
+        // Two messages to come while older pages remain.
+        for (int i = 0; i < 2; ++i) {
+            const int top = y + rowTop + i * kSkeletonRow;
+            p.setPen(Qt::NoPen);
+            p.setBrush(palette.border);
+            p.drawEllipse(QRect(x, top, leading, leading));
+            p.drawRoundedRect(QRect(x + leading + leadingGap, top + 4, 120 + 40 * i, 10), 5, 5);
+            p.drawRoundedRect(QRect(x + leading + leadingGap, top + 22, 260 - 60 * i, 10), 5, 5);
+        }
+        return;
+    }
+    int top = y + 16;
+    if (!m_start.avatarName.isEmpty()) {
+        Avatar::paint(&p, QPointF(x, top), AvatarLook{.name = m_start.avatarName, .picture = m_start.avatarUrl,
+                                                      .size = qreal(kStartAvatar)},
+                      palette, PictureCache::of());
+        top += kStartAvatar + 8;
+    } else {
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette.surfaceRaised);
+        p.drawEllipse(QRect(x, top, kStartCircle, kStartCircle));
+        const qreal ratio = devicePixelRatioF();
+        p.drawPixmap(QRect(x + 14, top + 14, 28, 28), TarvolinIcon::pixmap(m_start.icon, 28, palette.text, ratio));
+        top += kStartCircle + 8;
+    }
+    const QFont titleFont = TarvolinTheme::font({20, 1.3, 700});
+    p.setFont(titleFont);
+    p.setPen(palette.text);
+    const int width = viewport()->width() - x - rowRight;
+    const QFontMetrics title(titleFont);
+    p.drawText(QRect(x, top, width, title.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               title.elidedText(m_start.title, Qt::ElideRight, width));
+    top += title.height();
+    const QFont lineFont = TarvolinTheme::font({14, 1.4, 400});
+    const QFontMetrics line(lineFont);
+    p.setFont(lineFont);
+    p.setPen(palette.textSecondary);
+    for (const QString &text : m_start.lines) {
+        p.drawText(QRect(x, top + 2, width, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   line.elidedText(text, Qt::ElideRight, width));
+        top += line.height() + 2;
+    }
+}
+
+void MessageListView::paintEvent(QPaintEvent *)
+{
+    place();
+    QPainter p(viewport());
+    const QRect area = viewport()->rect();
+    if (m_backdrop)
+        m_backdrop(p, area);
+    else
+        p.fillRect(area, TarvolinTheme::paletteOf(this).background);
+    PictureCache &pictures = PictureCache::of();
+    for (const Placed &placed : m_placed) {
+        if (placed.item == 0) {
+            paintTop(p, placed.y);
+            continue;
+        }
+        const Row &row = m_rows[placed.item - 1];
+        if (!row.tile)
+            continue;
+        const bool active = m_hoverKey && list_rules::messageKey(row.tile->message()) == *m_hoverKey;
+        row.tile->paint(&p, QPoint(0, placed.y), active, pictures);
+    }
+}
+
+void MessageListView::onInserted(const QString &channelId, qsizetype first, qsizetype count)
+{
+    if (channelId != m_channelId || count <= 0)
+        return;
+    const bool atFront = first == 0;
+    std::vector<Row> fresh(static_cast<std::size_t>(count));
+    m_rows.insert(m_rows.begin() + first, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    // The row after the new ones has another predecessor now; older pages may also bring the
+    // messages that later rows reply to.
+    if (atFront)
+        dropTiles();
+    else
+        dropTile(first + count);
+    if (!m_stuck) {
+        const qsizetype item = first + 1;
+        if (m_anchor == 0 && atFront) {
+            // The top block gives way: the first message held stays where it was.
+            m_anchorOffset -= topHeight();
+            m_anchor = 1 + count;
+            normalise();
+        } else if (item <= m_anchor) {
+            m_anchor += count;
+        }
+    }
+    settle();
+}
+
+void MessageListView::onChanged(const QString &channelId, qsizetype row)
+{
+    if (channelId != m_channelId || row < 0 || row >= qsizetype(m_rows.size()))
+        return;
+    dropTile(row);
+    dropTile(row + 1);
+    // Replies to it show its new text.
+    const QString id = messages()[row].id;
+    for (qsizetype other = row + 1; other < qsizetype(m_rows.size()); ++other) {
+        if (m_rows[other].tile && messages()[other].replyTo == id)
+            dropTile(other);
+    }
+    settle();
+}
+
+void MessageListView::onRemoved(const QString &channelId, qsizetype row)
+{
+    if (channelId != m_channelId || row < 0 || row >= qsizetype(m_rows.size()))
+        return;
+    m_rows.erase(m_rows.begin() + row);
+    dropTile(row);
+    if (!m_stuck && row + 1 < m_anchor)
+        --m_anchor;
+    else if (!m_stuck && row + 1 == m_anchor)
+        m_anchorOffset = 0;
+    m_anchor = std::min<qsizetype>(m_anchor, itemCount() - 1);
+    settle();
+}
+
+void MessageListView::onReset(const QString &channelId)
+{
+    if (channelId != m_channelId)
+        return;
+    m_rows.clear();
+    m_rows.resize(messages().size());
+    m_stuck = true;
+    m_anchor = 0;
+    m_anchorOffset = 0;
+    m_hoverKey.reset();
+    settle();
+}

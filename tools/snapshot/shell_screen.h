@@ -1,0 +1,36 @@
+// The main window over the dev server's demo account, signed in the way a user signs in.
+#pragma once
+
+#include "dev_server.h"
+
+#include "api/api.h"
+#include "platform/memory_secure_store.h"
+#include "state/preferences.h"
+#include "state/session.h"
+#include "state/workspace.h"
+#include "ui/shell/shell.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+
+// The dev server, a session signed in to it and the shell, which lives shortest.
+class ShellScreen : public QWidget
+{
+public:
+    explicit ShellScreen(ShellSeams seams = ShellSeams{.push = nullptr});
+
+    Shell &shell() { return *m_shell; }
+
+private:
+    DevServer m_server;
+    QString m_code;
+    Api m_api{m_server.baseUrl(), m_server.baseUrl()};
+    std::shared_ptr<MemorySecureStore> m_secrets = std::make_shared<MemorySecureStore>();
+    QTemporaryDir m_folder;
+    Preferences m_preferences{m_secrets, m_folder.path()};
+    Session m_session{m_api, m_secrets};
+    std::unique_ptr<Shell> m_shell;
+};
