@@ -8,6 +8,7 @@
 #include "ui/chat/chat_view.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/chat/pins_dialog.h"
+#include "ui/common/picture_cache.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -21,6 +22,21 @@ std::unique_ptr<ShellScreen> openOn(const QString &channelId)
     screen->shell().openChannelOf(channelId);
     Workspace &store = screen->shell().workspace();
     SnapshotScene::settle([&] { return store.messages().hasList(channelId); });
+    // The pictures of the newest rows come from the dev server before the picture is taken.
+    const QList<Message> &messages = store.messages().messagesIn(channelId);
+    for (qsizetype row = std::max<qsizetype>(0, messages.size() - 30); row < messages.size(); ++row) {
+        const Message &message = messages[row];
+        QStringList addresses;
+        for (const Attachment &attachment : message.attachments)
+            addresses.append(attachment.url);
+        for (const Embed &embed : message.embeds)
+            addresses.append(embed.imageUrl.value_or(QString()));
+        if (message.sticker)
+            addresses.append(message.sticker->url);
+        for (const QString &address : std::as_const(addresses))
+            PictureCache::of().picture(address, QSize(1, 1));
+    }
+    SnapshotScene::settle([] { return false; }, 800);
     return screen;
 }
 
@@ -35,6 +51,14 @@ const SnapshotScreen longHistory("chat-long", [](SnapshotScene &) { return openO
 // Pictures, files, link and video previews, a forward, a sticker, replies, reactions, pins and
 // edits at the newest end.
 const SnapshotScreen forms("chat-forms", [](SnapshotScene &) { return openOn(QStringLiteral("2014")); });
+
+// The same channel a little further back: the forward, the sticker and the pinned picture.
+const SnapshotScreen formsBack("chat-forms-back", [](SnapshotScene &) {
+    auto screen = openOn(QStringLiteral("2014"));
+    screen->resize(1100, 700);
+    chatOf(*screen)->list()->scrollByPixels(-1500);
+    return screen;
+});
 
 // A voice room's chat before anyone wrote in it.
 const SnapshotScreen roomStart("chat-room-start", [](SnapshotScene &) {
