@@ -56,6 +56,8 @@ const SnapshotScreen forms("chat-forms", [](SnapshotScene &) { return openOn(QSt
 const SnapshotScreen formsBack("chat-forms-back", [](SnapshotScene &) {
     auto screen = openOn(QStringLiteral("2014"));
     screen->resize(1100, 700);
+    screen->show();
+    SnapshotScene::settle([] { return false; }, 50);
     chatOf(*screen)->list()->scrollByPixels(-1500);
     return screen;
 });

@@ -504,6 +504,17 @@ std::optional<QRect> MessageListView::rowRect(const QString &messageId) const
     return std::nullopt;
 }
 
+std::optional<std::pair<QString, TileTarget>> MessageListView::targetAt(QPoint point) const
+{
+    const std::optional<std::pair<qsizetype, int>> at = rowAt(point);
+    if (!at || !m_rows[at->first].tile)
+        return std::nullopt;
+    const std::optional<TileTarget> target = m_rows[at->first].tile->targetAt(QPoint(point.x(), point.y() - at->second));
+    if (!target)
+        return std::nullopt;
+    return std::pair{messages()[at->first].id, *target};
+}
+
 std::optional<QString> MessageListView::activeId() const
 {
     if (!m_hoverKey)

@@ -73,6 +73,8 @@ public:
     // The laid-out rows in view, oldest first, and where a message's row stands in the viewport.
     QStringList shownIds() const;
     std::optional<QRect> rowRect(const QString &messageId) const;
+    // The message and the part of its tile under `point` of the viewport.
+    std::optional<std::pair<QString, TileTarget>> targetAt(QPoint point) const;
     std::optional<QString> highlighted() const { return m_highlight; }
     // The "New" line has been laid out once; the pane's bar goes for good.
     bool markerSeen() const { return m_markerSeen; }
