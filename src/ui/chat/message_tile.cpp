@@ -144,9 +144,14 @@ bool MessageTile::isPicture(const Attachment &attachment)
 
 QSize MessageTile::pictureBox(const Attachment &attachment, int maxWidth)
 {
-    // A side of 0 says as little as a missing one, and must not divide.
-    const qint64 w = attachment.width.value_or(0) > 0 ? *attachment.width : 4;
-    const qint64 h = attachment.height.value_or(0) > 0 ? *attachment.height : 3;
+    // A missing side takes 4 or 3; a side of 0 or less has no aspect at all, and must not
+    // divide: the box is 4:3.
+    qint64 w = attachment.width.value_or(4);
+    qint64 h = attachment.height.value_or(3);
+    if (w <= 0 || h <= 0) {
+        w = 4;
+        h = 3;
+    }
     const double aspect = double(w) / double(h);
     double width = std::min<double>(std::min(pictureMaxWidth, std::max(1, maxWidth)), pictureMaxHeight * aspect);
     double height = width / aspect;
