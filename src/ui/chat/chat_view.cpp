@@ -552,8 +552,8 @@ void ChatView::refresh()
             m_skeleton = new MessagesSkeleton(6, true, m_body);
             m_stack->addWidget(m_skeleton);
         }
+        // The store asks for the history when the channel opens.
         m_stack->setCurrentWidget(m_skeleton);
-        messages.loadHistoryOnce(id);
     } else if (m_list) {
         m_stack->setCurrentWidget(m_list);
         m_list->setStartBlock(startBlock());

@@ -173,8 +173,9 @@ QSize GifImage::sizeHint() const
 void GifImage::resolve()
 {
     GifStore &store = GifStore::of();
-    m_failed = store.hasFailed(m_url);
+    // Asking starts the load, which refuses an address that is not a web one at once.
     const QImage first = store.firstFrame(m_url);
+    m_failed = store.hasFailed(m_url);
     if (!first.isNull() && m_frame.isNull())
         m_frame = first;
     sync();
