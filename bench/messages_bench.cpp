@@ -1,7 +1,8 @@
 // New messages merged into one channel whose list grows to 100,000: each arrives through the
 // gateway, and its second copy (the answer to its post, or a repeat) meets it in the list.
-// Reports the peak resident memory of the process as a counter, and the peak before the store
-// was filled. Also reads one message event alone: its parse, and its model.
+// Reports the peak resident memory of the process as a counter, the peak before the store was
+// filled, and what the store holds per message: the heap it took and its resident growth. Also
+// reads one message event alone: its parse, and its model.
 #include "api/api.h"
 #include "api/detach.h"
 #include "api/gateway.h"
@@ -60,6 +61,8 @@ void mergeMessages(benchmark::State &state)
         // A message of one's own starts the channel's list; its delivery fails later.
         detach(store->messages().send(QStringLiteral("101"), QStringLiteral("hello")),
                QStringLiteral("bench: send"));
+        const double heapBefore = heapBytes();
+        const double residentBefore = residentMegabytes();
         state.ResumeTiming();
         for (const GatewayEvent &message : events) {
             Q_EMIT gateway.event(message);
@@ -69,6 +72,9 @@ void mergeMessages(benchmark::State &state)
         state.PauseTiming();
         if (store->messages().messagesIn(QStringLiteral("101")).size() != kMessages + 1)
             state.SkipWithError("the list does not hold every message once");
+        state.counters["heap_b_per_message"] = (heapBytes() - heapBefore) / kMessages;
+        state.counters["resident_b_per_message"] =
+            (residentMegabytes() - residentBefore) * 1024 * 1024 / kMessages;
         QCoreApplication::processEvents();
         store.reset();
         state.ResumeTiming();

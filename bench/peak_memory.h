@@ -1,18 +1,40 @@
-// The peak resident memory of a benchmark's process, reported beside its times.
+// The memory of a benchmark's process, reported beside its times.
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
 
-// The peak resident memory of this process so far, in megabytes; 0 where the system does not say.
-inline double peakMegabytes()
+#include <malloc.h>
+
+// A line of /proc/self/status in megabytes; 0 where the system does not say.
+inline double statusMegabytes(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray key = QByteArray(field) + ':';
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024;
     }
     return 0;
+}
+
+// The peak resident memory of this process so far.
+inline double peakMegabytes()
+{
+    return statusMegabytes("VmHWM");
+}
+
+inline double residentMegabytes()
+{
+    return statusMegabytes("VmRSS");
+}
+
+// The bytes the program holds from the heap now, with what the allocator rounds up, without
+// what it keeps free: the difference between two readings is what the code between them holds.
+inline double heapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
 }

@@ -23,9 +23,10 @@ namespace {
 
 const Reaction *reactionOf(const Message &message, const QString &emoji)
 {
-    const auto found = std::find_if(message.reactions.begin(), message.reactions.end(),
+    const QList<Reaction> &reactions = message.extras().reactions;
+    const auto found = std::find_if(reactions.begin(), reactions.end(),
                                     [&](const Reaction &r) { return r.emoji == emoji; });
-    return found == message.reactions.end() ? nullptr : &*found;
+    return found == reactions.end() ? nullptr : &*found;
 }
 
 // Settles `promise` with the people the server lists, so every waiter sees the same outcome.
@@ -55,7 +56,7 @@ QCoro::Task<> Messages::edit(Message message, QString text)
         co_return;
     if (const auto [held, row] = find(message.channelId, message.id); held) {
         held->content = std::move(text);
-        held->editedAt = QDateTime::currentDateTime();
+        held->editExtras().editedAt = QDateTime::currentDateTime();
         tellChanged(message.channelId, row);
     }
     m_root.notifyListeners();

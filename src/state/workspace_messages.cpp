@@ -19,6 +19,7 @@ qsizetype MessageList::rowOf(const QString &id) const
 
 void MessageList::append(Message message)
 {
+    share(message);
     m_keys.insert(message.id, m_first + m_items.size());
     m_items.append(std::move(message));
 }
@@ -26,14 +27,17 @@ void MessageList::append(Message message)
 void MessageList::prepend(QList<Message> older)
 {
     m_first -= older.size();
-    for (qsizetype i = 0; i < older.size(); ++i)
+    for (qsizetype i = 0; i < older.size(); ++i) {
+        share(older[i]);
         m_keys.insert(older[i].id, m_first + i);
+    }
     older.append(std::move(m_items));
     m_items = std::move(older);
 }
 
 void MessageList::replace(qsizetype row, Message message)
 {
+    share(message);
     m_keys.remove(m_items[row].id);
     m_keys.insert(message.id, m_first + row);
     m_items[row] = std::move(message);
@@ -53,8 +57,30 @@ void MessageList::assign(QList<Message> messages)
     m_first = 0;
     m_keys.clear();
     m_keys.reserve(m_items.size());
-    for (qsizetype i = 0; i < m_items.size(); ++i)
+    m_texts.clear();
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        share(m_items[i]);
         m_keys.insert(m_items[i].id, i);
+    }
+}
+
+void MessageList::share(Message &message)
+{
+    share(message.channelId);
+    share(message.authorName);
+    if (message.authorId)
+        share(*message.authorId);
+    if (message.authorAvatarUrl)
+        share(*message.authorAvatarUrl);
+}
+
+void MessageList::share(QString &text)
+{
+    const auto held = m_texts.constFind(text);
+    if (held == m_texts.cend())
+        m_texts.insert(text);
+    else
+        text = *held;
 }
 
 // ---- the store's lists ----
@@ -269,16 +295,17 @@ void Messages::onMessageUpdate(const JsonValue &d)
 
     if (edit) {
         message->content = std::move(edit->content);
-        message->editedAt = edit->editedAt;
+        MessageExtras &more = message->editExtras();
+        more.editedAt = edit->editedAt;
         if (edit->mentions)
-            message->mentions = std::move(*edit->mentions);
+            more.mentions = std::move(*edit->mentions);
         if (edit->mentionRoles)
-            message->mentionRoles = std::move(*edit->mentionRoles);
+            more.mentionRoles = std::move(*edit->mentionRoles);
     }
     if (newEmbeds)
-        message->embeds = std::move(*newEmbeds);
+        message->editExtras().embeds = std::move(*newEmbeds);
     if (callEnded)
-        message->callEndedAt = *callEnded;
+        message->editExtras().callEndedAt = *callEnded;
     tellChanged(channelId, row);
 }
 
@@ -306,27 +333,33 @@ namespace {
 // Counts the reaction in or out; false when it changes nothing.
 bool reacted(Message &message, const QString &emoji, bool mine, bool add)
 {
-    auto r = std::find_if(message.reactions.begin(), message.reactions.end(),
-                          [&](const Reaction &reaction) { return reaction.emoji == emoji; });
-    const bool found = r != message.reactions.end();
+    const QList<Reaction> &held = message.extras().reactions;
+    const qsizetype at = std::find_if(held.begin(), held.end(),
+                                      [&](const Reaction &r) { return r.emoji == emoji; })
+                         - held.begin();
+    const bool found = at < held.size();
+    if (!found && !add)
+        return false;
+    QList<Reaction> &reactions = message.editExtras().reactions;
+    if (!found) {
+        reactions.append(Reaction{.emoji = emoji, .count = 1, .me = mine});
+        return true;
+    }
+    const auto r = reactions.begin() + at;
     if (add) {
-        if (!found) {
-            message.reactions.append(Reaction{.emoji = emoji, .count = 1, .me = mine});
-            return true;
-        }
         if (mine && r->me)
             return false;
         r->count = saturatingAdd(r->count, 1);
         r->me = r->me || mine;
         return true;
     }
-    if (!found || (mine && !r->me))
+    if (mine && !r->me)
         return false;
     r->count = saturatingSub(r->count, 1);
     if (mine)
         r->me = false;
     if (r->count <= 0)
-        message.reactions.erase(r);
+        reactions.erase(r);
     return true;
 }
 

@@ -32,7 +32,8 @@ class Workspace;
 
 // One channel's loaded messages, oldest first, with the row of each id. Rows are kept right
 // through prepends without touching the index: each message keeps its key, and a key's row is
-// the key less the key of the first row.
+// the key less the key of the first row. The messages of a list repeat their channel and their
+// authors' names and pictures: they share one copy of each text.
 class MessageList
 {
 public:
@@ -51,9 +52,13 @@ public:
     void assign(QList<Message> messages);
 
 private:
+    void share(Message &message);
+    void share(QString &text);
+
     QList<Message> m_items;
     QHash<QString, qint64> m_keys;
     qint64 m_first = 0;   // the key of row 0
+    QSet<QString> m_texts;   // the shared copies
 };
 
 class Messages : public QObject

@@ -60,15 +60,16 @@ QCoro::Task<> Messages::send(QString channelId, QString text, QList<Upload> file
         .authorId = me.id,
         .authorAvatarUrl = me.avatarUrl,
         .nonce = key,
-        .replyTo = std::move(replyTo),
         .createdAt = QDateTime::currentDateTime(),
         .content = std::move(text),
         .pending = true,
     };
+    if (replyTo)
+        copy.editExtras().replyTo = std::move(replyTo);
     if (sticker)
-        copy.sticker = MessageSticker{sticker->id, sticker->name, sticker->url};
+        copy.editExtras().sticker = MessageSticker{sticker->id, sticker->name, sticker->url};
     for (const Upload &upload : std::as_const(files)) {
-        copy.attachments.append(Attachment{
+        copy.editExtras().attachments.append(Attachment{
             .id = {},
             .filename = upload.filename(),
             .contentType = QStringLiteral("application/octet-stream"),
@@ -131,16 +132,17 @@ QCoro::Task<> Messages::deliver(Message message)
         OrderedJsonObject body;
         body.insert(QStringLiteral("content"), message.content);
         body.insert(QStringLiteral("nonce"), key);
-        if (message.replyTo)
-            body.insert(QStringLiteral("reply_to"), *message.replyTo);
+        const MessageExtras &more = message.extras();
+        if (more.replyTo)
+            body.insert(QStringLiteral("reply_to"), *more.replyTo);
         if (!uploads.isEmpty()) {
             QJsonArray ids;
             for (const Upload &upload : uploads)
                 ids.append(upload.id().value_or(QString()));
             body.insert(QStringLiteral("attachment_ids"), ids);
         }
-        if (message.sticker && !message.sticker->id.isEmpty())
-            body.insert(QStringLiteral("sticker_id"), message.sticker->id);
+        if (more.sticker && !more.sticker->id.isEmpty())
+            body.insert(QStringLiteral("sticker_id"), more.sticker->id);
         const JsonBody request(body);
         const QString path = routes::messages(channelId);
         const JsonValue answer = co_await m_root.api().post(path, request);

@@ -149,7 +149,7 @@ TEST_F(WorkspaceActions, EditAndPinChangeTheStoresCopyOnceTheServerAgrees)
     int before = changes;
     runTask(store->messages().edit(held("420"), "new"));
     EXPECT_EQ(held("420").content, "new");
-    EXPECT_TRUE(held("420").editedAt);
+    EXPECT_TRUE(held("420").extras().editedAt);
     EXPECT_EQ(changes, before + 1);
 
     // A copy from the pin list, not the one the chat shows.
@@ -190,7 +190,7 @@ TEST_F(WorkspaceActions, ReactionIsRecordedAsRecentOnlyWhenAdded)
     runTask(store->messages().react(held("420"), "👍"));
     EXPECT_EQ(outcomeOf(store->messages().react(held("420"), "🎉")), Outcome::Refused);
     EXPECT_EQ(preferences.recentReactions("1"), QStringList{"🔥"});
-    EXPECT_EQ(held("420").reactions.size(), 2);   // changed only by the gateway's events
+    EXPECT_EQ(held("420").extras().reactions.size(), 2);   // changed only by the gateway's events
 }
 
 TEST_F(WorkspaceActions, ReactionPeopleAreAskedOncePerCount)

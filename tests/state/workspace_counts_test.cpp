@@ -43,7 +43,7 @@ QString reactions(const Workspace &s)
 {
     QStringList out;
     for (const Message &m : s.messages().messagesIn("101"))
-        for (const Reaction &r : m.reactions)
+        for (const Reaction &r : m.extras().reactions)
             out << QString("%1x%2%3").arg(r.emoji).arg(r.count).arg(r.me ? "*" : "");
     return out.join(' ');
 }

@@ -377,10 +377,11 @@ protected:
             QStringList messages;
             for (const Message &m : s.messages().messagesIn(channelId)) {
                 QStringList reactions;
-                for (const Reaction &r : m.reactions)
+                const MessageExtras &more = m.extras();
+                for (const Reaction &r : more.reactions)
                     reactions << QString("%1x%2%3").arg(r.emoji).arg(r.count).arg(r.me ? "*" : "");
                 messages << QString("%1[%2|%3|%4|%5]").arg(m.id, m.content, m.pinned ? "pin" : "",
-                                                        reactions.join(','), m.mentions.join(','));
+                                                        reactions.join(','), more.mentions.join(','));
             }
             out << "messages " + channelId + " " + messages.join(' ');
         }

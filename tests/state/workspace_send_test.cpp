@@ -75,17 +75,17 @@ TEST_F(WorkspaceSend, MessageWithAFileIsUploadedPostedAndShownOnce)
     EXPECT_EQ(copy.authorId, "1");
     EXPECT_EQ(copy.authorName, "Me");
     EXPECT_EQ(copy.content, "hi");
-    EXPECT_EQ(copy.replyTo, "420");
+    EXPECT_EQ(copy.extras().replyTo, "420");
     EXPECT_TRUE(copy.pending);
     EXPECT_FALSE(copy.failed);
-    ASSERT_TRUE(copy.sticker);
-    EXPECT_EQ(copy.sticker->id, "s9");
-    EXPECT_EQ(copy.sticker->url, "https://cdn.example/s9");
-    ASSERT_EQ(copy.attachments.size(), 1);
-    EXPECT_EQ(copy.attachments[0].filename, "a.png");
-    EXPECT_EQ(copy.attachments[0].size, 3);
-    EXPECT_EQ(copy.attachments[0].contentType, "application/octet-stream");
-    EXPECT_TRUE(copy.attachments[0].id.isEmpty());
+    ASSERT_TRUE(copy.extras().sticker);
+    EXPECT_EQ(copy.extras().sticker->id, "s9");
+    EXPECT_EQ(copy.extras().sticker->url, "https://cdn.example/s9");
+    ASSERT_EQ(copy.extras().attachments.size(), 1);
+    EXPECT_EQ(copy.extras().attachments[0].filename, "a.png");
+    EXPECT_EQ(copy.extras().attachments[0].size, 3);
+    EXPECT_EQ(copy.extras().attachments[0].contentType, "application/octet-stream");
+    EXPECT_TRUE(copy.extras().attachments[0].id.isEmpty());
 
     backend.once("POST", "/api/v1/channels/101/messages", FakeReply::json(200, stored(nonce)));
     runTask(std::move(sending));

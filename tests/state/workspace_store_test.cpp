@@ -240,7 +240,7 @@ const Message &message(const Workspace &s, const QString &id, const QString &cha
 QString reactions(const Workspace &s)
 {
     QStringList out;
-    for (const Reaction &r : message(s, "420").reactions)
+    for (const Reaction &r : message(s, "420").extras().reactions)
         out << QString("%1x%2%3").arg(r.emoji).arg(r.count).arg(r.me ? "*" : "");
     return out.join(' ');
 }
@@ -294,19 +294,22 @@ const EventCase kEvents[] = {
      R"({"channel_id":"101","id":"420","content":"new","edited_at":"2026-01-03T00:00:00Z","mentions":["1"]})",
      [](const Workspace &s) {
          const Message &m = message(s, "420");
-         return m.content + " " + m.mentions.join(',') + " " + QString::number(m.editedAt.has_value());
+         return m.content + " " + m.extras().mentions.join(',') + " "
+                + QString::number(m.extras().editedAt.has_value());
      },
      "new 1 1"},
     {"update_embeds_only", "MESSAGE_UPDATE",
      R"({"channel_id":"101","id":"420","embeds":[{"url":"https://x.example"}]})",
      [](const Workspace &s) {
          const Message &m = message(s, "420");
-         return m.content + " " + m.embeds.value(0).url;
+         return m.content + " " + m.extras().embeds.value(0).url;
      },
      "text 420 https://x.example"},
     {"update_call_end_lenient", "MESSAGE_UPDATE",
      R"({"channel_id":"101","id":"420","call":{"ended_at":"soon"}})",
-     [](const Workspace &s) { return QString::number(message(s, "420").callEndedAt.has_value()); },
+     [](const Workspace &s) {
+         return QString::number(message(s, "420").extras().callEndedAt.has_value());
+     },
      "0"},
     {"update_unknown_message", "MESSAGE_UPDATE", R"({"channel_id":"101","id":"999","content":"x"})",
      [](const Workspace &s) { return messageIds(s); }, "410 420"},

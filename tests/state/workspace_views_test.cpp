@@ -237,8 +237,10 @@ const ViewCase kViews[] = {
      "1,2,7,9"},
     {"calls_me_through_my_role",
      [](auto &, Workspace &s) {
-         Message byRole{.channelId = "101", .authorId = "2", .mentionRoles = {"r1"}};
-         Message other{.channelId = "201", .authorId = "2", .mentionRoles = {"r1"}};
+         Message byRole{.channelId = "101", .authorId = "2"};
+         byRole.editExtras().mentionRoles = {"r1"};
+         Message other = byRole;
+         other.channelId = "201";
          return flag(s.messages().callsMe(byRole)) + flag(s.messages().callsMe(other));
      },
      "yesno"},

@@ -376,8 +376,8 @@ TEST_F(DevServerTest, AChannelPagesBackToItsFirstMessage)
     // Replies point back into the history; the unread tail holds the counted mentions.
     qsizetype callsMe = 0;
     for (const Message &message : all) {
-        if (message.replyTo) {
-            EXPECT_TRUE(ids.contains(*message.replyTo));
+        if (message.extras().replyTo) {
+            EXPECT_TRUE(ids.contains(*message.extras().replyTo));
         }
         if (compareIds(message.id, deep.lastReadId) > 0 && message.calls(start.me.id, {}))
             ++callsMe;

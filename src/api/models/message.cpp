@@ -98,38 +98,62 @@ Message Message::fromJson(const JsonValue &v)
     const bool isCall = call.isObject();
     if (!isCall && !call.isNull())
         call.fail("expected an object");
-    return Message{
+    Message message{
         .id = f.get<"id">().text(),
         .channelId = f.get<"channel_id">().text(),
         .authorName = f.get<"author_name">().text(),
         .authorId = f.get<"author_id">().optText(),
         .authorAvatarUrl = f.get<"author_avatar_url">().optText(),
         .nonce = f.get<"nonce">().optText(),
-        .replyTo = f.get<"reply_to">().optText(),
         .createdAt = model::time(f.get<"created_at">()),
         .content = f.get<"content">().text(),
-        .editedAt = model::optTime(f.get<"edited_at">()),
         .pinned = f.get<"pinned">().flagOr(false),
         .mentionsEveryone = f.get<"mentions_everyone">().flagOr(false),
-        .mentions = model::ids(f.get<"mentions">()),
-        .mentionRoles = model::ids(f.get<"mention_roles">()),
-        .attachments = model::list<Attachment>(f.get<"attachments">()),
-        .embeds = model::list<Embed>(f.get<"embeds">()),
-        .reactions = model::list<Reaction>(f.get<"reactions">()),
-        .sticker = objectOrNone<MessageSticker>(f.get<"sticker">()),
-        .call = isCall,
-        .callEndedAt = isCall ? model::optTime(call["ended_at"]) : std::nullopt,
-        .forward = objectOrNone<Forwarded>(f.get<"forward">()),
     };
+    MessageExtras more;
+    more.replyTo = f.get<"reply_to">().optText();
+    more.editedAt = model::optTime(f.get<"edited_at">());
+    more.mentions = model::ids(f.get<"mentions">());
+    more.mentionRoles = model::ids(f.get<"mention_roles">());
+    more.attachments = model::list<Attachment>(f.get<"attachments">());
+    more.embeds = model::list<Embed>(f.get<"embeds">());
+    more.reactions = model::list<Reaction>(f.get<"reactions">());
+    more.sticker = objectOrNone<MessageSticker>(f.get<"sticker">());
+    more.call = isCall;
+    more.callEndedAt = isCall ? model::optTime(call["ended_at"]) : std::nullopt;
+    more.forward = objectOrNone<Forwarded>(f.get<"forward">());
+    if (!more.isEmpty())
+        message.rare = new MessageExtras(std::move(more));
+    return message;
+}
+
+bool MessageExtras::isEmpty() const
+{
+    return !replyTo && !editedAt && mentions.isEmpty() && mentionRoles.isEmpty()
+        && attachments.isEmpty() && embeds.isEmpty() && reactions.isEmpty() && !sticker && !call
+        && !callEndedAt && !forward;
+}
+
+const MessageExtras &Message::extras() const
+{
+    static const MessageExtras none;
+    return rare ? *rare.constData() : none;
+}
+
+MessageExtras &Message::editExtras()
+{
+    if (!rare)
+        rare = new MessageExtras;
+    return *rare.data();
 }
 
 bool Message::calls(QStringView myId, const QStringList &myRoleIds) const
 {
     if (authorId && *authorId == myId)
         return false;
-    if (mentionsEveryone || mentions.contains(myId))
+    if (mentionsEveryone || extras().mentions.contains(myId))
         return true;
-    for (const QString &role : mentionRoles) {
+    for (const QString &role : extras().mentionRoles) {
         if (myRoleIds.contains(role))
             return true;
     }
@@ -138,7 +162,8 @@ bool Message::calls(QStringView myId, const QStringList &myRoleIds) const
 
 bool Message::forwardable() const
 {
-    if (call || sticker || pending || failed)
+    const MessageExtras &more = extras();
+    if (more.call || more.sticker || pending || failed)
         return false;
-    return forward || !content.isEmpty() || !attachments.isEmpty();
+    return more.forward || !content.isEmpty() || !more.attachments.isEmpty();
 }

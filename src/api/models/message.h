@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 
@@ -75,9 +77,29 @@ struct Forwarded
     static Forwarded fromJson(const JsonValue &v);
 };
 
-// The store changes content, editedAt, pinned, mentions, mentionRoles, embeds, callEndedAt,
-// pending, failed and the reactions in place; everything else is replaced by a new read.
-// The optimistic copy is built with designated initializers; it leaves `failed` false.
+// What few messages carry, kept apart so that an ordinary message stays small.
+struct MessageExtras : QSharedData
+{
+    std::optional<QString> replyTo;
+    std::optional<QDateTime> editedAt;
+    QStringList mentions;
+    QStringList mentionRoles;
+    QList<Attachment> attachments;
+    QList<Embed> embeds;
+    QList<Reaction> reactions;
+    std::optional<MessageSticker> sticker;
+    bool call = false;                      // a call record
+    std::optional<QDateTime> callEndedAt;   // none while the call lasts
+    std::optional<Forwarded> forward;
+
+    bool isEmpty() const;
+};
+
+// The store changes content, pinned, pending, failed and, among the extras, editedAt, mentions,
+// mentionRoles, embeds, callEndedAt and the reactions in place; everything else is replaced by a
+// new read. The optimistic copy is built with designated initializers; it leaves `failed` false.
+// Read the rare fields through extras(), change them through editExtras(); copies share them
+// until one changes.
 struct Message
 {
     QString id;   // "~" and the nonce for an optimistic copy
@@ -86,27 +108,21 @@ struct Message
     std::optional<QString> authorId;
     std::optional<QString> authorAvatarUrl;
     std::optional<QString> nonce;
-    std::optional<QString> replyTo;
     QDateTime createdAt;
     QString content;   // in its wire form, kept as received
-    std::optional<QDateTime> editedAt;
     bool pinned = false;
     bool mentionsEveryone = false;
-    QStringList mentions;
-    QStringList mentionRoles;
-    QList<Attachment> attachments;
-    QList<Embed> embeds;
-    QList<Reaction> reactions;
-    std::optional<MessageSticker> sticker;
     bool pending = false;   // an optimistic copy not yet confirmed
     bool failed = false;    // delivery of the optimistic copy failed
-    bool call = false;      // a call record
-    std::optional<QDateTime> callEndedAt;   // none while the call lasts
-    std::optional<Forwarded> forward;
+    QSharedDataPointer<MessageExtras> rare;   // null while every extra is empty
 
     static Message fromJson(const JsonValue &v);
+
+    const MessageExtras &extras() const;
+    MessageExtras &editExtras();
 
     // Whether the message asks for the attention of the account `myId` holding `myRoleIds`.
     bool calls(QStringView myId, const QStringList &myRoleIds) const;
     bool forwardable() const;
 };
+Q_DECLARE_TYPEINFO(Message, Q_RELOCATABLE_TYPE);

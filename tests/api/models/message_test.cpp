@@ -44,11 +44,15 @@ TEST(MessageRead, TakesTheDefaultsOfOptionalKeys)
     EXPECT_EQ(m.authorName, u"Ann");
     EXPECT_EQ(model::isoTime(m.createdAt), u"2026-01-02T03:04:05.000Z");
     EXPECT_EQ(m.content, u"hi");
-    EXPECT_FALSE(m.authorId || m.authorAvatarUrl || m.nonce || m.replyTo || m.editedAt);
-    EXPECT_FALSE(m.pinned || m.mentionsEveryone || m.pending || m.failed || m.call);
-    EXPECT_TRUE(m.mentions.isEmpty() && m.mentionRoles.isEmpty());
-    EXPECT_TRUE(m.attachments.isEmpty() && m.embeds.isEmpty() && m.reactions.isEmpty());
-    EXPECT_FALSE(m.sticker || m.callEndedAt || m.forward);
+    EXPECT_FALSE(m.authorId || m.authorAvatarUrl || m.nonce);
+    EXPECT_FALSE(m.pinned || m.mentionsEveryone || m.pending || m.failed);
+    // An ordinary message holds no extras at all; they read as empty.
+    EXPECT_FALSE(m.rare);
+    const MessageExtras &more = m.extras();
+    EXPECT_FALSE(more.replyTo || more.editedAt || more.call);
+    EXPECT_TRUE(more.mentions.isEmpty() && more.mentionRoles.isEmpty());
+    EXPECT_TRUE(more.attachments.isEmpty() && more.embeds.isEmpty() && more.reactions.isEmpty());
+    EXPECT_FALSE(more.sticker || more.callEndedAt || more.forward);
 }
 
 TEST(MessageRead, ReadsEveryPart)
@@ -72,22 +76,23 @@ TEST(MessageRead, ReadsEveryPart)
                                .with("forward", kForward.with("guild_id", R"("1")").text()));
     EXPECT_EQ(m.authorId, u"7");
     EXPECT_EQ(m.nonce, u"abc");
-    EXPECT_EQ(m.replyTo, u"9");
-    ASSERT_TRUE(m.editedAt);
-    EXPECT_EQ(model::isoTime(*m.editedAt), u"2026-01-02T04:00:00.000Z");
+    const MessageExtras &more = m.extras();
+    EXPECT_EQ(more.replyTo, u"9");
+    ASSERT_TRUE(more.editedAt);
+    EXPECT_EQ(model::isoTime(*more.editedAt), u"2026-01-02T04:00:00.000Z");
     EXPECT_TRUE(m.pinned && m.mentionsEveryone);
-    EXPECT_EQ(m.mentions, (QStringList{QStringLiteral("7"), QStringLiteral("8")}));
-    EXPECT_EQ(m.mentionRoles, QStringList{QStringLiteral("3")});
+    EXPECT_EQ(more.mentions, (QStringList{QStringLiteral("7"), QStringLiteral("8")}));
+    EXPECT_EQ(more.mentionRoles, QStringList{QStringLiteral("3")});
 
-    ASSERT_EQ(m.attachments.size(), 1);
-    const Attachment &a = m.attachments[0];
+    ASSERT_EQ(more.attachments.size(), 1);
+    const Attachment &a = more.attachments[0];
     EXPECT_EQ(a.contentType, u"image/png");
     EXPECT_EQ(a.size, 2048);
     EXPECT_EQ(a.width, 640);
     EXPECT_FALSE(a.height);
 
-    ASSERT_EQ(m.embeds.size(), 1);
-    const Embed &e = m.embeds[0];
+    ASSERT_EQ(more.embeds.size(), 1);
+    const Embed &e = more.embeds[0];
     EXPECT_EQ(e.url, u"https://x/page");
     EXPECT_TRUE(e.title.isEmpty() && e.description.isEmpty() && e.siteName.isEmpty()
                 && e.author.isEmpty());
@@ -95,20 +100,21 @@ TEST(MessageRead, ReadsEveryPart)
     EXPECT_EQ(e.provider, u"vk");
     EXPECT_EQ(e.playerId, u"1_2");
 
-    ASSERT_EQ(m.reactions.size(), 1);
-    EXPECT_EQ(m.reactions[0].emoji, u"👍");
-    EXPECT_EQ(m.reactions[0].count, 2);
-    EXPECT_TRUE(m.reactions[0].me);
+    ASSERT_EQ(more.reactions.size(), 1);
+    EXPECT_EQ(more.reactions[0].emoji, u"👍");
+    EXPECT_EQ(more.reactions[0].count, 2);
+    EXPECT_TRUE(more.reactions[0].me);
 
-    ASSERT_TRUE(m.sticker);
-    EXPECT_EQ(m.sticker->id, u"4");
-    EXPECT_EQ(m.sticker->name, u"cat");
-    EXPECT_TRUE(m.sticker->url.isEmpty());
+    ASSERT_TRUE(more.sticker);
+    EXPECT_EQ(more.sticker->id, u"4");
+    EXPECT_EQ(more.sticker->name, u"cat");
+    EXPECT_TRUE(more.sticker->url.isEmpty());
 
-    ASSERT_TRUE(m.forward);
-    EXPECT_EQ(m.forward->authorName, u"Bob");
-    EXPECT_EQ(m.forward->guildId, u"1");
-    EXPECT_FALSE(m.forward->channelId || m.forward->messageId || m.forward->authorAvatarUrl);
+    ASSERT_TRUE(more.forward);
+    EXPECT_EQ(more.forward->authorName, u"Bob");
+    EXPECT_EQ(more.forward->guildId, u"1");
+    EXPECT_FALSE(more.forward->channelId || more.forward->messageId
+                 || more.forward->authorAvatarUrl);
 }
 
 // Parts that must be objects to count, and the call record, which fails on any other kind.
@@ -138,13 +144,16 @@ TEST_P(MessageParts, CountOnlyAsObjects)
     const PartCase &c = GetParam();
     const Message m = read(kMessage.with(c.key, c.value));
     const std::string key = c.key;
-    const bool present = key == "call" ? m.call : key == "sticker" ? bool(m.sticker) : bool(m.forward);
+    const MessageExtras &more = m.extras();
+    const bool present = key == "call"      ? more.call
+                         : key == "sticker" ? bool(more.sticker)
+                                            : bool(more.forward);
     EXPECT_EQ(present, c.present);
     if (c.ended) {
-        ASSERT_TRUE(m.callEndedAt);
-        EXPECT_EQ(model::isoTime(*m.callEndedAt), QString::fromUtf8(c.ended));
+        ASSERT_TRUE(more.callEndedAt);
+        EXPECT_EQ(model::isoTime(*more.callEndedAt), QString::fromUtf8(c.ended));
     } else {
-        EXPECT_FALSE(m.callEndedAt);
+        EXPECT_FALSE(more.callEndedAt);
     }
 }
 
@@ -257,5 +266,25 @@ TEST_P(MessageForwardable, OnlyDeliveredMessagesWithSomethingInThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Message, MessageForwardable, testing::ValuesIn(kForwardable), CaseName());
+
+// Copies share their extras until one of them changes: the change stays in that copy.
+TEST(MessageExtras, ChangeOfACopyLeavesTheOthersAlone)
+{
+    const Message original = read(kMessage.with("reactions", kReaction.listed()));
+    Message copy = original;
+    EXPECT_EQ(copy.rare.constData(), original.rare.constData());
+    copy.editExtras().reactions.clear();
+    copy.editExtras().editedAt = QDateTime::currentDateTimeUtc();
+    EXPECT_EQ(original.extras().reactions.size(), 1);
+    EXPECT_FALSE(original.extras().editedAt);
+    EXPECT_TRUE(copy.extras().reactions.isEmpty());
+
+    // A bare message gains its extras on the first change, and only that message.
+    const Message bare = read(kMessage);
+    Message changed = bare;
+    changed.editExtras().mentions = {QStringLiteral("7")};
+    EXPECT_FALSE(bare.rare);
+    EXPECT_EQ(changed.extras().mentions, QStringList{QStringLiteral("7")});
+}
 
 } // namespace
