@@ -27,12 +27,12 @@ std::unique_ptr<ShellScreen> openOn(const QString &channelId)
     for (qsizetype row = std::max<qsizetype>(0, messages.size() - 30); row < messages.size(); ++row) {
         const Message &message = messages[row];
         QStringList addresses;
-        for (const Attachment &attachment : message.attachments)
+        for (const Attachment &attachment : message.extras().attachments)
             addresses.append(attachment.url);
-        for (const Embed &embed : message.embeds)
+        for (const Embed &embed : message.extras().embeds)
             addresses.append(embed.imageUrl.value_or(QString()));
-        if (message.sticker)
-            addresses.append(message.sticker->url);
+        if (message.extras().sticker)
+            addresses.append(message.extras().sticker->url);
         for (const QString &address : std::as_const(addresses))
             PictureCache::of().picture(address, QSize(1, 1));
     }

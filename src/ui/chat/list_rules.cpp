@@ -28,7 +28,7 @@ bool isGrouped(const Message *previous, const Message &message, const QTimeZone 
         return false;
     if (previous->authorId != message.authorId || !message.authorId)
         return false;
-    if (previous->call || message.call || message.replyTo)
+    if (previous->extras().call || message.extras().call || message.extras().replyTo)
         return false;
     return previous->createdAt.msecsTo(message.createdAt) < chat_metrics::groupWithinMs;
 }

@@ -184,8 +184,8 @@ TileFacts MessageListView::factsOf(qsizetype row) const
     facts.newLine = list_rules::isNewLine(previous, message, m_readAtArrival);
     facts.highlighted = m_highlight == message.id;
     facts.mentionsMe = m_store.messages().callsMe(message);
-    if (message.replyTo) {
-        const qsizetype replied = m_store.messages().rowOf(m_channelId, *message.replyTo);
+    if (message.extras().replyTo) {
+        const qsizetype replied = m_store.messages().rowOf(m_channelId, *message.extras().replyTo);
         if (replied >= 0)
             facts.replied = list[replied];
     }
@@ -576,10 +576,10 @@ void MessageListView::updateHover(QPoint point)
             rowTopY = placed.y + (m_rows[placed.item - 1].tile ? m_rows[placed.item - 1].tile->tileRect().top() : 0);
         }
     }
-    if (active && isInteractive(*active) && !active->call) {
+    if (active && isInteractive(*active) && !active->extras().call) {
         const bool mine = active->authorId == m_store.account().me().id;
         m_toolbar->show(m_store.preferences().recentReactions(m_store.account().me().id).mid(0, 3), m_canWrite,
-                        active->forwardable(), mine && !active->forward);
+                        active->forwardable(), mine && !active->extras().forward);
         m_toolbar->move(viewport()->width() - toolbarRight - m_toolbar->width(),
                         std::max(0, rowTopY - toolbarAbove));
     } else {
@@ -615,8 +615,8 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
             Q_EMIT authorAsked(message);
         return;
     case Kind::Quote:
-        if (message.replyTo)
-            Q_EMIT quoteAsked(*message.replyTo);
+        if (message.extras().replyTo)
+            Q_EMIT quoteAsked(*message.extras().replyTo);
         return;
     case Kind::Text: {
         const MarkdownTarget &text = *target.text;
@@ -667,8 +667,8 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
         openWebLink(target.value);
         return;
     case Kind::ForwardOrigin:
-        if (message.forward && message.forward->channelId && message.forward->messageId)
-            m_store.place().goToMessage(*message.forward->channelId, *message.forward->messageId);
+        if (message.extras().forward && message.extras().forward->channelId && message.extras().forward->messageId)
+            m_store.place().goToMessage(*message.extras().forward->channelId, *message.extras().forward->messageId);
         return;
     case Kind::Gif:
         return;
@@ -902,7 +902,7 @@ void MessageListView::onChanged(const QString &channelId, qsizetype row)
     // Replies to it show its new text.
     const QString id = messages()[row].id;
     for (qsizetype other = row + 1; other < qsizetype(m_rows.size()); ++other) {
-        if (m_rows[other].tile && messages()[other].replyTo == id)
+        if (m_rows[other].tile && messages()[other].extras().replyTo == id)
             dropTile(other);
     }
     settle();

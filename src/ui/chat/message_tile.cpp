@@ -162,15 +162,15 @@ std::pair<QList<Attachment>, int> MessageTile::galleryOf(const Message &message,
 {
     QList<Attachment> gallery;
     int start = 0;
-    for (int i = 0; i < message.attachments.size(); ++i) {
-        if (!isPicture(message.attachments[i]))
+    for (int i = 0; i < message.extras().attachments.size(); ++i) {
+        if (!isPicture(message.extras().attachments[i]))
             continue;
         if (i == clicked)
             start = int(gallery.size());
-        gallery.append(message.attachments[i]);
+        gallery.append(message.extras().attachments[i]);
     }
-    if (gallery.isEmpty() && clicked >= 0 && clicked < message.attachments.size())
-        gallery.append(message.attachments[clicked]);
+    if (gallery.isEmpty() && clicked >= 0 && clicked < message.extras().attachments.size())
+        gallery.append(message.extras().attachments[clicked]);
     return {gallery, start};
 }
 
@@ -185,8 +185,8 @@ QString MessageTile::quotePreview(const std::optional<Message> &replied, const L
 {
     if (!replied)
         return l10n.pick(u"A reply to an earlier message", u"Ответ на более раннее сообщение");
-    if (replied->content.trimmed().isEmpty() && replied->sticker)
-        return stickerLine(*replied->sticker, l10n);
+    if (replied->content.trimmed().isEmpty() && replied->extras().sticker)
+        return stickerLine(*replied->extras().sticker, l10n);
     if (isGif(replied->content))
         return QStringLiteral("GIF");
     NameLookup names;
@@ -243,7 +243,7 @@ int MessageTile::layOutAttachments(const QList<Attachment> &attachments, int x, 
 
 int MessageTile::layOutEmbed(int index, int x, int y, int width)
 {
-    const Embed &embed = m_message.embeds[index];
+    const Embed &embed = m_message.extras().embeds[index];
     const bool video = isVideo(embed);
     const bool vertical = video && embed.vertical;
     int cardWidth = embedLinkWidth;
@@ -307,11 +307,11 @@ int MessageTile::layOut(int width)
     const int x = rowLeft + leading + leadingGap;
     const int contentWidth = std::max(40, width - x - rowRight);
 
-    if (m_message.call) {
+    if (m_message.extras().call) {
         addPiece(CallLine, QRect(x, y, contentWidth, lineHeight));
         y += lineHeight;
     } else {
-        if (m_message.replyTo) {
+        if (m_message.extras().replyTo) {
             addPiece(Quote, QRect(x, y, contentWidth, lineHeight));
             y += lineHeight;
         }
@@ -327,7 +327,7 @@ int MessageTile::layOut(int width)
             y += 2 + gifHeight;
         } else if (!content.isEmpty()) {
             if (!m_text) {
-                const QString trailing = m_message.editedAt
+                const QString trailing = m_message.extras().editedAt
                                              ? QStringLiteral(" (") + l10n.pick(u"edited", u"изменено") + u')'
                                              : QString();
                 m_text = std::make_unique<MarkdownLayout>(MarkdownInputs{content, trailing, m_look.scope,
@@ -339,8 +339,8 @@ int MessageTile::layOut(int width)
             addPiece(Text, QRect(x, y, contentWidth, height));
             y += height;
         }
-        if (m_message.sticker) {
-            if (m_message.sticker->name.isEmpty()) {
+        if (m_message.extras().sticker) {
+            if (m_message.extras().sticker->name.isEmpty()) {
                 addPiece(StickerGone, QRect(x, y + pieceGap, contentWidth, lineHeight));
                 y += pieceGap + lineHeight;
             } else {
@@ -349,10 +349,10 @@ int MessageTile::layOut(int width)
                 y += pieceGap + side;
             }
         }
-        if (!m_message.forward) {
-            y = layOutAttachments(m_message.attachments, x, y, contentWidth);
+        if (!m_message.extras().forward) {
+            y = layOutAttachments(m_message.extras().attachments, x, y, contentWidth);
         } else {
-            const Forwarded &origin = *m_message.forward;
+            const Forwarded &origin = *m_message.extras().forward;
             addPiece(ForwardHead, QRect(x, y + pieceGap, contentWidth, lineHeight));
             y += pieceGap + lineHeight;
             const int barTop = y;
@@ -369,19 +369,19 @@ int MessageTile::layOut(int width)
                 addPiece(ForwardText, QRect(inner, y, innerWidth, height));
                 y += height;
             }
-            y = layOutAttachments(m_message.attachments, inner, y, innerWidth);
+            y = layOutAttachments(m_message.extras().attachments, inner, y, innerWidth);
             addPiece(ForwardBar, QRect(x, barTop, embedBar, y - barTop + 2));
             addPiece(ForwardOrigin, QRect(x, y + pieceGap, contentWidth, lineHeight - 2));
             y += pieceGap + lineHeight;
         }
-        for (int i = 0; i < m_message.embeds.size(); ++i)
+        for (int i = 0; i < m_message.extras().embeds.size(); ++i)
             y = layOutEmbed(i, x, y, contentWidth);
-        if (!m_message.reactions.isEmpty()) {
+        if (!m_message.extras().reactions.isEmpty()) {
             const QFontMetrics count(fontOf(13, 600));
             int cx = x;
             int cy = y + chipGap;
-            for (int i = 0; i < m_message.reactions.size(); ++i) {
-                const Reaction &reaction = m_message.reactions[i];
+            for (int i = 0; i < m_message.extras().reactions.size(); ++i) {
+                const Reaction &reaction = m_message.extras().reactions[i];
                 const int chipWidth = chipPadding * 2 + chipFace + chipGap
                                       + count.horizontalAdvance(QString::number(reaction.count));
                 if (cx > x && cx + chipWidth > x + contentWidth) {
@@ -469,7 +469,7 @@ void MessageTile::paint(QPainter *p, QPoint origin, bool active, PictureCache &p
 void MessageTile::paintEmbed(QPainter *p, const Piece &piece, PictureCache &pictures) const
 {
     const TarvolinPalette &palette = m_look.palette;
-    const Embed &embed = m_message.embeds[piece.index];
+    const Embed &embed = m_message.extras().embeds[piece.index];
     auto lines = [&](const QFont &font, const QColor &colour) {
         p->setFont(font);
         p->setPen(colour);
@@ -613,7 +613,7 @@ void MessageTile::paintPiece(QPainter *p, const Piece &piece, bool active, Pictu
         return;
     }
     case Sticker:
-        drawCover(p, r, m_message.sticker->url, pictures, 0, Qt::transparent);
+        drawCover(p, r, m_message.extras().sticker->url, pictures, 0, Qt::transparent);
         return;
     case StickerGone:
         p->setFont(fontOf(13));
@@ -621,10 +621,10 @@ void MessageTile::paintPiece(QPainter *p, const Piece &piece, bool active, Pictu
         p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, l10n.pick(u"Sticker deleted", u"Стикер удалён"));
         return;
     case PictureBox:
-        drawCover(p, r, m_message.attachments[piece.index].url, pictures, pictureRadius, palette.surface);
+        drawCover(p, r, m_message.extras().attachments[piece.index].url, pictures, pictureRadius, palette.surface);
         return;
     case FileCard: {
-        const Attachment &file = m_message.attachments[piece.index];
+        const Attachment &file = m_message.extras().attachments[piece.index];
         QPainterPath card;
         card.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), pictureRadius, pictureRadius);
         p->fillPath(card, palette.surface);
@@ -652,7 +652,7 @@ void MessageTile::paintPiece(QPainter *p, const Piece &piece, bool active, Pictu
         p->fillRect(r, palette.borderStrong);
         return;
     case ForwardAuthor: {
-        const Forwarded &origin = *m_message.forward;
+        const Forwarded &origin = *m_message.extras().forward;
         Avatar::paint(p, QPointF(r.left(), r.top() + 1),
                       AvatarLook{.name = origin.authorName, .picture = origin.authorAvatarUrl.value_or(QString()),
                                  .size = 18},
@@ -667,7 +667,7 @@ void MessageTile::paintPiece(QPainter *p, const Piece &piece, bool active, Pictu
         m_forwardText->paint(p, m_forwardTextAt, &pictures);
         return;
     case ForwardOrigin: {
-        const Forwarded &origin = *m_message.forward;
+        const Forwarded &origin = *m_message.extras().forward;
         const QString when = forwardWhen(origin.createdAt, l10n);
         QString line = when;
         const std::optional<QString> channel = origin.channelId && m_look.channelNamed
@@ -688,7 +688,7 @@ void MessageTile::paintPiece(QPainter *p, const Piece &piece, bool active, Pictu
         return;
     }
     case ReactionChip: {
-        const Reaction &reaction = m_message.reactions[piece.index];
+        const Reaction &reaction = m_message.extras().reactions[piece.index];
         QPainterPath chip;
         chip.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), r.height() / 2.0, r.height() / 2.0);
         p->fillPath(chip, reaction.me ? palette.accentSoft : palette.surface);
@@ -733,7 +733,7 @@ void MessageTile::paintPiece(QPainter *p, const Piece &piece, bool active, Pictu
         drawIcon(p, QStringLiteral("phone"), 16, QPoint(r.left(), r.top() + 2), palette.successText);
         p->setFont(fontOf(13));
         p->setPen(palette.textSecondary);
-        const QString what = m_message.callEndedAt ? l10n.pick(u" started a call that has ended", u" начал(а) звонок, он завершён")
+        const QString what = m_message.extras().callEndedAt ? l10n.pick(u" started a call that has ended", u" начал(а) звонок, он завершён")
                                                    : l10n.pick(u" started a call", u" начал(а) звонок");
         p->drawText(r.adjusted(22, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                     m_message.authorName + what + QStringLiteral(" · ") + timeText());
@@ -749,7 +749,7 @@ std::optional<TileTarget> MessageTile::targetAt(QPoint point) const
 {
     using Kind = TileTarget::Kind;
     // The leading column: the avatar of a header row.
-    if (!m_facts.grouped && !m_look.dense && !m_message.call) {
+    if (!m_facts.grouped && !m_look.dense && !m_message.extras().call) {
         const int top = m_tileRect.top() + (m_look.dense ? rowTopDense : rowTop)
                         + (m_facts.replied ? avatarTopQuoted : avatarTop);
         if (QRect(rowLeft, top, leading, leading).contains(point))
@@ -778,20 +778,20 @@ std::optional<TileTarget> MessageTile::targetAt(QPoint point) const
         case Gif:
             return TileTarget{Kind::Gif, -1, m_message.content.trimmed()};
         case PictureBox:
-            return TileTarget{Kind::Picture, piece.index, m_message.attachments[piece.index].url};
+            return TileTarget{Kind::Picture, piece.index, m_message.extras().attachments[piece.index].url};
         case FileCard:
-            return TileTarget{Kind::File, piece.index, m_message.attachments[piece.index].url};
+            return TileTarget{Kind::File, piece.index, m_message.extras().attachments[piece.index].url};
         case ForwardOrigin:
-            if (m_message.forward->messageId && m_message.forward->channelId && m_look.channelNamed
-                && m_look.channelNamed(*m_message.forward->channelId))
+            if (m_message.extras().forward->messageId && m_message.extras().forward->channelId && m_look.channelNamed
+                && m_look.channelNamed(*m_message.extras().forward->channelId))
                 return TileTarget{Kind::ForwardOrigin};
             break;
         case EmbedTitle:
         case EmbedMedia:
         case EmbedPicture:
-            return TileTarget{Kind::EmbedLink, piece.index, m_message.embeds[piece.index].url};
+            return TileTarget{Kind::EmbedLink, piece.index, m_message.extras().embeds[piece.index].url};
         case ReactionChip:
-            return TileTarget{Kind::Reaction, piece.index, m_message.reactions[piece.index].emoji};
+            return TileTarget{Kind::Reaction, piece.index, m_message.extras().reactions[piece.index].emoji};
         case RetryButton:
             return TileTarget{Kind::Retry};
         default:

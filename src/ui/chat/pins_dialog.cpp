@@ -167,9 +167,9 @@ QWidget *PinsDialog::rowOf(const Message &message)
     column->addWidget(head);
     if (!message.content.isEmpty())
         column->addWidget(new MarkdownText(message.content, {}, row));
-    if (message.sticker)
-        column->addWidget(new QLabel(MessageTile::stickerLine(*message.sticker, l10n), row));
-    for (const Attachment &file : message.attachments) {
+    if (message.extras().sticker)
+        column->addWidget(new QLabel(MessageTile::stickerLine(*message.extras().sticker, l10n), row));
+    for (const Attachment &file : message.extras().attachments) {
         auto *name = new QLabel(file.filename, row);
         QPalette link = name->palette();
         link.setColor(QPalette::WindowText, palette.accentText);

@@ -15,8 +15,9 @@ Message at(const char *id, const char *author, const char *utc, bool reply = fal
     message.authorId = QString::fromLatin1(author);
     message.createdAt = QDateTime::fromString(QString::fromLatin1(utc), Qt::ISODate);
     if (reply)
-        message.replyTo = QStringLiteral("1");
-    message.call = call;
+        message.editExtras().replyTo = QStringLiteral("1");
+    if (call)
+        message.editExtras().call = true;
     return message;
 }
 

@@ -55,17 +55,27 @@ INSTANTIATE_TEST_SUITE_P(MessageTile, Boxes, testing::ValuesIn(kBoxes), CaseName
 TEST(MessageTile, TheGalleryHoldsTheMessagesPicturesAndStartsAtTheClickedOne)
 {
     Message message;
-    message.attachments = {picture(10, 10), picture(10, 10, QStringLiteral("application/pdf")),
-                           picture(10, 10, QStringLiteral("image/webp")), picture(10, 10, QStringLiteral("image/svg+xml"))};
-    message.attachments[2].url = QStringLiteral("https://cdn.example.com/third.webp");
+    QList<Attachment> &files = message.editExtras().attachments;
+    files = {picture(10, 10), picture(10, 10, QStringLiteral("application/pdf")),
+             picture(10, 10, QStringLiteral("image/webp")), picture(10, 10, QStringLiteral("image/svg+xml"))};
+    files[2].url = QStringLiteral("https://cdn.example.com/third.webp");
     const auto [gallery, start] = MessageTile::galleryOf(message, 2);
     ASSERT_EQ(gallery.size(), 2);
     EXPECT_EQ(gallery[1].url, u"https://cdn.example.com/third.webp");
     EXPECT_EQ(start, 1);
     // A file that is no picture opens alone.
-    const auto [alone, at] = MessageTile::galleryOf(Message{.attachments = {message.attachments[3]}}, 0);
+    Message svg;
+    svg.editExtras().attachments = {files[3]};
+    const auto [alone, at] = MessageTile::galleryOf(svg, 0);
     EXPECT_EQ(alone.size(), 1);
     EXPECT_EQ(at, 0);
+}
+
+Message withSticker(QString name)
+{
+    Message message;
+    message.editExtras().sticker = MessageSticker{.id = QStringLiteral("1"), .name = std::move(name)};
+    return message;
 }
 
 struct QuoteCase {
@@ -77,9 +87,8 @@ struct QuoteCase {
 const QuoteCase kQuotes[] = {
     {"not_loaded", std::nullopt, "A reply to an earlier message"},
     {"a_gif", Message{.content = QStringLiteral("https://media.klipy.com/gifs/cat.gif")}, "GIF"},
-    {"a_sticker", Message{.sticker = MessageSticker{.id = QStringLiteral("1"), .name = QStringLiteral("gg")}},
-     "Sticker “gg”"},
-    {"a_deleted_sticker", Message{.sticker = MessageSticker{.id = QStringLiteral("1")}}, "Sticker deleted"},
+    {"a_sticker", withSticker(QStringLiteral("gg")), "Sticker “gg”"},
+    {"a_deleted_sticker", withSticker({}), "Sticker deleted"},
     {"text_with_a_spoiler", Message{.content = QStringLiteral("the end is ||a twist||")}, "the end is [spoiler]"},
 };
 
@@ -182,10 +191,10 @@ TEST_F(TileTargets, AForwardShowsItsOwnBlockAndNoneOfTheWrappersPictures)
 {
     Message forward{.id = QStringLiteral("5"), .authorName = QStringLiteral("Ann"), .authorId = QStringLiteral("2")};
     forward.createdAt = QDateTime::currentDateTimeUtc();
-    forward.forward = Forwarded{.authorName = QStringLiteral("Bo"), .content = QStringLiteral("origin"),
+    forward.editExtras().forward = Forwarded{.authorName = QStringLiteral("Bo"), .content = QStringLiteral("origin"),
                                 .channelId = QStringLiteral("77"), .messageId = QStringLiteral("8"),
                                 .createdAt = forward.createdAt};
-    forward.attachments = {picture(400, 300)};
+    forward.editExtras().attachments = {picture(400, 300)};
     // The origin's channel is known, so its line leads there.
     look.channelNamed = [](const QString &id) { return id == u"77" ? std::optional(QStringLiteral("news")) : std::nullopt; };
     MessageTile tile(forward, TileFacts{}, look);
@@ -225,7 +234,7 @@ TEST_F(TileTargets, APictureWithoutSidesIsLaidOutAtFourByThree)
 {
     Message message{.id = QStringLiteral("5"), .authorName = QStringLiteral("Ann"), .authorId = QStringLiteral("2")};
     message.createdAt = QDateTime::currentDateTimeUtc();
-    message.attachments = {picture(0, 0)};
+    message.editExtras().attachments = {picture(0, 0)};
     MessageTile tile(message, TileFacts{}, look);
     const int height = tile.layOut(700);
     EXPECT_GE(height, 300);
