@@ -58,7 +58,8 @@ DevServer::DevServer(quint16 port, Log log, QObject *parent)
     connect(&m_backend, &FakeBackend::requestReceived, this, [this] {
         if (m_requestLog) {
             const FakeRequest &request = m_backend.requests().last();
-            m_requestLog(QString::fromLatin1(request.method + ' ' + request.path));
+            const QByteArray query = request.query.isEmpty() ? QByteArray() : '?' + request.query;
+            m_requestLog(QString::fromLatin1(request.method + ' ' + request.path + query));
         }
     });
 }
