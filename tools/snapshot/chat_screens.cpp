@@ -10,8 +10,14 @@
 #include "ui/chat/pins_dialog.h"
 #include "ui/common/picture_cache.h"
 
+#include "api/detach.h"
+#include "support/fake_backend.h"
+
 #include <QAbstractButton>
 #include <QDialog>
+#include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -74,19 +80,73 @@ const SnapshotScreen roomStart("chat-room-start", [](SnapshotScene &) {
 // A conversation someone who is not a friend opened: the request bar above the composer.
 const SnapshotScreen request("chat-request", [](SnapshotScene &) { return openOn(QStringLiteral("9005")); });
 
-// The pins dialog of the busiest channel.
-const SnapshotScreen pins("chat-pins", [](SnapshotScene &) {
-    auto screen = openOn(QStringLiteral("2011"));
-    ChatView *chat = chatOf(*screen);
-    for (QAbstractButton *button : chat->header()->findChildren<QAbstractButton *>()) {
-        if (button->toolTip() == u"Pinned messages" || button->toolTip() == u"Закреплённые")
-            button->click();
-    }
-    SnapshotScene::settle([&] {
-        const PinsDialog *dialog = screen->window()->findChild<PinsDialog *>();
-        return dialog && dialog->state() != u"loading";
-    });
-    return screen;
+// The pins dialog of the busiest channel, drawn as the window's only content.
+const SnapshotScreen pins("chat-pins", [](SnapshotScene &) -> std::unique_ptr<QWidget> {
+    auto holder = std::make_unique<QWidget>();
+    auto *screen = openOn(QStringLiteral("2011")).release();
+    screen->setParent(holder.get());
+    screen->hide();
+    Workspace &store = screen->shell().workspace();
+    auto *dialog = new PinsDialog(store, *store.place().channel(), true, {}, holder.get());
+    dialog->setWindowFlags(Qt::Widget);
+    auto *fill = new QVBoxLayout(holder.get());
+    fill->addWidget(dialog, 0, Qt::AlignCenter);
+    SnapshotScene::settle([&] { return dialog->state() != u"loading"; });
+    return holder;
 });
+
+// A channel of a server that takes messages slowly: one copy still on its way, one that failed.
+class OnTheirWay : public QWidget
+{
+public:
+    OnTheirWay()
+    {
+        m_backend.once("POST", "/api/v1/channels/101/messages", FakeReply::json(503, R"({"error":"unavailable"})"));
+        m_backend.on("POST", "/api/v1/channels/101/messages", FakeReply::silent());
+        m_store.emplace(m_api, m_gateway, Me{.id = QStringLiteral("1"), .username = QStringLiteral("me")},
+                        m_preferences);
+        Q_EMIT m_gateway.event(GatewayEvent{QStringLiteral("READY"), JsonValue::parse(kReady)});
+        const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        const char *const lines[] = {"Anyone up for ranked tonight?", "I'm in after nine", "Same, need two more",
+                                     "Bringing **Nate**, he finally fixed his mic"};
+        QByteArrayList history;
+        for (int i = 0; i < 4; ++i) {
+            history.append(R"({"id":")" + QByteArray::number(9000 + i) + R"(","channel_id":"101","author_id":")"
+                           + (i % 2 ? "2" : "3") + R"(","author_name":")" + (i % 2 ? "Mira" : "Oleg")
+                           + R"(","content":")" + lines[i] + R"(","created_at":")"
+                           + start.addSecs(300 * i).toString(Qt::ISODate).toLatin1() + R"("})");
+        }
+        m_backend.on("GET", "/api/v1/channels/101/messages", FakeReply::json(200, '[' + history.join(',') + ']'));
+        m_store->place().openGuild(QStringLiteral("10"));
+        SnapshotScene::settle([&] { return m_store->messages().hasList(QStringLiteral("101")); });
+        detach(m_store->messages().send(QStringLiteral("101"), QStringLiteral("See you at nine!")),
+               QStringLiteral("snapshot: send"));
+        SnapshotScene::settle([&] {
+            const QList<Message> &list = m_store->messages().messagesIn(QStringLiteral("101"));
+            return !list.isEmpty() && list.last().failed;
+        });
+        detach(m_store->messages().send(QStringLiteral("101"), QStringLiteral("Bringing snacks too")),
+               QStringLiteral("snapshot: send"));
+        auto *fill = new QVBoxLayout(this);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(new ChatView(*m_store, {}, this));
+    }
+
+private:
+    static constexpr char kReady[] =
+        R"({"session_id":"s","me":{"id":"1","username":"me","display_name":"Me","status":"online"},)"
+        R"("guilds":[{"guild":{"id":"10","name":"Squad","owner_id":"1"},"member_count":3,"permissions":[],)"
+        R"("channels":[{"id":"101","name":"ranked","kind":"text","position":0,"last_message_id":"9003",)"
+        R"("last_read_id":"9003"}]}]})";
+
+    FakeBackend m_backend;
+    Api m_api{m_backend.baseUrl(), std::nullopt};
+    Gateway m_gateway{m_api.gateway(), QStringLiteral("token")};
+    QTemporaryDir m_folder;
+    Preferences m_preferences{std::make_shared<MemorySecureStore>(), m_folder.path()};
+    std::optional<Workspace> m_store;
+};
+
+const SnapshotScreen onTheirWay("chat-pending-failed", [](SnapshotScene &) { return std::make_unique<OnTheirWay>(); });
 
 }  // namespace

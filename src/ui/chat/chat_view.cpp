@@ -528,6 +528,12 @@ void ChatView::refresh()
     rebuildHeader();
 
     const bool ready = m_store.gateway().status() == GatewayStatus::Ready;
+    const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
+    QPalette bannerColours = m_banner->palette();
+    bannerColours.setColor(QPalette::Window, palette.amberSoft);
+    bannerColours.setColor(QPalette::WindowText, palette.amberText);
+    m_banner->setPalette(bannerColours);
+    m_banner->setAutoFillBackground(true);
     m_banner->setText(m_store.loaded() ? l10n.pick(u"Reconnecting…", u"Переподключаемся…")
                                        : l10n.pick(u"Connecting…", u"Подключаемся…"));
     m_banner->setVisible(!ready);

@@ -132,9 +132,12 @@ void PinsDialog::showPins(QList<Message> pins)
     rows->setSpacing(0);
     for (int i = 0; i < m_pins.size(); ++i) {
         if (i > 0) {
-            auto *divider = new QFrame(list);
-            divider->setFrameShape(QFrame::HLine);
+            auto *divider = new QWidget(list);
             divider->setFixedHeight(1);
+            divider->setAutoFillBackground(true);
+            QPalette line = divider->palette();
+            line.setColor(QPalette::Window, TarvolinTheme::paletteOf(this).border);
+            divider->setPalette(line);
             rows->addWidget(divider);
         }
         rows->addWidget(rowOf(m_pins[i]));
