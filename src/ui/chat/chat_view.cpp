@@ -10,6 +10,7 @@
 #include "state/voice_engine.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_metrics.h"
+#include "ui/chat/link_opening.h"
 #include "ui/chat/list_rules.h"
 #include "ui/chat/time_text.h"
 #include "ui/chat/mention_scope.h"
@@ -130,6 +131,12 @@ protected:
 private:
     EmptyState *m_state;
 };
+
+// A menu that nobody shows has closed at once.
+QCoro::Task<> closed()
+{
+    co_return;
+}
 
 QString iconOf(const Channel &channel, const Conversation *conversation)
 {
@@ -377,8 +384,13 @@ void ChatView::resetFor(const std::optional<QString> &channelId)
     connect(list, &MessageListView::authorMenuAsked, this, [this](const Message &message, QPoint at) {
         personAt(message.authorId.value_or(QString()), message.authorName, at);
     });
-    connect(list, &MessageListView::menuAsked, this, &ChatView::menuAsked);
-    connect(list, &MessageListView::moreAsked, this, &ChatView::moreAsked);
+    connect(list, &MessageListView::menuAsked, this,
+            [this](const Message &message, QPoint at, std::optional<QString> link) {
+                holdWhile(onMessageMenu ? onMessageMenu(message, at, std::move(link)) : closed());
+            });
+    connect(list, &MessageListView::moreAsked, this, [this](const Message &message, QPoint at) {
+        holdWhile(onMoreMenu ? onMoreMenu(message, at) : closed());
+    });
     connect(list, &MessageListView::replyAsked, this, &ChatView::replyAsked);
     connect(list, &MessageListView::editAsked, this, &ChatView::editAsked);
     connect(list, &MessageListView::forwardAsked, this, &ChatView::forwardAsked);
@@ -674,12 +686,31 @@ void ChatView::personAt(const QString &authorId, const QString &authorName, QPoi
                                            QApplication::clipboard()->setText(authorName);
                                            toast(this, L10n::of().pick(u"Copied", u"Скопировано"));
                                        }}};
-    auto run = [](QPointer<ChatView> self, QCoro::Task<> menu) -> QCoro::Task<> {
-        co_await std::move(menu);
+    holdWhile(showActionMenu(this, position, {first, second}));
+}
+
+QList<MessageAction> ChatView::pointerActions(const std::optional<QString> &link)
+{
+    if (!link)
+        return {};
+    const L10n &l10n = L10n::of();
+    const QString address = *link;
+    return {{QStringLiteral("external"), l10n.pick(u"Open the link", u"Открыть ссылку"),
+             [address] { openWebLink(address); }},
+            {QStringLiteral("link"), l10n.pick(u"Copy link", u"Копировать ссылку"), [this, address] {
+                 QApplication::clipboard()->setText(address);
+                 toast(this, L10n::of().pick(u"Copied", u"Скопировано"));
+             }}};
+}
+
+void ChatView::holdWhile(QCoro::Task<> menu)
+{
+    auto run = [](QPointer<ChatView> self, QCoro::Task<> shown) -> QCoro::Task<> {
+        co_await std::move(shown);
         if (self && self->m_list)
             self->m_list->setMenuHeld(false);
     };
-    detach(run(QPointer(this), showActionMenu(this, position, {first, second})), QStringLiteral("chat: author menu"));
+    detach(run(QPointer(this), std::move(menu)), QStringLiteral("chat: message menu"));
 }
 
 void ChatView::placeOverlays()

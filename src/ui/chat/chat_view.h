@@ -8,11 +8,14 @@
 #include "api/models/message.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/chat/request_bar.h"
+#include "ui/menus/message_action.h"
 
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
+
+#include <QCoroTask>
 
 #include <functional>
 #include <optional>
@@ -71,6 +74,15 @@ public:
 
     // The author menu at `position`: profile, message, mention, copy name.
     void personAt(const QString &authorId, const QString &authorName, QPoint position);
+    // The entries that lead a message's context menu: the link under the pointer, if any.
+    QList<MessageAction> pointerActions(const std::optional<QString> &link);
+
+    // Seams for the message menus that the message actions build: each shows its menu and
+    // completes when it has closed; the message's row stays active meanwhile. Unset, nothing opens.
+    // The context menu at the pointer, with the address of the link under it, if any.
+    std::function<QCoro::Task<>(Message message, QPoint position, std::optional<QString> link)> onMessageMenu;
+    // The hover toolbar's "More", below the button.
+    std::function<QCoro::Task<>(Message message, QPoint position)> onMoreMenu;
 
 Q_SIGNALS:
     // Seams for the screens that other parts of the chat build.
@@ -79,8 +91,6 @@ Q_SIGNALS:
     void profileAsked(QWidget *context, const QString &accountId);
     void mentionAsked(const QString &text);   // insert at the composer's caret
     void filesDropped(const QList<QUrl> &files);
-    void menuAsked(const Message &message, QPoint position, std::optional<QString> link);
-    void moreAsked(const Message &message, QPoint position);
     void replyAsked(const Message &message);
     void editAsked(const Message &message);
     void forwardAsked(const Message &message);
@@ -106,6 +116,8 @@ private:
     void react(const Message &message, const QString &emoji);
     StartBlock startBlock() const;
     void showPins();
+    // Keeps the row active until the menu has closed.
+    void holdWhile(QCoro::Task<> menu);
 
     Workspace &m_store;
     Inputs m_inputs;

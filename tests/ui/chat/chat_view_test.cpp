@@ -20,7 +20,10 @@
 #include <QTimeZone>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include <QCoroSignal>
 
 namespace {
 
@@ -240,6 +243,31 @@ TEST_F(ChatPane, ACopyOnItsWayIsInertAndAFailedOneSendsAgainFromRetry)
     EXPECT_TRUE(list()->toolbar()->isVisible());
     QTest::mouseClick(list()->viewport(), Qt::RightButton, {}, row->center());
     EXPECT_EQ(menus.count(), 1);
+}
+
+TEST_F(ChatPane, AnOpenMenuKeepsItsMessageActiveAfterThePointerLeft)
+{
+    open(page(50, 99));
+    QTimer closer;
+    closer.setSingleShot(true);
+    std::optional<QString> link;
+    chat()->onMessageMenu = [&](Message, QPoint, std::optional<QString> under) -> QCoro::Task<> {
+        link = std::move(under);
+        co_await qCoro(&closer, &QTimer::timeout);
+    };
+    const std::optional<QRect> row = list()->rowRect("10099");
+    ASSERT_TRUE(row);
+    QTest::mouseMove(list()->viewport(), row->center());
+    QTest::mouseClick(list()->viewport(), Qt::RightButton, {}, row->center());
+    QTest::mouseMove(list()->viewport(), QPoint(5, 5));
+    EXPECT_EQ(list()->activeId(), u"10099");
+    EXPECT_TRUE(list()->toolbar()->isVisible());
+    EXPECT_EQ(link, std::nullopt);
+    closer.start(0);
+    ASSERT_TRUE(waitUntil([&] { return list()->activeId() != u"10099"; }));
+    // Over a link the menu learns its address, and the pane's lead entries offer it.
+    EXPECT_EQ(chat()->pointerActions(QStringLiteral("https://example.com/a")).size(), 2);
+    EXPECT_TRUE(chat()->pointerActions(std::nullopt).isEmpty());
 }
 
 TEST_F(ChatPane, TheRequestBarAnswersOnceAtATimeAndTheDialogListsPins)
