@@ -66,6 +66,10 @@ inline constexpr int quickFace = 20;
 // Opacity of a copy still on its way.
 inline constexpr double pendingOpacity = 0.55;
 
+// Scrolling: the arrows' step and one wheel notch.
+inline constexpr int keyStep = 40;
+inline constexpr int wheelStep = 48;
+
 // Paging and jumps.
 inline constexpr int olderWithin = 600;      // px from the oldest end that ask for a page
 inline constexpr int jumpSteps = 80;

@@ -20,6 +20,8 @@
 #include <functional>
 #include <optional>
 
+struct Channel;
+struct Conversation;
 class EmptyState;
 class MentionScopeProvider;
 class QLabel;
@@ -116,6 +118,8 @@ private:
     void react(const Message &message, const QString &emoji);
     StartBlock startBlock() const;
     void showPins();
+    // The channel's icon: a person or a group for conversations, else by the channel's kind.
+    static QString icon(const Channel &channel, const Conversation *conversation);
     // Keeps the row active until the menu has closed.
     void holdWhile(QCoro::Task<> menu);
 
