@@ -188,7 +188,11 @@ int MessageListView::topHeight() const
     const QFontMetrics title(TarvolinTheme::font({20, 1.3, 700}));
     const QFontMetrics line(TarvolinTheme::font({14, 1.4, 400}));
     const int picture = m_start.avatarName.isEmpty() ? kStartCircle : kStartAvatar;
-    return 16 + picture + 8 + title.height() + int(m_start.lines.size()) * (line.height() + 2) + 16;
+    const int width = std::max(1, viewport()->width() - rowLeft - rowRight);
+    int lines = 0;
+    for (const QString &text : m_start.lines)
+        lines += line.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height() + 2;
+    return 16 + picture + 8 + title.height() + lines + 16;
 }
 
 int MessageListView::measure(qsizetype item)
@@ -482,9 +486,9 @@ void MessageListView::paintTop(QPainter &p, int y) const
     p.setFont(lineFont);
     p.setPen(palette.textSecondary);
     for (const QString &text : m_start.lines) {
-        p.drawText(QRect(x, top + 2, width, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   line.elidedText(text, Qt::ElideRight, width));
-        top += line.height() + 2;
+        const QRect box = line.boundingRect(QRect(x, top + 2, width, 100000), Qt::TextWordWrap, text);
+        p.drawText(QRect(x, top + 2, width, box.height()), Qt::AlignLeft | Qt::TextWordWrap, text);
+        top += box.height() + 2;
     }
 }
 

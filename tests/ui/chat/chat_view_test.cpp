@@ -153,6 +153,15 @@ TEST_F(ChatPane, JumpsSeveralPagesBackAndASecondJumpTakesTheHighlight)
     EXPECT_TRUE(toastShown().isEmpty());
 }
 
+TEST_F(ChatPane, TakesTheStoresPendingJumpOnce)
+{
+    open(page(50, 99));
+    store().place().goToMessage("101", "10070");
+    ASSERT_TRUE(waitUntil([&] { return list()->highlighted() == u"10070"; }));
+    EXPECT_FALSE(store().place().jumpTarget().has_value());
+    EXPECT_TRUE(list()->viewport()->rect().intersects(*list()->rowRect("10070")));
+}
+
 struct JumpEnd {
     const char *name;
     FakeReply olderPage;
