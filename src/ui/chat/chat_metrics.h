@@ -76,6 +76,7 @@ inline constexpr int jumpSteps = 80;
 inline constexpr double jumpAlignment = 0.3; // from the newest end
 inline constexpr std::chrono::milliseconds highlightFor{1600};
 inline constexpr std::chrono::milliseconds jumpScroll{250};
+inline constexpr int glideWithin = 3;         // viewports; farther jumps land at once
 
 // Grouping.
 inline constexpr qint64 groupWithinMs = 5 * 60 * 1000;

@@ -3,13 +3,18 @@
 #include "ui/chat/message_list_view.h"
 
 #include "api/detach.h"
+#include "design_system/motion.h"
 #include "l10n/l10n.h"
+#include "state/preferences.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_metrics.h"
 #include "ui/common/explain.h"
 
 #include <QCoroTimer>
 #include <QTimer>
+#include <QVariantAnimation>
+
+#include <memory>
 
 using namespace chat_metrics;
 
@@ -33,6 +38,38 @@ void MessageListView::maybeLoadOlder()
     detach(load(QPointer(this), m_store.messages(), m_channelId), QStringLiteral("chat: older page"));
 }
 
+QCoro::Task<> MessageListView::scrollInto(qsizetype item, int bottomFromTop)
+{
+    int before = 0;
+    for (qsizetype above = 0; above < item; ++above)
+        before += heightOf(above);
+    const int distance = before + measure(item) - bottomFromTop - distanceFromOldest();
+    const bool still = motion::isReduced() || m_store.preferences().reduceMotion();
+    if (still || distance == 0 || std::abs(distance) > glideWithin * viewport()->height()) {
+        placeAt(item, bottomFromTop);
+        co_return;
+    }
+    QPointer self(this);
+    auto *glide = new QVariantAnimation(this);
+    glide->setDuration(int(jumpScroll.count()));
+    glide->setStartValue(0);
+    glide->setEndValue(distance);
+    glide->setEasingCurve(QEasingCurve::OutCubic);
+    auto applied = std::make_shared<int>(0);
+    connect(glide, &QVariantAnimation::valueChanged, this, [this, applied](const QVariant &value) {
+        scrollByPixels(value.toInt() - *applied);
+        *applied = value.toInt();
+    });
+    const QPointer<QVariantAnimation> running(glide);
+    glide->start(QAbstractAnimation::DeleteWhenStopped);
+    // The glide deletes itself when it ends, and with the list if that goes first.
+    while (running)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+    // Rows laid out on the way may differ from their estimates: the end is exact.
+    if (self)
+        placeAt(item, bottomFromTop);
+}
+
 QCoro::Task<MessageListView::JumpResult> MessageListView::jumpTo(QString messageId)
 {
     QPointer self(this);
@@ -44,8 +81,9 @@ QCoro::Task<MessageListView::JumpResult> MessageListView::jumpTo(QString message
             co_return JumpResult{Jump::Left, {}};
         const qsizetype row = list.rowOf(channel, messageId);
         if (row >= 0) {
-            const int height = viewport()->height();
-            placeAt(row + 1, int(height * (1.0 - jumpAlignment)));
+            co_await scrollInto(row + 1, int(viewport()->height() * (1.0 - jumpAlignment)));
+            if (!self || store.place().channelId() != channel)
+                co_return JumpResult{Jump::Left, {}};
             const quint64 jump = ++m_jumps;
             m_highlight = messageId;
             dropTile(row);

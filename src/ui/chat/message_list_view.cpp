@@ -298,12 +298,20 @@ void MessageListView::scrollToOldest()
     settle();
 }
 
+int MessageListView::heightOf(qsizetype item) const
+{
+    if (item == 0)
+        return topHeight();
+    const Row &row = m_rows[item - 1];
+    return row.measured ? row.height : estimatedRow;
+}
+
 int MessageListView::distanceFromOldest() const
 {
     place();
     int before = 0;
     for (qsizetype item = 0; item < m_anchor; ++item)
-        before += item == 0 ? topHeight() : m_rows[item - 1].measured ? m_rows[item - 1].height : estimatedRow;
+        before += heightOf(item);
     return before + m_anchorOffset;
 }
 
@@ -326,7 +334,7 @@ void MessageListView::syncScrollBar()
 {
     int total = newestGap;
     for (qsizetype item = 0; item < itemCount(); ++item)
-        total += item == 0 ? topHeight() : m_rows[item - 1].measured ? m_rows[item - 1].height : estimatedRow;
+        total += heightOf(item);
     const int page = viewport()->height();
     const int maximum = std::max(0, total - page);
     m_syncingBar = true;
@@ -351,7 +359,7 @@ void MessageListView::scrollContentsBy(int, int)
     int remaining = bar->value();
     qsizetype item = 0;
     for (; item < itemCount() - 1; ++item) {
-        const int h = item == 0 ? topHeight() : m_rows[item - 1].measured ? m_rows[item - 1].height : estimatedRow;
+        const int h = heightOf(item);
         if (remaining < h)
             break;
         remaining -= h;

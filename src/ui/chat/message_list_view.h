@@ -135,6 +135,11 @@ private:
     TileFacts factsOf(qsizetype row) const;
     int measure(qsizetype item);
     int topHeight() const;
+    // The item's height as laid out, or as estimated before that.
+    int heightOf(qsizetype item) const;
+    // Brings the item's bottom to `bottomFromTop` of the viewport: a short glide when it is near
+    // and motion is allowed, else at once.
+    [[nodiscard]] QCoro::Task<> scrollInto(qsizetype item, int bottomFromTop);
     int itemCount() const { return int(m_rows.size()) + 1; }
     void place() const;
     void normalise();
