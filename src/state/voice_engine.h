@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,12 @@ public:
     virtual std::optional<QString> channelId() const = 0;
     // Leaves the room, stops sounds, timers and keys and ends every notification.
     virtual void dispose() = 0;
+    // The accounts speaking in the room now; an engine that cannot tell hears nobody.
+    virtual QSet<QString> speaking() const { return {}; }
+    virtual bool microphoneOn() const { return true; }
+    virtual bool sharingScreen() const { return false; }
+    // The playback volume of one account for me, 0 to 2.
+    virtual void setVolume(const QString &accountId, double volume) { Q_UNUSED(accountId) Q_UNUSED(volume) }
 
     // Called with the channel when the user leaves a room; unset means nobody asked.
     std::function<void(const QString &channelId)> onLeave;

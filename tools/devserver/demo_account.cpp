@@ -97,6 +97,27 @@ DemoAccount::DemoAccount(const QDateTime &anchor) : m_anchor(anchor.toUTC())
         }
         m_notifications.append(setting);
     }
+    addMutedChannels();
+}
+
+void DemoAccount::addMutedChannels()
+{
+    const QDateTime forever(QDate(9999, 12, 31), QTime(0, 0), Qt::UTC);
+    const struct
+    {
+        const char *channelId;
+        const char *level;
+        std::optional<QDateTime> until;
+    } muted[] = {
+        {"2025", "all", m_anchor.addSecs(24 * 3600)},   // trading, for a day
+        {"2082", "mentions", forever},                  // an archived season
+        {"2074", "all", forever},                       // a voice room is never hidden
+    };
+    for (const auto &one : muted) {
+        QJsonObject setting{{"target_id", one.channelId}, {"level", one.level}};
+        setting.insert(u"muted_until", one.until ? QJsonValue(model::isoTime(*one.until)) : QJsonValue());
+        m_notifications.append(setting);
+    }
 }
 
 void DemoAccount::addServer(const QJsonObject &seed)

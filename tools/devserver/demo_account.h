@@ -96,6 +96,8 @@ private:
     void addServer(const QJsonObject &seed);
     void fillVoice(const QString &guildId, const QJsonObject &fill);
     void addConversation(const QJsonObject &seed);
+    // A few more muted channels, so that hiding muted channels hides something believable.
+    void addMutedChannels();
     void addHistory(const QString &channelId, DemoHistory::Place place, const QJsonObject &seed);
     QJsonObject viewOf(const Server &server) const;
     bool isConversation(const QString &channelId) const;

@@ -3,6 +3,7 @@
 #include "shell_screen.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
+#include "snapshot_shell.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/pane_rules.h"
 #include "ui/shell/shell_body.h"
+#include "ui/members/members_panel.h"
 #include "ui/shell/shell_drawer.h"
 #include "ui/shell/shell_metrics.h"
 #include "ui/shell/shell_shortcuts.h"
@@ -87,6 +88,8 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
     m_ring = ring;
     m_ring->hide();
     m_drawer = new ShellDrawer(this);
+    m_drawer->setMembersMaker(
+        [this](QWidget *host) { return new MembersPanel(*m_ws, m_sidebarSeams, host); });
     // Pointer activity and the two keys are seen wherever they land inside the shell.
     qApp->installEventFilter(this);
     relayout();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ui/shell/shell_seams.h"
+#include "ui/sidebars/sidebar_seams.h"
 
 #include <QList>
 #include <QPointer>
@@ -49,6 +50,8 @@ public:
     // The updater of the release on offer; none when nothing newer is out or the offer went.
     Updater *updateOffer() const { return m_updateOffer; }
     const std::optional<VersionNotes> &notes() const { return m_notes; }
+    // What the sidebars and the member list open of other parts; connected by whoever builds them.
+    SidebarSeams &sidebarSeams() { return m_sidebarSeams; }
 
     // Navigation of the shell: the store first, then the narrow layout's flag.
     void openHome();
@@ -115,6 +118,7 @@ private:
     bool m_disposed = false;
     QPointer<Updater> m_updateOffer;
     std::optional<VersionNotes> m_notes;
+    SidebarSeams m_sidebarSeams;
 
     ShellBody *m_body;
     ShellDrawer *m_drawer;

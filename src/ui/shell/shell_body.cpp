@@ -5,10 +5,13 @@
 #include "state/workspace.h"
 #include "ui/chat/chat_view.h"
 #include "ui/common/theme_change.h"
+#include "ui/members/members_panel.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/rail.h"
 #include "ui/shell/shell.h"
 #include "ui/shell/shell_metrics.h"
+#include "ui/sidebars/channel_sidebar.h"
+#include "ui/sidebars/home_sidebar.h"
 #include "ui/skeletons/app_skeleton.h"
 
 #include <QMouseEvent>
@@ -92,13 +95,11 @@ void ShellBody::rebuild()
 
 QWidget *ShellBody::makeSidebar()
 {
-    auto *sidebar = m_shape.home
-                        ? new PanePlaceholder(QStringLiteral("Conversations"), QStringLiteral("Беседы"), this)
-                        : new PanePlaceholder(QStringLiteral("Channels"), QStringLiteral("Каналы"), this);
-    // On narrow windows the sidebar leads to the content pane.
-    if (m_shape.narrow)
-        sidebar->addAction(QStringLiteral("Open"), QStringLiteral("Открыть"), [this] { m_shell.opened(); });
-    return sidebar;
+    Shell &shell = m_shell;
+    auto opened = [&shell] { shell.opened(); };
+    if (m_shape.home)
+        return new HomeSidebar(shell.workspace(), shell.voice(), opened, shell.sidebarSeams(), this);
+    return new ChannelSidebar(shell.workspace(), shell.voice(), opened, shell.sidebarSeams(), this);
 }
 
 QWidget *ShellBody::makeTalk(std::function<void()> back, std::function<void()> close)
@@ -164,7 +165,7 @@ QWidget *ShellBody::makeSide()
     case SidePanelKind::RoomChat:
         return makeTalk({}, [this] { m_shell.workspace().place().showRoomChat(false); });
     case SidePanelKind::Members:
-        return new PanePlaceholder(QStringLiteral("Members"), QStringLiteral("Участники"), this);
+        return new MembersPanel(m_shell.workspace(), m_shell.sidebarSeams(), this);
     case SidePanelKind::DmProfile:
         return new PanePlaceholder(QStringLiteral("Profile"), QStringLiteral("Профиль"), this);
     case SidePanelKind::GroupMembers:

@@ -20,9 +20,9 @@ void ShellDrawer::open(const Drawer &drawer)
     if (m_panel)
         m_panel->deleteLater();
     m_drawer = drawer;
-    auto *panel = drawer.kind == DrawerKind::Members
-                      ? new PanePlaceholder(QStringLiteral("Members"), QStringLiteral("Участники"), this)
-                      : new PanePlaceholder(QStringLiteral("Profile"), QStringLiteral("Профиль"), this);
+    QWidget *panel = drawer.kind == DrawerKind::Members && m_membersMaker
+                         ? m_membersMaker(this)
+                         : new PanePlaceholder(QStringLiteral("Profile"), QStringLiteral("Профиль"), this);
     panel->setAutoFillBackground(true);
     QPalette fill = panel->palette();
     fill.setColor(QPalette::Window, TarvolinTheme::paletteOf(this).surface);

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class ShellDrawer : public QWidget
 {
     Q_OBJECT
@@ -20,6 +22,8 @@ public:
     bool isOpen() const { return !isHidden(); }
     Drawer shown() const { return m_drawer; }
     QWidget *panel() const { return m_panel; }
+    // Makes the member list when the drawer opens on it.
+    void setMembersMaker(std::function<QWidget *(QWidget *parent)> maker) { m_membersMaker = std::move(maker); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -32,4 +36,5 @@ private:
 
     Drawer m_drawer;
     QPointer<QWidget> m_panel;
+    std::function<QWidget *(QWidget *parent)> m_membersMaker;
 };

@@ -9,6 +9,8 @@
 #include "ui/shell/rail.h"
 #include "ui/shell/shell_body.h"
 #include "ui/shell/shell_drawer.h"
+#include "ui/members/members_panel.h"
+#include "ui/sidebars/channel_sidebar.h"
 #include "ui/update/update_card.h"
 #include "ui/update/updated_card.h"
 
@@ -30,6 +32,17 @@ QString titleOf(const QWidget *pane)
         return chat->placeName();
     const auto *placeholder = qobject_cast<const PanePlaceholder *>(pane);
     return placeholder ? placeholder->title() : QString();
+}
+
+// Taps the text channel's row of the channel sidebar.
+void tapChannel(QWidget *sidebar, const QString &channelId)
+{
+    auto *channels = qobject_cast<ChannelSidebar *>(sidebar);
+    ASSERT_TRUE(channels && channels->list());
+    SidebarList *list = channels->list();
+    const int row = list->find(SidebarRow::Kind::Text, channelId);
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
 }
 
 // A button by its text, or an icon action by its tooltip.
@@ -74,7 +87,8 @@ TEST_P(ShellBands, LaysAServerOutByWidth)
     ASSERT_TRUE(body.rail());
     EXPECT_EQ(body.rail()->geometry(), QRect(0, 0, 72, 700));
     ASSERT_TRUE(body.sidebar());
-    EXPECT_EQ(titleOf(body.sidebar()), u"Channels");
+    ASSERT_TRUE(qobject_cast<ChannelSidebar *>(body.sidebar()));
+    EXPECT_EQ(qobject_cast<ChannelSidebar *>(body.sidebar())->headerTitle(), u"Server 10");
     if (c.contentLeft < 0) {
         EXPECT_EQ(body.content(), nullptr);
         EXPECT_EQ(body.sidebar()->geometry(), QRect(72, 0, c.width - 72, 700));
@@ -88,7 +102,7 @@ TEST_P(ShellBands, LaysAServerOutByWidth)
         ASSERT_TRUE(body.sidePanel());
         EXPECT_EQ(body.sidePanel()->width(), c.sidePanelWidth);
         EXPECT_EQ(body.sidePanel()->geometry().right(), c.width - 1);
-        EXPECT_EQ(titleOf(body.sidePanel()), u"Members");
+        EXPECT_TRUE(qobject_cast<MembersPanel *>(body.sidePanel()));
     } else {
         EXPECT_EQ(body.sidePanel(), nullptr);
     }
@@ -97,7 +111,7 @@ TEST_P(ShellBands, LaysAServerOutByWidth)
     EXPECT_EQ(shell->drawer().isOpen(), c.drawerWidth > 0);
     if (c.drawerWidth > 0) {
         EXPECT_EQ(shell->drawer().panel()->width(), c.drawerWidth);
-        EXPECT_EQ(titleOf(shell->drawer().panel()), u"Members");
+        EXPECT_TRUE(qobject_cast<MembersPanel *>(shell->drawer().panel()));
     } else {
         // On wide windows the toggle hides the inline list instead.
         EXPECT_EQ(body.sidePanel() != nullptr, !c.wide);
@@ -167,7 +181,7 @@ TEST_F(ShellFixture, NarrowWindowsShowTheContentPaneAloneUntilBack)
     shell->openGuild("10");
     EXPECT_EQ(shell->body().content(), nullptr);
     EXPECT_TRUE(shell->body().rail()->isVisible());
-    QTest::mouseClick(button(shell->body().sidebar(), "Open"), Qt::LeftButton);
+    tapChannel(shell->body().sidebar(), "101");
     ASSERT_TRUE(shell->body().content());
     EXPECT_EQ(shell->body().content()->geometry(), QRect(0, 0, 500, 700));
     EXPECT_FALSE(shell->body().rail()->isVisible());

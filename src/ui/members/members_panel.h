@@ -1,0 +1,68 @@
+// MembersPanel: the "Members" panel of an open server: the members who can see the current
+// channel, online and offline, painted with their presence, voice and owner marks. A tap opens a
+// member's profile card, a secondary click their member menu. It follows the store by itself and
+// shows a placeholder until the server's member list has loaded.
+#pragma once
+
+#include "ui/members/member_rows.h"
+#include "ui/sidebars/painted_rows.h"
+#include "ui/sidebars/sidebar_seams.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class PictureCache;
+class Workspace;
+
+// The painted rows of the member list.
+class MemberListView : public PaintedRows
+{
+    Q_OBJECT
+
+public:
+    explicit MemberListView(QWidget *parent = nullptr);
+
+    void setRows(QList<MemberRow> rows);
+    const QList<MemberRow> &rows() const { return m_rows; }
+    RowAccess accessOf(int row) const override;
+
+protected:
+    int rowCount() const override { return int(m_rows.size()); }
+    int rowHeight(int row) const override;
+    bool isActionable(int row) const override { return m_rows[row].kind == MemberRow::Kind::Member; }
+    void paintRow(QPainter &p, int row, const QRect &rect) override;
+    QString toolTipAt(int row, QPoint point) const override;
+
+private:
+    QRect ownerRect(const QRect &rect) const;
+
+    QList<MemberRow> m_rows;
+    PictureCache &m_pictures;
+};
+
+class MembersPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    MembersPanel(Workspace &store, const SidebarSeams &seams, QWidget *parent = nullptr);
+
+    // Null while the placeholder shows.
+    MemberListView *view() const { return m_view; }
+    QWidget *placeholder() const { return m_placeholder; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void refresh();
+    // What the rows are built from, apart from the member list and the presences.
+    QString inputsNow() const;
+
+    Workspace &m_store;
+    const SidebarSeams &m_seams;
+    QWidget *m_header;
+    QPointer<QWidget> m_placeholder;
+    QPointer<MemberListView> m_view;
+    QString m_inputs;
+};

@@ -1,0 +1,396 @@
+#include "ui/sidebars/channel_sidebar.h"
+
+#include "api/detach.h"
+#include "design_system/looks.h"
+#include "design_system/theme.h"
+#include "l10n/active_language.h"
+#include "l10n/l10n.h"
+#include "state/preferences.h"
+#include "state/voice_engine.h"
+#include "state/workspace.h"
+#include "ui/common/attempt.h"
+#include "ui/common/confirm.h"
+#include "ui/common/empty_state.h"
+#include "ui/common/panel_header.h"
+#include "ui/common/theme_change.h"
+#include "ui/menus/show_actions.h"
+#include "ui/sidebars/at_hand.h"
+#include "ui/sidebars/channel_rows.h"
+#include "ui/sidebars/cover_header.h"
+#include "ui/sidebars/open_voice_room.h"
+#include "ui/sidebars/server_menu.h"
+#include "ui/sidebars/sidebar_list.h"
+#include "ui/sidebars/sidebar_menus.h"
+#include "ui/sidebars/sidebar_metrics.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using Kind = SidebarRow::Kind;
+
+ChannelSidebar::ChannelSidebar(Workspace &store, VoiceEngine *voice, std::function<void()> opened,
+                               const SidebarSeams &seams, QWidget *parent)
+    : QWidget(parent), m_store(store), m_voice(voice), m_opened(std::move(opened)), m_seams(seams),
+      m_column(new QVBoxLayout(this))
+{
+    setAutoFillBackground(true);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    connect(&m_store, &Workspace::changed, this, &ChannelSidebar::refresh);
+    connect(&m_store, &Workspace::preferencesChanged, this, &ChannelSidebar::refresh);
+    connect(&m_store.servers(), &Servers::membersChanged, this, &ChannelSidebar::refresh);
+    if (m_voice)
+        connect(m_voice, &VoiceEngine::changed, this, &ChannelSidebar::refresh);
+    connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, this, [this] {
+        m_frameKey.clear();
+        refresh();
+    });
+    changeEvent(nullptr);
+    refresh();
+}
+
+void ChannelSidebar::changeEvent(QEvent *event)
+{
+    if (event)
+        QWidget::changeEvent(event);
+    if (!event || isThemeChange(event)) {
+        QPalette fill = palette();
+        fill.setColor(QPalette::Window, TarvolinTheme::paletteOf(this).surface);
+        setPalette(fill);
+    }
+}
+
+void ChannelSidebar::rebuildFrame()
+{
+    for (QWidget *old : {m_header.data(), m_empty.data(), static_cast<QWidget *>(m_list.data())}) {
+        if (old) {
+            old->hide();
+            old->deleteLater();
+        }
+    }
+    m_header = nullptr;
+    m_empty = nullptr;
+    m_list = nullptr;
+    m_menu = nullptr;
+    const L10n &l10n = L10n::of();
+    const GuildView *view = m_store.place().guild();
+    if (!view) {
+        m_headerTitle = l10n.pick(u"Servers", u"Серверы");
+        m_header = new PanelHeader(m_headerTitle, nullptr, {}, this);
+        m_column->addWidget(m_header);
+        m_column->addStretch(1);
+        return;
+    }
+    m_headerTitle = view->guild.name;
+    const QString cover = CoverHeader::coverOf(view->guild.coverUrl, view->guild.coverScene);
+    m_menu = new ServerMenu(m_store, m_seams, view->guild.id, !cover.isEmpty());
+    m_header = cover.isEmpty() ? static_cast<QWidget *>(new PanelHeader(m_menu, nullptr, {}, this))
+                               : new CoverHeader(cover, m_menu, this);
+    m_column->addWidget(m_header);
+    if (view->channels.isEmpty()) {
+        const bool manage = view->can(QStringLiteral("manageChannels"));
+        QPushButton *create = nullptr;
+        if (manage) {
+            create = new QPushButton(l10n.pick(u"Create channel", u"Создать канал"));
+            setLook(create, looks::filled);
+            const QString guildId = view->guild.id;
+            connect(create, &QPushButton::clicked, this,
+                    [this, guildId] { runSeam(m_seams.createChannel, this, guildId, std::nullopt); });
+        }
+        m_empty = new EmptyState(
+            QStringLiteral("hash"), l10n.pick(u"No channels yet", u"Каналов пока нет"),
+            manage ? l10n.pick(u"Create the first text channel to start talking.",
+                               u"Создайте первый текстовый канал, чтобы начать разговор.")
+                   : l10n.pick(u"When the moderators add one, it shows up here.",
+                               u"Когда модераторы создадут канал, он появится здесь."),
+            create, this);
+        m_column->addWidget(m_empty, 1);
+        return;
+    }
+    m_list = new SidebarList(this);
+    m_list->setBottomInset(sidebar_metrics::bottomSpace);
+    m_list->setDropRule([this](const SidebarRow &person, const QString &channelId) {
+        return accepts(person, channelId);
+    });
+    connect(m_list, &SidebarList::activated, this, &ChannelSidebar::onActivated);
+    connect(m_list, &SidebarList::labelActionChosen, this, &ChannelSidebar::onActivated);
+    connect(m_list, &SidebarList::actionChosen, this, &ChannelSidebar::onAction);
+    connect(m_list, &SidebarList::menuAsked, this, &ChannelSidebar::onMenu);
+    connect(m_list, &SidebarList::dropped, this, &ChannelSidebar::onDropped);
+    m_column->addWidget(m_list, 1);
+}
+
+void ChannelSidebar::refresh()
+{
+    if (m_store.isDisposed())
+        return;
+    // The frame is made again only when the header or the kind of body changes.
+    const GuildView *view = m_store.place().guild();
+    const QString key = view ? view->guild.id + u'\n' + view->guild.name + u'\n'
+                                   + view->guild.coverUrl.value_or(QString()) + u'\n'
+                                   + view->guild.coverScene.value_or(QString()) + u'\n'
+                                   + (view->channels.isEmpty() ? u'0' : u'1')
+                                   + (view->can(QStringLiteral("manageChannels")) ? u'm' : u'-')
+                             : QStringLiteral("none");
+    if (key != m_frameKey) {
+        while (m_column->count() > 0)
+            delete m_column->takeAt(0);
+        m_frameKey = key;
+        rebuildFrame();
+    }
+    if (m_list)
+        m_list->setRows(channel_rows::build(m_store, m_voice, m_seams));
+    if (m_header)
+        m_header->update();
+}
+
+void ChannelSidebar::openVoice(const QString &channelId)
+{
+    openVoiceRoom(m_store, m_voice, channelId, m_opened, true);
+}
+
+void ChannelSidebar::onActivated(int index)
+{
+    const SidebarRow row = m_list->rows().value(index);
+    switch (row.kind) {
+    case Kind::Text:
+        m_store.place().openChannel(row.id);
+        if (m_opened)
+            m_opened();
+        break;
+    case Kind::Voice:
+        openVoice(row.id);
+        break;
+    case Kind::Category:
+        m_store.servers().fold(row.id);
+        break;
+    case Kind::Footer:
+        m_store.servers().reveal(row.id);
+        break;
+    case Kind::Label:
+        m_store.place().openServerGames();
+        if (m_opened)
+            m_opened();
+        break;
+    case Kind::Session:
+        m_store.place().openSession(row.id);
+        if (m_opened)
+            m_opened();
+        break;
+    case Kind::GameHeader:
+        runSeam(m_seams.toggleSessionGame, row.id);
+        break;
+    case Kind::Person: {
+        const QList<ActionGroup> groups = voiceMenuOf(index);
+        if (!groups.isEmpty()) {
+            const QRect rect = m_list->rowRect(index);
+            detach(showActionMenu(this, m_list->viewport()->mapToGlobal(rect.bottomLeft()), groups),
+                   QStringLiteral("sidebar: voice menu"));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void ChannelSidebar::onAction(int index, RowAction action)
+{
+    const SidebarRow row = m_list->rows().value(index);
+    const GuildView *view = m_store.place().guild();
+    const Channel *channel = m_store.servers().channelIn(row.id);
+    if (!view || !channel)
+        return;
+    switch (action) {
+    case RowAction::Chat:
+        m_store.place().openChannel(row.id, true);
+        if (m_opened)
+            m_opened();
+        break;
+    case RowAction::Invite:
+        runSeam(m_seams.openVoiceInvite, this, view->guild.id, *channel);
+        break;
+    case RowAction::Settings:
+        runSeam(m_seams.openChannelSettings, this, view->guild.id, *channel);
+        break;
+    case RowAction::Create:
+        runSeam(m_seams.createChannel, this, view->guild.id, std::optional<QString>(row.id));
+        break;
+    }
+}
+
+QList<ActionGroup> ChannelSidebar::contextMenuOf(int index)
+{
+    const SidebarRow row = m_list ? m_list->rows().value(index) : SidebarRow{};
+    const GuildView *view = m_store.place().guild();
+    const Channel *found = m_store.servers().channelIn(row.id);
+    if (!view || !found || (row.kind != Kind::Text && row.kind != Kind::Voice && row.kind != Kind::Category))
+        return {};
+    const Channel channel = *found;
+    const QString guildId = view->guild.id;
+    const bool voice = channel.kind == ChannelKind::Voice;
+    const bool atHand = isFavorite(m_store, channel.id);
+    QPointer self(this);
+    QList<ActionGroup> groups;
+    for (const QList<ChannelAct> &acts : channelActs(channel, voice, view->can(QStringLiteral("invite")),
+                                                     view->can(QStringLiteral("manageChannels")))) {
+        ActionGroup group;
+        for (const ChannelAct act : acts) {
+            MessageAction entry{channelActIcon(act), channelActLabel(act, channel, atHand), {}, act == ChannelAct::Delete};
+            entry.action = [self, act, channel, guildId] {
+                if (!self)
+                    return;
+                switch (act) {
+                case ChannelAct::Enter:
+                    self->openVoice(channel.id);
+                    break;
+                case ChannelAct::Invite:
+                    runSeam(self->m_seams.openVoiceInvite, self.data(), guildId, channel);
+                    break;
+                case ChannelAct::CopyLink:
+                    runSeam(self->m_seams.copyChannelLink, self.data(), guildId, channel.id);
+                    break;
+                case ChannelAct::Favorite:
+                    detach(toggleFavorite(self, self->m_store, channel.id), QStringLiteral("sidebar: at hand"));
+                    break;
+                case ChannelAct::Settings:
+                    runSeam(self->m_seams.openChannelSettings, self.data(), guildId, channel);
+                    break;
+                case ChannelAct::Notify:
+                    runSeam(self->m_seams.openNotify, self.data(),
+                            channel.kind == ChannelKind::Text ? u'#' + channel.name : channel.name, channel.id, true);
+                    break;
+                case ChannelAct::Delete:
+                    detach(self->deleteChannel(channel), QStringLiteral("sidebar: delete channel"));
+                    break;
+                }
+            };
+            group.append(entry);
+        }
+        groups.append(group);
+    }
+    return groups;
+}
+
+QList<ActionGroup> ChannelSidebar::voiceMenuOf(int index)
+{
+    const SidebarRow row = m_list ? m_list->rows().value(index) : SidebarRow{};
+    const GuildView *view = m_store.place().guild();
+    if (!view || row.kind != Kind::Person)
+        return {};
+    const L10n &l10n = L10n::of();
+    const QString accountId = row.id;
+    const QString name = row.look.label;
+    const bool otherHere = accountId != m_store.account().me().id && m_voice && m_voice->channelId() == row.block;
+    QPointer self(this);
+    QList<ActionGroup> groups;
+    for (const QList<VoiceMenuEntry> &entries : voiceMenu(*view, row.block, otherHere)) {
+        ActionGroup group;
+        for (const VoiceMenuEntry &entry : entries) {
+            switch (entry.kind) {
+            case VoiceMenuEntry::Kind::Volume: {
+                MessageAction volume{QStringLiteral("volume"), l10n.pick(u"Volume", u"Громкость"), {}};
+                volume.detail = QString::number(qRound(m_store.preferences().volumeOf(accountId) * 100)) + u'%';
+                volume.action = [self, accountId] {
+                    if (self)
+                        runSeam(self->m_seams.openVolume, self.data(), accountId);
+                };
+                group.append(volume);
+                break;
+            }
+            case VoiceMenuEntry::Kind::Sounds:
+                group.append(soundsMutedItem(m_store.preferences(), accountId, name, [self, accountId] {
+                    if (!self)
+                        return;
+                    Preferences &preferences = self->m_store.preferences();
+                    preferences.setSoundsMuted(accountId, !preferences.soundsMuted().contains(accountId));
+                }));
+                break;
+            case VoiceMenuEntry::Kind::Move: {
+                const QString target = entry.channelId;
+                group.append(MessageAction{
+                    QStringLiteral("volume"),
+                    l10n.pick(u"Move to %1", u"Переместить в «%1»").arg(entry.channelName), [self, accountId, target] {
+                        if (self)
+                            detach(self->moveVoice(accountId, target), QStringLiteral("sidebar: move"));
+                    }});
+                break;
+            }
+            case VoiceMenuEntry::Kind::Disconnect:
+                group.append(MessageAction{QStringLiteral("hang-up"),
+                                           l10n.pick(u"Disconnect from voice", u"Отключить от голоса"),
+                                           [self, accountId] {
+                                               if (self)
+                                                   detach(self->moveVoice(accountId, std::nullopt),
+                                                          QStringLiteral("sidebar: disconnect"));
+                                           },
+                                           true});
+                break;
+            }
+        }
+        groups.append(group);
+    }
+    return groups;
+}
+
+void ChannelSidebar::onMenu(int index, QPoint position)
+{
+    const SidebarRow row = m_list->rows().value(index);
+    if (row.kind == Kind::Person) {
+        const GuildView *view = m_store.place().guild();
+        const Member *member = view ? m_store.servers().member(view->guild.id, row.id) : nullptr;
+        if (member)
+            runSeam(m_seams.memberMenu, this, position, view->guild.id, *member);
+        return;
+    }
+    const QList<ActionGroup> groups = contextMenuOf(index);
+    if (!groups.isEmpty())
+        detach(showActions(this, position, groups), QStringLiteral("sidebar: channel menu"));
+}
+
+bool ChannelSidebar::accepts(const SidebarRow &person, const QString &channelId) const
+{
+    const GuildView *view = m_store.place().guild();
+    if (!view || person.kind != Kind::Person || person.block == channelId)
+        return false;
+    const Channel *target = m_store.servers().channelIn(channelId);
+    if (!target || target->kind != ChannelKind::Voice)
+        return false;
+    const bool mine = person.id == m_store.account().me().id && m_voice && m_voice->channelId() == person.block;
+    return mine || view->can(QStringLiteral("moveMembers"));
+}
+
+void ChannelSidebar::onDropped(const SidebarRow &person, const QString &channelId)
+{
+    if (person.id == m_store.account().me().id && m_voice && m_voice->channelId() == person.block)
+        openVoice(channelId);
+    else
+        detach(moveVoice(person.id, channelId), QStringLiteral("sidebar: move"));
+}
+
+QCoro::Task<> ChannelSidebar::moveVoice(QString accountId, std::optional<QString> channelId)
+{
+    const GuildView *view = m_store.place().guild();
+    if (!view)
+        co_return;
+    const QString guildId = view->guild.id;
+    co_await attempt(this, m_store.admin().moveVoice(guildId, accountId, channelId));
+}
+
+QCoro::Task<> ChannelSidebar::deleteChannel(Channel channel)
+{
+    const GuildView *view = m_store.place().guild();
+    if (!view)
+        co_return;
+    const QString guildId = view->guild.id;
+    const L10n &l10n = L10n::of();
+    QPointer self(this);
+    const bool confirmed = co_await confirm(
+        this, l10n.pick(u"Delete channel", u"Удалить канал"),
+        l10n.pick(u"#%1 will be deleted with all its messages.", u"Канал #%1 удалится со всеми сообщениями.")
+            .arg(channel.name),
+        l10n.pick(u"Delete", u"Удалить"));
+    if (!confirmed || !self)
+        co_return;
+    co_await attempt(this, m_store.admin().deleteChannel(guildId, channel.id));
+}

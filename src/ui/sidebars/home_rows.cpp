@@ -1,0 +1,154 @@
+#include "ui/sidebars/home_rows.h"
+
+#include "api/models/wire_enums.h"
+#include "l10n/l10n.h"
+#include "state/preferences.h"
+#include "state/voice_engine.h"
+#include "state/workspace.h"
+#include "ui/sidebars/sidebar_metrics.h"
+
+using namespace sidebar_metrics;
+using Kind = SidebarRow::Kind;
+
+namespace home_rows {
+namespace {
+
+SidebarRow placeRow(const QString &id, const QString &icon, const QString &label, bool selected)
+{
+    SidebarRow row;
+    row.kind = Kind::Place;
+    row.id = id;
+    row.height = homeRowHeight;
+    row.look.icon = icon;
+    row.look.label = label;
+    row.look.selected = selected;
+    return row;
+}
+
+// The conversations with a call under way, as voiceIn tells for each: someone's call state is
+// there, or the engine's room is (the store then counts the room's people). Read once for all.
+QSet<QString> callsUnderWay(const Workspace &store, const VoiceEngine *voice)
+{
+    QSet<QString> channels;
+    for (const VoiceState &state : store.calls().calls()) {
+        if (state.channelId)
+            channels.insert(*state.channelId);
+    }
+    if (voice && voice->channelId() && !store.calls().voiceIn(*voice->channelId()).isEmpty())
+        channels.insert(*voice->channelId());
+    return channels;
+}
+
+SidebarRow conversationRow(const Workspace &store, const QSet<QString> &calls, const Conversation &conversation)
+{
+    const Channel &channel = conversation.channel;
+    const Servers &servers = store.servers();
+    const bool current = store.place().channelId() == channel.id;
+    SidebarRow row;
+    row.kind = Kind::Conversation;
+    row.id = channel.id;
+    row.height = homeRowHeight;
+    row.look.label = channel.name;
+    row.look.selected = current;
+    row.look.unread = servers.showsUnread(channel);
+    row.look.muted = servers.muted(channel.id);
+    row.mentions = int(servers.mentionsShown(channel));
+    row.mentionsLabel = L10n::of().mentionsCount(row.mentions);
+    if (calls.contains(channel.id))
+        row.mark = QStringLiteral("phone");
+    row.tooltip = row.mark.isEmpty() ? QString() : L10n::of().pick(u"Call in progress", u"Идёт звонок");
+    row.draft = !current && store.messages().hasDraft(channel.id) && store.channelById(channel.id).has_value();
+    row.hasAvatar = true;
+    row.avatar.size = conversationAvatar;
+    const QString &me = store.account().me().id;
+    if (const Member *other = conversation.group ? nullptr : conversation.other(me)) {
+        row.avatar.name = other->displayName;
+        row.avatar.picture = other->avatarUrl.value_or(QString());
+        row.avatar.status = wireName(store.people().statusOf(other->accountId));
+    } else {
+        row.avatar.name = channel.name;
+        row.avatar.picture = conversation.iconUrl.value_or(QString());
+        row.avatar.roundedSquare = conversation.group;
+    }
+    return row;
+}
+
+}  // namespace
+
+QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const SidebarSeams &seams)
+{
+    const L10n &l10n = L10n::of();
+    const Place &place = store.place();
+    const Place::Page page = place.page();
+    QList<SidebarRow> rows;
+    SidebarRow top;
+    top.kind = Kind::Gap;
+    top.height = homeTop;
+    rows.append(top);
+
+    SidebarRow friends = placeRow(kFriends, QStringLiteral("users"), l10n.pick(u"Friends", u"Друзья"),
+                                  !place.channelId() && page == Place::Page::Chat);
+    friends.mentions = int(store.people().incoming());
+    rows.append(friends);
+
+    if (const std::optional<Channel> &room = place.teamRoom()) {
+        SidebarRow team = placeRow(kTeam, QStringLiteral("gamepad"), l10n.pick(u"My team", u"Моя команда"),
+                                   place.teamRoomShown());
+        if (voice && voice->channelId() == room->id)
+            team.mark = QStringLiteral("volume");
+        rows.append(team);
+    }
+    if (store.account().hasFeature(Feature::GameSessions)) {
+        SidebarRow find = placeRow(kFindTeams, QStringLiteral("search"), l10n.pick(u"Find a team", u"Найти команду"),
+                                   place.findTeamsShown());
+        find.beta = true;
+        if (const int loaded = seams.findTeamsCount ? seams.findTeamsCount() : 0; loaded != 0) {
+            find.count = QString::number(loaded);
+            find.countPositive = true;
+            find.countSmall = true;
+        }
+        rows.append(find);
+    }
+    const QList<Conversation> requests = store.conversations().requests();
+    if (!requests.isEmpty() || place.requestsShown()) {
+        SidebarRow row = placeRow(kRequests, QStringLiteral("inbox"), l10n.pick(u"Requests", u"Запросы"),
+                                  place.requestsShown());
+        row.mentions = int(requests.size());
+        row.mentionsLabel = l10n.pick(u"Message requests", u"Запросы на переписку");
+        rows.append(row);
+    }
+    const qsizetype saved = store.preferences().saved(store.account().me().id).size();
+    if (saved > 0 || place.savedShown()) {
+        SidebarRow row = placeRow(kSaved, QStringLiteral("bookmark"), l10n.pick(u"Saved messages", u"Сохранённое"),
+                                  place.savedShown());
+        row.count = QString::number(saved);
+        row.countSmall = true;
+        rows.append(row);
+    }
+
+    SidebarRow label;
+    label.kind = Kind::Label;
+    label.id = QStringLiteral("direct");
+    label.height = labelHeight;
+    label.look.label = l10n.pick(u"Direct messages", u"Личные сообщения");
+    label.labelAction = QStringLiteral("plus");
+    label.labelActionTip = l10n.pick(u"New group", u"Новая группа");
+    rows.append(label);
+
+    const QList<Conversation> &conversations = store.conversations().list();
+    if (requests.size() == conversations.size()) {
+        SidebarRow none;
+        none.kind = Kind::Note;
+        none.height = noteHeight;
+        none.look.label = l10n.pick(u"No conversations yet", u"Переписок пока нет");
+        rows.append(none);
+    }
+    const QSet<QString> calls = callsUnderWay(store, voice);
+    for (const Conversation &conversation : conversations) {
+        if (conversation.state != ConversationState::Request)
+            rows.append(conversationRow(store, calls, conversation));
+    }
+    return rows;
+}
+
+}  // namespace home_rows

@@ -1,0 +1,24 @@
+// The rows of the home sidebar read from the store: the fixed places (Friends, My team, Find a
+// team, Requests, Saved messages), the "Direct messages" label and the conversations, newest
+// first, with their marks.
+#pragma once
+
+#include "ui/sidebars/sidebar_row.h"
+#include "ui/sidebars/sidebar_seams.h"
+
+#include <QList>
+
+class VoiceEngine;
+class Workspace;
+
+namespace home_rows {
+
+inline const QString kFriends = QStringLiteral("friends");
+inline const QString kTeam = QStringLiteral("team");
+inline const QString kFindTeams = QStringLiteral("find-teams");
+inline const QString kRequests = QStringLiteral("requests");
+inline const QString kSaved = QStringLiteral("saved");
+
+QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const SidebarSeams &seams);
+
+}  // namespace home_rows

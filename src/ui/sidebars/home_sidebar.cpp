@@ -1,0 +1,119 @@
+#include "ui/sidebars/home_sidebar.h"
+
+#include "api/detach.h"
+#include "design_system/theme.h"
+#include "l10n/active_language.h"
+#include "l10n/l10n.h"
+#include "state/voice_engine.h"
+#include "state/workspace.h"
+#include "ui/common/panel_header.h"
+#include "ui/common/theme_change.h"
+#include "ui/menus/show_actions.h"
+#include "ui/sidebars/at_hand.h"
+#include "ui/sidebars/home_rows.h"
+#include "ui/sidebars/sidebar_list.h"
+#include "ui/sidebars/sidebar_metrics.h"
+#include "ui/sidebars/switch_field.h"
+
+#include <QVBoxLayout>
+
+using Kind = SidebarRow::Kind;
+
+HomeSidebar::HomeSidebar(Workspace &store, VoiceEngine *voice, std::function<void()> opened,
+                         const SidebarSeams &seams, QWidget *parent)
+    : QWidget(parent), m_store(store), m_voice(voice), m_opened(std::move(opened)), m_seams(seams),
+      m_field(new SwitchField), m_list(new SidebarList(this))
+{
+    setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // The field keeps the header's gap at its end too.
+    auto *end = new QWidget;
+    end->setFixedWidth(sidebar_metrics::gap);
+    column->addWidget(new PanelHeader(m_field, nullptr, {end}, this));
+    column->addWidget(m_list, 1);
+    m_list->setBottomInset(sidebar_metrics::bottomSpace);
+    connect(m_field, &QAbstractButton::clicked, this, [this] { runSeam(m_seams.openSwitcher, this); });
+    connect(m_list, &SidebarList::activated, this, &HomeSidebar::onActivated);
+    connect(m_list, &SidebarList::labelActionChosen, this, &HomeSidebar::onActivated);
+    connect(m_list, &SidebarList::menuAsked, this, &HomeSidebar::onMenu);
+    connect(&m_store, &Workspace::changed, this, &HomeSidebar::refresh);
+    connect(&m_store, &Workspace::preferencesChanged, this, &HomeSidebar::refresh);
+    connect(&m_store.people(), &People::presencesChanged, this, &HomeSidebar::refresh);
+    if (m_voice)
+        connect(m_voice, &VoiceEngine::changed, this, &HomeSidebar::refresh);
+    connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, this, &HomeSidebar::refresh);
+    changeEvent(nullptr);
+    refresh();
+}
+
+void HomeSidebar::changeEvent(QEvent *event)
+{
+    if (event)
+        QWidget::changeEvent(event);
+    if (!event || isThemeChange(event)) {
+        QPalette fill = palette();
+        fill.setColor(QPalette::Window, TarvolinTheme::paletteOf(this).surface);
+        setPalette(fill);
+    }
+}
+
+void HomeSidebar::refresh()
+{
+    if (m_store.isDisposed())
+        return;
+    m_list->setRows(home_rows::build(m_store, m_voice, m_seams));
+}
+
+void HomeSidebar::onActivated(int index)
+{
+    const SidebarRow row = m_list->rows().value(index);
+    Place &place = m_store.place();
+    if (row.kind == Kind::Label) {
+        runSeam(m_seams.openNewGroup, this);
+        return;
+    }
+    if (row.kind == Kind::Conversation) {
+        place.openHome(row.id);
+    } else if (row.kind != Kind::Place) {
+        return;
+    } else if (row.id == home_rows::kFriends) {
+        place.openHome();
+    } else if (row.id == home_rows::kTeam) {
+        runSeam(m_seams.openTeam);
+    } else if (row.id == home_rows::kFindTeams) {
+        place.openFindTeams();
+    } else if (row.id == home_rows::kRequests) {
+        place.openRequests();
+    } else if (row.id == home_rows::kSaved) {
+        place.openSaved();
+    }
+    if (m_opened)
+        m_opened();
+}
+
+QList<ActionGroup> HomeSidebar::placeMenuOf(int index)
+{
+    const SidebarRow row = m_list->rows().value(index);
+    if (row.kind != Kind::Conversation)
+        return {};
+    const L10n &l10n = L10n::of();
+    const QString id = row.id;
+    QPointer self(this);
+    MessageAction entry{QStringLiteral("star"),
+                        isFavorite(m_store, id) ? l10n.pick(u"Remove from at hand", u"Убрать из быстрого доступа")
+                                                : l10n.pick(u"Keep at hand", u"В быстрый доступ"),
+                        [self, id] {
+                            if (self)
+                                detach(toggleFavorite(self, self->m_store, id), QStringLiteral("home: at hand"));
+                        }};
+    return {{entry}};
+}
+
+void HomeSidebar::onMenu(int index, QPoint position)
+{
+    const QList<ActionGroup> groups = placeMenuOf(index);
+    if (!groups.isEmpty())
+        detach(showActions(this, position, groups), QStringLiteral("home: place menu"));
+}

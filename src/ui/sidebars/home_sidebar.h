@@ -1,0 +1,46 @@
+// HomeSidebar: the column beside the server rail while home is shown: the quick-switch field,
+// the fixed home places and the conversations with their marks. A conversation's menu puts it
+// among the places at hand or takes it off. It follows the store and the voice engine by itself.
+#pragma once
+
+#include "ui/menus/message_action.h"
+#include "ui/sidebars/sidebar_seams.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class SidebarList;
+class SwitchField;
+class VoiceEngine;
+class Workspace;
+
+class HomeSidebar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    HomeSidebar(Workspace &store, VoiceEngine *voice, std::function<void()> opened, const SidebarSeams &seams,
+                QWidget *parent = nullptr);
+
+    SidebarList *list() const { return m_list; }
+    SwitchField *switchField() const { return m_field; }
+    // The at-hand menu of a conversation row; empty for any other row.
+    QList<ActionGroup> placeMenuOf(int row);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void refresh();
+    void onActivated(int row);
+    void onMenu(int row, QPoint position);
+
+    Workspace &m_store;
+    QPointer<VoiceEngine> m_voice;
+    std::function<void()> m_opened;
+    const SidebarSeams &m_seams;
+    SwitchField *m_field;
+    SidebarList *m_list;
+};

@@ -1,0 +1,15 @@
+#include "ui/sidebars/open_voice_room.h"
+
+#include "api/detach.h"
+#include "state/voice_engine.h"
+#include "state/workspace.h"
+
+void openVoiceRoom(Workspace &store, VoiceEngine *voice, const QString &channelId,
+                   const std::function<void()> &opened, bool join)
+{
+    if (join && voice)
+        detach(voice->join(channelId), QStringLiteral("sidebar: join voice"));
+    store.place().openChannel(channelId);
+    if (opened)
+        opened();
+}

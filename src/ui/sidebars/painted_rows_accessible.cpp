@@ -1,0 +1,121 @@
+#include "ui/sidebars/painted_rows_accessible.h"
+
+#include "ui/sidebars/painted_rows.h"
+
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QPointer>
+#include <QScrollBar>
+
+namespace {
+
+class RowAccessible : public QAccessibleInterface
+{
+public:
+    RowAccessible(PaintedRows *list, int index) : m_list(list), m_index(index) {}
+
+    bool isValid() const override { return m_list && m_index < m_list->rows(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_list.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QAccessible::Role role() const override
+    {
+        return isValid() && !m_list->accessOf(m_index).button ? QAccessible::StaticText : QAccessible::Button;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!isValid())
+            return {};
+        const PaintedRows::RowAccess access = m_list->accessOf(m_index);
+        if (kind == QAccessible::Name)
+            return access.name;
+        if (kind == QAccessible::Value)
+            return access.value;
+        return {};
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid())
+            return state;
+        const PaintedRows::RowAccess access = m_list->accessOf(m_index);
+        state.focusable = access.button;
+        state.focused = m_list->hasFocus() && m_list->currentRow() == m_index;
+        state.selectable = access.button;
+        state.selected = access.selected;
+        state.expandable = access.expandable;
+        state.expanded = access.expandable && access.expanded;
+        state.collapsed = access.expandable && !access.expanded;
+        state.checkable = access.checked;
+        state.checked = access.checked;
+        return state;
+    }
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = m_list->rowRect(m_index);
+        return QRect(m_list->viewport()->mapToGlobal(local.topLeft()), local.size());
+    }
+
+private:
+    QPointer<PaintedRows> m_list;
+    int m_index;
+};
+
+class RowsAccessible : public QAccessibleWidget
+{
+public:
+    explicit RowsAccessible(PaintedRows *list) : QAccessibleWidget(list, QAccessible::List) {}
+
+    ~RowsAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(m_children))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return list()->rows(); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        // One interface per position, kept by the registry for the list's life.
+        QAccessible::Id &id = m_children[index];
+        if (!id)
+            id = QAccessible::registerAccessibleInterface(new RowAccessible(list(), index));
+        return QAccessible::accessibleInterface(id);
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (auto it = m_children.cbegin(); it != m_children.cend(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        }
+        return -1;
+    }
+
+private:
+    PaintedRows *list() const { return static_cast<PaintedRows *>(widget()); }
+
+    mutable QHash<int, QAccessible::Id> m_children;
+};
+
+}  // namespace
+
+QAccessibleInterface *paintedRowsAccessible(const QString &className, QObject *object)
+{
+    if (className == u"PaintedRows" && object && object->isWidgetType())
+        return new RowsAccessible(static_cast<PaintedRows *>(object));
+    return nullptr;
+}

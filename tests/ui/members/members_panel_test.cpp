@@ -1,0 +1,165 @@
+// The member list over a real store: who sees the channel, the online and offline groups with
+// their counts, the order of names whatever their case and script, the marks of each row, and the
+// placeholder until the member list has loaded.
+#include "ui/sidebars/sidebar_fixture.h"
+
+#include "ui/members/member_rows.h"
+#include "ui/members/members_panel.h"
+
+#include "support/named_cases.h"
+
+#include <QTest>
+
+namespace {
+
+// Owner 4; role 71 sees the private channel 701; channel 702 is private but open to everyone.
+const QByteArray kServer =
+    R"({"guild":{"id":"70","name":"Club","owner_id":"4"},"member_count":9,"permissions":[],)"
+    R"("roles":[{"id":"71","name":"Mods","position":1,"permissions":[]},)"
+    R"({"id":"70","name":"everyone","position":2,"permissions":[],"everyone":true}],)"
+    R"("channels":[{"id":"700","name":"hall","kind":"text","position":0},)"
+    R"({"id":"701","name":"staff","kind":"text","position":1,"private":true,"see":["71"]},)"
+    R"({"id":"702","name":"open","kind":"text","position":2,"private":true,"see":["70"]},)"
+    R"({"id":"703","name":"Den","kind":"voice","position":3}],)"
+    R"("voice_states":[{"guild_id":"70","account_id":"6","channel_id":"703"}]})";
+
+const QByteArray kMembers = "[" + memberJson("1", "Me") + "," + memberJson("2", "alice", R"(["71"])") + ","
+                            + memberJson("3", "Bob") + "," + memberJson("4", "Zed") + ","
+                            + memberJson("5", "Борис") + "," + memberJson("6", "анна") + ","
+                            + memberJson("7", "Ёлка") + "," + memberJson("8", "Яна") + "]";
+
+const QByteArray kPresences =
+    R"("presences":[{"account_id":"2","status":"online","custom_status":{"text":"brb"},"activity":"Chess","game_id":"9"},)"
+    R"({"account_id":"3","status":"idle","activity":"Go"},{"account_id":"5","status":"busy"},)"
+    R"({"account_id":"6","status":"online","mobile":true,"activity":"Chess"},)"
+    R"({"account_id":"7","status":"online"},{"account_id":"8","status":"offline"}])";
+
+class MembersPanelTest : public SidebarFixture
+{
+protected:
+    void open(const QString &channelId)
+    {
+        backend.on("GET", "/api/v1/guilds/70/members", FakeReply::json(200, kMembers));
+        ready(kServer, kPresences);
+        store->place().openGuild("70");
+        store->place().openChannel(channelId);
+        ASSERT_TRUE(waitUntil([&] { return store->servers().membersOf("70") != nullptr; }));
+    }
+
+    // "Label|name,name|Label|name": the rows as the panel lists them.
+    static QString shapeOf(const QList<MemberRow> &rows)
+    {
+        QStringList parts;
+        QStringList names;
+        for (const MemberRow &row : rows) {
+            if (row.kind == MemberRow::Kind::Label) {
+                if (!names.isEmpty())
+                    parts << names.join(u',');
+                names.clear();
+                parts << row.text;
+            } else {
+                names << row.text;
+            }
+        }
+        if (!names.isEmpty())
+            parts << names.join(u',');
+        return parts.join(u'|');
+    }
+};
+
+struct SeeCase
+{
+    const char *name;
+    const char *channel;
+    const char *shape;
+};
+
+const SeeCase kSees[] = {
+    {"public_channel_lists_everyone", "700",
+     "Online — 5|alice,Bob,анна,Борис,Ёлка|Offline — 3|Me,Zed,Яна"},
+    {"private_channel_keeps_its_role_and_the_owner", "701", "Online — 1|alice|Offline — 1|Zed"},
+    {"private_channel_open_to_everyone", "702",
+     "Online — 5|alice,Bob,анна,Борис,Ёлка|Offline — 3|Me,Zed,Яна"},
+};
+
+class MemberSight : public MembersPanelTest, public testing::WithParamInterface<SeeCase> {};
+
+// Names compare lower-cased in code-unit order: Latin before Cyrillic, and "ё" (U+0451) after
+// "я" (U+044F).
+TEST_P(MemberSight, ListsWhoSeesTheChannelByGroupAndName)
+{
+    open(QString::fromLatin1(GetParam().channel));
+    const std::optional<QList<MemberRow>> rows = member_rows::build(*store);
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_EQ(shapeOf(*rows), QString::fromUtf8(GetParam().shape));
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, MemberSight, testing::ValuesIn(kSees), CaseName());
+
+TEST(MemberSort, IgnoresCaseAndKeepsTheOrderOfEqualNames)
+{
+    QList<Member> members;
+    for (const char *name : {"bob", "Alice", "ALICE", "Émile", "zoe", "Юля", "юрий", "alice"}) {
+        Member member;
+        member.displayName = QString::fromUtf8(name);
+        member.accountId = QString::number(members.size());
+        members.append(member);
+    }
+    member_rows::sortByName(members);
+    QStringList order;
+    for (const Member &member : members)
+        order << member.displayName + u'#' + member.accountId;
+    EXPECT_EQ(order, (QStringList{"Alice#1", "ALICE#2", "alice#7", "bob#0", "zoe#4", "Émile#3", "Юля#5", "юрий#6"}));
+}
+
+TEST_F(MembersPanelTest, RowsCarryPresenceVoiceAndOwnerMarks)
+{
+    open("700");
+    const QList<MemberRow> rows = *member_rows::build(*store);
+    const auto row = [&](const char *account) {
+        return *std::find_if(rows.begin(), rows.end(), [&](const MemberRow &r) { return r.accountId == account; });
+    };
+    // A status line hides the game; without one the game is the line; in voice the voice line wins.
+    EXPECT_EQ(row("2").line, u"brb");
+    EXPECT_EQ(row("3").line, u"Playing Go");
+    EXPECT_EQ(row("3").avatar.status, u"idle");
+    EXPECT_EQ(row("6").voiceChannel, u"Den");
+    EXPECT_TRUE(row("6").line.isEmpty());
+    EXPECT_EQ(row("6").avatar.status, u"mobile");
+    // Offline rows show neither a line nor a dot; the owner is marked in either group.
+    EXPECT_TRUE(row("4").offline);
+    EXPECT_TRUE(row("4").owner);
+    EXPECT_TRUE(row("4").avatar.status.isEmpty());
+    EXPECT_FALSE(row("2").owner);
+}
+
+TEST_F(MembersPanelTest, ShowsThePlaceholderUntilTheMembersHaveLoaded)
+{
+    backend.on("GET", "/api/v1/guilds/70/members", FakeReply::json(200, kMembers).delayed(200ms));
+    ready(kServer, kPresences);
+    store->place().openGuild("70");
+    MembersPanel panel(*store, seams);
+    EXPECT_NE(panel.placeholder(), nullptr);
+    EXPECT_EQ(panel.view(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return panel.view() != nullptr; }));
+    EXPECT_EQ(panel.view()->rows().size(), 10);   // two labels and eight members
+
+    // A presence change moves a member between the groups.
+    dispatch("PRESENCE_UPDATE", R"({"account_id":"4","status":"online"})");
+    EXPECT_EQ(shapeOf(panel.view()->rows()), u"Online — 6|alice,Bob,Zed,анна,Борис,Ёлка|Offline — 2|Me,Яна");
+
+    // Someone joining voice gets the voice line in place of their status line.
+    dispatch("VOICE_STATE_UPDATE", R"({"guild_id":"70","account_id":"2","channel_id":"703"})");
+    EXPECT_EQ(panel.view()->rows().value(1).voiceChannel, u"Den");
+
+    // Tapping a member opens their profile through its seam.
+    QString profile;
+    seams.openProfile = [&](QWidget *, QRect, const QString &accountId) { profile = accountId; };
+    panel.resize(240, 600);
+    panel.show();
+    PaintedRows &view = *panel.view();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.rowRect(1).center());
+    EXPECT_EQ(profile, u"2");
+}
+
+}  // namespace
