@@ -1,7 +1,7 @@
 // The chat pane over the dev server's demo account: a long history with its "New" line, a
 // channel showing every form of message, the empty start of a room's chat, a message request
 // and the pins dialog.
-#include "shell_screen.h"
+#include "snapshot_shell.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 

@@ -1,9 +1,22 @@
 // The main window over the dev server's demo account, signed in the way a user signs in: home
 // and a server, at whatever width the tool renders (run it at three sizes for the three bands).
-#include "shell_screen.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 #include "snapshot_shell.h"
+
+#include "dev_server.h"
+
+#include "api/api.h"
+#include "api/detach.h"
+#include "platform/memory_secure_store.h"
+#include "state/preferences.h"
+#include "state/session.h"
+#include "state/workspace.h"
+#include "ui/shell/shell.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
 
 namespace {
 
