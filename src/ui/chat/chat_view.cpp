@@ -282,8 +282,12 @@ void ChatView::fillScope()
         const ServerEmoji *emoji = store.servers().expressionsOf(*guild).emoji(id);
         return emoji ? std::optional(emoji->url) : std::nullopt;
     };
-    // Invite links are followed by the voice invites; until they are here the browser opens them.
-    scope.onLink = [](const QString &) { return false; };
+    scope.onLink = [this](const QString &address) {
+        const std::optional<QString> code = onInvite ? m_store.admin().inviteIn(address) : std::nullopt;
+        if (code)
+            onInvite(*code);
+        return code.has_value();
+    };
     m_scope->setScope(std::move(scope));
 }
 

@@ -83,6 +83,8 @@ public:
     // completes when it has closed; the message's row stays active meanwhile. Unset, nothing opens.
     // The context menu at the pointer, with the address of the link under it, if any.
     std::function<QCoro::Task<>(Message message, QPoint position, std::optional<QString> link)> onMessageMenu;
+    // Follows an invite link found in message text (the voice invites); unset, the browser opens it.
+    std::function<void(const QString &code)> onInvite;
     // The hover toolbar's "More", below the button.
     std::function<QCoro::Task<>(Message message, QPoint position)> onMoreMenu;
 

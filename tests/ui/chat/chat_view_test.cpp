@@ -5,6 +5,7 @@
 
 #include "ui/chat/chat_view.h"
 #include "ui/chat/hover_toolbar.h"
+#include "ui/chat/mention_scope.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/chat/pins_dialog.h"
 #include "ui/chat/request_bar.h"
@@ -277,6 +278,24 @@ TEST_F(ChatPane, AnOpenMenuKeepsItsMessageActiveAfterThePointerLeft)
     // Over a link the menu learns its address, and the pane's lead entries offer it.
     EXPECT_EQ(chat()->pointerActions(QStringLiteral("https://example.com/a")).size(), 2);
     EXPECT_TRUE(chat()->pointerActions(std::nullopt).isEmpty());
+}
+
+TEST_F(ChatPane, MessageTextResolvesThroughThePaneAndHandsInvitesOn)
+{
+    open(page(50, 99));
+    const MentionScope *scope = MentionScope::maybeOf(list());
+    ASSERT_TRUE(scope);
+    EXPECT_EQ(scope->meId, u"1");
+    EXPECT_EQ(scope->channelName("101"), u"general");
+    EXPECT_EQ(scope->channelName("999"), std::nullopt);
+    // Without the voice invites an invite link opens like any link.
+    const QString invite = backend.baseUrl().toString() + QStringLiteral("/invite/abcd1234");
+    EXPECT_FALSE(scope->onLink(invite));
+    QStringList followed;
+    chat()->onInvite = [&](const QString &code) { followed.append(code); };
+    EXPECT_TRUE(scope->onLink(invite));
+    EXPECT_FALSE(scope->onLink(QStringLiteral("https://example.com/invite/abcd1234")));
+    EXPECT_EQ(followed, QStringList{"abcd1234"});
 }
 
 TEST_F(ChatPane, TheRequestBarAnswersOnceAtATimeAndTheDialogListsPins)
