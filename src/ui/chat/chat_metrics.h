@@ -6,13 +6,12 @@
 namespace chat_metrics {
 // Rows of the list.
 inline constexpr int rowLeft = 16;
-inline constexpr int rowLeftWithBar = 14;
 inline constexpr int rowRight = 16;
 inline constexpr int rowBottom = 1;
 inline constexpr int rowTopGrouped = 1;
 inline constexpr int rowTopDense = 8;
 inline constexpr int rowTop = 12;
-inline constexpr int sideBar = 2;
+inline constexpr int sideBar = 2;          // drawn inside the 16-pixel left space
 inline constexpr int leading = 40;          // the avatar's or the time's column
 inline constexpr int leadingGap = 12;
 inline constexpr int avatarTopQuoted = 24;
