@@ -175,6 +175,11 @@ ChatView::ChatView(Workspace &store, Inputs inputs, QWidget *parent)
 
     connect(&store, &Workspace::changed, this, &ChatView::refresh);
     connect(&store, &Workspace::gatewayStatusChanged, this, &ChatView::refresh);
+    // The compact layout and the text scale change how every row is laid out.
+    connect(&store, &Workspace::preferencesChanged, this, [this] {
+        if (m_list)
+            m_list->setLook(m_store.preferences().dense());
+    });
     refresh();
 }
 
@@ -349,7 +354,7 @@ void ChatView::resetFor(const std::optional<QString> &channelId)
     const QHash<QString, QString> &marks = m_store.place().readMarks();
     m_list->setReadAtArrival(marks.contains(*channelId) ? std::optional(marks.value(*channelId)) : std::nullopt);
     m_list->setScope(&m_scope->scope());
-    m_list->setDense(m_inputs.dense);
+    m_list->setDense(m_store.preferences().dense());
     if (m_backdrop)
         m_list->setBackdrop(m_backdrop);
     m_stack->addWidget(m_list);

@@ -35,10 +35,9 @@ class ChatView : public QWidget
     Q_OBJECT
 
 public:
-    // What the shell gives the pane.
+    // What the shell gives the pane; the compact layout follows the preference.
     struct Inputs {
         VoiceEngine *voice = nullptr;
-        bool dense = false;
         std::function<void()> onBack;      // the leading back action; none hides it
         std::function<void()> onMembers;   // the member list or profile panel
         std::function<void()> onClose;     // closes a voice room's chat

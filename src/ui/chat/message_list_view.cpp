@@ -122,6 +122,14 @@ void MessageListView::setDense(bool dense)
     dropTiles();
 }
 
+void MessageListView::setLook(bool dense)
+{
+    m_dense = dense;
+    // The text scale may have changed as well.
+    dropTiles();
+    settle();
+}
+
 void MessageListView::setCanWrite(bool canWrite)
 {
     m_canWrite = canWrite;

@@ -56,6 +56,8 @@ public:
     void setStartBlock(StartBlock block);
     void setScope(const MentionScope *scope);
     void setDense(bool dense);
+    // The preferences changed: lays every row out again, compact or not.
+    void setLook(bool dense);
     void setCanWrite(bool canWrite);
 
     // Brings the message into view, loading older pages as needed, and highlights it.

@@ -1,7 +1,6 @@
 #include "ui/shell/shell_body.h"
 
 #include "design_system/theme.h"
-#include "state/preferences.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_view.h"
 #include "ui/common/theme_change.h"
@@ -105,7 +104,6 @@ QWidget *ShellBody::makeSidebar()
 QWidget *ShellBody::makeTalk(std::function<void()> back, std::function<void()> close)
 {
     ChatView::Inputs inputs{.voice = m_shell.voice(),
-                            .dense = m_shell.workspace().preferences().dense(),
                             .onBack = std::move(back),
                             .onClose = std::move(close),
                             .membersShown = m_shell.membersShown()};

@@ -154,6 +154,16 @@ TEST_F(ChatPane, JumpsSeveralPagesBackAndASecondJumpTakesTheHighlight)
     EXPECT_TRUE(toastShown().isEmpty());
 }
 
+TEST_F(ChatPane, TheCompactLayoutFollowsThePreference)
+{
+    open(page(50, 99));
+    const int roomy = list()->rowRect("10099")->height();
+    preferences.setDense(true);
+    ASSERT_TRUE(waitUntil([&] { return list()->rowRect("10099") && list()->rowRect("10099")->height() < roomy; }));
+    preferences.setDense(false);
+    ASSERT_TRUE(waitUntil([&] { return list()->rowRect("10099")->height() == roomy; }));
+}
+
 TEST_F(ChatPane, TakesTheStoresPendingJumpOnce)
 {
     open(page(50, 99));
