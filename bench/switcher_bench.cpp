@@ -1,7 +1,19 @@
 // The quick switcher's ranking for one keystroke over a large account: 500 servers of 30 text
 // channels each and 2,000 conversations, for a two-letter and a five-letter query. Also the
-// making of the places (their names lower-cased once), which the switcher does when it opens.
+// making of the places (their names lower-cased once), and reading them from a store holding the
+// large READY, which the open switcher does again at each change of the store.
+#include "api/api.h"
+#include "api/gateway.h"
+#include "platform/memory_secure_store.h"
+#include "state/preferences.h"
+#include "state/workspace.h"
+#include "ui/quick_switcher/switcher_places.h"
 #include "ui/quick_switcher/switcher_rows.h"
+
+#include "large_account.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -77,6 +89,28 @@ void makePlaces(benchmark::State &state)
         benchmark::DoNotOptimize(account());
 }
 
+// The places of a store that holds the large account's READY.
+void placesFromStore(benchmark::State &state)
+{
+    const std::string text = large_account::ready();
+    // Nothing listens there: the loads READY starts fail at once.
+    Api api(QUrl(QStringLiteral("http://127.0.0.1:9")), std::nullopt);
+    Gateway gateway(api.gateway(), QStringLiteral("token"));
+    QTemporaryDir folder;
+    Preferences preferences(std::make_shared<MemorySecureStore>(), folder.path());
+    Workspace store(api, gateway, Me{.id = QStringLiteral("1")}, preferences);
+    Q_EMIT gateway.event(GatewayEvent{QStringLiteral("READY"),
+                                      JsonValue::parse(QByteArrayView(text.data(), qsizetype(text.size())))});
+    qsizetype made = 0;
+    for (auto _ : state) {
+        const QList<SwitcherPlace> places = switcherPlaces(store);
+        made = places.size();
+        benchmark::DoNotOptimize(places);
+    }
+    state.counters["places"] = double(made);
+    QCoreApplication::processEvents();
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(rankQuery, two_letters, "ge")->Unit(benchmark::kMillisecond);
@@ -86,5 +120,13 @@ BENCHMARK_CAPTURE(rankQuery, cyrillic, "ол")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rankUnread, two_letters, "ge")->Unit(benchmark::kMillisecond);
 BENCHMARK(emptyQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(makePlaces)->Unit(benchmark::kMillisecond);
+BENCHMARK(placesFromStore)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,6 +8,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev libmd4c-dev
     dbus dbus-x11 gnome-keyring libglib2.0-bin libsecret-tools
     fonts-noto-color-emoji
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     qt6-translations-l10n
     clang libclang-rt-14-dev
     xvfb xdotool x11-apps netpbm

@@ -3,15 +3,19 @@
 #include "api/api.h"
 #include "app/addresses.h"
 #include "app/desktop_settings.h"
+#include "app/media_audio.h"
 #include "app/tarvolin_app.h"
 #include "state/preferences.h"
+#include "platform/assets.h"
 #include "platform/secure_store.h"
+#include "state/clips.h"
 #include "state/notes_to_show.h"
 #include "state/session.h"
 #include "state/updater.h"
 #include "ui/shell/shell_seams.h"
 #include "ui/title_bar/app_window.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -72,6 +76,8 @@ QCoro::Task<> AppObjects::start()
     ShellSeams seams;
     seams.release = std::make_shared<ServerRelease>();
     seams.notes = std::make_shared<ServerNotes>();
+    seams.clips = std::make_shared<Clips>(std::make_unique<MediaAudio>(), assetsFolder(),
+                                          QDir::tempPath());
     auto *view = new TarvolinApp(*m_session, *m_preferences, *m_desktop, std::move(seams), m_window.get());
     auto *layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(QMargins());

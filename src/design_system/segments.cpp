@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QVariantAnimation>
 
+#include <cmath>
+
 namespace {
 
 // What an option's pill shows; these parts change with an animation.
@@ -54,6 +56,8 @@ public:
         setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         setAutoFillBackground(false);
         viewport()->setAutoFillBackground(false);
+        // The options are the tab stops, not the strip that holds them.
+        setFocusPolicy(Qt::NoFocus);
     }
 
 protected:
@@ -97,9 +101,11 @@ public:
 
     QSize sizeHint() const override
     {
-        // Measured in the selected weight, so that picking an option never moves the others.
-        const QFontMetrics metrics(labelFont(true));
-        return {2 * paddingX() + iconWidth() + metrics.horizontalAdvance(text()), naturalHeight()};
+        // Measured in the selected weight, so that picking an option never moves the others, and
+        // rounded up, so that a short label is never cut to an ellipsis.
+        const QFontMetricsF metrics(labelFont(true));
+        const int label = int(std::ceil(metrics.horizontalAdvance(text())));
+        return {2 * paddingX() + iconWidth() + label, naturalHeight()};
     }
 
     QSize minimumSizeHint() const override { return {2 * paddingX() + iconWidth(), naturalHeight()}; }

@@ -47,6 +47,23 @@ public:
     // A page of a place's messages, oldest first; none for a place that takes no messages.
     std::optional<QJsonArray> messages(const QString &channelId, const HistoryQuery &query) const;
     bool takesMessages(const QString &channelId) const;
+    // The newest messages holding `words` (any letter case), newest first, at most `limit`, in
+    // the channel when given, else in the server when given, else anywhere; only of the author
+    // and before the id when those are given.
+    struct SearchQuery
+    {
+        QString words;
+        std::optional<QString> guildId;
+        std::optional<QString> channelId;
+        std::optional<QString> authorId;
+        std::optional<QString> before;
+        qsizetype limit = 25;
+    };
+    QJsonArray search(const SearchQuery &query) const;
+    // Who reacted to a message with the emoji: as many members of the place as the reaction
+    // counts, the account first when it reacted so; none for an unknown message.
+    std::optional<QJsonArray> reactionPeople(const QString &channelId, const QString &messageId,
+                                             const QString &emoji) const;
     // Stores a message of the account in a place that takes messages, and gives it.
     QJsonObject post(const QString &channelId, const QString &content,
                      const std::optional<QString> &nonce, const std::optional<QString> &replyTo);
@@ -73,6 +90,8 @@ public:
     const QList<DemoPerson> &people() const { return m_people; }
     // In a voice channel of any server or in a call.
     bool isInVoice(const QString &accountId) const;
+    // Puts someone into a conversation's call, or out of it with none; gives the voice state.
+    QJsonObject moveCall(const QString &accountId, const std::optional<QString> &channelId);
     // Replaces someone's presence (status "offline" removes it) and gives it.
     QJsonObject setPresence(const QJsonObject &presence);
     std::optional<QJsonObject> presenceOf(const QString &accountId) const;

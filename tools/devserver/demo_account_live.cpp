@@ -322,6 +322,24 @@ QJsonObject DemoAccount::moveVoice(const QString &guildId, const QString &accoun
     return state;
 }
 
+QJsonObject DemoAccount::moveCall(const QString &accountId, const std::optional<QString> &channelId)
+{
+    const QJsonObject state{
+        {"guild_id", "0"},
+        {"account_id", accountId},
+        {"channel_id", channelId ? QJsonValue(*channelId) : QJsonValue(QJsonValue::Null)},
+        {"self_mute", false},
+        {"self_deaf", false},
+    };
+    for (qsizetype i = m_calls.size() - 1; i >= 0; --i) {
+        if (m_calls[i][u"account_id"].toString() == accountId)
+            m_calls.removeAt(i);
+    }
+    if (channelId)
+        m_calls.append(state);
+    return state;
+}
+
 bool DemoAccount::isInVoice(const QString &accountId) const
 {
     const auto theirs = [&](const QJsonValue &state) {

@@ -39,7 +39,39 @@ QList<DevEvent> DevLively::step()
     if (happening.isEmpty())
         happening = changePresence(mix(hash, 4));
     events.append(happening);
+    events.append(callNowAndThen(mix(hash, 5)));
     return events;
+}
+
+QList<DevEvent> DevLively::callNowAndThen(quint64 hash)
+{
+    constexpr qint64 kEvery = 12;    // steps from one call to the next
+    constexpr qint64 kRinging = 5;   // steps a caller waits before hanging up
+    const auto state = [this](const QString &accountId, const std::optional<QString> &channelId) {
+        return DevEvent{QStringLiteral("VOICE_STATE_UPDATE"), m_account.moveCall(accountId, channelId)};
+    };
+    if (m_caller && m_step % kEvery == kRinging) {
+        const QString caller = m_caller->first;
+        m_caller.reset();
+        return {state(caller, std::nullopt)};
+    }
+    if (m_caller || m_step % kEvery != 0)
+        return {};
+    const QString me = m_account.me().value(u"id").toString();
+    QList<std::pair<QString, QString>> directs;   // the other person, the conversation
+    for (const QJsonValue &conversation : m_account.conversations()) {
+        if (conversation[u"kind"].toString() != u"direct")
+            continue;
+        for (const QJsonValue &member : conversation[u"members"].toArray()) {
+            const QString id = member[u"account_id"].toString();
+            if (id != me && !m_account.isInVoice(id))
+                directs.append({id, conversation[u"id"].toString()});
+        }
+    }
+    if (directs.isEmpty())
+        return {};
+    m_caller = directs[pick(hash, int(directs.size()))];
+    return {state(m_caller->first, m_caller->second)};
 }
 
 QList<DevEvent> DevLively::startTyping(quint64 hash)

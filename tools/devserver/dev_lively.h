@@ -10,6 +10,9 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 struct DevEvent
 {
     QString name;
@@ -39,9 +42,14 @@ private:
     QList<DevEvent> joinVoice(quint64 hash);
     QList<DevEvent> leaveVoice(quint64 hash);
     QList<DevEvent> changePresence(quint64 hash);
+    // Now and then someone of a direct conversation calls the account, and hangs up a while
+    // later, so that the ring and the call's alerts show.
+    QList<DevEvent> callNowAndThen(quint64 hash);
 
     DemoAccount &m_account;
     quint64 m_seed;
     qint64 m_step = 0;
     QList<Typer> m_typers;
+    // The call ringing for the account: the caller and the conversation.
+    std::optional<std::pair<QString, QString>> m_caller;
 };

@@ -73,6 +73,8 @@ std::optional<FakeReply> DevServer::answer(const FakeRequest &request)
     const QString path = QString::fromLatin1(request.path);
     const QByteArray &method = request.method;
     try {
+        if (std::optional<FakeReply> reply = accountSettings(request))
+            return reply;
         if (method == "POST" && path == u"/api/v1/auth/code")
             return mailCode(request);
         if (method == "POST" && path == u"/api/v1/auth/verify")
@@ -112,6 +114,10 @@ std::optional<FakeReply> DevServer::answer(const FakeRequest &request)
             m_tokens.remove(QString::fromLatin1(request.header("Authorization")->mid(7)));
             return FakeReply::raw(204);
         }
+        if (method == "GET" && path == u"/api/v1/search")
+            return search(request);
+        if (method == "GET" && path.contains(u"/reactions/"))
+            return reactionPeople(path);
         if (method == "GET" && path == u"/api/v1/private-channels")
             return json(200, m_account.conversations());
         if (const auto match = guildPath.match(path); match.hasMatch() && method == "GET") {
@@ -157,7 +163,7 @@ std::optional<QJsonObject> DevServer::meOf(const FakeRequest &request) const
     const auto account = m_tokens.constFind(QString::fromLatin1(authorization.mid(7)));
     if (account == m_tokens.cend())
         return std::nullopt;
-    return m_newAccounts.value(*account, m_account.me());
+    return withSettings(m_newAccounts.value(*account, m_account.me()));
 }
 
 std::optional<QString> DevServer::accountOf(const QString &email) const
@@ -415,7 +421,8 @@ void DevServer::onFrame(const ClientFrame &frame)
                 for (const char *list : {"guilds", "relationships", "private_channels", "presences",
                                          "notifications", "calls"})
                     ready.insert(QLatin1String(list), QJsonArray());
-                ready.insert(u"me", *fresh);
+                ready.insert(u"me", withSettings(*fresh));
+                offerFirstSteps(ready);
             }
             if (m_requestLog) {
                 QStringList guilds;

@@ -69,6 +69,8 @@ private:
 
     std::optional<FakeReply> answer(const FakeRequest &request);
     FakeReply mailCode(const FakeRequest &request);
+    FakeReply search(const FakeRequest &request) const;
+    std::optional<FakeReply> reactionPeople(const QString &path) const;
     FakeReply verify(const FakeRequest &request);
     FakeReply signUp(const FakeRequest &request);
     FakeReply usernameCheck(const QString &name) const;
@@ -86,6 +88,14 @@ private:
     FakeReply postMessage(const QString &channelId, const FakeRequest &request);
     FakeReply markRead(const QString &channelId, const FakeRequest &request);
     bool isSignedIn(const FakeRequest &request) const;
+
+    // The account settings' calls: devices, privacy, the data archive, the Discord link, the
+    // deletion by code, the intro state and notification settings. None for other requests.
+    std::optional<FakeReply> accountSettings(const FakeRequest &request);
+    // `me` with what the account changed in its settings during this run.
+    QJsonObject withSettings(QJsonObject me) const;
+    // A newly signed-up account is offered first steps.
+    static void offerFirstSteps(QJsonObject &ready);
 
     void onConnected(int connection);
     void onFrame(const ClientFrame &frame);
@@ -106,6 +116,13 @@ private:
     qint64 m_nextAccount = 900001;
     QSet<QString> m_sessions;
     QHash<int, Connection> m_connections;
+    // What the settings changed, by account id: fields of the account's record, the devices
+    // signed in (made on first use) and the Discord link attempts waiting for the browser.
+    QHash<QString, QJsonObject> m_meChanges;
+    QHash<QString, QJsonArray> m_devices;
+    QHash<QString, QString> m_discordLinks;   // account id by state, until linked
+    QSet<QString> m_discordLinked;            // states whose browser page was opened
+    QHash<QString, QByteArray> m_uploads;     // picture bytes by upload id, once put
     DevLively m_lively{m_account, 1};
     QTimer m_livelyTimer;
 };

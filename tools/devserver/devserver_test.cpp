@@ -1,6 +1,7 @@
 // The dev server through the client's own pieces: Session signs in with the printed code, the
 // gateway gets a READY that every model reads, histories page as the client asks, and the
 // lively members' events read through the client's models.
+#include "dev_lively.h"
 #include "dev_server.h"
 
 #include "api/api.h"
@@ -8,6 +9,7 @@
 #include "api/gateway.h"
 #include "api/json_body.h"
 #include "api/ordered_json.h"
+#include "api/routes.h"
 #include "api/models/conversation.h"
 #include "api/models/guild_view.h"
 #include "api/models/me.h"
@@ -774,3 +776,69 @@ TEST_F(DevServerTest, AnUnknownDiscordStateHasExpired)
 }
 
 } // namespace
+
+TEST(DevLivelyCalls, SomeoneCallsTheAccountAndHangsUpAgain)
+{
+    DemoAccount account;
+    DevLively lively(account, 7);
+    const QString me = account.me().value(u"id").toString();
+    QStringList directs;
+    for (const QJsonValue &conversation : account.conversations()) {
+        if (conversation[u"kind"].toString() == u"direct")
+            directs << conversation[u"id"].toString();
+    }
+    QStringList calls;   // "channel" for a start, "-" for a hang-up
+    QSet<QString> ringing;
+    for (int i = 0; i < 30; ++i) {
+        for (const DevEvent &event : lively.step()) {
+            if (event.name != u"VOICE_STATE_UPDATE" || event.data[u"guild_id"].toString() != u"0")
+                continue;
+            const QString channel = event.data[u"channel_id"].toString();
+            EXPECT_NE(event.data[u"account_id"].toString(), me);
+            if (!channel.isEmpty()) {
+                EXPECT_TRUE(directs.contains(channel));
+                EXPECT_TRUE(account.isInVoice(event.data[u"account_id"].toString()));
+            }
+            calls << (channel.isEmpty() ? QStringLiteral("-") : QStringLiteral("call"));
+        }
+    }
+    EXPECT_EQ(calls, (QStringList{"call", "-", "call", "-"}));
+}
+
+TEST_F(DevServerTest, SearchFindsTheWordsNewestFirstAndPagesBack)
+{
+    signIn();
+    const Api::Query words{{"q", "AN"}, {"channel_id", "2011"}};
+    const QList<Message> first = model::list<Message>(runTask(api.get("/search", words)));
+    ASSERT_EQ(first.size(), 25);
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        EXPECT_TRUE(first[i].content.contains("an", Qt::CaseInsensitive)) << first[i].content.toStdString();
+        EXPECT_EQ(first[i].channelId, "2011");
+        if (i > 0) {
+            EXPECT_GT(compareIds(first[i - 1].id, first[i].id), 0);
+        }
+    }
+    Api::Query older = words;
+    older.append({"before", first.last().id});
+    const QList<Message> second = model::list<Message>(runTask(api.get("/search", older)));
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_LT(compareIds(second.first().id, first.last().id), 0);
+    // One letter is refused, as the real service does.
+    EXPECT_EQ(errorOf([&] { runTask(api.get("/search", {{"q", "a"}})); }), "bad_request");
+}
+
+TEST_F(DevServerTest, AReactionListsAsManyPeopleAsItCounts)
+{
+    signIn();
+    const QList<Message> page = model::list<Message>(runTask(api.get("/channels/2011/messages")));
+    const auto reacted = std::find_if(page.begin(), page.end(), [](const Message &m) { return !m.extras().reactions.isEmpty(); });
+    ASSERT_NE(reacted, page.end());
+    const Reaction &reaction = reacted->extras().reactions.front();
+    const JsonValue people = runTask(api.get(routes::reactions("2011", reacted->id, reaction.emoji)));
+    const QList<Member> members = model::list<Member>(people);
+    EXPECT_LE(members.size(), reaction.count);
+    EXPECT_GE(members.size(), 1);
+    if (reaction.me) {
+        EXPECT_EQ(members.front().accountId, session.me()->id);
+    }
+}

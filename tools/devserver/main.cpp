@@ -22,7 +22,7 @@ int main(int argc, char **argv)
     const QCommandLineOption lively(
         QStringLiteral("lively"),
         QStringLiteral("Let the other members type, post, move between voice rooms and change "
-                       "status every few seconds."));
+                       "status every few seconds, and call the account now and then."));
     options.addOption(lively);
     const QCommandLineOption newer(QStringLiteral("newer-release"),
                                    QStringLiteral("Offer a release newer than the client, so that the "
@@ -74,8 +74,8 @@ int main(int argc, char **argv)
     }
     if (options.isSet(lively)) {
         server.startLively();
-        out << "devserver: lively: the other members type, post, join and leave voice rooms and "
-               "change status every few seconds"
+        out << "devserver: lively: the other members type, post, join and leave voice rooms, "
+               "change status every few seconds and call now and then"
             << Qt::endl;
     }
     return app.exec();

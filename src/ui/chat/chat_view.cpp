@@ -462,7 +462,7 @@ void ChatView::refresh()
         const qsizetype first = list_rules::firstNew(list, marks.value(id));
         if (first >= 0)
             barText = l10n.pick(u"New messages since ", u"Новые сообщения с ")
-                      + skeletonText(l10n, list[first].createdAt, "Hm");
+                      + timeBySkeleton(l10n, list[first].createdAt, "Hm");
     }
     static_cast<NewBar *>(m_newBar)->setText(barText);
     m_newBar->setVisible(!barText.isEmpty() && messages.hasList(id));

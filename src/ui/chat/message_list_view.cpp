@@ -176,7 +176,7 @@ TileFacts MessageListView::factsOf(qsizetype row) const
     TileFacts facts;
     facts.grouped = list_rules::isGrouped(previous, message, zone);
     if (list_rules::hasDayLine(previous, message, zone, m_store.messages().hasMore(m_channelId)))
-        facts.dayLine = skeletonText(L10n::of(), message.createdAt, "yMMMMd");
+        facts.dayLine = timeBySkeleton(L10n::of(), message.createdAt, "yMMMMd");
     facts.newLine = list_rules::isNewLine(previous, message, m_readAtArrival);
     facts.highlighted = m_highlight == message.id;
     facts.mentionsMe = m_store.messages().callsMe(message);

@@ -124,18 +124,18 @@ QString MessageTile::quotePreview(const std::optional<Message> &replied, const L
 
 QString MessageTile::forwardWhen(const QDateTime &created, const L10n &l10n, const QDateTime &now)
 {
-    const QString time = skeletonText(l10n, created, "Hm");
+    const QString time = timeBySkeleton(l10n, created, "Hm");
     const qint64 days = created.toLocalTime().date().daysTo(now.toLocalTime().date());
     if (days == 0)
         return l10n.pick(u"today at ", u"сегодня в ") + time;
     if (days == 1)
         return l10n.pick(u"yesterday at ", u"вчера в ") + time;
-    return skeletonText(l10n, created, "MMMMd") + QStringLiteral(", ") + time;
+    return timeBySkeleton(l10n, created, "MMMMd") + QStringLiteral(", ") + time;
 }
 
 QString MessageTile::timeText() const
 {
-    return skeletonText(*m_look.l10n, m_message.createdAt, "Hm");
+    return timeBySkeleton(*m_look.l10n, m_message.createdAt, "Hm");
 }
 
 std::optional<QRect> MessageTile::gifRect() const

@@ -9,34 +9,6 @@ bool matchesAt(QByteArrayView bytes, qsizetype offset, QByteArrayView signature)
 
 }  // namespace
 
-FitShape shapeOf(FitKind kind)
-{
-    switch (kind) {
-    case FitKind::Avatar:
-    case FitKind::GroupIcon:
-        return FitShape::Circle;
-    case FitKind::ServerIcon:
-        return FitShape::Rounded;
-    case FitKind::Emoji:
-    case FitKind::Sticker:
-        return FitShape::Square;
-    }
-    return FitShape::Square;
-}
-
-double cornerOf(FitShape shape, double side)
-{
-    switch (shape) {
-    case FitShape::Circle:
-        return side * 0.5;
-    case FitShape::Rounded:
-        return side * 0.22;
-    case FitShape::Square:
-        return 0;
-    }
-    return 0;
-}
-
 std::optional<QString> pictureKind(QByteArrayView bytes)
 {
     static constexpr char kPng[] = "\x89PNG\r\n\x1a\n";

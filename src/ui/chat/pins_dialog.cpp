@@ -164,7 +164,7 @@ QWidget *PinsDialog::rowOf(const Message &message)
     column->setSpacing(4);
     auto *head = new QLabel(row);
     head->setTextFormat(Qt::RichText);
-    const QString when = skeletonText(l10n, message.createdAt, "yMMMd") + u' ' + skeletonText(l10n, message.createdAt, "Hm");
+    const QString when = timeBySkeleton(l10n, message.createdAt, "yMMMd") + u' ' + timeBySkeleton(l10n, message.createdAt, "Hm");
     head->setText(QStringLiteral("<b>%1</b>&nbsp;&nbsp;<span style=\"color:%2; font-size:12px\">%3</span>")
                       .arg(message.authorName.toHtmlEscaped(), palette.textMuted.name(), when.toHtmlEscaped()));
     column->addWidget(head);

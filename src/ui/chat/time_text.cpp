@@ -49,7 +49,9 @@ const icu::SimpleDateFormat *formatter(const QString &locale, const char *skelet
     return format.get();
 }
 
-QString formatted(const L10n &l10n, const QDateTime &time, const char *skeleton)
+}  // namespace
+
+QString timeBySkeleton(const L10n &l10n, const QDateTime &time, const char *skeleton)
 {
     const icu::SimpleDateFormat *format = formatter(l10n.localeName(), skeleton);
     if (!format)
@@ -57,13 +59,6 @@ QString formatted(const L10n &l10n, const QDateTime &time, const char *skeleton)
     icu::UnicodeString out;
     format->format(double(time.toMSecsSinceEpoch()), out);
     return fromIcu(out);
-}
-
-}  // namespace
-
-QString skeletonText(const L10n &l10n, const QDateTime &time, const char *skeleton)
-{
-    return formatted(l10n, time, skeleton);
 }
 
 std::optional<QDateTime> tokenTime(QStringView seconds)
@@ -79,25 +74,25 @@ QString stamp(const L10n &l10n, const QDateTime &time, QChar style, const QDateT
 {
     switch (style.unicode()) {
     case u't':
-        return formatted(l10n, time, "Hm");
+        return timeBySkeleton(l10n, time, "Hm");
     case u'T':
-        return formatted(l10n, time, "Hms");
+        return timeBySkeleton(l10n, time, "Hms");
     case u'd':
-        return formatted(l10n, time, "yMd");
+        return timeBySkeleton(l10n, time, "yMd");
     case u'D':
-        return formatted(l10n, time, "yMMMMd");
+        return timeBySkeleton(l10n, time, "yMMMMd");
     case u'F':
         return fullTime(l10n, time);
     case u'R':
         return relative(l10n, time, now);
     default:
-        return formatted(l10n, time, "yMMMMd") + u' ' + formatted(l10n, time, "Hm");
+        return timeBySkeleton(l10n, time, "yMMMMd") + u' ' + timeBySkeleton(l10n, time, "Hm");
     }
 }
 
 QString fullTime(const L10n &l10n, const QDateTime &time)
 {
-    return formatted(l10n, time, "yMMMMEEEEd") + u' ' + formatted(l10n, time, "Hm");
+    return timeBySkeleton(l10n, time, "yMMMMEEEEd") + u' ' + timeBySkeleton(l10n, time, "Hm");
 }
 
 QString relative(const L10n &l10n, const QDateTime &time, const QDateTime &now)

@@ -20,8 +20,8 @@ std::optional<QDateTime> tokenTime(QStringView seconds);
 QString stamp(const L10n &l10n, const QDateTime &time, QChar style,
               const QDateTime &now = QDateTime::currentDateTimeUtc());
 
-// The instant in local time by an ICU date skeleton ("yMMMMd", "Hm") in the language's locale.
-QString skeletonText(const L10n &l10n, const QDateTime &time, const char *skeleton);
+// The instant in local time by a date-pattern skeleton ("yMMMd", "Hm") of the language's locale.
+QString timeBySkeleton(const L10n &l10n, const QDateTime &time, const char *skeleton);
 
 // The full local date and time, weekday included, as a time is read aloud.
 QString fullTime(const L10n &l10n, const QDateTime &time);

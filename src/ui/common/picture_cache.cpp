@@ -1,5 +1,7 @@
 #include "ui/common/picture_cache.h"
 
+#include "ui/common/safe_picture.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -74,8 +76,11 @@ void PictureCache::load(const QString &address)
         reply->deleteLater();
         m_loading.remove(address);
         QImage image;
-        if (reply->error() == QNetworkReply::NoError)
-            image.loadFromData(reply->readAll());
+        if (reply->error() == QNetworkReply::NoError) {
+            // The header is read first: a picture too large is never decoded.
+            if (std::optional<DecodedPicture> decoded = decodePicture(reply->read(kPictureBytesLimit + 1)))
+                image = std::move(decoded->image);
+        }
         if (image.width() > kKeptSide || image.height() > kKeptSide)
             image = image.scaled(kKeptSide, kKeptSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         if (image.isNull())

@@ -1,10 +1,12 @@
 #include "ui/common/snack_bars.h"
 
+#include "design_system/icon.h"
 #include "design_system/theme.h"
 #include "design_system/tokens.h"
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -13,6 +15,10 @@ namespace {
 constexpr int kMargin = 16;    // from the window's sides and bottom
 constexpr int kPaddingX = 16;
 constexpr int kPaddingY = 12;
+constexpr int kIcon = 16;
+constexpr int kIconGap = 8;
+constexpr int kActionGap = 16;
+constexpr int kDismiss = 16;
 
 } // namespace
 
@@ -43,32 +49,108 @@ SnackBars *SnackBars::find(const QWidget *window)
 
 void SnackBars::show(const QString &text, std::chrono::milliseconds duration)
 {
-    m_waiting.push_back({text, duration});
-    if (!m_timer->isActive())
+    show(Bar{.text = text, .duration = duration});
+}
+
+quint64 SnackBars::show(Bar bar)
+{
+    const quint64 handle = ++m_handles;
+    m_waiting.push_back({std::move(bar), handle});
+    if (!m_shown.handle)
         next();
+    return handle;
+}
+
+void SnackBars::close(quint64 handle)
+{
+    if (!handle)
+        return;
+    if (m_shown.handle == handle) {
+        m_timer->stop();
+        next();
+        return;
+    }
+    for (auto it = m_waiting.begin(); it != m_waiting.end(); ++it) {
+        if (it->handle == handle) {
+            const std::function<void()> closed = it->bar.onClosed;
+            m_waiting.erase(it);
+            if (closed)
+                closed();
+            return;
+        }
+    }
+}
+
+void SnackBars::pressAction()
+{
+    if (!m_shown.handle || m_shown.bar.action.isEmpty())
+        return;
+    const std::function<void()> action = m_shown.bar.onAction;
+    // Pressing the action also closes the bar.
+    close(m_shown.handle);
+    if (action)
+        action();
 }
 
 void SnackBars::next()
 {
+    const std::function<void()> closed = std::exchange(m_shown, {}).bar.onClosed;
     if (m_waiting.empty()) {
-        m_shown = {};
         hide();
-        return;
+    } else {
+        m_shown = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        // Only a bar the user can act on takes the pointer.
+        setAttribute(Qt::WA_TransparentForMouseEvents,
+                     m_shown.bar.action.isEmpty() && !persistent());
+        place();
+        QWidget::show();
+        raise();
+        update();
+        if (!persistent())
+            m_timer->start(m_shown.bar.duration);
     }
-    m_shown = m_waiting.front();
-    m_waiting.pop_front();
-    place();
-    QWidget::show();
-    raise();
-    update();
-    m_timer->start(m_shown.duration);
+    if (closed)
+        closed();
 }
 
 QSize SnackBars::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(m_shown.text) + 2 * kPaddingX,
-            metrics.height() + 2 * kPaddingY};
+    int width = metrics.horizontalAdvance(m_shown.bar.text) + 2 * kPaddingX;
+    if (!m_shown.bar.icon.isEmpty())
+        width += kIcon + kIconGap;
+    if (!m_shown.bar.action.isEmpty())
+        width += kActionGap + metrics.horizontalAdvance(m_shown.bar.action);
+    if (persistent())
+        width += kActionGap + kDismiss;
+    return {width, metrics.height() + 2 * kPaddingY};
+}
+
+QRect SnackBars::dismissRect() const
+{
+    if (!persistent())
+        return {};
+    return QRect(width() - kPaddingX - kDismiss, (height() - kDismiss) / 2, kDismiss, kDismiss);
+}
+
+QRect SnackBars::actionRect() const
+{
+    if (m_shown.bar.action.isEmpty())
+        return {};
+    const int right = persistent() ? dismissRect().left() - kActionGap : width() - kPaddingX;
+    const int labelWidth = QFontMetrics(font()).horizontalAdvance(m_shown.bar.action);
+    return QRect(right - labelWidth, 0, labelWidth, height());
+}
+
+void SnackBars::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (actionRect().adjusted(-kIconGap, 0, kIconGap, 0).contains(at))
+        pressAction();
+    else if (dismissRect().adjusted(-kIconGap, -kIconGap, kIconGap, kIconGap).contains(at))
+        close(m_shown.handle);
+    QWidget::mouseReleaseEvent(event);
 }
 
 void SnackBars::place()
@@ -95,8 +177,26 @@ void SnackBars::paintEvent(QPaintEvent *)
     painter.setBrush(palette.surfaceRaised);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tokens::controlRadius,
                             tokens::controlRadius);
+    QRect inside = rect().adjusted(kPaddingX, 0, -kPaddingX, 0);
+    if (!m_shown.bar.icon.isEmpty()) {
+        const QPixmap icon = TarvolinIcon::pixmap(m_shown.bar.icon, kIcon, palette.textSecondary,
+                                                  devicePixelRatioF());
+        painter.drawPixmap(inside.left(), (height() - kIcon) / 2, icon);
+        inside.setLeft(inside.left() + kIcon + kIconGap);
+    }
+    if (const QRect dismiss = dismissRect(); !dismiss.isNull()) {
+        painter.drawPixmap(dismiss.topLeft(), TarvolinIcon::pixmap(QStringLiteral("close"), kDismiss,
+                                                                   palette.textSecondary,
+                                                                   devicePixelRatioF()));
+        inside.setRight(dismiss.left() - kActionGap);
+    }
+    if (const QRect action = actionRect(); !action.isNull()) {
+        painter.setPen(palette.accentText);
+        painter.drawText(action, Qt::AlignVCenter | Qt::AlignLeft, m_shown.bar.action);
+        inside.setRight(action.left() - kActionGap);
+    }
     painter.setPen(palette.text);
-    const QRect inside = rect().adjusted(kPaddingX, 0, -kPaddingX, 0);
     painter.drawText(inside, Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetrics(font()).elidedText(m_shown.text, Qt::ElideRight, inside.width()));
+                     QFontMetrics(font()).elidedText(m_shown.bar.text, Qt::ElideRight,
+                                                     inside.width()));
 }

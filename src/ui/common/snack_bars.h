@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 
 class QTimer;
 
@@ -20,31 +21,57 @@ public:
     // The one `window` already has, if any.
     static SnackBars *find(const QWidget *window);
 
+    // One message; a zero duration stays until it is closed (by its action, its dismiss mark
+    // or close()).
+    struct Bar
+    {
+        QString text;
+        std::chrono::milliseconds duration{0};
+        QString icon;     // a name of the icon set, drawn before the text; empty for none
+        QString action;   // the label of a button after the text; empty for none
+        std::function<void()> onAction;
+        std::function<void()> onClosed;   // however it went, also unshown from the queue
+    };
+
     void show(const QString &text, std::chrono::milliseconds duration);
+    // Gives the bar's handle for close().
+    quint64 show(Bar bar);
+    // Closes the bar, on screen or still waiting; nothing when it has gone.
+    void close(quint64 handle);
 
     // The text on screen; empty when none is shown.
-    const QString &shownText() const { return m_shown.text; }
-    std::chrono::milliseconds shownFor() const { return m_shown.duration; }
+    const QString &shownText() const { return m_shown.bar.text; }
+    std::chrono::milliseconds shownFor() const { return m_shown.bar.duration; }
+    const QString &shownAction() const { return m_shown.bar.action; }
+    const QString &shownIcon() const { return m_shown.bar.icon; }
+    // Presses the shown bar's action, as a click on it does.
+    void pressAction();
     int waiting() const { return int(m_waiting.size()); }
 
     QSize sizeHint() const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    struct Bar
+    struct Queued
     {
-        QString text;
-        std::chrono::milliseconds duration{0};
+        Bar bar;
+        quint64 handle = 0;
     };
 
     explicit SnackBars(QWidget *window);
     void next();
     void place();
+    // Where the action's label and the dismiss mark go in the shown bar.
+    QRect actionRect() const;
+    QRect dismissRect() const;
+    bool persistent() const { return m_shown.bar.duration.count() == 0 && m_shown.handle; }
 
-    std::deque<Bar> m_waiting;
-    Bar m_shown;
+    std::deque<Queued> m_waiting;
+    Queued m_shown;
+    quint64 m_handles = 0;
     QTimer *m_timer;
 };

@@ -1,7 +1,11 @@
 #include "ui/shell/add_server_dialog.h"
 
+#include "api/detach.h"
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
+#include "state/workspace.h"
+#include "ui/common/explain.h"
+#include "ui/update/tone_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,15 +20,17 @@ constexpr int kGap = 12;
 constexpr int kFieldWidth = 380;
 }
 
-AddServerDialog::AddServerDialog(bool join, QWidget *parent)
-    : QDialog(parent), m_openedOnJoin(join), m_join(join)
+AddServerDialog::AddServerDialog(Workspace &store, bool join, QWidget *parent)
+    : QDialog(parent), m_store(&store), m_openedOnJoin(join), m_join(join)
 {
     setModal(true);
     m_pages = new QStackedLayout(this);
     m_create = makeCreate();
     m_joinForm = makeJoin();
+    m_invite = makeInvite();
     m_pages->addWidget(m_create);
     m_pages->addWidget(m_joinForm);
+    m_pages->addWidget(m_invite);
     setJoin(join);
 }
 
@@ -64,13 +70,12 @@ QWidget *AddServerDialog::makeJoin()
     m_field = new QLineEdit(page);
     m_field->setFixedWidth(kFieldWidth);
     label->setBuddy(m_field);
-    m_error = new QLabel(page);
-    m_error->setWordWrap(true);
-    m_error->hide();
+    m_fieldError = new ToneLabel(QString(), tokens::bodySmall, &TarvolinPalette::danger, page);
+    m_fieldError->setObjectName(QStringLiteral("fieldError"));
     column->addWidget(title);
     column->addWidget(label);
     column->addWidget(m_field);
-    column->addWidget(m_error);
+    column->addWidget(m_fieldError);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -79,8 +84,7 @@ QWidget *AddServerDialog::makeJoin()
                               page);
     m_find = new QPushButton(l10n.pick(u"Find", u"Найти"), page);
     setLook(m_find, looks::filled);
-    // Looking the invite up arrives with the invite's own screen.
-    m_find->setEnabled(false);
+    m_find->setDefault(true);
     buttons->addWidget(m_leave);
     buttons->addWidget(m_find);
     column->addLayout(buttons);
@@ -89,27 +93,156 @@ QWidget *AddServerDialog::makeJoin()
             reject();
             return;
         }
-        m_error->clear();
-        m_error->hide();
+        m_error.clear();
         setJoin(false);
     });
+    connect(m_field, &QLineEdit::textChanged, this, &AddServerDialog::refresh);
+    auto runGo = [this] { detach(go(), QStringLiteral("add server: go")); };
+    connect(m_field, &QLineEdit::returnPressed, this, runGo);
+    connect(m_find, &QPushButton::clicked, this, runGo);
     return page;
+}
+
+QWidget *AddServerDialog::makeInvite()
+{
+    const L10n &l10n = L10n::of();
+    auto *page = new QWidget(this);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setSpacing(kGap);
+    auto *heading = new QLabel(l10n.pick(u"You are invited to join", u"Вас приглашают на сервер"), page);
+    setLook(heading, looks::dialogBody);
+    m_guildName = new QLabel(page);
+    m_guildName->setObjectName(QStringLiteral("guildName"));
+    setLook(m_guildName, looks::dialogTitle);
+    m_guildAbout = new QLabel(page);
+    m_guildAbout->setWordWrap(true);
+    setLook(m_guildAbout, looks::dialogBody);
+    m_guildOnline = new ToneLabel(QString(), tokens::bodySmall, &TarvolinPalette::textSecondary, page);
+    m_inviteError = new ToneLabel(QString(), tokens::bodySmall, &TarvolinPalette::danger, page);
+    m_inviteError->setObjectName(QStringLiteral("inviteError"));
+    m_inviteError->setMinimumWidth(kFieldWidth);
+    column->addWidget(heading);
+    column->addWidget(m_guildName);
+    column->addWidget(m_guildAbout);
+    column->addWidget(m_guildOnline);
+    column->addWidget(m_inviteError);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_inviteBack = new QPushButton(l10n.pick(u"Back", u"Назад"), page);
+    m_joinButton = new QPushButton(page);
+    setLook(m_joinButton, looks::filled);
+    buttons->addWidget(m_inviteBack);
+    buttons->addWidget(m_joinButton);
+    column->addLayout(buttons);
+    connect(m_inviteBack, &QPushButton::clicked, this, [this] {
+        m_preview.reset();
+        m_error.clear();
+        refresh();
+        m_field->setFocus();
+    });
+    connect(m_joinButton, &QPushButton::clicked, this,
+            [this] { detach(go(), QStringLiteral("add server: join")); });
+    return page;
+}
+
+QString AddServerDialog::error() const
+{
+    return m_error;
 }
 
 void AddServerDialog::setJoin(bool join)
 {
     m_join = join;
-    m_pages->setCurrentWidget(join ? m_joinForm : m_create);
     const L10n &l10n = L10n::of();
     setWindowTitle(join ? l10n.pick(u"Join a server", u"Присоединиться к серверу")
                         : l10n.pick(u"Create a server", u"Создать сервер"));
+    refresh();
     if (join)
         m_field->setFocus();
 }
 
-void showAddServer(bool join, QWidget *parent)
+void AddServerDialog::refresh()
 {
-    auto *dialog = new AddServerDialog(join, parent ? parent->window() : nullptr);
+    const L10n &l10n = L10n::of();
+    m_pages->setCurrentWidget(!m_join ? m_create : showsInvite() ? m_invite : m_joinForm);
+    m_fieldError->setText(m_error);
+    m_fieldError->setVisible(!m_error.isEmpty() && !showsInvite());
+    setFieldError(m_field, !m_error.isEmpty() && !showsInvite());
+    m_inviteError->setText(m_error);
+    m_inviteError->setVisible(!m_error.isEmpty());
+    m_field->setEnabled(!m_busy);
+    m_find->setEnabled(!m_busy && !m_field->text().trimmed().isEmpty());
+    m_leave->setEnabled(!m_busy);
+    m_inviteBack->setEnabled(!m_busy);
+    m_joinButton->setEnabled(!m_busy && m_preview.has_value());
+    if (m_preview) {
+        m_guildName->setText(m_preview->guildName);
+        m_guildAbout->setText(m_preview->guildAbout);
+        m_guildAbout->setVisible(!m_preview->guildAbout.isEmpty());
+        m_guildOnline->setText(l10n.serverOnline(int(m_preview->onlineCount)));
+        m_guildOnline->setVisible(m_preview->onlineCount > 0);
+        const bool held = m_store && m_store->servers().guilds().contains(m_preview->guildId);
+        m_joinButton->setText(held ? l10n.pick(u"Open", u"Открыть")
+                                   : l10n.pick(u"Join", u"Присоединиться"));
+    } else {
+        // While the look-up runs, the card stands empty.
+        m_guildName->setText(l10n.pick(u"Looking the invite up…", u"Ищем приглашение…"));
+        m_guildAbout->hide();
+        m_guildOnline->hide();
+        m_joinButton->setText(l10n.pick(u"Join", u"Присоединиться"));
+    }
+}
+
+QCoro::Task<> AddServerDialog::go()
+{
+    const QString code = m_field->text().trimmed();
+    if (code.isEmpty() || m_busy || !m_store)
+        co_return;
+    QPointer self(this);
+    QPointer<Workspace> store = m_store;
+    m_busy = true;
+    m_error.clear();
+    QString failure;
+    bool done = false;
+    try {
+        if (!m_preview) {
+            m_previewing = true;
+            refresh();
+            InvitePreview preview = co_await store->admin().previewInvite(code);
+            if (!self)
+                co_return;
+            m_preview = std::move(preview);
+        } else {
+            const InvitePreview preview = *m_preview;
+            refresh();
+            if (store->servers().guilds().contains(preview.guildId)) {
+                store->place().openGuild(preview.guildId);
+            } else {
+                co_await store->admin().join(preview.code);
+                if (!self)
+                    co_return;
+            }
+            done = true;
+        }
+    } catch (...) {
+        failure = explain(L10n::of(), std::current_exception());
+    }
+    // The dialog closed meanwhile: the result goes nowhere.
+    if (!self)
+        co_return;
+    m_previewing = false;
+    m_busy = false;
+    m_error = failure;
+    refresh();
+    if (done)
+        accept();
+}
+
+void showAddServer(Workspace &store, bool join, QWidget *parent)
+{
+    auto *dialog = new AddServerDialog(store, join, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

@@ -5,8 +5,18 @@
 #include "api/gateway.h"
 #include "state/preferences.h"
 #include "state/session.h"
+#include "state/ui_sounds.h"
 #include "state/workspace.h"
+#include "design_system/tokens.h"
+#include "ui/alerts/floating_card.h"
+#include "ui/alerts/alerts_metrics.h"
+#include "ui/alerts/message_popup_stack.h"
+#include "ui/alerts/message_popups.h"
+#include "ui/alerts/shell_alerts.h"
 #include "ui/common/width_bands.h"
+#include "ui/quick_switcher/open_switcher.h"
+#include "ui/settings/account_settings.h"
+#include "ui/search/search_view.h"
 #include "ui/shell/add_server_dialog.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/pane_rules.h"
@@ -21,6 +31,7 @@
 #include "ui/update/whats_new.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -43,6 +54,23 @@ public:
 
 private:
     const std::unique_ptr<VoiceEngine> &m_voice;
+};
+
+// The store's room-game notices, told to the shell's alerts once they exist.
+class AlertsRoomGames : public RoomGameNotice
+{
+public:
+    explicit AlertsRoomGames(const std::unique_ptr<ShellAlerts> &alerts) : m_alerts(alerts) {}
+
+    void onRoomGame(const QString &channelId, const QString &actorId,
+                    const std::optional<QString> &gameId, const QString &id) override
+    {
+        if (m_alerts)
+            m_alerts->roomGame(channelId, actorId, gameId, id);
+    }
+
+private:
+    const std::unique_ptr<ShellAlerts> &m_alerts;
 };
 
 // Starts the push hook; the stop callback is kept by a shell still shown and called at once
@@ -75,8 +103,13 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
     m_cards = new QWidget(this);
     auto *cards = new QVBoxLayout(m_cards);
     cards->setContentsMargins(QMargins());
-    cards->setSpacing(cardsGap);
+    // Each card keeps room beside and below it for its shadow; below, the room is the gap
+    // between cards (see showCards).
+    cards->setSpacing(0);
     cards->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_popupStack = new MessagePopupStack(*m_popups, m_cards);
+    cards->addWidget(m_popupStack, 0, Qt::AlignRight);
+    connect(m_popups.get(), &MessagePopups::changed, this, &Shell::relayout);
     m_cards->hide();   // until a card stands in it
     auto *ring = new PanePlaceholder(QStringLiteral("Incoming call"),
                                      QStringLiteral("Входящий звонок"), this);
@@ -90,6 +123,17 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
     m_drawer = new ShellDrawer(this);
     m_drawer->setMembersMaker(
         [this](QWidget *host) { return new MembersPanel(*m_ws, m_sidebarSeams, host); });
+    // The quick switcher, from Control+K and from the home sidebar: a place picked there comes
+    // forward on narrow windows.
+    m_sidebarSeams.openSwitcher = [this](QWidget *context) {
+        detach(openSwitcher(context, *m_ws, [shell = QPointer(this)] {
+                   if (shell)
+                       shell->opened();
+               }),
+               QStringLiteral("shell: switcher"));
+    };
+    connect(this, &Shell::switcherAsked, this, [this] { m_sidebarSeams.openSwitcher(this); });
+    m_alerts = std::make_unique<ShellAlerts>(*this, *m_ws, m_voice.get(), *m_sounds, *m_popups);
     // Pointer activity and the two keys are seen wherever they land inside the shell.
     qApp->installEventFilter(this);
     relayout();
@@ -109,11 +153,15 @@ void Shell::start()
     WorkspaceServices services;
     services.rooms = std::make_unique<EngineRooms>(m_voice);
     services.catalog = std::make_unique<TeamNaming>();
+    services.roomGames = std::make_unique<AlertsRoomGames>(m_alerts);
     m_ws = std::make_unique<Workspace>(api, *m_gateway, m_session.me().value_or(Me{}),
                                        m_preferences, WorkspaceTiming{}, std::move(services));
 
     if (m_seams.voice)
         m_voice = m_seams.voice->make(api, *m_gateway, m_preferences);
+    static SilentClips silence;
+    m_sounds = std::make_unique<Sounds>(m_preferences, m_seams.clips ? *m_seams.clips : silence);
+    m_popups = std::make_unique<MessagePopups>();
 
     // A close with 4004 means the token is no longer good: the session ends, and with it the
     // shell.
@@ -126,6 +174,9 @@ void Shell::start()
     m_storeChanges = connect(m_ws.get(), &Workspace::changed, this, &Shell::relayout);
     if (m_voice)
         m_voiceChanges = connect(m_voice.get(), &VoiceEngine::changed, this, &Shell::relayout);
+    connect(this, &Shell::searchAsked, this, [this] {
+        detach(openSearch(this, *m_ws, std::nullopt), QStringLiteral("shell: search"));
+    });
 
     m_gateway->open();
 }
@@ -175,6 +226,11 @@ void Shell::dispose()
     disconnect(m_voiceChanges);
     if (Push::Stop stop = std::exchange(m_pushStop, {}))
         stop();
+    // No alert, ring or popup outlives the shell.
+    if (m_alerts)
+        m_alerts->dispose();
+    m_popups->dispose();
+    m_sounds->dispose();
     if (m_voice)
         m_voice->dispose();
     m_ws->dispose();
@@ -210,7 +266,7 @@ void Shell::relayout()
 void Shell::arrangeLayers()
 {
     m_body->setGeometry(rect());
-    const int side = cardsSide;
+    const int side = cardsSide - alerts_metrics::shadowRoom;
     if (!m_cards->isHidden()) {
         const int left = isNarrow() ? side : width() - side - m_cards->sizeHint().width();
         m_cards->setGeometry(left, cardsTop, width() - side - left, m_cards->sizeHint().height());
@@ -229,11 +285,17 @@ void Shell::arrangeLayers()
 
 void Shell::addCard(QWidget *card, const QString &name)
 {
-    card->setObjectName(name);
-    card->setAutoFillBackground(true);
-    card->setFixedWidth(ringWidth);
-    static_cast<QVBoxLayout *>(m_cards->layout())->addWidget(card);
-    m_cardsShown << card;
+    card->setFixedWidth(ringWidth - 2 * tokens::thinLine);
+    auto *room = new QWidget(m_cards);
+    room->setObjectName(name);
+    auto *sides = new QHBoxLayout(room);
+    sides->setContentsMargins(alerts_metrics::shadowRoom, 0, alerts_metrics::shadowRoom,
+                              alerts_metrics::shadowRoom);
+    sides->addWidget(new FloatingCard(card, room));
+    auto *column = static_cast<QVBoxLayout *>(m_cards->layout());
+    // Above the message popups, which stay last.
+    column->insertWidget(column->indexOf(m_popupStack), room, 0, Qt::AlignRight);
+    m_cardsShown << room;
 }
 
 void Shell::refreshCards()
@@ -250,10 +312,14 @@ void Shell::refreshCards()
         if (card)
             shown << card->objectName();
     }
-    if (shown == wanted)
+    if (shown == wanted) {
+        showCards();
         return;
+    }
     for (const QPointer<QWidget> &card : std::as_const(m_cardsShown)) {
         if (card) {
+            // The card itself too, so that nothing reads it as shown until it is deleted.
+            card->findChild<FloatingCard *>()->child()->hide();
             card->hide();
             card->deleteLater();
         }
@@ -288,7 +354,22 @@ void Shell::refreshCards()
                     [openNotes, version] { openNotes(version); }, m_cards),
                 QStringLiteral("update"));
     }
-    m_cards->setVisible(!m_cardsShown.isEmpty());
+    showCards();
+}
+
+void Shell::showCards()
+{
+    const bool popups = !m_popups->popups().isEmpty();
+    // Cards stand 8 apart; only the last needs the shadow's full room below it.
+    for (qsizetype i = 0; i < m_cardsShown.size(); ++i) {
+        if (QWidget *room = m_cardsShown[i]) {
+            const bool last = i == m_cardsShown.size() - 1 && !popups;
+            room->layout()->setContentsMargins(alerts_metrics::shadowRoom, 0,
+                                               alerts_metrics::shadowRoom,
+                                               last ? alerts_metrics::shadowRoom : cardsGap);
+        }
+    }
+    m_cards->setVisible(!m_cardsShown.isEmpty() || popups);
     m_cards->adjustSize();
 }
 
@@ -409,7 +490,16 @@ void Shell::toggleRoomChat()
 
 void Shell::addServer(bool join)
 {
-    showAddServer(join, this);
+    showAddServer(*m_ws, join, this);
+}
+
+void Shell::openSettings(const std::optional<QString> &page)
+{
+    openAccountSettings(window(), AccountSettingsInputs{.workspace = *m_ws,
+                                                        .preferences = m_preferences,
+                                                        .session = m_session,
+                                                        .startup = m_seams.startup.get(),
+                                                        .page = page});
 }
 
 void Shell::answer(const QString &channelId)

@@ -20,8 +20,12 @@ class Api;
 class Gateway;
 class Preferences;
 class Session;
+class MessagePopupStack;
+class MessagePopups;
+class ShellAlerts;
 class ShellBody;
 class ShellDrawer;
+class Sounds;
 class Workspace;
 
 class Shell : public QWidget
@@ -39,6 +43,10 @@ public:
     Workspace &workspace() const { return *m_ws; }
     // None when the app runs without voice.
     VoiceEngine *voice() const { return m_voice.get(); }
+    Sounds &sounds() const { return *m_sounds; }
+    MessagePopups &popups() const { return *m_popups; }
+    ShellAlerts &alerts() const { return *m_alerts; }
+    MessagePopupStack &popupStack() const { return *m_popupStack; }
 
     // The width bands of the width given to the shell.
     bool isNarrow() const;
@@ -64,6 +72,8 @@ public:
     void back();
     void toggleMembers();
     void toggleRoomChat();
+    // Shows the account settings over the window, on the page titled `page` when given.
+    void openSettings(const std::optional<QString> &page = std::nullopt);
     // Shows the add-server dialog, on its join form when `join`.
     void addServer(bool join = false);
     // Answers a ringing call: stops the ring, joins its channel and opens it.
@@ -92,9 +102,10 @@ private:
     void relayout();
     void arrangeLayers();
     // The floating cards, top to bottom: what's new (while no update is offered and no call
-    // rings), then the update offer.
+    // rings), then the update offer, then the message popups.
     void refreshCards();
     void addCard(QWidget *card, const QString &name);
+    void showCards();
     bool onKey(QKeyEvent *event);
 
     Session &m_session;
@@ -107,6 +118,10 @@ private:
     std::unique_ptr<Gateway> m_gateway;
     std::unique_ptr<VoiceEngine> m_voice;
     std::unique_ptr<Workspace> m_ws;
+    // The alerts go before the sounds and popups they use.
+    std::unique_ptr<Sounds> m_sounds;
+    std::unique_ptr<MessagePopups> m_popups;
+    std::unique_ptr<ShellAlerts> m_alerts;
 
     QMetaObject::Connection m_signedOut;
     QMetaObject::Connection m_storeChanges;
@@ -124,5 +139,6 @@ private:
     ShellDrawer *m_drawer;
     QWidget *m_cards;   // the column of floating cards at the top right
     QList<QPointer<QWidget>> m_cardsShown;
+    MessagePopupStack *m_popupStack;   // the last of the column
     QWidget *m_ring;    // the incoming-call card's place at the top centre
 };

@@ -2,9 +2,13 @@
 
 #include "design_system/theme.h"
 #include "state/workspace.h"
+#include "l10n/l10n.h"
 #include "ui/chat/chat_view.h"
+#include "ui/common/icon_action.h"
 #include "ui/common/theme_change.h"
+#include "ui/first_steps/first_steps_pane.h"
 #include "ui/members/members_panel.h"
+#include "ui/saved/saved_page.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/rail.h"
 #include "ui/shell/shell.h"
@@ -78,7 +82,11 @@ void ShellBody::rebuild()
         connect(m_rail, &Rail::addChosen, &m_shell, [this] { m_shell.addServer(); });
         m_rail->refresh();
         m_rail->show();
+        m_settings = new IconAction(QStringLiteral("settings"), L10n::of().pick(u"Settings", u"Настройки"),
+                                    [this] { m_shell.openSettings(); }, {}, false, this);
+        m_settings->show();
     }
+    m_settings->setVisible(!m_shape.alone);
     m_rail->setVisible(!m_shape.alone);
     if (!m_shape.alone)
         m_sidebar = makeSidebar();
@@ -144,9 +152,14 @@ QWidget *ShellBody::makeContent()
     case ContentPane::Requests:
         return page("Message requests", "Запросы на переписку");
     case ContentPane::Saved:
-        return page("Saved messages", "Сохранённые сообщения");
+        return new SavedPage(shell.workspace(), [&shell] { shell.opened(); }, back, this);
     case ContentPane::Friends:
-        return page("Friends", "Друзья");
+        return new FirstStepsPane(shell.workspace(), page("Friends", "Друзья"), [&shell](FirstGoal goal) {
+            if (goal == FirstGoal::Team)
+                shell.workspace().place().openFindTeams();
+            else if (goal == FirstGoal::Server || goal == FirstGoal::Invite)
+                shell.addServer(goal == FirstGoal::Invite);
+        }, this);
     case ContentPane::ServerGames:
         return page("Server games", "Игры сервера");
     case ContentPane::Session:
@@ -193,6 +206,12 @@ void ShellBody::arrange()
         return;
     }
     m_rail->setGeometry(0, 0, railWidth, height());
+    // At the own-account area's right end, along the bottom edge.
+    const QSize entry = m_settings->sizeHint();
+    const int areaWidth = m_shape.narrow ? width() : meCardWidth;
+    m_settings->setGeometry(areaWidth - railGap - entry.width(),
+                            height() - (meCardRoom + entry.height()) / 2, entry.width(), entry.height());
+    m_settings->raise();
     if (m_shape.narrow) {
         if (m_sidebar)
             m_sidebar->setGeometry(railWidth, 0, width() - railWidth, height());

@@ -69,6 +69,7 @@ private:
     Shape m_shape;
     bool m_built = false;
     Rail *m_rail = nullptr;
+    QWidget *m_settings = nullptr;   // the settings entry of the own-account area
     QPointer<QWidget> m_skeleton;
     QPointer<QWidget> m_sidebar;
     QPointer<QWidget> m_content;

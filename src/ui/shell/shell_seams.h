@@ -3,6 +3,7 @@
 // shell then runs without voice, or checks nothing.
 #pragma once
 
+#include "state/clips.h"
 #include "state/push.h"
 #include "state/release_notes.h"
 #include "state/updater.h"
@@ -62,10 +63,16 @@ public:
     virtual QCoro::Task<std::optional<VersionNotes>> notesToShow(QUrl base, Preferences &preferences) = 0;
 };
 
+class Startup;
+
 struct ShellSeams
 {
     std::shared_ptr<VoiceEngineMaker> voice;
     std::shared_ptr<PushHook> push = std::make_shared<PlatformPush>();
     std::shared_ptr<NewerReleaseCheck> release;
     std::shared_ptr<NotesCheck> notes;
+    // The host's launch-at-sign-in setting; none leaves the settings' Windows page empty.
+    std::shared_ptr<const Startup> startup;
+    // The interface sounds' player; without one the shell is silent.
+    std::shared_ptr<ClipPlayer> clips;
 };

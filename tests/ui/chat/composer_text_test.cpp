@@ -99,16 +99,4 @@ TEST_P(Kinds, AreToldByTheFirstBytes)
 
 INSTANTIATE_TEST_SUITE_P(PictureKind, Kinds, testing::ValuesIn(kKinds), CaseName());
 
-TEST(PictureKind, ShapesFollowWhatThePictureIsFor)
-{
-    EXPECT_EQ(shapeOf(FitKind::Avatar), FitShape::Circle);
-    EXPECT_EQ(shapeOf(FitKind::GroupIcon), FitShape::Circle);
-    EXPECT_EQ(shapeOf(FitKind::ServerIcon), FitShape::Rounded);
-    EXPECT_EQ(shapeOf(FitKind::Emoji), FitShape::Square);
-    EXPECT_EQ(shapeOf(FitKind::Sticker), FitShape::Square);
-    EXPECT_DOUBLE_EQ(cornerOf(FitShape::Circle, 80), 40);
-    EXPECT_DOUBLE_EQ(cornerOf(FitShape::Rounded, 100), 22);
-    EXPECT_DOUBLE_EQ(cornerOf(FitShape::Square, 48), 0);
-}
-
 }  // namespace

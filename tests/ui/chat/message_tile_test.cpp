@@ -111,13 +111,13 @@ TEST(MessageTile, AForwardsTimeCountsLocalDaysAcrossADaylightSavingChange)
     const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-29T10:00:00Z"), Qt::ISODate);
     const QDateTime lateLastNight = QDateTime::fromString(QStringLiteral("2026-03-28T22:50:00Z"), Qt::ISODate);
     EXPECT_EQ(MessageTile::forwardWhen(lateLastNight, l10n, now),
-              QStringLiteral("yesterday at ") + skeletonText(l10n, lateLastNight, "Hm"));
+              QStringLiteral("yesterday at ") + timeBySkeleton(l10n, lateLastNight, "Hm"));
     const QDateTime thisMorning = QDateTime::fromString(QStringLiteral("2026-03-29T07:12:00Z"), Qt::ISODate);
-    EXPECT_EQ(MessageTile::forwardWhen(thisMorning, l10n, now), QStringLiteral("today at ") + skeletonText(l10n, thisMorning, "Hm"));
+    EXPECT_EQ(MessageTile::forwardWhen(thisMorning, l10n, now), QStringLiteral("today at ") + timeBySkeleton(l10n, thisMorning, "Hm"));
     for (const char *other : {"2026-03-26T13:05:00Z", "2026-03-30T08:00:00Z"}) {
         const QDateTime when = QDateTime::fromString(QString::fromLatin1(other), Qt::ISODate);
         EXPECT_EQ(MessageTile::forwardWhen(when, l10n, now),
-                  skeletonText(l10n, when, "MMMMd") + QStringLiteral(", ") + skeletonText(l10n, when, "Hm"))
+                  timeBySkeleton(l10n, when, "MMMMd") + QStringLiteral(", ") + timeBySkeleton(l10n, when, "Hm"))
             << other;
     }
 }

@@ -3,7 +3,9 @@
 #include "shell_fixture.h"
 
 #include "design_system/motion.h"
+#include "ui/alerts/floating_card.h"
 #include "ui/chat/chat_view.h"
+#include "ui/search/search_view.h"
 #include "ui/shell/add_server_dialog.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/rail.h"
@@ -279,6 +281,8 @@ TEST_F(ShellFixture, KeysAskForTheSwitcherAndForSearchInAChannel)
     QTest::keyClick(inside, Qt::Key_F, Qt::ControlModifier);
     QTest::keyClick(inside, Qt::Key_F, Qt::MetaModifier);
     EXPECT_EQ(search.count(), 2);
+    // The shell answers with the message search over the window.
+    EXPECT_FALSE(shell->window()->findChildren<SearchView *>().isEmpty());
 }
 
 TEST_F(ShellFixture, PointerActivityReachesTheEngine)
@@ -290,10 +294,11 @@ TEST_F(ShellFixture, PointerActivityReachesTheEngine)
     EXPECT_GT(voice()->activity, before);
 }
 
-TEST(AddServerDialog, LeavesTheJoinFormByCancelOrBack)
+TEST_F(ShellFixture, AddServerDialogLeavesTheJoinFormByCancelOrBack)
 {
+    start(1200, false);
     // Opened on the join form: "Cancel" closes the dialog.
-    AddServerDialog onJoin(true);
+    AddServerDialog onJoin(shell->workspace(), true);
     onJoin.show();
     EXPECT_TRUE(onJoin.showsJoin());
     EXPECT_EQ(onJoin.leave()->text(), u"Cancel");
@@ -302,7 +307,7 @@ TEST(AddServerDialog, LeavesTheJoinFormByCancelOrBack)
     EXPECT_FALSE(onJoin.isVisible());
 
     // Opened for creation and switched over: "Back" returns to creation.
-    AddServerDialog onCreate(false);
+    AddServerDialog onCreate(shell->workspace(), false);
     onCreate.show();
     EXPECT_FALSE(onCreate.showsJoin());
     QPushButton *toJoin = nullptr;
@@ -427,9 +432,13 @@ TEST_F(ShellFixture, UpdateCardComesBeforeWhatsNewWhichCountsAsSeenOnceShown)
 
     auto *update = cardIn<UpdateCard>(*shell);
     ASSERT_TRUE(update);
-    // Cards keep to the top right: 60 from the top, 16 from the right.
-    EXPECT_EQ(update->mapTo(shell.get(), QPoint()).y(), 60);
-    EXPECT_EQ(update->mapTo(shell.get(), QPoint(update->width(), 0)).x(), 1200 - 16);
+    // Cards keep to the top right in their frames: 60 from the top, 16 from the right.
+    QWidget *frame = update;
+    while (frame && !qobject_cast<FloatingCard *>(frame))
+        frame = frame->parentWidget();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->mapTo(shell.get(), QPoint()).y(), 60);
+    EXPECT_EQ(frame->mapTo(shell.get(), QPoint(frame->width(), 0)).x(), 1200 - 16);
     // The offer is the one updater of its release.
     EXPECT_EQ(shell->updateOffer(), &Updater::of(shell->updateOffer()->release()));
     QTest::mouseClick(iconAction(update, "Later"), Qt::LeftButton);

@@ -1,0 +1,112 @@
+// What the shell tells the user outside the current screen: the sound and the popup or desktop
+// notification of each message worth an alert, the ring of calls, the talk-mode notice and the
+// notice of a game picked in the user's voice room.
+#pragma once
+
+#include "state/ui_sounds.h"
+#include "ui/alerts/ring_tracker.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+class MessagePopups;
+class Shell;
+class VoiceEngine;
+class Workspace;
+struct Message;
+
+// How one alert is presented.
+struct AlertFacts
+{
+    bool front = true;           // the app is in front
+    bool narrow = false;         // the window is narrower than 600
+    bool openChannel = false;    // the message's channel is the open one
+    bool channelOpened = false;  // the narrow layout shows the content pane
+    bool alertsOn = true;        // the alerts setting
+    bool call = false;           // a call record
+    bool callsMe = false;        // it mentions me, one of my roles or everyone
+    bool direct = false;         // in a direct or group conversation
+    bool inVoice = false;        // the voice phase is connected
+};
+
+enum class AlertShow { Nothing, SoundOnly, Popup, Desktop };
+
+struct AlertPlan
+{
+    AlertShow show = AlertShow::Nothing;
+    std::optional<Sound> sound;   // asked of the sounds with the options
+    Sounds::Options options;
+};
+
+// The decision alone, without the message's text.
+AlertPlan planAlert(const AlertFacts &facts, const std::optional<QString> &messageId);
+
+// What a game-pick notice needs of the team features; each left empty does nothing.
+struct RoomGameSeams
+{
+    std::function<bool(const QString &roomId)> gamePickOpen;
+    std::function<void(const QString &roomId)> openGamePick;
+    // Whether the store keeps a team search for the room with this id.
+    std::function<bool(const QString &roomId, const QString &searchId)> keepsSearch;
+    std::function<void(const QString &roomId)> openSearchPanel;
+    // The game's title in the interface's language; none when the catalog cache lacks it.
+    std::function<std::optional<QString>(const QString &gameId)> gameTitle;
+};
+
+class ShellAlerts : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Desktop notification: title, text, tap action, channel id.
+    using Notify = std::function<void(QString, QString, std::function<void()>, QString)>;
+
+    ShellAlerts(Shell &shell, Workspace &store, VoiceEngine *voice, Sounds &sounds,
+                MessagePopups &popups, QObject *parent = nullptr);
+    ~ShellAlerts() override;
+
+    // Whether the app is in front; by default its life-cycle state is active or not yet known.
+    std::function<bool()> inFront;
+    // By default the desktop's notifications, one per channel.
+    Notify notify;
+    RoomGameSeams roomGames;
+
+    void alert(const Message &message);
+    // Evaluates the rings from scratch; any number of calls in any order.
+    void rings();
+    void modeSwitched(bool pushToTalk);
+    void inVoice();
+    void roomGame(const QString &roomId, const QString &actorId,
+                  const std::optional<QString> &gameId, const QString &id);
+
+    const RingTracker &ringTracker() const { return m_tracker; }
+    bool ringTimerRuns() const { return m_ringTimer.isActive(); }
+    // The handle of the room-game notice on screen; 0 for none.
+    quint64 openNotice() const { return m_notice; }
+    // Stops the ring timer, the ring and the notices for good.
+    void dispose();
+
+private:
+    RingFacts ringFacts() const;
+    void details(const QString &roomId, const std::optional<QString> &gameId, const QString &id);
+    void closeNotice();
+
+    Shell &m_shell;
+    Workspace &m_store;
+    QPointer<VoiceEngine> m_voice;
+    Sounds &m_sounds;
+    MessagePopups &m_popups;
+    RingTracker m_tracker;
+    QTimer m_ringTimer;
+    bool m_stateKnown = false;
+    bool m_disposed = false;
+    std::optional<QString> m_lastVoiceChannel;
+    // Room, pick or session id, game id.
+    std::optional<std::tuple<QString, QString, std::optional<QString>>> m_lastAnnouncement;
+    quint64 m_notice = 0;
+};

@@ -1,0 +1,56 @@
+#include "ui/backdrop/backdrop_presets.h"
+
+#include "l10n/l10n.h"
+
+namespace {
+
+struct Preset
+{
+    const char16_t *key;
+    const char16_t *english;
+    const char16_t *russian;
+    std::array<QRgb, 3> dark;
+    std::array<QRgb, 3> light;
+};
+
+constexpr Preset kPresets[] = {
+    {u"night", u"Night", u"Ночь", {0xFF1D1838, 0xFF2A1840, 0xFF121A2E}, {0xFFE6E0FF, 0xFFF1E2FF, 0xFFDDE8FF}},
+    {u"forest", u"Forest", u"Лес", {0xFF0F2A22, 0xFF0D1F2A, 0xFF122219}, {0xFFD9F2E4, 0xFFD6ECEF, 0xFFE8F5D8}},
+    {u"sunset", u"Sunset", u"Закат", {0xFF33182A, 0xFF1D1533, 0xFF2A1D16}, {0xFFFFE1D6, 0xFFF3DDF2, 0xFFFFEFD9}},
+    {u"ocean", u"Ocean", u"Океан", {0xFF0C2236, 0xFF141B38, 0xFF0E2D35}, {0xFFD6ECFF, 0xFFE2E4FF, 0xFFD9F5F3}},
+    {u"graphite", u"Graphite", u"Графит", {0xFF1C1F26, 0xFF20232B, 0xFF16181D}, {0xFFECEEF2, 0xFFF3F4F7, 0xFFE3E6EC}},
+    {u"sakura", u"Sakura", u"Сакура", {0xFF341A2E, 0xFF30191F, 0xFF231733}, {0xFFFFDFEB, 0xFFFFE6EC, 0xFFF3E2FF}},
+};
+
+} // namespace
+
+const QStringList &chatBackgroundSets()
+{
+    static const QStringList keys = [] {
+        QStringList made;
+        for (const Preset &preset : kPresets)
+            made << QString::fromUtf16(preset.key);
+        return made;
+    }();
+    return keys;
+}
+
+std::optional<std::array<QColor, 3>> presetColours(const QString &key, bool dark)
+{
+    for (const Preset &preset : kPresets) {
+        if (key == QStringView(preset.key)) {
+            const std::array<QRgb, 3> &rgb = dark ? preset.dark : preset.light;
+            return std::array<QColor, 3>{QColor::fromRgba(rgb[0]), QColor::fromRgba(rgb[1]), QColor::fromRgba(rgb[2])};
+        }
+    }
+    return std::nullopt;
+}
+
+QString presetName(const L10n &l10n, const QString &key)
+{
+    for (int i = 0; i < 5; ++i) {
+        if (key == QStringView(kPresets[i].key))
+            return l10n.pick(kPresets[i].english, kPresets[i].russian);
+    }
+    return l10n.pick(kPresets[5].english, kPresets[5].russian);
+}

@@ -1,0 +1,221 @@
+#include "ui/saved/saved_page.h"
+
+#include "design_system/theme.h"
+#include "l10n/l10n.h"
+#include "state/preferences.h"
+#include "state/workspace.h"
+#include "ui/common/elided_label.h"
+#include "ui/common/empty_state.h"
+#include "ui/common/icon_action.h"
+#include "ui/common/theme_change.h"
+#include "ui/common/themed_icon.h"
+#include "ui/saved/saved_row_look.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLimit = 100;
+constexpr int kInset = 16;
+constexpr int kMaxWidth = 720;
+constexpr int kIcon = 20;
+constexpr int kRadius = 7;
+constexpr int kHeaderHeight = 52;
+constexpr tokens::TextStyle kTitle{14, 1.4286, 700};
+constexpr tokens::TextStyle kRowTitle{14, 1.4286, 500};
+constexpr tokens::TextStyle kDetail{13, 1.3846, 400};
+
+QString pick(const char16_t *english, const char16_t *russian)
+{
+    return L10n::of().pick(english, russian);
+}
+
+// One saved message: highlighted on hover and press, opened by a click.
+class SavedRow : public QWidget
+{
+public:
+    SavedRow(const SavedRowLook &look, std::function<void()> open, std::function<void()> remove, QWidget *parent)
+        : QWidget(parent), m_open(std::move(open)), m_available(look.available)
+    {
+        setAttribute(Qt::WA_Hover);
+        setCursor(look.available ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setAccessibleName(look.title + QStringLiteral(". ") + look.detail);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 8, 4, 8);
+        row->setSpacing(12);
+        row->addWidget(new ThemedIcon(look.icon, kIcon, &TarvolinPalette::textMuted, this), 0, Qt::AlignVCenter);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        texts->addWidget(new ElidedLabel(look.title, kRowTitle,
+                                         look.available ? &TarvolinPalette::text : &TarvolinPalette::textMuted, this));
+        texts->addWidget(new ElidedLabel(look.detail, kDetail, &TarvolinPalette::textMuted, this));
+        row->addLayout(texts, 1);
+        row->addWidget(new IconAction(QStringLiteral("close"), pick(u"Remove from saved", u"Убрать из сохранённого"),
+                                      std::move(remove), {}, false, this));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!underMouse() && !m_pressed)
+            return;
+        const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_pressed ? palette.control : palette.hover);
+        painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+    }
+    void mousePressEvent(QMouseEvent *) override
+    {
+        m_pressed = true;
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        m_pressed = false;
+        update();
+        if (rect().contains(event->position().toPoint()) && m_available)
+            m_open();
+    }
+
+private:
+    std::function<void()> m_open;
+    bool m_available;
+    bool m_pressed = false;
+};
+
+} // namespace
+
+SavedPage::SavedPage(Workspace &workspace, std::function<void()> onOpened, std::function<void()> back, QWidget *parent)
+    : QWidget(parent), m_workspace(workspace), m_onOpened(std::move(onOpened)), m_back(std::move(back))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *header = new QWidget(this);
+    header->setFixedHeight(kHeaderHeight);
+    auto *line = new QHBoxLayout(header);
+    line->setContentsMargins(kInset, 0, kInset, 0);
+    line->setSpacing(8);
+    if (m_back)
+        line->addWidget(new IconAction(QStringLiteral("back"), pick(u"Back", u"Назад"), m_back, {}, false, header));
+    else
+        line->addWidget(new ThemedIcon(QStringLiteral("bookmark"), kIcon, &TarvolinPalette::textMuted, header));
+    auto *title = new ElidedLabel(pick(u"Saved messages", u"Сохранённое"), kTitle, &TarvolinPalette::text, header);
+    line->addWidget(title);
+    line->addSpacing(12 - 8);
+    m_count = new QLabel(header);
+    m_count->setFont(TarvolinTheme::font(kDetail));
+    line->addWidget(m_count, 1);
+    column->addWidget(header);
+
+    m_body = new QWidget(this);
+    auto *bodyColumn = new QVBoxLayout(m_body);
+    bodyColumn->setContentsMargins(kInset, kInset, kInset, kInset);
+    auto *held = new QWidget(m_body);
+    held->setMaximumWidth(kMaxWidth);
+    m_list = new QVBoxLayout(held);
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(2);
+    // At most 720 wide, against the left edge.
+    auto *across = new QHBoxLayout;
+    across->addWidget(held, 1);
+    across->addStretch(0);
+    bodyColumn->addLayout(across);
+    bodyColumn->addStretch(1);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(m_body);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_body->setAutoFillBackground(false);
+    column->addWidget(scroll, 1);
+
+    connect(&workspace, &Workspace::changed, this, &SavedPage::rebuild);
+    connect(&workspace.preferences(), &Preferences::changed, this, &SavedPage::rebuild);
+    colour();
+    rebuild();
+}
+
+QString SavedPage::countLine() const
+{
+    const qsizetype count = m_workspace.preferences().saved(m_workspace.account().me().id).size();
+    return L10n::of().isRussian()
+               ? QStringLiteral("Только на этом устройстве · %1 из %2").arg(count).arg(kLimit)
+               : QStringLiteral("On this device only · %1 of %2").arg(count).arg(kLimit);
+}
+
+void SavedPage::rebuild()
+{
+    m_count->setText(countLine());
+    const QList<Saved> saved = m_workspace.preferences().saved(m_workspace.account().me().id);
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<SavedRowLook> looks;
+    for (const Saved &one : saved)
+        looks << savedRowLook(L10n::of(), m_workspace, one, now);
+    if (looks == m_shown && (m_empty || !m_rows.isEmpty()))
+        return;
+    m_shown = looks;
+    for (QWidget *row : m_rows)
+        row->deleteLater();
+    m_rows.clear();
+    if (m_empty) {
+        m_empty->deleteLater();
+        m_empty = nullptr;
+    }
+    while (QLayoutItem *item = m_list->takeAt(0))
+        delete item;
+    if (saved.isEmpty()) {
+        m_empty = new EmptyState(QStringLiteral("bookmark"), pick(u"Nothing saved yet", u"Пока ничего не сохранено"),
+                                 pick(u"«Save for myself» in a message's menu keeps a link here. The author is not told.",
+                                      u"«Сохранить себе» в меню сообщения оставит ссылку здесь. Автор не узнает."),
+                                 nullptr, m_list->parentWidget());
+        m_list->addWidget(m_empty);
+        m_empty->show();
+        return;
+    }
+    for (int i = 0; i < looks.size(); ++i) {
+        auto *row = new SavedRow(looks[i], [this, i] { open(i); }, [this, i] { remove(i); }, m_list->parentWidget());
+        m_list->addWidget(row);
+        row->show();
+        m_rows << row;
+    }
+}
+
+void SavedPage::open(int row)
+{
+    const QList<Saved> saved = m_workspace.preferences().saved(m_workspace.account().me().id);
+    if (row < 0 || row >= saved.size() || !m_workspace.channelById(saved[row].c))
+        return;
+    const Saved chosen = saved[row];
+    const std::function<void()> onOpened = m_onOpened;
+    m_workspace.place().goToMessage(chosen.c, chosen.m);
+    if (onOpened)
+        onOpened();
+}
+
+void SavedPage::remove(int row)
+{
+    const QString me = m_workspace.account().me().id;
+    const QList<Saved> saved = m_workspace.preferences().saved(me);
+    if (row >= 0 && row < saved.size())
+        m_workspace.preferences().unsave(me, saved[row].m);
+}
+
+void SavedPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (isThemeChange(event))
+        colour();
+}
+
+void SavedPage::colour()
+{
+    m_count->setStyleSheet(QStringLiteral("color: %1;").arg(TarvolinTheme::paletteOf(this).textMuted.name()));
+}

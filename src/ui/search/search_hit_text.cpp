@@ -1,0 +1,49 @@
+#include "ui/search/search_hit_text.h"
+
+#include "l10n/l10n.h"
+#include "state/workspace.h"
+#include "ui/chat/plain_text.h"
+#include "ui/chat/time_text.h"
+
+QString hitWhere(const Workspace &workspace, const QString &channelId)
+{
+    const Servers &servers = workspace.servers();
+    for (const QString &guildId : servers.guildOrder()) {
+        const GuildView *view = servers.guildView(guildId);
+        if (!view)
+            continue;
+        for (const Channel &channel : view->channels) {
+            if (channel.id == channelId)
+                return channel.place();
+        }
+    }
+    if (const Conversation *conversation = workspace.conversations().find(channelId))
+        return conversation->channel.name;
+    return {};
+}
+
+QString hitDetails(const L10n &l10n, const Workspace &workspace, const Message &message)
+{
+    return hitWhere(workspace, message.channelId) + QStringLiteral(" · ")
+           + timeBySkeleton(l10n, message.createdAt, "yMMMd") + u' '
+           + timeBySkeleton(l10n, message.createdAt, "Hm");
+}
+
+QString hitText(const L10n &l10n, const Workspace &workspace, const Message &message)
+{
+    if (message.extras().sticker && message.content.isEmpty())
+        return stickerLine(l10n, *message.extras().sticker);
+    const NameLookup nameOf = [&workspace](const QString &accountId) -> std::optional<QString> {
+        if (const std::optional<Member> person = workspace.people().person(accountId))
+            return person->displayName;
+        return std::nullopt;
+    };
+    return plainText(message.content, nameOf, l10n.pick(u"[spoiler]", u"[спойлер]"));
+}
+
+QString stickerLine(const L10n &l10n, const MessageSticker &sticker)
+{
+    if (sticker.name.isEmpty())
+        return l10n.pick(u"Sticker deleted", u"Стикер удалён");
+    return l10n.pick(u"Sticker \u201C", u"Стикер «") + sticker.name + l10n.pick(u"\u201D", u"»");
+}

@@ -1,0 +1,33 @@
+// The user's settings dialog: the settings frame with the account header, the user's pages in
+// their order (the partner page only with the "partners" feature) and "Sign out" at the bottom.
+#pragma once
+
+#include "ui/settings/account_hooks.h"
+
+#include <QString>
+
+#include <optional>
+
+class Preferences;
+class Session;
+class SettingsDialog;
+class SettingsFrame;
+class Startup;
+class QWidget;
+class Workspace;
+
+struct AccountSettingsInputs
+{
+    Workspace &workspace;
+    Preferences &preferences;
+    Session &session;
+    // The host's launch-at-sign-in setting; none leaves the Windows page empty.
+    const Startup *startup = nullptr;
+    AccountHooks hooks;
+    // The title of the page to open first; none (or one that names no page) opens the first.
+    std::optional<QString> page;
+};
+
+SettingsFrame *makeAccountSettings(AccountSettingsInputs inputs, QWidget *parent = nullptr);
+// Shows the settings over `window`, as the shell's settings entry does.
+SettingsDialog *openAccountSettings(QWidget *window, AccountSettingsInputs inputs);

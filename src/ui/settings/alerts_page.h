@@ -1,0 +1,34 @@
+// AlertsPage: "Notifications": desktop notifications on or off and the interface sound groups,
+// each a pending change of the page until Save.
+#pragma once
+
+#include "state/sounds.h"
+
+#include <QHash>
+#include <QWidget>
+
+class Preferences;
+class ToggleSwitch;
+class Workspace;
+
+class AlertsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    AlertsPage(Preferences &preferences, Workspace &workspace, QWidget *parent = nullptr);
+
+    static QString soundKey(SoundGroup group);
+    ToggleSwitch *alertsSwitch() const { return m_alerts; }
+    ToggleSwitch *soundSwitch(SoundGroup group) const { return m_sounds.value(group); }
+
+    void chooseAlerts(bool on);
+    void chooseSounds(SoundGroup group, bool on);
+
+private:
+    void refresh();
+
+    Preferences &m_preferences;
+    ToggleSwitch *m_alerts;
+    QHash<SoundGroup, ToggleSwitch *> m_sounds;
+};

@@ -1,0 +1,13 @@
+#include "ui/settings/changed_look.h"
+
+#include "design_system/theme.h"
+
+#include <QLineEdit>
+
+void changedLook(QLineEdit *field, bool changed)
+{
+    field->setProperty("changed", changed);
+    field->setStyleSheet(changed ? QStringLiteral("QLineEdit:!focus { border: 1px solid %1; }")
+                                       .arg(TarvolinTheme::paletteOf(field).accent.name())
+                                 : QString());
+}

@@ -1,0 +1,7 @@
+// Marks a text field whose value differs from what is stored: its resting border turns into a
+// 1-pixel line in the accent colour; focused, it keeps the focus border.
+#pragma once
+
+class QLineEdit;
+
+void changedLook(QLineEdit *field, bool changed);

@@ -1,0 +1,53 @@
+#include "ui/settings/choice_chip.h"
+
+#include "design_system/theme.h"
+#include "ui/common/theme_change.h"
+
+#include <QPainter>
+
+namespace {
+constexpr tokens::TextStyle kLabel{13, 1.3846, 500};
+constexpr int kPaddingX = 12;
+constexpr int kHeight = 32;
+}
+
+ChoiceChip::ChoiceChip(const QString &label, bool selected, QWidget *parent) : QAbstractButton(parent)
+{
+    setText(label);
+    setCheckable(true);
+    setChecked(selected);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setFont(TarvolinTheme::font(kLabel));
+}
+
+QSize ChoiceChip::sizeHint() const
+{
+    return QSize(fontMetrics().horizontalAdvance(text()) + 2 * kPaddingX, kHeight);
+}
+
+void ChoiceChip::paintEvent(QPaintEvent *)
+{
+    const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool selected = isChecked();
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(hasFocus() ? palette.focus : selected ? palette.accent : palette.borderStrong,
+                  hasFocus() ? tokens::thickLine : tokens::thinLine));
+    p.setBrush(selected ? palette.accentSoft : underMouse() ? palette.hover : palette.control);
+    p.drawRoundedRect(box, tokens::controlRadius, tokens::controlRadius);
+    p.setPen(selected ? palette.onAccentSoft : palette.text);
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+void ChoiceChip::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    if (isThemeChange(event)) {
+        setFont(TarvolinTheme::font(kLabel));
+        update();
+    }
+}

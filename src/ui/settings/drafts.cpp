@@ -1,0 +1,94 @@
+#include "ui/settings/drafts.h"
+
+#include "api/detach.h"
+#include "l10n/l10n.h"
+#include "ui/common/explain.h"
+#include "ui/common/toast.h"
+#include "ui/settings/draft_page.h"
+
+#include <QPointer>
+
+Drafts::Drafts(QObject *parent) : QObject(parent) {}
+
+QVariant Drafts::of(const QString &key, const QVariant &stored) const
+{
+    const auto entry = m_entries.constFind(key);
+    return entry == m_entries.cend() ? stored : entry->value;
+}
+
+void Drafts::set(const QString &key, const QVariant &value, Saver save, const QVariant &stored)
+{
+    if (value == stored) {
+        m_entries.remove(key);
+        m_order.removeOne(key);
+    } else {
+        if (!m_entries.contains(key))
+            m_order.append(key);
+        m_entries.insert(key, Entry{value, std::move(save), ++m_reports});
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<> Drafts::save()
+{
+    QPointer self(this);
+    const QList<QString> snapshot = m_order;
+    for (const QString &key : snapshot) {
+        const auto entry = m_entries.constFind(key);
+        if (entry == m_entries.cend())
+            continue;
+        const quint64 version = entry->version;
+        // A copy: the control may report a new value, and replace the saver, while this one runs.
+        const Saver saver = entry->saver;
+        try {
+            co_await saver();
+        } catch (...) {
+            if (self)
+                Q_EMIT changed();
+            throw;
+        }
+        if (!self)
+            co_return;
+        const auto now = m_entries.constFind(key);
+        if (now != m_entries.cend() && now->version == version) {
+            m_entries.remove(key);
+            m_order.removeOne(key);
+        }
+    }
+    Q_EMIT changed();
+}
+
+void Drafts::reset()
+{
+    m_entries.clear();
+    m_order.clear();
+    Q_EMIT changed();
+}
+
+Drafts *Drafts::maybeOf(const QWidget *context)
+{
+    for (const QWidget *at = context; at; at = at->parentWidget()) {
+        if (const auto *page = qobject_cast<const DraftPage *>(at))
+            return &page->drafts();
+    }
+    return nullptr;
+}
+
+namespace {
+
+QCoro::Task<> storeNow(QPointer<QWidget> context, Drafts::Saver saver)
+{
+    try {
+        co_await saver();
+    } catch (...) {
+        if (context)
+            toast(context, explain(L10n::of(), std::current_exception()));
+    }
+}
+
+} // namespace
+
+void Drafts::storeAtOnce(QWidget *context, Saver saver)
+{
+    detach(storeNow(QPointer<QWidget>(context), std::move(saver)), QStringLiteral("ui: setting"));
+}

@@ -1,0 +1,151 @@
+#include "ui/settings/privacy_page.h"
+
+#include "api/detach.h"
+#include "design_system/looks.h"
+#include "design_system/segments.h"
+#include "design_system/theme.h"
+#include "l10n/l10n.h"
+#include "state/workspace.h"
+#include "ui/common/dialog_result.h"
+#include "ui/settings/data_download.h"
+#include "ui/settings/delete_account_dialog.h"
+#include "ui/settings/drafts.h"
+#include "ui/settings/setting_row.h"
+#include "ui/settings/settings_body.h"
+#include "ui/settings/settings_dialog.h"
+#include "ui/settings/settings_metrics.h"
+#include "ui/settings/settings_text.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace settings_metrics;
+
+namespace {
+
+QString keyOf(const QString &title)
+{
+    return QStringLiteral("privacy-") + title;
+}
+
+// Opens the deletion dialog; once the account is deleted the settings close at once.
+QCoro::Task<> openDeletion(QPointer<QWidget> page, Workspace &workspace, Session &session)
+{
+    QPointer<SettingsDialog> settings = SettingsDialog::of(page);
+    QPointer<DeleteAccountDialog> dialog = new DeleteAccountDialog(workspace, session, [settings] {
+        if (settings)
+            settings->closeNow();
+    }, page->window());
+    dialog->open();
+    co_await dialogResult(dialog);
+    if (dialog)
+        dialog->deleteLater();
+}
+
+} // namespace
+
+PrivacyPage::PrivacyPage(Workspace &workspace, Session &session, AccountHooks hooks, QWidget *parent)
+    : QWidget(parent), m_ws(workspace), m_session(session)
+{
+    const L10n &l10n = L10n::of();
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    auto *body = new SettingsBody(this);
+    fill->addWidget(body);
+    auto choice = [&](const QString &title, QWidget *selector, QLabel *&hint) {
+        body->add(settingsLabel(title, heading, &TarvolinPalette::text, this));
+        body->addSpace(gap);
+        body->add(selector);
+        body->addSpace(smallGap);
+        hint = settingsLabel(QString(), note, &TarvolinPalette::textSecondary, this);
+        body->add(hint);
+        body->addSpace(largeGap);
+    };
+    m_friends = new Segments<QString>({{QStringLiteral("everyone"), l10n.pick(u"Everyone", u"Все")},
+                                       {QStringLiteral("servers"), l10n.pick(u"Shared servers", u"С общих серверов")}},
+                                      {}, [this](const QSet<QString> &picked) { chooseFriendRequests(*picked.begin()); });
+    choice(friendTitle(), m_friends, m_friendHint);
+    m_messages = new Segments<QString>({{QStringLiteral("servers"), l10n.pick(u"Shared servers", u"С общих серверов")},
+                                        {QStringLiteral("friends"), l10n.pick(u"Friends only", u"Только друзья")}},
+                                       {}, [this](const QSet<QString> &picked) { chooseMessageRequests(*picked.begin()); });
+    choice(messageTitle(), m_messages, m_messageHint);
+    body->add(settingsLabel(l10n.pick(u"People you block cannot write or send requests, whatever these settings say.",
+                                      u"Заблокированные не пишут вам и не присылают заявок при любых настройках."),
+                            note, &TarvolinPalette::textSecondary, this));
+    body->addSpace(sectionGap);
+    body->addDivider();
+
+    m_download = new DataDownload(m_ws, std::move(hooks));
+    body->add(new SettingRow(l10n.pick(u"Download my data", u"Скачать мои данные"),
+                             l10n.pick(u"Your profile, servers, friends, devices and all your messages in one JSON file. Once every 10 minutes.",
+                                       u"Профиль, серверы, друзья, устройства и все ваши сообщения одним файлом JSON. Раз в 10 минут."),
+                             m_download));
+    m_delete = new QPushButton(l10n.pick(u"Delete", u"Удалить"));
+    setLook(m_delete, looks::outlined);
+    m_delete->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(TarvolinTheme::paletteOf(this).danger.name()));
+    connect(m_delete, &QPushButton::clicked, this, [this] {
+        detach(openDeletion(QPointer<QWidget>(this), m_ws, m_session), QStringLiteral("ui: deletion"));
+    });
+    body->add(new SettingRow(l10n.pick(u"Delete account", u"Удалить аккаунт"),
+                             l10n.pick(u"In 30 days the account is deleted and your messages stay without a name. Signing in before then cancels it.",
+                                       u"Через 30 дней аккаунт удалится, а сообщения останутся без имени. Вход до этого срока отменит удаление."),
+                             m_delete));
+
+    connect(&m_ws, &Workspace::changed, this, &PrivacyPage::refresh);
+    if (Drafts *drafts = Drafts::maybeOf(parent))
+        connect(drafts, &Drafts::changed, this, &PrivacyPage::refresh);
+    refresh();
+}
+
+QString PrivacyPage::friendTitle()
+{
+    return L10n::of().pick(u"Who can add you as a friend", u"Кто может добавить в друзья");
+}
+
+QString PrivacyPage::messageTitle()
+{
+    return L10n::of().pick(u"Who can write to you first", u"Кто может написать первым");
+}
+
+void PrivacyPage::chooseFriendRequests(const QString &value)
+{
+    Workspace &workspace = m_ws;
+    Drafts::change<QString>(this, keyOf(friendTitle()), value,
+                            [&workspace](QString chosen) {
+                                return workspace.profile().setPrivacy({.friendRequests = chosen});
+                            },
+                            m_ws.account().me().friendRequests);
+    refresh();
+}
+
+void PrivacyPage::chooseMessageRequests(const QString &value)
+{
+    Workspace &workspace = m_ws;
+    Drafts::change<QString>(this, keyOf(messageTitle()), value,
+                            [&workspace](QString chosen) {
+                                return workspace.profile().setPrivacy({.messageRequests = chosen});
+                            },
+                            m_ws.account().me().messageRequests);
+    refresh();
+}
+
+void PrivacyPage::refresh()
+{
+    const L10n &l10n = L10n::of();
+    const Me &me = m_ws.account().me();
+    const QString friends = Drafts::shown(this, keyOf(friendTitle()), me.friendRequests);
+    const QString messages = Drafts::shown(this, keyOf(messageTitle()), me.messageRequests);
+    static_cast<Segments<QString> *>(m_friends)->setSelected({friends});
+    static_cast<Segments<QString> *>(m_messages)->setSelected({messages});
+    m_friendHint->setText(friends == u"servers"
+                              ? l10n.pick(u"Only people you share a server with can send a request.",
+                                          u"Заявку пришлёт только тот, с кем у вас есть общий сервер.")
+                              : l10n.pick(u"Anyone who knows your username can send a request.",
+                                          u"Заявку пришлёт любой, кто знает ваше имя пользователя."));
+    m_messageHint->setText(messages == u"friends"
+                               ? l10n.pick(u"Only friends can start a conversation. Conversations already started stay.",
+                                           u"Начать переписку могут только друзья. Уже начатые переписки остаются.")
+                               : l10n.pick(u"People from shared servers write as a message request: you decide whether to answer.",
+                                           u"Люди с общих серверов пишут заявкой на переписку: вы решаете, отвечать ли."));
+}

@@ -1,0 +1,121 @@
+#include "ui/settings/settings_dialog.h"
+
+#include "design_system/theme.h"
+#include "ui/common/width_bands.h"
+#include "ui/settings/settings_frame.h"
+#include "ui/settings/settings_metrics.h"
+#include "ui/settings/unsaved_guard.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace settings_metrics;
+
+SettingsDialog::SettingsDialog(SettingsFrame *frame, QWidget *window) : QWidget(window), m_frame(frame)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    replaceFrame(frame);
+    window->installEventFilter(this);
+    raise();
+}
+
+void SettingsDialog::replaceFrame(SettingsFrame *frame)
+{
+    if (m_frame != frame) {
+        // Later: the old frame may be running the save that led here.
+        m_frame->hide();
+        m_frame->deleteLater();
+        m_frame = frame;
+    }
+    frame->setParent(this);
+    frame->setAutoFillBackground(true);
+    connect(frame, &SettingsFrame::closeRequested, this, &SettingsDialog::requestClose);
+    arrange();
+    frame->show();
+}
+
+QRect SettingsDialog::frameRect(QSize size)
+{
+    if (width_bands::isNarrow(size.width()))
+        return QRect(QPoint(0, 0), size);
+    const int width = std::clamp(size.width() - 2 * dialogInset, 0, dialogMaxWidth);
+    const int height = std::clamp(size.height() - 2 * dialogInset, 0, dialogMaxHeight);
+    return QRect((size.width() - width) / 2, (size.height() - height) / 2, width, height);
+}
+
+bool SettingsDialog::requestClose()
+{
+    if (!m_frame->guard().mayLeave())
+        return false;
+    closeNow();
+    return true;
+}
+
+void SettingsDialog::closeNow()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    hide();
+    Q_EMIT closed();
+    deleteLater();
+}
+
+SettingsDialog *SettingsDialog::of(const QWidget *context)
+{
+    for (const QWidget *at = context; at; at = at->parentWidget()) {
+        if (auto *dialog = qobject_cast<const SettingsDialog *>(at))
+            return const_cast<SettingsDialog *>(dialog);
+    }
+    return nullptr;
+}
+
+bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        arrange();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        requestClose();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SettingsDialog::mousePressEvent(QMouseEvent *event)
+{
+    // Only the scrim lies outside the frame.
+    if (!m_frame->geometry().contains(event->position().toPoint()))
+        requestClose();
+}
+
+void SettingsDialog::paintEvent(QPaintEvent *)
+{
+    if (m_frame->isNarrow())
+        return;
+    QPainter p(this);
+    p.fillRect(rect(), TarvolinTheme::paletteOf(this).scrim);
+}
+
+void SettingsDialog::arrange()
+{
+    if (!parentWidget())
+        return;
+    setGeometry(parentWidget()->rect());
+    const QRect place = frameRect(size());
+    m_frame->setNarrow(width_bands::isNarrow(width()));
+    m_frame->setGeometry(place);
+    if (m_frame->isNarrow()) {
+        m_frame->clearMask();
+    } else {
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(0, 0, place.width(), place.height()), tokens::panelRadius,
+                               tokens::panelRadius);
+        m_frame->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+    }
+}

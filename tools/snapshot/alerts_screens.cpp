@@ -1,0 +1,146 @@
+// The message popups in the shell's card column, the talk-mode and game-pick notices, and the
+// add-server dialog on its create form, its join form after a bad code and the invite card,
+// brought there over a scripted server.
+#include "snapshot_scene.h"
+#include "snapshot_screen.h"
+
+#include "api/api.h"
+#include "api/gateway.h"
+#include "state/workspace.h"
+#include "l10n/l10n.h"
+#include "support/fake_backend.h"
+#include "ui/alerts/alerts_metrics.h"
+#include "ui/alerts/floating_card.h"
+#include "ui/alerts/message_popup_stack.h"
+#include "ui/alerts/message_popups.h"
+#include "ui/common/snack_bars.h"
+#include "ui/shell/add_server_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The popups at the top right of an empty window, each card at the end of its entrance.
+class PopupsScreen : public QWidget
+{
+public:
+    PopupsScreen()
+    {
+        m_popups.add({QStringLiteral("1"), QStringLiteral("Mira Stone"),
+                      QStringLiteral("Anyone up for ranked tonight?"), std::nullopt, std::nullopt, {}});
+        m_popups.add({QStringLiteral("2"), QStringLiteral("Oleg"),
+                      QStringLiteral("@Me the lobby is open, join from the voice room when you are "
+                                     "ready, we start in five minutes and the map is already picked"),
+                      QStringLiteral("#general \u00B7 Night Raid"), std::nullopt, {}});
+        m_popups.add({QStringLiteral("3"), QStringLiteral("Kai"), QStringLiteral("Calling you"),
+                      QStringLiteral("Trio"), std::nullopt, {}});
+        auto *stack = new MessagePopupStack(m_popups, this);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 60, 16 - alerts_metrics::shadowRoom, 16);
+        auto *row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(stack, 0, Qt::AlignTop);
+        column->addLayout(row);
+        column->addStretch(1);
+        show();
+        SnapshotScene::settle([stack] {
+            const QList<FloatingCard *> cards = stack->cards();
+            return std::all_of(cards.cbegin(), cards.cend(),
+                               [](const FloatingCard *card) { return card->shown() == 1.0; });
+        });
+    }
+
+private:
+    // Long enough that no popup goes while the picture is taken.
+    MessagePopups m_popups{1h};
+};
+
+const SnapshotScreen popupStack("alerts-popups", [](SnapshotScene &) {
+    return std::make_unique<PopupsScreen>();
+});
+
+// A snack bar of the shell's notices at the bottom of an empty window.
+std::unique_ptr<QWidget> noticeScreen(SnackBars::Bar bar)
+{
+    auto screen = std::make_unique<QWidget>();
+    screen->show();
+    SnackBars::of(screen.get()).show(std::move(bar));
+    return screen;
+}
+
+const SnapshotScreen talkMode("alerts-talk-mode", [](SnapshotScene &) {
+    const L10n &l10n = L10n::of();
+    return noticeScreen({.text = l10n.pick(u"Mode: push to talk", u"Режим: нажми и говори"),
+                         .duration = 1h,
+                         .icon = QStringLiteral("keyboard")});
+});
+
+const SnapshotScreen gameNotice("alerts-game-notice", [](SnapshotScene &) {
+    const L10n &l10n = L10n::of();
+    return noticeScreen({.text = l10n.pick(u"Mira is forming a team for Games",
+                                           u"Mira собирает команду для Игры"),
+                         .action = l10n.pick(u"Details", u"Подробнее")});
+});
+
+// The dialog inside the picture, over a store whose server is the scripted one.
+class AddServerScreen : public QWidget
+{
+public:
+    AddServerScreen(SnapshotScene &scene, bool join)
+        : m_store(m_api, m_gateway, Me{}, scene.preferences())
+    {
+        m_api.setLimits({.head = 1s, .upload = 1s, .route = 1s});
+        m_backend.on("GET", "/api/v1/invites/nope",
+                     FakeReply::json(404, R"({"error":"invite_invalid"})"));
+        m_backend.on("GET", "/api/v1/invites/raid",
+                     FakeReply::json(200, R"({"guild_id":"77","guild_name":"Night Raid",)"
+                                          R"("guild_about":"Weekly raids and a calm voice room.",)"
+                                          R"("member_count":12,"online_count":5})"));
+        m_dialog = new AddServerDialog(m_store, join, this);
+        m_dialog->setWindowFlags(Qt::Widget);
+        auto *column = new QVBoxLayout(this);
+        column->addWidget(m_dialog, 0, Qt::AlignCenter);
+        show();
+    }
+
+    // Types the code, presses find and waits for the answer.
+    void find(const QString &code)
+    {
+        m_dialog->field()->setText(code);
+        m_dialog->find()->click();
+        if (!SnapshotScene::settle([this] { return !m_dialog->isBusy(); }))
+            qWarning("snapshot: the invite look-up never ended");
+    }
+
+private:
+    FakeBackend m_backend;
+    Api m_api{m_backend.baseUrl(), std::nullopt};
+    Gateway m_gateway{m_api.gateway(), QStringLiteral("snapshot")};
+    Workspace m_store;
+    AddServerDialog *m_dialog;
+};
+
+const SnapshotScreen addServerCreate("add-server-create", [](SnapshotScene &scene) {
+    return std::make_unique<AddServerScreen>(scene, false);
+});
+
+const SnapshotScreen addServerJoin("add-server-join", [](SnapshotScene &scene) {
+    auto screen = std::make_unique<AddServerScreen>(scene, true);
+    screen->find(QStringLiteral("nope"));
+    return screen;
+});
+
+const SnapshotScreen addServerInvite("add-server-invite", [](SnapshotScene &scene) {
+    auto screen = std::make_unique<AddServerScreen>(scene, true);
+    screen->find(QStringLiteral("raid"));
+    return screen;
+});
+
+} // namespace

@@ -1,0 +1,274 @@
+// The account settings over the main window of the dev server's demo account, one screen per
+// page, with a pending change and its warning, the deletion and notification dialogs, and first
+// steps for a newly signed-up account.
+#include "snapshot_scene.h"
+#include "snapshot_screen.h"
+
+#include "dev_server.h"
+
+#include "api/api.h"
+#include "api/detach.h"
+#include "channels/method_channel.h"
+#include "channels/messenger.h"
+#include "l10n/l10n.h"
+#include "platform/memory_secure_store.h"
+#include "state/preferences.h"
+#include "state/session.h"
+#include "state/startup.h"
+#include "state/workspace.h"
+#include "ui/first_steps/first_steps_pane.h"
+#include "ui/settings/account_settings.h"
+#include "ui/settings/appearance_page.h"
+#include "ui/settings/delete_account_dialog.h"
+#include "ui/settings/devices_page.h"
+#include "ui/settings/draft_page.h"
+#include "ui/settings/notify_dialog.h"
+#include "ui/settings/settings_dialog.h"
+#include "ui/settings/settings_frame.h"
+#include "ui/settings/startup_page.h"
+#include "ui/settings/theme_tiles.h"
+#include "ui/settings/unsaved_guard.h"
+#include "ui/shell/shell.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace {
+
+void waitFor(const std::function<bool()> &done, const char *what)
+{
+    if (!SnapshotScene::settle(done))
+        qWarning("snapshot: the settings never reached %s", what);
+}
+
+// The dev server and the main window of an account signed in to it: the demo account, or a
+// newly signed-up one.
+class SignedInScreen : public QWidget
+{
+public:
+    explicit SignedInScreen(bool newcomer = false)
+    {
+        m_host.setHandler([](QString, ChannelValue) -> QCoro::Task<MethodAnswer> {
+            co_return MethodAnswer::success(ChannelValue::Map{{"on", true}, {"minimized", false}});
+        });
+        detach(m_preferences.load(), QStringLiteral("snapshot: preferences"));
+        detach(m_session.restore(), QStringLiteral("snapshot: restore"));
+        waitFor([&] { return !m_session.busy(); }, "the restore");
+        const QString email = newcomer ? QStringLiteral("new@example.com") : QStringLiteral("demo@example.com");
+        detach(m_session.sendCode(email), QStringLiteral("snapshot: code"));
+        waitFor([&] { return !m_code.isEmpty(); }, "the mailed code");
+        if (newcomer) {
+            const Verified verified = runNow(m_session.verify(email, m_code));
+            if (const auto *profile = std::get_if<NeedsProfile>(&verified))
+                runNow(m_session.signUp(profile->signupToken, QDate(2000, 1, 1), QStringLiteral("Mira"),
+                                        QStringLiteral("mira")));
+        } else {
+            detach(m_session.verify(email, m_code), QStringLiteral("snapshot: verify"));
+        }
+        waitFor([&] { return m_session.me().has_value(); }, "the sign-in");
+        m_shell = std::make_unique<Shell>(m_session, m_preferences,
+                                          ShellSeams{.push = nullptr, .startup = m_startup}, this);
+        auto *fill = new QVBoxLayout(this);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(m_shell.get());
+        waitFor([&] { return m_shell->workspace().loaded(); }, "READY");
+    }
+
+    Shell &shell() { return *m_shell; }
+    Workspace &workspace() { return m_shell->workspace(); }
+    Session &session() { return m_session; }
+
+    // The settings on `page`, once its content is made.
+    SettingsFrame &openSettings(const QString &page)
+    {
+        m_shell->openSettings(page);
+        SettingsDialog *dialog = findChild<SettingsDialog *>();
+        waitFor([&] { return dialog && dialog->frame().page(); }, "the page");
+        return dialog->frame();
+    }
+
+private:
+    template<typename T>
+    T runNow(QCoro::Task<T> task)
+    {
+        std::optional<T> result;
+        auto wrap = [](QCoro::Task<T> inner, std::optional<T> &out) -> QCoro::Task<> { out = co_await std::move(inner); };
+        detach(wrap(std::move(task), result), QStringLiteral("snapshot: step"));
+        waitFor([&] { return result.has_value(); }, "a sign-up step");
+        return result.value_or(T{});
+    }
+    void runNow(QCoro::Task<> task)
+    {
+        bool done = false;
+        auto wrap = [](QCoro::Task<> inner, bool &out) -> QCoro::Task<> { co_await std::move(inner); out = true; };
+        detach(wrap(std::move(task), done), QStringLiteral("snapshot: step"));
+        waitFor([&] { return done; }, "a sign-up step");
+    }
+
+    DevServer m_server{0, [this](const QString &line) {
+        static const QRegularExpression code(QStringLiteral("^code for .*: (\\d+)$"));
+        if (const QRegularExpressionMatch match = code.match(line); match.hasMatch())
+            m_code = match.captured(1);
+    }};
+    QString m_code;
+    Api m_api{m_server.baseUrl(), m_server.baseUrl()};
+    std::shared_ptr<MemorySecureStore> m_secrets = std::make_shared<MemorySecureStore>();
+    QTemporaryDir m_folder;
+    Preferences m_preferences{m_secrets, m_folder.path()};
+    Session m_session{m_api, m_secrets};
+    Messenger m_messenger;
+    MethodChannel m_host{QStringLiteral("tarvolin/startup"), m_messenger};
+    std::shared_ptr<const Startup> m_startup = std::make_shared<const Startup>(m_messenger);
+    std::unique_ptr<Shell> m_shell;
+};
+
+QString pick(const char16_t *english, const char16_t *russian)
+{
+    return L10n::of().pick(english, russian);
+}
+
+std::unique_ptr<QWidget> settingsOn(const char16_t *english, const char16_t *russian)
+{
+    auto screen = std::make_unique<SignedInScreen>();
+    screen->openSettings(pick(english, russian));
+    return screen;
+}
+
+const SnapshotScreen profile("settings-profile", [](SnapshotScene &) {
+    return settingsOn(u"Profile", u"Профиль");
+});
+
+const SnapshotScreen privacy("settings-privacy", [](SnapshotScene &) {
+    return settingsOn(u"Data & privacy", u"Приватность");
+});
+
+const SnapshotScreen appearance("settings-appearance", [](SnapshotScene &) {
+    return settingsOn(u"Appearance and language", u"Вид и язык");
+});
+
+const SnapshotScreen notifications("settings-notifications", [](SnapshotScene &) {
+    return settingsOn(u"Notifications", u"Уведомления");
+});
+
+const SnapshotScreen voice("settings-voice", [](SnapshotScene &) {
+    return settingsOn(u"Voice", u"Голос");
+});
+
+const SnapshotScreen devices("settings-devices", [](SnapshotScene &) {
+    auto screen = std::make_unique<SignedInScreen>();
+    SettingsFrame &frame = screen->openSettings(pick(u"Devices", u"Устройства"));
+    waitFor([&] {
+        auto *page = frame.page()->findChild<DevicesPage *>();
+        return page && page->state() == DevicesPage::State::Shown;
+    }, "the device list");
+    return screen;
+});
+
+const SnapshotScreen windows("settings-windows", [](SnapshotScene &) {
+    auto screen = std::make_unique<SignedInScreen>();
+    SettingsFrame &frame = screen->openSettings(QStringLiteral("Windows"));
+    waitFor([&] {
+        auto *page = frame.page()->findChild<StartupPage *>();
+        return page && page->known();
+    }, "the host's answer");
+    return screen;
+});
+
+// A theme chosen but not saved, and a page switch refused: the bar warns.
+const SnapshotScreen unsaved("settings-unsaved", [](SnapshotScene &) {
+    auto screen = std::make_unique<SignedInScreen>();
+    SettingsFrame &frame = screen->openSettings(pick(u"Appearance and language", u"Вид и язык"));
+    frame.page()->findChild<ThemeTiles *>()->choose(QStringLiteral("coral"));
+    frame.page()->findChild<AppearancePage *>()->chooseDense(true);
+    frame.go(pick(u"Profile", u"Профиль"));
+    return screen;
+});
+
+// The search keeps the pages it finds, without group labels.
+const SnapshotScreen search("settings-search", [](SnapshotScene &) {
+    auto screen = std::make_unique<SignedInScreen>();
+    SettingsFrame &frame = screen->openSettings(pick(u"Profile", u"Профиль"));
+    frame.searchField()->setText(pick(u"push", u"рац"));
+    return screen;
+});
+
+// A dialog drawn inside the window over a scrim, so that the picture holds it.
+class DialogScreen : public QWidget
+{
+public:
+    DialogScreen(std::unique_ptr<SignedInScreen> behind, QDialog *dialog)
+        : m_behind(std::move(behind)), m_dialog(dialog)
+    {
+        m_behind->setParent(this);
+        m_dialog->setParent(this, Qt::Widget);
+        m_dialog->setAutoFillBackground(true);
+        m_dialog->show();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        m_behind->setGeometry(rect());
+        const QSize size = m_dialog->sizeHint();
+        m_dialog->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+        m_dialog->raise();
+    }
+    void paintEvent(QPaintEvent *) override {}
+
+private:
+    std::unique_ptr<SignedInScreen> m_behind;
+    QDialog *m_dialog;
+};
+
+const SnapshotScreen deletion("settings-delete", [](SnapshotScene &) {
+    auto screen = std::make_unique<SignedInScreen>();
+    auto *dialog = new DeleteAccountDialog(screen->workspace(), screen->session(), {});
+    return std::make_unique<DialogScreen>(std::move(screen), dialog);
+});
+
+// An account that owns no server, once the code is mailed.
+const SnapshotScreen deletionCode("settings-delete-code", [](SnapshotScene &) {
+    auto screen = std::make_unique<SignedInScreen>(true);
+    auto *dialog = new DeleteAccountDialog(screen->workspace(), screen->session(), {});
+    detach(dialog->send(), QStringLiteral("snapshot: deletion code"));
+    waitFor([&] { return dialog->isCodeSent() && !dialog->isBusy(); }, "the mailed code");
+    QTest::keyClicks(dialog->codeField(), QStringLiteral("1234"));
+    return std::make_unique<DialogScreen>(std::move(screen), dialog);
+});
+
+const SnapshotScreen notify("notify-dialog", [](SnapshotScene &) {
+    auto screen = std::make_unique<SignedInScreen>();
+    Workspace &ws = screen->workspace();
+    const QStringList &order = ws.servers().guildOrder();
+    const QString id = order.isEmpty() ? QString() : order.first();
+    const QString name = order.isEmpty() ? QString() : ws.servers().guildView(id)->guild.name;
+    auto *dialog = new NotifyDialog(ws, name, id, false);
+    return std::make_unique<DialogScreen>(std::move(screen), dialog);
+});
+
+// A newcomer after the profile step: first steps on the friends page.
+const SnapshotScreen firstSteps("first-steps", [](SnapshotScene &) {
+    auto screen = std::make_unique<SignedInScreen>(true);
+    screen->shell().openHome();
+    screen->shell().opened();   // narrow windows bring the page forward
+    return screen;
+});
+
+// The same newcomer after "Later": the reminder row.
+const SnapshotScreen firstStepsRow("first-steps-row", [](SnapshotScene &) {
+    auto screen = std::make_unique<SignedInScreen>(true);
+    screen->shell().openHome();
+    screen->shell().opened();
+    screen->resize(1100, 700);
+    screen->show();
+    waitFor([&] { return screen->findChild<FirstStepsPane *>() != nullptr; }, "first steps");
+    screen->findChild<FirstStepsPane *>()->later();
+    waitFor([&] { return screen->workspace().account().me().intro == u"later"; }, "the postponed intro");
+    return screen;
+});
+
+} // namespace
