@@ -1,13 +1,18 @@
 #include "ui/shell/shell_body.h"
 
+#include "api/detach.h"
 #include "design_system/theme.h"
-#include "state/workspace.h"
 #include "l10n/l10n.h"
+#include "state/workspace.h"
+#include "ui/backdrop/chat_backdrop.h"
 #include "ui/chat/chat_view.h"
+#include "ui/chat/message_list_view.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/theme_change.h"
 #include "ui/first_steps/first_steps_pane.h"
 #include "ui/members/members_panel.h"
+#include "ui/pictures/image_viewer.h"
+#include "ui/reactions/reactions_view.h"
 #include "ui/saved/saved_page.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/rail.h"
@@ -117,7 +122,28 @@ QWidget *ShellBody::makeTalk(std::function<void()> back, std::function<void()> c
                             .membersShown = m_shell.membersShown()};
     if (m_shape.offersMembers)
         inputs.onMembers = [this] { m_shell.toggleMembers(); };
-    return new ChatView(m_shell.workspace(), std::move(inputs), this);
+    Workspace &store = m_shell.workspace();
+    auto *chat = new ChatView(store, std::move(inputs), this);
+    // The chat background under the rows, drawn again when its settings change.
+    auto *backdrop = new BackdropPainter(store.preferences(), chat);
+    chat->setBackdrop([backdrop, chat](QPainter &painter, const QRect &box) {
+        painter.fillRect(box, TarvolinTheme::paletteOf(chat).background);
+        backdrop->paint(&painter, box, chat);
+    });
+    connect(backdrop, &BackdropPainter::changed, chat, [chat] {
+        if (chat->list())
+            chat->list()->viewport()->update();
+    });
+    connect(chat, &ChatView::searchAsked, &m_shell, &Shell::searchAsked);
+    connect(chat, &ChatView::pictureOpened, chat, [chat](const QList<Attachment> &pictures, int index) {
+        detach(showImages(chat, pictures, index), QStringLiteral("shell: pictures"));
+    });
+    connect(chat, &ChatView::reactionsAsked, chat, [chat, &store](const Message &message, const QString &emoji) {
+        const std::optional<QString> guild = store.place().home() ? std::nullopt : store.place().guildId();
+        Expressions expressions = guild ? store.servers().expressionsOf(*guild) : Expressions{};
+        detach(openReactions(chat, store, message, std::move(expressions), emoji), QStringLiteral("shell: reactions"));
+    });
+    return chat;
 }
 
 QWidget *ShellBody::makeContent()
