@@ -103,6 +103,9 @@ void MessageListView::setReadAtArrival(std::optional<QString> readAtArrival)
 
 void MessageListView::setStartBlock(StartBlock block)
 {
+    // The pane passes it on every change of the store; most leave it as it was.
+    if (block == m_start)
+        return;
     m_start = std::move(block);
     m_placeDirty = true;
     viewport()->update();

@@ -33,6 +33,8 @@ struct StartBlock {
     QString avatarUrl;
     QString title;
     QStringList lines;
+
+    bool operator==(const StartBlock &) const = default;
 };
 
 class MessageListView : public QAbstractScrollArea
