@@ -13,6 +13,7 @@
 #include "ui/common/theme_change.h"
 #include "ui/common/toast.h"
 #include "ui/common/safe_picture.h"
+#include "ui/settings/drafts.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -240,8 +241,8 @@ private:
     Preferences &m_preferences;
 };
 
-ChatBackgroundSettings::ChatBackgroundSettings(Preferences &preferences, SettingDrafts drafts, QWidget *parent)
-    : QWidget(parent), m_preferences(preferences), m_drafts(std::move(drafts))
+ChatBackgroundSettings::ChatBackgroundSettings(Preferences &preferences, QWidget *parent)
+    : QWidget(parent), m_preferences(preferences)
 {
     m_title = new QLabel(pick(u"Chat background", u"Фон чата"), this);
     m_title->setFont(TarvolinTheme::font(kHeading));
@@ -262,13 +263,15 @@ ChatBackgroundSettings::ChatBackgroundSettings(Preferences &preferences, Setting
     m_reset = new QPushButton(pick(u"Reset", u"Сбросить"), this);
 
     connect(m_blur, &QCheckBox::clicked, this, [this](bool on) {
-        change(QStringLiteral("chatBlur"), on, [this, on] { m_preferences.setChatBlur(on); });
+        change<bool>(QStringLiteral("chatBlur"), on, m_preferences.chatBlur(),
+                     [this](bool value) { m_preferences.setChatBlur(value); });
     });
     connect(m_dim, &QSlider::valueChanged, this, [this](int step) {
         const double dim = step / 10.0;
         if (std::lround(shownDim() * 10) == step)
             return;   // the slider following the value, not the user
-        change(QStringLiteral("chatDim"), dim, [this, dim] { m_preferences.setChatDim(dim); });
+        change<double>(QStringLiteral("chatDim"), dim, m_preferences.chatDim(),
+                       [this](double value) { m_preferences.setChatDim(value); });
     });
     connect(m_reset, &QPushButton::clicked, this, [this] { choose(QString()); });
     connect(&preferences, &Preferences::changed, this, &ChatBackgroundSettings::refresh);
@@ -278,29 +281,17 @@ ChatBackgroundSettings::ChatBackgroundSettings(Preferences &preferences, Setting
 
 QString ChatBackgroundSettings::shownChoice() const
 {
-    if (m_drafts.shown) {
-        if (const std::optional<QVariant> pending = m_drafts.shown(QStringLiteral("chatBackground")))
-            return pending->toString();
-    }
-    return m_preferences.chatBackground();
+    return Drafts::shown<QString>(this, QStringLiteral("chatBackground"), m_preferences.chatBackground());
 }
 
 bool ChatBackgroundSettings::shownBlur() const
 {
-    if (m_drafts.shown) {
-        if (const std::optional<QVariant> pending = m_drafts.shown(QStringLiteral("chatBlur")))
-            return pending->toBool();
-    }
-    return m_preferences.chatBlur();
+    return Drafts::shown<bool>(this, QStringLiteral("chatBlur"), m_preferences.chatBlur());
 }
 
 double ChatBackgroundSettings::shownDim() const
 {
-    if (m_drafts.shown) {
-        if (const std::optional<QVariant> pending = m_drafts.shown(QStringLiteral("chatDim")))
-            return pending->toDouble();
-    }
-    return m_preferences.chatDim();
+    return Drafts::shown<double>(this, QStringLiteral("chatDim"), m_preferences.chatDim());
 }
 
 bool ChatBackgroundSettings::isTileSelected(int index) const
@@ -310,15 +301,28 @@ bool ChatBackgroundSettings::isTileSelected(int index) const
 
 void ChatBackgroundSettings::choose(const QString &choice)
 {
-    change(QStringLiteral("chatBackground"), choice, [this, choice] { m_preferences.setChatBackground(choice); });
+    change<QString>(QStringLiteral("chatBackground"), choice, m_preferences.chatBackground(),
+                    [this](const QString &value) { m_preferences.setChatBackground(value); });
 }
 
-void ChatBackgroundSettings::change(const QString &key, QVariant value, std::function<void()> store)
+namespace {
+
+// Preferences store synchronously; the drafts expect a saver that may wait.
+template<typename T>
+QCoro::Task<> storeValue(std::function<void(T)> store, T value)
 {
-    if (m_drafts.change)
-        m_drafts.change(key, std::move(value), std::move(store));
-    else
-        store();
+    store(std::move(value));
+    co_return;
+}
+
+} // namespace
+
+template<typename T>
+void ChatBackgroundSettings::change(const QString &key, const T &value, const T &stored,
+                                    std::function<void(T)> store)
+{
+    Drafts::change<T>(this, key, value, [store](T pending) { return storeValue(store, std::move(pending)); },
+                      stored);
     refresh();
 }
 

@@ -18,22 +18,14 @@ class QLabel;
 class QPushButton;
 class QSlider;
 
-// The page's drafts as the section uses them. Without them every change is stored at once.
-struct SettingDrafts
-{
-    // The pending value of a key; none when nothing waits under it.
-    std::function<std::optional<QVariant>(const QString &key)> shown;
-    // Records a pending value; `store` writes it when the page saves.
-    std::function<void(const QString &key, QVariant value, std::function<void()> store)> change;
-};
-
 class ChatBackgroundSettings : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit ChatBackgroundSettings(Preferences &preferences, SettingDrafts drafts = {},
-                                    QWidget *parent = nullptr);
+    // Inside a settings page its changes wait in the page's drafts; outside one they are stored
+    // at once.
+    explicit ChatBackgroundSettings(Preferences &preferences, QWidget *parent = nullptr);
 
     // What the tiles, the switch and the slider show: the pending value, else the stored one.
     QString shownChoice() const;
@@ -67,13 +59,13 @@ private:
     class Preview;
 
     void choose(const QString &choice);
-    void change(const QString &key, QVariant value, std::function<void()> store);
+    template<typename T>
+    void change(const QString &key, const T &value, const T &stored, std::function<void(T)> store);
     void place();
     void colour();
     int tileHeight(int width) const;
 
     Preferences &m_preferences;
-    SettingDrafts m_drafts;
     QLabel *m_title;
     QLabel *m_subtitle;
     Preview *m_preview;

@@ -2,31 +2,16 @@
 
 #include "ui/common/dialog_result.h"
 #include "l10n/l10n.h"
-#include "ui/common/pick_image.h"
+#include "ui/pictures/fit_dialog.h"
 #include "ui/settings/worded.h"
 
 #include <QFileDialog>
-#include <QImage>
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 
 namespace {
-
-// The picked picture with the largest centred square as its crop.
-QCoro::Task<std::optional<Fitted>> pickSquare(QWidget *context, FitKind)
-{
-    const std::optional<QByteArray> bytes = co_await pickImage(context);
-    if (!bytes)
-        co_return std::nullopt;
-    QImage image = QImage::fromData(*bytes);
-    if (image.isNull())
-        co_return std::nullopt;
-    const qint64 side = qMin(image.width(), image.height());
-    co_return Fitted{*bytes, Crop{(image.width() - side) / 2, (image.height() - side) / 2, side},
-                     std::move(image)};
-}
 
 // Asks where to save, then writes through a temporary file that replaces the target only once
 // it is complete, so a failed write leaves nothing behind.
@@ -63,7 +48,7 @@ void writeWhole(const QString &path, const QByteArray &bytes)
 void AccountHooks::fillGaps()
 {
     if (!pick)
-        pick = pickSquare;
+        pick = pickFitted;
     if (!saveFile)
         saveFile = saveThroughDialog;
     if (!openProfileEditor)

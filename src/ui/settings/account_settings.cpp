@@ -8,6 +8,7 @@
 #include "l10n/l10n.h"
 #include "state/session.h"
 #include "state/workspace.h"
+#include "ui/backdrop/chat_background_settings.h"
 #include "ui/settings/account_header.h"
 #include "ui/settings/alerts_page.h"
 #include "ui/settings/appearance_page.h"
@@ -74,6 +75,11 @@ SettingsFrame *makeAccountSettings(AccountSettingsInputs in, QWidget *parent)
     in.hooks.fillGaps();
     Workspace &ws = in.workspace;
     Preferences &preferences = in.preferences;
+    if (!in.hooks.chatBackground) {
+        in.hooks.chatBackground = [&preferences](QWidget *page) -> QWidget * {
+            return new ChatBackgroundSettings(preferences, page);
+        };
+    }
     Session &session = in.session;
     const Startup *startup = in.startup;
     const AccountHooks hooks = in.hooks;

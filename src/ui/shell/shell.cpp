@@ -16,6 +16,7 @@
 #include "ui/common/width_bands.h"
 #include "ui/quick_switcher/open_switcher.h"
 #include "ui/settings/account_settings.h"
+#include "ui/settings/notify_dialog.h"
 #include "ui/search/search_view.h"
 #include "ui/shell/add_server_dialog.h"
 #include "ui/shell/pane_placeholder.h"
@@ -133,6 +134,11 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
                QStringLiteral("shell: switcher"));
     };
     connect(this, &Shell::switcherAsked, this, [this] { m_sidebarSeams.openSwitcher(this); });
+    m_sidebarSeams.openNotify = [this](QWidget *context, const QString &name, const QString &targetId,
+                                       bool inherits) {
+        detach(openNotify(context, *m_ws, name, targetId, inherits),
+               QStringLiteral("shell: notification settings"));
+    };
     m_alerts = std::make_unique<ShellAlerts>(*this, *m_ws, m_voice.get(), *m_sounds, *m_popups);
     // Pointer activity and the two keys are seen wherever they land inside the shell.
     qApp->installEventFilter(this);

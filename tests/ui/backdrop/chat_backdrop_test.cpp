@@ -5,6 +5,7 @@
 #include "ui/backdrop/backdrop_presets.h"
 #include "ui/backdrop/chat_backdrop.h"
 #include "ui/backdrop/chat_background_settings.h"
+#include "ui/settings/draft_page.h"
 
 #include "platform/memory_secure_store.h"
 #include "state/preferences.h"
@@ -161,18 +162,9 @@ INSTANTIATE_TEST_SUITE_P(Backdrop, BackdropLayers, testing::ValuesIn(kLayers), C
 
 TEST_F(BackdropSettings, APendingChoiceShowsInTheTilesButNotInTheChat)
 {
-    QHash<QString, QVariant> pending;
-    QList<std::function<void()>> saves;
-    SettingDrafts drafts{
-        .shown = [&](const QString &key) -> std::optional<QVariant> {
-            return pending.contains(key) ? std::optional(pending.value(key)) : std::nullopt;
-        },
-        .change = [&](const QString &key, QVariant value, std::function<void()> store) {
-            pending.insert(key, value);
-            saves << store;
-        },
-    };
-    ChatBackgroundSettings section(preferences, drafts);
+    DraftPage page([this](QWidget *parent) { return new ChatBackgroundSettings(preferences, parent); },
+                   [](std::exception_ptr) { return QString(); });
+    auto &section = *static_cast<ChatBackgroundSettings *>(page.content());
     section.resize(500, 600);
     EXPECT_TRUE(section.isTileSelected(0));
     EXPECT_TRUE(section.dimSlider()->isHidden());
@@ -190,8 +182,7 @@ TEST_F(BackdropSettings, APendingChoiceShowsInTheTilesButNotInTheChat)
 
     section.dimSlider()->setValue(9);
     EXPECT_EQ(section.dimLine()->text(), "90%");
-    for (const auto &save : saves)
-        save();
+    runTask(page.save());
     EXPECT_EQ(preferences.chatBackground(), "ocean");
     EXPECT_DOUBLE_EQ(preferences.chatDim(), 0.9);
     EXPECT_TRUE(chat.isShown());
