@@ -14,6 +14,7 @@
 #include "ui/pictures/image_viewer.h"
 #include "ui/reactions/reactions_view.h"
 #include "ui/saved/saved_page.h"
+#include "ui/settings/notify_dialog.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/rail.h"
 #include "ui/shell/shell.h"
@@ -135,6 +136,10 @@ QWidget *ShellBody::makeTalk(std::function<void()> back, std::function<void()> c
             chat->list()->viewport()->update();
     });
     connect(chat, &ChatView::searchAsked, &m_shell, &Shell::searchAsked);
+    connect(chat, &ChatView::notifyAsked, chat,
+            [chat, &store](const QString &place, const QString &channelId, bool inherits) {
+                detach(openNotify(chat, store, place, channelId, inherits), QStringLiteral("shell: notifications"));
+            });
     connect(chat, &ChatView::pictureOpened, chat, [chat](const QList<Attachment> &pictures, int index) {
         detach(showImages(chat, pictures, index), QStringLiteral("shell: pictures"));
     });
