@@ -136,6 +136,11 @@ QWidget *ShellBody::makeTalk(std::function<void()> back, std::function<void()> c
             chat->list()->viewport()->update();
     });
     connect(chat, &ChatView::searchAsked, &m_shell, &Shell::searchAsked);
+    // The profile card comes with the people screens; the shell holds one entry for every pane.
+    connect(chat, &ChatView::profileAsked, chat, [this](QWidget *context, const QString &accountId) {
+        if (const auto &open = m_shell.sidebarSeams().openProfile)
+            open(context, context->rect(), accountId);
+    });
     connect(chat, &ChatView::notifyAsked, chat,
             [chat, &store](const QString &place, const QString &channelId, bool inherits) {
                 detach(openNotify(chat, store, place, channelId, inherits), QStringLiteral("shell: notifications"));
