@@ -77,9 +77,11 @@ void MessageListView::updateHover(QPoint point)
             target = row.tile->targetAt(inRow);
         }
     }
-    // A menu opened from a row keeps it active.
+    // A menu opened from a row keeps it active; so does the keyboard's focus without a pointer.
     if (m_menuHeld && m_hoverKey)
         key = m_hoverKey;
+    else if (!key && hasFocus() && m_focusKey)
+        key = m_focusKey;
     m_hoveredLink.reset();
     if (target && target->kind == TileTarget::Kind::Text && target->text
         && (target->text->kind == MarkdownTarget::Kind::Link || target->text->kind == MarkdownTarget::Kind::MaskedLink))
@@ -204,6 +206,54 @@ void MessageListView::mouseMoveEvent(QMouseEvent *event)
     updateHover(event->position().toPoint());
 }
 
+std::optional<QString> MessageListView::focusedId() const
+{
+    if (!m_focusKey)
+        return std::nullopt;
+    for (const Message &message : messages()) {
+        if (list_rules::messageKey(message) == *m_focusKey)
+            return message.id;
+    }
+    return std::nullopt;
+}
+
+void MessageListView::moveFocus(int step)
+{
+    const QList<Message> &list = messages();
+    if (list.isEmpty())
+        return;
+    qsizetype row = -1;
+    if (const std::optional<QString> id = focusedId())
+        row = m_store.messages().rowOf(m_channelId, *id);
+    if (row < 0) {
+        // The first arrow picks the newest message in view.
+        const QStringList shown = shownIds();
+        row = shown.isEmpty() ? list.size() - 1 : m_store.messages().rowOf(m_channelId, shown.last());
+    } else {
+        row = std::clamp<qsizetype>(row + step, 0, list.size() - 1);
+    }
+    m_focusKey = list_rules::messageKey(list[row]);
+    // Into view: above the top it comes to the top, below the bottom to the bottom.
+    const std::optional<QRect> rect = rowRect(list[row].id);
+    const int height = viewport()->height();
+    if (!rect || rect->top() < 0)
+        placeAt(row + 1, std::min(height, measure(row + 1)));
+    else if (rect->bottom() >= height)
+        scrollByPixels(rect->bottom() - height + 1);
+    settle();
+}
+
+void MessageListView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    // Touches nothing of the store: the focus also goes while the window is torn down.
+    if (!viewport()->underMouse() && !m_menuHeld) {
+        m_hoverKey.reset();
+        m_toolbar->hide();
+    }
+    viewport()->update();
+}
+
 void MessageListView::leaveEvent(QEvent *event)
 {
     QAbstractScrollArea::leaveEvent(event);
@@ -272,10 +322,21 @@ void MessageListView::keyPressEvent(QKeyEvent *event)
     const int page = std::max(keyStep, viewport()->height() * 4 / 5);
     switch (event->key()) {
     case Qt::Key_Up:
-        scrollByPixels(-keyStep);
+        moveFocus(-1);
         return;
     case Qt::Key_Down:
-        scrollByPixels(keyStep);
+        moveFocus(1);
+        return;
+    case Qt::Key_Menu:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (const std::optional<QString> id = focusedId(); id && rowRect(*id)) {
+            const qsizetype row = m_store.messages().rowOf(m_channelId, *id);
+            if (row >= 0 && isInteractive(messages()[row])) {
+                m_menuHeld = true;
+                Q_EMIT menuAsked(messages()[row], viewport()->mapToGlobal(rowRect(*id)->center()), std::nullopt);
+            }
+        }
         return;
     case Qt::Key_PageUp:
         scrollByPixels(-page);

@@ -529,7 +529,8 @@ void MessageListView::paintEvent(QPaintEvent *)
         const Row &row = m_rows[placed.item - 1];
         if (!row.tile)
             continue;
-        const bool active = m_hoverKey && list_rules::messageKey(row.tile->message()) == *m_hoverKey;
-        row.tile->paint(&p, QPoint(0, placed.y), active, pictures);
+        const QString key = list_rules::messageKey(row.tile->message());
+        const bool focused = hasFocus() && m_focusKey == key;
+        row.tile->paint(&p, QPoint(0, placed.y), m_hoverKey == key || focused, focused, pictures);
     }
 }

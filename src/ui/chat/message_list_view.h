@@ -83,8 +83,10 @@ public:
     // The "New" line has been laid out once; the pane's bar goes for good.
     bool markerSeen() const { return m_markerSeen; }
     bool isLoadingOlder() const { return m_loadingOlder; }
-    // The message tile under the pointer, if any, and the toolbar over it.
+    // The message tile under the pointer (or with the keyboard's focus), and the toolbar over it.
     std::optional<QString> activeId() const;
+    // The message whose tile has the keyboard's focus: the arrows move it while the list has focus.
+    std::optional<QString> focusedId() const;
     HoverToolbar *toolbar() const { return m_toolbar; }
     // The number of rows whose tiles are kept laid out.
     qsizetype tilesKept() const;
@@ -120,6 +122,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -158,6 +161,8 @@ private:
     void paintTop(QPainter &p, int y) const;
     std::optional<std::pair<qsizetype, int>> rowAt(QPoint point) const;
     void activate(const TileTarget &target, const Message &message, QPoint global);
+    // Moves the keyboard's focus by `step` rows and brings that row into view.
+    void moveFocus(int step);
 
     void onInserted(const QString &channelId, qsizetype first, qsizetype count);
     void onChanged(const QString &channelId, qsizetype row);
@@ -190,6 +195,7 @@ private:
     quint64 m_jumps = 0;
 
     std::optional<QString> m_hoverKey;
+    std::optional<QString> m_focusKey;
     std::optional<QString> m_hoveredLink;
     bool m_menuHeld = false;
     HoverToolbar *m_toolbar;

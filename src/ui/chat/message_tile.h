@@ -75,8 +75,9 @@ public:
     // The GIF's box, when the message is a GIF.
     std::optional<QRect> gifRect() const;
 
-    // `active`: the pointer is over the tile, it has focus or a menu of it is open.
-    void paint(QPainter *painter, QPoint origin, bool active, PictureCache &pictures) const;
+    // `active`: the pointer is over the tile, it has focus or a menu of it is open; `focused`: it
+    // has the keyboard's focus, which the side bar shows.
+    void paint(QPainter *painter, QPoint origin, bool active, bool focused, PictureCache &pictures) const;
     // `point` relative to the top of the row.
     std::optional<TileTarget> targetAt(QPoint point) const;
 

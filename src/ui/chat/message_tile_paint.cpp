@@ -97,7 +97,7 @@ void MessageTile::paintLeading(QPainter *p, bool active, PictureCache &pictures)
                   palette, pictures);
 }
 
-void MessageTile::paint(QPainter *p, QPoint origin, bool active, PictureCache &pictures) const
+void MessageTile::paint(QPainter *p, QPoint origin, bool active, bool focused, PictureCache &pictures) const
 {
     const TarvolinPalette &palette = m_look.palette;
     p->save();
@@ -116,8 +116,9 @@ void MessageTile::paint(QPainter *p, QPoint origin, bool active, PictureCache &p
     }
     if (fill.isValid())
         p->fillRect(m_tileRect, fill);
-    if (m_facts.mentionsMe)
-        p->fillRect(QRect(m_tileRect.left(), m_tileRect.top(), sideBar, m_tileRect.height()), palette.accent);
+    if (focused || m_facts.mentionsMe)
+        p->fillRect(QRect(m_tileRect.left(), m_tileRect.top(), sideBar, m_tileRect.height()),
+                    focused ? palette.focus : palette.accent);
     if (m_message.pending)
         p->setOpacity(pendingOpacity);
     paintLeading(p, active, pictures);

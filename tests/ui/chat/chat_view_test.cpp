@@ -154,6 +154,29 @@ TEST_F(ChatPane, JumpsSeveralPagesBackAndASecondJumpTakesTheHighlight)
     EXPECT_TRUE(toastShown().isEmpty());
 }
 
+TEST_F(ChatPane, TheArrowsMoveTheKeyboardsFocusAlongTheMessagesAndEnterOpensTheMenu)
+{
+    open(page(50, 99));
+    QSignalSpy menus(list(), &MessageListView::menuAsked);
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Up);
+    EXPECT_EQ(list()->focusedId(), u"10099");
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(list(), Qt::Key_Up);
+    EXPECT_EQ(list()->focusedId(), u"10079");
+    // The focused row is in view, active and under the toolbar.
+    const std::optional<QRect> row = list()->rowRect("10079");
+    ASSERT_TRUE(row);
+    EXPECT_GE(row->top(), 0);
+    EXPECT_EQ(list()->activeId(), u"10079");
+    EXPECT_TRUE(list()->toolbar()->isVisible());
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(list()->focusedId(), u"10080");
+    QTest::keyClick(list(), Qt::Key_Return);
+    ASSERT_EQ(menus.count(), 1);
+    EXPECT_EQ(menus[0][0].value<Message>().id, u"10080");
+}
+
 TEST_F(ChatPane, TheCompactLayoutFollowsThePreference)
 {
     open(page(50, 99));
