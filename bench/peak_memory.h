@@ -31,6 +31,13 @@ inline double residentMegabytes()
     return statusMegabytes("VmRSS");
 }
 
+// The resident memory that is the program's own data, without the pages of the files it maps
+// (its code and libraries, loaded as they are first used).
+inline double anonymousMegabytes()
+{
+    return statusMegabytes("RssAnon");
+}
+
 // The bytes the program holds from the heap now, with what the allocator rounds up, without
 // what it keeps free: the difference between two readings is what the code between them holds.
 inline double heapBytes()

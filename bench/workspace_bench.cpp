@@ -139,6 +139,43 @@ void applyReady(benchmark::State &state)
 }
 BENCHMARK(applyReady)->Unit(benchmark::kMillisecond);
 
+// What the loaded account holds once its READY has been read and applied: the heap it took, the
+// growth of the resident memory, and of its part that is data rather than mapped code; the READY
+// text itself left out.
+void loadedAccountMemory(benchmark::State &state)
+{
+    const std::string &text = readyText();
+    Api api(QUrl(QStringLiteral("http://127.0.0.1:9")), std::nullopt);
+    Gateway gateway(api.gateway(), QStringLiteral("token"));
+    QTemporaryDir folder;
+    Preferences preferences(std::make_shared<MemorySecureStore>(), folder.path());
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double heapBefore = heapBytes();
+        const double residentBefore = residentMegabytes();
+        const double anonymousBefore = anonymousMegabytes();
+        std::optional<Workspace> store;
+        store.emplace(api, gateway, Me{.id = QStringLiteral("1")}, preferences);
+        state.ResumeTiming();
+        Q_EMIT gateway.event(GatewayEvent{
+            QStringLiteral("READY"),
+            JsonValue::parse(QByteArrayView(text.data(), qsizetype(text.size())))});
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.counters["heap_mb"] = (heapBytes() - heapBefore) / (1024 * 1024);
+        state.counters["resident_mb"] = residentMegabytes() - residentBefore;
+        state.counters["anonymous_mb"] = anonymousMegabytes() - anonymousBefore;
+        state.counters["process_resident_mb"] = residentMegabytes();
+        store.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["peak_mb"] = peakMegabytes();
+}
+// Once, in a process that has not read a READY before, so that nothing of an earlier one is
+// reused or counted.
+BENCHMARK(loadedAccountMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -4,7 +4,9 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <atomic>
+#include <malloc.h>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -30,22 +32,20 @@ constexpr std::size_t kSaturatedCount = 0xFFFFFF;
 } // namespace
 
 // Documents come back to the pool when their last value goes, so that their tape and strings,
-// already faulted in, serve the next parse: a few small ones for events and answers, and one
-// large one (the last READY) whose pages would otherwise fault in again at every reconnect.
+// already faulted in, serve the next parse: a few small ones for events and answers. A large one
+// (a READY) is freed instead: it comes once a connection, and kept it would hold several times
+// its text for the whole run.
 class JsonValue::Document::Pool
 {
 public:
     static constexpr std::size_t kSmall = 8;
     static constexpr std::size_t kSmallCapacity = std::size_t(1) << 20;
-    static constexpr std::size_t kLargeCapacity = std::size_t(64) << 20;
 
     // None when the pool holds none to fit.
     std::unique_ptr<Document> take(std::size_t size)
     {
         const std::lock_guard lock(m_mutex);
-        if (size > kSmallCapacity)
-            return std::move(m_large);
-        if (m_small.empty())
+        if (size > kSmallCapacity || m_small.empty())
             return nullptr;
         std::unique_ptr<Document> doc = std::move(m_small.back());
         m_small.pop_back();
@@ -57,18 +57,13 @@ public:
     {
         const std::size_t capacity = doc->doc.capacity();
         const std::lock_guard lock(m_mutex);
-        if (capacity <= kSmallCapacity) {
-            if (m_small.size() < kSmall)
-                m_small.push_back(std::move(doc));
-        } else if (capacity <= kLargeCapacity && !m_large) {
-            m_large = std::move(doc);
-        }
+        if (capacity <= kSmallCapacity && m_small.size() < kSmall)
+            m_small.push_back(std::move(doc));
     }
 
 private:
     std::mutex m_mutex;
     std::vector<std::unique_ptr<Document>> m_small;
-    std::unique_ptr<Document> m_large;
 };
 
 JsonValue::Document::Pool &JsonValue::Document::pool()
@@ -188,8 +183,21 @@ void JsonValue::release()
 JsonValue JsonValue::parse(QByteArrayView bytes)
 {
     // One parser per thread keeps its scratch buffers between documents; each document owns its
-    // own tape and strings, so views into it stay valid while it is shared.
-    thread_local simdjson::dom::parser parser;
+    // own tape and strings, so views into it stay valid while it is shared. A large document
+    // gets a parser of its own, so that its scratch buffers go with it.
+    thread_local simdjson::dom::parser kept;
+    std::optional<simdjson::dom::parser> once;
+    const bool large = std::size_t(bytes.size()) > Document::Pool::kSmallCapacity;
+#ifdef __GLIBC__
+    // The allocator would serve the buffers of a large document from its heap once it has seen
+    // one, and keep their pages when they are freed: have it map such buffers apart, always.
+    static std::once_flag mapApart;
+    if (large) {
+        std::call_once(mapApart,
+                       [] { mallopt(M_MMAP_THRESHOLD, int(Document::Pool::kSmallCapacity)); });
+    }
+#endif
+    simdjson::dom::parser &parser = large ? once.emplace() : kept;
     Document *doc = Document::take(std::size_t(bytes.size()));
     simdjson::dom::element root;
     const auto error = parser
@@ -359,6 +367,12 @@ std::string_view JsonValue::textView() const
 QString JsonValue::text() const
 {
     const std::string_view view = textView();
+    // Most texts (ids, names, addresses) are plain ASCII, which reads the same as Latin-1 and
+    // widens without the work of decoding.
+    const bool ascii = std::all_of(view.begin(), view.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return QString::fromLatin1(view.data(), qsizetype(view.size()));
     return QString::fromUtf8(view.data(), qsizetype(view.size()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "api/json_fields.h"
 #include "api/models/model_reading.h"
+#include "api/models/shared_words.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ QList<Conversation> conversationsOf(const JsonValue &value, const QString &myId)
 
 ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d)
 {
+    // Names, games and permissions repeat across thousands of servers, channels and people.
+    model::SharedWords words;
     const JsonFields<"me", "guilds", "features", "gif_key", "notifications", "calls",
                      "relationships", "private_channels", "presences"> f(d);
     const JsonValue &me = f.get<"me">();

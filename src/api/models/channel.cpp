@@ -2,6 +2,7 @@
 
 #include "api/json_fields.h"
 #include "api/models/model_reading.h"
+#include "api/models/shared_words.h"
 
 namespace {
 
@@ -33,10 +34,10 @@ Channel Channel::fromJson(const JsonValue &value)
                      "last_read_id", "mention_count"> f(value);
     return Channel{
         .id = f.get<"id">().text(),
-        .name = f.get<"name">().text(),
+        .name = model::word(f.get<"name">()),
         .topic = f.get<"topic">().textOr(QString()),
         .kind = kindOf(f.get<"kind">()),
-        .parentId = f.get<"parent_id">().optText(),
+        .parentId = model::optWord(f.get<"parent_id">()),
         .position = f.get<"position">().integerOr(0),
         .voiceLimit = f.get<"voice_limit">().integerOr(0),
         .slowSeconds = f.get<"slow_seconds">().integerOr(0),

@@ -7,12 +7,14 @@
 
 namespace {
 
-// Positions are compared, never subtracted: large positions must not overflow.
+// Positions are compared, never subtracted: large positions must not overflow. Lists mostly come
+// in order already, and a stable sort would still take a buffer and move every item.
 template<typename T>
 void sortByPosition(QList<T> &items)
 {
-    std::stable_sort(items.begin(), items.end(),
-                     [](const T &a, const T &b) { return a.position < b.position; });
+    const auto before = [](const T &a, const T &b) { return a.position < b.position; };
+    if (!std::is_sorted(items.cbegin(), items.cend(), before))
+        std::stable_sort(items.begin(), items.end(), before);
 }
 
 } // namespace

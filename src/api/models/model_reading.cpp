@@ -1,4 +1,5 @@
 #include "api/models/model_reading.h"
+#include "api/models/shared_words.h"
 
 #include <QTimeZone>
 
@@ -170,6 +171,8 @@ QList<qint64> truncatedNumbers(const JsonValue &value)
 
 QSet<QString> textSet(const JsonValue &value)
 {
+    if (SharedWords *words = SharedWords::current())
+        return words->wordSet(value);
     QSet<QString> result;
     const auto items = value.items();
     result.reserve(qsizetype(items.size()));

@@ -3,6 +3,7 @@
 #include "api/json_fields.h"
 #include "api/models/custom_status.h"
 #include "api/models/model_reading.h"
+#include "api/models/shared_words.h"
 
 namespace {
 
@@ -20,14 +21,27 @@ Presence Presence::fromJson(const JsonValue &value)
 {
     const JsonFields<"account_id", "status", "custom_status", "activity", "activity_since",
                      "game_id", "mobile", "stream"> f(value);
-    return Presence{
+    Presence presence{
         .accountId = f.get<"account_id">().text(),
         .status = wireValue(f.get<"status">(), PresenceStatus::Offline),
         .customStatus = statusLine(f.get<"custom_status">()),
-        .activity = f.get<"activity">().optText(),
-        .activitySince = model::optTime(f.get<"activity_since">()),
-        .gameId = f.get<"game_id">().optText(),
+        .activity = model::optWord(f.get<"activity">()),
         .mobile = f.get<"mobile">().isTrue(),
-        .stream = model::nullTested<LiveStream>(f.get<"stream">()),
     };
+    auto activitySince = model::optTime(f.get<"activity_since">());
+    auto gameId = model::optWord(f.get<"game_id">());
+    auto stream = model::nullTested<LiveStream>(f.get<"stream">());
+    if (activitySince || gameId || stream) {
+        presence.rare = new PresenceExtras;
+        presence.rare->activitySince = std::move(activitySince);
+        presence.rare->gameId = std::move(gameId);
+        presence.rare->stream = std::move(stream);
+    }
+    return presence;
+}
+
+const PresenceExtras &Presence::extras() const
+{
+    static const PresenceExtras none;
+    return rare ? *rare.constData() : none;
 }

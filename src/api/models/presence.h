@@ -6,20 +6,31 @@
 #include "api/models/wire_enums.h"
 
 #include <QDateTime>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 
 #include <optional>
 
+// What fewer people have, kept apart so that the presence of each of thousands stays small.
+struct PresenceExtras : QSharedData
+{
+    std::optional<QDateTime> activitySince;
+    std::optional<QString> gameId;
+    std::optional<LiveStream> stream;
+};
+
+// Read the rare fields through extras(); copies share them.
 struct Presence
 {
     QString accountId;
     PresenceStatus status = PresenceStatus::Offline;   // an unknown one reads as offline
     std::optional<QString> customStatus;   // the status line: emoji and text
     std::optional<QString> activity;
-    std::optional<QDateTime> activitySince;
-    std::optional<QString> gameId;
     bool mobile = false;
-    std::optional<LiveStream> stream;
+    QSharedDataPointer<PresenceExtras> rare;   // null while every extra is empty
 
     static Presence fromJson(const JsonValue &value);
+
+    const PresenceExtras &extras() const;
 };

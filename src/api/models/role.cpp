@@ -2,6 +2,7 @@
 
 #include "api/json_fields.h"
 #include "api/models/model_reading.h"
+#include "api/models/shared_words.h"
 
 Role Role::fromJson(const JsonValue &value)
 {
@@ -10,7 +11,7 @@ Role Role::fromJson(const JsonValue &value)
     model::requireList(permissions);
     return Role{
         .id = f.get<"id">().text(),
-        .name = f.get<"name">().text(),
+        .name = model::word(f.get<"name">()),
         .color = f.get<"color">().optInteger(),
         .position = f.get<"position">().integer(),
         .permissions = model::textSet(permissions),

@@ -171,7 +171,8 @@ TEST_P(PresenceCases, Read)
     else
         EXPECT_FALSE(presence.customStatus);
     EXPECT_EQ(presence.mobile, c.mobile);
-    EXPECT_FALSE(presence.stream);
+    EXPECT_FALSE(presence.rare);   // nothing rare: no extras held
+    EXPECT_FALSE(presence.extras().stream);
 }
 
 INSTANTIATE_TEST_SUITE_P(People, PresenceCases, testing::ValuesIn(kPresences), CaseName());
@@ -183,15 +184,16 @@ TEST(Presence, ReadsActivityAndStream)
         "stream":{"login":"bobtv","title":"Finals","started_at":"2026-01-01T09:00:00Z",
                   "game":"Chess","thumbnail_url":"t.jpg","viewers":12.9}})"));
     EXPECT_EQ(presence.activity, u"Chess");
-    ASSERT_TRUE(presence.activitySince);
-    EXPECT_EQ(model::isoTime(*presence.activitySince), u"2026-01-01T10:00:00.000Z");
-    EXPECT_EQ(presence.gameId, u"77");
-    ASSERT_TRUE(presence.stream);
-    EXPECT_EQ(presence.stream->login, u"bobtv");
-    EXPECT_EQ(presence.stream->title, u"Finals");
-    EXPECT_EQ(presence.stream->game, u"Chess");
-    EXPECT_EQ(presence.stream->thumbnailUrl, u"t.jpg");
-    EXPECT_EQ(presence.stream->viewers, 12);
+    const PresenceExtras &more = presence.extras();
+    ASSERT_TRUE(more.activitySince);
+    EXPECT_EQ(model::isoTime(*more.activitySince), u"2026-01-01T10:00:00.000Z");
+    EXPECT_EQ(more.gameId, u"77");
+    ASSERT_TRUE(more.stream);
+    EXPECT_EQ(more.stream->login, u"bobtv");
+    EXPECT_EQ(more.stream->title, u"Finals");
+    EXPECT_EQ(more.stream->game, u"Chess");
+    EXPECT_EQ(more.stream->thumbnailUrl, u"t.jpg");
+    EXPECT_EQ(more.stream->viewers, 12);
 
     const LiveStream bare = LiveStream::fromJson(
         JsonValue::parse(R"({"login":"x","started_at":"2026-01-01T09:00:00Z","viewers":null})"));

@@ -1,0 +1,16 @@
+// The yardstick of the first frame: a bare window of the toolkit, from the process start to its
+// first painted frame.
+#include "first_paint_exit.h"
+
+#include <QApplication>
+#include <QWidget>
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    FirstPaintExit exit;
+    QWidget window;
+    window.resize(940, 560);
+    window.show();
+    return application.exec();
+}
