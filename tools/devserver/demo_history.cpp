@@ -1,5 +1,7 @@
 #include "demo_history.h"
 
+#include "demo_forms.h"
+
 #include "api/models/model_reading.h"
 
 #include <QDateTime>
@@ -38,6 +40,7 @@ HistorySpec HistorySpec::fromJson(const QJsonObject &seed)
         .mentions = seed.value(u"mentions").toInt(),
         .mineToo = seed.value(u"mineToo").toBool(),
         .everyone = seed.value(u"everyone").toBool(),
+        .showcase = seed.value(u"showcase").toBool(),
     };
 }
 
@@ -174,6 +177,7 @@ QJsonObject DemoHistory::drawn(qsizetype index) const
         message.insert(u"edited_at", isoAt(time + 90'000));
     if (demo::pick(demo::mix(hash, 19), 97) == 0)
         message.insert(u"pinned", true);
+    demo::addForms(message, demo::mix(hash, 39), fromEnd, m_spec.showcase);
     return message;
 }
 

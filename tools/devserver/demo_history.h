@@ -29,6 +29,7 @@ struct HistorySpec
     int mentions = 0;    // of those, how many call the account
     bool mineToo = false;   // the account writes here now and then
     bool everyone = false;  // announcements: the unread ones and some others call everyone
+    bool showcase = false;  // the newest messages show every form a message can take
 
     // From the seed's "history" object; absent keys keep their defaults.
     static HistorySpec fromJson(const QJsonObject &seed);

@@ -1,5 +1,7 @@
 #include "dev_server.h"
 
+#include "demo_forms.h"
+
 #include "api/errors.h"
 #include "api/json_value.h"
 
@@ -8,6 +10,8 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+
+#include <cstring>
 
 namespace {
 
@@ -54,7 +58,8 @@ DevServer::DevServer(quint16 port, Log log, QObject *parent)
     connect(&m_backend, &FakeBackend::requestReceived, this, [this] {
         if (m_requestLog) {
             const FakeRequest &request = m_backend.requests().last();
-            m_requestLog(QString::fromLatin1(request.method + ' ' + request.path));
+            const QByteArray query = request.query.isEmpty() ? QByteArray() : '?' + request.query;
+            m_requestLog(QString::fromLatin1(request.method + ' ' + request.path + query));
         }
     });
 }
@@ -91,8 +96,18 @@ std::optional<FakeReply> DevServer::answer(const FakeRequest &request)
         static const QRegularExpression usernamePath(QStringLiteral("^/api/v1/usernames/([^/]+)$"));
         if (const auto match = usernamePath.match(path); match.hasMatch() && method == "GET")
             return usernameCheck(QUrl::fromPercentEncoding(match.captured(1).toLatin1()));
+        // The demo's pictures load like any picture on the web, without the account's token.
+        if (method == "GET" && path.startsWith(QLatin1String(demo::kPicturePath))) {
+            const auto png = demo::picture(path.mid(qsizetype(std::strlen(demo::kPicturePath))));
+            return png ? std::optional(FakeReply::raw(200, *png, "image/png")) : std::nullopt;
+        }
         if (!isSignedIn(request))
             return refusal(401, QStringLiteral("unauthorized"));
+        static const QRegularExpression pinsPath(QStringLiteral("^/api/v1/channels/(\\d+)/pins$"));
+        if (const auto match = pinsPath.match(path); match.hasMatch() && method == "GET") {
+            const auto all = m_account.messages(match.captured(1), HistoryQuery{.limit = 1'000'000});
+            return all ? std::optional(json(200, demo::located(demo::pinned(*all), baseUrl()))) : std::nullopt;
+        }
         if (method == "GET" && path == u"/api/v1/me")
             return json(200, *meOf(request));
         if (method == "POST" && path == u"/api/v1/auth/logout") {
@@ -337,7 +352,7 @@ FakeReply DevServer::history(const QString &channelId, const FakeRequest &reques
     const auto query = HistoryQuery::fromQuery(request.queryItems());
     if (!query)
         return refusal(400, QStringLiteral("bad_request"));
-    return json(200, *m_account.messages(channelId, *query));
+    return json(200, demo::located(*m_account.messages(channelId, *query), baseUrl()));
 }
 
 FakeReply DevServer::postMessage(const QString &channelId, const FakeRequest &request)

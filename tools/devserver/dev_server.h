@@ -35,8 +35,9 @@ public:
     DevServer(quint16 port, Log log, QObject *parent = nullptr);
 
     bool isListening() const { return m_backend.isListening(); }
-    // Gets one line per request ("GET /api/v1/me"), per accepted identify ("gateway identify")
-    // and per READY sent ("gateway ready" and the server ids in their order).
+    // Gets one line per request ("GET /api/v1/me", with its query when it has one), per accepted
+    // identify ("gateway identify") and per READY sent ("gateway ready" and the server ids in
+    // their order).
     void setRequestLog(Log log) { m_requestLog = std::move(log); }
     QUrl baseUrl() const { return m_backend.baseUrl(); }
 

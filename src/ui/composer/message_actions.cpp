@@ -41,11 +41,7 @@ MessageActions::MessageActions(Workspace &store, Composer &composer, QWidget *pa
     openForward = [this](QWidget *context, const Message &message) -> QCoro::Task<std::optional<QStringList>> {
         return ::openForward(context, *m_store, message);
     };
-    openReactions = [this](const Message &message) {
-        if (m_store && m_pane)
-            detach(::openReactions(m_pane, *m_store, message, expressions(), std::nullopt),
-                   QStringLiteral("message actions: reactions"));
-    };
+    openReactions = [this](const Message &message) { showReactions(message, std::nullopt); };
     openSearch = [this](const Member &author) {
         if (m_store && m_pane)
             detach(::openSearch(m_pane, *m_store, author), QStringLiteral("message actions: search"));
@@ -176,17 +172,18 @@ QuickReactions MessageActions::quick(const Message &message)
     return row;
 }
 
-void MessageActions::menuAt(const Message &message, QPoint position, QList<MessageAction> pointer)
+QCoro::Task<> MessageActions::show(const Message &message, QPoint position, QList<MessageAction> pointer)
 {
-    if (m_pane)
-        detach(showActionMenu(m_pane, position, actions(message), std::move(pointer), quick(message)),
-               QStringLiteral("message actions: menu"));
+    if (!m_pane)
+        return []() -> QCoro::Task<> { co_return; }();
+    return showActions(m_pane, position, actions(message), std::move(pointer), quick(message));
 }
 
-void MessageActions::sheet(const Message &message)
+void MessageActions::showReactions(const Message &message, std::optional<QString> emoji)
 {
-    if (m_pane)
-        detach(showActionSheet(m_pane, actions(message), quick(message)), QStringLiteral("message actions: sheet"));
+    if (m_store && m_pane)
+        detach(::openReactions(m_pane, *m_store, message, expressions(), std::move(emoji)),
+               QStringLiteral("message actions: reactions"));
 }
 
 void MessageActions::react(const Message &message, const QString &emoji)

@@ -40,9 +40,11 @@ public:
     QStringList reactions() const;
     QuickReactions quick(const Message &message);
 
-    // The context menu at `position` (global), the pane's pointer entries first.
-    void menuAt(const Message &message, QPoint position, QList<MessageAction> pointer = {});
-    void sheet(const Message &message);
+    // The message's entries at `position` (global), the pane's pointer entries first: a menu at
+    // the pointer, or a sheet on a narrow window. Completes when it has closed.
+    QCoro::Task<> show(const Message &message, QPoint position, QList<MessageAction> pointer = {});
+    // The reactions dialog of the message, on `emoji` when given.
+    void showReactions(const Message &message, std::optional<QString> emoji);
 
     void react(const Message &message, const QString &emoji);
     void remove(const Message &message);

@@ -1,13 +1,15 @@
 #include "ui/shell/shell_body.h"
 
 #include "design_system/theme.h"
-#include "state/workspace.h"
 #include "l10n/l10n.h"
+#include "state/workspace.h"
+#include "ui/chat/chat_view.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/theme_change.h"
 #include "ui/first_steps/first_steps_pane.h"
 #include "ui/members/members_panel.h"
 #include "ui/saved/saved_page.h"
+#include "ui/shell/chat_pane.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/rail.h"
 #include "ui/shell/shell.h"
@@ -108,29 +110,15 @@ QWidget *ShellBody::makeSidebar()
     return new ChannelSidebar(shell.workspace(), shell.voice(), opened, shell.sidebarSeams(), this);
 }
 
-QString ShellBody::placeName() const
-{
-    const Place &place = m_shell.workspace().place();
-    if (const Conversation *conversation = place.conversation())
-        return conversation->channel.name;
-    if (const std::optional<Channel> channel = place.channel())
-        return channel->kind == ChannelKind::Voice ? channel->name : u'#' + channel->name;
-    return {};
-}
-
 QWidget *ShellBody::makeTalk(std::function<void()> back, std::function<void()> close)
 {
-    const QString name = placeName();
-    auto *talk = new PanePlaceholder(name.isEmpty() ? QStringLiteral("Chat") : name,
-                                     name.isEmpty() ? QStringLiteral("Чат") : name, this);
-    if (back)
-        talk->addAction(QStringLiteral("Back"), QStringLiteral("Назад"), std::move(back));
-    if (close)
-        talk->addAction(QStringLiteral("Close"), QStringLiteral("Закрыть"), std::move(close));
+    ChatView::Inputs inputs{.voice = m_shell.voice(),
+                            .onBack = std::move(back),
+                            .onClose = std::move(close),
+                            .membersShown = m_shell.membersShown()};
     if (m_shape.offersMembers)
-        talk->addAction(QStringLiteral("Members"), QStringLiteral("Участники"),
-                        [this] { m_shell.toggleMembers(); });
-    return talk;
+        inputs.onMembers = [this] { m_shell.toggleMembers(); };
+    return makeChatPane(m_shell, std::move(inputs), this);
 }
 
 QWidget *ShellBody::makeContent()

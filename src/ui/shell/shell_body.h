@@ -61,7 +61,6 @@ private:
     QWidget *makeSide();
     // The chat pane of the open channel or conversation.
     QWidget *makeTalk(std::function<void()> back, std::function<void()> close);
-    QString placeName() const;
     void arrange();
     // The frame around sidebar, content and side panel on windows 600 wide and more.
     QRect frameRect() const;

@@ -4,6 +4,7 @@
 
 #include "design_system/motion.h"
 #include "ui/alerts/floating_card.h"
+#include "ui/chat/chat_view.h"
 #include "ui/search/search_view.h"
 #include "ui/shell/add_server_dialog.h"
 #include "ui/shell/pane_placeholder.h"
@@ -29,6 +30,8 @@ namespace {
 
 QString titleOf(const QWidget *pane)
 {
+    if (const auto *chat = qobject_cast<const ChatView *>(pane))
+        return chat->placeName();
     const auto *placeholder = qobject_cast<const PanePlaceholder *>(pane);
     return placeholder ? placeholder->title() : QString();
 }
@@ -44,10 +47,11 @@ void tapChannel(QWidget *sidebar, const QString &channelId)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(row).center());
 }
 
-QPushButton *button(QWidget *pane, const QString &text)
+// A button by its text, or an icon action by its tooltip.
+QAbstractButton *button(QWidget *pane, const QString &text)
 {
-    for (QPushButton *candidate : pane->findChildren<QPushButton *>()) {
-        if (candidate->text() == text)
+    for (QAbstractButton *candidate : pane->findChildren<QAbstractButton *>()) {
+        if (candidate->text() == text || (candidate->text().isEmpty() && candidate->toolTip() == text))
             return candidate;
     }
     return nullptr;
@@ -168,7 +172,7 @@ TEST_F(ShellFixture, WideRoomChatGivesWayToMembers)
     shell->resize(900, 700);
     shell->toggleRoomChat();
     EXPECT_EQ(titleOf(shell->body().content()), u"c103");
-    QTest::mouseClick(button(shell->body().content(), "Back"), Qt::LeftButton);
+    QTest::mouseClick(button(shell->body().content(), "Back to the room"), Qt::LeftButton);
     EXPECT_FALSE(shell->workspace().place().roomChat());
     EXPECT_EQ(titleOf(shell->body().content()), u"Voice room");
 }
@@ -193,7 +197,7 @@ TEST_F(ShellFixture, NarrowWindowsShowTheContentPaneAloneUntilBack)
 
     // So does the pane's own back action.
     shell->opened();
-    QTest::mouseClick(button(shell->body().content(), "Back"), Qt::LeftButton);
+    QTest::mouseClick(button(shell->body().content(), "Channels"), Qt::LeftButton);
     EXPECT_TRUE(shell->body().sidebar());
 }
 

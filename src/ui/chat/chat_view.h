@@ -1,0 +1,150 @@
+// ChatView: the content pane of the open channel, voice room chat or conversation: the header
+// with its actions, the connection banner, the call strip's place, the message list with its
+// "New" bar over the chat background, the drop area for files, the message-request bar and the
+// composer's place, all inside the lookup context that message text resolves names with. Other
+// screens reach the pane's actions (menus, composer, pictures, search) through its signals.
+#pragma once
+
+#include "api/models/message.h"
+#include "ui/chat/message_list_view.h"
+#include "ui/chat/request_bar.h"
+#include "ui/menus/message_action.h"
+
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+struct Channel;
+struct Conversation;
+class EmptyState;
+class MentionScopeProvider;
+class QLabel;
+class QStackedLayout;
+class QVBoxLayout;
+class VoiceEngine;
+class Workspace;
+
+class ChatView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // What the shell gives the pane; the compact layout follows the preference.
+    struct Inputs {
+        VoiceEngine *voice = nullptr;
+        std::function<void()> onBack;      // the leading back action; none hides it
+        std::function<void()> onMembers;   // the member list or profile panel
+        std::function<void()> onClose;     // closes a voice room's chat
+        bool membersShown = false;
+    };
+
+    ChatView(Workspace &store, Inputs inputs, QWidget *parent = nullptr);
+    ~ChatView() override;
+
+    // The composer takes the place under the list; the pane keeps it.
+    void setComposer(QWidget *composer);
+    QWidget *composer() const { return m_composer; }
+    // The call strip of a conversation, under the banner.
+    void setCallStrip(QWidget *strip);
+    // Paints the chat background under the rows.
+    void setBackdrop(std::function<void(QPainter &, const QRect &)> paint);
+
+    // Brings a message of the open channel into view and highlights it; toasts when it cannot.
+    void jumpTo(const QString &messageId);
+
+    const std::optional<QString> &channelId() const { return m_channelId; }
+    // "#general" for a server text channel, the bare name of a voice channel or conversation.
+    QString placeName() const;
+    MessageListView *list() const { return m_list; }
+    QWidget *header() const { return m_header; }
+    // The banner's text; empty while the connection is ready.
+    QString bannerText() const;
+    // The "New" bar's text; empty while there is none.
+    QString newBarText() const;
+    // The message-request bar, when it shows.
+    RequestBar *requestBar() const { return m_requestBar; }
+    // Whether the current conversation is a request whose loaded history has nothing of mine.
+    bool askedMe() const;
+    bool isDragging() const { return m_dragging; }
+
+    // The author menu at `position`: profile, message, mention, copy name.
+    void personAt(const QString &authorId, const QString &authorName, QPoint position);
+    // The entries that lead a message's context menu: the link under the pointer, if any.
+    QList<MessageAction> pointerActions(const std::optional<QString> &link);
+
+    // Seams for the message menus that the message actions build: each shows its menu and
+    // completes when it has closed; the message's row stays active meanwhile. Unset, nothing opens.
+    // The context menu at the pointer, with the address of the link under it, if any.
+    std::function<QCoro::Task<>(Message message, QPoint position, std::optional<QString> link)> onMessageMenu;
+    // Follows an invite link found in message text (the voice invites); unset, the browser opens it.
+    std::function<void(const QString &code)> onInvite;
+    // The hover toolbar's "More", below the button.
+    std::function<QCoro::Task<>(Message message, QPoint position)> onMoreMenu;
+
+Q_SIGNALS:
+    // Seams for the screens that other parts of the chat build.
+    void searchAsked();
+    void notifyAsked(const QString &placeName, const QString &channelId, bool inherits);
+    void profileAsked(QWidget *context, const QString &accountId);
+    void mentionAsked(const QString &text);   // insert at the composer's caret
+    void filesDropped(const QList<QUrl> &files);
+    void replyAsked(const Message &message);
+    void editAsked(const Message &message);
+    void forwardAsked(const Message &message);
+    void pickReactionAsked(const Message &message, QWidget *anchor);
+    void reactionsAsked(const Message &message, const QString &emoji);
+    void pictureOpened(const QList<Attachment> &pictures, int index);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void resetFor(const std::optional<QString> &channelId);
+    void refresh();
+    void rebuildHeader();
+    QString headerShape() const;
+    void fillScope();
+    void placeOverlays();
+    void takePendingJump();
+    void react(const Message &message, const QString &emoji);
+    StartBlock startBlock() const;
+    void showPins();
+    // The channel's icon: a person or a group for conversations, else by the channel's kind.
+    static QString icon(const Channel &channel, const Conversation *conversation);
+    // Keeps the row active until the menu has closed.
+    void holdWhile(QCoro::Task<> menu);
+
+    Workspace &m_store;
+    Inputs m_inputs;
+    std::optional<QString> m_channelId;
+    bool m_set = false;
+    MentionScopeProvider *m_scope;
+    QVBoxLayout *m_column;
+    QWidget *m_header = nullptr;
+    QString m_headerShape;
+    QLabel *m_banner;
+    QWidget *m_stripSlot;
+    QWidget *m_body;
+    QStackedLayout *m_stack;
+    QPointer<MessageListView> m_list;
+    QPointer<QWidget> m_skeleton;
+    QPointer<EmptyState> m_empty;
+    QWidget *m_newBar;
+    QWidget *m_dropOverlay;
+    QWidget *m_bottom;
+    QVBoxLayout *m_bottomColumn;
+    QPointer<RequestBar> m_requestBar;
+    QPointer<QWidget> m_composer;
+    std::function<void(QPainter &, const QRect &)> m_backdrop;
+    bool m_dragging = false;
+};

@@ -1,0 +1,218 @@
+// The chat pane's header with its actions, and the menus and dialogs it opens: the author menu,
+// the lead entries of a message's menu, the pins dialog.
+#include "ui/chat/chat_view.h"
+
+#include "api/detach.h"
+#include "api/models/wire_enums.h"
+#include "design_system/icon.h"
+#include "design_system/theme.h"
+#include "l10n/l10n.h"
+#include "state/voice_engine.h"
+#include "state/workspace.h"
+#include "ui/chat/link_opening.h"
+#include "ui/chat/pins_dialog.h"
+#include "ui/common/attempt.h"
+#include "ui/common/avatar.h"
+#include "ui/common/elided_label.h"
+#include "ui/common/icon_action.h"
+#include "ui/common/panel_header.h"
+#include "ui/common/toast.h"
+#include "ui/menus/show_actions.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+QString ChatView::icon(const Channel &channel, const Conversation *conversation)
+{
+    if (conversation)
+        return conversation->group ? QStringLiteral("users") : QStringLiteral("mention");
+    if (channel.kind == ChannelKind::Voice)
+        return QStringLiteral("chat");
+    return channel.isPrivate ? QStringLiteral("hash-lock") : QStringLiteral("hash");
+}
+
+QString ChatView::headerShape() const
+{
+    const std::optional<Channel> channel = m_store.place().channel();
+    const Conversation *conversation = m_store.place().conversation();
+    QStringList parts{L10n::of().localeName()};
+    if (channel) {
+        parts << channel->id << channel->name << channel->topic << QString::number(int(channel->kind))
+              << QString::number(channel->canWrite) << QString::number(m_store.servers().muted(channel->id))
+              << QString::number(int(m_store.servers().levelOf(channel->id)))
+              << QString::number(m_store.calls().voiceIn(channel->id).size());
+    }
+    if (conversation) {
+        const Member *other = conversation->other(m_store.account().me().id);
+        if (other)
+            parts << other->displayName << QString::number(int(m_store.people().statusOf(other->accountId)));
+    }
+    if (m_inputs.voice)
+        parts << m_inputs.voice->channelId().value_or(QString()) << QString::number(int(m_inputs.voice->phase()));
+    return parts.join(u'\x1f');
+}
+
+void ChatView::rebuildHeader()
+{
+    const QString shape = headerShape();
+    if (shape == m_headerShape)
+        return;
+    m_headerShape = shape;
+    const L10n &l10n = L10n::of();
+    const std::optional<Channel> channel = m_store.place().channel();
+    const Conversation *conversation = m_store.place().conversation();
+    const bool room = channel && channel->kind == ChannelKind::Voice && !conversation;
+
+    QWidget *leading = nullptr;
+    if (m_inputs.onBack)
+        leading = new IconAction(QStringLiteral("back"),
+                                 room ? l10n.pick(u"Back to the room", u"К комнате") : l10n.pick(u"Channels", u"Каналы"),
+                                 m_inputs.onBack);
+    QWidget *title = nullptr;
+    if (!channel) {
+        title = new ElidedLabel(l10n.pick(u"Pick a channel", u"Выберите канал"), tokens::button, &TarvolinPalette::text);
+    } else {
+        title = new QWidget;
+        auto *row = new QHBoxLayout(title);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        const Member *other = conversation && !conversation->group ? conversation->other(m_store.account().me().id) : nullptr;
+        if (other)
+            row->addWidget(new Avatar(AvatarLook{.name = other->displayName,
+                                                 .picture = other->avatarUrl.value_or(QString()),
+                                                 .size = 24,
+                                                 .status = wireName(m_store.people().statusOf(other->accountId))},
+                                      title));
+        else
+            row->addWidget(new TarvolinIcon(icon(*channel, conversation), 20, title));
+        auto *name = new ElidedLabel(channel->name, tokens::button, &TarvolinPalette::text, title);
+        row->addWidget(name, 0);
+        if (!channel->topic.isEmpty() && !room) {
+            row->addSpacing(4);
+            auto *divider = new QFrame(title);
+            divider->setFrameShape(QFrame::VLine);
+            divider->setFixedSize(1, 20);
+            row->addWidget(divider);
+            row->addSpacing(4);
+            row->addWidget(new ElidedLabel(channel->topic, tokens::bodySmall, &TarvolinPalette::textMuted, title), 1);
+        } else {
+            row->addStretch(1);
+        }
+    }
+    QList<QWidget *> actions;
+    if (room) {
+        if (m_inputs.onClose)
+            actions.append(new IconAction(QStringLiteral("close"), l10n.pick(u"Close chat", u"Закрыть чат"),
+                                          m_inputs.onClose));
+    } else if (channel) {
+        if (conversation) {
+            VoiceEngine *voice = m_inputs.voice;
+            const QString id = channel->id;
+            const bool inCall = voice && voice->channelId() == id && voice->phase() != VoicePhase::Idle;
+            if (inCall) {
+                const bool leaving = voice->phase() == VoicePhase::Leaving;
+                actions.append(new IconAction(QStringLiteral("hang-up"), l10n.pick(u"End call", u"Завершить звонок"),
+                                              leaving ? std::function<void()>() : [voice] { voice->leave(); },
+                                              TarvolinTheme::paletteOf(this).danger));
+            } else {
+                const bool someone = !m_store.calls().voiceIn(id).isEmpty();
+                std::function<void()> join;
+                if (voice && channel->canWrite)
+                    join = [voice, id] { detach(voice->join(id), QStringLiteral("chat: join call")); };
+                actions.append(new IconAction(QStringLiteral("phone"),
+                                              someone ? l10n.pick(u"Join call", u"Присоединиться")
+                                                      : l10n.pick(u"Start a call", u"Начать звонок"),
+                                              join));
+            }
+        }
+        actions.append(new IconAction(QStringLiteral("search"),
+                                      l10n.pick(u"Search messages (Ctrl+F)", u"Поиск по сообщениям (Ctrl+F)"),
+                                      [this] { Q_EMIT searchAsked(); }));
+        const bool quiet = m_store.servers().muted(channel->id)
+                           || m_store.servers().levelOf(channel->id) != NotificationLevel::All;
+        const QString place = conversation ? channel->name : channel->place();
+        const QString id = channel->id;
+        const bool inherits = !conversation;
+        actions.append(new IconAction(QStringLiteral("bell"), l10n.pick(u"Notifications", u"Уведомления"),
+                                      [this, place, id, inherits] { Q_EMIT notifyAsked(place, id, inherits); }, {},
+                                      quiet));
+        actions.append(new IconAction(QStringLiteral("pin"), l10n.pick(u"Pinned messages", u"Закреплённые"),
+                                      [this] { showPins(); }));
+        if (m_inputs.onMembers) {
+            const bool direct = conversation && !conversation->group;
+            actions.append(new IconAction(direct ? QStringLiteral("user") : QStringLiteral("users"),
+                                          direct ? l10n.pick(u"Their profile", u"Профиль собеседника")
+                                                 : l10n.pick(u"Show members", u"Показать участников"),
+                                          m_inputs.onMembers, {}, m_inputs.membersShown));
+        }
+    }
+    auto *header = new PanelHeader(title, leading, actions, this);
+    m_column->replaceWidget(m_header, header);
+    m_header->hide();
+    m_header->deleteLater();
+    m_header = header;
+}
+
+void ChatView::showPins()
+{
+    const std::optional<Channel> channel = m_store.place().channel();
+    if (!channel)
+        return;
+    const GuildView *guild = m_store.place().home() ? nullptr : m_store.place().guild();
+    const bool mayPin = m_store.place().conversation() || (guild && guild->can(QStringLiteral("pin")));
+    QPointer self(this);
+    auto *dialog = new PinsDialog(m_store, *channel, mayPin, [self](const QString &id) {
+        if (self)
+            self->jumpTo(id);
+    }, window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void ChatView::personAt(const QString &authorId, const QString &authorName, QPoint position)
+{
+    const L10n &l10n = L10n::of();
+    const std::optional<Channel> channel = m_store.place().channel();
+    QList<MessageAction> first;
+    first.append({QStringLiteral("user"), l10n.pick(u"Profile", u"Профиль"),
+                  [this, authorId] { Q_EMIT profileAsked(this, authorId); }});
+    if (authorId != m_store.account().me().id)
+        first.append({QStringLiteral("chat"), l10n.message(), [this, authorId] {
+                          detach(attempt(this, m_store.place().openDm(authorId)), QStringLiteral("chat: open dm"));
+                      }});
+    if (const std::optional<Member> person = m_store.people().person(authorId); person && channel && channel->canWrite)
+        first.append({QStringLiteral("mention"), l10n.pick(u"Mention", u"Упомянуть"),
+                      [this, name = person->username] { Q_EMIT mentionAsked(u'@' + name + u' '); }});
+    const QList<MessageAction> second{{QStringLiteral("copy"), l10n.pick(u"Copy name", u"Копировать имя"),
+                                       [this, authorName] {
+                                           QApplication::clipboard()->setText(authorName);
+                                           toast(this, L10n::of().pick(u"Copied", u"Скопировано"));
+                                       }}};
+    holdWhile(showActionMenu(this, position, {first, second}));
+}
+
+QList<MessageAction> ChatView::pointerActions(const std::optional<QString> &link)
+{
+    if (!link)
+        return {};
+    const L10n &l10n = L10n::of();
+    const QString address = *link;
+    return {{QStringLiteral("external"), l10n.pick(u"Open the link", u"Открыть ссылку"),
+             [address] { openWebLink(address); }},
+            {QStringLiteral("link"), l10n.pick(u"Copy link", u"Копировать ссылку"), [this, address] {
+                 QApplication::clipboard()->setText(address);
+                 toast(this, L10n::of().pick(u"Copied", u"Скопировано"));
+             }}};
+}
+
+void ChatView::holdWhile(QCoro::Task<> menu)
+{
+    auto run = [](QPointer<ChatView> self, QCoro::Task<> shown) -> QCoro::Task<> {
+        co_await std::move(shown);
+        if (self && self->m_list)
+            self->m_list->setMenuHeld(false);
+    };
+    detach(run(QPointer(this), std::move(menu)), QStringLiteral("chat: message menu"));
+}

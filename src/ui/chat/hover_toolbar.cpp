@@ -1,0 +1,174 @@
+#include "ui/chat/hover_toolbar.h"
+
+#include "design_system/theme.h"
+#include "l10n/l10n.h"
+#include "ui/chat/chat_metrics.h"
+#include "ui/common/icon_action.h"
+#include "ui/common/theme_change.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QToolButton>
+
+using namespace chat_metrics;
+
+namespace {
+
+const char16_t *const kDefaults[] = {u"👍", u"❤️", u"😂", u"😮", u"😢", u"🔥", u"🎉", u"👀"};
+
+// One quick reaction: the face over a bar that marks a recent one.
+class QuickButton : public QToolButton
+{
+public:
+    QuickButton(QString key, bool recent, QWidget *parent) : QToolButton(parent), m_key(std::move(key)), m_recent(recent)
+    {
+        setFixedSize(quickButton, quickButton);
+        setAutoRaise(true);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(HoverToolbar::reactionTooltip(m_key));
+        setToolTip(HoverToolbar::reactionTooltip(m_key));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse())
+            p.fillRect(rect(), palette.hover);
+        const qsizetype colon = m_key.indexOf(u':');
+        p.setFont(TarvolinTheme::font({quickFace - 4, 1.0, 400}));
+        p.setPen(palette.text);
+        p.drawText(QRect(0, 2, width(), quickFace + 2), Qt::AlignCenter,
+                   colon > 0 ? u':' + m_key.left(colon) + u':' : m_key);
+        if (m_recent)
+            p.fillRect(QRect((width() - 14) / 2, height() - 5, 14, 2), palette.accent);
+    }
+
+private:
+    QString m_key;
+    bool m_recent;
+};
+
+}  // namespace
+
+HoverToolbar::HoverToolbar(QWidget *parent) : QWidget(parent), m_row(new QHBoxLayout(this))
+{
+    m_row->setContentsMargins(4, 2, 4, 2);
+    m_row->setSpacing(0);
+    setAttribute(Qt::WA_Hover);
+}
+
+QStringList HoverToolbar::quickReactions(const QStringList &recent)
+{
+    QStringList keys = recent;
+    for (const char16_t *key : kDefaults) {
+        const QString text = QString::fromUtf16(key);
+        if (!keys.contains(text))
+            keys.append(text);
+    }
+    return keys.mid(0, kQuickCount);
+}
+
+QString HoverToolbar::reactionTooltip(const QString &key)
+{
+    static const QRegularExpression server(QStringLiteral("^([a-z0-9_]{2,32}):([0-9]{1,20})$"));
+    const QRegularExpressionMatch match = server.match(key);
+    const QString label = match.hasMatch() ? u':' + match.captured(1) + u':' : key;
+    return L10n::of().pick(u"React with ", u"Реакция ") + label;
+}
+
+void HoverToolbar::show(const QStringList &recent, bool canReply, bool canForward, bool canEdit)
+{
+    const QStringList quick = quickReactions(recent);
+    if (quick != m_quick || recent != m_recent || canReply != m_canReply || canForward != m_canForward
+        || canEdit != m_canEdit || m_row->count() == 0) {
+        m_quick = quick;
+        m_recent = recent;
+        m_canReply = canReply;
+        m_canForward = canForward;
+        m_canEdit = canEdit;
+        rebuild();
+    }
+    QWidget::show();
+    raise();
+}
+
+bool HoverToolbar::isShown(const QString &action) const
+{
+    for (int i = 0; i < m_row->count(); ++i) {
+        if (QWidget *widget = m_row->itemAt(i)->widget(); widget && widget->objectName() == action)
+            return true;
+    }
+    return false;
+}
+
+void HoverToolbar::rebuild()
+{
+    while (QLayoutItem *item = m_row->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Later: the button may be running the click that led here.
+            widget->setObjectName({});
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const L10n &l10n = L10n::of();
+    for (const QString &key : m_quick) {
+        auto *button = new QuickButton(key, m_recent.contains(key), this);
+        connect(button, &QToolButton::clicked, this, [this, key] { Q_EMIT reacted(key); });
+        m_row->addWidget(button);
+    }
+    auto *divider = new QWidget(this);
+    divider->setFixedSize(9, 20);
+    divider->setObjectName(QStringLiteral("divider"));
+    m_row->addWidget(divider);
+    auto add = [&](const char *name, const QString &icon, const QString &label, std::function<void()> action) {
+        auto *button = new IconAction(icon, label, std::move(action), {}, false, this);
+        button->setObjectName(QLatin1String(name));
+        m_row->addWidget(button);
+        return button;
+    };
+    add("react", QStringLiteral("react"), l10n.pick(u"Add a reaction", u"Добавить реакцию"),
+        [this] { Q_EMIT pickAsked(findChild<QWidget *>(QStringLiteral("react"))); });
+    if (m_canReply)
+        add("reply", QStringLiteral("reply"), l10n.pick(u"Reply", u"Ответить"), [this] { Q_EMIT replyAsked(); });
+    if (m_canForward)
+        add("forward", QStringLiteral("forward"), l10n.pick(u"Forward", u"Переслать"), [this] { Q_EMIT forwardAsked(); });
+    if (m_canEdit)
+        add("edit", QStringLiteral("edit"), l10n.pick(u"Edit", u"Изменить"), [this] { Q_EMIT editAsked(); });
+    add("more", QStringLiteral("more"), l10n.pick(u"More", u"Ещё"), [this] {
+        const QWidget *more = findChild<QWidget *>(QStringLiteral("more"));
+        Q_EMIT moreAsked(more->mapToGlobal(QPoint(0, more->height())));
+    });
+    adjustSize();
+}
+
+void HoverToolbar::paintEvent(QPaintEvent *)
+{
+    const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    p.fillPath(card, palette.surfaceRaised);
+    p.strokePath(card, QPen(palette.border, 1));
+    for (int i = 0; i < m_row->count(); ++i) {
+        if (QWidget *widget = m_row->itemAt(i)->widget(); widget && widget->objectName() == u"divider") {
+            const QRect g = widget->geometry();
+            p.fillRect(QRect(g.center().x(), g.top(), 1, g.height()), palette.border);
+        }
+    }
+}
+
+void HoverToolbar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (isThemeChange(event))
+        update();
+}

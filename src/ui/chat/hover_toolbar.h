@@ -1,0 +1,53 @@
+// HoverToolbar: the small card over the top right of the message under the pointer: four quick
+// reactions, "Add a reaction", Reply, Forward, Edit and "More". The list keeps one and moves it
+// to the active message; the actions go out as signals for the pane to carry out.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QHBoxLayout;
+
+class HoverToolbar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kQuickCount = 4;
+
+    explicit HoverToolbar(QWidget *parent = nullptr);
+
+    // The recent keys in their order, then the default reactions not among them; the first four.
+    static QStringList quickReactions(const QStringList &recent);
+    // "React with :party:" for a server emoji key "party:123", else "React with " and the key.
+    static QString reactionTooltip(const QString &key);
+
+    // Sets the buttons for one message.
+    void show(const QStringList &recent, bool canReply, bool canForward, bool canEdit);
+    QStringList quickShown() const { return m_quick; }
+    bool isShown(const QString &action) const;
+
+Q_SIGNALS:
+    void reacted(const QString &emoji);
+    void pickAsked(QWidget *anchor);
+    void replyAsked();
+    void forwardAsked();
+    void editAsked();
+    // "More": the message's menu below the button, in global coordinates.
+    void moreAsked(QPoint position);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void rebuild();
+
+    QHBoxLayout *m_row;
+    QStringList m_quick;
+    QStringList m_recent;
+    bool m_canReply = false;
+    bool m_canForward = false;
+    bool m_canEdit = false;
+};

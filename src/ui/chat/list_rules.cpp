@@ -1,0 +1,54 @@
+#include "ui/chat/list_rules.h"
+
+#include "api/models/model_reading.h"
+#include "ui/chat/chat_metrics.h"
+
+namespace list_rules {
+
+QString messageKey(const Message &message)
+{
+    return message.nonce.value_or(message.id);
+}
+
+bool isNewDay(const Message *previous, const Message &message, const QTimeZone &zone)
+{
+    if (!previous)
+        return true;
+    return previous->createdAt.toTimeZone(zone).date() != message.createdAt.toTimeZone(zone).date();
+}
+
+bool hasDayLine(const Message *previous, const Message &message, const QTimeZone &zone, bool moreHistory)
+{
+    return isNewDay(previous, message, zone) && (previous || !moreHistory);
+}
+
+bool isGrouped(const Message *previous, const Message &message, const QTimeZone &zone)
+{
+    if (!previous || isNewDay(previous, message, zone))
+        return false;
+    if (previous->authorId != message.authorId || !message.authorId)
+        return false;
+    if (previous->extras().call || message.extras().call || message.extras().replyTo)
+        return false;
+    return previous->createdAt.msecsTo(message.createdAt) < chat_metrics::groupWithinMs;
+}
+
+bool isNewLine(const Message *previous, const Message &message, const std::optional<QString> &readAtArrival)
+{
+    return readAtArrival && previous && compareIds(previous->id, *readAtArrival) <= 0
+           && compareIds(message.id, *readAtArrival) > 0;
+}
+
+qsizetype firstNew(const QList<Message> &messages, const std::optional<QString> &readAtArrival)
+{
+    if (!readAtArrival)
+        return -1;
+    for (qsizetype row = 0; row < messages.size(); ++row) {
+        // Copies still on their way carry "~" ids and are never unread.
+        if (!messages[row].pending && !messages[row].failed && compareIds(messages[row].id, *readAtArrival) > 0)
+            return row;
+    }
+    return -1;
+}
+
+}  // namespace list_rules

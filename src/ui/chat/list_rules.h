@@ -1,0 +1,32 @@
+// The rules that decorate the message list: which row a message keeps, where days and the
+// "New" line start, and which messages group under one header.
+#pragma once
+
+#include "api/models/message.h"
+
+#include <QList>
+#include <QString>
+#include <QTimeZone>
+
+#include <optional>
+
+namespace list_rules {
+
+// The row's identity: the nonce when there is one, so a pending copy and the server's copy that
+// replaces it share one row; else the id.
+QString messageKey(const Message &message);
+
+// `previous` is the message just older in the list; none for the oldest loaded one. Days are
+// calendar days in `zone`.
+bool isNewDay(const Message *previous, const Message &message, const QTimeZone &zone);
+// A day line stands above the oldest loaded message only once no older page remains.
+bool hasDayLine(const Message *previous, const Message &message, const QTimeZone &zone, bool moreHistory);
+// Same author, same day, neither a call record, not a reply, and less than five minutes later
+// (a message dated before its predecessor still groups).
+bool isGrouped(const Message *previous, const Message &message, const QTimeZone &zone);
+// The first message newer than the read mark at arrival, never above the oldest loaded one.
+bool isNewLine(const Message *previous, const Message &message, const std::optional<QString> &readAtArrival);
+// The row of the first loaded message newer than the read mark; -1 for none.
+qsizetype firstNew(const QList<Message> &messages, const std::optional<QString> &readAtArrival);
+
+}  // namespace list_rules

@@ -1,0 +1,204 @@
+// MessageListView: the loaded history of one channel, newest at the bottom, as one painted and
+// virtualised view over the store's messages. Rows follow the store's row signals; each row is
+// laid out only when it comes near the viewport, and its height is kept, so opening and
+// scrolling cost the rows shown and not the length of the history. It pages back as the user
+// nears the oldest end, jumps to a message with a short highlight, and hands every action on a
+// message to the pane through signals.
+#pragma once
+
+#include "api/models/message.h"
+#include "ui/chat/message_tile.h"
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class GifImage;
+class HoverToolbar;
+class Workspace;
+struct MentionScope;
+
+// What stands above the oldest message once no older page remains.
+struct StartBlock {
+    QString icon;              // in a 56-pixel circle; empty when `avatarName` is set
+    QString avatarName;        // a person's 80-pixel avatar instead of the icon
+    QString avatarUrl;
+    QString title;
+    QStringList lines;
+
+    bool operator==(const StartBlock &) const = default;
+};
+
+class MessageListView : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    // How a jump ended.
+    enum class Jump { Shown, Missing, Left, Failed };
+    struct JumpResult {
+        Jump outcome = Jump::Missing;
+        QString error;   // the sentence of a failed page
+    };
+
+    MessageListView(Workspace &store, QString channelId, QWidget *parent = nullptr);
+    ~MessageListView() override;
+
+    const QString &channelId() const { return m_channelId; }
+    // The channel's read mark when the user arrived; none when it had nothing unread.
+    void setReadAtArrival(std::optional<QString> readAtArrival);
+    void setStartBlock(StartBlock block);
+    void setScope(const MentionScope *scope);
+    void setDense(bool dense);
+    // The preferences changed: lays every row out again, compact or not.
+    void setLook(bool dense);
+    void setCanWrite(bool canWrite);
+
+    // Brings the message into view, loading older pages as needed, and highlights it.
+    [[nodiscard]] QCoro::Task<JumpResult> jumpTo(QString messageId);
+
+    // Scrolling, in pixels: positive moves towards the newest end.
+    void scrollByPixels(int dy);
+    void scrollToNewest();
+    void scrollToOldest();
+    // Whether the newest end is in view (new messages keep it there).
+    bool isAtNewest() const { return m_stuck; }
+    // Pixels between the top of the viewport and the oldest end of the content.
+    int distanceFromOldest() const;
+
+    // The laid-out rows in view, oldest first, and where a message's row stands in the viewport.
+    QStringList shownIds() const;
+    std::optional<QRect> rowRect(const QString &messageId) const;
+    // The message and the part of its tile under `point` of the viewport.
+    std::optional<std::pair<QString, TileTarget>> targetAt(QPoint point) const;
+    std::optional<QString> highlighted() const { return m_highlight; }
+    // The "New" line has been laid out once; the pane's bar goes for good.
+    bool markerSeen() const { return m_markerSeen; }
+    bool isLoadingOlder() const { return m_loadingOlder; }
+    // The message tile under the pointer (or with the keyboard's focus), and the toolbar over it.
+    std::optional<QString> activeId() const;
+    // The message whose tile has the keyboard's focus: the arrows move it while the list has focus.
+    std::optional<QString> focusedId() const;
+    HoverToolbar *toolbar() const { return m_toolbar; }
+    // The number of rows whose tiles are kept laid out.
+    qsizetype tilesKept() const;
+    // A menu opened from a row is open (the row stays active) or closed.
+    void setMenuHeld(bool held);
+
+    // Who else paints the background under the rows; none paints the base colour.
+    void setBackdrop(std::function<void(QPainter &, const QRect &)> paint);
+
+Q_SIGNALS:
+    void markerSeenChanged();
+    // The message's context menu at the pointer; `link` is the address under it, if any.
+    void menuAsked(const Message &message, QPoint position, std::optional<QString> link);
+    void authorAsked(const Message &message);
+    void authorMenuAsked(const Message &message, QPoint position);
+    void quoteAsked(const QString &messageId);
+    void retryAsked(const Message &message);
+    void reactAsked(const Message &message, const QString &emoji);
+    void reactionsAsked(const Message &message, const QString &emoji);
+    void pictureOpened(const QList<Attachment> &pictures, int index);
+    void replyAsked(const Message &message);
+    void editAsked(const Message &message);
+    void forwardAsked(const Message &message);
+    void pickReactionAsked(const Message &message, QWidget *anchor);
+    void moreAsked(const Message &message, QPoint position);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct Row {
+        int height = 0;
+        bool measured = false;
+        std::unique_ptr<MessageTile> tile;
+    };
+    struct Placed {
+        qsizetype item;   // 0: the top block; i: message row i - 1
+        int y;
+    };
+
+    const QList<Message> &messages() const;
+    TileLook look() const;
+    TileFacts factsOf(qsizetype row) const;
+    int measure(qsizetype item);
+    int topHeight() const;
+    // The item's height as laid out, or as estimated before that.
+    int heightOf(qsizetype item) const;
+    // Brings the item's bottom to `bottomFromTop` of the viewport: a short glide when it is near
+    // and motion is allowed, else at once.
+    [[nodiscard]] QCoro::Task<> scrollInto(qsizetype item, int bottomFromTop);
+    int itemCount() const { return int(m_rows.size()) + 1; }
+    void place() const;
+    void normalise();
+    void settle();
+    void dropTile(qsizetype row);
+    void dropTiles();
+    void trimTiles();
+    void syncScrollBar();
+    void maybeLoadOlder();
+    void placeAt(qsizetype item, int bottomFromTop);
+    void updateHover(QPoint point);
+    void paintTop(QPainter &p, int y) const;
+    std::optional<std::pair<qsizetype, int>> rowAt(QPoint point) const;
+    void activate(const TileTarget &target, const Message &message, QPoint global);
+    // Moves the keyboard's focus by `step` rows and brings that row into view.
+    void moveFocus(int step);
+
+    void onInserted(const QString &channelId, qsizetype first, qsizetype count);
+    void onChanged(const QString &channelId, qsizetype row);
+    void onRemoved(const QString &channelId, qsizetype row);
+    void onReset(const QString &channelId);
+
+    Workspace &m_store;
+    const QString m_channelId;
+    std::vector<Row> m_rows;
+    std::optional<QString> m_readAtArrival;
+    StartBlock m_start;
+    const MentionScope *m_scope = nullptr;
+    bool m_dense = false;
+    bool m_canWrite = true;
+    std::function<void(QPainter &, const QRect &)> m_backdrop;
+
+    // Where the view stands: the item at the top of the viewport and how far into it, unless it
+    // sticks to the newest end.
+    qsizetype m_anchor = 0;
+    int m_anchorOffset = 0;
+    bool m_stuck = true;
+    mutable std::vector<Placed> m_placed;
+    mutable bool m_placeDirty = true;
+    bool m_syncingBar = false;
+    int m_width = -1;
+
+    bool m_loadingOlder = false;
+    bool m_markerSeen = false;
+    std::optional<QString> m_highlight;
+    quint64 m_jumps = 0;
+
+    std::optional<QString> m_hoverKey;
+    std::optional<QString> m_focusKey;
+    std::optional<QString> m_hoveredLink;
+    bool m_menuHeld = false;
+    HoverToolbar *m_toolbar;
+    QPointer<GifImage> m_gif;
+    std::optional<TileTarget> m_pressed;
+};

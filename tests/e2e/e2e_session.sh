@@ -1,0 +1,82 @@
+# What every end-to-end scenario does first: a virtual display, the dev server with its request
+# log, the real program pointed at it, and the demo account signed in with real key events.
+# Sourced by the scenarios; sets `work`, `window`, `first` and `second` (the servers READY lists
+# first).
+set -euo pipefail
+program=$1
+devserver=$2
+artefacts=$3
+mkdir -p "$artefacts"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "e2e: $*" >&2
+    for log in server client requests; do
+        [ -f "$work/$log.log" ] && { echo "--- $log"; tail -n 40 "$work/$log.log"; } >&2
+    done
+    exit 1
+}
+
+# Polls `condition` (a shell command) every 0.1 s for at most `seconds`.
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    for _ in $(seq $((seconds * 10))); do
+        if "$@"; then return 0; fi
+        sleep 0.1
+    done
+    fail "no $what after ${seconds} s"
+}
+has_line() { grep -q -- "$2" "$work/$1.log" 2>/dev/null; }
+
+# A display of our own on a free number.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for 10 "virtual display" test -s "$work/display"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+"$devserver" --requests "$work/requests.log" >"$work/server.log" 2>&1 &
+pids+=($!)
+wait_for 10 "dev server" has_line server "listening on"
+address=$(sed -n 's/^devserver: listening on //p' "$work/server.log")
+
+TARVOLIN_SITE=$address TARVOLIN_DIRECT=$address QT_QPA_PLATFORM=xcb "$program" \
+    >"$work/client.log" 2>&1 &
+pids+=($!)
+window=""
+find_window() { window=$(xdotool search --onlyvisible --name '^Tarvolin$' 2>/dev/null | head -n 1); [ -n "$window" ]; }
+wait_for 30 "client window" find_window
+xdotool windowsize "$window" 1200 760
+xdotool windowfocus --sync "$window"
+
+# The sign-in page opens on the e-mail field; its window is mapped by now, and the page is drawn
+# once the event loop has run.
+xdotool type --delay 20 "demo@example.com"
+xdotool key Return
+wait_for 20 "mailed code" has_line server "code for demo@example.com"
+code=$(sed -n 's/^devserver: code for demo@example.com: //p' "$work/server.log" | tail -n 1)
+xdotool type --delay 40 "$code"
+
+wait_for 20 "gateway identify" has_line requests "gateway identify"
+wait_for 20 "READY" has_line requests "gateway ready "
+read -r first second _ < <(sed -n 's/^gateway ready //p' "$work/requests.log" | head -n 1)
+
+# Opens the rail's second server with a real click: below the 30-pixel title bar, the 12 of
+# space, home and its divider, and the first server.
+open_second_server() {
+    xdotool mousemove --window "$window" 36 $((30 + 12 + 56 * 2 + 9 + 24)) click 1
+    wait_for 20 "GET of the second server's members" has_line requests "GET /api/v1/guilds/$second/members\$"
+}
+
+# Keeps a picture of the whole display under `name`.
+screenshot() {
+    xwd -root -silent -display "$DISPLAY" | xwdtopnm 2>/dev/null | pnmtopng >"$artefacts/$1"
+    test -s "$artefacts/$1" || fail "no screenshot"
+}

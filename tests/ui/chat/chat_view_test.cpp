@@ -1,0 +1,384 @@
+// The chat pane in the shell over a real store on the fake backend: paging back as the user
+// scrolls, never a message twice, jumps and how they end, the "New" line and bar, copies on
+// their way and Retry, the message-request bar and the pins dialog.
+#include "ui/shell/shell_fixture.h"
+
+#include "ui/chat/chat_view.h"
+#include "ui/chat/hover_toolbar.h"
+#include "ui/chat/mention_scope.h"
+#include "ui/chat/message_list_view.h"
+#include "ui/chat/pins_dialog.h"
+#include "ui/chat/request_bar.h"
+#include "ui/common/snack_bars.h"
+#include "ui/shell/shell_body.h"
+
+#include "support/named_cases.h"
+#include "support/wait_until.h"
+
+#include "api/detach.h"
+
+#include <QPushButton>
+#include <QTimeZone>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <QCoroSignal>
+
+namespace {
+
+// Messages 10000 + first .. 10000 + last, oldest first, ten minutes apart, two authors.
+QByteArray page(int first, int last)
+{
+    QByteArrayList items;
+    for (int i = first; i <= last; ++i) {
+        const QByteArray id = QByteArray::number(10000 + i);
+        const QByteArray author = i % 2 ? "2" : "3";
+        const QDateTime at = QDateTime(QDate(2026, 5, 1), QTime(0, 0), QTimeZone::utc()).addSecs(600LL * i);
+        items.append(R"({"id":")" + id + R"(","channel_id":"101","author_id":")" + author
+                     + R"(","author_name":"P)" + author + R"(","created_at":")"
+                     + at.toString(Qt::ISODate).toLatin1() + R"(","content":"message )" + id + R"("})");
+    }
+    return "[" + items.join(',') + "]";
+}
+
+// Server 10 with text channel 101 read up to `readUpTo` of `lastId`, and conversation 300, a
+// message request from Two.
+QByteArray readyWith(const QByteArray &lastId, const QByteArray &readUpTo)
+{
+    const QByteArray me = shellMember("1", "Me");
+    return R"({"session_id":"s","me":{"id":"1","username":"me","display_name":"Me","status":"online"},)"
+           R"("guilds":[{"guild":{"id":"10","name":"Server 10","owner_id":"9"},"member_count":3,"permissions":[],)"
+           R"("channels":[{"id":"101","name":"general","kind":"text","position":0,"last_message_id":")"
+           + lastId + R"(","last_read_id":")" + readUpTo + R"(","mention_count":0}]}],)"
+           R"("private_channels":[{"id":"300","kind":"direct","state":"request","last_message_id":"900","members":[)"
+           + me + "," + shellMember("2", "Two") + R"(]}],"relationships":[]})";
+}
+
+class ChatPane : public ShellFixture
+{
+protected:
+    // The shell on channel 101, with `newest` as its first page.
+    void open(const QByteArray &newest, const QByteArray &lastId = "10099", const QByteArray &readUpTo = "10099")
+    {
+        backend.once("GET", "/api/v1/channels/101/messages", FakeReply::json(200, newest));
+        start(1200, false);
+        backend.gateway().dispatch("READY", readyWith(lastId, readUpTo));
+        ASSERT_TRUE(waitUntil([&] { return shell->workspace().loaded(); }));
+        // The shell opens the first server by itself.
+        if (store().place().channelId() != u"101")
+            store().place().openGuild("10");
+        ASSERT_TRUE(waitUntil([&] { return chat() && chat()->list() && store().messages().hasList("101"); }));
+        ASSERT_EQ(backend.requestsTo("GET", "/api/v1/channels/101/messages").size(), 1);
+        QCoreApplication::processEvents();
+    }
+
+    Workspace &store() const { return shell->workspace(); }
+    ChatView *chat() const { return qobject_cast<ChatView *>(shell->body().content()); }
+    MessageListView *list() const { return chat()->list(); }
+    QStringList ids(const QString &channel = QStringLiteral("101")) const
+    {
+        QStringList all;
+        for (const Message &message : store().messages().messagesIn(channel))
+            all.append(message.id);
+        return all;
+    }
+    QString toastShown() const
+    {
+        const SnackBars *bars = SnackBars::find(shell->window());
+        return bars ? bars->shownText() : QString();
+    }
+    // The point over the part of the message's tile, scanning its row.
+    std::optional<QPoint> pointOf(const QString &messageId, TileTarget::Kind kind) const
+    {
+        const std::optional<QRect> row = list()->rowRect(messageId);
+        if (!row)
+            return std::nullopt;
+        for (int y = row->top(); y < row->bottom(); y += 2) {
+            for (int x = 0; x < row->width(); x += 4) {
+                const auto target = list()->targetAt({x, y});
+                if (target && target->first == messageId && target->second.kind == kind)
+                    return QPoint(x, y);
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(ChatPane, PagesBackNearTheOldestEndAndShowsAnOverlappingMessageOnce)
+{
+    open(page(50, 99));
+    EXPECT_TRUE(list()->isAtNewest());
+    EXPECT_TRUE(list()->shownIds().contains("10099"));
+    // Nothing is asked while the newest end is in view, far from the oldest one.
+    EXPECT_EQ(backend.requestsTo("GET", "/api/v1/channels/101/messages").size(), 1);
+
+    // The older page, short of 50, repeats the oldest message held.
+    backend.once("GET", "/api/v1/channels/101/messages", FakeReply::json(200, page(2, 50)));
+    list()->scrollToOldest();
+    ASSERT_TRUE(waitUntil([&] { return ids().size() == 98; }));
+    const QList<FakeRequest> asked = backend.requestsTo("GET", "/api/v1/channels/101/messages");
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[1].queryItems().queryItemValue("before"), "10050");
+    const QStringList held = ids();
+    EXPECT_EQ(QSet<QString>(held.begin(), held.end()).size(), 98);
+    EXPECT_EQ(ids().first(), "10002");
+    // The page arrived above what the user looked at: the first message in view stays in view.
+    EXPECT_FALSE(list()->isLoadingOlder());
+    EXPECT_TRUE(list()->shownIds().contains("10050")) << list()->shownIds().join(' ').toStdString();
+
+    // The short page ended the history: no more is asked, however far the user scrolls.
+    list()->scrollToOldest();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(backend.requestsTo("GET", "/api/v1/channels/101/messages").size(), 2);
+    EXPECT_FALSE(store().messages().hasMore("101"));
+}
+
+TEST_F(ChatPane, JumpsSeveralPagesBackAndASecondJumpTakesTheHighlight)
+{
+    open(page(100, 149), "10149", "10149");
+    backend.once("GET", "/api/v1/channels/101/messages", FakeReply::json(200, page(50, 99)));
+    backend.once("GET", "/api/v1/channels/101/messages", FakeReply::json(200, page(0, 49)));
+    chat()->jumpTo("10010");
+    ASSERT_TRUE(waitUntil([&] { return list()->highlighted() == u"10010"; }));
+    EXPECT_EQ(backend.requestsTo("GET", "/api/v1/channels/101/messages").size(), 3);
+    const std::optional<QRect> row = list()->rowRect("10010");
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(list()->viewport()->rect().intersects(*row));
+
+    // A loaded message below the view: the list turns and goes down to it.
+    chat()->jumpTo("10140");
+    ASSERT_TRUE(waitUntil([&] { return list()->highlighted() == u"10140"; }));
+    EXPECT_TRUE(list()->viewport()->rect().intersects(*list()->rowRect("10140")));
+    EXPECT_TRUE(toastShown().isEmpty());
+}
+
+TEST_F(ChatPane, TheArrowsMoveTheKeyboardsFocusAlongTheMessagesAndEnterOpensTheMenu)
+{
+    open(page(50, 99));
+    QSignalSpy menus(list(), &MessageListView::menuAsked);
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Up);
+    EXPECT_EQ(list()->focusedId(), u"10099");
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(list(), Qt::Key_Up);
+    EXPECT_EQ(list()->focusedId(), u"10079");
+    // The focused row is in view, active and under the toolbar.
+    const std::optional<QRect> row = list()->rowRect("10079");
+    ASSERT_TRUE(row);
+    EXPECT_GE(row->top(), 0);
+    EXPECT_EQ(list()->activeId(), u"10079");
+    EXPECT_TRUE(list()->toolbar()->isVisible());
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(list()->focusedId(), u"10080");
+    QTest::keyClick(list(), Qt::Key_Return);
+    ASSERT_EQ(menus.count(), 1);
+    EXPECT_EQ(menus[0][0].value<Message>().id, u"10080");
+}
+
+TEST_F(ChatPane, TheCompactLayoutFollowsThePreference)
+{
+    open(page(50, 99));
+    const int roomy = list()->rowRect("10099")->height();
+    preferences.setDense(true);
+    ASSERT_TRUE(waitUntil([&] { return list()->rowRect("10099") && list()->rowRect("10099")->height() < roomy; }));
+    preferences.setDense(false);
+    ASSERT_TRUE(waitUntil([&] { return list()->rowRect("10099")->height() == roomy; }));
+}
+
+TEST_F(ChatPane, TakesTheStoresPendingJumpOnce)
+{
+    open(page(50, 99));
+    store().place().goToMessage("101", "10070");
+    ASSERT_TRUE(waitUntil([&] { return list()->highlighted() == u"10070"; }));
+    EXPECT_FALSE(store().place().jumpTarget().has_value());
+    EXPECT_TRUE(list()->viewport()->rect().intersects(*list()->rowRect("10070")));
+}
+
+struct JumpEnd {
+    const char *name;
+    FakeReply olderPage;
+    bool leaveChannel;
+    const char *toast;   // empty: none
+};
+
+class JumpEnds : public ChatPane, public testing::WithParamInterface<JumpEnd> {};
+
+TEST_P(JumpEnds, SayWhatHappenedOnlyWhenItConcernsTheUser)
+{
+    const JumpEnd &c = GetParam();
+    open(page(50, 99));
+    backend.once("GET", "/api/v1/channels/101/messages", c.olderPage);
+    chat()->jumpTo("9999");
+    if (c.leaveChannel)
+        store().place().openHome("300");
+    ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("GET", "/api/v1/channels/101/messages").size() == 2; }));
+    // Every step after the page has run.
+    QTest::qWait(50);
+    EXPECT_EQ(toastShown(), QString::fromUtf8(c.toast));
+}
+
+const JumpEnd kJumpEnds[] = {
+    {"history_ends_without_it", FakeReply::json(200, page(10, 49)), false, "That message is no longer here"},
+    {"the_page_fails", FakeReply::json(500, R"({"error":"internal"})"), false,
+     "Something went wrong. Try again."},
+    {"the_user_left_the_channel", FakeReply::json(200, page(10, 49)).delayed(std::chrono::milliseconds(30)), true, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(ChatPane, JumpEnds, testing::ValuesIn(kJumpEnds), CaseName());
+
+TEST_F(ChatPane, TheNewBarLeadsToTheFirstUnreadAndGoesOnceItsLineIsLaidOut)
+{
+    // 44 unread of 50: the line stands far above the newest end.
+    open(page(50, 99), "10099", "10055");
+    ASSERT_TRUE(chat()->newBarText().startsWith(u"New messages since "));
+    EXPECT_FALSE(list()->markerSeen());
+    // The bar's jump brings the line into view and the bar goes for good.
+    QWidget *bar = nullptr;
+    for (QWidget *child : chat()->findChildren<QWidget *>()) {
+        if (child->isVisible() && child->height() == 32 && child->width() > 300 && child->parentWidget() != chat())
+            bar = child;
+    }
+    ASSERT_TRUE(bar);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(waitUntil([&] { return list()->highlighted() == u"10056"; }));
+    ASSERT_TRUE(waitUntil([&] { return chat()->newBarText().isEmpty(); }));
+    EXPECT_TRUE(list()->markerSeen());
+    list()->scrollToNewest();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(chat()->newBarText().isEmpty());
+}
+
+TEST_F(ChatPane, ACopyOnItsWayIsInertAndAFailedOneSendsAgainFromRetry)
+{
+    open(page(50, 99));
+    backend.once("POST", "/api/v1/channels/101/messages", FakeReply::json(503, R"({"error":"unavailable"})"));
+    QSignalSpy menus(list(), &MessageListView::menuAsked);
+    detach(store().messages().send("101", "hello"), QStringLiteral("test: send"));
+    ASSERT_TRUE(waitUntil([&] { return !store().messages().messagesIn("101").isEmpty()
+                                       && store().messages().messagesIn("101").last().failed; }));
+    const Message failed = store().messages().messagesIn("101").last();
+    QCoreApplication::processEvents();
+    const std::optional<QPoint> retry = pointOf(failed.id, TileTarget::Kind::Retry);
+    ASSERT_TRUE(retry);
+    // No menu and no toolbar for it.
+    QTest::mouseMove(list()->viewport(), *retry);
+    EXPECT_FALSE(list()->toolbar()->isVisible());
+    QTest::mouseClick(list()->viewport(), Qt::RightButton, {}, *retry);
+    EXPECT_EQ(menus.count(), 0);
+
+    // Retry: the server's copy takes the same row.
+    const QByteArray copy = R"({"id":"10100","channel_id":"101","author_id":"1","author_name":"Me","nonce":")"
+                            + failed.nonce->toLatin1()
+                            + R"(","created_at":"2026-05-02T00:00:00Z","content":"hello"})";
+    backend.once("POST", "/api/v1/channels/101/messages", FakeReply::json(200, copy));
+    const qsizetype rows = ids().size();
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, *retry);
+    ASSERT_TRUE(waitUntil([&] { return ids().last() == u"10100"; }));
+    EXPECT_EQ(ids().size(), rows);
+    EXPECT_EQ(backend.requestsTo("POST", "/api/v1/channels/101/messages").size(), 2);
+    // Delivered, it has a menu.
+    QCoreApplication::processEvents();
+    const std::optional<QRect> row = list()->rowRect("10100");
+    ASSERT_TRUE(row);
+    QTest::mouseMove(list()->viewport(), row->center());
+    EXPECT_TRUE(list()->toolbar()->isVisible());
+    QTest::mouseClick(list()->viewport(), Qt::RightButton, {}, row->center());
+    EXPECT_EQ(menus.count(), 1);
+}
+
+TEST_F(ChatPane, AnOpenMenuKeepsItsMessageActiveAfterThePointerLeft)
+{
+    open(page(50, 99));
+    QTimer closer;
+    closer.setSingleShot(true);
+    std::optional<QString> link;
+    chat()->onMessageMenu = [&](Message, QPoint, std::optional<QString> under) -> QCoro::Task<> {
+        link = std::move(under);
+        co_await qCoro(&closer, &QTimer::timeout);
+    };
+    const std::optional<QRect> row = list()->rowRect("10099");
+    ASSERT_TRUE(row);
+    QTest::mouseMove(list()->viewport(), row->center());
+    QTest::mouseClick(list()->viewport(), Qt::RightButton, {}, row->center());
+    QTest::mouseMove(list()->viewport(), QPoint(5, 5));
+    EXPECT_EQ(list()->activeId(), u"10099");
+    EXPECT_TRUE(list()->toolbar()->isVisible());
+    EXPECT_EQ(link, std::nullopt);
+    closer.start(0);
+    ASSERT_TRUE(waitUntil([&] { return list()->activeId() != u"10099"; }));
+    // Over a link the menu learns its address, and the pane's lead entries offer it.
+    EXPECT_EQ(chat()->pointerActions(QStringLiteral("https://example.com/a")).size(), 2);
+    EXPECT_TRUE(chat()->pointerActions(std::nullopt).isEmpty());
+}
+
+TEST_F(ChatPane, MessageTextResolvesThroughThePaneAndHandsInvitesOn)
+{
+    open(page(50, 99));
+    const MentionScope *scope = MentionScope::maybeOf(list());
+    ASSERT_TRUE(scope);
+    EXPECT_EQ(scope->meId, u"1");
+    EXPECT_EQ(scope->channelName("101"), u"general");
+    EXPECT_EQ(scope->channelName("999"), std::nullopt);
+    // Without the voice invites an invite link opens like any link.
+    const QString invite = backend.baseUrl().toString() + QStringLiteral("/invite/abcd1234");
+    EXPECT_FALSE(scope->onLink(invite));
+    QStringList followed;
+    chat()->onInvite = [&](const QString &code) { followed.append(code); };
+    EXPECT_TRUE(scope->onLink(invite));
+    EXPECT_FALSE(scope->onLink(QStringLiteral("https://example.com/invite/abcd1234")));
+    EXPECT_EQ(followed, QStringList{"abcd1234"});
+}
+
+TEST_F(ChatPane, TheRequestBarAnswersOnceAtATimeAndTheDialogListsPins)
+{
+    open(page(50, 99));
+    backend.on("GET", "/api/v1/channels/300/messages",
+               FakeReply::json(200, R"([{"id":"900","channel_id":"300","author_id":"2","author_name":"Two",)"
+                                    R"("created_at":"2026-05-01T10:00:00Z","content":"hi"}])"));
+    store().place().openHome("300");
+    ASSERT_TRUE(waitUntil([&] { return chat() && chat()->requestBar(); }));
+    RequestBar *bar = chat()->requestBar();
+    EXPECT_EQ(bar->text(), u"Two is not your friend and wants to talk.");
+    backend.once("POST", "/api/v1/private-channels/300/request", FakeReply::raw(204).delayed(std::chrono::milliseconds(100)));
+    bar->acceptButton()->click();
+    EXPECT_FALSE(bar->acceptButton()->isEnabled());
+    EXPECT_FALSE(bar->declineButton()->isEnabled());
+    bar->declineButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return bar->acceptButton()->isEnabled(); }));
+    const QList<FakeRequest> answers = backend.requestsTo("POST", "/api/v1/private-channels/300/request");
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers[0].body, R"({"accept":true})");
+
+    // The pins of a conversation may be unpinned.
+    backend.on("GET", "/api/v1/channels/300/pins",
+               FakeReply::json(200, R"([{"id":"900","channel_id":"300","author_id":"2","author_name":"Two",)"
+                                    R"("created_at":"2026-05-01T10:00:00Z","content":"","pinned":true,)"
+                                    R"("attachments":[{"id":"a","filename":"plan.pdf","content_type":"application/pdf",)"
+                                    R"("url":"https://cdn.example.com/plan.pdf","size":10}]}])"));
+    PinsDialog pins(store(), *store().place().channel(), true, {});
+    ASSERT_TRUE(waitUntil([&] { return pins.state() == u"list"; }));
+    auto labelled = [](QWidget &root, const QString &tip) {
+        for (QToolButton *button : root.findChildren<QToolButton *>()) {
+            if (button->toolTip() == tip)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(labelled(pins, "Jump"));
+    EXPECT_TRUE(labelled(pins, "Unpin"));
+    // Without the right, only the jump.
+    PinsDialog readOnly(store(), *store().place().channel(), false, {});
+    ASSERT_TRUE(waitUntil([&] { return readOnly.state() == u"list"; }));
+    EXPECT_FALSE(labelled(readOnly, "Unpin"));
+    // No pins: the empty state; a failure: the sentence and Retry.
+    backend.once("GET", "/api/v1/channels/300/pins", FakeReply::json(200, "[]"));
+    readOnly.reload();
+    ASSERT_TRUE(waitUntil([&] { return readOnly.state() == u"empty"; }));
+    backend.once("GET", "/api/v1/channels/300/pins", FakeReply::json(500, R"({"error":"internal"})"));
+    readOnly.reload();
+    ASSERT_TRUE(waitUntil([&] { return readOnly.state() == u"failed"; }));
+}
+
+}  // namespace
