@@ -3,12 +3,11 @@
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 
-#include "dev_server.h"
+#include "snapshot_account.h"
 
 #include "api/api.h"
 #include "api/detach.h"
 #include "api/gateway.h"
-#include "platform/memory_secure_store.h"
 #include "state/preferences.h"
 #include "state/session.h"
 #include "state/workspace.h"
@@ -34,17 +33,11 @@ class ComposerScreen : public QWidget
 public:
     ComposerScreen()
     {
-        detach(m_preferences.load(), QStringLiteral("snapshot: preferences"));
-        detach(m_session.restore(), QStringLiteral("snapshot: restore"));
-        waitFor([&] { return !m_session.busy(); }, "the restore");
-        detach(m_session.sendCode(QStringLiteral("demo@example.com")), QStringLiteral("snapshot: code"));
-        waitFor([&] { return !m_code.isEmpty(); }, "the mailed code");
-        detach(m_session.verify(QStringLiteral("demo@example.com"), m_code), QStringLiteral("snapshot: verify"));
-        waitFor([&] { return m_session.me().has_value(); }, "the sign-in");
-        m_gateway = std::make_unique<Gateway>(m_api.gateway(), m_api.token().value_or(QString()));
-        m_store = std::make_unique<Workspace>(m_api, *m_gateway, *m_session.me(), m_preferences);
+        m_account.signInAsDemo();
+        m_gateway = std::make_unique<Gateway>(m_account.api().gateway(), m_account.api().token().value_or(QString()));
+        m_store = std::make_unique<Workspace>(m_account.api(), *m_gateway, *m_account.session().me(), m_account.preferences());
         m_gateway->open();
-        waitFor([&] { return m_store->loaded() && !m_store->messages().messagesIn(channel()).isEmpty(); },
+        SnapshotAccount::waitFor([&] { return m_store->loaded() && !m_store->messages().messagesIn(channel()).isEmpty(); },
                 "READY and the history");
         setAutoFillBackground(true);
         auto *column = new QVBoxLayout(this);
@@ -83,23 +76,7 @@ public:
     }
 
 private:
-    static void waitFor(const std::function<bool()> &done, const char *what)
-    {
-        if (!SnapshotScene::settle(done))
-            qWarning("snapshot: the composer never reached %s", what);
-    }
-
-    DevServer m_server{0, [this](const QString &line) {
-        static const QRegularExpression code(QStringLiteral("^code for .*: (\\d+)$"));
-        if (const QRegularExpressionMatch match = code.match(line); match.hasMatch())
-            m_code = match.captured(1);
-    }};
-    QString m_code;
-    Api m_api{m_server.baseUrl(), m_server.baseUrl()};
-    std::shared_ptr<MemorySecureStore> m_secrets = std::make_shared<MemorySecureStore>();
-    QTemporaryDir m_folder;
-    Preferences m_preferences{m_secrets, m_folder.path()};
-    Session m_session{m_api, m_secrets};
+    SnapshotAccount m_account;
     std::unique_ptr<Gateway> m_gateway;
     std::unique_ptr<Workspace> m_store;
     Composer *m_composer = nullptr;

@@ -4,13 +4,12 @@
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 
-#include "dev_server.h"
+#include "snapshot_account.h"
 
 #include "api/api.h"
 #include "api/detach.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
-#include "platform/memory_secure_store.h"
 #include "state/preferences.h"
 #include "state/session.h"
 #include "state/workspace.h"
@@ -39,11 +38,6 @@
 
 namespace {
 
-void waitFor(const std::function<bool()> &done, const char *what)
-{
-    if (!SnapshotScene::settle(done))
-        qWarning("snapshot: the screen never reached %s", what);
-}
 
 // A signed-in account on the dev server, its shell kept out of sight, and a plain window area
 // in which a screen or a dialog stands.
@@ -52,20 +46,14 @@ class SignedInScreen : public QWidget
 public:
     SignedInScreen()
     {
-        detach(m_preferences.load(), QStringLiteral("snapshot: preferences"));
-        detach(m_session.restore(), QStringLiteral("snapshot: restore"));
-        waitFor([&] { return !m_session.busy(); }, "the restore");
-        detach(m_session.sendCode(QStringLiteral("demo@example.com")), QStringLiteral("snapshot: code"));
-        waitFor([&] { return !m_code.isEmpty(); }, "the mailed code");
-        detach(m_session.verify(QStringLiteral("demo@example.com"), m_code), QStringLiteral("snapshot: verify"));
-        waitFor([&] { return m_session.me().has_value(); }, "the sign-in");
-        m_shell = std::make_unique<Shell>(m_session, m_preferences, ShellSeams{.push = nullptr});
-        waitFor([&] { return m_shell->workspace().loaded(); }, "READY");
+        m_account.signInAsDemo();
+        m_shell = std::make_unique<Shell>(m_account.session(), m_account.preferences(), ShellSeams{.push = nullptr});
+        SnapshotAccount::waitFor([&] { return m_shell->workspace().loaded(); }, "READY");
         setAutoFillBackground(true);
     }
 
     Workspace &workspace() { return m_shell->workspace(); }
-    Preferences &preferences() { return m_preferences; }
+    Preferences &preferences() { return m_account.preferences(); }
 
     // The second server on its first text channel, its history loaded.
     void openServer()
@@ -73,7 +61,7 @@ public:
         const QStringList &order = workspace().servers().guildOrder();
         if (order.size() > 1)
             workspace().place().openGuild(order[1]);
-        waitFor([&] {
+        SnapshotAccount::waitFor([&] {
             const std::optional<QString> channel = workspace().place().channelId();
             return channel && !workspace().messages().messagesIn(*channel).isEmpty();
         }, "the channel's history");
@@ -101,17 +89,7 @@ public:
     }
 
 private:
-    DevServer m_server{0, [this](const QString &line) {
-        static const QRegularExpression code(QStringLiteral("^code for .*: (\\d+)$"));
-        if (const QRegularExpressionMatch match = code.match(line); match.hasMatch())
-            m_code = match.captured(1);
-    }};
-    QString m_code;
-    Api m_api{m_server.baseUrl(), m_server.baseUrl()};
-    std::shared_ptr<MemorySecureStore> m_secrets = std::make_shared<MemorySecureStore>();
-    QTemporaryDir m_folder;
-    Preferences m_preferences{m_secrets, m_folder.path()};
-    Session m_session{m_api, m_secrets};
+    SnapshotAccount m_account;
     std::unique_ptr<Shell> m_shell;
 };
 
@@ -128,7 +106,7 @@ std::unique_ptr<QWidget> searchScreen(bool withAuthor)
     auto screen = std::make_unique<SignedInScreen>();
     screen->openServer();
     std::optional<Member> author;
-    waitFor([&] { return screen->workspace().place().authorsHere().size() > 1; }, "the server's members");
+    SnapshotAccount::waitFor([&] { return screen->workspace().place().authorsHere().size() > 1; }, "the server's members");
     const QList<Member> authors = screen->workspace().place().authorsHere();
     if (withAuthor && authors.size() > 1)
         author = authors[1];
@@ -138,7 +116,7 @@ std::unique_ptr<QWidget> searchScreen(bool withAuthor)
         view->field()->setText(QStringLiteral("an"));
         view->search().type(view->field()->text());
         view->search().submit();
-        waitFor([&] { return !view->search().loading(); }, "the search's answer");
+        SnapshotAccount::waitFor([&] { return !view->search().loading(); }, "the search's answer");
     }
     return screen;
 }
@@ -159,7 +137,7 @@ const SnapshotScreen reactions("extras-reactions", [](SnapshotScene &) {
     const bool narrow = width_bands::isNarrow(windowWidth());
     auto *view = new ReactionsView(workspace, shown, {}, std::nullopt, narrow);
     screen->fill(view, narrow ? windowWidth() : 520);
-    waitFor([&] { return !view->rows().isEmpty(); }, "the people who reacted");
+    SnapshotAccount::waitFor([&] { return !view->rows().isEmpty(); }, "the people who reacted");
     return screen;
 });
 
@@ -225,7 +203,7 @@ std::unique_ptr<QWidget> backdropScreen(const QString &choice, bool picture)
     Preferences &preferences = screen->preferences();
     if (picture) {
         detach(preferences.setOwnBackground(photo({1600, 1000})), QStringLiteral("snapshot: own picture"));
-        waitFor([&] { return preferences.ownBackground().has_value(); }, "the own picture");
+        SnapshotAccount::waitFor([&] { return preferences.ownBackground().has_value(); }, "the own picture");
     }
     preferences.setChatBackground(choice);
     screen->fill(new ChatBackdrop(preferences, sampleChat()));
@@ -289,7 +267,7 @@ public:
         resize(1100, 700);
         m_viewer = new ImageViewer(pictures, 1, this);
         show();
-        waitFor([&] { return m_viewer->load() == ImageViewer::Load::Shown; }, "the picture");
+        SnapshotAccount::waitFor([&] { return m_viewer->load() == ImageViewer::Load::Shown; }, "the picture");
     }
 
 protected:

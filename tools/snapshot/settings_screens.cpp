@@ -4,14 +4,13 @@
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 
-#include "dev_server.h"
+#include "snapshot_account.h"
 
 #include "api/api.h"
 #include "api/detach.h"
 #include "channels/method_channel.h"
 #include "channels/messenger.h"
 #include "l10n/l10n.h"
-#include "platform/memory_secure_store.h"
 #include "state/preferences.h"
 #include "state/session.h"
 #include "state/startup.h"
@@ -39,11 +38,6 @@
 
 namespace {
 
-void waitFor(const std::function<bool()> &done, const char *what)
-{
-    if (!SnapshotScene::settle(done))
-        qWarning("snapshot: the settings never reached %s", what);
-}
 
 // The dev server and the main window of an account signed in to it: the demo account, or a
 // newly signed-up one.
@@ -55,39 +49,35 @@ public:
         m_host.setHandler([](QString, ChannelValue) -> QCoro::Task<MethodAnswer> {
             co_return MethodAnswer::success(ChannelValue::Map{{"on", true}, {"minimized", false}});
         });
-        detach(m_preferences.load(), QStringLiteral("snapshot: preferences"));
-        detach(m_session.restore(), QStringLiteral("snapshot: restore"));
-        waitFor([&] { return !m_session.busy(); }, "the restore");
         const QString email = newcomer ? QStringLiteral("new@example.com") : QStringLiteral("demo@example.com");
-        detach(m_session.sendCode(email), QStringLiteral("snapshot: code"));
-        waitFor([&] { return !m_code.isEmpty(); }, "the mailed code");
+        m_account.sendCode(email);
         if (newcomer) {
-            const Verified verified = runNow(m_session.verify(email, m_code));
+            const Verified verified = runNow(m_account.session().verify(email, m_account.code()));
             if (const auto *profile = std::get_if<NeedsProfile>(&verified))
-                runNow(m_session.signUp(profile->signupToken, QDate(2000, 1, 1), QStringLiteral("Mira"),
+                runNow(m_account.session().signUp(profile->signupToken, QDate(2000, 1, 1), QStringLiteral("Mira"),
                                         QStringLiteral("mira")));
         } else {
-            detach(m_session.verify(email, m_code), QStringLiteral("snapshot: verify"));
+            detach(m_account.session().verify(email, m_account.code()), QStringLiteral("snapshot: verify"));
         }
-        waitFor([&] { return m_session.me().has_value(); }, "the sign-in");
-        m_shell = std::make_unique<Shell>(m_session, m_preferences,
+        SnapshotAccount::waitFor([&] { return m_account.session().me().has_value(); }, "the sign-in");
+        m_shell = std::make_unique<Shell>(m_account.session(), m_account.preferences(),
                                           ShellSeams{.push = nullptr, .startup = m_startup}, this);
         auto *fill = new QVBoxLayout(this);
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(m_shell.get());
-        waitFor([&] { return m_shell->workspace().loaded(); }, "READY");
+        SnapshotAccount::waitFor([&] { return m_shell->workspace().loaded(); }, "READY");
     }
 
     Shell &shell() { return *m_shell; }
     Workspace &workspace() { return m_shell->workspace(); }
-    Session &session() { return m_session; }
+    Session &session() { return m_account.session(); }
 
     // The settings on `page`, once its content is made.
     SettingsFrame &openSettings(const QString &page)
     {
         m_shell->openSettings(page);
         SettingsDialog *dialog = findChild<SettingsDialog *>();
-        waitFor([&] { return dialog && dialog->frame().page(); }, "the page");
+        SnapshotAccount::waitFor([&] { return dialog && dialog->frame().page(); }, "the page");
         return dialog->frame();
     }
 
@@ -98,7 +88,7 @@ private:
         std::optional<T> result;
         auto wrap = [](QCoro::Task<T> inner, std::optional<T> &out) -> QCoro::Task<> { out = co_await std::move(inner); };
         detach(wrap(std::move(task), result), QStringLiteral("snapshot: step"));
-        waitFor([&] { return result.has_value(); }, "a sign-up step");
+        SnapshotAccount::waitFor([&] { return result.has_value(); }, "a sign-up step");
         return result.value_or(T{});
     }
     void runNow(QCoro::Task<> task)
@@ -106,20 +96,10 @@ private:
         bool done = false;
         auto wrap = [](QCoro::Task<> inner, bool &out) -> QCoro::Task<> { co_await std::move(inner); out = true; };
         detach(wrap(std::move(task), done), QStringLiteral("snapshot: step"));
-        waitFor([&] { return done; }, "a sign-up step");
+        SnapshotAccount::waitFor([&] { return done; }, "a sign-up step");
     }
 
-    DevServer m_server{0, [this](const QString &line) {
-        static const QRegularExpression code(QStringLiteral("^code for .*: (\\d+)$"));
-        if (const QRegularExpressionMatch match = code.match(line); match.hasMatch())
-            m_code = match.captured(1);
-    }};
-    QString m_code;
-    Api m_api{m_server.baseUrl(), m_server.baseUrl()};
-    std::shared_ptr<MemorySecureStore> m_secrets = std::make_shared<MemorySecureStore>();
-    QTemporaryDir m_folder;
-    Preferences m_preferences{m_secrets, m_folder.path()};
-    Session m_session{m_api, m_secrets};
+    SnapshotAccount m_account;
     Messenger m_messenger;
     MethodChannel m_host{QStringLiteral("tarvolin/startup"), m_messenger};
     std::shared_ptr<const Startup> m_startup = std::make_shared<const Startup>(m_messenger);
@@ -161,7 +141,7 @@ const SnapshotScreen voice("settings-voice", [](SnapshotScene &) {
 const SnapshotScreen devices("settings-devices", [](SnapshotScene &) {
     auto screen = std::make_unique<SignedInScreen>();
     SettingsFrame &frame = screen->openSettings(pick(u"Devices", u"Устройства"));
-    waitFor([&] {
+    SnapshotAccount::waitFor([&] {
         auto *page = frame.page()->findChild<DevicesPage *>();
         return page && page->state() == DevicesPage::State::Shown;
     }, "the device list");
@@ -171,7 +151,7 @@ const SnapshotScreen devices("settings-devices", [](SnapshotScene &) {
 const SnapshotScreen windows("settings-windows", [](SnapshotScene &) {
     auto screen = std::make_unique<SignedInScreen>();
     SettingsFrame &frame = screen->openSettings(QStringLiteral("Windows"));
-    waitFor([&] {
+    SnapshotAccount::waitFor([&] {
         auto *page = frame.page()->findChild<StartupPage *>();
         return page && page->known();
     }, "the host's answer");
@@ -235,7 +215,7 @@ const SnapshotScreen deletionCode("settings-delete-code", [](SnapshotScene &) {
     auto screen = std::make_unique<SignedInScreen>(true);
     auto *dialog = new DeleteAccountDialog(screen->workspace(), screen->session(), {});
     detach(dialog->send(), QStringLiteral("snapshot: deletion code"));
-    waitFor([&] { return dialog->isCodeSent() && !dialog->isBusy(); }, "the mailed code");
+    SnapshotAccount::waitFor([&] { return dialog->isCodeSent() && !dialog->isBusy(); }, "the mailed code");
     QTest::keyClicks(dialog->codeField(), QStringLiteral("1234"));
     return std::make_unique<DialogScreen>(std::move(screen), dialog);
 });
@@ -265,9 +245,9 @@ const SnapshotScreen firstStepsRow("first-steps-row", [](SnapshotScene &) {
     screen->shell().opened();
     screen->resize(1100, 700);
     screen->show();
-    waitFor([&] { return screen->findChild<FirstStepsPane *>() != nullptr; }, "first steps");
+    SnapshotAccount::waitFor([&] { return screen->findChild<FirstStepsPane *>() != nullptr; }, "first steps");
     screen->findChild<FirstStepsPane *>()->later();
-    waitFor([&] { return screen->workspace().account().me().intro == u"later"; }, "the postponed intro");
+    SnapshotAccount::waitFor([&] { return screen->workspace().account().me().intro == u"later"; }, "the postponed intro");
     return screen;
 });
 
