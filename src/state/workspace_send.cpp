@@ -6,6 +6,7 @@
 #include "api/api_error.h"
 #include "api/ordered_json.h"
 #include "api/routes.h"
+#include "api/web_address.h"
 #include "state/workspace.h"
 
 #include <QDateTime>
@@ -31,7 +32,7 @@ QUrl uploadAddress(const JsonValue &slot)
 {
     const JsonValue address = slot["upload_url"];
     const QUrl url(address.text(), QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http"))
+    if (!isWebAddress(url))
         address.fail("expected an http or https address");
     return url;
 }

@@ -1,5 +1,6 @@
 #include "api/models/model_reading.h"
 #include "api/models/shared_words.h"
+#include "api/web_address.h"
 
 #include <QTimeZone>
 
@@ -146,7 +147,7 @@ void requireList(const JsonValue &value)
 QUrl webAddress(const JsonValue &value)
 {
     const QUrl url(value.text(), QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http"))
+    if (!isWebAddress(url))
         value.fail("is not a web address");
     return url;
 }

@@ -1,5 +1,6 @@
 #include "ui/chat/gif_image.h"
 
+#include "api/web_address.h"
 #include "design_system/motion.h"
 #include "design_system/theme.h"
 #include "state/preferences.h"
@@ -91,7 +92,7 @@ void GifStore::load(const QString &address)
         return;
     const QUrl url(address);
     // An address from a message must not open local files or other schemes.
-    if (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http")) {
+    if (!isWebAddress(url)) {
         m_failed.insert(address);
         return;
     }

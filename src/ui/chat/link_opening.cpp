@@ -1,5 +1,6 @@
 #include "ui/chat/link_opening.h"
 
+#include "api/web_address.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
@@ -79,8 +80,7 @@ QDialog *leavingDialog(QWidget *parent, const QString &address)
 bool isWebLink(const QString &address)
 {
     const QUrl url(address, QUrl::StrictMode);
-    return url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http")
-        && !url.host().isEmpty();
+    return isWebAddress(url) && !url.host().isEmpty();
 }
 
 bool openWebLink(const QString &address)

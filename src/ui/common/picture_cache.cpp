@@ -1,5 +1,6 @@
 #include "ui/common/picture_cache.h"
 
+#include "api/web_address.h"
 #include "ui/common/safe_picture.h"
 
 #include <QCoreApplication>
@@ -66,7 +67,7 @@ void PictureCache::load(const QString &address)
         return;
     const QUrl url(address);
     // An address from a server must not open local files or other schemes.
-    if (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http")) {
+    if (!isWebAddress(url)) {
         m_failed.insert(address);
         return;
     }

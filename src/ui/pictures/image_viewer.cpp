@@ -1,5 +1,6 @@
 #include "ui/pictures/image_viewer.h"
 
+#include "api/web_address.h"
 #include "design_system/icon.h"
 #include "design_system/motion.h"
 #include "design_system/theme.h"
@@ -356,7 +357,7 @@ void ImageViewer::fetch(const Attachment &attachment)
     if (m_pictures.contains(id) || m_failed.contains(id) || m_loading.contains(id))
         return;
     const QUrl url(attachment.url);
-    if (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http")) {
+    if (!isWebAddress(url)) {
         m_failed.insert(id);
         return;
     }
