@@ -1,8 +1,8 @@
 #include "ui/shell/rail_accessible.h"
 
+#include "ui/common/painted_list_accessible.h"
 #include "ui/shell/rail.h"
 
-#include <QAccessibleWidget>
 #include <QPointer>
 
 namespace {
@@ -63,43 +63,18 @@ private:
     int m_index;
 };
 
-class RailAccessible : public QAccessibleWidget
+class RailAccessible : public PaintedListAccessible
 {
 public:
-    explicit RailAccessible(Rail *rail) : QAccessibleWidget(rail, QAccessible::List) {}
+    explicit RailAccessible(Rail *rail) : PaintedListAccessible(rail) {}
 
     int childCount() const override { return int(rail()->items().size()); }
 
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        // One interface per position, kept by the accessibility registry for the rail's life.
-        QAccessible::Id &id = m_children[index];
-        if (!id)
-            id = QAccessible::registerAccessibleInterface(new RailItemAccessible(rail(), index));
-        return QAccessible::accessibleInterface(id);
-    }
-
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (auto it = m_children.cbegin(); it != m_children.cend(); ++it) {
-            if (QAccessible::accessibleInterface(it.value()) == child)
-                return it.key();
-        }
-        return -1;
-    }
-
-    ~RailAccessible() override
-    {
-        for (const QAccessible::Id id : std::as_const(m_children))
-            QAccessible::deleteAccessibleInterface(id);
-    }
+protected:
+    QAccessibleInterface *makeChild(int index) const override { return new RailItemAccessible(rail(), index); }
 
 private:
     Rail *rail() const { return static_cast<Rail *>(widget()); }
-
-    mutable QHash<int, QAccessible::Id> m_children;
 };
 
 } // namespace

@@ -1,9 +1,8 @@
 #include "ui/sidebars/painted_rows_accessible.h"
 
+#include "ui/common/painted_list_accessible.h"
 #include "ui/sidebars/painted_rows.h"
 
-#include <QAccessibleWidget>
-#include <QHash>
 #include <QPointer>
 #include <QScrollBar>
 
@@ -72,43 +71,18 @@ private:
     int m_index;
 };
 
-class RowsAccessible : public QAccessibleWidget
+class RowsAccessible : public PaintedListAccessible
 {
 public:
-    explicit RowsAccessible(PaintedRows *list) : QAccessibleWidget(list, QAccessible::List) {}
-
-    ~RowsAccessible() override
-    {
-        for (const QAccessible::Id id : std::as_const(m_children))
-            QAccessible::deleteAccessibleInterface(id);
-    }
+    explicit RowsAccessible(PaintedRows *list) : PaintedListAccessible(list) {}
 
     int childCount() const override { return list()->rows(); }
 
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        // One interface per position, kept by the registry for the list's life.
-        QAccessible::Id &id = m_children[index];
-        if (!id)
-            id = QAccessible::registerAccessibleInterface(new RowAccessible(list(), index));
-        return QAccessible::accessibleInterface(id);
-    }
-
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (auto it = m_children.cbegin(); it != m_children.cend(); ++it) {
-            if (QAccessible::accessibleInterface(it.value()) == child)
-                return it.key();
-        }
-        return -1;
-    }
+protected:
+    QAccessibleInterface *makeChild(int index) const override { return new RowAccessible(list(), index); }
 
 private:
     PaintedRows *list() const { return static_cast<PaintedRows *>(widget()); }
-
-    mutable QHash<int, QAccessible::Id> m_children;
 };
 
 }  // namespace
