@@ -149,7 +149,7 @@ void ChatView::rebuildHeader()
         }
     }
     auto *header = new PanelHeader(title, leading, actions, this);
-    m_column->replaceWidget(m_header, header);
+    delete m_column->replaceWidget(m_header, header);   // the old item is ours to delete
     m_header->hide();
     m_header->deleteLater();
     m_header = header;

@@ -21,7 +21,6 @@
 #include <QTimeZone>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <QCoroSignal>
@@ -291,12 +290,12 @@ TEST_F(ChatPane, ACopyOnItsWayIsInertAndAFailedOneSendsAgainFromRetry)
 TEST_F(ChatPane, AnOpenMenuKeepsItsMessageActiveAfterThePointerLeft)
 {
     open(page(50, 99));
-    QTimer closer;
-    closer.setSingleShot(true);
+    // The menu stays open until the closer is clicked.
+    QPushButton closer;
     std::optional<QString> link;
     chat()->onMessageMenu = [&](Message, QPoint, std::optional<QString> under) -> QCoro::Task<> {
         link = std::move(under);
-        co_await qCoro(&closer, &QTimer::timeout);
+        co_await qCoro(&closer, &QPushButton::clicked);
     };
     const std::optional<QRect> row = list()->rowRect("10099");
     ASSERT_TRUE(row);
@@ -306,7 +305,7 @@ TEST_F(ChatPane, AnOpenMenuKeepsItsMessageActiveAfterThePointerLeft)
     EXPECT_EQ(list()->activeId(), u"10099");
     EXPECT_TRUE(list()->toolbar()->isVisible());
     EXPECT_EQ(link, std::nullopt);
-    closer.start(0);
+    closer.click();
     ASSERT_TRUE(waitUntil([&] { return list()->activeId() != u"10099"; }));
     // Over a link the menu learns its address, and the pane's lead entries offer it.
     EXPECT_EQ(chat()->pointerActions(QStringLiteral("https://example.com/a")).size(), 2);
