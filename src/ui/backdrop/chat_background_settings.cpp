@@ -55,6 +55,20 @@ QString percent(double dim)
     return QString::number(std::lround(dim * 100)) + u'%';
 }
 
+// Starts a rounded card `inset` inside `area`: antialiased, clipped to its corners (the caller
+// restores the painter to draw the border outside the clip) and filled.
+QRectF openCard(QPainter &painter, const QRect &area, qreal inset, const QColor &fill)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(area).adjusted(inset, inset, -inset, -inset);
+    QPainterPath clip;
+    clip.addRoundedRect(box, kRadius, kRadius);
+    painter.save();
+    painter.setClipPath(clip);
+    painter.fillRect(box, fill);
+    return box;
+}
+
 } // namespace
 
 // One choice: its content drawn in the box, the label, a border when selected.
@@ -104,13 +118,7 @@ protected:
         const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
         const bool dark = TarvolinTheme::brightnessOf(this) == Brightness::Dark;
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        QPainterPath clip;
-        clip.addRoundedRect(box, kRadius, kRadius);
-        painter.save();
-        painter.setClipPath(clip);
-        painter.fillRect(box, palette.surface);
+        const QRectF box = openCard(painter, rect(), 1, palette.surface);
         QFont font = TarvolinTheme::font(kTileLabel);
         painter.setFont(font);
         painter.setPen(palette.text);
@@ -195,13 +203,7 @@ protected:
         const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
         const bool dark = TarvolinTheme::brightnessOf(this) == Brightness::Dark;
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath clip;
-        clip.addRoundedRect(box, kRadius, kRadius);
-        painter.save();
-        painter.setClipPath(clip);
-        painter.fillRect(box, palette.surface);
+        const QRectF box = openCard(painter, rect(), 0.5, palette.surface);
         if (const std::optional<BackdropLayer> layer = BackdropLayer::of(m_preferences))
             layer->paint(&painter, box, palette, dark);
         const struct {
