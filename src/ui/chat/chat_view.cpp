@@ -355,6 +355,7 @@ void ChatView::resetFor(const std::optional<QString> &channelId)
     m_list->setReadAtArrival(marks.contains(*channelId) ? std::optional(marks.value(*channelId)) : std::nullopt);
     m_list->setScope(&m_scope->scope());
     m_list->setDense(m_store.preferences().dense());
+    m_list->setVoice(m_inputs.voice);
     if (m_backdrop)
         m_list->setBackdrop(m_backdrop);
     m_stack->addWidget(m_list);

@@ -10,6 +10,7 @@
 #include "ui/chat/hover_toolbar.h"
 #include "ui/chat/link_opening.h"
 #include "ui/chat/list_rules.h"
+#include "state/voice_engine.h"
 #include "ui/chat/mention_scope.h"
 
 #include <QKeyEvent>
@@ -196,6 +197,10 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
             m_store.place().goToMessage(*message.extras().forward->channelId, *message.extras().forward->messageId);
         return;
     case Kind::Gif:
+        return;
+    case Kind::JoinCall:
+        if (m_voice)
+            detach(m_voice->join(message.channelId), QStringLiteral("chat: join a call"));
         return;
     }
     Q_UNUSED(global);

@@ -4,6 +4,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/preferences.h"
+#include "state/voice_engine.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_metrics.h"
 #include "ui/chat/gif_image.h"
@@ -138,6 +139,26 @@ void MessageListView::setCanWrite(bool canWrite)
     m_canWrite = canWrite;
 }
 
+void MessageListView::setVoice(VoiceEngine *voice)
+{
+    if (m_voice)
+        disconnect(m_voice, nullptr, this, nullptr);
+    m_voice = voice;
+    if (m_voice)
+        connect(m_voice, &VoiceEngine::changed, this, &MessageListView::dropCallTiles);
+    dropCallTiles();
+}
+
+void MessageListView::dropCallTiles()
+{
+    // Whether a call offers its join follows the engine's room.
+    for (qsizetype row = 0; row < qsizetype(m_rows.size()); ++row) {
+        if (messages()[row].extras().call)
+            dropTile(row);
+    }
+    viewport()->update();
+}
+
 void MessageListView::setBackdrop(std::function<void(QPainter &, const QRect &)> paint)
 {
     m_backdrop = std::move(paint);
@@ -189,6 +210,9 @@ TileFacts MessageListView::factsOf(qsizetype row) const
             facts.replied = list[replied];
     }
     facts.authorColor = nameColor(m_store, TarvolinTheme::paletteOf(this), message.authorId);
+    facts.mine = message.authorId == m_store.account().me().id;
+    facts.joinable = message.extras().call && !message.extras().callEndedAt && m_voice
+                     && m_voice->channelId() != message.channelId;
     return facts;
 }
 

@@ -23,6 +23,7 @@
 
 class GifImage;
 class HoverToolbar;
+class VoiceEngine;
 class Workspace;
 struct MentionScope;
 
@@ -61,6 +62,8 @@ public:
     // The preferences changed: lays every row out again, compact or not.
     void setLook(bool dense);
     void setCanWrite(bool canWrite);
+    // The engine that joins calls; without one a call record offers no "Join call".
+    void setVoice(VoiceEngine *voice);
 
     // Brings the message into view, loading older pages as needed, and highlights it.
     [[nodiscard]] QCoro::Task<JumpResult> jumpTo(QString messageId);
@@ -153,6 +156,7 @@ private:
     void settle();
     void dropTile(qsizetype row);
     void dropTiles();
+    void dropCallTiles();
     void trimTiles();
     void syncScrollBar();
     void maybeLoadOlder();
@@ -177,6 +181,7 @@ private:
     const MentionScope *m_scope = nullptr;
     bool m_dense = false;
     bool m_canWrite = true;
+    QPointer<VoiceEngine> m_voice;
     std::function<void(QPainter &, const QRect &)> m_backdrop;
 
     // Where the view stands: the item at the top of the viewport and how far into it, unless it

@@ -1,6 +1,7 @@
 #include "ui/chat/message_tile.h"
 
 #include "l10n/l10n.h"
+#include "ui/chat/call_line.h"
 #include "ui/chat/chat_metrics.h"
 #include "ui/chat/expression_text.h"
 #include "ui/chat/gif_image.h"
@@ -235,8 +236,11 @@ int MessageTile::layOut(int width)
     const int contentWidth = std::max(40, width - x - rowRight);
 
     if (m_message.extras().call) {
-        addPiece(CallLine, QRect(x, y, contentWidth, lineHeight));
-        y += lineHeight;
+        const QRect line(rowLeft, y, width - rowLeft - rowRight, call_line::height);
+        addPiece(CallLine, line);
+        if (m_facts.joinable)
+            addPiece(CallJoin, call_line::layOut(line, m_message, m_facts.mine, true, l10n).join);
+        y += call_line::height;
     } else {
         if (m_message.extras().replyTo) {
             addPiece(Quote, QRect(x, y, contentWidth, lineHeight));
@@ -331,7 +335,7 @@ int MessageTile::layOut(int width)
     }
     // The avatar needs its 40 pixels even beside a single short line.
     const int leadingTop = tileTop + (m_facts.grouped ? rowTopGrouped : m_look.dense ? rowTopDense : rowTop);
-    if (!m_facts.grouped && !m_look.dense) {
+    if (!m_facts.grouped && !m_look.dense && !m_message.extras().call) {
         const int avatarTopAt = leadingTop + (m_facts.replied ? avatarTopQuoted : avatarTop);
         y = std::max(y, avatarTopAt + leading);
     }
@@ -390,6 +394,8 @@ std::optional<TileTarget> MessageTile::targetAt(QPoint point) const
             return TileTarget{Kind::Reaction, piece.index, m_message.extras().reactions[piece.index].emoji};
         case RetryButton:
             return TileTarget{Kind::Retry};
+        case CallJoin:
+            return TileTarget{Kind::JoinCall};
         default:
             break;
         }

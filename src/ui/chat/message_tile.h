@@ -32,6 +32,8 @@ struct TileFacts {
     bool mentionsMe = false;
     std::optional<Message> replied;   // the replied-to message when it is loaded
     QColor authorColor;
+    bool mine = false;       // the account wrote it
+    bool joinable = false;   // a call record offers "Join call"
 };
 
 // What every tile of one list shares.
@@ -49,7 +51,7 @@ struct TileLook {
 
 // Where the pointer is over a tile.
 struct TileTarget {
-    enum class Kind { Author, Quote, Text, Reaction, Retry, Picture, File, EmbedLink, ForwardOrigin, Gif };
+    enum class Kind { Author, Quote, Text, Reaction, Retry, Picture, File, EmbedLink, ForwardOrigin, Gif, JoinCall };
     Kind kind = Kind::Text;
     int index = -1;     // of the reaction, attachment or embed
     QString value;      // the address to open, or the reaction's emoji
