@@ -7,6 +7,7 @@
 #include "state/preferences.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_metrics.h"
+#include "ui/chat/friend_button.h"
 #include "ui/chat/list_rules.h"
 #include "ui/chat/time_text.h"
 #include "ui/chat/mention_scope.h"
@@ -310,8 +311,12 @@ StartBlock ChatView::startBlock() const
         block.avatarName = other ? other->displayName : channel->name;
         block.avatarUrl = other ? other->avatarUrl.value_or(QString()) : QString();
         block.title = block.avatarName;
-        if (other)
+        if (other) {
             block.lines.append(u'@' + other->username);
+            block.personId = other->accountId;
+            block.personUsername = other->username;
+            block.friendState = friend_button::stateOf(m_store, other->accountId);
+        }
         block.lines.append(l10n.pick(u"This is the beginning of your direct messages.",
                                      u"Это начало вашей личной переписки."));
     } else if (conversation) {

@@ -209,6 +209,7 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
 void MessageListView::mouseMoveEvent(QMouseEvent *event)
 {
     updateHover(event->position().toPoint());
+    hoverTop(event->position().toPoint());
 }
 
 std::optional<QString> MessageListView::focusedId() const
@@ -271,6 +272,7 @@ void MessageListView::mousePressEvent(QMouseEvent *event)
     const QPoint point = event->position().toPoint();
     const std::optional<std::pair<qsizetype, int>> at = rowAt(point);
     m_pressed.reset();
+    m_topPressed = event->button() == Qt::LeftButton ? topPartAt(point) : std::nullopt;
     if (!at || !m_rows[at->first].tile)
         return;
     const Message message = messages()[at->first];
@@ -299,6 +301,11 @@ void MessageListView::mousePressEvent(QMouseEvent *event)
 
 void MessageListView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (const std::optional<ListTop::Part> top = std::exchange(m_topPressed, std::nullopt);
+        top && event->button() == Qt::LeftButton && topPartAt(event->position().toPoint()) == top) {
+        activateTop(*top);
+        return;
+    }
     const std::optional<TileTarget> pressed = std::exchange(m_pressed, std::nullopt);
     if (event->button() != Qt::LeftButton || !pressed)
         return;

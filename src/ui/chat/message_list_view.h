@@ -7,6 +7,7 @@
 #pragma once
 
 #include "api/models/message.h"
+#include "ui/chat/list_top.h"
 #include "ui/chat/message_tile.h"
 
 #include <QAbstractScrollArea>
@@ -26,17 +27,6 @@ class HoverToolbar;
 class VoiceEngine;
 class Workspace;
 struct MentionScope;
-
-// What stands above the oldest message once no older page remains.
-struct StartBlock {
-    QString icon;              // in a 56-pixel circle; empty when `avatarName` is set
-    QString avatarName;        // a person's 80-pixel avatar instead of the icon
-    QString avatarUrl;
-    QString title;
-    QStringList lines;
-
-    bool operator==(const StartBlock &) const = default;
-};
 
 class MessageListView : public QAbstractScrollArea
 {
@@ -82,6 +72,9 @@ public:
     std::optional<QRect> rowRect(const QString &messageId) const;
     // The message and the part of its tile under `point` of the viewport.
     std::optional<std::pair<QString, TileTarget>> targetAt(QPoint point) const;
+    // The part of the top item under `point` of the viewport, and what that item shows.
+    std::optional<ListTop::Part> topPartAt(QPoint point) const;
+    const StartBlock &startBlock() const { return m_top.block(); }
     std::optional<QString> highlighted() const { return m_highlight; }
     // The "New" line has been laid out once; the pane's bar goes for good.
     bool markerSeen() const { return m_markerSeen; }
@@ -163,6 +156,9 @@ private:
     void placeAt(qsizetype item, int bottomFromTop);
     void updateHover(QPoint point);
     void paintTop(QPainter &p, int y) const;
+    // The top item's hover and press.
+    void hoverTop(QPoint point);
+    void activateTop(ListTop::Part part);
     std::optional<std::pair<qsizetype, int>> rowAt(QPoint point) const;
     void activate(const TileTarget &target, const Message &message, QPoint global);
     // Moves the keyboard's focus by `step` rows and brings that row into view.
@@ -177,7 +173,9 @@ private:
     const QString m_channelId;
     std::vector<Row> m_rows;
     std::optional<QString> m_readAtArrival;
-    StartBlock m_start;
+    ListTop m_top;
+    std::optional<ListTop::Part> m_topHover;
+    std::optional<ListTop::Part> m_topPressed;
     const MentionScope *m_scope = nullptr;
     bool m_dense = false;
     bool m_canWrite = true;

@@ -25,7 +25,7 @@ protected:
         if (channel == "101")
             store().place().openGuild("10");
         else
-            store().place().openChannel(QString::fromLatin1(channel), false);
+            store().place().openHome(QString::fromLatin1(channel));
         ASSERT_TRUE(waitUntil([&] {
             return chat() && chat()->list() && chat()->list()->channelId() == QString::fromLatin1(channel)
                    && store().messages().hasList(QString::fromLatin1(channel));
