@@ -1,6 +1,7 @@
 #include "state/workspace.h"
 
 #include "api/api.h"
+#include "state/games/game_data.h"
 #include "state/preferences.h"
 
 #include <algorithm>
@@ -39,6 +40,13 @@ Workspace::~Workspace()
     dispose();
 }
 
+GameData &Workspace::catalog()
+{
+    if (!m_catalog)
+        m_catalog = std::make_unique<GameData>(m_api);
+    return *m_catalog;
+}
+
 void Workspace::dispose()
 {
     if (m_disposed)
@@ -49,6 +57,8 @@ void Workspace::dispose()
     if (m_account->feedbackOn())
         m_services.feedback->dispose();
     m_services.catalog->close();
+    if (m_catalog)
+        m_catalog->close();
     m_disposed = true;
     m_messages->dispose();
     m_calls->dispose();

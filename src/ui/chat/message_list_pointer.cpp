@@ -198,6 +198,9 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
         return;
     case Kind::Gif:
         return;
+    case Kind::Game:
+        Q_EMIT gameAsked(target.value);
+        return;
     case Kind::JoinCall:
         if (m_voice)
             detach(m_voice->join(message.channelId), QStringLiteral("chat: join a call"));

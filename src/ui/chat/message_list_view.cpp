@@ -3,6 +3,7 @@
 #include "design_system/icon.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/games/game_data.h"
 #include "state/preferences.h"
 #include "state/voice_engine.h"
 #include "state/workspace.h"
@@ -57,6 +58,7 @@ MessageListView::MessageListView(Workspace &store, QString channelId, QWidget *p
             dropTiles();
         viewport()->update();
     });
+    connect(&store.catalog(), &GameData::cardsArrived, this, &MessageListView::onCardsArrived);
     connect(&GifStore::of(), &GifStore::settled, this, [this] {
         // A GIF seen for the first time now knows its height.
         dropTiles();
@@ -184,6 +186,7 @@ TileLook MessageListView::look() const
             const std::optional<Channel> channel = store.channelById(id);
             return channel ? std::optional(channel->name) : std::nullopt;
         },
+        .catalog = &m_store.catalog(),
     };
 }
 
@@ -223,8 +226,10 @@ int MessageListView::measure(qsizetype item)
         return topHeight();
     Row &row = m_rows[item - 1];
     const int width = viewport()->width();
-    if (!row.tile)
+    if (!row.tile) {
+        askGames(messages()[item - 1]);
         row.tile = std::make_unique<MessageTile>(messages()[item - 1], factsOf(item - 1), look());
+    }
     row.height = row.tile->layOut(width);
     row.measured = true;
     const MessageTile &tile = *row.tile;

@@ -12,6 +12,7 @@
 
 #include <QAbstractScrollArea>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -108,6 +109,8 @@ Q_SIGNALS:
     void forwardAsked(const Message &message);
     void pickReactionAsked(const Message &message, QWidget *anchor);
     void moreAsked(const Message &message, QPoint position);
+    // A game card was pressed: the game's page is asked for.
+    void gameAsked(const QString &gameId);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -150,6 +153,9 @@ private:
     void dropTile(qsizetype row);
     void dropTiles();
     void dropCallTiles();
+    // Asks the catalog for the cards of the message's games it does not hold yet.
+    void askGames(const Message &message);
+    void onCardsArrived();
     void trimTiles();
     void syncScrollBar();
     void maybeLoadOlder();
@@ -180,6 +186,7 @@ private:
     bool m_dense = false;
     bool m_canWrite = true;
     QPointer<VoiceEngine> m_voice;
+    QSet<QString> m_gamesAsked;   // on their way from the catalog
     std::function<void(QPainter &, const QRect &)> m_backdrop;
 
     // Where the view stands: the item at the top of the viewport and how far into it, unless it

@@ -4,6 +4,7 @@
 #include "ui/chat/call_line.h"
 #include "ui/chat/chat_metrics.h"
 #include "ui/chat/expression_text.h"
+#include "ui/chat/game_card_view.h"
 #include "ui/chat/gif_image.h"
 #include "ui/chat/markdown_layout.h"
 #include "ui/chat/mention_scope.h"
@@ -172,6 +173,8 @@ int MessageTile::layOutAttachments(const QList<Attachment> &attachments, int x, 
 int MessageTile::layOutEmbed(int index, int x, int y, int width)
 {
     const Embed &embed = m_message.extras().embeds[index];
+    if (embed.gameId)
+        return layOutGame(index, x, y, width);
     const bool video = isVideo(embed);
     const bool vertical = video && embed.vertical;
     int cardWidth = embedLinkWidth;
@@ -396,6 +399,11 @@ std::optional<TileTarget> MessageTile::targetAt(QPoint point) const
             return TileTarget{Kind::Retry};
         case CallJoin:
             return TileTarget{Kind::JoinCall};
+        case GameCardBox:
+            if (game_card_view::formOf(m_look.catalog, *m_message.extras().embeds[piece.index].gameId)
+                == game_card_view::Form::Card)
+                return TileTarget{Kind::Game, piece.index, *m_message.extras().embeds[piece.index].gameId};
+            break;
         default:
             break;
         }

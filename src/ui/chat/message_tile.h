@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class GameData;
 class L10n;
 class MarkdownLayout;
 class PictureCache;
@@ -47,11 +48,13 @@ struct TileLook {
     int windowHeight = 800;      // bounds vertical videos
     // The name of any channel the account can see, for a forwarded message's origin.
     std::function<std::optional<QString>(const QString &channelId)> channelNamed;
+    // The game catalog's held cards, for links the server recognised as games.
+    const GameData *catalog = nullptr;
 };
 
 // Where the pointer is over a tile.
 struct TileTarget {
-    enum class Kind { Author, Quote, Text, Reaction, Retry, Picture, File, EmbedLink, ForwardOrigin, Gif, JoinCall };
+    enum class Kind { Author, Quote, Text, Reaction, Retry, Picture, File, EmbedLink, ForwardOrigin, Gif, JoinCall, Game };
     Kind kind = Kind::Text;
     int index = -1;     // of the reaction, attachment or embed
     QString value;      // the address to open, or the reaction's emoji
@@ -105,6 +108,7 @@ private:
 
     void addPiece(int kind, QRect rect, int index = -1);
     int layOutEmbed(int index, int x, int y, int width);
+    int layOutGame(int index, int x, int y, int width);
     int layOutAttachments(const QList<Attachment> &attachments, int x, int y, int width);
     void paintPiece(QPainter *painter, const Piece &piece, bool active, PictureCache &pictures) const;
     void paintEmbed(QPainter *painter, const Piece &piece, PictureCache &pictures) const;

@@ -3,8 +3,10 @@
 
 #include "design_system/icon.h"
 #include "l10n/l10n.h"
+#include "state/games/game_data.h"
 #include "ui/chat/call_line.h"
 #include "ui/chat/chat_metrics.h"
+#include "ui/chat/game_card_view.h"
 #include "ui/chat/gif_image.h"
 #include "ui/chat/markdown_layout.h"
 #include "ui/chat/mention_scope.h"
@@ -397,6 +399,13 @@ void MessageTile::paintPiece(QPainter *p, const Piece &piece, bool active, Pictu
         return;
     case CallJoin:
         return;   // painted with its line
+    case GameCardBox: {
+        const QString &gameId = *m_message.extras().embeds[piece.index].gameId;
+        const game_card_view::Form form = game_card_view::formOf(m_look.catalog, gameId);
+        game_card_view::paint(p, r, form, m_look.catalog ? m_look.catalog->known(gameId) : nullptr, active, palette,
+                              l10n, pictures);
+        return;
+    }
     default:
         paintEmbed(p, piece, pictures);
         return;
