@@ -2,6 +2,7 @@
 
 #include "api/api.h"
 #include "state/games/game_data.h"
+#include "state/play_invites.h"
 #include "state/preferences.h"
 
 #include <algorithm>
@@ -47,6 +48,15 @@ GameData &Workspace::catalog()
     return *m_catalog;
 }
 
+PlayInvites &Workspace::playInvites()
+{
+    if (!m_invites) {
+        m_invites = std::make_unique<PlayInvites>(m_api, m_gateway, m_account->me().id);
+        connect(m_invites.get(), &PlayInvites::changed, this, &Workspace::notifyListeners);
+    }
+    return *m_invites;
+}
+
 void Workspace::dispose()
 {
     if (m_disposed)
@@ -59,6 +69,8 @@ void Workspace::dispose()
     m_services.catalog->close();
     if (m_catalog)
         m_catalog->close();
+    if (m_invites)
+        m_invites->dispose();
     m_disposed = true;
     m_messages->dispose();
     m_calls->dispose();

@@ -27,6 +27,7 @@
 
 class Api;
 class GameData;
+class PlayInvites;
 class Preferences;
 struct ReadySnapshot;
 
@@ -96,6 +97,8 @@ public:
 
     // The game catalog's cards, made on first use and closed with the store.
     GameData &catalog();
+    // The play invites of the account's conversations, made on first use.
+    PlayInvites &playInvites();
 
     // Any channel the store knows: the team room, an isolated team search's room, a
     // conversation's or a server's.
@@ -158,4 +161,5 @@ private:
     std::unique_ptr<ServerAdmin> m_admin;
     std::unique_ptr<ProfileWrites> m_profile;
     std::unique_ptr<GameData> m_catalog;
+    std::unique_ptr<PlayInvites> m_invites;
 };

@@ -65,20 +65,45 @@ QRect ListTop::friendButton(int width) const
     return QRect(rowLeft, top, std::min(buttonWidth, textWidth(width)), friend_button::height);
 }
 
-int ListTop::height(int width, bool placeholder) const
+bool ListTop::setInvite(std::optional<InviteCard::Facts> invite)
 {
-    if (placeholder)
-        return 2 * kSkeletonRow + rowTop;
+    if (!invite && !m_invite)
+        return false;
+    if (invite && m_invite && m_invite->facts().sameAs(*invite))
+        return false;
+    m_invite = invite ? std::make_unique<InviteCard>(std::move(*invite), L10n::of()) : nullptr;
+    return true;
+}
+
+int ListTop::blockHeight(int width) const
+{
     if (const QRect button = friendButton(width); !button.isEmpty())
         return button.bottom() + 1 + kBelow;
     const int picture = m_block.avatarName.isEmpty() ? kStartCircle : kStartAvatar;
     return kAbove + picture + 8 + QFontMetrics(titleFont()).height() + linesHeight(width) + kBelow;
 }
 
+int ListTop::height(int width, bool placeholder) const
+{
+    if (placeholder)
+        return 2 * kSkeletonRow + rowTop;
+    int height = blockHeight(width);
+    if (m_invite)
+        height += m_invite->layOut(textWidth(width)) + kBelow;
+    return height;
+}
+
 std::optional<ListTop::Part> ListTop::partAt(QPoint point, int width, bool placeholder) const
 {
-    if (!placeholder && friendButton(width).contains(point))
-        return Part::FriendButton;
+    if (placeholder)
+        return std::nullopt;
+    if (friendButton(width).contains(point))
+        return Part{};
+    if (m_invite) {
+        m_invite->layOut(textWidth(width));
+        if (const auto action = m_invite->actionAt(point - QPoint(rowLeft, blockHeight(width))))
+            return Part{Part::Kind::Invite, *action};
+    }
     return std::nullopt;
 }
 
@@ -128,6 +153,12 @@ void ListTop::paint(QPainter &p, int y, int width, bool placeholder, const Tarvo
         top += box.height() + 2;
     }
     if (const QRect button = friendButton(width); !button.isEmpty())
-        friend_button::paint(&p, button.translated(0, y), m_block.friendState, hovered == Part::FriendButton, palette,
+        friend_button::paint(&p, button.translated(0, y), m_block.friendState, hovered == Part{}, palette,
                              L10n::of());
+    if (m_invite) {
+        m_invite->layOut(textWidth(width));
+        const std::optional<InviteCard::Action> over =
+            hovered && hovered->kind == Part::Kind::Invite ? std::optional(hovered->action) : std::nullopt;
+        m_invite->paint(&p, QPoint(rowLeft, y + blockHeight(width)), over, palette, PictureCache::of());
+    }
 }

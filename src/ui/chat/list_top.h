@@ -1,17 +1,20 @@
 // ListTop: what stands above the oldest message of the list. While older pages remain it is a
 // two-row placeholder; once the whole history is loaded it is the start block (the avatar or
-// icon, the title, the lines and, in a direct conversation, the friend button). Laid out and
-// painted for a width, with no widget of its own; the list asks it where the pointer is.
+// icon, the title, the lines and, in a direct conversation, the friend button), followed by the
+// conversation's play invite when that belongs before every message. Laid out and painted for
+// a width, with no widget of its own; the list asks it where the pointer is.
 #pragma once
 
 #include "design_system/palette.h"
 #include "ui/chat/friend_button.h"
+#include "ui/chat/invite_card.h"
 
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -34,11 +37,19 @@ struct StartBlock {
 class ListTop
 {
 public:
-    enum class Part { FriendButton };
+    struct Part {
+        enum class Kind { FriendButton, Invite };
+        Kind kind = Kind::FriendButton;
+        InviteCard::Action action = InviteCard::Action::Profile;   // of the invite card
+        bool operator==(const Part &) const = default;
+    };
 
     // False when the block is the one already held.
     bool setBlock(StartBlock block);
     const StartBlock &block() const { return m_block; }
+    // False when the card would show what it shows.
+    bool setInvite(std::optional<InviteCard::Facts> invite);
+    const InviteCard *invite() const { return m_invite.get(); }
 
     // `placeholder`: older pages remain.
     int height(int width, bool placeholder) const;
@@ -51,6 +62,8 @@ private:
     // Where the friend button stands below the top of the item; empty when there is none.
     QRect friendButton(int width) const;
     int linesHeight(int width) const;
+    int blockHeight(int width) const;
 
     StartBlock m_block;
+    std::unique_ptr<InviteCard> m_invite;
 };

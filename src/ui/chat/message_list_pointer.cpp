@@ -201,6 +201,12 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
     case Kind::Game:
         Q_EMIT gameAsked(target.value);
         return;
+    case Kind::Invite:
+        if (InviteCard::Action(target.index) == InviteCard::Action::More)
+            inviteMenu(global);
+        else
+            activateInvite(InviteCard::Action(target.index));
+        return;
     case Kind::JoinCall:
         if (m_voice)
             detach(m_voice->join(message.channelId), QStringLiteral("chat: join a call"));

@@ -210,6 +210,8 @@ TileFacts MessageListView::factsOf(qsizetype row) const
     }
     facts.authorColor = nameColor(m_store, TarvolinTheme::paletteOf(this), message.authorId);
     facts.mine = message.authorId == m_store.account().me().id;
+    if (m_invite && m_invite->invite.afterId == message.id)
+        facts.invite = m_invite;
     facts.joinable = message.extras().call && !message.extras().callEndedAt && m_voice
                      && m_voice->channelId() != message.channelId;
     return facts;

@@ -55,6 +55,8 @@ public:
     void setCanWrite(bool canWrite);
     // The engine that joins calls; without one a call record offers no "Join call".
     void setVoice(VoiceEngine *voice);
+    // The channel's play invite: above every message, or after the one it follows.
+    void setInvite(std::optional<InviteCard::Facts> invite);
 
     // Brings the message into view, loading older pages as needed, and highlights it.
     [[nodiscard]] QCoro::Task<JumpResult> jumpTo(QString messageId);
@@ -76,6 +78,8 @@ public:
     // The part of the top item under `point` of the viewport, and what that item shows.
     std::optional<ListTop::Part> topPartAt(QPoint point) const;
     const StartBlock &startBlock() const { return m_top.block(); }
+    // The play invite standing above every message, if any.
+    const InviteCard *topInvite() const { return m_top.invite(); }
     std::optional<QString> highlighted() const { return m_highlight; }
     // The "New" line has been laid out once; the pane's bar goes for good.
     bool markerSeen() const { return m_markerSeen; }
@@ -111,6 +115,9 @@ Q_SIGNALS:
     void moreAsked(const Message &message, QPoint position);
     // A game card was pressed: the game's page is asked for.
     void gameAsked(const QString &gameId);
+    // The profile card of a person, and a report about one, asked from a play invite.
+    void personAsked(const QString &accountId);
+    void reportAsked(const QString &accountId);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -165,6 +172,9 @@ private:
     // The top item's hover and press.
     void hoverTop(QPoint point);
     void activateTop(ListTop::Part part);
+    void activateInvite(InviteCard::Action action);
+    // The overflow menu of the invite card: block or report the other person.
+    void inviteMenu(QPoint global);
     std::optional<std::pair<qsizetype, int>> rowAt(QPoint point) const;
     void activate(const TileTarget &target, const Message &message, QPoint global);
     // Moves the keyboard's focus by `step` rows and brings that row into view.
@@ -187,6 +197,7 @@ private:
     bool m_canWrite = true;
     QPointer<VoiceEngine> m_voice;
     QSet<QString> m_gamesAsked;   // on their way from the catalog
+    std::optional<InviteCard::Facts> m_invite;
     std::function<void(QPainter &, const QRect &)> m_backdrop;
 
     // Where the view stands: the item at the top of the viewport and how far into it, unless it

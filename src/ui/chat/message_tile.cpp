@@ -344,6 +344,7 @@ int MessageTile::layOut(int width)
     }
     y += rowBottom;
     m_tileRect = QRect(0, tileTop, width, y - tileTop);
+    y = layOutInvite(y, width);
     m_height = y;
     return m_height;
 }
@@ -399,6 +400,10 @@ std::optional<TileTarget> MessageTile::targetAt(QPoint point) const
             return TileTarget{Kind::Retry};
         case CallJoin:
             return TileTarget{Kind::JoinCall};
+        case InviteBox:
+            if (const auto action = m_invite->actionAt(point - piece.rect.topLeft()))
+                return TileTarget{Kind::Invite, int(*action)};
+            break;
         case GameCardBox:
             if (game_card_view::formOf(m_look.catalog, *m_message.extras().embeds[piece.index].gameId)
                 == game_card_view::Form::Card)

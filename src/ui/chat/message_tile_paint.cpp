@@ -399,6 +399,9 @@ void MessageTile::paintPiece(QPainter *p, const Piece &piece, bool active, Pictu
         return;
     case CallJoin:
         return;   // painted with its line
+    case InviteBox:
+        m_invite->paint(p, r.topLeft(), std::nullopt, palette, pictures);
+        return;
     case GameCardBox: {
         const QString &gameId = *m_message.extras().embeds[piece.index].gameId;
         const game_card_view::Form form = game_card_view::formOf(m_look.catalog, gameId);

@@ -54,7 +54,7 @@ protected:
     std::optional<QPoint> button() const
     {
         for (int y = 0; y < list()->viewport()->height(); y += 2) {
-            if (list()->topPartAt({rowLeftInside, y}) == ListTop::Part::FriendButton)
+            if (list()->topPartAt({rowLeftInside, y}) == ListTop::Part{})
                 return QPoint(rowLeftInside, y);
         }
         return std::nullopt;
