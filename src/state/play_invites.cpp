@@ -43,6 +43,14 @@ std::optional<PlayInvite> PlayInvites::inviteIn(const QString &channelId)
     return found == m_invites.cend() ? std::nullopt : std::optional(*found);
 }
 
+QStringList PlayInvites::gameIds() const
+{
+    QStringList ids;
+    for (const PlayInvite &invite : m_invites)
+        ids.append(invite.gameId);
+    return ids;
+}
+
 void PlayInvites::sync()
 {
     if (m_disposed)

@@ -29,6 +29,8 @@ public:
 
     // The invite of the conversation; the first ask starts the first read.
     std::optional<PlayInvite> inviteIn(const QString &channelId);
+    // The games of every invite held.
+    QStringList gameIds() const;
     // Reads the document again; a newer read wins over an older one.
     void sync();
     // Answers the invite: accepted, declined, cancelled or, for any other state, finished.

@@ -1,6 +1,7 @@
 #include "state/workspace.h"
 
 #include "api/api.h"
+#include "api/detach.h"
 #include "state/games/game_data.h"
 #include "state/play_invites.h"
 #include "state/preferences.h"
@@ -52,7 +53,12 @@ PlayInvites &Workspace::playInvites()
 {
     if (!m_invites) {
         m_invites = std::make_unique<PlayInvites>(m_api, m_gateway, m_account->me().id);
-        connect(m_invites.get(), &PlayInvites::changed, this, &Workspace::notifyListeners);
+        connect(m_invites.get(), &PlayInvites::changed, this, [this] {
+            // The cards name the invites' games; a card that cannot be had leaves the title empty.
+            detach(catalog().cards(m_invites->gameIds()), QStringLiteral("invites: game cards"));
+            notifyListeners();
+        });
+        connect(&catalog(), &GameData::cardsArrived, this, &Workspace::notifyListeners);
     }
     return *m_invites;
 }
