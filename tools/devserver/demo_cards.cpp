@@ -32,17 +32,20 @@ QString iso(qint64 ms)
 
 namespace demo {
 
-void addCardForms(QJsonObject &message, qsizetype fromEnd, const QString &myId, const QString &myName, qint64 timeMs)
+void addCardForms(QJsonObject &message, qsizetype fromEnd, const DemoAuthor &me, const DemoAuthor &other,
+                  qint64 timeMs)
 {
     switch (fromEnd) {
     case 0:
         // Someone is calling right now.
+        message.insert(u"author_id", other.id);
+        message.insert(u"author_name", other.name);
         message.insert(u"content", QString());
         message.insert(u"call", QJsonObject{{"ended_at", QJsonValue::Null}});
         break;
     case 2:
-        message.insert(u"author_id", myId);
-        message.insert(u"author_name", myName);
+        message.insert(u"author_id", me.id);
+        message.insert(u"author_name", me.name);
         message.insert(u"content", QString());
         message.insert(u"call", QJsonObject{{"ended_at", iso(timeMs + 47 * 60'000 + 12'000)}});
         break;

@@ -4,6 +4,8 @@
 // answers.
 #pragma once
 
+#include "demo_history.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -16,8 +18,8 @@
 namespace demo {
 
 // Turns one of the newest messages of a place with `cards` into a call record or a game link;
-// `fromEnd` counts from the newest message.
-void addCardForms(QJsonObject &message, qsizetype fromEnd, const QString &myId, const QString &myName,
+// `fromEnd` counts from the newest message, and `other` calls now while the account called before.
+void addCardForms(QJsonObject &message, qsizetype fromEnd, const DemoAuthor &me, const DemoAuthor &other,
                   qint64 timeMs);
 
 // The answer of GET /game-cards for `ids`: the cards of the ids the catalog knows, their

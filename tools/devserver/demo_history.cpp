@@ -181,7 +181,7 @@ QJsonObject DemoHistory::drawn(qsizetype index) const
         message.insert(u"pinned", true);
     demo::addForms(message, demo::mix(hash, 39), fromEnd, m_spec.showcase);
     if (m_spec.cards)
-        demo::addCardForms(message, fromEnd, m_place.me.id, m_place.me.name, time);
+        demo::addCardForms(message, fromEnd, m_place.me, m_place.authors.value(0, m_place.me), time);
     return message;
 }
 

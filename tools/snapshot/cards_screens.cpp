@@ -8,20 +8,43 @@
 
 #include "state/games/game_data.h"
 #include "state/play_invites.h"
+#include "state/voice_engine.h"
 #include "ui/chat/chat_view.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/common/picture_cache.h"
 
 namespace {
 
-std::unique_ptr<ShellScreen> conversation(const QString &channelId)
+// An engine in no call, so that the call going on offers "Join call".
+class IdleVoice : public VoiceEngine
 {
-    auto screen = std::make_unique<ShellScreen>();
+public:
+    QCoro::Task<> join(QString) override { co_return; }
+    void leave() override {}
+    std::optional<QStringList> remoteAccountsIn(const QString &) const override { return std::nullopt; }
+    void active() override {}
+    VoicePhase phase() const override { return VoicePhase::Idle; }
+    std::optional<QString> channelId() const override { return std::nullopt; }
+    void dispose() override {}
+};
+
+class IdleVoiceMaker : public VoiceEngineMaker
+{
+public:
+    std::unique_ptr<VoiceEngine> make(Api &, Gateway &, Preferences &) override
+    {
+        return std::make_unique<IdleVoice>();
+    }
+};
+
+std::unique_ptr<ShellScreen> conversation(const QString &channelId, QSize size = {1100, 700})
+{
+    auto screen = std::make_unique<ShellScreen>(ShellSeams{.voice = std::make_shared<IdleVoiceMaker>(), .push = nullptr});
     Workspace &store = screen->shell().workspace();
     store.place().openHome(channelId);
     SnapshotScene::settle([&] { return store.messages().hasList(channelId); });
     // The rows ask for the game's card and the invite once they are laid out on screen.
-    screen->resize(1100, 700);
+    screen->resize(size);
     screen->show();
     SnapshotScene::settle([&] {
         return store.catalog().known(QStringLiteral("730001"))
@@ -38,5 +61,13 @@ const SnapshotScreen calls("cards-calls", [](SnapshotScene &) { return conversat
 
 // The start block's "Wants to be friends · Accept" and the play invite under it.
 const SnapshotScreen invite("cards-invite", [](SnapshotScene &) { return conversation(QStringLiteral("9007")); });
+
+// Both in a narrow window, where the content pane stands alone.
+const SnapshotScreen callsNarrow("cards-calls-narrow", [](SnapshotScene &) {
+    return conversation(QStringLiteral("9006"), {480, 760});
+});
+const SnapshotScreen inviteNarrow("cards-invite-narrow", [](SnapshotScene &) {
+    return conversation(QStringLiteral("9007"), {480, 760});
+});
 
 }  // namespace
