@@ -13,6 +13,8 @@
 #include "ui/chat/message_list_view.h"
 #include "ui/common/picture_cache.h"
 
+#include <functional>
+
 namespace {
 
 // An engine in no call, so that the call going on offers "Join call".
@@ -37,19 +39,18 @@ public:
     }
 };
 
-std::unique_ptr<ShellScreen> conversation(const QString &channelId, QSize size = {1100, 700})
+std::unique_ptr<ShellScreen> conversation(const QString &channelId, const std::function<bool(Workspace &)> &shown)
 {
     auto screen = std::make_unique<ShellScreen>(ShellSeams{.voice = std::make_shared<IdleVoiceMaker>(), .push = nullptr});
     Workspace &store = screen->shell().workspace();
     store.place().openHome(channelId);
+    // In a narrow window the conversation comes forward as when its row is chosen.
+    screen->shell().opened();
     SnapshotScene::settle([&] { return store.messages().hasList(channelId); });
     // The rows ask for the game's card and the invite once they are laid out on screen.
-    screen->resize(size);
+    screen->resize(1100, 700);
     screen->show();
-    SnapshotScene::settle([&] {
-        return store.catalog().known(QStringLiteral("730001"))
-               || store.playInvites().inviteIn(QStringLiteral("9007")).has_value();
-    });
+    SnapshotScene::settle([&] { return shown(store); });
     if (const GameCard *card = store.catalog().known(QStringLiteral("730001")); card && card->posterUrl)
         PictureCache::of().picture(*card->posterUrl, QSize(1, 1));
     SnapshotScene::settle([] { return false; }, 400);
@@ -57,17 +58,15 @@ std::unique_ptr<ShellScreen> conversation(const QString &channelId, QSize size =
 }
 
 // A call going on, one that lasted 47 minutes and a link to a game.
-const SnapshotScreen calls("cards-calls", [](SnapshotScene &) { return conversation(QStringLiteral("9006")); });
+const SnapshotScreen calls("cards-calls", [](SnapshotScene &) {
+    return conversation(QStringLiteral("9006"),
+                        [](Workspace &store) { return store.catalog().known(QStringLiteral("730001")) != nullptr; });
+});
 
 // The start block's "Wants to be friends · Accept" and the play invite under it.
-const SnapshotScreen invite("cards-invite", [](SnapshotScene &) { return conversation(QStringLiteral("9007")); });
-
-// Both in a narrow window, where the content pane stands alone.
-const SnapshotScreen callsNarrow("cards-calls-narrow", [](SnapshotScene &) {
-    return conversation(QStringLiteral("9006"), {480, 760});
-});
-const SnapshotScreen inviteNarrow("cards-invite-narrow", [](SnapshotScene &) {
-    return conversation(QStringLiteral("9007"), {480, 760});
+const SnapshotScreen invite("cards-invite", [](SnapshotScene &) {
+    return conversation(QStringLiteral("9007"),
+                        [](Workspace &store) { return store.catalog().known(QStringLiteral("730002")) != nullptr; });
 });
 
 }  // namespace

@@ -62,7 +62,8 @@ Geometry layOut(const QRect &line, const Message &message, bool mine, bool joina
     const int timeWidth = QFontMetrics(fontOf(12)).horizontalAdvance(timeBySkeleton(l10n, message.createdAt, "Hm"));
     const int joinWidth = joinable ? QFontMetrics(fontOf(14, 600)).horizontalAdvance(joinLabel(l10n)) + 2 * kButtonPadding
                                    : 0;
-    const int wanted = QFontMetrics(fontOf(14)).horizontalAdvance(text(message, mine, l10n));
+    // A few pixels spare: the painter's metrics may round a little wider than these.
+    const int wanted = QFontMetrics(fontOf(14)).horizontalAdvance(text(message, mine, l10n)) + 4;
     const int room = std::max(0, line.right() + 1 - x - kTextGap - timeWidth - (joinable ? kTextGap + joinWidth : 0));
     g.text = QRect(x, line.top(), std::min(wanted, room), line.height());
     g.time = QRect(g.text.right() + 1 + kTextGap, line.top(), timeWidth, line.height());
