@@ -4,13 +4,13 @@
 
 #include "api/detach.h"
 #include "state/preferences.h"
+#include "state/voice_engine.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_metrics.h"
 #include "ui/chat/gif_image.h"
 #include "ui/chat/hover_toolbar.h"
 #include "ui/chat/link_opening.h"
 #include "ui/chat/list_rules.h"
-#include "state/voice_engine.h"
 #include "ui/chat/mention_scope.h"
 
 #include <QKeyEvent>

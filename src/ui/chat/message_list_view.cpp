@@ -1,6 +1,5 @@
 #include "ui/chat/message_list_view.h"
 
-#include "design_system/icon.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/games/game_data.h"
@@ -13,7 +12,6 @@
 #include "ui/chat/list_rules.h"
 #include "ui/chat/mention_scope.h"
 #include "ui/chat/time_text.h"
-#include "ui/common/avatar.h"
 #include "ui/common/formatters.h"
 #include "ui/common/picture_cache.h"
 #include "ui/common/theme_change.h"
