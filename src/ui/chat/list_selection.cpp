@@ -23,8 +23,8 @@ bool ListSelection::isEmpty() const
     return !m_anchor || !m_focus || *m_anchor == *m_focus;
 }
 
-std::optional<ListSelection::Span> ListSelection::spanIn(
-    const std::function<qsizetype(const QString &key)> &rowOf) const
+std::optional<ListSelection::Span>
+ListSelection::spanIn(const std::function<qsizetype(const QString &key)> &rowOf) const
 {
     if (isEmpty())
         return std::nullopt;

@@ -13,13 +13,15 @@
 class ListSelection
 {
 public:
-    struct End {
-        QString key;     // the message key of the row
+    struct End
+    {
+        QString key;   // the message key of the row
         TileSpot spot;
         bool operator==(const End &) const = default;
     };
     // The ends as they stand in the list now, the earlier one first.
-    struct Span {
+    struct Span
+    {
         qsizetype firstRow;
         TileSpot first;
         qsizetype lastRow;

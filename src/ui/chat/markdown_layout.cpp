@@ -311,7 +311,8 @@ void MarkdownLayout::paint(QPainter *painter, QPointF origin, PictureCache *pict
         QList<QTextLayout::FormatRange> marked;
         if (selected && selected->first.block <= index && index <= selected->second.block) {
             const int from = selected->first.block == index ? selected->first.offset : 0;
-            const int to = selected->second.block == index ? selected->second.offset : paragraph->selectable;
+            const int to = std::min(selected->second.block == index ? selected->second.offset : paragraph->selectable,
+                                    paragraph->selectable);
             if (to > from)
                 marked.append({from, to - from, selection});
         }

@@ -24,8 +24,9 @@ qsizetype MessageListView::rowOfKey(const QString &key) const
     const qsizetype byId = m_store.messages().rowOf(m_channelId, key);
     if (byId >= 0 && list_rules::messageKey(list[byId]) == key)
         return byId;
-    const auto found = std::find_if(list.begin(), list.end(),
-                                    [&key](const Message &message) { return list_rules::messageKey(message) == key; });
+    const auto found = std::find_if(list.begin(), list.end(), [&key](const Message &message) {
+        return list_rules::messageKey(message) == key;
+    });
     return found == list.end() ? -1 : qsizetype(found - list.begin());
 }
 
@@ -44,7 +45,8 @@ std::optional<ListSelection::End> MessageListView::selectionEndAt(QPoint point) 
         if (y < placed.y)
             return ListSelection::End{key, TileSpot{}};
         if (y < placed.y + m_rows[row].height)
-            return ListSelection::End{key, tile.spotAt(QPoint(point.x(), y - placed.y)).value_or(TileSpot{})};
+            return ListSelection::End{
+                key, tile.spotAt(QPoint(point.x(), y - placed.y)).value_or(TileSpot{})};
         above = ListSelection::End{key, tile.textEnd()};
     }
     // Under the newest row: its end.
@@ -54,7 +56,8 @@ std::optional<ListSelection::End> MessageListView::selectionEndAt(QPoint point) 
 bool MessageListView::dragSelectionTo(QPoint point)
 {
     if (!m_selecting) {
-        if (!m_pressEnd || (point - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+        if (!m_pressEnd
+            || (point - m_pressAt).manhattanLength() < QApplication::startDragDistance())
             return false;
         // A drag is no click.
         m_selecting = true;
@@ -106,7 +109,8 @@ void MessageListView::clearSelection()
 void MessageListView::dropSelectionIfGone()
 {
     // A row of an end has left the list: nothing sensible remains selected.
-    if (!m_selection.isEmpty() && !m_selection.spanIn([this](const QString &key) { return rowOfKey(key); }))
+    if (!m_selection.isEmpty()
+        && !m_selection.spanIn([this](const QString &key) { return rowOfKey(key); }))
         clearSelection();
 }
 
@@ -153,7 +157,8 @@ std::optional<QPoint> MessageListView::textPointOf(const QString &messageId, Til
 {
     place();
     for (const Placed &placed : m_placed) {
-        if (placed.item == 0 || messages()[placed.item - 1].id != messageId || !m_rows[placed.item - 1].tile)
+        if (placed.item == 0 || messages()[placed.item - 1].id != messageId
+            || !m_rows[placed.item - 1].tile)
             continue;
         const std::optional<QPoint> at = m_rows[placed.item - 1].tile->pointOf(spot);
         return at ? std::optional(*at + QPoint(0, placed.y)) : std::nullopt;

@@ -29,17 +29,17 @@ namespace {
 QByteArray message(const QByteArray &id, const QByteArray &author, const QByteArray &content,
                    const QByteArray &extra = {})
 {
-    return R"({"id":")" + id + R"(","channel_id":"101","author_id":")" + author + R"(","author_name":"P)" + author
-           + R"(","created_at":"2026-05-01T10:0)" + id.right(1) + R"(:00Z","content":")" + content + '"' + extra
-           + '}';
+    return R"({"id":")" + id + R"(","channel_id":"101","author_id":")" + author
+           + R"(","author_name":"P)" + author + R"(","created_at":"2026-05-01T10:0)" + id.right(1)
+           + R"(:00Z","content":")" + content + '"' + extra + '}';
 }
 
 // Oldest first: two plain lines, one with a mention, a link and code, one with a reaction.
-const QByteArray kHistory = '['
-                            + message("5001", "3", "hello world") + ','
-                            + message("5002", "3", "see <@2> at https://example.com/x with `code` ok") + ','
-                            + message("5003", "3", "vote here", R"(,"reactions":[{"emoji":"👍","count":2,"me":false}])")
-                            + ']';
+const QByteArray kHistory =
+    '[' + message("5001", "3", "hello world") + ','
+    + message("5002", "3", "see <@2> at https://example.com/x with `code` ok") + ','
+    + message("5003", "3", "vote here", R"(,"reactions":[{"emoji":"👍","count":2,"me":false}])")
+    + ']';
 
 QByteArray readyWith(bool canWrite)
 {
@@ -49,12 +49,13 @@ QByteArray readyWith(bool canWrite)
            R"("channels":[{"id":"101","name":"general","kind":"text","position":0,"last_message_id":"5003",)"
            R"("last_read_id":"5003","mention_count":0,"can_write":)"
            + QByteArray(canWrite ? "true" : "false")
-           + R"(}]}],"private_channels":[{"id":"300","kind":"direct","last_message_id":"900","members":[)" + me
-           + "," + shellMember("2", "Two") + R"(]}],"relationships":[]})";
+           + R"(}]}],"private_channels":[{"id":"300","kind":"direct","last_message_id":"900","members":[)"
+           + me + "," + shellMember("2", "Two") + R"(]}],"relationships":[]})";
 }
 
 // One end of a drag: at the start of `needle` in a message's shown text, or after it.
-struct At {
+struct At
+{
     const char *messageId;
     const char *needle;
     bool after = false;
@@ -71,7 +72,8 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return shell->workspace().loaded(); }));
         if (store().place().channelId() != u"101")
             store().place().openGuild("10");
-        ASSERT_TRUE(waitUntil([&] { return chat() && chat()->list() && store().messages().hasList("101"); }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return chat() && chat()->list() && store().messages().hasList("101"); }));
         ASSERT_TRUE(waitUntil([&] { return list()->shownIds().contains("5003"); }));
     }
 
@@ -86,14 +88,20 @@ protected:
     // The viewport point of an end, found in the text as the tile shows it.
     QPoint pointOf(const At &at) const
     {
-        const MarkdownLayout shown(MarkdownInputs{messageOf(at.messageId).content, {}, MentionScope::maybeOf(list()),
-                                                  TarvolinPalette::dark(), {}, &L10n::of(), 1.0});
+        const MarkdownLayout shown(MarkdownInputs{messageOf(at.messageId).content,
+                                                  {},
+                                                  MentionScope::maybeOf(list()),
+                                                  TarvolinPalette::dark(),
+                                                  {},
+                                                  &L10n::of(),
+                                                  1.0});
         const QString text = shown.paragraph(0).text;
         const QString needle = QString::fromUtf8(at.needle);
         const qsizetype start = text.indexOf(needle);
         EXPECT_GE(start, 0) << at.needle;
         const int offset = int(start + (at.after ? needle.size() : 0));
-        const std::optional<QPoint> point = list()->textPointOf(at.messageId, TileSpot{0, {0, offset}});
+        const std::optional<QPoint> point =
+            list()->textPointOf(at.messageId, TileSpot{0, {0, offset}});
         EXPECT_TRUE(point) << at.messageId;
         return point.value_or(QPoint());
     }
@@ -123,14 +131,16 @@ protected:
     }
 };
 
-struct Dragged {
+struct Dragged
+{
     const char *name;
     At from;
     At to;
     const char *copied;   // what Copy puts on the clipboard
 };
 
-class Drags : public Selecting, public testing::WithParamInterface<Dragged> {};
+class Drags : public Selecting, public testing::WithParamInterface<Dragged>
+{};
 
 TEST_P(Drags, SelectTheShownTextAndCopyItTrimmed)
 {
@@ -139,7 +149,8 @@ TEST_P(Drags, SelectTheShownTextAndCopyItTrimmed)
     QGuiApplication::clipboard()->clear();
     drag(c.from, c.to);
     ASSERT_TRUE(chat()->selection());
-    const QList<MessageAction> entries = chat()->pointerActions(messageOf(c.from.messageId), std::nullopt);
+    const QList<MessageAction> entries =
+        chat()->pointerActions(messageOf(c.from.messageId), std::nullopt);
     ASSERT_FALSE(entries.isEmpty());
     EXPECT_EQ(entries[0].label, u"Copy");
     EXPECT_EQ(entries[0].keys, u"Ctrl C");
@@ -152,23 +163,30 @@ const Dragged kDrags[] = {
     {"within_one_word", {"5001", "wor"}, {"5001", "wor", true}, "wor"},
     {"across_two_tiles", {"5001", "world"}, {"5002", "see", true}, "world\nsee"},
     {"dragged_upwards", {"5002", "see", true}, {"5001", "world"}, "world\nsee"},
-    {"over_a_mention_a_link_and_code", {"5002", "see"}, {"5002", "ok", true},
+    {"over_a_mention_a_link_and_code",
+     {"5002", "see"},
+     {"5002", "ok", true},
      "see @Two at https://example.com/x with code ok"},
-    {"across_three_tiles", {"5001", "hello"}, {"5003", "vote", true}, "hello world\nsee @Two at https://example.com/x with code ok\nvote"},
+    {"across_three_tiles",
+     {"5001", "hello"},
+     {"5003", "vote", true},
+     "hello world\nsee @Two at https://example.com/x with code ok\nvote"},
     {"trimmed_of_its_spaces", {"5001", " world"}, {"5001", "world", true}, "world"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Selecting, Drags, testing::ValuesIn(kDrags), CaseName());
 
-struct Lead {
+struct Lead
+{
     const char *name;
     bool canWrite;
-    bool select;                     // "world" of the first message
-    std::optional<QString> link;     // under the pointer
+    bool select;                   // "world" of the first message
+    std::optional<QString> link;   // under the pointer
     QStringList labels;
 };
 
-class Leads : public Selecting, public testing::WithParamInterface<Lead> {};
+class Leads : public Selecting, public testing::WithParamInterface<Lead>
+{};
 
 TEST_P(Leads, FollowTheLinkTheSelectionAndTheRightToWrite)
 {
@@ -183,7 +201,11 @@ const Lead kLeads[] = {
     {"nothing_selected", true, false, std::nullopt, {}},
     {"a_selection", true, true, std::nullopt, {"Copy", "Reply with a quote"}},
     {"a_selection_where_one_cannot_write", false, true, std::nullopt, {"Copy"}},
-    {"a_link_under_a_selection", true, true, QStringLiteral("https://example.com/x"), {"Open the link", "Copy link"}},
+    {"a_link_under_a_selection",
+     true,
+     true,
+     QStringLiteral("https://example.com/x"),
+     {"Open the link", "Copy link"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Selecting, Leads, testing::ValuesIn(kLeads), CaseName());
@@ -229,7 +251,8 @@ TEST_F(Selecting, RepliesWithTheQuoteCopiesOnCtrlCAndClearsOnAClickOrAnotherChan
 enum class Press { Body, Reaction };
 enum class State { Delivered, Pending, Failed };
 
-struct LongPress {
+struct LongPress
+{
     const char *name;
     Press where;
     State state;
@@ -251,7 +274,8 @@ TEST_P(LongPresses, OpenTheSheetOrTheReactionsOfADeliveredMessageOnly)
     QString target = QStringLiteral("5003");
     if (c.state != State::Delivered) {
         backend.once("POST", "/api/v1/channels/101/messages",
-                     c.state == State::Failed ? FakeReply::json(503, R"({"error":"unavailable"})") : FakeReply::silent());
+                     c.state == State::Failed ? FakeReply::json(503, R"({"error":"unavailable"})")
+                                              : FakeReply::silent());
         detach(store().messages().send("101", "on its way"), QStringLiteral("test: send"));
         ASSERT_TRUE(waitUntil([&] {
             const QList<Message> &all = store().messages().messagesIn("101");
@@ -265,9 +289,10 @@ TEST_P(LongPresses, OpenTheSheetOrTheReactionsOfADeliveredMessageOnly)
         opened.append("sheet " + shown.id);
         co_return;
     };
-    QObject::connect(list(), &MessageListView::reactionsAsked, chat(), [&](const Message &shown, const QString &emoji) {
-        opened.append("reactions " + emoji + ' ' + shown.id);
-    });
+    QObject::connect(list(), &MessageListView::reactionsAsked, chat(),
+                     [&](const Message &shown, const QString &emoji) {
+                         opened.append("reactions " + emoji + ' ' + shown.id);
+                     });
 
     QPoint point = list()->rowRect(target)->center();
     if (c.where == Press::Reaction) {
