@@ -124,6 +124,20 @@ protected:
         return labels;
     }
 
+    // A point over the message's first reaction chip.
+    std::optional<QPoint> chipOf(const QString &messageId) const
+    {
+        const std::optional<QRect> row = list()->rowRect(messageId);
+        for (int y = row ? row->top() : 0; row && y < row->bottom(); y += 2) {
+            for (int x = 0; x < row->width(); x += 4) {
+                const auto under = list()->targetAt({x, y});
+                if (under && under->second.kind == TileTarget::Kind::Reaction)
+                    return QPoint(x, y);
+            }
+        }
+        return std::nullopt;
+    }
+
     QString toastShown() const
     {
         const SnackBars *bars = SnackBars::find(shell->window());
@@ -296,17 +310,9 @@ TEST_P(LongPresses, OpenTheSheetOrTheReactionsOfADeliveredMessageOnly)
 
     QPoint point = list()->rowRect(target)->center();
     if (c.where == Press::Reaction) {
-        const std::optional<QRect> row = list()->rowRect(target);
-        for (int y = row->top(); y < row->bottom() && point == row->center(); y += 2) {
-            for (int x = 0; x < row->width(); x += 4) {
-                const auto under = list()->targetAt({x, y});
-                if (under && under->second.kind == TileTarget::Kind::Reaction) {
-                    point = QPoint(x, y);
-                    break;
-                }
-            }
-        }
-        ASSERT_NE(point, row->center());
+        const std::optional<QPoint> chip = chipOf(target);
+        ASSERT_TRUE(chip);
+        point = *chip;
     }
     QPointingDevice *finger = QTest::createTouchDevice();
     QTest::touchEvent(list()->viewport(), finger).press(0, point);
@@ -332,5 +338,21 @@ const LongPress kLongPresses[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Selecting, LongPresses, testing::ValuesIn(kLongPresses), CaseName());
+
+TEST_F(Selecting, AShortTapOfAFingerDoesWhatAClickDoes)
+{
+    open();
+    const std::optional<QPoint> chip = chipOf("5003");
+    ASSERT_TRUE(chip);
+    QPointingDevice *finger = QTest::createTouchDevice();
+    QTest::touchEvent(list()->viewport(), finger).press(0, *chip);
+    QTest::touchEvent(list()->viewport(), finger).release(0, *chip);
+    ASSERT_TRUE(waitUntil([&] {
+        return std::any_of(
+            backend.requests().begin(), backend.requests().end(), [](const FakeRequest &sent) {
+                return sent.method == "PUT" && sent.path.contains("/messages/5003/reactions/");
+            });
+    }));
+}
 
 }  // namespace
