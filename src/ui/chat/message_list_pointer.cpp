@@ -14,9 +14,9 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyleHints>
 #include <QTouchEvent>
-#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -253,11 +253,11 @@ void MessageListView::moveFocus(int step)
 void MessageListView::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
-    // Touches nothing of the store: the focus also goes while the window is torn down.
     // Going to another control clears the selection; a menu opened over it keeps it.
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
         clearSelection();
+    // Touches nothing of the store: the focus also goes while the window is torn down.
     if (!viewport()->underMouse() && !m_menuHeld) {
         m_hoverKey.reset();
         m_toolbar->hide();

@@ -103,7 +103,9 @@ bool MessageListView::endSelectionDrag()
 void MessageListView::clearSelection()
 {
     m_selection.clear();
-    selectionMoved();
+    viewport()->update();
+    if (std::exchange(m_selectedText, std::nullopt))
+        Q_EMIT selectionChanged(std::nullopt);
 }
 
 void MessageListView::dropSelectionIfGone()

@@ -97,6 +97,7 @@ public:
 
     // The plain text selected across the rows; none when nothing is.
     std::optional<QString> selectedText() const;
+    // Lets go of the selection; asks nothing of the store.
     void clearSelection();
     // Where a place of a shown message's text stands in the viewport.
     std::optional<QPoint> textPointOf(const QString &messageId, TileSpot spot) const;
