@@ -64,9 +64,9 @@ struct At
 class Selecting : public ShellFixture
 {
 protected:
-    void open(bool canWrite = true)
+    void open(bool canWrite = true, const QByteArray &history = kHistory)
     {
-        backend.once("GET", "/api/v1/channels/101/messages", FakeReply::json(200, kHistory));
+        backend.once("GET", "/api/v1/channels/101/messages", FakeReply::json(200, history));
         start(1200, false);
         backend.gateway().dispatch("READY", readyWith(canWrite));
         ASSERT_TRUE(waitUntil([&] { return shell->workspace().loaded(); }));
@@ -260,6 +260,25 @@ TEST_F(Selecting, RepliesWithTheQuoteCopiesOnCtrlCAndClearsOnAClickOrAnotherChan
     store().place().openHome("300");
     ASSERT_TRUE(waitUntil([&] { return chat() && chat()->channelId() == u"300"; }));
     EXPECT_EQ(chat()->selection(), std::nullopt);
+}
+
+TEST_F(Selecting, ADragPastTheTopScrollsToOlderMessagesAndSelectsThem)
+{
+    QByteArray older;
+    for (int i = 1; i <= 30; ++i)
+        older +=
+            message("40" + QByteArray::number(10 + i), "2", "line " + QByteArray::number(i)) + ',';
+    open(true, '[' + older + kHistory.mid(1));
+    ASSERT_FALSE(list()->shownIds().contains("4011"));
+    const QPoint from = pointOf({"5003", "vote", true});
+    QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(list()->viewport(), from - QPoint(0, 40));
+    QTest::mouseMove(list()->viewport(), QPoint(from.x(), -30));
+    ASSERT_TRUE(waitUntil(
+        [&] { return chat()->selection() && chat()->selection()->contains(u"line 15\n"); }));
+    QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, QPoint(from.x(), -30));
+    EXPECT_TRUE(chat()->selection()->contains(u"line 29\nline 30\nhello world\n"));
+    EXPECT_TRUE(chat()->selection()->endsWith(u"\nvote"));
 }
 
 enum class Press { Body, Reaction };
