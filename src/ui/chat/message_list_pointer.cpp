@@ -72,6 +72,7 @@ void MessageListView::updateHover(QPoint point)
     std::optional<QString> key;
     std::optional<TileTarget> target;
     std::optional<std::pair<qsizetype, int>> at;
+    bool overText = false;
     if (viewport()->rect().contains(point))
         at = rowAt(point);
     if (at) {
@@ -80,6 +81,7 @@ void MessageListView::updateHover(QPoint point)
         if (row.tile && row.tile->tileRect().contains(inRow)) {
             key = list_rules::messageKey(messages()[at->first]);
             target = row.tile->targetAt(inRow);
+            overText = row.tile->isOverText(inRow);
         }
     }
     // A menu opened from a row keeps it active; so does the keyboard's focus without a pointer.
@@ -91,7 +93,10 @@ void MessageListView::updateHover(QPoint point)
     if (target && target->kind == TileTarget::Kind::Text && target->text
         && (target->text->kind == MarkdownTarget::Kind::Link || target->text->kind == MarkdownTarget::Kind::MaskedLink))
         m_hoveredLink = target->text->value;
-    viewport()->setCursor(target && target->kind != TileTarget::Kind::Gif ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (target && target->kind != TileTarget::Kind::Gif)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        viewport()->setCursor(overText || m_selecting ? Qt::IBeamCursor : Qt::ArrowCursor);
     if (key != m_hoverKey) {
         m_hoverKey = key;
         viewport()->update();
