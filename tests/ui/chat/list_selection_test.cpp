@@ -34,11 +34,16 @@ QByteArray message(const QByteArray &id, const QByteArray &author, const QByteAr
            + R"(:00Z","content":")" + content + '"' + extra + '}';
 }
 
-// Oldest first: two plain lines, one with a mention, a link and code, one with a reaction.
+// Oldest first: two plain lines, one with a mention, a link and code, one with a reaction, one
+// that forwards another.
 const QByteArray kHistory =
     '[' + message("5001", "3", "hello world") + ','
     + message("5002", "3", "see <@2> at https://example.com/x with `code` ok") + ','
     + message("5003", "3", "vote here", R"(,"reactions":[{"emoji":"👍","count":2,"me":false}])")
+    + ','
+    + message("5004", "3", "look",
+              R"(,"forward":{"author_name":"Ann","content":"the **plan** is set",)"
+              R"("created_at":"2026-05-01T09:00:00Z"})")
     + ']';
 
 QByteArray readyWith(bool canWrite)
@@ -59,6 +64,7 @@ struct At
     const char *messageId;
     const char *needle;
     bool after = false;
+    int part = 0;   // 1: the forwarded text
 };
 
 class Selecting : public ShellFixture
@@ -88,20 +94,22 @@ protected:
     // The viewport point of an end, found in the text as the tile shows it.
     QPoint pointOf(const At &at) const
     {
-        const MarkdownLayout shown(MarkdownInputs{messageOf(at.messageId).content,
-                                                  {},
-                                                  MentionScope::maybeOf(list()),
-                                                  TarvolinPalette::dark(),
-                                                  {},
-                                                  &L10n::of(),
-                                                  1.0});
+        const Message &held = messageOf(at.messageId);
+        const MarkdownLayout shown(
+            MarkdownInputs{at.part ? held.extras().forward->content : held.content,
+                           {},
+                           MentionScope::maybeOf(list()),
+                           TarvolinPalette::dark(),
+                           {},
+                           &L10n::of(),
+                           1.0});
         const QString text = shown.paragraph(0).text;
         const QString needle = QString::fromUtf8(at.needle);
         const qsizetype start = text.indexOf(needle);
         EXPECT_GE(start, 0) << at.needle;
         const int offset = int(start + (at.after ? needle.size() : 0));
         const std::optional<QPoint> point =
-            list()->textPointOf(at.messageId, TileSpot{0, {0, offset}});
+            list()->textPointOf(at.messageId, TileSpot{at.part, {0, offset}});
         EXPECT_TRUE(point) << at.messageId;
         return point.value_or(QPoint());
     }
@@ -185,6 +193,7 @@ const Dragged kDrags[] = {
      {"5001", "hello"},
      {"5003", "vote", true},
      "hello world\nsee @Two at https://example.com/x with code ok\nvote"},
+    {"into_a_forwarded_text", {"5004", "look"}, {"5004", "plan", true, 1}, "look\nthe plan"},
     {"trimmed_of_its_spaces", {"5001", " world"}, {"5001", "world", true}, "world"},
 };
 
@@ -309,10 +318,11 @@ TEST_P(LongPresses, OpenTheSheetOrTheReactionsOfADeliveredMessageOnly)
         backend.once("POST", "/api/v1/channels/101/messages",
                      c.state == State::Failed ? FakeReply::json(503, R"({"error":"unavailable"})")
                                               : FakeReply::silent());
+        const qsizetype held = store().messages().messagesIn("101").size();
         detach(store().messages().send("101", "on its way"), QStringLiteral("test: send"));
         ASSERT_TRUE(waitUntil([&] {
             const QList<Message> &all = store().messages().messagesIn("101");
-            return all.size() == 4 && (c.state == State::Pending || all.last().failed);
+            return all.size() == held + 1 && (c.state == State::Pending || all.last().failed);
         }));
         target = store().messages().messagesIn("101").last().id;
         ASSERT_TRUE(waitUntil([&] { return list()->rowRect(target).has_value(); }));
