@@ -2,8 +2,8 @@
 // virtualised view over the store's messages. Rows follow the store's row signals; each row is
 // laid out only when it comes near the viewport, and its height is kept, so opening and
 // scrolling cost the rows shown and not the length of the history. It pages back as the user
-// nears the oldest end, jumps to a message with a short highlight, and hands every action on a
-// message to the pane through signals.
+// nears the oldest end, jumps to a message with a short highlight, lets the pointer select text
+// across rows, and hands every action on a message to the pane through signals.
 #pragma once
 
 #include "api/models/message.h"
