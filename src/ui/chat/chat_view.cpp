@@ -368,6 +368,8 @@ void ChatView::resetFor(const std::optional<QString> &channelId)
     if (!channelId)
         return;
     m_list = new MessageListView(m_store, *channelId, m_body);
+    // The selection went with the old channel's list.
+    m_selection.reset();
     const QHash<QString, QString> &marks = m_store.place().readMarks();
     m_list->setReadAtArrival(marks.contains(*channelId) ? std::optional(marks.value(*channelId)) : std::nullopt);
     m_list->setScope(&m_scope->scope());
@@ -399,6 +401,12 @@ void ChatView::resetFor(const std::optional<QString> &channelId)
     connect(list, &MessageListView::moreAsked, this, [this](const Message &message, QPoint at) {
         holdWhile(onMoreMenu ? onMoreMenu(message, at) : closed());
     });
+    connect(list, &MessageListView::sheetAsked, this, [this](const Message &message) {
+        holdWhile(onSheet ? onSheet(message) : closed());
+    });
+    connect(list, &MessageListView::selectionChanged, this,
+            [this](const std::optional<QString> &text) { m_selection = text; });
+    connect(list, &MessageListView::copyAsked, this, &ChatView::copySelection);
     connect(list, &MessageListView::replyAsked, this, &ChatView::replyAsked);
     connect(list, &MessageListView::editAsked, this, &ChatView::editAsked);
     connect(list, &MessageListView::forwardAsked, this, &ChatView::forwardAsked);

@@ -13,9 +13,14 @@
 #include "ui/chat/list_rules.h"
 #include "ui/chat/mention_scope.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleHints>
+#include <QTouchEvent>
 #include <QWheelEvent>
+
+#include <cmath>
 
 using namespace chat_metrics;
 
@@ -68,6 +73,7 @@ void MessageListView::updateHover(QPoint point)
     std::optional<QString> key;
     std::optional<TileTarget> target;
     std::optional<std::pair<qsizetype, int>> at;
+    bool overText = false;
     if (viewport()->rect().contains(point))
         at = rowAt(point);
     if (at) {
@@ -76,6 +82,7 @@ void MessageListView::updateHover(QPoint point)
         if (row.tile && row.tile->tileRect().contains(inRow)) {
             key = list_rules::messageKey(messages()[at->first]);
             target = row.tile->targetAt(inRow);
+            overText = row.tile->isOverText(inRow);
         }
     }
     // A menu opened from a row keeps it active; so does the keyboard's focus without a pointer.
@@ -87,7 +94,10 @@ void MessageListView::updateHover(QPoint point)
     if (target && target->kind == TileTarget::Kind::Text && target->text
         && (target->text->kind == MarkdownTarget::Kind::Link || target->text->kind == MarkdownTarget::Kind::MaskedLink))
         m_hoveredLink = target->text->value;
-    viewport()->setCursor(target && target->kind != TileTarget::Kind::Gif ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (target && target->kind != TileTarget::Kind::Gif)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        viewport()->setCursor(overText || m_selecting ? Qt::IBeamCursor : Qt::ArrowCursor);
     if (key != m_hoverKey) {
         m_hoverKey = key;
         viewport()->update();
@@ -217,6 +227,8 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
 
 void MessageListView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (event->buttons() & Qt::LeftButton)
+        dragSelectionTo(event->position().toPoint());
     updateHover(event->position().toPoint());
     hoverTop(event->position().toPoint());
 }
@@ -261,6 +273,10 @@ void MessageListView::moveFocus(int step)
 void MessageListView::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    // Going to another control clears the selection; a menu opened over it keeps it.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+        clearSelection();
     // Touches nothing of the store: the focus also goes while the window is torn down.
     if (!viewport()->underMouse() && !m_menuHeld) {
         m_hoverKey.reset();
@@ -282,6 +298,10 @@ void MessageListView::mousePressEvent(QMouseEvent *event)
     const std::optional<std::pair<qsizetype, int>> at = rowAt(point);
     m_pressed.reset();
     m_topPressed = event->button() == Qt::LeftButton ? topPartAt(point) : std::nullopt;
+    if (event->button() == Qt::LeftButton) {
+        m_pressAt = point;
+        m_pressEnd.reset();
+    }
     if (!at || !m_rows[at->first].tile)
         return;
     const Message message = messages()[at->first];
@@ -304,12 +324,18 @@ void MessageListView::mousePressEvent(QMouseEvent *event)
         }
         return;
     }
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         m_pressed = target;
+        // Over text a drag selects it.
+        if (m_rows[at->first].tile->isOverText(inRow))
+            m_pressEnd = selectionEndAt(point);
+    }
 }
 
 void MessageListView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && endSelectionDrag())
+        return;
     if (const std::optional<ListTop::Part> top = std::exchange(m_topPressed, std::nullopt);
         top && event->button() == Qt::LeftButton && topPartAt(event->position().toPoint()) == top) {
         activateTop(*top);
@@ -340,6 +366,11 @@ void MessageListView::wheelEvent(QWheelEvent *event)
 
 void MessageListView::keyPressEvent(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::Copy)) {
+        if (m_selectedText)
+            Q_EMIT copyAsked();
+        return;
+    }
     const int page = std::max(keyStep, viewport()->height() * 4 / 5);
     switch (event->key()) {
     case Qt::Key_Up:
@@ -373,5 +404,89 @@ void MessageListView::keyPressEvent(QKeyEvent *event)
         return;
     default:
         QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+bool MessageListView::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        return touched(static_cast<QTouchEvent *>(event));
+    default:
+        return QAbstractScrollArea::viewportEvent(event);
+    }
+}
+
+bool MessageListView::touched(QTouchEvent *event)
+{
+    event->accept();
+    const QStyleHints *hints = QGuiApplication::styleHints();
+    // A second finger is no long press.
+    if (event->points().size() != 1 || event->type() == QEvent::TouchCancel) {
+        m_longPress->stop();
+        m_touchMoved = true;
+        return true;
+    }
+    const QPointF at = event->points().first().position();
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+        m_touchAt = m_touchLast = at;
+        m_touchMoved = m_touchFired = false;
+        m_longPress->start(hints->mousePressAndHoldInterval());
+        return true;
+    case QEvent::TouchUpdate:
+        if (!m_touchMoved && (at - m_touchAt).manhattanLength() >= hints->startDragDistance()) {
+            m_touchMoved = true;
+            m_longPress->stop();
+        }
+        // A finger that moves scrolls, the content following it.
+        if (m_touchMoved && !m_touchFired)
+            scrollByPixels(int(std::lround(m_touchLast.y() - at.y())));
+        m_touchLast = at;
+        return true;
+    case QEvent::TouchEnd: {
+        m_longPress->stop();
+        if (m_touchMoved || m_touchFired)
+            return true;
+        // A tap does what a click does.
+        clearSelection();
+        const QPoint point = at.toPoint();
+        if (const std::optional<std::pair<QString, TileTarget>> target = targetAt(point)) {
+            const qsizetype row = m_store.messages().rowOf(m_channelId, target->first);
+            if (row >= 0) {
+                const Message message = messages()[row];
+                activate(target->second, message, viewport()->mapToGlobal(point));
+            }
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+void MessageListView::longPressed()
+{
+    const QPoint point = m_touchAt.toPoint();
+    const std::optional<std::pair<qsizetype, int>> at = rowAt(point);
+    if (!at || !m_rows[at->first].tile)
+        return;
+    const Message message = messages()[at->first];
+    // Copies on their way have no sheet and their reactions no list.
+    if (!isInteractive(message))
+        return;
+    const QPoint inRow(point.x(), point.y() - at->second);
+    const MessageTile &tile = *m_rows[at->first].tile;
+    const std::optional<TileTarget> target = tile.targetAt(inRow);
+    m_touchFired = true;
+    if (target && target->kind == TileTarget::Kind::Reaction) {
+        Q_EMIT reactionsAsked(message, target->value);
+    } else if (tile.tileRect().contains(inRow)) {
+        m_menuHeld = true;
+        m_hoverKey = list_rules::messageKey(message);
+        Q_EMIT sheetAsked(message);
     }
 }

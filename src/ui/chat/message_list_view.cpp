@@ -35,13 +35,17 @@ constexpr qsizetype kKeptTiles = 240;
 
 MessageListView::MessageListView(Workspace &store, QString channelId, QWidget *parent)
     : QAbstractScrollArea(parent), m_store(store), m_channelId(std::move(channelId)),
-      m_toolbar(new HoverToolbar(viewport()))
+      m_toolbar(new HoverToolbar(viewport())), m_autoScroll(new QTimer(this)), m_longPress(new QTimer(this))
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+    m_longPress->setSingleShot(true);
+    connect(m_longPress, &QTimer::timeout, this, &MessageListView::longPressed);
+    connect(m_autoScroll, &QTimer::timeout, this, &MessageListView::autoScroll);
     m_toolbar->hide();
     m_rows.resize(messages().size());
 
@@ -494,6 +498,8 @@ void MessageListView::paintEvent(QPaintEvent *)
     else
         p.fillRect(area, TarvolinTheme::paletteOf(this).background);
     PictureCache &pictures = PictureCache::of();
+    const std::optional<ListSelection::Span> selected =
+        m_selection.spanIn([this](const QString &key) { return rowOfKey(key); });
     for (const Placed &placed : m_placed) {
         if (placed.item == 0) {
             paintTop(p, placed.y);
@@ -502,6 +508,8 @@ void MessageListView::paintEvent(QPaintEvent *)
         const Row &row = m_rows[placed.item - 1];
         if (!row.tile)
             continue;
+        row.tile->setSelected(selected ? ListSelection::rangeIn(*selected, placed.item - 1, row.tile->textEnd())
+                                       : std::nullopt);
         const QString key = list_rules::messageKey(row.tile->message());
         const bool focused = hasFocus() && m_focusKey == key;
         row.tile->paint(&p, QPoint(0, placed.y), m_hoverKey == key || focused, focused, pictures);

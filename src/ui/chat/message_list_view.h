@@ -2,11 +2,12 @@
 // virtualised view over the store's messages. Rows follow the store's row signals; each row is
 // laid out only when it comes near the viewport, and its height is kept, so opening and
 // scrolling cost the rows shown and not the length of the history. It pages back as the user
-// nears the oldest end, jumps to a message with a short highlight, and hands every action on a
-// message to the pane through signals.
+// nears the oldest end, jumps to a message with a short highlight, lets the pointer select text
+// across rows, and hands every action on a message to the pane through signals.
 #pragma once
 
 #include "api/models/message.h"
+#include "ui/chat/list_selection.h"
 #include "ui/chat/list_top.h"
 #include "ui/chat/message_tile.h"
 
@@ -25,6 +26,7 @@
 
 class GifImage;
 class HoverToolbar;
+class QTouchEvent;
 class VoiceEngine;
 class Workspace;
 struct MentionScope;
@@ -94,6 +96,13 @@ public:
     // A menu opened from a row is open (the row stays active) or closed.
     void setMenuHeld(bool held);
 
+    // The plain text selected across the rows; none when nothing is.
+    std::optional<QString> selectedText() const;
+    // Lets go of the selection; asks nothing of the store.
+    void clearSelection();
+    // Where a place of a shown message's text stands in the viewport.
+    std::optional<QPoint> textPointOf(const QString &messageId, TileSpot spot) const;
+
     // Who else paints the background under the rows; none paints the base colour.
     void setBackdrop(std::function<void(QPainter &, const QRect &)> paint);
 
@@ -118,6 +127,10 @@ Q_SIGNALS:
     // The profile card of a person, and a report about one, asked from a play invite.
     void personAsked(const QString &accountId);
     void reportAsked(const QString &accountId);
+    // The message's action sheet, after a long press on it.
+    void sheetAsked(const Message &message);
+    void selectionChanged(const std::optional<QString> &text);
+    void copyAsked();   // Ctrl+C over a selection
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -131,6 +144,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     struct Row {
@@ -180,6 +194,21 @@ private:
     // Moves the keyboard's focus by `step` rows and brings that row into view.
     void moveFocus(int step);
 
+    // Selecting text with a press and a drag, across rows.
+    qsizetype rowOfKey(const QString &key) const;
+    std::optional<ListSelection::End> selectionEndAt(QPoint point) const;
+    // Starts the selection once a press over text has moved far enough; true while selecting.
+    bool dragSelectionTo(QPoint point);
+    // Ends a press: true when it selected, so it is no click.
+    bool endSelectionDrag();
+    void selectionMoved();
+    void dropSelectionIfGone();
+    void autoScroll();
+
+    // Long presses of a finger: the message's sheet, or a reaction's list.
+    bool touched(QTouchEvent *event);
+    void longPressed();
+
     void onInserted(const QString &channelId, qsizetype first, qsizetype count);
     void onChanged(const QString &channelId, qsizetype row);
     void onRemoved(const QString &channelId, qsizetype row);
@@ -222,4 +251,18 @@ private:
     HoverToolbar *m_toolbar;
     QPointer<GifImage> m_gif;
     std::optional<TileTarget> m_pressed;
+
+    ListSelection m_selection;
+    std::optional<QString> m_selectedText;
+    std::optional<ListSelection::End> m_pressEnd;   // a press over text, before it moves
+    QPoint m_pressAt;
+    QPoint m_dragAt;
+    bool m_selecting = false;
+    QTimer *m_autoScroll;
+
+    QTimer *m_longPress;
+    QPointF m_touchAt;
+    QPointF m_touchLast;
+    bool m_touchMoved = false;
+    bool m_touchFired = false;
 };

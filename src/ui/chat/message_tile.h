@@ -7,6 +7,7 @@
 #include "api/models/message.h"
 #include "design_system/palette.h"
 #include "ui/chat/invite_card.h"
+#include "ui/chat/markdown_layout.h"
 #include "ui/chat/markdown_spans.h"
 
 #include <QColor>
@@ -63,6 +64,14 @@ struct TileTarget {
     std::optional<MarkdownTarget> text;
 };
 
+// A place in a tile's selectable text: `part` 0 is the message's own text, 1 a forwarded text.
+struct TileSpot {
+    int part = 0;
+    TextSpot spot;
+    auto operator<=>(const TileSpot &) const = default;
+};
+using TileRange = std::pair<TileSpot, TileSpot>;
+
 class MessageTile
 {
 public:
@@ -87,6 +96,16 @@ public:
     void paint(QPainter *painter, QPoint origin, bool active, bool focused, PictureCache &pictures) const;
     // `point` relative to the top of the row.
     std::optional<TileTarget> targetAt(QPoint point) const;
+
+    // Selecting its text, all relative to the top of the row. The place nearest `point`; none
+    // when the tile shows no text.
+    std::optional<TileSpot> spotAt(QPoint point) const;
+    bool isOverText(QPoint point) const;
+    std::optional<QPoint> pointOf(TileSpot spot) const;
+    TileSpot textEnd() const;
+    QString plainBetween(TileSpot from, TileSpot to) const;
+    // What `paint` draws as selected; none for nothing.
+    void setSelected(std::optional<TileRange> range) { m_selected = range; }
 
     // A picture attachment is one of these types.
     static bool isPicture(const Attachment &attachment);
@@ -117,6 +136,8 @@ private:
     void paintEmbed(QPainter *painter, const Piece &piece, PictureCache &pictures) const;
     void paintLeading(QPainter *painter, bool active, PictureCache &pictures) const;
     QString timeText() const;
+    // The selected range within one part of the text.
+    std::optional<TextRange> selectedIn(int part, const MarkdownLayout &text) const;
 
     Message m_message;
     TileFacts m_facts;
@@ -128,6 +149,7 @@ private:
     QRect m_tileRect;
     QPoint m_textAt;
     QPoint m_forwardTextAt;
+    std::optional<TileRange> m_selected;
     int m_width = -1;
     int m_height = 0;
 };

@@ -247,7 +247,7 @@ void MessageTile::paintPiece(QPainter *p, const Piece &piece, bool active, Pictu
         return;
     }
     case Text:
-        m_text->paint(p, m_textAt, &pictures);
+        m_text->paint(p, m_textAt, &pictures, selectedIn(0, *m_text));
         return;
     case Gif: {
         const QString address = m_message.content.trimmed();
@@ -329,7 +329,7 @@ void MessageTile::paintPiece(QPainter *p, const Piece &piece, bool active, Pictu
         return;
     }
     case ForwardText:
-        m_forwardText->paint(p, m_forwardTextAt, &pictures);
+        m_forwardText->paint(p, m_forwardTextAt, &pictures, selectedIn(1, *m_forwardText));
         return;
     case ForwardOrigin: {
         const Forwarded &origin = *m_message.extras().forward;

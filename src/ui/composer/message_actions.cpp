@@ -179,6 +179,13 @@ QCoro::Task<> MessageActions::show(const Message &message, QPoint position, QLis
     return showActions(m_pane, position, actions(message), std::move(pointer), quick(message));
 }
 
+QCoro::Task<> MessageActions::sheet(const Message &message)
+{
+    if (!m_pane)
+        return []() -> QCoro::Task<> { co_return; }();
+    return showActionSheet(m_pane, actions(message), quick(message));
+}
+
 void MessageActions::showReactions(const Message &message, std::optional<QString> emoji)
 {
     if (m_store && m_pane)

@@ -308,8 +308,8 @@ TEST_F(ChatPane, AnOpenMenuKeepsItsMessageActiveAfterThePointerLeft)
     closer.click();
     ASSERT_TRUE(waitUntil([&] { return list()->activeId() != u"10099"; }));
     // Over a link the menu learns its address, and the pane's lead entries offer it.
-    EXPECT_EQ(chat()->pointerActions(QStringLiteral("https://example.com/a")).size(), 2);
-    EXPECT_TRUE(chat()->pointerActions(std::nullopt).isEmpty());
+    EXPECT_EQ(chat()->pointerActions(Message{}, QStringLiteral("https://example.com/a")).size(), 2);
+    EXPECT_TRUE(chat()->pointerActions(Message{}, std::nullopt).isEmpty());
 }
 
 TEST_F(ChatPane, MessageTextResolvesThroughThePaneAndHandsInvitesOn)
