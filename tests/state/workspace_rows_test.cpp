@@ -43,7 +43,7 @@ protected:
     {
         QStringList out;
         for (const Message &m : store->messages().messagesIn("101"))
-            out << (m.id.startsWith('~') ? QString("copy") : m.id);
+            out << (m.id.text().startsWith('~') ? QString("copy") : m.id.text());
         return out.join(' ');
     }
 
@@ -52,10 +52,10 @@ protected:
     {
         const QList<Message> &list = store->messages().messagesIn("101");
         for (qsizetype row = 0; row < list.size(); ++row) {
-            const qsizetype found = store->messages().rowOf("101", list[row].id);
+            const qsizetype found = store->messages().rowOf("101", list[row].id.text());
             if (found != row)
                 return ::testing::AssertionFailure()
-                       << list[row].id.toStdString() << " at " << row << ", indexed at " << found;
+                       << list[row].id.text().toStdString() << " at " << row << ", indexed at " << found;
         }
         for (const QString &id : gone) {
             if (store->messages().rowOf("101", id) != -1)
@@ -94,7 +94,7 @@ TEST_F(WorkspaceRows, SendInsertsTheCopyAndTheAnswerChangesItsRow)
     loadPage(page(401, 402), false);
     told();
     QCoro::Task<> sending = store->messages().send("101", "hi");
-    const QString nonce = *store->messages().messagesIn("101").last().nonce;
+    const QString nonce = store->messages().messagesIn("101").last().nonce.text();
     EXPECT_EQ(told(), QStringList{"inserted 101 2+1"});
     EXPECT_EQ(store->messages().rowOf("101", "~" + nonce), 2);
 
@@ -114,7 +114,7 @@ TEST_F(WorkspaceRows, GatewayCopyMergesByNonceBeforeTheAnswer)
 {
     backend.once("POST", "/api/v1/channels/101/messages", FakeReply::silent());
     QCoro::Task<> sending = store->messages().send("101", "first");
-    const QString nonce = *store->messages().messagesIn("101").last().nonce;
+    const QString nonce = store->messages().messagesIn("101").last().nonce.text();
     dispatch("MESSAGE_CREATE", messageJson("601"));
     told();
 

@@ -14,6 +14,12 @@ std::optional<T> objectOrNone(const JsonValue &v)
     return T::fromJson(v);
 }
 
+// Absent or null give the empty id; anything else must be a text.
+MessageId optionalId(const JsonValue &v)
+{
+    return v.isNull() ? MessageId() : MessageId::fromUtf8(v.textView());
+}
+
 } // namespace
 
 Attachment Attachment::fromJson(const JsonValue &v)
@@ -99,12 +105,12 @@ Message Message::fromJson(const JsonValue &v)
     if (!isCall && !call.isNull())
         call.fail("expected an object");
     Message message{
-        .id = f.get<"id">().text(),
+        .id = MessageId::fromUtf8(f.get<"id">().textView()),
         .channelId = f.get<"channel_id">().text(),
         .authorName = f.get<"author_name">().text(),
-        .authorId = f.get<"author_id">().optText(),
+        .authorId = optionalId(f.get<"author_id">()),
         .authorAvatarUrl = f.get<"author_avatar_url">().optText(),
-        .nonce = f.get<"nonce">().optText(),
+        .nonce = optionalId(f.get<"nonce">()),
         .createdAt = model::time(f.get<"created_at">()),
         .content = f.get<"content">().text(),
         .pinned = f.get<"pinned">().flagOr(false),
@@ -149,7 +155,7 @@ MessageExtras &Message::editExtras()
 
 bool Message::calls(QStringView myId, const QStringList &myRoleIds) const
 {
-    if (authorId && *authorId == myId)
+    if (!authorId.isEmpty() && authorId == myId)
         return false;
     if (mentionsEveryone || extras().mentions.contains(myId))
         return true;

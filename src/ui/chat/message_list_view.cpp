@@ -188,7 +188,7 @@ TileFacts MessageListView::factsOf(qsizetype row) const
         if (replied >= 0)
             facts.replied = list[replied];
     }
-    facts.authorColor = nameColor(m_store, TarvolinTheme::paletteOf(this), message.authorId);
+    facts.authorColor = nameColor(m_store, TarvolinTheme::paletteOf(this), message.authorId.optionalText());
     return facts;
 }
 
@@ -429,7 +429,7 @@ QStringList MessageListView::shownIds() const
             continue;
         const Row &row = m_rows[placed.item - 1];
         if (placed.y + row.height > 0)
-            ids.append(messages()[placed.item - 1].id);
+            ids.append(messages()[placed.item - 1].id.text());
     }
     return ids;
 }
