@@ -110,6 +110,36 @@ TEST_F(WorkspaceRows, SendInsertsTheCopyAndTheAnswerChangesItsRow)
     EXPECT_TRUE(told().isEmpty());
 }
 
+// Only the account's own messages keep their nonce once listed: another's is of no more use.
+TEST_F(WorkspaceRows, KeepsTheNoncesOfOwnMessagesOnly)
+{
+    const auto nonceOf = [this](const QString &id) {
+        const qsizetype row = store->messages().rowOf("101", id);
+        return row < 0 ? QString("absent") : store->messages().messagesIn("101")[row].nonce.text();
+    };
+    // A full page, so that an older one is asked for.
+    QByteArray fresh = page(402, 449);
+    fresh.chop(1);
+    loadPage(fresh + "," + messageJson("401", "101", "2", R"("nonce":"p1")") + ","
+                 + messageJson("400", "101", "1", R"("nonce":"p2")") + "]",
+             false);
+    loadPage("[" + messageJson("301", "101", "2", R"("nonce":"p3")") + ","
+                 + messageJson("300", "101", "1", R"("nonce":"p4")") + "]",
+             true);
+    dispatch("MESSAGE_CREATE", messageJson("500", "101", "2", R"("nonce":"theirs")"));
+    dispatch("MESSAGE_CREATE", messageJson("501", "101", "1", R"("nonce":"mine")"));
+    backend.once("POST", "/api/v1/channels/101/messages", FakeReply::silent());
+    QCoro::Task<> sending = store->messages().send("101", "hi");
+    const QString nonce = store->messages().messagesIn("101").last().nonce.text();
+    dispatch("MESSAGE_CREATE", messageJson("502", "101", "1", R"("nonce":")" + nonce.toLatin1() + '"'));
+    EXPECT_TRUE(ids().startsWith("300 301 400 401 402 ")) << ids().toStdString();
+    EXPECT_TRUE(ids().endsWith(" 449 500 501 502")) << ids().toStdString();
+    EXPECT_EQ((QStringList{nonceOf("300"), nonceOf("301"), nonceOf("400"), nonceOf("401"),
+                           nonceOf("500"), nonceOf("501"), nonceOf("502")}),
+              (QStringList{"p4", "", "p2", "", "", "mine", nonce}));
+    EXPECT_TRUE(indexed({"~" + nonce}));
+}
+
 TEST_F(WorkspaceRows, GatewayCopyMergesByNonceBeforeTheAnswer)
 {
     backend.once("POST", "/api/v1/channels/101/messages", FakeReply::silent());
