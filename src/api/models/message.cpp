@@ -3,6 +3,9 @@
 #include "api/json_fields.h"
 #include "api/models/model_reading.h"
 
+// Every loaded message has one: the record stays small, its rare parts behind `rare`.
+static_assert(sizeof(void *) != 8 || sizeof(Message) <= 152);
+
 namespace {
 
 // A part that counts as absent unless it is an object.
