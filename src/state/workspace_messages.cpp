@@ -89,8 +89,18 @@ void MessageList::unindex(const MessageId &id, qint64 key)
 void MessageList::append(Message message)
 {
     share(message);
+    if (m_items.size() == m_items.capacity())
+        grow();
     m_items.append(std::move(message));
     index(m_items.size() - 1, m_items.size());
+}
+
+void MessageList::grow()
+{
+    QList<Message> grown;
+    grown.reserve(std::max<qsizetype>(16, m_items.size() + m_items.size() / 2));
+    grown.append(std::move(m_items));
+    m_items = std::move(grown);
 }
 
 void MessageList::prepend(QList<Message> older)

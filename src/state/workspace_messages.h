@@ -67,6 +67,9 @@ private:
     void index(qsizetype begin, qsizetype end);
     // Forgets the id if it names the row of `key`.
     void unindex(const MessageId &id, qint64 key);
+    // Makes room for half as many rows again: a long channel's spare rows would cost as much
+    // as its messages if the list doubled.
+    void grow();
     void share(Message &message);
     void share(QString &text);
 

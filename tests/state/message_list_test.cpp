@@ -89,6 +89,24 @@ const IndexCase kChanges[] = {
          list.assign(withIds({"30", "~x", "10", "20"}));
      },
      "30 ~x 10 20", {"9", "7"}},
+    {"growing_past_its_room_many_times",
+     [](MessageList &list) {
+         for (int id = 1; id <= 200; ++id)
+             list.append(withId(QString::number(id)));
+         list.prepend(withIds({"~p"}));
+         list.removeAt(100);
+         for (int id = 201; id <= 300; ++id)
+             list.append(withId(QString::number(id)));
+     },
+     [] {
+         QStringList ids{"~p"};
+         for (int id = 1; id <= 300; ++id) {
+             if (id != 100)
+                 ids.append(QString::number(id));
+         }
+         return ids.join(' ');
+     }(),
+     {"100"}},
     {"digits_that_are_not_a_number_stay_apart",
      [](MessageList &list) {
          list.assign(withIds({"123", "0123", "00123"}));
