@@ -142,6 +142,11 @@ int MessageId::compare(QStringView other) const
         return compareIds(record->text, other);
     if (m_bits == 0)
         return compareIds(QStringView(), other);
+    // Reading the other's digits is cheaper than writing out ours.
+    if (const auto theirs = numberIn(other)) {
+        const std::uint64_t mine = m_bits >> 1;
+        return mine < *theirs ? -1 : (mine > *theirs ? 1 : 0);
+    }
     char16_t buffer[20];
     return compareIds(digits(buffer), other);
 }
@@ -172,6 +177,6 @@ bool MessageId::equals(QStringView other) const
         return QStringView(record->text) == other;
     if (m_bits == 0)
         return other.isEmpty();
-    char16_t buffer[20];
-    return digits(buffer) == other;
+    // Only the canonical digits of the same number spell a number.
+    return numberIn(other) == (m_bits >> 1);
 }
