@@ -169,7 +169,7 @@ ChatView::ChatView(Workspace &store, Inputs inputs, QWidget *parent)
         const QList<Message> &list = m_store.messages().messagesIn(*m_channelId);
         const qsizetype first = list_rules::firstNew(list, marks.value(*m_channelId));
         if (first >= 0)
-            jumpTo(list[first].id);
+            jumpTo(list[first].id.text());
     };
     m_newBar->hide();
     m_dropOverlay = new DropOverlay(m_body);
@@ -388,11 +388,11 @@ void ChatView::resetFor(const std::optional<QString> &channelId)
     connect(list, &MessageListView::reactAsked, this, &ChatView::react);
     connect(list, &MessageListView::personAsked, this, [this](const QString &id) { Q_EMIT profileAsked(m_list, id); });
     connect(list, &MessageListView::authorAsked, this, [this](const Message &message) {
-        if (message.authorId)
-            Q_EMIT profileAsked(this, *message.authorId);
+        if (!message.authorId.isEmpty())
+            Q_EMIT profileAsked(this, message.authorId.text());
     });
     connect(list, &MessageListView::authorMenuAsked, this, [this](const Message &message, QPoint at) {
-        personAt(message.authorId.value_or(QString()), message.authorName, at);
+        personAt(message.authorId.text(), message.authorName, at);
     });
     connect(list, &MessageListView::menuAsked, this,
             [this](const Message &message, QPoint at, std::optional<QString> link) {

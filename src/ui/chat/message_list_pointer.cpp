@@ -41,7 +41,7 @@ std::optional<std::pair<QString, TileTarget>> MessageListView::targetAt(QPoint p
     const std::optional<TileTarget> target = m_rows[at->first].tile->targetAt(QPoint(point.x(), point.y() - at->second));
     if (!target)
         return std::nullopt;
-    return std::pair{messages()[at->first].id, *target};
+    return std::pair{messages()[at->first].id.text(), *target};
 }
 
 std::optional<QString> MessageListView::activeId() const
@@ -50,7 +50,7 @@ std::optional<QString> MessageListView::activeId() const
         return std::nullopt;
     for (const Message &message : messages()) {
         if (list_rules::messageKey(message) == *m_hoverKey)
-            return message.id;
+            return message.id.text();
     }
     return std::nullopt;
 }
@@ -147,7 +147,7 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
     using Kind = TileTarget::Kind;
     switch (target.kind) {
     case Kind::Author:
-        if (message.authorId)
+        if (!message.authorId.isEmpty())
             Q_EMIT authorAsked(message);
         return;
     case Kind::Quote:
@@ -239,7 +239,7 @@ std::optional<QString> MessageListView::focusedId() const
         return std::nullopt;
     for (const Message &message : messages()) {
         if (list_rules::messageKey(message) == *m_focusKey)
-            return message.id;
+            return message.id.text();
     }
     return std::nullopt;
 }
@@ -261,7 +261,7 @@ void MessageListView::moveFocus(int step)
     }
     m_focusKey = list_rules::messageKey(list[row]);
     // Into view: above the top it comes to the top, below the bottom to the bottom.
-    const std::optional<QRect> rect = rowRect(list[row].id);
+    const std::optional<QRect> rect = rowRect(list[row].id.text());
     const int height = viewport()->height();
     if (!rect || rect->top() < 0)
         placeAt(row + 1, std::min(height, measure(row + 1)));
@@ -308,7 +308,7 @@ void MessageListView::mousePressEvent(QMouseEvent *event)
     const QPoint inRow(point.x(), point.y() - at->second);
     const std::optional<TileTarget> target = m_rows[at->first].tile->targetAt(inRow);
     if (event->button() == Qt::RightButton) {
-        if (target && target->kind == TileTarget::Kind::Author && message.authorId) {
+        if (target && target->kind == TileTarget::Kind::Author && !message.authorId.isEmpty()) {
             m_menuHeld = true;
             Q_EMIT authorMenuAsked(message, event->globalPosition().toPoint());
             return;

@@ -156,7 +156,7 @@ void MessageListView::onChanged(const QString &channelId, qsizetype row)
     dropTile(row);
     dropTile(row + 1);
     // Replies to it show its new text.
-    const QString id = messages()[row].id;
+    const QString id = messages()[row].id.text();
     for (qsizetype other = row + 1; other < qsizetype(m_rows.size()); ++other) {
         if (m_rows[other].tile && messages()[other].extras().replyTo == id)
             dropTile(other);

@@ -210,7 +210,7 @@ TileFacts MessageListView::factsOf(qsizetype row) const
         if (replied >= 0)
             facts.replied = list[replied];
     }
-    facts.authorColor = nameColor(m_store, TarvolinTheme::paletteOf(this), message.authorId);
+    facts.authorColor = nameColor(m_store, TarvolinTheme::paletteOf(this), message.authorId.optionalText());
     facts.mine = message.authorId == m_store.account().me().id;
     if (m_invite && m_invite->invite.afterId == message.id)
         facts.invite = m_invite;
@@ -449,7 +449,7 @@ QStringList MessageListView::shownIds() const
             continue;
         const Row &row = m_rows[placed.item - 1];
         if (placed.y + row.height > 0)
-            ids.append(messages()[placed.item - 1].id);
+            ids.append(messages()[placed.item - 1].id.text());
     }
     return ids;
 }
