@@ -6,10 +6,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <malloc.h>
+#include <cstdint>
 #include <cstring>
+#include <malloc.h>
 #include <mutex>
 #include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 // A list or object word of the tape also holds its element count, which saturates at 0xFFFFFF.
 struct JsonValue::Document : Tape
@@ -28,6 +33,29 @@ struct JsonValue::Document : Tape
 namespace {
 
 constexpr std::size_t kSaturatedCount = 0xFFFFFF;
+
+// Asks for huge pages behind a large buffer not yet written to: a READY's buffers are fresh each
+// time, and faulting them in 4 KB at a time costs more than the parse itself.
+void adviseHugePages(const void *buffer, std::size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(buffer);
+    const std::uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t to = (begin + bytes) & ~(kHuge - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)buffer;
+    (void)bytes;
+#endif
+}
+
+// Sizes of simdjson's buffers for `capacity` bytes of JSON, as it allocates them.
+constexpr std::size_t roundUp64(std::size_t n)
+{
+    return (n + 63) & ~std::size_t(63);
+}
 
 } // namespace
 
@@ -198,13 +226,30 @@ JsonValue JsonValue::parse(QByteArrayView bytes)
     }
 #endif
     simdjson::dom::parser &parser = large ? once.emplace() : kept;
-    Document *doc = Document::take(std::size_t(bytes.size()));
+    const std::size_t size = std::size_t(bytes.size());
+    Document *doc = Document::take(size);
+    const auto *input = reinterpret_cast<const uint8_t *>(bytes.data());
+    std::unique_ptr<uint8_t[]> padded;
+    simdjson::error_code error = simdjson::SUCCESS;
+    if (large) {
+        // Allocated here rather than by the parse, to be advised before their first write.
+        error = parser.allocate(size);
+        if (!error)
+            error = doc->doc.allocate(size);
+        if (!error) {
+            adviseHugePages(parser.implementation->structural_indexes.get(),
+                            (roundUp64(size) + 9) * sizeof(std::uint32_t));
+            adviseHugePages(doc->doc.tape.get(), roundUp64(size + 3) * sizeof(std::uint64_t));
+            adviseHugePages(doc->doc.string_buf.get(), roundUp64(5 * size / 3 + simdjson::SIMDJSON_PADDING));
+            padded.reset(new uint8_t[size + simdjson::SIMDJSON_PADDING]);
+            adviseHugePages(padded.get(), size + simdjson::SIMDJSON_PADDING);
+            std::memcpy(padded.get(), input, size);
+            std::memset(padded.get() + size, 0, simdjson::SIMDJSON_PADDING);
+        }
+    }
     simdjson::dom::element root;
-    const auto error = parser
-                           .parse_into_document(doc->doc,
-                                                reinterpret_cast<const uint8_t *>(bytes.data()),
-                                                std::size_t(bytes.size()))
-                           .get(root);
+    if (!error)
+        error = parser.parse_into_document(doc->doc, padded ? padded.get() : input, size, !padded).get(root);
     if (error) {
         Document::giveBack(doc);
         throw FormatError({}, std::string("not valid JSON: ") + simdjson::error_message(error));

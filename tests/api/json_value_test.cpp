@@ -61,6 +61,36 @@ TEST(JsonValue, RejectsBadInput)
         EXPECT_THROW(JsonValue::parse(bad), FormatError) << bad;
 }
 
+// Documents past a megabyte are parsed from buffers of their own; they read and fail as small
+// ones do, whatever lies beyond their last byte.
+TEST(JsonValue, ReadsAndRejectsLargeDocuments)
+{
+    std::string body = R"({"texts":[)";
+    std::size_t count = 1;
+    for (; body.size() < (std::size_t(3) << 20); ++count)
+        body += R"("some text",)";
+    body += R"("last"],"tail":)";
+    struct Case
+    {
+        const char *tail;
+        bool valid;
+    };
+    for (const Case &c : {Case{"7}", true}, Case{"7", false}, Case{"7}]", false},
+                          Case{"\"\xc3\x28\"}", false}}) {
+        // Followed by bytes that would read as more JSON were they part of it.
+        const std::string json = body + c.tail + "]}";
+        const QByteArrayView bytes(json.data(), qsizetype(json.size() - 2));
+        if (!c.valid) {
+            EXPECT_THROW(JsonValue::parse(bytes), FormatError) << c.tail;
+            continue;
+        }
+        const JsonValue doc = JsonValue::parse(bytes);
+        EXPECT_EQ(doc["tail"].integer(), 7);
+        EXPECT_EQ(doc["texts"].size(), count);
+        EXPECT_EQ(doc["texts"].items().begin()->text(), QStringLiteral("some text"));
+    }
+}
+
 TEST(JsonValue, ValuesOutliveTheirParents)
 {
     JsonValue kept;
