@@ -210,6 +210,18 @@ void JsonValue::release()
 
 JsonValue JsonValue::parse(QByteArrayView bytes)
 {
+    return parse(bytes, false);
+}
+
+JsonValue JsonValue::parse(const QByteArray &bytes)
+{
+    // Raw and literal arrays report no capacity, so they are copied.
+    return parse(QByteArrayView(bytes),
+                 bytes.capacity() - bytes.size() >= qsizetype(simdjson::SIMDJSON_PADDING));
+}
+
+JsonValue JsonValue::parse(QByteArrayView bytes, bool padded)
+{
     // One parser per thread keeps its scratch buffers between documents; each document owns its
     // own tape and strings, so views into it stay valid while it is shared. A large document
     // gets a parser of its own, so that its scratch buffers go with it.
@@ -229,7 +241,7 @@ JsonValue JsonValue::parse(QByteArrayView bytes)
     const std::size_t size = std::size_t(bytes.size());
     Document *doc = Document::take(size);
     const auto *input = reinterpret_cast<const uint8_t *>(bytes.data());
-    std::unique_ptr<uint8_t[]> padded;
+    std::unique_ptr<uint8_t[]> copy;
     simdjson::error_code error = simdjson::SUCCESS;
     if (large) {
         // Allocated here rather than by the parse, to be advised before their first write.
@@ -241,15 +253,19 @@ JsonValue JsonValue::parse(QByteArrayView bytes)
                             (roundUp64(size) + 9) * sizeof(std::uint32_t));
             adviseHugePages(doc->doc.tape.get(), roundUp64(size + 3) * sizeof(std::uint64_t));
             adviseHugePages(doc->doc.string_buf.get(), roundUp64(5 * size / 3 + simdjson::SIMDJSON_PADDING));
-            padded.reset(new uint8_t[size + simdjson::SIMDJSON_PADDING]);
-            adviseHugePages(padded.get(), size + simdjson::SIMDJSON_PADDING);
-            std::memcpy(padded.get(), input, size);
-            std::memset(padded.get() + size, 0, simdjson::SIMDJSON_PADDING);
+            if (!padded) {
+                copy.reset(new uint8_t[size + simdjson::SIMDJSON_PADDING]);
+                adviseHugePages(copy.get(), size + simdjson::SIMDJSON_PADDING);
+                std::memcpy(copy.get(), input, size);
+                std::memset(copy.get() + size, 0, simdjson::SIMDJSON_PADDING);
+                input = copy.get();
+                padded = true;
+            }
         }
     }
     simdjson::dom::element root;
     if (!error)
-        error = parser.parse_into_document(doc->doc, padded ? padded.get() : input, size, !padded).get(root);
+        error = parser.parse_into_document(doc->doc, input, size, !padded).get(root);
     if (error) {
         Document::giveBack(doc);
         throw FormatError({}, std::string("not valid JSON: ") + simdjson::error_message(error));

@@ -241,6 +241,10 @@ void Servers::applyReady(QList<GuildView> guilds, QList<NotifySetting> notificat
     m_channelGuilds.clear();
     m_guildOrder.reserve(guilds.size());
     m_guilds.reserve(guilds.size());
+    qsizetype channels = 0;
+    for (const GuildView &view : guilds)
+        channels += view.channels.size();
+    m_channelGuilds.reserve(channels);
     for (GuildView &view : guilds) {
         const QString id = view.guild.id;
         indexChannels(id, view);
