@@ -4,7 +4,6 @@
 
 #include <simdjson.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -49,6 +48,24 @@ void adviseHugePages(const void *buffer, std::size_t bytes)
     (void)buffer;
     (void)bytes;
 #endif
+}
+
+// Eight bytes at a time: ids and names are most of a large document's texts.
+bool isAscii(std::string_view text)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (word & kHighBits)
+            return false;
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    }
+    return true;
 }
 
 // Sizes of simdjson's buffers for `capacity` bytes of JSON, as it allocates them.
@@ -430,9 +447,7 @@ QString JsonValue::text() const
     const std::string_view view = textView();
     // Most texts (ids, names, addresses) are plain ASCII, which reads the same as Latin-1 and
     // widens without the work of decoding.
-    const bool ascii = std::all_of(view.begin(), view.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii)
+    if (isAscii(view))
         return QString::fromLatin1(view.data(), qsizetype(view.size()));
     return QString::fromUtf8(view.data(), qsizetype(view.size()));
 }
@@ -597,6 +612,46 @@ QByteArray JsonValue::toJsonText() const
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
+namespace {
+
+std::uint64_t load8(const char *at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+std::uint32_t load4(const char *at)
+{
+    std::uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Keys are short: compared in two overlapping words, without a call, reading only their bytes.
+bool sameKey(std::string_view a, std::string_view b)
+{
+    const std::size_t n = a.size();
+    if (n != b.size())
+        return false;
+    const char *p = a.data();
+    const char *q = b.data();
+    if (n >= 8) {
+        if (load8(p) != load8(q) || load8(p + n - 8) != load8(q + n - 8))
+            return false;
+        return n <= 16 || std::memcmp(p + 8, q + 8, n - 16) == 0;
+    }
+    if (n >= 4)
+        return load4(p) == load4(q) && load4(p + n - 4) == load4(q + n - 4);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] != q[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void JsonFieldReader::read(const JsonValue &object, const std::string_view *keys,
                            JsonValue *fields, std::size_t count)
 {
@@ -610,9 +665,8 @@ void JsonFieldReader::read(const JsonValue &object, const std::string_view *keys
     std::size_t next = 0;
     for (std::uint32_t at = object.m_index + 1; at < end; at = object.after(at + 1)) {
         const std::string_view key = object.textAt(at);
-        for (std::size_t tried = 0; tried < count; ++tried) {
-            const std::size_t i = next + tried < count ? next + tried : next + tried - count;
-            if (keys[i] != key)
+        for (std::size_t tried = 0, i = next; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
+            if (!sameKey(key, keys[i]))
                 continue;
             JsonValue &field = fields[i];
             if (!field.m_present) {
