@@ -260,8 +260,10 @@ void Servers::indexChannels(const QString &guildId, const GuildView &view)
 {
     // Ids are unique across servers; should one repeat, the server that came first keeps it.
     for (const Channel &channel : view.channels) {
-        if (!m_channelGuilds.contains(channel.id))
-            m_channelGuilds.insert(channel.id, guildId);
+        // One lookup: a new entry starts null, and a server id read from the backend never is.
+        QString &slot = m_channelGuilds[channel.id];
+        if (slot.isNull())
+            slot = guildId;
     }
 }
 
