@@ -16,11 +16,13 @@
 #include "api/models/member.h"
 #include "api/models/message.h"
 #include "api/models/notify_setting.h"
+#include "api/models/partner_snapshot.h"
 #include "api/models/presence.h"
 #include "api/models/relationship.h"
 #include "api/models/voice_state.h"
 #include "api/models/model_reading.h"
 #include "platform/memory_secure_store.h"
+#include "state/games/game_card.h"
 #include "state/ready_snapshot.h"
 #include "state/session.h"
 #include "support/async.h"
@@ -867,4 +869,41 @@ TEST_F(DevServerTest, AReactionListsAsManyPeopleAsItCounts)
     if (reaction.me) {
         EXPECT_EQ(members.front().accountId, session.me()->id);
     }
+}
+
+TEST_F(DevServerTest, ShowsCallsAGameLinkAndAPlayInviteThatAnswers)
+{
+    signIn();
+    const QList<Message> page = model::list<Message>(runTask(api.get("/channels/9006/messages")));
+    ASSERT_GE(page.size(), 4);
+    const Message &ongoing = page.last();
+    EXPECT_TRUE(ongoing.extras().call);
+    EXPECT_FALSE(ongoing.extras().callEndedAt);
+    EXPECT_NE(ongoing.authorId, session.me()->id);
+    const Message &ended = page[page.size() - 3];
+    ASSERT_TRUE(ended.extras().callEndedAt);
+    EXPECT_EQ(ended.authorId, session.me()->id);
+    const Message &link = page[page.size() - 4];
+    ASSERT_EQ(link.extras().embeds.size(), 1);
+    const QString gameId = link.extras().embeds[0].gameId.value_or(QString());
+    const JsonValue cards = runTask(api.get("/game-cards", {{"ids", gameId + ",1"}}));
+    ASSERT_EQ(cards["items"].size(), 1u);
+    EXPECT_EQ(GameCard::fromJson(*cards["items"].items().begin()).name(u"ru"), u"Ночной рейд");
+
+    auto invites = [this](const JsonValue &document) {
+        QList<PlayInvite> all;
+        for (const PlayInvite &invite : PartnerSnapshot(document, session.me()->id).invites())
+            all.append(invite);
+        return all;
+    };
+    const QList<PlayInvite> held = invites(runTask(api.get("/partners", {{"zone", "0"}})));
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_EQ(held[0].state, InviteState::Sent);
+    EXPECT_EQ(held[0].toId, session.me()->id);
+    OrderedJsonObject accept;
+    accept.insert("action", QStringLiteral("accept"));
+    accept.insert("id", held[0].id);
+    EXPECT_EQ(invites(runTask(api.post("/partners", JsonBody(accept))))[0].state, InviteState::Accepted);
+    // An invite answered already cannot be accepted again.
+    EXPECT_EQ(outcomeOf(api.post("/partners", JsonBody(accept))), Outcome::Refused);
 }

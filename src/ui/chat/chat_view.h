@@ -118,6 +118,7 @@ private:
     void takePendingJump();
     void react(const Message &message, const QString &emoji);
     StartBlock startBlock() const;
+    std::optional<InviteCard::Facts> playInvite(const QString &channelId) const;
     void showPins();
     // The channel's icon: a person or a group for conversations, else by the channel's kind.
     static QString icon(const Channel &channel, const Conversation *conversation);

@@ -4,6 +4,7 @@
 
 #include "api/detach.h"
 #include "state/preferences.h"
+#include "state/voice_engine.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_metrics.h"
 #include "ui/chat/gif_image.h"
@@ -197,6 +198,19 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
         return;
     case Kind::Gif:
         return;
+    case Kind::Game:
+        Q_EMIT gameAsked(target.value);
+        return;
+    case Kind::Invite:
+        if (InviteCard::Action(target.index) == InviteCard::Action::More)
+            inviteMenu(global);
+        else
+            activateInvite(InviteCard::Action(target.index));
+        return;
+    case Kind::JoinCall:
+        if (m_voice)
+            detach(m_voice->join(message.channelId), QStringLiteral("chat: join a call"));
+        return;
     }
     Q_UNUSED(global);
 }
@@ -204,6 +218,7 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
 void MessageListView::mouseMoveEvent(QMouseEvent *event)
 {
     updateHover(event->position().toPoint());
+    hoverTop(event->position().toPoint());
 }
 
 std::optional<QString> MessageListView::focusedId() const
@@ -266,6 +281,7 @@ void MessageListView::mousePressEvent(QMouseEvent *event)
     const QPoint point = event->position().toPoint();
     const std::optional<std::pair<qsizetype, int>> at = rowAt(point);
     m_pressed.reset();
+    m_topPressed = event->button() == Qt::LeftButton ? topPartAt(point) : std::nullopt;
     if (!at || !m_rows[at->first].tile)
         return;
     const Message message = messages()[at->first];
@@ -294,6 +310,11 @@ void MessageListView::mousePressEvent(QMouseEvent *event)
 
 void MessageListView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (const std::optional<ListTop::Part> top = std::exchange(m_topPressed, std::nullopt);
+        top && event->button() == Qt::LeftButton && topPartAt(event->position().toPoint()) == top) {
+        activateTop(*top);
+        return;
+    }
     const std::optional<TileTarget> pressed = std::exchange(m_pressed, std::nullopt);
     if (event->button() != Qt::LeftButton || !pressed)
         return;

@@ -6,6 +6,7 @@
 
 #include "api/models/message.h"
 #include "design_system/palette.h"
+#include "ui/chat/invite_card.h"
 #include "ui/chat/markdown_spans.h"
 
 #include <QColor>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class GameData;
 class L10n;
 class MarkdownLayout;
 class PictureCache;
@@ -32,6 +34,9 @@ struct TileFacts {
     bool mentionsMe = false;
     std::optional<Message> replied;   // the replied-to message when it is loaded
     QColor authorColor;
+    bool mine = false;       // the account wrote it
+    bool joinable = false;   // a call record offers "Join call"
+    std::optional<InviteCard::Facts> invite;   // the play invite that follows the message
 };
 
 // What every tile of one list shares.
@@ -45,13 +50,15 @@ struct TileLook {
     int windowHeight = 800;      // bounds vertical videos
     // The name of any channel the account can see, for a forwarded message's origin.
     std::function<std::optional<QString>(const QString &channelId)> channelNamed;
+    // The game catalog's held cards, for links the server recognised as games.
+    const GameData *catalog = nullptr;
 };
 
 // Where the pointer is over a tile.
 struct TileTarget {
-    enum class Kind { Author, Quote, Text, Reaction, Retry, Picture, File, EmbedLink, ForwardOrigin, Gif };
+    enum class Kind { Author, Quote, Text, Reaction, Retry, Picture, File, EmbedLink, ForwardOrigin, Gif, JoinCall, Game, Invite };
     Kind kind = Kind::Text;
-    int index = -1;     // of the reaction, attachment or embed
+    int index = -1;     // of the reaction, attachment or embed; the invite card's action
     QString value;      // the address to open, or the reaction's emoji
     std::optional<MarkdownTarget> text;
 };
@@ -103,6 +110,8 @@ private:
 
     void addPiece(int kind, QRect rect, int index = -1);
     int layOutEmbed(int index, int x, int y, int width);
+    int layOutGame(int index, int x, int y, int width);
+    int layOutInvite(int y, int width);
     int layOutAttachments(const QList<Attachment> &attachments, int x, int y, int width);
     void paintPiece(QPainter *painter, const Piece &piece, bool active, PictureCache &pictures) const;
     void paintEmbed(QPainter *painter, const Piece &piece, PictureCache &pictures) const;
@@ -114,6 +123,7 @@ private:
     TileLook m_look;
     std::unique_ptr<MarkdownLayout> m_text;
     std::unique_ptr<MarkdownLayout> m_forwardText;
+    std::unique_ptr<InviteCard> m_invite;
     QList<Piece> m_pieces;
     QRect m_tileRect;
     QPoint m_textAt;
