@@ -24,6 +24,8 @@
 #include <QStyleHints>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 QByteArray message(const QByteArray &id, const QByteArray &author, const QByteArray &content,
@@ -343,7 +345,9 @@ TEST_P(LongPresses, OpenTheSheetOrTheReactionsOfADeliveredMessageOnly)
         ASSERT_TRUE(chip);
         point = *chip;
     }
-    QPointingDevice *finger = QTest::createTouchDevice();
+    // Unregistered again when it goes.
+    const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+    QPointingDevice *finger = device.get();
     QTest::touchEvent(list()->viewport(), finger).press(0, point);
     if (c.moved)
         QTest::touchEvent(list()->viewport(), finger).move(0, point + QPoint(0, 40));
@@ -373,7 +377,9 @@ TEST_F(Selecting, AShortTapOfAFingerDoesWhatAClickDoes)
     open();
     const std::optional<QPoint> chip = chipOf("5003");
     ASSERT_TRUE(chip);
-    QPointingDevice *finger = QTest::createTouchDevice();
+    // Unregistered again when it goes.
+    const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+    QPointingDevice *finger = device.get();
     QTest::touchEvent(list()->viewport(), finger).press(0, *chip);
     QTest::touchEvent(list()->viewport(), finger).release(0, *chip);
     ASSERT_TRUE(waitUntil([&] {
