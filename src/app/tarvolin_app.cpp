@@ -2,6 +2,7 @@
 
 #include "api/detach.h"
 #include "api/errors.h"
+#include "app/app_logging.h"
 #include "app/desktop_settings.h"
 #include "design_system/looks.h"
 #include "design_system/motion.h"
@@ -180,6 +181,22 @@ void TarvolinApp::showHome()
     m_account = account;
     // The frame lets the old page go later: it may be running the slot that led here.
     m_frame->setChild(makePage(page));
+    qCDebug(lcApp) << "shows the page" << nameOf(page);
+}
+
+const char *TarvolinApp::nameOf(Page page)
+{
+    switch (page) {
+    case Page::Skeleton:
+        return "skeleton";
+    case Page::SignIn:
+        return "sign-in";
+    case Page::Offline:
+        return "offline";
+    case Page::Shell:
+        break;
+    }
+    return "shell";
 }
 
 QWidget *TarvolinApp::makePage(Page page)
