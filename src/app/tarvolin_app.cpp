@@ -107,9 +107,11 @@ private:
 TarvolinApp::TarvolinApp(Session &session, Preferences &preferences, DesktopSettings &desktop,
                          ShellSeams seams, QWidget *parent)
     : QWidget(parent), m_session(session), m_preferences(preferences), m_desktop(desktop),
-      m_seams(std::move(seams)),
-      m_frame(new WindowFrame(kTitle, nullptr, this))
+      m_seams(std::move(seams))
 {
+    // The look is in force before the first page is made, so that no widget is styled twice.
+    restyle();
+    m_frame = new WindowFrame(kTitle, nullptr, this);
     window()->setWindowTitle(kTitle);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(QMargins());
@@ -136,7 +138,6 @@ TarvolinApp::TarvolinApp(Session &session, Preferences &preferences, DesktopSett
                         u"Настройки не сохраняются на этом устройстве: системное хранилище ключей "
                         u"отказалось их хранить."));
     });
-    restyle();
     showHome();
 }
 
