@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test. The suite runs in its own D-Bus session with an unlocked
 # keyring kept in a temporary folder, so no run sees another run's secrets. TARVOLIN_JOBS sets how
-# many jobs build and test at once (default: every core).
+# many jobs build and test at once (default: every core). TARVOLIN_PRUNE=1 deletes each tree once
+# its suite has passed, for machines with little disk (CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${TARVOLIN_JOBS:-$(nproc)}
@@ -9,15 +10,19 @@ scripts/check-layers.sh
 scripts/install-deps.sh
 # Warnings are fatal here, and only here.
 export TARVOLIN_WERROR=ON
-scripts/build.sh
+# Line tables are all a failing test's or a sanitizer's stack needs, at a fraction of the disk.
+scripts/build.sh -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 run_suite() {
     dbus-run-session -- scripts/with-keyring.sh \
         ctest --test-dir "$1" --output-on-failure --parallel "$jobs" --timeout 120
+    if [[ ${TARVOLIN_PRUNE:-} == 1 ]]; then
+        rm -rf "$1"
+    fi
 }
 run_suite build
 # Once more with the address, leak and undefined-behaviour sanitizers.
 BUILD_DIR=build-sanitize BUILD_TYPE=Debug scripts/build.sh -DTARVOLIN_SANITIZE=ON \
-    -DTARVOLIN_BENCH=OFF
+    -DTARVOLIN_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/leaks.supp:print_suppressions=0 \
     run_suite build-sanitize
 # The fuzz targets, built with clang in their own tree, for a bounded time.

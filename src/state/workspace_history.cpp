@@ -40,6 +40,19 @@ QCoro::Task<> Messages::loadHistory(QString channelId, bool older)
     }
 
     QPointer self(this);
+    // Forgets the newest page's request however the wait ends, failures included.
+    struct Asked
+    {
+        QPointer<Messages> messages;
+        QString channelId;
+        ~Asked()
+        {
+            if (messages && !channelId.isEmpty())
+                messages->m_newestAsked.remove(channelId);
+        }
+    } asked{self, older ? QString() : channelId};
+    if (!older)
+        m_newestAsked.insert(channelId);
     const QString path = routes::messages(channelId);
     const JsonValue answer = co_await m_root.api().get(path, query);
     if (!self || m_root.isDisposed())
@@ -101,7 +114,7 @@ QCoro::Task<> Messages::loadHistory(QString channelId, bool older)
 
 void Messages::loadHistoryOnce(const QString &channelId)
 {
-    if (!m_lists.contains(channelId))
+    if (!m_lists.contains(channelId) && !m_newestAsked.contains(channelId))
         detach(loadHistory(channelId), QStringLiteral("workspace: history"));
 }
 

@@ -93,7 +93,8 @@ public:
     // Loads the newest page of a channel, keeping the copies still under delivery after it and
     // the messages that arrived meanwhile; `older` loads the page before the oldest one held.
     [[nodiscard]] QCoro::Task<> loadHistory(QString channelId, bool older = false);
-    // Starts loading a channel's history unless it has a list, ignoring failures.
+    // Starts loading a channel's history unless it has a list or its newest page is on its way,
+    // ignoring failures.
     void loadHistoryOnce(const QString &channelId);
     // Marks the channel read here and on the server; does not notify.
     void markRead(const QString &channelId);
@@ -195,6 +196,7 @@ private:
     Workspace &m_root;
     QHash<QString, MessageList> m_lists;
     QHash<QString, bool> m_hasMore;
+    QSet<QString> m_newestAsked;   // channels whose newest page is on its way
     // Per channel, each typing account with the end of its notice, in the order they started.
     mutable QHash<QString, QList<std::pair<QString, QDeadlineTimer>>> m_typingUntil;
     QTimer m_typingTimer;

@@ -18,6 +18,11 @@ trap cleanup EXIT
 
 fail() {
     echo "e2e: $*" >&2
+    if [ -n "${client:-}" ] && ! kill -0 "$client" 2>/dev/null; then
+        status=0
+        wait "$client" || status=$?
+        echo "e2e: the client had ended with status $status" >&2
+    fi
     for log in server client requests; do
         [ -f "$work/$log.log" ] && { echo "--- $log"; tail -n 40 "$work/$log.log"; } >&2
     done
@@ -50,7 +55,8 @@ address=$(sed -n 's/^devserver: listening on //p' "$work/server.log")
 TARVOLIN_SITE=$address TARVOLIN_DIRECT=$address QT_QPA_PLATFORM=xcb \
     QT_LOGGING_RULES="tarvolin.app.debug=true" "$program" \
     >"$work/client.log" 2>&1 &
-pids+=($!)
+client=$!
+pids+=($client)
 window=""
 find_window() { window=$(xdotool search --onlyvisible --name '^Tarvolin$' 2>/dev/null | head -n 1); [ -n "$window" ]; }
 wait_for 30 "client window" find_window

@@ -4,6 +4,7 @@
 
 #include "support/outcome.h"
 #include "support/named_cases.h"
+#include "support/wait_until.h"
 
 #include <QRandomGenerator>
 
@@ -121,7 +122,7 @@ TEST_F(WorkspaceHistory, FailedLoadLeavesTheListAsItWas)
 {
     backend.once("GET", "/api/v1/channels/101/messages", FakeReply::json(200, page(151, 200)));
     runTask(store->messages().loadHistory("101"));
-    backend.once("GET", "/api/v1/channels/101/messages", FakeReply::json(500, "{}"));
+    backend.once("GET", "/api/v1/channels/101/messages", FakeReply::json(403, "{}"));
     EXPECT_EQ(outcomeOf(store->messages().loadHistory("101", true)), Outcome::Refused);
     backend.once("GET", "/api/v1/channels/101/messages", FakeReply::json(200, R"({"id":"1"})"));
     EXPECT_EQ(outcomeOf(store->messages().loadHistory("101")), Outcome::Malformed);
@@ -203,3 +204,17 @@ TEST_F(WorkspaceHistory, FailedReadRequestKeepsTheLocalMark)
 }
 
 } // namespace
+
+TEST_F(WorkspaceHistory, OpeningAgainWhileTheNewestPageIsOnItsWayAsksOnce)
+{
+    // Channel 102 has no list yet; a failed page is forgotten, so the next opening asks again.
+    const QByteArray path = "/api/v1/channels/102/messages";
+    backend.once("GET", path, FakeReply::json(403, "{}"));
+    EXPECT_EQ(outcomeOf(store->messages().loadHistory("102")), Outcome::Refused);
+    backend.once("GET", path, FakeReply::json(200, "[" + messageJson("7", "102") + "]")
+                                  .delayed(std::chrono::milliseconds(100)));
+    store->messages().loadHistoryOnce("102");
+    store->messages().loadHistoryOnce("102");
+    ASSERT_TRUE(waitUntil([&] { return ids("102") == "7"; }));
+    EXPECT_EQ(backend.requestsTo("GET", path).size(), 2);
+}

@@ -127,11 +127,14 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
     // The quick switcher, from Control+K and from the home sidebar: a place picked there comes
     // forward on narrow windows.
     m_sidebarSeams.openSwitcher = [this](QWidget *context) {
-        detach(openSwitcher(context, *m_ws, [shell = QPointer(this)] {
-                   if (shell)
-                       shell->opened();
-               }),
-               QStringLiteral("shell: switcher"));
+        m_switcherOpen.run(
+            [this, context] {
+                return openSwitcher(context, *m_ws, [shell = QPointer(this)] {
+                    if (shell)
+                        shell->opened();
+                });
+            },
+            QStringLiteral("shell: switcher"));
     };
     connect(this, &Shell::switcherAsked, this, [this] { m_sidebarSeams.openSwitcher(this); });
     m_sidebarSeams.openNotify = [this](QWidget *context, const QString &name, const QString &targetId,
@@ -181,7 +184,8 @@ void Shell::start()
     if (m_voice)
         m_voiceChanges = connect(m_voice.get(), &VoiceEngine::changed, this, &Shell::relayout);
     connect(this, &Shell::searchAsked, this, [this] {
-        detach(openSearch(this, *m_ws, std::nullopt), QStringLiteral("shell: search"));
+        m_searchOpen.run([this] { return openSearch(this, *m_ws, std::nullopt); },
+                         QStringLiteral("shell: search"));
     });
 
     m_gateway->open();

@@ -4,6 +4,7 @@
 // width, and undoes all of it in order when it goes.
 #pragma once
 
+#include "ui/common/one_open.h"
 #include "ui/shell/shell_seams.h"
 #include "ui/sidebars/sidebar_seams.h"
 
@@ -134,6 +135,8 @@ private:
     QPointer<Updater> m_updateOffer;
     std::optional<VersionNotes> m_notes;
     SidebarSeams m_sidebarSeams;
+    OneOpen m_switcherOpen;
+    OneOpen m_searchOpen;
 
     ShellBody *m_body;
     ShellDrawer *m_drawer;

@@ -43,4 +43,27 @@ TEST_F(ShellFixture, TheHomeSidebarsFieldOpensTheSwitcher)
     EXPECT_EQ(shell->workspace().place().channelId(), "301");
 }
 
+TEST_F(ShellFixture, KeysPressedAgainBeforeADialogClosesOpenNoSecond)
+{
+    start(1200);
+    shell->openHome();
+    QTest::keyClick(shell->body().content(), Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(shell->body().content(), Qt::Key_K, Qt::ControlModifier);
+    const QList<Switcher *> switchers = shell->window()->findChildren<Switcher *>();
+    ASSERT_EQ(switchers.size(), 1);
+    QTest::keyClick(switchers.first()->field(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return switchers.first()->isFinished(); }));
+    // Once it has closed, the keys open a fresh one, and again only one.
+    const auto open = [&] {
+        const QList<Switcher *> now = shell->window()->findChildren<Switcher *>();
+        return std::count_if(now.begin(), now.end(), [](Switcher *s) { return !s->isFinished(); });
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        QTest::keyClick(shell->body().content(), Qt::Key_K, Qt::ControlModifier);
+        return open() > 0;
+    }));
+    QTest::keyClick(shell->body().content(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(open(), 1);
+}
+
 }  // namespace

@@ -1,0 +1,25 @@
+#include "ui/common/one_open.h"
+
+#include "api/detach.h"
+
+namespace {
+
+QCoro::Task<> whileOpen(std::shared_ptr<bool> open, QCoro::Task<> task)
+{
+    struct Closed
+    {
+        std::shared_ptr<bool> open;
+        ~Closed() { *open = false; }
+    } closed{open};
+    co_await std::move(task);
+}
+
+} // namespace
+
+void OneOpen::run(const std::function<QCoro::Task<>()> &open, QString what)
+{
+    if (*m_open)
+        return;
+    *m_open = true;
+    detach(whileOpen(m_open, open()), std::move(what));
+}
