@@ -2,7 +2,8 @@
 // gateway, and its second copy (the answer to its post, or a repeat) meets it in the list.
 // Reports the peak resident memory of the process as a counter, the peak before the store was
 // filled, and what the store holds per message: the heap it took and its resident growth. Also
-// reads one message event alone: its parse, and its model.
+// reads one message event alone: its parse, and its model. `message_b` is the size of the record
+// itself, without what it points to.
 #include "api/api.h"
 #include "api/detach.h"
 #include "api/gateway.h"
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <memory>
 #include <optional>
@@ -77,10 +80,14 @@ void mergeMessages(benchmark::State &state)
             (residentMegabytes() - residentBefore) * 1024 * 1024 / kMessages;
         QCoreApplication::processEvents();
         store.reset();
+        // What the store freed goes back to the system, so that the next round's resident
+        // growth counts every page it touches again.
+        malloc_trim(0);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(qint64(state.iterations()) * kMessages * 2);
     state.counters["peak_mb"] = peakMegabytes();
+    state.counters["message_b"] = double(sizeof(Message));
 }
 BENCHMARK(mergeMessages)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,9 @@
 #include "state/workspace.h"
 
 #include "api/api.h"
+#include "api/detach.h"
+#include "state/games/game_data.h"
+#include "state/play_invites.h"
 #include "state/preferences.h"
 
 #include <algorithm>
@@ -39,6 +42,27 @@ Workspace::~Workspace()
     dispose();
 }
 
+GameData &Workspace::catalog()
+{
+    if (!m_catalog)
+        m_catalog = std::make_unique<GameData>(m_api);
+    return *m_catalog;
+}
+
+PlayInvites &Workspace::playInvites()
+{
+    if (!m_invites) {
+        m_invites = std::make_unique<PlayInvites>(m_api, m_gateway, m_account->me().id);
+        connect(m_invites.get(), &PlayInvites::changed, this, [this] {
+            // The cards name the invites' games; a card that cannot be had leaves the title empty.
+            detach(catalog().cards(m_invites->gameIds()), QStringLiteral("invites: game cards"));
+            notifyListeners();
+        });
+        connect(&catalog(), &GameData::cardsArrived, this, &Workspace::notifyListeners);
+    }
+    return *m_invites;
+}
+
 void Workspace::dispose()
 {
     if (m_disposed)
@@ -49,6 +73,10 @@ void Workspace::dispose()
     if (m_account->feedbackOn())
         m_services.feedback->dispose();
     m_services.catalog->close();
+    if (m_catalog)
+        m_catalog->close();
+    if (m_invites)
+        m_invites->dispose();
     m_disposed = true;
     m_messages->dispose();
     m_calls->dispose();

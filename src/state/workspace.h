@@ -26,6 +26,8 @@
 #include <optional>
 
 class Api;
+class GameData;
+class PlayInvites;
 class Preferences;
 struct ReadySnapshot;
 
@@ -93,6 +95,11 @@ public:
     // features; never null.
     const WorkspaceServices &services() const { return m_services; }
 
+    // The game catalog's cards, made on first use and closed with the store.
+    GameData &catalog();
+    // The play invites of the account's conversations, made on first use.
+    PlayInvites &playInvites();
+
     // Any channel the store knows: the team room, an isolated team search's room, a
     // conversation's or a server's.
     std::optional<Channel> channelById(const QString &id) const;
@@ -153,4 +160,6 @@ private:
     std::unique_ptr<Calls> m_calls;
     std::unique_ptr<ServerAdmin> m_admin;
     std::unique_ptr<ProfileWrites> m_profile;
+    std::unique_ptr<GameData> m_catalog;
+    std::unique_ptr<PlayInvites> m_invites;
 };

@@ -50,7 +50,7 @@ QCoro::Task<> Messages::edit(Message message, QString text)
     OrderedJsonObject body;
     body.insert(QStringLiteral("content"), text);
     const JsonBody request(body);
-    const QString path = routes::message(message.channelId, message.id);
+    const QString path = routes::message(message.channelId, message.id.text());
     co_await m_root.api().patch(path, request);
     if (!self || m_root.isDisposed())
         co_return;
@@ -65,7 +65,7 @@ QCoro::Task<> Messages::edit(Message message, QString text)
 QCoro::Task<> Messages::remove(Message message)
 {
     QPointer self(this);
-    const QString path = routes::message(message.channelId, message.id);
+    const QString path = routes::message(message.channelId, message.id.text());
     co_await m_root.api().deleteResource(path);
     if (!self || m_root.isDisposed())
         co_return;
@@ -76,7 +76,7 @@ QCoro::Task<> Messages::remove(Message message)
 QCoro::Task<> Messages::pin(Message message, bool pinned)
 {
     QPointer self(this);
-    const QString path = routes::pin(message.channelId, message.id);
+    const QString path = routes::pin(message.channelId, message.id.text());
     if (pinned)
         co_await m_root.api().put(path);
     else
@@ -103,7 +103,7 @@ QCoro::Task<> Messages::react(Message message, QString emoji)
 {
     QPointer self(this);
     const Reaction *reaction = reactionOf(message, emoji);
-    const QString path = routes::reactions(message.channelId, message.id, emoji);
+    const QString path = routes::reactions(message.channelId, message.id.text(), emoji);
     if (reaction && reaction->me) {
         co_await m_root.api().deleteResource(path);
         co_return;
@@ -116,13 +116,13 @@ QCoro::Task<> Messages::react(Message message, QString emoji)
 
 QCoro::Task<> Messages::unreact(Message message, QString emoji, QString accountId)
 {
-    const QString path = routes::reaction(message.channelId, message.id, emoji, accountId);
+    const QString path = routes::reaction(message.channelId, message.id.text(), emoji, accountId);
     co_await m_root.api().deleteResource(path);
 }
 
 QCoro::Task<QList<Member>> Messages::reactionPeople(Message message, QString emoji)
 {
-    const QString key = message.id + QStringLiteral("|") + emoji;
+    const QString key = message.id.text() + QStringLiteral("|") + emoji;
     const Reaction *reaction = reactionOf(message, emoji);
     const std::int64_t count = reaction ? reaction->count : 0;
 
@@ -132,7 +132,7 @@ QCoro::Task<QList<Member>> Messages::reactionPeople(Message message, QString emo
         promise.start();
         const quint64 ask = ++m_reactionAsks;
         cached = m_reactionPeople.insert(key, {count, promise.future(), ask});
-        detach(fetchPeople(m_root.api(), routes::reactions(message.channelId, message.id, emoji),
+        detach(fetchPeople(m_root.api(), routes::reactions(message.channelId, message.id.text(), emoji),
                            std::move(promise)),
                QStringLiteral("workspace: reaction people"));
     }
@@ -180,7 +180,7 @@ QCoro::Task<> Messages::forward(Message message, QStringList channelIds, QString
     if (!trimmed.isEmpty())
         body.insert(QStringLiteral("content"), trimmed);
     const JsonBody request(body);
-    const QString path = routes::forward(message.channelId, message.id);
+    const QString path = routes::forward(message.channelId, message.id.text());
     const JsonValue answer = co_await m_root.api().post(path, request);
     if (!self || m_root.isDisposed())
         co_return;

@@ -35,7 +35,7 @@ QCoro::Task<> Messages::loadHistory(QString channelId, bool older)
         const auto oldest = std::find_if_not(list->items().begin(), list->items().end(), isOwnCopy);
         if (oldest == list->items().end())
             co_return;
-        anchor = oldest->id;
+        anchor = oldest->id.text();
         query.append({QStringLiteral("before"), anchor});
     }
 
@@ -60,7 +60,7 @@ QCoro::Task<> Messages::loadHistory(QString channelId, bool older)
     QList<Message> page = model::list<Message>(answer);
     const bool full = page.size() == kPageSize;
     std::stable_sort(page.begin(), page.end(), [](const Message &a, const Message &b) {
-        return compareIds(a.id, b.id) < 0;
+        return a.id.compare(b.id) < 0;
     });
     // A message the server lists twice is shown once.
     page.erase(std::unique(page.begin(), page.end(),
@@ -75,8 +75,10 @@ QCoro::Task<> Messages::loadHistory(QString channelId, bool older)
     if (older) {
         QList<Message> missing;
         for (Message &message : page) {
-            if (list.rowOf(message.id) < 0)
+            if (list.rowOf(message.id) < 0) {
+                dropForeignNonce(message);
                 missing.append(std::move(message));
+            }
         }
         const qsizetype count = missing.size();
         list.prepend(std::move(missing));
@@ -87,20 +89,21 @@ QCoro::Task<> Messages::loadHistory(QString channelId, bool older)
 
     // Messages that came through the gateway while the page was on its way are newer than the
     // page and stay; so do the copies under delivery, unless the page holds the server's own.
-    const QString newest = page.isEmpty() ? QStringLiteral("0") : page.last().id;
+    const MessageId newest = page.isEmpty() ? MessageId(QStringLiteral("0")) : page.last().id;
     QSet<QString> pageNonces;
-    for (const Message &message : std::as_const(page)) {
-        if (message.nonce)
-            pageNonces.insert(*message.nonce);
+    for (Message &message : page) {
+        if (!message.nonce.isEmpty())
+            pageNonces.insert(message.nonce.text());
+        dropForeignNonce(message);
     }
     QList<Message> previous = list.items();
     QList<Message> newer;
     QList<Message> copies;
     for (Message &held : previous) {
         if (isOwnCopy(held)) {
-            if (!held.nonce || !pageNonces.contains(*held.nonce))
+            if (held.nonce.isEmpty() || !pageNonces.contains(held.nonce.text()))
                 copies.append(std::move(held));
-        } else if (compareIds(held.id, newest) > 0) {
+        } else if (held.id.compare(newest) > 0) {
             newer.append(std::move(held));
         }
     }

@@ -11,65 +11,149 @@
 
 // ---- one channel's list ----
 
+namespace {
+
+constexpr auto byId = [](const auto &a, const auto &b) { return a.id < b.id; };
+
+} // namespace
+
+qsizetype MessageList::rowOfKey(std::optional<qint64> key) const
+{
+    return key ? qsizetype(*key - m_first) : -1;
+}
+
+std::optional<qint64> MessageList::keyOf(std::uint64_t id) const
+{
+    const auto at = std::lower_bound(m_numbered.begin(), m_numbered.end(), Numbered{id, 0}, byId);
+    if (at == m_numbered.end() || at->id != id)
+        return std::nullopt;
+    return at->key;
+}
+
 qsizetype MessageList::rowOf(const QString &id) const
 {
-    const auto key = m_keys.constFind(id);
-    return key == m_keys.cend() ? -1 : qsizetype(*key - m_first);
+    if (const auto number = MessageId::numberIn(id))
+        return rowOfKey(keyOf(*number));
+    const auto key = m_spelled.constFind(id);
+    return rowOfKey(key == m_spelled.cend() ? std::nullopt : std::optional(*key));
+}
+
+qsizetype MessageList::rowOf(const MessageId &id) const
+{
+    if (const auto number = id.number())
+        return rowOfKey(keyOf(*number));
+    return rowOf(id.text());
+}
+
+void MessageList::index(qsizetype begin, qsizetype end)
+{
+    const auto held = std::ptrdiff_t(m_numbered.size());
+    for (qsizetype row = begin; row < end; ++row) {
+        const MessageId &id = m_items[row].id;
+        if (const auto number = id.number())
+            m_numbered.push_back({*number, m_first + row});
+        else
+            m_spelled.insert(id.text(), m_first + row);
+    }
+    // New messages nearly always come in order, after every held one.
+    const auto added = m_numbered.begin() + held;
+    if (std::is_sorted(added, m_numbered.end(), byId)
+        && (held == 0 || added == m_numbered.end() || added[-1].id < added->id))
+        return;
+    std::stable_sort(added, m_numbered.end(), byId);
+    std::inplace_merge(m_numbered.begin(), added, m_numbered.end(), byId);
+    // An id indexed twice keeps the row indexed last, which the merge leaves last of its run.
+    auto kept = m_numbered.begin();
+    for (auto at = m_numbered.begin(); at != m_numbered.end(); ++at) {
+        if (at + 1 != m_numbered.end() && (at + 1)->id == at->id)
+            continue;
+        *kept++ = *at;
+    }
+    m_numbered.erase(kept, m_numbered.end());
+}
+
+void MessageList::unindex(const MessageId &id, qint64 key)
+{
+    if (const auto number = id.number()) {
+        const auto at = std::lower_bound(m_numbered.begin(), m_numbered.end(), Numbered{*number, 0},
+                                         byId);
+        if (at != m_numbered.end() && at->id == *number && at->key == key)
+            m_numbered.erase(at);
+        return;
+    }
+    const auto at = m_spelled.find(id.text());
+    if (at != m_spelled.end() && *at == key)
+        m_spelled.erase(at);
 }
 
 void MessageList::append(Message message)
 {
     share(message);
-    m_keys.insert(message.id, m_first + m_items.size());
+    if (m_items.size() == m_items.capacity())
+        grow();
     m_items.append(std::move(message));
+    index(m_items.size() - 1, m_items.size());
+}
+
+void MessageList::grow()
+{
+    QList<Message> grown;
+    grown.reserve(std::max<qsizetype>(16, m_items.size() + m_items.size() / 2));
+    grown.append(std::move(m_items));
+    m_items = std::move(grown);
 }
 
 void MessageList::prepend(QList<Message> older)
 {
-    m_first -= older.size();
-    for (qsizetype i = 0; i < older.size(); ++i) {
-        share(older[i]);
-        m_keys.insert(older[i].id, m_first + i);
-    }
+    const qsizetype count = older.size();
+    m_first -= count;
+    for (Message &message : older)
+        share(message);
     older.append(std::move(m_items));
     m_items = std::move(older);
+    index(0, count);
 }
 
 void MessageList::replace(qsizetype row, Message message)
 {
     share(message);
-    m_keys.remove(m_items[row].id);
-    m_keys.insert(message.id, m_first + row);
+    unindex(m_items[row].id, m_first + row);
     m_items[row] = std::move(message);
+    index(row, row + 1);
 }
 
 void MessageList::removeAt(qsizetype row)
 {
-    m_keys.remove(m_items[row].id);
+    const qint64 key = m_first + row;
+    unindex(m_items[row].id, key);
     m_items.removeAt(row);
-    for (qsizetype i = row; i < m_items.size(); ++i)
-        m_keys[m_items[i].id] = m_first + i;
+    for (Numbered &numbered : m_numbered) {
+        if (numbered.key > key)
+            --numbered.key;
+    }
+    for (qint64 &spelled : m_spelled) {
+        if (spelled > key)
+            --spelled;
+    }
 }
 
 void MessageList::assign(QList<Message> messages)
 {
     m_items = std::move(messages);
     m_first = 0;
-    m_keys.clear();
-    m_keys.reserve(m_items.size());
+    m_numbered.clear();
+    m_spelled.clear();
     m_texts.clear();
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        share(m_items[i]);
-        m_keys.insert(m_items[i].id, i);
-    }
+    m_numbered.reserve(std::size_t(m_items.size()));
+    for (Message &message : m_items)
+        share(message);
+    index(0, m_items.size());
 }
 
 void MessageList::share(Message &message)
 {
     share(message.channelId);
     share(message.authorName);
-    if (message.authorId)
-        share(*message.authorId);
     if (message.authorAvatarUrl)
         share(*message.authorAvatarUrl);
 }
@@ -116,7 +200,7 @@ qsizetype Messages::rowOf(const QString &channelId, const QString &messageId) co
     return list == m_lists.cend() ? -1 : list->rowOf(messageId);
 }
 
-std::pair<Message *, qsizetype> Messages::find(const QString &channelId, const QString &messageId)
+std::pair<Message *, qsizetype> Messages::find(const QString &channelId, const MessageId &messageId)
 {
     const auto list = m_lists.find(channelId);
     if (list == m_lists.end())
@@ -127,7 +211,7 @@ std::pair<Message *, qsizetype> Messages::find(const QString &channelId, const Q
     return {&(*list)[row], row};
 }
 
-void Messages::removeMessage(const QString &channelId, const QString &messageId)
+void Messages::removeMessage(const QString &channelId, const MessageId &messageId)
 {
     const auto list = m_lists.find(channelId);
     if (list == m_lists.end())
@@ -186,8 +270,8 @@ void Messages::merge(const Message &message)
     if (list == m_lists.end())
         return;
     // A failed copy counts too: a post whose answer was lost may still have been stored.
-    if (message.nonce) {
-        const qsizetype copy = list->rowOf(QStringLiteral("~") + *message.nonce);
+    if (!message.nonce.isEmpty()) {
+        const qsizetype copy = list->rowOf(QStringLiteral("~") + message.nonce.text());
         if (copy >= 0 && ((*list)[copy].pending || (*list)[copy].failed)) {
             list->replace(copy, message);
             tellChanged(message.channelId, copy);
@@ -196,8 +280,16 @@ void Messages::merge(const Message &message)
     }
     if (list->rowOf(message.id) >= 0)
         return;
-    list->append(message);
+    Message stored = message;
+    dropForeignNonce(stored);
+    list->append(std::move(stored));
     tellInserted(message.channelId, list->size() - 1, 1);
+}
+
+void Messages::dropForeignNonce(Message &message) const
+{
+    if (message.authorId != m_root.account().me().id)
+        message.nonce = {};
 }
 
 void Messages::created(Message message)
@@ -206,10 +298,10 @@ void Messages::created(Message message)
 
     const Me &me = m_root.account().me();
     if (Channel *channel = m_root.heldChannel(message.channelId)) {
-        if (compareIds(message.id, channel->lastMessageId) > 0) {
-            channel->lastMessageId = message.id;
+        if (message.id.compare(channel->lastMessageId) > 0) {
+            channel->lastMessageId = message.id.text();
             if (message.authorId == me.id)
-                channel->lastReadId = message.id;
+                channel->lastReadId = channel->lastMessageId;
             else if (callsMe(message) || m_root.conversations().isConversation(message.channelId))
                 channel->mentionCount = saturatingAdd(channel->mentionCount, 1);
             m_root.conversations().lastMessageChanged(message.channelId);
@@ -221,8 +313,8 @@ void Messages::created(Message message)
     }
 
     const auto typers = m_typingUntil.find(message.channelId);
-    if (typers != m_typingUntil.end() && message.authorId) {
-        typers->removeIf([&](const auto &typer) { return typer.first == *message.authorId; });
+    if (typers != m_typingUntil.end() && !message.authorId.isEmpty()) {
+        typers->removeIf([&](const auto &typer) { return message.authorId == typer.first; });
     }
 
     if (worthAlert(message) && !m_root.isDisposed())

@@ -26,14 +26,16 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class JsonValue;
 class Workspace;
 
 // One channel's loaded messages, oldest first, with the row of each id. Rows are kept right
 // through prepends without touching the index: each message keeps its key, and a key's row is
-// the key less the key of the first row. The messages of a list repeat their channel and their
-// authors' names and pictures: they share one copy of each text.
+// the key less the key of the first row. Ids that are numbers, nearly all of them, are found by
+// halving a list in their order; the others are hashed. The messages of a list repeat their
+// channel and their authors' names and pictures: they share one copy of each text.
 class MessageList
 {
 public:
@@ -41,6 +43,7 @@ public:
     qsizetype size() const { return m_items.size(); }
     // -1 when the id is not listed.
     qsizetype rowOf(const QString &id) const;
+    qsizetype rowOf(const MessageId &id) const;
     Message &operator[](qsizetype row) { return m_items[row]; }
 
     void append(Message message);
@@ -52,11 +55,27 @@ public:
     void assign(QList<Message> messages);
 
 private:
+    struct Numbered
+    {
+        std::uint64_t id;
+        qint64 key;
+    };
+
+    qsizetype rowOfKey(std::optional<qint64> key) const;
+    std::optional<qint64> keyOf(std::uint64_t id) const;
+    // Indexes rows begin .. end - 1; an id listed already takes its new row.
+    void index(qsizetype begin, qsizetype end);
+    // Forgets the id if it names the row of `key`.
+    void unindex(const MessageId &id, qint64 key);
+    // Makes room for half as many rows again: a long channel's spare rows would cost as much
+    // as its messages if the list doubled.
+    void grow();
     void share(Message &message);
     void share(QString &text);
 
     QList<Message> m_items;
-    QHash<QString, qint64> m_keys;
+    std::vector<Numbered> m_numbered;   // by id
+    QHash<QString, qint64> m_spelled;
     qint64 m_first = 0;   // the key of row 0
     QSet<QString> m_texts;   // the shared copies
 };
@@ -180,10 +199,13 @@ private:
     // Puts a new message into its channel's list: in the place of its own pending or failed copy,
     // else at the end unless the list holds it.
     void merge(const Message &message);
+    // Only the account's own messages need their nonce once stored: the chat keys a sent
+    // message by it, and a history page matches its copies by it.
+    void dropForeignNonce(Message &message) const;
     bool worthAlert(const Message &message) const;
     // The held message and its row; none when absent.
-    std::pair<Message *, qsizetype> find(const QString &channelId, const QString &messageId);
-    void removeMessage(const QString &channelId, const QString &messageId);
+    std::pair<Message *, qsizetype> find(const QString &channelId, const MessageId &messageId);
+    void removeMessage(const QString &channelId, const MessageId &messageId);
     void storeDrafts();
     void loadDrafts();
 

@@ -105,7 +105,7 @@ QCoro::Task<> Messages::retry(Message message)
 QCoro::Task<> Messages::deliver(Message message)
 {
     QPointer self(this);
-    const QString key = message.nonce.value_or(QString());
+    const QString key = message.nonce.text();
     const QString channelId = message.channelId;
     std::exception_ptr failure;
     bool isRefused = false;

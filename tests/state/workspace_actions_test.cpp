@@ -257,10 +257,10 @@ TEST_F(WorkspaceActions, PinsAndSearchHandBackTheServersOrder)
                FakeReply::json(200, "[" + messageJson("30", "201") + "," + messageJson("40", "102") + "]"));
     QStringList pins;
     for (const Message &m : runTask(store->messages().pins("101")))
-        pins << m.id;
+        pins << m.id.text();
     QStringList found;
     for (const Message &m : runTask(store->messages().search("x")))
-        found << m.id;
+        found << m.id.text();
     EXPECT_EQ(pins, (QStringList{"420", "410"}));
     EXPECT_EQ(found, (QStringList{"30", "40"}));
     EXPECT_FALSE(store->messages().hasList("201"));

@@ -380,7 +380,7 @@ protected:
                 const MessageExtras &more = m.extras();
                 for (const Reaction &r : more.reactions)
                     reactions << QString("%1x%2%3").arg(r.emoji).arg(r.count).arg(r.me ? "*" : "");
-                messages << QString("%1[%2|%3|%4|%5]").arg(m.id, m.content, m.pinned ? "pin" : "",
+                messages << QString("%1[%2|%3|%4|%5]").arg(m.id.text(), m.content, m.pinned ? "pin" : "",
                                                         reactions.join(','), more.mentions.join(','));
             }
             out << "messages " + channelId + " " + messages.join(' ');

@@ -34,7 +34,7 @@ protected:
     {
         QStringList out;
         for (const Message &m : store->messages().messagesIn(channel))
-            out << (m.id.startsWith('~') ? QString(m.failed ? "failed" : "pending") : m.id);
+            out << (m.id.text().startsWith('~') ? QString(m.failed ? "failed" : "pending") : m.id.text());
         return out.join(' ');
     }
 
@@ -42,7 +42,7 @@ protected:
     QString span() const
     {
         const QList<Message> &list = store->messages().messagesIn("101");
-        return QString("%1..%2 (%3)").arg(list.first().id, list.last().id).arg(list.size());
+        return QString("%1..%2 (%3)").arg(list.first().id.text(), list.last().id.text()).arg(list.size());
     }
 
     QList<FakeRequest> historyRequests() const
@@ -73,7 +73,7 @@ TEST_F(WorkspaceHistory, PagesGoBackUntilAShortPage)
     EXPECT_FALSE(store->messages().hasMore("101"));
     const QList<Message> &list = store->messages().messagesIn("101");
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const Message &a, const Message &b) {
-        return compareIds(a.id, b.id) < 0;
+        return a.id.compare(b.id) < 0;
     }));
 
     const qsizetype asked = historyRequests().size();
@@ -101,7 +101,7 @@ TEST_F(WorkspaceHistory, FreshPageKeepsCopiesUnderDeliveryAndWhatArrivedMeanwhil
     backend.on("POST", "/api/v1/channels/101/messages", FakeReply::json(500, "{}"));
     runTask(store->messages().send("101", "lost"));
     runTask(store->messages().send("101", "stored"));
-    const QString storedNonce = *store->messages().messagesIn("101").last().nonce;
+    const QString storedNonce = store->messages().messagesIn("101").last().nonce.text();
     ASSERT_EQ(ids(), "300 failed failed");
 
     backend.once("GET", "/api/v1/channels/101/messages",

@@ -43,7 +43,7 @@ protected:
     {
         QStringList out;
         for (const Message &m : store->messages().messagesIn("101"))
-            out << (m.id.startsWith('~') ? QString("copy") : m.id);
+            out << (m.id.text().startsWith('~') ? QString("copy") : m.id.text());
         return out.join(' ');
     }
 
@@ -52,10 +52,10 @@ protected:
     {
         const QList<Message> &list = store->messages().messagesIn("101");
         for (qsizetype row = 0; row < list.size(); ++row) {
-            const qsizetype found = store->messages().rowOf("101", list[row].id);
+            const qsizetype found = store->messages().rowOf("101", list[row].id.text());
             if (found != row)
                 return ::testing::AssertionFailure()
-                       << list[row].id.toStdString() << " at " << row << ", indexed at " << found;
+                       << list[row].id.text().toStdString() << " at " << row << ", indexed at " << found;
         }
         for (const QString &id : gone) {
             if (store->messages().rowOf("101", id) != -1)
@@ -94,7 +94,7 @@ TEST_F(WorkspaceRows, SendInsertsTheCopyAndTheAnswerChangesItsRow)
     loadPage(page(401, 402), false);
     told();
     QCoro::Task<> sending = store->messages().send("101", "hi");
-    const QString nonce = *store->messages().messagesIn("101").last().nonce;
+    const QString nonce = store->messages().messagesIn("101").last().nonce.text();
     EXPECT_EQ(told(), QStringList{"inserted 101 2+1"});
     EXPECT_EQ(store->messages().rowOf("101", "~" + nonce), 2);
 
@@ -110,11 +110,41 @@ TEST_F(WorkspaceRows, SendInsertsTheCopyAndTheAnswerChangesItsRow)
     EXPECT_TRUE(told().isEmpty());
 }
 
+// Only the account's own messages keep their nonce once listed: another's is of no more use.
+TEST_F(WorkspaceRows, KeepsTheNoncesOfOwnMessagesOnly)
+{
+    const auto nonceOf = [this](const QString &id) {
+        const qsizetype row = store->messages().rowOf("101", id);
+        return row < 0 ? QString("absent") : store->messages().messagesIn("101")[row].nonce.text();
+    };
+    // A full page, so that an older one is asked for.
+    QByteArray fresh = page(402, 449);
+    fresh.chop(1);
+    loadPage(fresh + "," + messageJson("401", "101", "2", R"("nonce":"p1")") + ","
+                 + messageJson("400", "101", "1", R"("nonce":"p2")") + "]",
+             false);
+    loadPage("[" + messageJson("301", "101", "2", R"("nonce":"p3")") + ","
+                 + messageJson("300", "101", "1", R"("nonce":"p4")") + "]",
+             true);
+    dispatch("MESSAGE_CREATE", messageJson("500", "101", "2", R"("nonce":"theirs")"));
+    dispatch("MESSAGE_CREATE", messageJson("501", "101", "1", R"("nonce":"mine")"));
+    backend.once("POST", "/api/v1/channels/101/messages", FakeReply::silent());
+    QCoro::Task<> sending = store->messages().send("101", "hi");
+    const QString nonce = store->messages().messagesIn("101").last().nonce.text();
+    dispatch("MESSAGE_CREATE", messageJson("502", "101", "1", R"("nonce":")" + nonce.toLatin1() + '"'));
+    EXPECT_TRUE(ids().startsWith("300 301 400 401 402 ")) << ids().toStdString();
+    EXPECT_TRUE(ids().endsWith(" 449 500 501 502")) << ids().toStdString();
+    EXPECT_EQ((QStringList{nonceOf("300"), nonceOf("301"), nonceOf("400"), nonceOf("401"),
+                           nonceOf("500"), nonceOf("501"), nonceOf("502")}),
+              (QStringList{"p4", "", "p2", "", "", "mine", nonce}));
+    EXPECT_TRUE(indexed({"~" + nonce}));
+}
+
 TEST_F(WorkspaceRows, GatewayCopyMergesByNonceBeforeTheAnswer)
 {
     backend.once("POST", "/api/v1/channels/101/messages", FakeReply::silent());
     QCoro::Task<> sending = store->messages().send("101", "first");
-    const QString nonce = *store->messages().messagesIn("101").last().nonce;
+    const QString nonce = store->messages().messagesIn("101").last().nonce.text();
     dispatch("MESSAGE_CREATE", messageJson("601"));
     told();
 

@@ -46,7 +46,7 @@ protected:
     {
         QStringList out;
         for (const Message &m : store->messages().messagesIn("101"))
-            out << (m.id.startsWith('~') ? "copy" : m.id) + (m.pending ? "(pending)" : "")
+            out << (m.id.text().startsWith('~') ? "copy" : m.id.text()) + (m.pending ? "(pending)" : "")
                        + (m.failed ? "(failed)" : "");
         return out.join(' ');
     }
@@ -68,8 +68,8 @@ TEST_F(WorkspaceSend, MessageWithAFileIsUploadedPostedAndShownOnce)
     // The copy shows at once, before any answer.
     EXPECT_EQ(changes, before + 1);
     const Message copy = newest();
-    ASSERT_TRUE(copy.nonce);
-    const QString nonce = *copy.nonce;
+    ASSERT_FALSE(copy.nonce.isEmpty());
+    const QString nonce = copy.nonce.text();
     EXPECT_TRUE(QRegularExpression("^[0-9a-z]{16}$").match(nonce).hasMatch()) << nonce.toStdString();
     EXPECT_EQ(copy.id, "~" + nonce);
     EXPECT_EQ(copy.authorId, "1");
@@ -139,7 +139,7 @@ TEST_P(WorkspaceSendBodies, HoldOnlyWhatTheMessageHas)
 {
     const BodyCase &c = GetParam();
     QCoro::Task<> sending = store->messages().send("101", c.text, {}, c.replyTo, c.sticker);
-    const QString nonce = *newest().nonce;
+    const QString nonce = newest().nonce.text();
     backend.once("POST", "/api/v1/channels/101/messages", FakeReply::json(200, stored(nonce)));
     runTask(std::move(sending));
     ASSERT_EQ(posts().size(), 1);
@@ -238,7 +238,7 @@ TEST_F(WorkspaceSend, RetryPostsAgainWithoutUploadingAgain)
     ASSERT_EQ(shape(), "copy(failed)");
     const Message failed = newest();
 
-    backend.once("POST", "/api/v1/channels/101/messages", FakeReply::json(200, stored(*failed.nonce)));
+    backend.once("POST", "/api/v1/channels/101/messages", FakeReply::json(200, stored(failed.nonce.text())));
     const int before = changes;
     QCoro::Task<> retrying = store->messages().retry(failed);
     EXPECT_EQ(shape(), "copy(pending)");
@@ -259,7 +259,7 @@ TEST_F(WorkspaceSend, StoredMessageWhoseAnswerWasLostReplacesItsFailedCopy)
     const Message failed = newest();
     ASSERT_TRUE(failed.failed);
 
-    dispatch("MESSAGE_CREATE", stored(*failed.nonce));
+    dispatch("MESSAGE_CREATE", stored(failed.nonce.text()));
     EXPECT_EQ(shape(), "600");
     runTask(store->messages().retry(failed));   // delivered already: nothing to post
     EXPECT_EQ(posts().size(), 1);
@@ -275,7 +275,7 @@ TEST_P(WorkspaceSendOrder, ServerCopyShowsOnce)
 {
     const bool eventFirst = GetParam();
     QCoro::Task<> sending = store->messages().send("101", "hi");
-    const QString nonce = *newest().nonce;
+    const QString nonce = newest().nonce.text();
     backend.once("POST", "/api/v1/channels/101/messages",
                  FakeReply::json(200, stored(nonce)).delayed(eventFirst ? 200ms : 0ms));
     if (eventFirst) {
@@ -298,9 +298,9 @@ INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceSendOrder, testing::Bool(),
 TEST_F(WorkspaceSend, ConcurrentSendsMeetTheirOwnCopies)
 {
     QCoro::Task<> first = store->messages().send("101", "one");
-    const QString firstNonce = *newest().nonce;
+    const QString firstNonce = newest().nonce.text();
     QCoro::Task<> second = store->messages().send("101", "two");
-    const QString secondNonce = *newest().nonce;
+    const QString secondNonce = newest().nonce.text();
     EXPECT_NE(firstNonce, secondNonce);
     // Whichever post arrives first gets the first answer: each copy is found by its nonce.
     backend.once("POST", "/api/v1/channels/101/messages", FakeReply::json(200, stored(secondNonce, "601")));

@@ -89,7 +89,7 @@ TEST_F(WorkspaceStore, ReadyFillsTheStoreAndLoadsThePlace)
     // The history arrived oldest first and marked the channel read.
     QStringList ids;
     for (const Message &m : store->messages().messagesIn("101"))
-        ids << m.id;
+        ids << m.id.text();
     EXPECT_EQ(ids, (QStringList{"420", "450"}));
     EXPECT_EQ(store->messages().hasMore("101"), false);
     EXPECT_EQ(store->place().readMarks()["101"], "400");   // the position at arrival
@@ -223,7 +223,7 @@ QString messageIds(const Workspace &s, const QString &channel = "101")
 {
     QStringList ids;
     for (const Message &m : s.messages().messagesIn(channel))
-        ids << m.id;
+        ids << m.id.text();
     return ids.join(' ');
 }
 
@@ -846,7 +846,7 @@ TEST_F(WorkspaceStore, AlertsNewMessagesWorthIt)
 {
     QStringList alerts;
     QObject::connect(&store->messages(), &Messages::alerts, store.get(),
-                     [&](const Message &m) { alerts << m.id; });
+                     [&](const Message &m) { alerts << m.id.text(); });
     ready(readyJson(kGuilds, R"("notifications":[{"target_id":"20","level":"mentions"},)"
                              R"({"target_id":"102","level":"nothing"}])"));
     dispatch("MESSAGE_CREATE", messageJson("600"));               // all

@@ -237,7 +237,7 @@ const ViewCase kViews[] = {
      "1,2,7,9"},
     {"calls_me_through_my_role",
      [](auto &, Workspace &s) {
-         Message byRole{.channelId = "101", .authorId = "2"};
+         Message byRole{.channelId = "101", .authorId = QStringLiteral("2")};
          byRole.editExtras().mentionRoles = {"r1"};
          Message other = byRole;
          other.channelId = "201";

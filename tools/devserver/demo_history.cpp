@@ -1,5 +1,6 @@
 #include "demo_history.h"
 
+#include "demo_cards.h"
 #include "demo_forms.h"
 
 #include "api/models/model_reading.h"
@@ -41,6 +42,7 @@ HistorySpec HistorySpec::fromJson(const QJsonObject &seed)
         .mineToo = seed.value(u"mineToo").toBool(),
         .everyone = seed.value(u"everyone").toBool(),
         .showcase = seed.value(u"showcase").toBool(),
+        .cards = seed.value(u"cards").toBool(),
     };
 }
 
@@ -178,6 +180,8 @@ QJsonObject DemoHistory::drawn(qsizetype index) const
     if (demo::pick(demo::mix(hash, 19), 97) == 0)
         message.insert(u"pinned", true);
     demo::addForms(message, demo::mix(hash, 39), fromEnd, m_spec.showcase);
+    if (m_spec.cards)
+        demo::addCardForms(message, fromEnd, m_place.me, m_place.authors.value(0, m_place.me), time);
     return message;
 }
 

@@ -30,6 +30,7 @@ struct HistorySpec
     bool mineToo = false;   // the account writes here now and then
     bool everyone = false;  // announcements: the unread ones and some others call everyone
     bool showcase = false;  // the newest messages show every form a message can take
+    bool cards = false;     // the newest messages hold calls and a game link
 
     // From the seed's "history" object; absent keys keep their defaults.
     static HistorySpec fromJson(const QJsonObject &seed);

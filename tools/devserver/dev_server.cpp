@@ -103,6 +103,8 @@ std::optional<FakeReply> DevServer::answer(const FakeRequest &request)
         }
         if (!isSignedIn(request))
             return refusal(401, QStringLiteral("unauthorized"));
+        if (std::optional<FakeReply> reply = cardsAndInvites(request))
+            return reply;
         static const QRegularExpression pinsPath(QStringLiteral("^/api/v1/channels/(\\d+)/pins$"));
         if (const auto match = pinsPath.match(path); match.hasMatch() && method == "GET") {
             const auto all = m_account.messages(match.captured(1), HistoryQuery{.limit = 1'000'000});

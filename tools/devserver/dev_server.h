@@ -5,6 +5,7 @@
 #pragma once
 
 #include "demo_account.h"
+#include "demo_cards.h"
 #include "dev_lively.h"
 
 #include "support/fake_backend.h"
@@ -97,6 +98,8 @@ private:
     std::optional<FakeReply> accountSettings(const FakeRequest &request);
     // `me` with what the account changed in its settings during this run.
     QJsonObject withSettings(QJsonObject me) const;
+    // The game catalog's cards and the partner document's play invites; none for other requests.
+    std::optional<FakeReply> cardsAndInvites(const FakeRequest &request);
     // A newly signed-up account is offered first steps.
     static void offerFirstSteps(QJsonObject &ready);
 
@@ -126,6 +129,7 @@ private:
     QHash<QString, QString> m_discordLinks;   // account id by state, until linked
     QSet<QString> m_discordLinked;            // states whose browser page was opened
     QHash<QString, QByteArray> m_uploads;     // picture bytes by upload id, once put
+    DemoInvites m_invites{m_account.me().value(u"id").toString()};
     DevLively m_lively{m_account, 1};
     QTimer m_livelyTimer;
 };

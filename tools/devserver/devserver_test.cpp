@@ -16,11 +16,13 @@
 #include "api/models/member.h"
 #include "api/models/message.h"
 #include "api/models/notify_setting.h"
+#include "api/models/partner_snapshot.h"
 #include "api/models/presence.h"
 #include "api/models/relationship.h"
 #include "api/models/voice_state.h"
 #include "api/models/model_reading.h"
 #include "platform/memory_secure_store.h"
+#include "state/games/game_card.h"
 #include "state/ready_snapshot.h"
 #include "state/session.h"
 #include "support/async.h"
@@ -337,7 +339,7 @@ TEST_F(DevServerTest, ReadyReadsThroughTheModels)
         for (qsizetype i = 0; i < page.size(); ++i) {
             EXPECT_EQ(page[i].channelId, place.id);
             if (i > 0) {
-                EXPECT_LT(compareIds(page[i - 1].id, page[i].id), 0) << place.name.toStdString();
+                EXPECT_LT(page[i - 1].id.compare(page[i].id), 0) << place.name.toStdString();
             }
         }
     }
@@ -363,14 +365,14 @@ TEST_F(DevServerTest, AChannelPagesBackToItsFirstMessage)
         all = page + all;
         if (page.size() < DemoAccount::kPageSize)
             break;
-        query = {{"before", page.first().id}};
+        query = {{"before", page.first().id.text()}};
     }
     EXPECT_GE(all.size(), 5000);
     QSet<QString> ids;
     for (qsizetype i = 0; i < all.size(); ++i) {
-        ids.insert(all[i].id);
+        ids.insert(all[i].id.text());
         if (i > 0) {
-            ASSERT_LT(compareIds(all[i - 1].id, all[i].id), 0) << i;
+            ASSERT_LT(all[i - 1].id.compare(all[i].id), 0) << i;
         }
     }
     EXPECT_EQ(ids.size(), all.size());
@@ -381,7 +383,7 @@ TEST_F(DevServerTest, AChannelPagesBackToItsFirstMessage)
         if (message.extras().replyTo) {
             EXPECT_TRUE(ids.contains(*message.extras().replyTo));
         }
-        if (compareIds(message.id, deep.lastReadId) > 0 && message.calls(start.me.id, {}))
+        if (message.id.compare(deep.lastReadId) > 0 && message.calls(start.me.id, {}))
             ++callsMe;
     }
     EXPECT_GT(deep.mentionCount, 0);
@@ -444,7 +446,7 @@ TEST_P(DevServerPages, AnswerTheQuery)
     QStringList got;
     const JsonValue page = runTask(api.get("/channels/2011/messages", GetParam().query(ids)));
     for (const Message &message : model::list<Message>(page))
-        got.append(message.id);
+        got.append(message.id.text());
     EXPECT_EQ(got, GetParam().expected(ids));
 }
 
@@ -506,7 +508,7 @@ TEST_F(DevServerTest, APostedMessageComesBackOnTheGateway)
     EXPECT_EQ(history.size(), DemoAccount::kPageSize);
     EXPECT_EQ(history.last().id, posted.id);
     const QList<Message> older =
-        model::list<Message>(runTask(api.get("/channels/2011/messages", {{"before", posted.id}})));
+        model::list<Message>(runTask(api.get("/channels/2011/messages", {{"before", posted.id.text()}})));
     EXPECT_EQ(older.size(), DemoAccount::kPageSize);
     EXPECT_EQ(older.last().id, history[history.size() - 2].id);
     EXPECT_EQ(outcomeOf(api.post("/channels/2000/messages", json)), Outcome::Refused);
@@ -526,7 +528,7 @@ TEST_F(DevServerTest, AnEditOfMyMessageComesBackOnTheGateway)
     OrderedJsonObject change;
     change.insert("content", "second");
     const JsonBody edit(change);
-    const Message edited = Message::fromJson(runTask(api.patch("/channels/2011/messages/" + posted.id, edit)));
+    const Message edited = Message::fromJson(runTask(api.patch("/channels/2011/messages/" + posted.id.text(), edit)));
     EXPECT_EQ(edited.content, "second");
     EXPECT_TRUE(edited.extras().editedAt);
     ASSERT_TRUE(waitUntil([&] { return events.size() == 2; }));
@@ -535,7 +537,7 @@ TEST_F(DevServerTest, AnEditOfMyMessageComesBackOnTheGateway)
     // Only the account's own posted messages can be edited.
     const QList<Message> history = model::list<Message>(runTask(api.get("/channels/2011/messages")));
     EXPECT_EQ(history.last().content, "second");
-    EXPECT_EQ(outcomeOf(api.patch("/channels/2011/messages/" + history.first().id, edit)), Outcome::Refused);
+    EXPECT_EQ(outcomeOf(api.patch("/channels/2011/messages/" + history.first().id.text(), edit)), Outcome::Refused);
     gateway.close();
 }
 
@@ -598,14 +600,14 @@ TEST_F(DevServerTest, LivelyMembersActOnTheGateway)
             typing.insert({event.d["channel_id"].text(), event.d["account_id"].text()});
         } else if (event.t == "MESSAGE_CREATE") {
             const Message message = Message::fromJson(event.d);
-            EXPECT_TRUE(typing.contains({message.channelId, *message.authorId}))
+            EXPECT_TRUE(typing.contains({message.channelId, message.authorId.text()}))
                 << "a message without typing first";
             EXPECT_NE(message.authorId, start.me.id);
             EXPECT_FALSE(message.content.isEmpty());
             if (newest.contains(message.channelId)) {
-                EXPECT_LT(compareIds(newest[message.channelId], message.id), 0);
+                EXPECT_GT(message.id.compare(newest[message.channelId]), 0);
             }
-            newest.insert(message.channelId, message.id);
+            newest.insert(message.channelId, message.id.text());
             calls[message.channelId] += message.calls(start.me.id, {}) ? 1 : 0;
         } else if (event.t == "VOICE_STATE_UPDATE") {
             const VoiceState state = VoiceState::fromJson(event.d);
@@ -841,14 +843,14 @@ TEST_F(DevServerTest, SearchFindsTheWordsNewestFirstAndPagesBack)
         EXPECT_TRUE(first[i].content.contains("an", Qt::CaseInsensitive)) << first[i].content.toStdString();
         EXPECT_EQ(first[i].channelId, "2011");
         if (i > 0) {
-            EXPECT_GT(compareIds(first[i - 1].id, first[i].id), 0);
+            EXPECT_GT(first[i - 1].id.compare(first[i].id), 0);
         }
     }
     Api::Query older = words;
-    older.append({"before", first.last().id});
+    older.append({"before", first.last().id.text()});
     const QList<Message> second = model::list<Message>(runTask(api.get("/search", older)));
     ASSERT_FALSE(second.isEmpty());
-    EXPECT_LT(compareIds(second.first().id, first.last().id), 0);
+    EXPECT_LT(second.first().id.compare(first.last().id), 0);
     // One letter is refused, as the real service does.
     EXPECT_EQ(errorOf([&] { runTask(api.get("/search", {{"q", "a"}})); }), "bad_request");
 }
@@ -860,11 +862,48 @@ TEST_F(DevServerTest, AReactionListsAsManyPeopleAsItCounts)
     const auto reacted = std::find_if(page.begin(), page.end(), [](const Message &m) { return !m.extras().reactions.isEmpty(); });
     ASSERT_NE(reacted, page.end());
     const Reaction &reaction = reacted->extras().reactions.front();
-    const JsonValue people = runTask(api.get(routes::reactions("2011", reacted->id, reaction.emoji)));
+    const JsonValue people = runTask(api.get(routes::reactions("2011", reacted->id.text(), reaction.emoji)));
     const QList<Member> members = model::list<Member>(people);
     EXPECT_LE(members.size(), reaction.count);
     EXPECT_GE(members.size(), 1);
     if (reaction.me) {
         EXPECT_EQ(members.front().accountId, session.me()->id);
     }
+}
+
+TEST_F(DevServerTest, ShowsCallsAGameLinkAndAPlayInviteThatAnswers)
+{
+    signIn();
+    const QList<Message> page = model::list<Message>(runTask(api.get("/channels/9006/messages")));
+    ASSERT_GE(page.size(), 4);
+    const Message &ongoing = page.last();
+    EXPECT_TRUE(ongoing.extras().call);
+    EXPECT_FALSE(ongoing.extras().callEndedAt);
+    EXPECT_NE(ongoing.authorId, session.me()->id);
+    const Message &ended = page[page.size() - 3];
+    ASSERT_TRUE(ended.extras().callEndedAt);
+    EXPECT_EQ(ended.authorId, session.me()->id);
+    const Message &link = page[page.size() - 4];
+    ASSERT_EQ(link.extras().embeds.size(), 1);
+    const QString gameId = link.extras().embeds[0].gameId.value_or(QString());
+    const JsonValue cards = runTask(api.get("/game-cards", {{"ids", gameId + ",1"}}));
+    ASSERT_EQ(cards["items"].size(), 1u);
+    EXPECT_EQ(GameCard::fromJson(*cards["items"].items().begin()).name(u"ru"), u"Ночной рейд");
+
+    auto invites = [this](const JsonValue &document) {
+        QList<PlayInvite> all;
+        for (const PlayInvite &invite : PartnerSnapshot(document, session.me()->id).invites())
+            all.append(invite);
+        return all;
+    };
+    const QList<PlayInvite> held = invites(runTask(api.get("/partners", {{"zone", "0"}})));
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_EQ(held[0].state, InviteState::Sent);
+    EXPECT_EQ(held[0].toId, session.me()->id);
+    OrderedJsonObject accept;
+    accept.insert("action", QStringLiteral("accept"));
+    accept.insert("id", held[0].id);
+    EXPECT_EQ(invites(runTask(api.post("/partners", JsonBody(accept))))[0].state, InviteState::Accepted);
+    // An invite answered already cannot be accepted again.
+    EXPECT_EQ(outcomeOf(api.post("/partners", JsonBody(accept))), Outcome::Refused);
 }

@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -67,6 +68,37 @@ const SnapshotScreen formsBack("chat-forms-back", [](SnapshotScene &) {
     chatOf(*screen)->list()->scrollByPixels(-1500);
     return screen;
 });
+
+// Text selected with the pointer from inside one message to inside the next one, at `size`.
+std::unique_ptr<ShellScreen> selectedAt(QSize size)
+{
+    auto screen = openOn(QStringLiteral("2011"));
+    screen->resize(size);
+    screen->show();
+    SnapshotScene::settle([] { return false; }, 50);
+    MessageListView *list = chatOf(*screen)->list();
+    QStringList texts;
+    for (const QString &id : list->shownIds()) {
+        if (list->textPointOf(id, {}))
+            texts.append(id);
+    }
+    if (texts.size() >= 3) {
+        const QPoint from = *list->textPointOf(texts[texts.size() - 3], {0, {0, 6}});
+        const QPoint to = *list->textPointOf(texts[texts.size() - 2], {0, {0, 20}});
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(list->viewport(), to);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
+        // The pointer rests under the newest message, where no toolbar shows.
+        QTest::mouseMove(list->viewport(), QPoint(20, list->viewport()->height() - 4));
+        QEvent left(QEvent::Leave);
+        QCoreApplication::sendEvent(list, &left);
+    }
+    return screen;
+}
+
+const SnapshotScreen selection("chat-selection", [](SnapshotScene &) { return selectedAt({1100, 700}); });
+// Rendered with --size 520x800: the narrow layout builds its own pane.
+const SnapshotScreen narrowSelection("chat-selection-narrow", [](SnapshotScene &) { return selectedAt({520, 800}); });
 
 // A voice room's chat before anyone wrote in it.
 const SnapshotScreen roomStart("chat-room-start", [](SnapshotScene &) {

@@ -239,7 +239,7 @@ const SnapshotScreen saved("extras-saved", [](SnapshotScene &) {
         workspace.preferences().toggleSaved(me, workspace.conversations().list().front().channel.id, "1");
     workspace.preferences().toggleSaved(me, "424242", "7");   // a channel that is gone
     for (qsizetype i = std::max<qsizetype>(0, messages.size() - 3); i < messages.size(); ++i)
-        workspace.preferences().toggleSaved(me, channel, messages[i].id);
+        workspace.preferences().toggleSaved(me, channel, messages[i].id.text());
     const bool narrow = width_bands::isNarrow(windowWidth());
     screen->fill(new SavedPage(workspace, {}, narrow ? std::function<void()>([] {}) : std::function<void()>()));
     return screen;

@@ -3,6 +3,9 @@
 #include "api/json_fields.h"
 #include "api/models/model_reading.h"
 
+// Every loaded message has one: the record stays small, its rare parts behind `rare`.
+static_assert(sizeof(void *) != 8 || sizeof(Message) <= 152);
+
 namespace {
 
 // A part that counts as absent unless it is an object.
@@ -12,6 +15,12 @@ std::optional<T> objectOrNone(const JsonValue &v)
     if (!v.isObject())
         return std::nullopt;
     return T::fromJson(v);
+}
+
+// Absent or null give the empty id; anything else must be a text.
+MessageId optionalId(const JsonValue &v)
+{
+    return v.isNull() ? MessageId() : MessageId::fromUtf8(v.textView());
 }
 
 } // namespace
@@ -99,12 +108,12 @@ Message Message::fromJson(const JsonValue &v)
     if (!isCall && !call.isNull())
         call.fail("expected an object");
     Message message{
-        .id = f.get<"id">().text(),
+        .id = MessageId::fromUtf8(f.get<"id">().textView()),
         .channelId = f.get<"channel_id">().text(),
         .authorName = f.get<"author_name">().text(),
-        .authorId = f.get<"author_id">().optText(),
+        .authorId = optionalId(f.get<"author_id">()),
         .authorAvatarUrl = f.get<"author_avatar_url">().optText(),
-        .nonce = f.get<"nonce">().optText(),
+        .nonce = optionalId(f.get<"nonce">()),
         .createdAt = model::time(f.get<"created_at">()),
         .content = f.get<"content">().text(),
         .pinned = f.get<"pinned">().flagOr(false),
@@ -149,7 +158,7 @@ MessageExtras &Message::editExtras()
 
 bool Message::calls(QStringView myId, const QStringList &myRoleIds) const
 {
-    if (authorId && *authorId == myId)
+    if (!authorId.isEmpty() && authorId == myId)
         return false;
     if (mentionsEveryone || extras().mentions.contains(myId))
         return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/json_value.h"
+#include "api/models/message_id.h"
 
 #include <QDateTime>
 #include <QList>
@@ -102,19 +103,21 @@ struct MessageExtras : QSharedData
 // until one changes.
 struct Message
 {
-    QString id;   // "~" and the nonce for an optimistic copy
+    MessageId id;   // "~" and the nonce for an optimistic copy
     QString channelId;
     QString authorName;
-    std::optional<QString> authorId;
+    MessageId authorId;   // empty when the author is not known
     std::optional<QString> authorAvatarUrl;
-    std::optional<QString> nonce;
+    // The sender's own key, which matches a post to its optimistic copy; empty when none. The
+    // store keeps it only on the account's own messages.
+    MessageId nonce;
     QDateTime createdAt;
     QString content;   // in its wire form, kept as received
+    QSharedDataPointer<MessageExtras> rare;   // null while every extra is empty
     bool pinned = false;
     bool mentionsEveryone = false;
     bool pending = false;   // an optimistic copy not yet confirmed
     bool failed = false;    // delivery of the optimistic copy failed
-    QSharedDataPointer<MessageExtras> rare;   // null while every extra is empty
 
     static Message fromJson(const JsonValue &v);
 

@@ -115,7 +115,7 @@ void ShellAlerts::alert(const Message &message)
     facts.callsMe = m_store.messages().callsMe(message);
     facts.direct = conversation != nullptr;
     facts.inVoice = m_voice && m_voice->phase() == VoicePhase::Connected;
-    const AlertPlan plan = planAlert(facts, message.id);
+    const AlertPlan plan = planAlert(facts, message.id.text());
     if (plan.sound)
         m_sounds.play(*plan.sound, plan.options);
     if (plan.show != AlertShow::Popup && plan.show != AlertShow::Desktop)

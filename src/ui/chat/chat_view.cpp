@@ -4,9 +4,11 @@
 #include "api/models/model_reading.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/play_invites.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_metrics.h"
+#include "ui/chat/friend_button.h"
 #include "ui/chat/list_rules.h"
 #include "ui/chat/time_text.h"
 #include "ui/chat/mention_scope.h"
@@ -167,7 +169,7 @@ ChatView::ChatView(Workspace &store, Inputs inputs, QWidget *parent)
         const QList<Message> &list = m_store.messages().messagesIn(*m_channelId);
         const qsizetype first = list_rules::firstNew(list, marks.value(*m_channelId));
         if (first >= 0)
-            jumpTo(list[first].id);
+            jumpTo(list[first].id.text());
     };
     m_newBar->hide();
     m_dropOverlay = new DropOverlay(m_body);
@@ -296,6 +298,17 @@ void ChatView::fillScope()
     m_scope->setScope(std::move(scope));
 }
 
+std::optional<InviteCard::Facts> ChatView::playInvite(const QString &channelId) const
+{
+    // Looked up only once the whole history is loaded.
+    if (!m_store.account().partnersOn() || m_store.messages().hasMore(channelId))
+        return std::nullopt;
+    const std::optional<PlayInvite> invite = m_store.playInvites().inviteIn(channelId);
+    if (!invite)
+        return std::nullopt;
+    return InviteCard::Facts::of(m_store, *invite, L10n::of());
+}
+
 StartBlock ChatView::startBlock() const
 {
     const L10n &l10n = L10n::of();
@@ -310,8 +323,12 @@ StartBlock ChatView::startBlock() const
         block.avatarName = other ? other->displayName : channel->name;
         block.avatarUrl = other ? other->avatarUrl.value_or(QString()) : QString();
         block.title = block.avatarName;
-        if (other)
+        if (other) {
             block.lines.append(u'@' + other->username);
+            block.personId = other->accountId;
+            block.personUsername = other->username;
+            block.friendState = friend_button::stateOf(m_store, other->accountId);
+        }
         block.lines.append(l10n.pick(u"This is the beginning of your direct messages.",
                                      u"Это начало вашей личной переписки."));
     } else if (conversation) {
@@ -351,10 +368,13 @@ void ChatView::resetFor(const std::optional<QString> &channelId)
     if (!channelId)
         return;
     m_list = new MessageListView(m_store, *channelId, m_body);
+    // The selection went with the old channel's list.
+    m_selection.reset();
     const QHash<QString, QString> &marks = m_store.place().readMarks();
     m_list->setReadAtArrival(marks.contains(*channelId) ? std::optional(marks.value(*channelId)) : std::nullopt);
     m_list->setScope(&m_scope->scope());
     m_list->setDense(m_store.preferences().dense());
+    m_list->setVoice(m_inputs.voice);
     if (m_backdrop)
         m_list->setBackdrop(m_backdrop);
     m_stack->addWidget(m_list);
@@ -366,12 +386,13 @@ void ChatView::resetFor(const std::optional<QString> &channelId)
         detach(m_store.messages().retry(message), QStringLiteral("chat: retry"));
     });
     connect(list, &MessageListView::reactAsked, this, &ChatView::react);
+    connect(list, &MessageListView::personAsked, this, [this](const QString &id) { Q_EMIT profileAsked(m_list, id); });
     connect(list, &MessageListView::authorAsked, this, [this](const Message &message) {
-        if (message.authorId)
-            Q_EMIT profileAsked(this, *message.authorId);
+        if (!message.authorId.isEmpty())
+            Q_EMIT profileAsked(this, message.authorId.text());
     });
     connect(list, &MessageListView::authorMenuAsked, this, [this](const Message &message, QPoint at) {
-        personAt(message.authorId.value_or(QString()), message.authorName, at);
+        personAt(message.authorId.text(), message.authorName, at);
     });
     connect(list, &MessageListView::menuAsked, this,
             [this](const Message &message, QPoint at, std::optional<QString> link) {
@@ -380,6 +401,12 @@ void ChatView::resetFor(const std::optional<QString> &channelId)
     connect(list, &MessageListView::moreAsked, this, [this](const Message &message, QPoint at) {
         holdWhile(onMoreMenu ? onMoreMenu(message, at) : closed());
     });
+    connect(list, &MessageListView::sheetAsked, this, [this](const Message &message) {
+        holdWhile(onSheet ? onSheet(message) : closed());
+    });
+    connect(list, &MessageListView::selectionChanged, this,
+            [this](const std::optional<QString> &text) { m_selection = text; });
+    connect(list, &MessageListView::copyAsked, this, &ChatView::copySelection);
     connect(list, &MessageListView::replyAsked, this, &ChatView::replyAsked);
     connect(list, &MessageListView::editAsked, this, &ChatView::editAsked);
     connect(list, &MessageListView::forwardAsked, this, &ChatView::forwardAsked);
@@ -442,6 +469,7 @@ void ChatView::refresh()
     } else if (m_list) {
         m_stack->setCurrentWidget(m_list);
         m_list->setStartBlock(startBlock());
+        m_list->setInvite(playInvite(id));
         m_list->setCanWrite(channel && channel->canWrite);
         if (channel && channel->unread()) {
             // Read once the list has been drawn.

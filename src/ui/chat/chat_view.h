@@ -75,8 +75,13 @@ public:
 
     // The author menu at `position`: profile, message, mention, copy name.
     void personAt(const QString &authorId, const QString &authorName, QPoint position);
-    // The entries that lead a message's context menu: the link under the pointer, if any.
-    QList<MessageAction> pointerActions(const std::optional<QString> &link);
+    // The entries that lead a message's context menu: the link under the pointer, if any, else
+    // the text selected in the list.
+    QList<MessageAction> pointerActions(const Message &message, const std::optional<QString> &link);
+    // The plain text last selected in the list; none when nothing is.
+    const std::optional<QString> &selection() const { return m_selection; }
+    // Puts the selection, trimmed, on the clipboard.
+    void copySelection();
 
     // Seams for the message menus that the message actions build: each shows its menu and
     // completes when it has closed; the message's row stays active meanwhile. Unset, nothing opens.
@@ -86,6 +91,8 @@ public:
     std::function<void(const QString &code)> onInvite;
     // The hover toolbar's "More", below the button.
     std::function<QCoro::Task<>(Message message, QPoint position)> onMoreMenu;
+    // The message's action sheet, after a long press.
+    std::function<QCoro::Task<>(Message message)> onSheet;
 
 Q_SIGNALS:
     // Seams for the screens that other parts of the chat build.
@@ -95,6 +102,8 @@ Q_SIGNALS:
     void mentionAsked(const QString &text);   // insert at the composer's caret
     void filesDropped(const QList<QUrl> &files);
     void replyAsked(const Message &message);
+    // "Reply with a quote" of the selected text.
+    void quoteAsked(const Message &message, const QString &selected);
     void editAsked(const Message &message);
     void forwardAsked(const Message &message);
     void pickReactionAsked(const Message &message, QWidget *anchor);
@@ -118,9 +127,12 @@ private:
     void takePendingJump();
     void react(const Message &message, const QString &emoji);
     StartBlock startBlock() const;
+    std::optional<InviteCard::Facts> playInvite(const QString &channelId) const;
     void showPins();
     // The channel's icon: a person or a group for conversations, else by the channel's kind.
     static QString icon(const Channel &channel, const Conversation *conversation);
+    // Puts the text on the clipboard and says so.
+    void copy(const QString &text);
     // Keeps the row active until the menu has closed.
     void holdWhile(QCoro::Task<> menu);
 
@@ -147,4 +159,5 @@ private:
     QPointer<QWidget> m_composer;
     std::function<void(QPainter &, const QRect &)> m_backdrop;
     bool m_dragging = false;
+    std::optional<QString> m_selection;
 };

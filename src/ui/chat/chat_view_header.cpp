@@ -186,25 +186,42 @@ void ChatView::personAt(const QString &authorId, const QString &authorName, QPoi
         first.append({QStringLiteral("mention"), l10n.pick(u"Mention", u"Упомянуть"),
                       [this, name = person->username] { Q_EMIT mentionAsked(u'@' + name + u' '); }});
     const QList<MessageAction> second{{QStringLiteral("copy"), l10n.pick(u"Copy name", u"Копировать имя"),
-                                       [this, authorName] {
-                                           QApplication::clipboard()->setText(authorName);
-                                           toast(this, L10n::of().pick(u"Copied", u"Скопировано"));
-                                       }}};
+                                       [this, authorName] { copy(authorName); }}};
     holdWhile(showActionMenu(this, position, {first, second}));
 }
 
-QList<MessageAction> ChatView::pointerActions(const std::optional<QString> &link)
+QList<MessageAction> ChatView::pointerActions(const Message &message, const std::optional<QString> &link)
 {
-    if (!link)
-        return {};
     const L10n &l10n = L10n::of();
+    if (!link) {
+        const QString selected = m_selection.value_or(QString()).trimmed();
+        if (selected.isEmpty())
+            return {};
+        QList<MessageAction> entries{{QStringLiteral("copy"), l10n.pick(u"Copy", u"Копировать"),
+                                      [this, selected] { copy(selected); }, false, std::nullopt, QStringLiteral("Ctrl C")}};
+        const std::optional<Channel> channel = m_store.place().channel();
+        if (channel && channel->canWrite)
+            entries.append({QStringLiteral("reply"), l10n.pick(u"Reply with a quote", u"Ответить с цитатой"),
+                            [this, message, selected] { Q_EMIT quoteAsked(message, selected); }});
+        return entries;
+    }
     const QString address = *link;
     return {{QStringLiteral("external"), l10n.pick(u"Open the link", u"Открыть ссылку"),
              [address] { openWebLink(address); }},
-            {QStringLiteral("link"), l10n.pick(u"Copy link", u"Копировать ссылку"), [this, address] {
-                 QApplication::clipboard()->setText(address);
-                 toast(this, L10n::of().pick(u"Copied", u"Скопировано"));
-             }}};
+            {QStringLiteral("link"), l10n.pick(u"Copy link", u"Копировать ссылку"), [this, address] { copy(address); }}};
+}
+
+void ChatView::copySelection()
+{
+    const QString selected = m_selection.value_or(QString()).trimmed();
+    if (!selected.isEmpty())
+        copy(selected);
+}
+
+void ChatView::copy(const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    toast(this, L10n::of().pick(u"Copied", u"Скопировано"));
 }
 
 void ChatView::holdWhile(QCoro::Task<> menu)

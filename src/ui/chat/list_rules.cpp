@@ -7,7 +7,7 @@ namespace list_rules {
 
 QString messageKey(const Message &message)
 {
-    return message.nonce.value_or(message.id);
+    return (message.nonce.isEmpty() ? message.id : message.nonce).text();
 }
 
 bool isNewDay(const Message *previous, const Message &message, const QTimeZone &zone)
@@ -26,7 +26,7 @@ bool isGrouped(const Message *previous, const Message &message, const QTimeZone 
 {
     if (!previous || isNewDay(previous, message, zone))
         return false;
-    if (previous->authorId != message.authorId || !message.authorId)
+    if (previous->authorId != message.authorId || message.authorId.isEmpty())
         return false;
     if (previous->extras().call || message.extras().call || message.extras().replyTo)
         return false;
@@ -35,8 +35,8 @@ bool isGrouped(const Message *previous, const Message &message, const QTimeZone 
 
 bool isNewLine(const Message *previous, const Message &message, const std::optional<QString> &readAtArrival)
 {
-    return readAtArrival && previous && compareIds(previous->id, *readAtArrival) <= 0
-           && compareIds(message.id, *readAtArrival) > 0;
+    return readAtArrival && previous && previous->id.compare(*readAtArrival) <= 0
+           && message.id.compare(*readAtArrival) > 0;
 }
 
 qsizetype firstNew(const QList<Message> &messages, const std::optional<QString> &readAtArrival)
@@ -45,7 +45,7 @@ qsizetype firstNew(const QList<Message> &messages, const std::optional<QString> 
         return -1;
     for (qsizetype row = 0; row < messages.size(); ++row) {
         // Copies still on their way carry "~" ids and are never unread.
-        if (!messages[row].pending && !messages[row].failed && compareIds(messages[row].id, *readAtArrival) > 0)
+        if (!messages[row].pending && !messages[row].failed && messages[row].id.compare(*readAtArrival) > 0)
             return row;
     }
     return -1;

@@ -60,6 +60,7 @@ struct MarkdownLayout::Paragraph {
     QRectF box;              // the code box or the quote bar
     qreal textWidth = 0;     // of the widest line
     qreal scrolled = 0;      // how far a code box is moved sideways
+    int selectable = 0;      // the shown text up to the edited mark
 };
 
 MarkdownLayout::MarkdownLayout(const MarkdownInputs &inputs) : m_inputs(inputs)
@@ -160,6 +161,7 @@ void MarkdownLayout::addBlock(const BlockStyle &style, QStringView text, bool la
         appendPlain(paragraph->spans, text, format);
     else
         appendSpans(paragraph->spans, text, format, context);
+    paragraph->selectable = int(paragraph->spans.text.size());
     if (last && !m_inputs.trailing.isEmpty()) {
         QTextCharFormat muted;
         muted.setFont(scaledFont(trailing, m_inputs.textScale));
@@ -195,6 +197,7 @@ void MarkdownLayout::addTrailingLine()
     SpanContext none;
     // On a line of its own the mark needs no space before it.
     addBlock(style, m_inputs.trailing.trimmed(), false, none);
+    m_paragraphs.back()->selectable = 0;
 }
 
 qreal MarkdownLayout::layOutParagraph(Paragraph &paragraph, qreal width)
@@ -292,14 +295,27 @@ QFont fontAt(const SpanText &spans, qsizetype position, const QFont &fallback)
 
 }  // namespace
 
-void MarkdownLayout::paint(QPainter *painter, QPointF origin, PictureCache *pictures) const
+void MarkdownLayout::paint(QPainter *painter, QPointF origin, PictureCache *pictures,
+                           std::optional<TextRange> selected) const
 {
     const TarvolinPalette &palette = m_inputs.palette;
     const qreal scale = m_inputs.textScale;
+    QTextCharFormat selection;
+    selection.setBackground(withAlpha(palette.accent, selectionAlpha));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    for (const std::unique_ptr<Paragraph> &paragraph : m_paragraphs) {
+    for (int index = 0; index < int(m_paragraphs.size()); ++index) {
+        const std::unique_ptr<Paragraph> &paragraph = m_paragraphs[std::size_t(index)];
         const QPointF at = origin + paragraph->textOrigin;
+        // The selected part of this block, drawn by the layout under its own text.
+        QList<QTextLayout::FormatRange> marked;
+        if (selected && selected->first.block <= index && index <= selected->second.block) {
+            const int from = selected->first.block == index ? selected->first.offset : 0;
+            const int to = std::min(selected->second.block == index ? selected->second.offset : paragraph->selectable,
+                                    paragraph->selectable);
+            if (to > from)
+                marked.append({from, to - from, selection});
+        }
         if (paragraph->frame == Frame::Code) {
             painter->setPen(QPen(palette.border, tokens::thinLine));
             painter->setBrush(palette.surface);
@@ -331,10 +347,10 @@ void MarkdownLayout::paint(QPainter *painter, QPointF origin, PictureCache *pict
             painter->save();
             const qreal pad = codePaddingX * scale;
             painter->setClipRect(paragraph->box.translated(origin).adjusted(pad, 1, -pad, -1));
-            layout.draw(painter, at - QPointF(paragraph->scrolled, 0));
+            layout.draw(painter, at - QPointF(paragraph->scrolled, 0), marked);
             painter->restore();
         } else {
-            layout.draw(painter, at);
+            layout.draw(painter, at, marked);
         }
         if (paragraph->marker)
             paragraph->marker->draw(painter, origin + QPointF(paragraph->indent, paragraph->textOrigin.y()));
@@ -381,6 +397,66 @@ std::optional<MarkdownTarget> MarkdownLayout::targetAt(QPointF point) const
         }
     }
     return std::nullopt;
+}
+
+TextSpot MarkdownLayout::spotAt(QPointF point) const
+{
+    for (int index = 0; index < int(m_paragraphs.size()); ++index) {
+        const Paragraph &paragraph = *m_paragraphs[std::size_t(index)];
+        if (paragraph.selectable == 0)
+            continue;
+        const QPointF local = point - paragraph.textOrigin
+                              + QPointF(paragraph.frame == Frame::Code ? paragraph.scrolled : 0, 0);
+        const QTextLayout &layout = paragraph.layout;
+        if (layout.lineCount() == 0)
+            continue;
+        // Above this block (or in the gap over it): its start.
+        if (local.y() < layout.lineAt(0).y())
+            return {index, 0};
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            if (local.y() >= line.y() + line.height())
+                continue;
+            const int offset = line.xToCursor(local.x(), QTextLine::CursorBetweenCharacters);
+            return {index, std::clamp(offset, 0, paragraph.selectable)};
+        }
+    }
+    return end();
+}
+
+QPointF MarkdownLayout::pointOf(TextSpot spot) const
+{
+    if (spot.block < 0 || spot.block >= int(m_paragraphs.size()))
+        return {};
+    const Paragraph &paragraph = *m_paragraphs[std::size_t(spot.block)];
+    const QTextLine line = paragraph.layout.lineForTextPosition(spot.offset);
+    if (!line.isValid())
+        return paragraph.textOrigin;
+    return paragraph.textOrigin + QPointF(line.cursorToX(spot.offset) - paragraph.scrolled, line.y() + line.height() / 2);
+}
+
+TextSpot MarkdownLayout::end() const
+{
+    for (int index = int(m_paragraphs.size()) - 1; index >= 0; --index) {
+        if (m_paragraphs[std::size_t(index)]->selectable > 0)
+            return {index, m_paragraphs[std::size_t(index)]->selectable};
+    }
+    return {};
+}
+
+QString MarkdownLayout::plainBetween(TextSpot from, TextSpot to) const
+{
+    QStringList blocks;
+    const int last = std::min(to.block, int(m_paragraphs.size()) - 1);
+    for (int index = std::max(0, from.block); index <= last; ++index) {
+        const Paragraph &paragraph = *m_paragraphs[std::size_t(index)];
+        const qsizetype start = std::clamp(index == from.block ? from.offset : 0, 0, paragraph.selectable);
+        const qsizetype stop = std::clamp(index == to.block ? to.offset : paragraph.selectable, 0, paragraph.selectable);
+        if (paragraph.selectable == 0 || (stop <= start && index != from.block && index != to.block))
+            continue;
+        blocks.append(paragraph.spans.plain(start, std::max(start, stop)));
+    }
+    return blocks.join(u'\n');
 }
 
 bool MarkdownLayout::scrollCodeAt(QPointF point, qreal dx)

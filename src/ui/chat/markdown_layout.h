@@ -12,14 +12,24 @@
 #include <QString>
 #include <QTextLayout>
 
+#include <compare>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class PictureCache;
 class L10n;
 class QPainter;
 struct MentionScope;
+
+// A place between two characters of the shown text: its block and the offset in that block.
+struct TextSpot {
+    int block = 0;
+    int offset = 0;
+    auto operator<=>(const TextSpot &) const = default;
+};
+using TextRange = std::pair<TextSpot, TextSpot>;   // from the first place to the second
 
 struct MarkdownInputs {
     QString text;
@@ -49,9 +59,22 @@ public:
 
     // Draws the text laid out last with its top-left corner at `origin`, its emoji pictures from
     // `pictures` (none: placeholders).
-    void paint(QPainter *painter, QPointF origin, PictureCache *pictures) const;
+    // `selected`, when given, is drawn in the selection colour under its text.
+    void paint(QPainter *painter, QPointF origin, PictureCache *pictures,
+               std::optional<TextRange> selected = std::nullopt) const;
     // What answers the pointer at `point`, relative to the top-left corner.
     std::optional<MarkdownTarget> targetAt(QPointF point) const;
+
+    // The place nearest `point` (relative to the top-left corner) where a selection may end:
+    // above the text its start, below it its end, beside a line that line's start or end.
+    TextSpot spotAt(QPointF point) const;
+    // The middle of the line at `spot`, where a press would put it, relative to the corner.
+    QPointF pointOf(TextSpot spot) const;
+    // The end of what may be selected: the edited mark after the text is not.
+    TextSpot end() const;
+    // The text between two places as a reader sees it: emoji pictures by their names, each
+    // block on a line of its own, without the padding of pills and chips.
+    QString plainBetween(TextSpot from, TextSpot to) const;
 
     // The blocks as built, top to bottom; a trailing mark after final code is one more.
     int paragraphCount() const { return int(m_paragraphs.size()); }

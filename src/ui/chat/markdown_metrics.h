@@ -38,5 +38,6 @@ inline constexpr int emojiOnlyGap = 4;
 
 inline constexpr qreal ownPillAlpha = 0.85;
 inline constexpr qreal roleTintAlpha = 0.16;
+inline constexpr qreal selectionAlpha = 0.35;   // of the accent, under selected text
 
 }  // namespace markdown_metrics

@@ -8,6 +8,8 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
+
 namespace {
 
 using markup::InlineKind;
@@ -233,6 +235,32 @@ QString SpanText::spoken() const
     out.remove(kIsolate);
     out.remove(kIsolateEnd);
     out.replace(QChar::LineSeparator, u'\n');
+    return out;
+}
+
+QString SpanText::plain(qsizetype start, qsizetype end) const
+{
+    start = std::clamp<qsizetype>(start, 0, text.size());
+    end = std::clamp<qsizetype>(end, start, text.size());
+    QString out;
+    for (qsizetype i = start; i < end; ++i) {
+        const QChar c = text[i];
+        if (c == kPad || c == kIsolate || c == kIsolateEnd)
+            continue;
+        if (c == QChar::LineSeparator) {
+            out += u'\n';
+            continue;
+        }
+        const auto picture = std::find_if(pictures.begin(), pictures.end(),
+                                          [i](const Picture &p) { return p.at == i; });
+        if (picture != pictures.end()) {
+            const auto label = std::find_if(labels.begin(), labels.end(), [i](const Label &l) { return l.start == i; });
+            if (label != labels.end())
+                out += label->text;
+            continue;
+        }
+        out += c;
+    }
     return out;
 }
 

@@ -52,6 +52,9 @@ struct SpanText {
 
     // The text as it is read aloud: with the labels in place and without the padding.
     QString spoken() const;
+    // The shown text from `start` to `end` as plain text: emoji pictures by their names, line
+    // breaks as "\n", without the padding.
+    QString plain(qsizetype start, qsizetype end) const;
 };
 
 // What the spans of one build share: the lookups, the look, the revealed spoilers and the

@@ -4,6 +4,7 @@
 
 #include "api/detach.h"
 #include "state/preferences.h"
+#include "state/voice_engine.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_metrics.h"
 #include "ui/chat/gif_image.h"
@@ -12,9 +13,14 @@
 #include "ui/chat/list_rules.h"
 #include "ui/chat/mention_scope.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleHints>
+#include <QTouchEvent>
 #include <QWheelEvent>
+
+#include <cmath>
 
 using namespace chat_metrics;
 
@@ -35,7 +41,7 @@ std::optional<std::pair<QString, TileTarget>> MessageListView::targetAt(QPoint p
     const std::optional<TileTarget> target = m_rows[at->first].tile->targetAt(QPoint(point.x(), point.y() - at->second));
     if (!target)
         return std::nullopt;
-    return std::pair{messages()[at->first].id, *target};
+    return std::pair{messages()[at->first].id.text(), *target};
 }
 
 std::optional<QString> MessageListView::activeId() const
@@ -44,7 +50,7 @@ std::optional<QString> MessageListView::activeId() const
         return std::nullopt;
     for (const Message &message : messages()) {
         if (list_rules::messageKey(message) == *m_hoverKey)
-            return message.id;
+            return message.id.text();
     }
     return std::nullopt;
 }
@@ -67,6 +73,7 @@ void MessageListView::updateHover(QPoint point)
     std::optional<QString> key;
     std::optional<TileTarget> target;
     std::optional<std::pair<qsizetype, int>> at;
+    bool overText = false;
     if (viewport()->rect().contains(point))
         at = rowAt(point);
     if (at) {
@@ -75,6 +82,7 @@ void MessageListView::updateHover(QPoint point)
         if (row.tile && row.tile->tileRect().contains(inRow)) {
             key = list_rules::messageKey(messages()[at->first]);
             target = row.tile->targetAt(inRow);
+            overText = row.tile->isOverText(inRow);
         }
     }
     // A menu opened from a row keeps it active; so does the keyboard's focus without a pointer.
@@ -86,7 +94,10 @@ void MessageListView::updateHover(QPoint point)
     if (target && target->kind == TileTarget::Kind::Text && target->text
         && (target->text->kind == MarkdownTarget::Kind::Link || target->text->kind == MarkdownTarget::Kind::MaskedLink))
         m_hoveredLink = target->text->value;
-    viewport()->setCursor(target && target->kind != TileTarget::Kind::Gif ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (target && target->kind != TileTarget::Kind::Gif)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        viewport()->setCursor(overText || m_selecting ? Qt::IBeamCursor : Qt::ArrowCursor);
     if (key != m_hoverKey) {
         m_hoverKey = key;
         viewport()->update();
@@ -136,7 +147,7 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
     using Kind = TileTarget::Kind;
     switch (target.kind) {
     case Kind::Author:
-        if (message.authorId)
+        if (!message.authorId.isEmpty())
             Q_EMIT authorAsked(message);
         return;
     case Kind::Quote:
@@ -197,13 +208,29 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
         return;
     case Kind::Gif:
         return;
+    case Kind::Game:
+        Q_EMIT gameAsked(target.value);
+        return;
+    case Kind::Invite:
+        if (InviteCard::Action(target.index) == InviteCard::Action::More)
+            inviteMenu(global);
+        else
+            activateInvite(InviteCard::Action(target.index));
+        return;
+    case Kind::JoinCall:
+        if (m_voice)
+            detach(m_voice->join(message.channelId), QStringLiteral("chat: join a call"));
+        return;
     }
     Q_UNUSED(global);
 }
 
 void MessageListView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (event->buttons() & Qt::LeftButton)
+        dragSelectionTo(event->position().toPoint());
     updateHover(event->position().toPoint());
+    hoverTop(event->position().toPoint());
 }
 
 std::optional<QString> MessageListView::focusedId() const
@@ -212,7 +239,7 @@ std::optional<QString> MessageListView::focusedId() const
         return std::nullopt;
     for (const Message &message : messages()) {
         if (list_rules::messageKey(message) == *m_focusKey)
-            return message.id;
+            return message.id.text();
     }
     return std::nullopt;
 }
@@ -234,7 +261,7 @@ void MessageListView::moveFocus(int step)
     }
     m_focusKey = list_rules::messageKey(list[row]);
     // Into view: above the top it comes to the top, below the bottom to the bottom.
-    const std::optional<QRect> rect = rowRect(list[row].id);
+    const std::optional<QRect> rect = rowRect(list[row].id.text());
     const int height = viewport()->height();
     if (!rect || rect->top() < 0)
         placeAt(row + 1, std::min(height, measure(row + 1)));
@@ -246,6 +273,10 @@ void MessageListView::moveFocus(int step)
 void MessageListView::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    // Going to another control clears the selection; a menu opened over it keeps it.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+        clearSelection();
     // Touches nothing of the store: the focus also goes while the window is torn down.
     if (!viewport()->underMouse() && !m_menuHeld) {
         m_hoverKey.reset();
@@ -266,13 +297,18 @@ void MessageListView::mousePressEvent(QMouseEvent *event)
     const QPoint point = event->position().toPoint();
     const std::optional<std::pair<qsizetype, int>> at = rowAt(point);
     m_pressed.reset();
+    m_topPressed = event->button() == Qt::LeftButton ? topPartAt(point) : std::nullopt;
+    if (event->button() == Qt::LeftButton) {
+        m_pressAt = point;
+        m_pressEnd.reset();
+    }
     if (!at || !m_rows[at->first].tile)
         return;
     const Message message = messages()[at->first];
     const QPoint inRow(point.x(), point.y() - at->second);
     const std::optional<TileTarget> target = m_rows[at->first].tile->targetAt(inRow);
     if (event->button() == Qt::RightButton) {
-        if (target && target->kind == TileTarget::Kind::Author && message.authorId) {
+        if (target && target->kind == TileTarget::Kind::Author && !message.authorId.isEmpty()) {
             m_menuHeld = true;
             Q_EMIT authorMenuAsked(message, event->globalPosition().toPoint());
             return;
@@ -288,12 +324,23 @@ void MessageListView::mousePressEvent(QMouseEvent *event)
         }
         return;
     }
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         m_pressed = target;
+        // Over text a drag selects it.
+        if (m_rows[at->first].tile->isOverText(inRow))
+            m_pressEnd = selectionEndAt(point);
+    }
 }
 
 void MessageListView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && endSelectionDrag())
+        return;
+    if (const std::optional<ListTop::Part> top = std::exchange(m_topPressed, std::nullopt);
+        top && event->button() == Qt::LeftButton && topPartAt(event->position().toPoint()) == top) {
+        activateTop(*top);
+        return;
+    }
     const std::optional<TileTarget> pressed = std::exchange(m_pressed, std::nullopt);
     if (event->button() != Qt::LeftButton || !pressed)
         return;
@@ -319,6 +366,11 @@ void MessageListView::wheelEvent(QWheelEvent *event)
 
 void MessageListView::keyPressEvent(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::Copy)) {
+        if (m_selectedText)
+            Q_EMIT copyAsked();
+        return;
+    }
     const int page = std::max(keyStep, viewport()->height() * 4 / 5);
     switch (event->key()) {
     case Qt::Key_Up:
@@ -352,5 +404,89 @@ void MessageListView::keyPressEvent(QKeyEvent *event)
         return;
     default:
         QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+bool MessageListView::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        return touched(static_cast<QTouchEvent *>(event));
+    default:
+        return QAbstractScrollArea::viewportEvent(event);
+    }
+}
+
+bool MessageListView::touched(QTouchEvent *event)
+{
+    event->accept();
+    const QStyleHints *hints = QGuiApplication::styleHints();
+    // A second finger is no long press.
+    if (event->points().size() != 1 || event->type() == QEvent::TouchCancel) {
+        m_longPress->stop();
+        m_touchMoved = true;
+        return true;
+    }
+    const QPointF at = event->points().first().position();
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+        m_touchAt = m_touchLast = at;
+        m_touchMoved = m_touchFired = false;
+        m_longPress->start(hints->mousePressAndHoldInterval());
+        return true;
+    case QEvent::TouchUpdate:
+        if (!m_touchMoved && (at - m_touchAt).manhattanLength() >= hints->startDragDistance()) {
+            m_touchMoved = true;
+            m_longPress->stop();
+        }
+        // A finger that moves scrolls, the content following it.
+        if (m_touchMoved && !m_touchFired)
+            scrollByPixels(int(std::lround(m_touchLast.y() - at.y())));
+        m_touchLast = at;
+        return true;
+    case QEvent::TouchEnd: {
+        m_longPress->stop();
+        if (m_touchMoved || m_touchFired)
+            return true;
+        // A tap does what a click does.
+        clearSelection();
+        const QPoint point = at.toPoint();
+        if (const std::optional<std::pair<QString, TileTarget>> target = targetAt(point)) {
+            const qsizetype row = m_store.messages().rowOf(m_channelId, target->first);
+            if (row >= 0) {
+                const Message message = messages()[row];
+                activate(target->second, message, viewport()->mapToGlobal(point));
+            }
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+void MessageListView::longPressed()
+{
+    const QPoint point = m_touchAt.toPoint();
+    const std::optional<std::pair<qsizetype, int>> at = rowAt(point);
+    if (!at || !m_rows[at->first].tile)
+        return;
+    const Message message = messages()[at->first];
+    // Copies on their way have no sheet and their reactions no list.
+    if (!isInteractive(message))
+        return;
+    const QPoint inRow(point.x(), point.y() - at->second);
+    const MessageTile &tile = *m_rows[at->first].tile;
+    const std::optional<TileTarget> target = tile.targetAt(inRow);
+    m_touchFired = true;
+    if (target && target->kind == TileTarget::Kind::Reaction) {
+        Q_EMIT reactionsAsked(message, target->value);
+    } else if (tile.tileRect().contains(inRow)) {
+        m_menuHeld = true;
+        m_hoverKey = list_rules::messageKey(message);
+        Q_EMIT sheetAsked(message);
     }
 }

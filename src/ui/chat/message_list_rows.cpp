@@ -156,7 +156,7 @@ void MessageListView::onChanged(const QString &channelId, qsizetype row)
     dropTile(row);
     dropTile(row + 1);
     // Replies to it show its new text.
-    const QString id = messages()[row].id;
+    const QString id = messages()[row].id.text();
     for (qsizetype other = row + 1; other < qsizetype(m_rows.size()); ++other) {
         if (m_rows[other].tile && messages()[other].extras().replyTo == id)
             dropTile(other);
@@ -175,6 +175,7 @@ void MessageListView::onRemoved(const QString &channelId, qsizetype row)
     else if (!m_stuck && row + 1 == m_anchor)
         m_anchorOffset = 0;
     m_anchor = std::min<qsizetype>(m_anchor, itemCount() - 1);
+    dropSelectionIfGone();
     settle();
 }
 
@@ -188,5 +189,6 @@ void MessageListView::onReset(const QString &channelId)
     m_anchor = 0;
     m_anchorOffset = 0;
     m_hoverKey.reset();
+    dropSelectionIfGone();
     settle();
 }

@@ -1,9 +1,10 @@
 #include "ui/chat/message_list_view.h"
 
-#include "design_system/icon.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/games/game_data.h"
 #include "state/preferences.h"
+#include "state/voice_engine.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_metrics.h"
 #include "ui/chat/gif_image.h"
@@ -11,7 +12,6 @@
 #include "ui/chat/list_rules.h"
 #include "ui/chat/mention_scope.h"
 #include "ui/chat/time_text.h"
-#include "ui/common/avatar.h"
 #include "ui/common/formatters.h"
 #include "ui/common/picture_cache.h"
 #include "ui/common/theme_change.h"
@@ -30,21 +30,22 @@ namespace {
 
 // Rows kept laid out beyond those in view: a few screens' worth either way.
 constexpr qsizetype kKeptTiles = 240;
-constexpr int kStartCircle = 56;
-constexpr int kStartAvatar = 80;
-constexpr int kSkeletonRow = 56;
 
 }  // namespace
 
 MessageListView::MessageListView(Workspace &store, QString channelId, QWidget *parent)
     : QAbstractScrollArea(parent), m_store(store), m_channelId(std::move(channelId)),
-      m_toolbar(new HoverToolbar(viewport()))
+      m_toolbar(new HoverToolbar(viewport())), m_autoScroll(new QTimer(this)), m_longPress(new QTimer(this))
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+    m_longPress->setSingleShot(true);
+    connect(m_longPress, &QTimer::timeout, this, &MessageListView::longPressed);
+    connect(m_autoScroll, &QTimer::timeout, this, &MessageListView::autoScroll);
     m_toolbar->hide();
     m_rows.resize(messages().size());
 
@@ -59,6 +60,7 @@ MessageListView::MessageListView(Workspace &store, QString channelId, QWidget *p
             dropTiles();
         viewport()->update();
     });
+    connect(&store.catalog(), &GameData::cardsArrived, this, &MessageListView::onCardsArrived);
     connect(&GifStore::of(), &GifStore::settled, this, [this] {
         // A GIF seen for the first time now knows its height.
         dropTiles();
@@ -104,9 +106,8 @@ void MessageListView::setReadAtArrival(std::optional<QString> readAtArrival)
 void MessageListView::setStartBlock(StartBlock block)
 {
     // The pane passes it on every change of the store; most leave it as it was.
-    if (block == m_start)
+    if (!m_top.setBlock(std::move(block)))
         return;
-    m_start = std::move(block);
     m_placeDirty = true;
     viewport()->update();
 }
@@ -138,6 +139,26 @@ void MessageListView::setCanWrite(bool canWrite)
     m_canWrite = canWrite;
 }
 
+void MessageListView::setVoice(VoiceEngine *voice)
+{
+    if (m_voice)
+        disconnect(m_voice, nullptr, this, nullptr);
+    m_voice = voice;
+    if (m_voice)
+        connect(m_voice, &VoiceEngine::changed, this, &MessageListView::dropCallTiles);
+    dropCallTiles();
+}
+
+void MessageListView::dropCallTiles()
+{
+    // Whether a call offers its join follows the engine's room.
+    for (qsizetype row = 0; row < qsizetype(m_rows.size()); ++row) {
+        if (messages()[row].extras().call)
+            dropTile(row);
+    }
+    viewport()->update();
+}
+
 void MessageListView::setBackdrop(std::function<void(QPainter &, const QRect &)> paint)
 {
     m_backdrop = std::move(paint);
@@ -167,6 +188,7 @@ TileLook MessageListView::look() const
             const std::optional<Channel> channel = store.channelById(id);
             return channel ? std::optional(channel->name) : std::nullopt;
         },
+        .catalog = &m_store.catalog(),
     };
 }
 
@@ -188,22 +210,18 @@ TileFacts MessageListView::factsOf(qsizetype row) const
         if (replied >= 0)
             facts.replied = list[replied];
     }
-    facts.authorColor = nameColor(m_store, TarvolinTheme::paletteOf(this), message.authorId);
+    facts.authorColor = nameColor(m_store, TarvolinTheme::paletteOf(this), message.authorId.optionalText());
+    facts.mine = message.authorId == m_store.account().me().id;
+    if (m_invite && m_invite->invite.afterId == message.id)
+        facts.invite = m_invite;
+    facts.joinable = message.extras().call && !message.extras().callEndedAt && m_voice
+                     && m_voice->channelId() != message.channelId;
     return facts;
 }
 
 int MessageListView::topHeight() const
 {
-    if (m_store.messages().hasMore(m_channelId))
-        return 2 * kSkeletonRow + rowTop;
-    const QFontMetrics title(TarvolinTheme::font({20, 1.3, 700}));
-    const QFontMetrics line(TarvolinTheme::font({14, 1.4, 400}));
-    const int picture = m_start.avatarName.isEmpty() ? kStartCircle : kStartAvatar;
-    const int width = std::max(1, viewport()->width() - rowLeft - rowRight);
-    int lines = 0;
-    for (const QString &text : m_start.lines)
-        lines += line.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height() + 2;
-    return 16 + picture + 8 + title.height() + lines + 16;
+    return m_top.height(viewport()->width(), m_store.messages().hasMore(m_channelId));
 }
 
 int MessageListView::measure(qsizetype item)
@@ -212,8 +230,10 @@ int MessageListView::measure(qsizetype item)
         return topHeight();
     Row &row = m_rows[item - 1];
     const int width = viewport()->width();
-    if (!row.tile)
+    if (!row.tile) {
+        askGames(messages()[item - 1]);
         row.tile = std::make_unique<MessageTile>(messages()[item - 1], factsOf(item - 1), look());
+    }
     row.height = row.tile->layOut(width);
     row.measured = true;
     const MessageTile &tile = *row.tile;
@@ -429,7 +449,7 @@ QStringList MessageListView::shownIds() const
             continue;
         const Row &row = m_rows[placed.item - 1];
         if (placed.y + row.height > 0)
-            ids.append(messages()[placed.item - 1].id);
+            ids.append(messages()[placed.item - 1].id.text());
     }
     return ids;
 }
@@ -464,51 +484,8 @@ void MessageListView::changeEvent(QEvent *event)
 
 void MessageListView::paintTop(QPainter &p, int y) const
 {
-    const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
-    const int x = rowLeft;
-    if (m_store.messages().hasMore(m_channelId)) {
-        // Two messages to come while older pages remain.
-        for (int i = 0; i < 2; ++i) {
-            const int top = y + rowTop + i * kSkeletonRow;
-            p.setPen(Qt::NoPen);
-            p.setBrush(palette.border);
-            p.drawEllipse(QRect(x, top, leading, leading));
-            p.drawRoundedRect(QRect(x + leading + leadingGap, top + 4, 120 + 40 * i, 10), 5, 5);
-            p.drawRoundedRect(QRect(x + leading + leadingGap, top + 22, 260 - 60 * i, 10), 5, 5);
-        }
-        return;
-    }
-    int top = y + 16;
-    if (!m_start.avatarName.isEmpty()) {
-        Avatar::paint(&p, QPointF(x, top), AvatarLook{.name = m_start.avatarName, .picture = m_start.avatarUrl,
-                                                      .size = qreal(kStartAvatar)},
-                      palette, PictureCache::of());
-        top += kStartAvatar + 8;
-    } else {
-        p.setPen(Qt::NoPen);
-        p.setBrush(palette.surfaceRaised);
-        p.drawEllipse(QRect(x, top, kStartCircle, kStartCircle));
-        const qreal ratio = devicePixelRatioF();
-        p.drawPixmap(QRect(x + 14, top + 14, 28, 28), TarvolinIcon::pixmap(m_start.icon, 28, palette.text, ratio));
-        top += kStartCircle + 8;
-    }
-    const QFont titleFont = TarvolinTheme::font({20, 1.3, 700});
-    p.setFont(titleFont);
-    p.setPen(palette.text);
-    const int width = viewport()->width() - x - rowRight;
-    const QFontMetrics title(titleFont);
-    p.drawText(QRect(x, top, width, title.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               title.elidedText(m_start.title, Qt::ElideRight, width));
-    top += title.height();
-    const QFont lineFont = TarvolinTheme::font({14, 1.4, 400});
-    const QFontMetrics line(lineFont);
-    p.setFont(lineFont);
-    p.setPen(palette.textSecondary);
-    for (const QString &text : m_start.lines) {
-        const QRect box = line.boundingRect(QRect(x, top + 2, width, 100000), Qt::TextWordWrap, text);
-        p.drawText(QRect(x, top + 2, width, box.height()), Qt::AlignLeft | Qt::TextWordWrap, text);
-        top += box.height() + 2;
-    }
+    m_top.paint(p, y, viewport()->width(), m_store.messages().hasMore(m_channelId), TarvolinTheme::paletteOf(this),
+                m_topHover);
 }
 
 void MessageListView::paintEvent(QPaintEvent *)
@@ -521,6 +498,8 @@ void MessageListView::paintEvent(QPaintEvent *)
     else
         p.fillRect(area, TarvolinTheme::paletteOf(this).background);
     PictureCache &pictures = PictureCache::of();
+    const std::optional<ListSelection::Span> selected =
+        m_selection.spanIn([this](const QString &key) { return rowOfKey(key); });
     for (const Placed &placed : m_placed) {
         if (placed.item == 0) {
             paintTop(p, placed.y);
@@ -529,6 +508,8 @@ void MessageListView::paintEvent(QPaintEvent *)
         const Row &row = m_rows[placed.item - 1];
         if (!row.tile)
             continue;
+        row.tile->setSelected(selected ? ListSelection::rangeIn(*selected, placed.item - 1, row.tile->textEnd())
+                                       : std::nullopt);
         const QString key = list_rules::messageKey(row.tile->message());
         const bool focused = hasFocus() && m_focusKey == key;
         row.tile->paint(&p, QPoint(0, placed.y), m_hoverKey == key || focused, focused, pictures);

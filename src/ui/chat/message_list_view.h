@@ -2,15 +2,18 @@
 // virtualised view over the store's messages. Rows follow the store's row signals; each row is
 // laid out only when it comes near the viewport, and its height is kept, so opening and
 // scrolling cost the rows shown and not the length of the history. It pages back as the user
-// nears the oldest end, jumps to a message with a short highlight, and hands every action on a
-// message to the pane through signals.
+// nears the oldest end, jumps to a message with a short highlight, lets the pointer select text
+// across rows, and hands every action on a message to the pane through signals.
 #pragma once
 
 #include "api/models/message.h"
+#include "ui/chat/list_selection.h"
+#include "ui/chat/list_top.h"
 #include "ui/chat/message_tile.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -23,19 +26,10 @@
 
 class GifImage;
 class HoverToolbar;
+class QTouchEvent;
+class VoiceEngine;
 class Workspace;
 struct MentionScope;
-
-// What stands above the oldest message once no older page remains.
-struct StartBlock {
-    QString icon;              // in a 56-pixel circle; empty when `avatarName` is set
-    QString avatarName;        // a person's 80-pixel avatar instead of the icon
-    QString avatarUrl;
-    QString title;
-    QStringList lines;
-
-    bool operator==(const StartBlock &) const = default;
-};
 
 class MessageListView : public QAbstractScrollArea
 {
@@ -61,6 +55,10 @@ public:
     // The preferences changed: lays every row out again, compact or not.
     void setLook(bool dense);
     void setCanWrite(bool canWrite);
+    // The engine that joins calls; without one a call record offers no "Join call".
+    void setVoice(VoiceEngine *voice);
+    // The channel's play invite: above every message, or after the one it follows.
+    void setInvite(std::optional<InviteCard::Facts> invite);
 
     // Brings the message into view, loading older pages as needed, and highlights it.
     [[nodiscard]] QCoro::Task<JumpResult> jumpTo(QString messageId);
@@ -79,6 +77,11 @@ public:
     std::optional<QRect> rowRect(const QString &messageId) const;
     // The message and the part of its tile under `point` of the viewport.
     std::optional<std::pair<QString, TileTarget>> targetAt(QPoint point) const;
+    // The part of the top item under `point` of the viewport, and what that item shows.
+    std::optional<ListTop::Part> topPartAt(QPoint point) const;
+    const StartBlock &startBlock() const { return m_top.block(); }
+    // The play invite standing above every message, if any.
+    const InviteCard *topInvite() const { return m_top.invite(); }
     std::optional<QString> highlighted() const { return m_highlight; }
     // The "New" line has been laid out once; the pane's bar goes for good.
     bool markerSeen() const { return m_markerSeen; }
@@ -92,6 +95,13 @@ public:
     qsizetype tilesKept() const;
     // A menu opened from a row is open (the row stays active) or closed.
     void setMenuHeld(bool held);
+
+    // The plain text selected across the rows; none when nothing is.
+    std::optional<QString> selectedText() const;
+    // Lets go of the selection; asks nothing of the store.
+    void clearSelection();
+    // Where a place of a shown message's text stands in the viewport.
+    std::optional<QPoint> textPointOf(const QString &messageId, TileSpot spot) const;
 
     // Who else paints the background under the rows; none paints the base colour.
     void setBackdrop(std::function<void(QPainter &, const QRect &)> paint);
@@ -112,6 +122,15 @@ Q_SIGNALS:
     void forwardAsked(const Message &message);
     void pickReactionAsked(const Message &message, QWidget *anchor);
     void moreAsked(const Message &message, QPoint position);
+    // A game card was pressed: the game's page is asked for.
+    void gameAsked(const QString &gameId);
+    // The profile card of a person, and a report about one, asked from a play invite.
+    void personAsked(const QString &accountId);
+    void reportAsked(const QString &accountId);
+    // The message's action sheet, after a long press on it.
+    void sheetAsked(const Message &message);
+    void selectionChanged(const std::optional<QString> &text);
+    void copyAsked();   // Ctrl+C over a selection
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -125,6 +144,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     struct Row {
@@ -153,16 +173,41 @@ private:
     void settle();
     void dropTile(qsizetype row);
     void dropTiles();
+    void dropCallTiles();
+    // Asks the catalog for the cards of the message's games it does not hold yet.
+    void askGames(const Message &message);
+    void onCardsArrived();
     void trimTiles();
     void syncScrollBar();
     void maybeLoadOlder();
     void placeAt(qsizetype item, int bottomFromTop);
     void updateHover(QPoint point);
     void paintTop(QPainter &p, int y) const;
+    // The top item's hover and press.
+    void hoverTop(QPoint point);
+    void activateTop(ListTop::Part part);
+    void activateInvite(InviteCard::Action action);
+    // The overflow menu of the invite card: block or report the other person.
+    void inviteMenu(QPoint global);
     std::optional<std::pair<qsizetype, int>> rowAt(QPoint point) const;
     void activate(const TileTarget &target, const Message &message, QPoint global);
     // Moves the keyboard's focus by `step` rows and brings that row into view.
     void moveFocus(int step);
+
+    // Selecting text with a press and a drag, across rows.
+    qsizetype rowOfKey(const QString &key) const;
+    std::optional<ListSelection::End> selectionEndAt(QPoint point) const;
+    // Starts the selection once a press over text has moved far enough; true while selecting.
+    bool dragSelectionTo(QPoint point);
+    // Ends a press: true when it selected, so it is no click.
+    bool endSelectionDrag();
+    void selectionMoved();
+    void dropSelectionIfGone();
+    void autoScroll();
+
+    // Long presses of a finger: the message's sheet, or a reaction's list.
+    bool touched(QTouchEvent *event);
+    void longPressed();
 
     void onInserted(const QString &channelId, qsizetype first, qsizetype count);
     void onChanged(const QString &channelId, qsizetype row);
@@ -173,10 +218,15 @@ private:
     const QString m_channelId;
     std::vector<Row> m_rows;
     std::optional<QString> m_readAtArrival;
-    StartBlock m_start;
+    ListTop m_top;
+    std::optional<ListTop::Part> m_topHover;
+    std::optional<ListTop::Part> m_topPressed;
     const MentionScope *m_scope = nullptr;
     bool m_dense = false;
     bool m_canWrite = true;
+    QPointer<VoiceEngine> m_voice;
+    QSet<QString> m_gamesAsked;   // on their way from the catalog
+    std::optional<InviteCard::Facts> m_invite;
     std::function<void(QPainter &, const QRect &)> m_backdrop;
 
     // Where the view stands: the item at the top of the viewport and how far into it, unless it
@@ -201,4 +251,18 @@ private:
     HoverToolbar *m_toolbar;
     QPointer<GifImage> m_gif;
     std::optional<TileTarget> m_pressed;
+
+    ListSelection m_selection;
+    std::optional<QString> m_selectedText;
+    std::optional<ListSelection::End> m_pressEnd;   // a press over text, before it moves
+    QPoint m_pressAt;
+    QPoint m_dragAt;
+    bool m_selecting = false;
+    QTimer *m_autoScroll;
+
+    QTimer *m_longPress;
+    QPointF m_touchAt;
+    QPointF m_touchLast;
+    bool m_touchMoved = false;
+    bool m_touchFired = false;
 };

@@ -1,8 +1,10 @@
 #include "ui/chat/message_tile.h"
 
 #include "l10n/l10n.h"
+#include "ui/chat/call_line.h"
 #include "ui/chat/chat_metrics.h"
 #include "ui/chat/expression_text.h"
+#include "ui/chat/game_card_view.h"
 #include "ui/chat/gif_image.h"
 #include "ui/chat/markdown_layout.h"
 #include "ui/chat/mention_scope.h"
@@ -171,6 +173,8 @@ int MessageTile::layOutAttachments(const QList<Attachment> &attachments, int x, 
 int MessageTile::layOutEmbed(int index, int x, int y, int width)
 {
     const Embed &embed = m_message.extras().embeds[index];
+    if (embed.gameId)
+        return layOutGame(index, x, y, width);
     const bool video = isVideo(embed);
     const bool vertical = video && embed.vertical;
     int cardWidth = embedLinkWidth;
@@ -235,8 +239,11 @@ int MessageTile::layOut(int width)
     const int contentWidth = std::max(40, width - x - rowRight);
 
     if (m_message.extras().call) {
-        addPiece(CallLine, QRect(x, y, contentWidth, lineHeight));
-        y += lineHeight;
+        const QRect line(rowLeft, y, width - rowLeft - rowRight, call_line::height);
+        addPiece(CallLine, line);
+        if (m_facts.joinable)
+            addPiece(CallJoin, call_line::layOut(line, m_message, m_facts.mine, true, l10n).join);
+        y += call_line::height;
     } else {
         if (m_message.extras().replyTo) {
             addPiece(Quote, QRect(x, y, contentWidth, lineHeight));
@@ -331,12 +338,13 @@ int MessageTile::layOut(int width)
     }
     // The avatar needs its 40 pixels even beside a single short line.
     const int leadingTop = tileTop + (m_facts.grouped ? rowTopGrouped : m_look.dense ? rowTopDense : rowTop);
-    if (!m_facts.grouped && !m_look.dense) {
+    if (!m_facts.grouped && !m_look.dense && !m_message.extras().call) {
         const int avatarTopAt = leadingTop + (m_facts.replied ? avatarTopQuoted : avatarTop);
         y = std::max(y, avatarTopAt + leading);
     }
     y += rowBottom;
     m_tileRect = QRect(0, tileTop, width, y - tileTop);
+    y = layOutInvite(y, width);
     m_height = y;
     return m_height;
 }
@@ -390,6 +398,17 @@ std::optional<TileTarget> MessageTile::targetAt(QPoint point) const
             return TileTarget{Kind::Reaction, piece.index, m_message.extras().reactions[piece.index].emoji};
         case RetryButton:
             return TileTarget{Kind::Retry};
+        case CallJoin:
+            return TileTarget{Kind::JoinCall};
+        case InviteBox:
+            if (const auto action = m_invite->actionAt(point - piece.rect.topLeft()))
+                return TileTarget{Kind::Invite, int(*action)};
+            break;
+        case GameCardBox:
+            if (game_card_view::formOf(m_look.catalog, *m_message.extras().embeds[piece.index].gameId)
+                == game_card_view::Form::Card)
+                return TileTarget{Kind::Game, piece.index, *m_message.extras().embeds[piece.index].gameId};
+            break;
         default:
             break;
         }

@@ -6,6 +6,8 @@
 
 #include "api/models/message.h"
 #include "design_system/palette.h"
+#include "ui/chat/invite_card.h"
+#include "ui/chat/markdown_layout.h"
 #include "ui/chat/markdown_spans.h"
 
 #include <QColor>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class GameData;
 class L10n;
 class MarkdownLayout;
 class PictureCache;
@@ -32,6 +35,9 @@ struct TileFacts {
     bool mentionsMe = false;
     std::optional<Message> replied;   // the replied-to message when it is loaded
     QColor authorColor;
+    bool mine = false;       // the account wrote it
+    bool joinable = false;   // a call record offers "Join call"
+    std::optional<InviteCard::Facts> invite;   // the play invite that follows the message
 };
 
 // What every tile of one list shares.
@@ -45,16 +51,26 @@ struct TileLook {
     int windowHeight = 800;      // bounds vertical videos
     // The name of any channel the account can see, for a forwarded message's origin.
     std::function<std::optional<QString>(const QString &channelId)> channelNamed;
+    // The game catalog's held cards, for links the server recognised as games.
+    const GameData *catalog = nullptr;
 };
 
 // Where the pointer is over a tile.
 struct TileTarget {
-    enum class Kind { Author, Quote, Text, Reaction, Retry, Picture, File, EmbedLink, ForwardOrigin, Gif };
+    enum class Kind { Author, Quote, Text, Reaction, Retry, Picture, File, EmbedLink, ForwardOrigin, Gif, JoinCall, Game, Invite };
     Kind kind = Kind::Text;
-    int index = -1;     // of the reaction, attachment or embed
+    int index = -1;     // of the reaction, attachment or embed; the invite card's action
     QString value;      // the address to open, or the reaction's emoji
     std::optional<MarkdownTarget> text;
 };
+
+// A place in a tile's selectable text: `part` 0 is the message's own text, 1 a forwarded text.
+struct TileSpot {
+    int part = 0;
+    TextSpot spot;
+    auto operator<=>(const TileSpot &) const = default;
+};
+using TileRange = std::pair<TileSpot, TileSpot>;
 
 class MessageTile
 {
@@ -81,6 +97,16 @@ public:
     // `point` relative to the top of the row.
     std::optional<TileTarget> targetAt(QPoint point) const;
 
+    // Selecting its text, all relative to the top of the row. The place nearest `point`; none
+    // when the tile shows no text.
+    std::optional<TileSpot> spotAt(QPoint point) const;
+    bool isOverText(QPoint point) const;
+    std::optional<QPoint> pointOf(TileSpot spot) const;
+    TileSpot textEnd() const;
+    QString plainBetween(TileSpot from, TileSpot to) const;
+    // What `paint` draws as selected; none for nothing.
+    void setSelected(std::optional<TileRange> range) { m_selected = range; }
+
     // A picture attachment is one of these types.
     static bool isPicture(const Attachment &attachment);
     // The box of a picture attachment shown at most `maxWidth` wide: its aspect, 4:3 when a side
@@ -103,21 +129,27 @@ private:
 
     void addPiece(int kind, QRect rect, int index = -1);
     int layOutEmbed(int index, int x, int y, int width);
+    int layOutGame(int index, int x, int y, int width);
+    int layOutInvite(int y, int width);
     int layOutAttachments(const QList<Attachment> &attachments, int x, int y, int width);
     void paintPiece(QPainter *painter, const Piece &piece, bool active, PictureCache &pictures) const;
     void paintEmbed(QPainter *painter, const Piece &piece, PictureCache &pictures) const;
     void paintLeading(QPainter *painter, bool active, PictureCache &pictures) const;
     QString timeText() const;
+    // The selected range within one part of the text.
+    std::optional<TextRange> selectedIn(int part, const MarkdownLayout &text) const;
 
     Message m_message;
     TileFacts m_facts;
     TileLook m_look;
     std::unique_ptr<MarkdownLayout> m_text;
     std::unique_ptr<MarkdownLayout> m_forwardText;
+    std::unique_ptr<InviteCard> m_invite;
     QList<Piece> m_pieces;
     QRect m_tileRect;
     QPoint m_textAt;
     QPoint m_forwardTextAt;
+    std::optional<TileRange> m_selected;
     int m_width = -1;
     int m_height = 0;
 };

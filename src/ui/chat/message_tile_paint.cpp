@@ -3,7 +3,10 @@
 
 #include "design_system/icon.h"
 #include "l10n/l10n.h"
+#include "state/games/game_data.h"
+#include "ui/chat/call_line.h"
 #include "ui/chat/chat_metrics.h"
+#include "ui/chat/game_card_view.h"
 #include "ui/chat/gif_image.h"
 #include "ui/chat/markdown_layout.h"
 #include "ui/chat/mention_scope.h"
@@ -121,7 +124,8 @@ void MessageTile::paint(QPainter *p, QPoint origin, bool active, bool focused, P
                     focused ? palette.focus : palette.accent);
     if (m_message.pending)
         p->setOpacity(pendingOpacity);
-    paintLeading(p, active, pictures);
+    if (!m_message.extras().call)
+        paintLeading(p, active, pictures);
     for (const Piece &piece : m_pieces)
         paintPiece(p, piece, active, pictures);
     p->restore();
@@ -243,7 +247,7 @@ void MessageTile::paintPiece(QPainter *p, const Piece &piece, bool active, Pictu
         return;
     }
     case Text:
-        m_text->paint(p, m_textAt, &pictures);
+        m_text->paint(p, m_textAt, &pictures, selectedIn(0, *m_text));
         return;
     case Gif: {
         const QString address = m_message.content.trimmed();
@@ -325,7 +329,7 @@ void MessageTile::paintPiece(QPainter *p, const Piece &piece, bool active, Pictu
         return;
     }
     case ForwardText:
-        m_forwardText->paint(p, m_forwardTextAt, &pictures);
+        m_forwardText->paint(p, m_forwardTextAt, &pictures, selectedIn(1, *m_forwardText));
         return;
     case ForwardOrigin: {
         const Forwarded &origin = *m_message.extras().forward;
@@ -390,14 +394,19 @@ void MessageTile::paintPiece(QPainter *p, const Piece &piece, bool active, Pictu
         p->drawText(r, Qt::AlignCenter, l10n.pick(u"Retry", u"Повторить"));
         return;
     }
-    case CallLine: {
-        drawIcon(p, QStringLiteral("phone"), 16, QPoint(r.left(), r.top() + 2), palette.successText);
-        p->setFont(fontOf(13));
-        p->setPen(palette.textSecondary);
-        const QString what = m_message.extras().callEndedAt ? l10n.pick(u" started a call that has ended", u" начал(а) звонок, он завершён")
-                                                   : l10n.pick(u" started a call", u" начал(а) звонок");
-        p->drawText(r.adjusted(22, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                    m_message.authorName + what + QStringLiteral(" · ") + timeText());
+    case CallLine:
+        call_line::paint(p, r, m_message, m_facts.mine, m_facts.joinable, active, palette, l10n);
+        return;
+    case CallJoin:
+        return;   // painted with its line
+    case InviteBox:
+        m_invite->paint(p, r.topLeft(), std::nullopt, palette, pictures);
+        return;
+    case GameCardBox: {
+        const QString &gameId = *m_message.extras().embeds[piece.index].gameId;
+        const game_card_view::Form form = game_card_view::formOf(m_look.catalog, gameId);
+        game_card_view::paint(p, r, form, m_look.catalog ? m_look.catalog->known(gameId) : nullptr, active, palette,
+                              l10n, pictures);
         return;
     }
     default:

@@ -13,7 +13,7 @@ enum PieceKind {
     DayLine, NewLine, Quote, Header, Text, Gif, Sticker, StickerGone, PictureBox, FileCard,
     ForwardHead, ForwardBar, ForwardAuthor, ForwardText, ForwardOrigin,
     EmbedCard, EmbedSite, EmbedAuthor, EmbedTitle, EmbedDescription, EmbedMedia, EmbedPicture,
-    ReactionChip, FailedLine, RetryButton, CallLine,
+    ReactionChip, FailedLine, RetryButton, CallLine, CallJoin, GameCardBox, InviteBox,
 };
 
 inline QFont fontOf(int size, int weight = 400, bool italic = false)

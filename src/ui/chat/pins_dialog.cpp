@@ -180,7 +180,7 @@ QWidget *PinsDialog::rowOf(const Message &message)
         column->addWidget(name);
     }
     line->addLayout(column, 1);
-    const QString id = message.id;
+    const QString id = message.id.text();
     line->addWidget(new IconAction(QStringLiteral("arrow"), l10n.pick(u"Jump", u"Перейти"),
                                    [this, id] {
                                        const auto jump = m_jump;

@@ -108,7 +108,7 @@ void ComposerModel::keepDraft()
     Draft draft{.text = content.text,
                 .selectionStart = content.selectionStart,
                 .selectionEnd = content.selectionEnd,
-                .replyTo = reply ? std::optional(reply->id) : std::nullopt};
+                .replyTo = reply ? std::optional(reply->id.text()) : std::nullopt};
     m_store->messages().keepDraft(*m_channelId, std::move(draft));
 }
 

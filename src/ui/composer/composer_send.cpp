@@ -57,7 +57,7 @@ QCoro::Task<> ComposerModel::deliver(Channel channel, QString written, QString w
             if (wire != editing->content)
                 co_await store->messages().edit(*editing, wire);
         } else {
-            const std::optional<QString> replyId = replyTo ? std::optional(replyTo->id) : std::nullopt;
+            const std::optional<QString> replyId = replyTo ? std::optional(replyTo->id.text()) : std::nullopt;
             co_await store->messages().send(channel.id, wire, files, replyId);
         }
     } catch (...) {
@@ -71,7 +71,7 @@ QCoro::Task<> ComposerModel::deliver(Channel channel, QString written, QString w
         const bool kept = !store->messages().drafts().contains(channel.id);
         if (kept) {
             store->messages().keepDraft(channel.id, Draft{.text = written,
-                                                          .replyTo = replyTo ? std::optional(replyTo->id)
+                                                          .replyTo = replyTo ? std::optional(replyTo->id.text())
                                                                              : std::nullopt});
         }
         if (self && editing) {
@@ -151,7 +151,7 @@ QCoro::Task<> ComposerModel::deliverAlone(QString channelId, QString text,
     const bool gif = !sticker;
     std::exception_ptr failure;
     try {
-        const std::optional<QString> replyId = replyTo ? std::optional(replyTo->id) : std::nullopt;
+        const std::optional<QString> replyId = replyTo ? std::optional(replyTo->id.text()) : std::nullopt;
         const QList<Upload> noFiles;
         co_await m_store->messages().send(channelId, text, noFiles, replyId, sticker);
     } catch (...) {

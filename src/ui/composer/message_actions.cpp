@@ -109,7 +109,7 @@ QList<ActionGroup> MessageActions::actions(const Message &message)
     if (mayPin() && !isMine)
         second.append(pinEntry);
     second.append({"bookmark",
-                   preferences.isSaved(me, message.id) ? l10n.pick(u"Remove from saved", u"Убрать из сохранённого")
+                   preferences.isSaved(me, message.id.text()) ? l10n.pick(u"Remove from saved", u"Убрать из сохранённого")
                                                        : l10n.pick(u"Save for myself", u"Сохранить себе"),
                    [this, message] { save(message); }});
     if (mayPin() && isMine)
@@ -123,7 +123,7 @@ QList<ActionGroup> MessageActions::actions(const Message &message)
                                openReactions(message);
                        }, false, QString::number(total)});
     }
-    if (message.authorId && !isMine)
+    if (!message.authorId.isEmpty() && !isMine)
         second.append({"search", l10n.pick(u"Find messages by the author", u"Найти сообщения автора"),
                        [this, message] { findAuthor(message); }});
 
@@ -177,6 +177,13 @@ QCoro::Task<> MessageActions::show(const Message &message, QPoint position, QLis
     if (!m_pane)
         return []() -> QCoro::Task<> { co_return; }();
     return showActions(m_pane, position, actions(message), std::move(pointer), quick(message));
+}
+
+QCoro::Task<> MessageActions::sheet(const Message &message)
+{
+    if (!m_pane)
+        return []() -> QCoro::Task<> { co_return; }();
+    return showActionSheet(m_pane, actions(message), quick(message));
 }
 
 void MessageActions::showReactions(const Message &message, std::optional<QString> emoji)
@@ -251,8 +258,8 @@ QCoro::Task<> MessageActions::saving(Message message)
     const L10n &l10n = L10n::of();
     Preferences &preferences = m_store->preferences();
     const QString me = m_store->account().me().id;
-    const bool wasSaved = preferences.isSaved(me, message.id);
-    if (preferences.toggleSaved(me, message.channelId, message.id)) {
+    const bool wasSaved = preferences.isSaved(me, message.id.text());
+    if (preferences.toggleSaved(me, message.channelId, message.id.text())) {
         toast(m_pane, wasSaved ? l10n.pick(u"Removed from saved", u"Убрано из сохранённого")
                                : l10n.pick(u"Saved on this device", u"Сохранено на этом устройстве"));
         co_return;
@@ -311,10 +318,11 @@ void MessageActions::report(const Message &message)
 
 void MessageActions::findAuthor(const Message &message)
 {
-    if (!message.authorId || !m_store || !openSearch)
+    if (message.authorId.isEmpty() || !m_store || !openSearch)
         return;
-    const std::optional<Member> known = m_store->people().person(*message.authorId);
-    openSearch(known.value_or(Member{.accountId = *message.authorId,
+    const QString authorId = message.authorId.text();
+    const std::optional<Member> known = m_store->people().person(authorId);
+    openSearch(known.value_or(Member{.accountId = authorId,
                                      .displayName = message.authorName,
                                      .avatarUrl = message.authorAvatarUrl}));
 }

@@ -43,6 +43,8 @@ public:
     // The message's entries at `position` (global), the pane's pointer entries first: a menu at
     // the pointer, or a sheet on a narrow window. Completes when it has closed.
     QCoro::Task<> show(const Message &message, QPoint position, QList<MessageAction> pointer = {});
+    // The message's action sheet, whatever the window's width. Completes when it has closed.
+    QCoro::Task<> sheet(const Message &message);
     // The reactions dialog of the message, on `emoji` when given.
     void showReactions(const Message &message, std::optional<QString> emoji);
 

@@ -69,7 +69,7 @@ QCoro::Task<> MessageSearch::run(bool older)
     if (m_author)
         scope.authorId = m_author->accountId;
     if (older && !m_results.isEmpty())
-        scope.before = m_results.constLast().id;
+        scope.before = m_results.constLast().id.text();
 
     QPointer self(this);
     std::optional<QList<Message>> page;

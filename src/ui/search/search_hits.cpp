@@ -92,7 +92,7 @@ void SearchHitDelegate::setWords(const QString &words)
 
 const SearchHitDelegate::Laid &SearchHitDelegate::laid(const Message &hit, int width) const
 {
-    const QString key = hit.id + u'/' + QString::number(width);
+    const QString key = hit.id.text() + u'/' + QString::number(width);
     if (const Laid *found = m_laid.object(key))
         return *found;
     const L10n &l10n = L10n::of();

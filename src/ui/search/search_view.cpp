@@ -332,7 +332,7 @@ void SearchView::choose(int row)
         return;
     const Message hit = m_model->hit(row);
     Q_EMIT chosen();
-    m_workspace.place().goToMessage(hit.channelId, hit.id);
+    m_workspace.place().goToMessage(hit.channelId, hit.id.text());
 }
 
 void SearchView::changeEvent(QEvent *event)

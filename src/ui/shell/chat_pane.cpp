@@ -37,11 +37,13 @@ void addComposer(ChatView *chat, Workspace &store)
     chat->setComposer(composer);
     auto *actions = new MessageActions(store, *composer, chat);
     chat->onMessageMenu = [chat, actions](Message message, QPoint position, std::optional<QString> link) {
-        return actions->show(message, position, chat->pointerActions(link));
+        return actions->show(message, position, chat->pointerActions(message, link));
     };
+    chat->onSheet = [actions](Message message) { return actions->sheet(message); };
     chat->onMoreMenu = [actions](Message message, QPoint position) { return actions->show(message, position); };
     QObject::connect(chat, &ChatView::replyAsked, composer, &Composer::startReply);
     QObject::connect(chat, &ChatView::editAsked, composer, &Composer::startEdit);
+    QObject::connect(chat, &ChatView::quoteAsked, composer, &Composer::quote);
     QObject::connect(chat, &ChatView::mentionAsked, composer, &Composer::insertText);
     QObject::connect(chat, &ChatView::forwardAsked, actions, &MessageActions::forward);
     QObject::connect(chat, &ChatView::pickReactionAsked, actions, [actions](const Message &message, QWidget *anchor) {

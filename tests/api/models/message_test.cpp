@@ -44,7 +44,7 @@ TEST(MessageRead, TakesTheDefaultsOfOptionalKeys)
     EXPECT_EQ(m.authorName, u"Ann");
     EXPECT_EQ(model::isoTime(m.createdAt), u"2026-01-02T03:04:05.000Z");
     EXPECT_EQ(m.content, u"hi");
-    EXPECT_FALSE(m.authorId || m.authorAvatarUrl || m.nonce);
+    EXPECT_FALSE(!m.authorId.isEmpty() || m.authorAvatarUrl || !m.nonce.isEmpty());
     EXPECT_FALSE(m.pinned || m.mentionsEveryone || m.pending || m.failed);
     // An ordinary message holds no extras at all; they read as empty.
     EXPECT_FALSE(m.rare);

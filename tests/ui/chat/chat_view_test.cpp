@@ -80,7 +80,7 @@ protected:
     {
         QStringList all;
         for (const Message &message : store().messages().messagesIn(channel))
-            all.append(message.id);
+            all.append(message.id.text());
         return all;
     }
     QString toastShown() const
@@ -259,7 +259,7 @@ TEST_F(ChatPane, ACopyOnItsWayIsInertAndAFailedOneSendsAgainFromRetry)
                                        && store().messages().messagesIn("101").last().failed; }));
     const Message failed = store().messages().messagesIn("101").last();
     QCoreApplication::processEvents();
-    const std::optional<QPoint> retry = pointOf(failed.id, TileTarget::Kind::Retry);
+    const std::optional<QPoint> retry = pointOf(failed.id.text(), TileTarget::Kind::Retry);
     ASSERT_TRUE(retry);
     // No menu and no toolbar for it.
     QTest::mouseMove(list()->viewport(), *retry);
@@ -269,7 +269,7 @@ TEST_F(ChatPane, ACopyOnItsWayIsInertAndAFailedOneSendsAgainFromRetry)
 
     // Retry: the server's copy takes the same row.
     const QByteArray copy = R"({"id":"10100","channel_id":"101","author_id":"1","author_name":"Me","nonce":")"
-                            + failed.nonce->toLatin1()
+                            + failed.nonce.text().toLatin1()
                             + R"(","created_at":"2026-05-02T00:00:00Z","content":"hello"})";
     backend.once("POST", "/api/v1/channels/101/messages", FakeReply::json(200, copy));
     const qsizetype rows = ids().size();
@@ -308,8 +308,8 @@ TEST_F(ChatPane, AnOpenMenuKeepsItsMessageActiveAfterThePointerLeft)
     closer.click();
     ASSERT_TRUE(waitUntil([&] { return list()->activeId() != u"10099"; }));
     // Over a link the menu learns its address, and the pane's lead entries offer it.
-    EXPECT_EQ(chat()->pointerActions(QStringLiteral("https://example.com/a")).size(), 2);
-    EXPECT_TRUE(chat()->pointerActions(std::nullopt).isEmpty());
+    EXPECT_EQ(chat()->pointerActions(Message{}, QStringLiteral("https://example.com/a")).size(), 2);
+    EXPECT_TRUE(chat()->pointerActions(Message{}, std::nullopt).isEmpty());
 }
 
 TEST_F(ChatPane, MessageTextResolvesThroughThePaneAndHandsInvitesOn)

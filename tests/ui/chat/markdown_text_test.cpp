@@ -199,6 +199,35 @@ TEST(MarkdownSpoken, ReadsHiddenSpoilersTimesAndEmojiByTheirLabels)
     EXPECT_EQ(text.accessibleName(), "▒▒▒ words");
 }
 
+struct SelectedCase {
+    const char *name;
+    const char16_t *text;
+    const char16_t *trailing;
+    const char16_t *copied;   // the whole text selected, as plain text
+};
+
+class SelectedWhole : public testing::TestWithParam<SelectedCase> {};
+
+TEST_P(SelectedWhole, ReadsAsShownWithoutTheEditedMark)
+{
+    const MentionScope scope = scopeFor();
+    MarkdownLayout layout = laidOut(QString::fromUtf16(GetParam().text), QString::fromUtf16(GetParam().trailing), &scope);
+    const qreal height = layout.layOut(300);
+    EXPECT_EQ(layout.plainBetween({}, layout.end()), QString::fromUtf16(GetParam().copied));
+    // Above the text a drag starts at its beginning, below it at its end.
+    EXPECT_EQ(layout.spotAt(QPointF(5, -10)), TextSpot{});
+    EXPECT_EQ(layout.spotAt(QPointF(5, height + 10)), layout.end());
+}
+
+const SelectedCase kSelectedWhole[] = {
+    {"pills_and_pictures", u"hi <@2> <:wave:5> `x`", u"", u"hi @Bob :wave: x"},
+    {"blocks_on_their_own_lines", u"first\n> quoted\n- item", u"", u"first\nquoted\nitem"},
+    {"edited", u"done", u" (edited)", u"done"},
+    {"edited_after_code", u"```\nlet x\n```", u" (edited)", u"let x"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Markdown, SelectedWhole, testing::ValuesIn(kSelectedWhole), CaseName());
+
 // A point over the first target that `wanted` accepts, found by sweeping the text.
 std::optional<QPoint> pointOver(const MarkdownText &text,
                                 const std::function<bool(const MarkdownTarget &)> &wanted)

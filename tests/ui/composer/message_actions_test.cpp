@@ -160,7 +160,7 @@ TEST_F(MessageActionRuns, SavingTheHundredAndFirstAsksAndSavesNothing)
     actions->save(m);
     QDialog *dialog = dialogTitled("100 of 100 saved");
     ASSERT_TRUE(dialog);
-    EXPECT_FALSE(preferences.isSaved("1", m.id));
+    EXPECT_FALSE(preferences.isSaved("1", m.id.text()));
     dialog->accept();
     ASSERT_TRUE(waitUntil([&] { return store->place().savedShown(); }));
 }
@@ -169,7 +169,7 @@ TEST_F(MessageActionRuns, DeleteAsksFirst)
 {
     start("[]", "101");
     const Message m = message("101", "1");
-    const QByteArray path = "/api/v1/channels/101/messages/" + m.id.toLatin1();
+    const QByteArray path = "/api/v1/channels/101/messages/" + m.id.text().toLatin1();
     backend.on("DELETE", path, FakeReply::raw(204));
     actions->remove(m);
     QDialog *dialog = dialogTitled("Delete the message?");
@@ -181,7 +181,7 @@ TEST_F(MessageActionRuns, DeleteAsksFirst)
     dialog = dialogTitled("Delete the message?");
     ASSERT_TRUE(dialog);
     dialog->accept();
-    ASSERT_TRUE(waitUntil([&] { return store->messages().rowOf("101", m.id) < 0; }));
+    ASSERT_TRUE(waitUntil([&] { return store->messages().rowOf("101", m.id.text()) < 0; }));
     EXPECT_EQ(backend.requestsTo("DELETE", path).size(), 1);
 }
 

@@ -74,7 +74,7 @@ public:
     {
         QStringList ids;
         for (const Message &hit : view->search().results())
-            ids << hit.id;
+            ids << hit.id.text();
         return ids;
     }
 

@@ -1,0 +1,130 @@
+// The parts of the message list that stand apart from message tiles: the friend button of a
+// direct conversation's start block and the conversation's play invite, whether it stands at
+// the top or after a message.
+#include "ui/chat/message_list_view.h"
+
+#include "api/detach.h"
+#include "l10n/l10n.h"
+#include "state/play_invites.h"
+#include "state/workspace.h"
+#include "ui/common/attempt.h"
+#include "ui/common/confirm.h"
+
+#include <QMenu>
+
+std::optional<ListTop::Part> MessageListView::topPartAt(QPoint point) const
+{
+    place();
+    for (const Placed &placed : m_placed) {
+        if (placed.item == 0)
+            return m_top.partAt(point - QPoint(0, placed.y), viewport()->width(),
+                                m_store.messages().hasMore(m_channelId));
+    }
+    return std::nullopt;
+}
+
+void MessageListView::hoverTop(QPoint point)
+{
+    const std::optional<ListTop::Part> part = viewport()->rect().contains(point) ? topPartAt(point) : std::nullopt;
+    if (part)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    if (part == m_topHover)
+        return;
+    m_topHover = part;
+    viewport()->update();
+}
+
+void MessageListView::setInvite(std::optional<InviteCard::Facts> invite)
+{
+    const bool same = invite && m_invite ? invite->sameAs(*m_invite) : !invite && !m_invite;
+    if (same)
+        return;
+    // The rows that held the card and that will hold it are laid out again.
+    for (const std::optional<InviteCard::Facts> *facts : {&m_invite, &invite}) {
+        if (*facts && (*facts)->invite.afterId)
+            dropTile(m_store.messages().rowOf(m_channelId, *(*facts)->invite.afterId));
+    }
+    m_invite = invite;
+    m_top.setInvite(invite && !invite->invite.afterId ? invite : std::nullopt);
+    settle();
+}
+
+void MessageListView::activateTop(ListTop::Part part)
+{
+    switch (part.kind) {
+    case ListTop::Part::Kind::FriendButton: {
+        // The button changes when the store tells of the new relationship; a failure toasts.
+        const StartBlock &block = m_top.block();
+        detach(attempt(this, friend_button::press(m_store, block.friendState, block.personId, block.personUsername)),
+               QStringLiteral("chat: friend button"));
+        return;
+    }
+    case ListTop::Part::Kind::Invite:
+        if (part.action == InviteCard::Action::More)
+            inviteMenu(QCursor::pos());
+        else
+            activateInvite(part.action);
+        return;
+    }
+}
+
+void MessageListView::activateInvite(InviteCard::Action action)
+{
+    if (!m_invite)
+        return;
+    const InviteCard::Facts facts = *m_invite;
+    PlayInvites &invites = m_store.playInvites();
+    auto answer = [&invites, id = facts.invite.id](InviteState state) {
+        // A failure marks the invite; its card says so and keeps the buttons.
+        detach(invites.set(id, state), QStringLiteral("chat: play invite"));
+    };
+    switch (action) {
+    case InviteCard::Action::Profile:
+        Q_EMIT personAsked(facts.invite.fromId);
+        return;
+    case InviteCard::Action::Accept:
+        return answer(InviteState::Accepted);
+    case InviteCard::Action::Decline:
+        return answer(InviteState::Declined);
+    case InviteCard::Action::Cancel:
+        return answer(InviteState::Cancelled);
+    case InviteCard::Action::More:
+        return;
+    case InviteCard::Action::End: {
+        auto finish = [](QPointer<MessageListView> self, PlayInvites &all, InviteCard::Facts ended) -> QCoro::Task<> {
+            const L10n &l10n = L10n::of();
+            // Between friends the meeting's messages stay, so nothing needs confirming.
+            if (!ended.friends) {
+                const QString body =
+                    l10n.pick(u"You and ", u"Вы с ") + ended.otherName
+                    + l10n.pick(u" are not friends, so this meeting's messages and files will be deleted for both of "
+                                u"you. Earlier messages stay. If the conversation began with the invite, it disappears.",
+                                u" не друзья, поэтому сообщения и файлы этой встречи удалятся у обоих. Прежние "
+                                u"сообщения останутся. Если переписка началась с приглашения, она исчезнет.");
+                const bool sure = co_await confirm(self, l10n.pick(u"End the meeting?", u"Завершить встречу?"), body,
+                                                   l10n.pick(u"End meeting", u"Завершить встречу"));
+                if (!sure || !self)
+                    co_return;
+            }
+            co_await all.set(ended.invite.id, InviteState::Finished);
+        };
+        detach(finish(QPointer(this), invites, facts), QStringLiteral("chat: end a meeting"));
+        return;
+    }
+    }
+}
+
+void MessageListView::inviteMenu(QPoint global)
+{
+    if (!m_invite)
+        return;
+    const QString other = m_invite->otherId;
+    const L10n &l10n = L10n::of();
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(l10n.pick(u"Block", u"Заблокировать"), this, [this, other] {
+        detach(m_store.people().setRelationship(other, RelationshipKind::Blocked), QStringLiteral("chat: block"));
+    });
+    menu->addAction(l10n.pick(u"Report", u"Пожаловаться"), this, [this, other] { Q_EMIT reportAsked(other); });
+    menu->popup(global);
+}
