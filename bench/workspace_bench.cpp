@@ -32,23 +32,32 @@ namespace {
 
 using large_account::ready;
 
-const std::string &readyText()
+// The READY's bytes with room past their end, as the gateway hands them to the parse (the
+// frame's text through QString::toUtf8()).
+const QByteArray &readyText()
 {
-    static const std::string text = ready();
+    static const QByteArray text = [] {
+        const std::string json = ready();
+        QByteArray bytes;
+        bytes.reserve(qsizetype(json.size() + simdjson::SIMDJSON_PADDING));
+        bytes.append(json.data(), qsizetype(json.size()));
+        return bytes;
+    }();
     return text;
 }
 
 double g_bareParseSeconds = 0;
 
-// What the client's whole path is measured against: one reused parser, nothing read.
+// What the client's whole path is measured against: one reused parser reading the bytes in place,
+// nothing read from the document.
 void bareSimdjsonParse(benchmark::State &state)
 {
-    const std::string &text = readyText();
+    const QByteArray &text = readyText();
     simdjson::dom::parser parser;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         simdjson::dom::element root;
-        if (parser.parse(text.data(), text.size()).get(root))
+        if (parser.parse(text.data(), std::size_t(text.size()), false).get(root))
             state.SkipWithError("not valid JSON");
         benchmark::DoNotOptimize(root);
     }
@@ -62,9 +71,9 @@ BENCHMARK(bareSimdjsonParse)->Unit(benchmark::kMillisecond);
 // The client's parse alone.
 void parseReady(benchmark::State &state)
 {
-    const std::string &text = readyText();
+    const QByteArray &text = readyText();
     for (auto _ : state)
-        benchmark::DoNotOptimize(JsonValue::parse(QByteArrayView(text.data(), qsizetype(text.size()))));
+        benchmark::DoNotOptimize(JsonValue::parse(text));
     state.SetBytesProcessed(qint64(state.iterations()) * qint64(text.size()));
 }
 BENCHMARK(parseReady)->Unit(benchmark::kMillisecond);
@@ -72,8 +81,8 @@ BENCHMARK(parseReady)->Unit(benchmark::kMillisecond);
 // Reading the snapshot from a parsed document, nothing applied.
 void readReadySnapshot(benchmark::State &state)
 {
-    const std::string &text = readyText();
-    const JsonValue d = JsonValue::parse(QByteArrayView(text.data(), qsizetype(text.size())));
+    const QByteArray &text = readyText();
+    const JsonValue d = JsonValue::parse(text);
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadySnapshot::fromJson(d));
     state.SetBytesProcessed(qint64(state.iterations()) * qint64(text.size()));
@@ -83,7 +92,7 @@ BENCHMARK(readReadySnapshot)->Unit(benchmark::kMillisecond);
 // The whole path of a READY frame's data: parse, read the snapshot, apply it to the store.
 void parseAndApplyReady(benchmark::State &state)
 {
-    const std::string &text = readyText();
+    const QByteArray &text = readyText();
     Api api(QUrl(QStringLiteral("http://127.0.0.1:9")), std::nullopt);
     Gateway gateway(api.gateway(), QStringLiteral("token"));
     QTemporaryDir folder;
@@ -97,7 +106,7 @@ void parseAndApplyReady(benchmark::State &state)
         const auto start = std::chrono::steady_clock::now();
         Q_EMIT gateway.event(GatewayEvent{
             QStringLiteral("READY"),
-            JsonValue::parse(QByteArrayView(text.data(), qsizetype(text.size())))});
+            JsonValue::parse(text)});
         benchmark::DoNotOptimize(store->servers().guilds().size());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
@@ -113,9 +122,9 @@ BENCHMARK(parseAndApplyReady)->Unit(benchmark::kMillisecond);
 
 void applyReady(benchmark::State &state)
 {
-    const std::string &text = readyText();
+    const QByteArray &text = readyText();
     const GatewayEvent event{QStringLiteral("READY"),
-                             JsonValue::parse(QByteArrayView(text.data(), qsizetype(text.size())))};
+                             JsonValue::parse(text)};
     // Nothing listens there: the loads READY starts fail at once.
     Api api(QUrl(QStringLiteral("http://127.0.0.1:9")), std::nullopt);
     Gateway gateway(api.gateway(), QStringLiteral("token"));
@@ -144,7 +153,7 @@ BENCHMARK(applyReady)->Unit(benchmark::kMillisecond);
 // text itself left out.
 void loadedAccountMemory(benchmark::State &state)
 {
-    const std::string &text = readyText();
+    const QByteArray &text = readyText();
     Api api(QUrl(QStringLiteral("http://127.0.0.1:9")), std::nullopt);
     Gateway gateway(api.gateway(), QStringLiteral("token"));
     QTemporaryDir folder;
@@ -159,7 +168,7 @@ void loadedAccountMemory(benchmark::State &state)
         state.ResumeTiming();
         Q_EMIT gateway.event(GatewayEvent{
             QStringLiteral("READY"),
-            JsonValue::parse(QByteArrayView(text.data(), qsizetype(text.size())))});
+            JsonValue::parse(text)});
         state.PauseTiming();
         QCoreApplication::processEvents();
         state.counters["heap_mb"] = (heapBytes() - heapBefore) / (1024 * 1024);
@@ -183,7 +192,7 @@ int main(int argc, char **argv)
     constexpr const char kWrite[] = "--write-ready=";
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], kWrite, sizeof kWrite - 1) == 0) {
-            std::ofstream(argv[i] + sizeof kWrite - 1, std::ios::binary) << readyText();
+            std::ofstream(argv[i] + sizeof kWrite - 1, std::ios::binary) << readyText().toStdString();
             return 0;
         }
     }

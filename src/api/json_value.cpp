@@ -4,12 +4,16 @@
 
 #include <simdjson.h>
 
-#include <algorithm>
 #include <atomic>
-#include <malloc.h>
+#include <cstdint>
 #include <cstring>
+#include <malloc.h>
 #include <mutex>
 #include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 // A list or object word of the tape also holds its element count, which saturates at 0xFFFFFF.
 struct JsonValue::Document : Tape
@@ -28,6 +32,47 @@ struct JsonValue::Document : Tape
 namespace {
 
 constexpr std::size_t kSaturatedCount = 0xFFFFFF;
+
+// Asks for huge pages behind a large buffer not yet written to: a READY's buffers are fresh each
+// time, and faulting them in 4 KB at a time costs more than the parse itself.
+void adviseHugePages(const void *buffer, std::size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(buffer);
+    const std::uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t to = (begin + bytes) & ~(kHuge - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)buffer;
+    (void)bytes;
+#endif
+}
+
+// Eight bytes at a time: ids and names are most of a large document's texts.
+bool isAscii(std::string_view text)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (word & kHighBits)
+            return false;
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Sizes of simdjson's buffers for `capacity` bytes of JSON, as it allocates them.
+constexpr std::size_t roundUp64(std::size_t n)
+{
+    return (n + 63) & ~std::size_t(63);
+}
 
 } // namespace
 
@@ -182,6 +227,18 @@ void JsonValue::release()
 
 JsonValue JsonValue::parse(QByteArrayView bytes)
 {
+    return parse(bytes, false);
+}
+
+JsonValue JsonValue::parse(const QByteArray &bytes)
+{
+    // Raw and literal arrays report no capacity, so they are copied.
+    return parse(QByteArrayView(bytes),
+                 bytes.capacity() - bytes.size() >= qsizetype(simdjson::SIMDJSON_PADDING));
+}
+
+JsonValue JsonValue::parse(QByteArrayView bytes, bool padded)
+{
     // One parser per thread keeps its scratch buffers between documents; each document owns its
     // own tape and strings, so views into it stay valid while it is shared. A large document
     // gets a parser of its own, so that its scratch buffers go with it.
@@ -198,13 +255,34 @@ JsonValue JsonValue::parse(QByteArrayView bytes)
     }
 #endif
     simdjson::dom::parser &parser = large ? once.emplace() : kept;
-    Document *doc = Document::take(std::size_t(bytes.size()));
+    const std::size_t size = std::size_t(bytes.size());
+    Document *doc = Document::take(size);
+    const auto *input = reinterpret_cast<const uint8_t *>(bytes.data());
+    std::unique_ptr<uint8_t[]> copy;
+    simdjson::error_code error = simdjson::SUCCESS;
+    if (large) {
+        // Allocated here rather than by the parse, to be advised before their first write.
+        error = parser.allocate(size);
+        if (!error)
+            error = doc->doc.allocate(size);
+        if (!error) {
+            adviseHugePages(parser.implementation->structural_indexes.get(),
+                            (roundUp64(size) + 9) * sizeof(std::uint32_t));
+            adviseHugePages(doc->doc.tape.get(), roundUp64(size + 3) * sizeof(std::uint64_t));
+            adviseHugePages(doc->doc.string_buf.get(), roundUp64(5 * size / 3 + simdjson::SIMDJSON_PADDING));
+            if (!padded) {
+                copy.reset(new uint8_t[size + simdjson::SIMDJSON_PADDING]);
+                adviseHugePages(copy.get(), size + simdjson::SIMDJSON_PADDING);
+                std::memcpy(copy.get(), input, size);
+                std::memset(copy.get() + size, 0, simdjson::SIMDJSON_PADDING);
+                input = copy.get();
+                padded = true;
+            }
+        }
+    }
     simdjson::dom::element root;
-    const auto error = parser
-                           .parse_into_document(doc->doc,
-                                                reinterpret_cast<const uint8_t *>(bytes.data()),
-                                                std::size_t(bytes.size()))
-                           .get(root);
+    if (!error)
+        error = parser.parse_into_document(doc->doc, input, size, !padded).get(root);
     if (error) {
         Document::giveBack(doc);
         throw FormatError({}, std::string("not valid JSON: ") + simdjson::error_message(error));
@@ -369,9 +447,7 @@ QString JsonValue::text() const
     const std::string_view view = textView();
     // Most texts (ids, names, addresses) are plain ASCII, which reads the same as Latin-1 and
     // widens without the work of decoding.
-    const bool ascii = std::all_of(view.begin(), view.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii)
+    if (isAscii(view))
         return QString::fromLatin1(view.data(), qsizetype(view.size()));
     return QString::fromUtf8(view.data(), qsizetype(view.size()));
 }
@@ -536,6 +612,46 @@ QByteArray JsonValue::toJsonText() const
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
+namespace {
+
+std::uint64_t load8(const char *at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+std::uint32_t load4(const char *at)
+{
+    std::uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Keys are short: compared in two overlapping words, without a call, reading only their bytes.
+bool sameKey(std::string_view a, std::string_view b)
+{
+    const std::size_t n = a.size();
+    if (n != b.size())
+        return false;
+    const char *p = a.data();
+    const char *q = b.data();
+    if (n >= 8) {
+        if (load8(p) != load8(q) || load8(p + n - 8) != load8(q + n - 8))
+            return false;
+        return n <= 16 || std::memcmp(p + 8, q + 8, n - 16) == 0;
+    }
+    if (n >= 4)
+        return load4(p) == load4(q) && load4(p + n - 4) == load4(q + n - 4);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] != q[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void JsonFieldReader::read(const JsonValue &object, const std::string_view *keys,
                            JsonValue *fields, std::size_t count)
 {
@@ -549,9 +665,8 @@ void JsonFieldReader::read(const JsonValue &object, const std::string_view *keys
     std::size_t next = 0;
     for (std::uint32_t at = object.m_index + 1; at < end; at = object.after(at + 1)) {
         const std::string_view key = object.textAt(at);
-        for (std::size_t tried = 0; tried < count; ++tried) {
-            const std::size_t i = next + tried < count ? next + tried : next + tried - count;
-            if (keys[i] != key)
+        for (std::size_t tried = 0, i = next; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
+            if (!sameKey(key, keys[i]))
                 continue;
             JsonValue &field = fields[i];
             if (!field.m_present) {

@@ -35,6 +35,10 @@ public:
 
     // Parses `bytes` as one JSON document; rejects invalid UTF-8 and invalid JSON.
     static JsonValue parse(QByteArrayView bytes);
+    // The same, read in place when the array has room for the parser's padding past its end (as
+    // QString::toUtf8() leaves), rather than from a padded copy.
+    static JsonValue parse(const QByteArray &bytes);
+    static JsonValue parse(const char *text) { return parse(QByteArrayView(text)); }
 
     Kind kind() const
     {
@@ -123,6 +127,9 @@ private:
     };
     struct Document;
     friend class JsonFieldReader;
+
+    // `padded`: the bytes past the end can be read.
+    static JsonValue parse(QByteArrayView bytes, bool padded);
 
     // A value of `doc` at tape position `index`; a borrowed one takes no share of the document,
     // so it must not outlive the value it was read from (only ever handed out by reference).

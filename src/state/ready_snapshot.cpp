@@ -36,6 +36,21 @@ QList<Conversation> conversationsOf(const JsonValue &value, const QString &myId)
     return result;
 }
 
+void readPresences(const JsonValue &value, ReadySnapshot &snapshot)
+{
+    const auto items = value.items();
+    snapshot.presences.reserve(qsizetype(items.size()));
+    snapshot.presenceIds.reserve(qsizetype(items.size()));
+    for (const JsonValue &item : items) {
+        if (!item.isObject())
+            item.fail("expected an object");
+        Presence presence = Presence::fromJson(item);
+        snapshot.presenceIds.insert(presence.accountId);
+        QString accountId = presence.accountId;
+        snapshot.presences.emplace(std::move(accountId), std::move(presence));
+    }
+}
+
 } // namespace
 
 ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d)
@@ -58,6 +73,6 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d)
     };
     snapshot.relationships = model::list<Relationship>(f.get<"relationships">());
     snapshot.conversations = conversationsOf(f.get<"private_channels">(), snapshot.me.id);
-    snapshot.presences = model::list<Presence>(f.get<"presences">());
+    readPresences(f.get<"presences">(), snapshot);
     return snapshot;
 }

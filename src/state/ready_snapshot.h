@@ -12,6 +12,7 @@
 #include "api/models/voice_state.h"
 #include "api/models/wire_enums.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -29,7 +30,10 @@ struct ReadySnapshot
     QList<GuildView> guilds;   // required
     QList<Relationship> relationships;
     QList<Conversation> conversations;   // as sent; the store sorts them
-    QList<Presence> presences;
+    // By account id, read straight into the store's form; of an account listed twice the last
+    // counts.
+    QHash<QString, Presence> presences;
+    QSet<QString> presenceIds;   // its keys, gathered while they are at hand
 
     // Throws FormatError naming the first part that does not read.
     static ReadySnapshot fromJson(const JsonValue &d);

@@ -181,7 +181,8 @@ QCoro::Task<Relationship> People::addFriend(QString username)
     co_return relationship;
 }
 
-void People::applyReady(QList<Relationship> relationships, QList<Presence> presences)
+void People::applyReady(QList<Relationship> relationships, QHash<QString, Presence> presences,
+                        QSet<QString> accountIds)
 {
     m_relationships.clear();
     m_relationships.reserve(relationships.size());
@@ -189,17 +190,11 @@ void People::applyReady(QList<Relationship> relationships, QList<Presence> prese
         const QString accountId = relationship.member.accountId;
         m_relationships.insert(accountId, std::move(relationship));
     }
-    QSet<QString> changed;
-    changed.reserve(m_presences.size() + presences.size());
+    // READY names the accounts it drops as well as those it brings.
+    QSet<QString> changed = std::move(accountIds);
     for (auto held = m_presences.cbegin(); held != m_presences.cend(); ++held)
         changed.insert(held.key());
-    m_presences.clear();
-    m_presences.reserve(presences.size());
-    for (Presence &presence : presences) {
-        const QString accountId = presence.accountId;
-        changed.insert(accountId);
-        m_presences.emplace(accountId, std::move(presence));
-    }
+    m_presences = std::move(presences);
     if (!changed.isEmpty())
         Q_EMIT presencesChanged(changed);
 }

@@ -52,7 +52,9 @@ public:
     [[nodiscard]] QCoro::Task<Relationship> addFriend(QString username);
 
     // Events and READY.
-    void applyReady(QList<Relationship> relationships, QList<Presence> presences);
+    // `accountIds`: the keys of `presences`.
+    void applyReady(QList<Relationship> relationships, QHash<QString, Presence> presences,
+                    QSet<QString> accountIds);
     // Gives the account id of the relationship.
     void onRelationshipUpdate(Relationship relationship);
     // Gives the account id of the presence.

@@ -241,6 +241,10 @@ void Servers::applyReady(QList<GuildView> guilds, QList<NotifySetting> notificat
     m_channelGuilds.clear();
     m_guildOrder.reserve(guilds.size());
     m_guilds.reserve(guilds.size());
+    qsizetype channels = 0;
+    for (const GuildView &view : guilds)
+        channels += view.channels.size();
+    m_channelGuilds.reserve(channels);
     for (GuildView &view : guilds) {
         const QString id = view.guild.id;
         indexChannels(id, view);
@@ -256,8 +260,10 @@ void Servers::indexChannels(const QString &guildId, const GuildView &view)
 {
     // Ids are unique across servers; should one repeat, the server that came first keeps it.
     for (const Channel &channel : view.channels) {
-        if (!m_channelGuilds.contains(channel.id))
-            m_channelGuilds.insert(channel.id, guildId);
+        // One lookup: a new entry starts null, and a server id read from the backend never is.
+        QString &slot = m_channelGuilds[channel.id];
+        if (slot.isNull())
+            slot = guildId;
     }
 }
 

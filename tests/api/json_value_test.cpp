@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -59,6 +60,58 @@ TEST(JsonValue, RejectsBadInput)
 {
     for (const char *bad : {"", "{", "{\"a\":}", "\xff\xfe", "{\"a\":\"\xc3\x28\"}", "[1,]"})
         EXPECT_THROW(JsonValue::parse(bad), FormatError) << bad;
+}
+
+// Documents past a megabyte are parsed from buffers of their own; they read and fail as small
+// ones do, whatever lies beyond their last byte.
+TEST(JsonValue, ReadsAndRejectsLargeDocuments)
+{
+    std::string body = R"({"texts":[)";
+    std::size_t count = 1;
+    for (; body.size() < (std::size_t(3) << 20); ++count)
+        body += R"("some text",)";
+    body += R"("last"],"tail":)";
+    struct Case
+    {
+        const char *tail;
+        bool valid;
+    };
+    for (const Case &c : {Case{"7}", true}, Case{"7", false}, Case{"7}]", false},
+                          Case{"\"\xc3\x28\"}", false}}) {
+        // Followed by bytes that would read as more JSON were they part of it: read from a copy,
+        // and in place from an array with room past its end.
+        const std::string json = body + c.tail + "]}";
+        const QByteArrayView view(json.data(), qsizetype(json.size() - 2));
+        QByteArray roomy = QByteArray::fromStdString(json);
+        roomy.reserve(roomy.size() + 100);
+        roomy.chop(2);
+        for (const auto &parse : {std::function([&] { return JsonValue::parse(view); }),
+                                  std::function([&] { return JsonValue::parse(roomy); })}) {
+            if (!c.valid) {
+                EXPECT_THROW(parse(), FormatError) << c.tail;
+                continue;
+            }
+            const JsonValue doc = parse();
+            EXPECT_EQ(doc["tail"].integer(), 7);
+            EXPECT_EQ(doc["texts"].size(), count);
+            EXPECT_EQ(doc["texts"].items().begin()->text(), QStringLiteral("some text"));
+        }
+    }
+}
+
+// An array with room past its end is read in place; what lies there is not read as JSON.
+TEST(JsonValue, ReadsArraysInPlace)
+{
+    QByteArray bytes = R"({"a":[1,2]}])";
+    bytes.reserve(200);
+    bytes.chop(1);
+    ASSERT_GE(bytes.capacity() - bytes.size(), 64);
+    EXPECT_EQ(JsonValue::parse(bytes)["a"].size(), 2u);
+    // Raw data tells no room: read from a copy.
+    static const char raw[] = R"({"a":[1,2,3]}]})";
+    EXPECT_EQ(JsonValue::parse(QByteArray::fromRawData(raw, 13))["a"].size(), 3u);
+    bytes.chop(1);
+    EXPECT_THROW(JsonValue::parse(bytes), FormatError);
 }
 
 TEST(JsonValue, ValuesOutliveTheirParents)

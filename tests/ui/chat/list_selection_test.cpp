@@ -324,17 +324,17 @@ TEST_P(LongPresses, OpenTheSheetOrTheReactionsOfADeliveredMessageOnly)
             const QList<Message> &all = store().messages().messagesIn("101");
             return all.size() == held + 1 && (c.state == State::Pending || all.last().failed);
         }));
-        target = store().messages().messagesIn("101").last().id;
+        target = store().messages().messagesIn("101").last().id.text();
         ASSERT_TRUE(waitUntil([&] { return list()->rowRect(target).has_value(); }));
     }
     QStringList opened;
     chat()->onSheet = [&](Message shown) -> QCoro::Task<> {
-        opened.append("sheet " + shown.id);
+        opened.append("sheet " + shown.id.text());
         co_return;
     };
     QObject::connect(list(), &MessageListView::reactionsAsked, chat(),
                      [&](const Message &shown, const QString &emoji) {
-                         opened.append("reactions " + emoji + ' ' + shown.id);
+                         opened.append("reactions " + emoji + ' ' + shown.id.text());
                      });
 
     QPoint point = list()->rowRect(target)->center();
