@@ -3,6 +3,7 @@
 #include "api/api.h"
 #include "app/addresses.h"
 #include "app/desktop_settings.h"
+#include "app/first_frame.h"
 #include "app/media_audio.h"
 #include "app/tarvolin_app.h"
 #include "state/preferences.h"
@@ -82,7 +83,11 @@ QCoro::Task<> AppObjects::start()
     auto *layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(QMargins());
     layout->addWidget(view);
+    FirstFrame frame(m_window.get());
     m_window->show();
+    co_await frame.painted();
+    if (!self)
+        co_return;
 
     co_await m_session->restore();
 }

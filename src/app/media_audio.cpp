@@ -1,38 +1,99 @@
 #include "app/media_audio.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
+#include "app/app_logging.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <dlfcn.h>
 
 namespace {
 
+// A clip of the module's player. Without the module every clip fails once it is loaded, as a
+// player does that cannot play.
 class MediaClip : public AudioClip
 {
 public:
-    MediaClip() : m_player(this), m_output(this)
+    MediaClip(SoundPlayer::Make make, QString failure) : m_failure(std::move(failure))
     {
-        m_player.setAudioOutput(&m_output);
-        connect(&m_player, &QMediaPlayer::errorOccurred, this,
-                [this](QMediaPlayer::Error, const QString &error) { Q_EMIT failed(error); });
+        if (make) {
+            // The player calls back while this clip owns it.
+            m_player.reset(make([this](const QString &error) { Q_EMIT failed(error); }));
+        }
     }
 
     void setLooping(bool looping) override
     {
-        m_player.setLoops(looping ? QMediaPlayer::Infinite : QMediaPlayer::Once);
+        if (m_player)
+            m_player->setLooping(looping);
     }
-    void setVolume(double volume) override { m_output.setVolume(float(volume)); }
-    void load(const QUrl &source) override { m_player.setSource(source); }
-    void seek(qint64 ms) override { m_player.setPosition(ms); }
-    void play() override { m_player.play(); }
-    void stop() override { m_player.stop(); }
+    void setVolume(double volume) override
+    {
+        if (m_player)
+            m_player->setVolume(volume);
+    }
+    void load(const QUrl &source) override
+    {
+        if (m_player) {
+            m_player->load(source);
+            return;
+        }
+        // Later, as a player's failures come: the caller connects after making the clip.
+        QMetaObject::invokeMethod(this, [this] { Q_EMIT failed(m_failure); }, Qt::QueuedConnection);
+    }
+    void seek(qint64 ms) override
+    {
+        if (m_player)
+            m_player->seek(ms);
+    }
+    void play() override
+    {
+        if (m_player)
+            m_player->play();
+    }
+    void stop() override
+    {
+        if (m_player)
+            m_player->stop();
+    }
 
 private:
-    QMediaPlayer m_player;
-    QAudioOutput m_output;
+    std::unique_ptr<SoundPlayer> m_player;
+    const QString m_failure;
 };
+
+// The folder of the file this code was loaded from: the app library, or a program it is linked
+// into.
+QString ownFolder()
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<const void *>(&ownFolder), &info) || !info.dli_fname)
+        return QString();
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
 
 } // namespace
 
+MediaAudio::MediaAudio(QString moduleFolder)
+    : m_moduleFolder(moduleFolder.isEmpty() ? ownFolder() : std::move(moduleFolder))
+{
+}
+
+SoundPlayer::Make MediaAudio::maker()
+{
+    if (m_make || !m_failure.isEmpty())
+        return m_make;
+    m_module.setFileName(QDir(m_moduleFolder).filePath(QLatin1String(kSoundModule)));
+    m_make = reinterpret_cast<SoundPlayer::Make>(m_module.resolve(kMakeSoundPlayer));
+    if (!m_make) {
+        m_failure = QStringLiteral("no sound module: ") + m_module.errorString();
+        qCWarning(lcApp).noquote() << m_failure;
+    }
+    return m_make;
+}
+
 std::unique_ptr<AudioClip> MediaAudio::make()
 {
-    return std::make_unique<MediaClip>();
+    const SoundPlayer::Make found = maker();
+    return std::make_unique<MediaClip>(found, m_failure);
 }

@@ -2,6 +2,7 @@
 
 #include "api/detach.h"
 #include "api/errors.h"
+#include "app/app_logging.h"
 #include "app/desktop_settings.h"
 #include "design_system/looks.h"
 #include "design_system/motion.h"
@@ -106,9 +107,11 @@ private:
 TarvolinApp::TarvolinApp(Session &session, Preferences &preferences, DesktopSettings &desktop,
                          ShellSeams seams, QWidget *parent)
     : QWidget(parent), m_session(session), m_preferences(preferences), m_desktop(desktop),
-      m_seams(std::move(seams)),
-      m_frame(new WindowFrame(kTitle, nullptr, this))
+      m_seams(std::move(seams))
 {
+    // The look is in force before the first page is made, so that no widget is styled twice.
+    restyle();
+    m_frame = new WindowFrame(kTitle, nullptr, this);
     window()->setWindowTitle(kTitle);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(QMargins());
@@ -135,7 +138,6 @@ TarvolinApp::TarvolinApp(Session &session, Preferences &preferences, DesktopSett
                         u"Настройки не сохраняются на этом устройстве: системное хранилище ключей "
                         u"отказалось их хранить."));
     });
-    restyle();
     showHome();
 }
 
@@ -180,6 +182,22 @@ void TarvolinApp::showHome()
     m_account = account;
     // The frame lets the old page go later: it may be running the slot that led here.
     m_frame->setChild(makePage(page));
+    qCDebug(lcApp) << "shows the page" << nameOf(page);
+}
+
+const char *TarvolinApp::nameOf(Page page)
+{
+    switch (page) {
+    case Page::Skeleton:
+        return "skeleton";
+    case Page::SignIn:
+        return "sign-in";
+    case Page::Offline:
+        return "offline";
+    case Page::Shell:
+        break;
+    }
+    return "shell";
 }
 
 QWidget *TarvolinApp::makePage(Page page)

@@ -45,6 +45,8 @@ private:
     // Shows the page of the session's state; a shell belongs to one account for its whole life.
     void showHome();
     QWidget *makePage(Page page);
+    // In the debug log, where scripts that drive the program see which page is up.
+    static const char *nameOf(Page page);
 
     Session &m_session;
     Preferences &m_preferences;

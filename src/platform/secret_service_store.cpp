@@ -4,10 +4,13 @@
 
 #include "platform/secret_service_store.h"
 
+#include <QLibrary>
+
 #include <coroutine>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -26,6 +29,68 @@ const SecretSchema *schema()
     return &s;
 }
 
+// libsecret and the GLib object and I/O layers under it, loaded with the first call: a desktop
+// without a secret service never loads them, and start-up does not bind them.
+struct LibSecret
+{
+    decltype(&secret_service_search) search;
+    decltype(&secret_service_search_finish) searchFinish;
+    decltype(&secret_item_get_attributes) itemAttributes;
+    decltype(&secret_item_get_secret) itemSecret;
+    decltype(&secret_value_get) valueGet;
+    decltype(&secret_value_unref) valueUnref;
+    decltype(&secret_password_storev) store;
+    decltype(&secret_password_store_finish) storeFinish;
+    decltype(&secret_password_clearv) clear;
+    decltype(&secret_password_clear_finish) clearFinish;
+    decltype(&g_object_ref) objectRef;
+    decltype(&g_object_unref) objectUnref;
+};
+
+// False, with the reason in `failure`, when the library or one of its calls is missing.
+bool load(LibSecret &lib, QString &failure)
+{
+    static QLibrary library(QStringLiteral("secret-1"), 0);
+    const auto find = [&](auto &call, const char *name) {
+        call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(library.resolve(name));
+        return call != nullptr;
+    };
+    const bool found = find(lib.search, "secret_service_search")
+        && find(lib.searchFinish, "secret_service_search_finish")
+        && find(lib.itemAttributes, "secret_item_get_attributes")
+        && find(lib.itemSecret, "secret_item_get_secret")
+        && find(lib.valueGet, "secret_value_get")
+        && find(lib.valueUnref, "secret_value_unref")
+        && find(lib.store, "secret_password_storev")
+        && find(lib.storeFinish, "secret_password_store_finish")
+        && find(lib.clear, "secret_password_clearv")
+        && find(lib.clearFinish, "secret_password_clear_finish")
+        && find(lib.objectRef, "g_object_ref") && find(lib.objectUnref, "g_object_unref");
+    if (!found)
+        failure = library.errorString();
+    return found;
+}
+
+const LibSecret &libSecret()
+{
+    static LibSecret lib{};
+    static QString failure;
+    static const bool loaded = load(lib, failure);
+    if (!loaded)
+        throw SecureStoreError("secret service: cannot load libsecret: " + failure.toStdString());
+    return lib;
+}
+
+void unrefObject(gpointer object)
+{
+    libSecret().objectUnref(object);
+}
+
+void unrefValue(SecretValue *value)
+{
+    libSecret().valueUnref(value);
+}
+
 template<auto Free>
 struct Freer
 {
@@ -36,11 +101,11 @@ template<typename T, auto Free>
 using Owned = std::unique_ptr<T, Freer<Free>>;
 
 using Attributes = Owned<GHashTable, g_hash_table_unref>;
-using Result = Owned<GAsyncResult, g_object_unref>;
+using Result = Owned<GAsyncResult, unrefObject>;
 
 void freeItems(GList *items)
 {
-    g_list_free_full(items, g_object_unref);
+    g_list_free_full(items, unrefObject);
 }
 
 Attributes attributesOf(const QByteArray *key)
@@ -71,7 +136,7 @@ private:
     static void done(GObject *, GAsyncResult *result, gpointer data)
     {
         auto *call = static_cast<AsyncCall *>(data);
-        call->m_result.reset(G_ASYNC_RESULT(g_object_ref(result)));
+        call->m_result.reset(static_cast<GAsyncResult *>(libSecret().objectRef(result)));
         call->m_waiting.resume();
     }
 
@@ -94,29 +159,30 @@ void check(GError *error, const char *what)
 
 QCoro::Task<QHash<QString, QString>> SecretServiceStore::readAll()
 {
+    const LibSecret &lib = libSecret();
     // No attributes besides the schema's name: every item of ours, with its secret, in one call.
     const Attributes attributes = attributesOf(nullptr);
     const auto flags = SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK
                                          | SECRET_SEARCH_LOAD_SECRETS);
     const Result result = co_await AsyncCall([&](GAsyncReadyCallback done, gpointer data) {
-        secret_service_search(nullptr, schema(), attributes.get(), flags, nullptr, done, data);
+        lib.search(nullptr, schema(), attributes.get(), flags, nullptr, done, data);
     });
     GError *error = nullptr;
     const Owned<GList, freeItems> items(
-        secret_service_search_finish(nullptr, result.get(), &error));
+        lib.searchFinish(nullptr, result.get(), &error));
     check(error, "read");
 
     QHash<QString, QString> values;
     for (GList *it = items.get(); it; it = it->next) {
-        auto *item = SECRET_ITEM(it->data);
-        const Attributes found(secret_item_get_attributes(item));
+        auto *item = static_cast<SecretItem *>(it->data);
+        const Attributes found(lib.itemAttributes(item));
         const auto *key =
             static_cast<const char *>(g_hash_table_lookup(found.get(), kKeyAttribute));
-        const Owned<SecretValue, secret_value_unref> secret(secret_item_get_secret(item));
+        const Owned<SecretValue, unrefValue> secret(lib.itemSecret(item));
         if (!key || !secret)
             continue;
         gsize length = 0;
-        const gchar *bytes = secret_value_get(secret.get(), &length);
+        const gchar *bytes = lib.valueGet(secret.get(), &length);
         values.insert(QString::fromUtf8(key), QString::fromUtf8(bytes, qsizetype(length)));
     }
     co_return values;
@@ -124,16 +190,17 @@ QCoro::Task<QHash<QString, QString>> SecretServiceStore::readAll()
 
 QCoro::Task<> SecretServiceStore::write(QString key, QString value)
 {
+    const LibSecret &lib = libSecret();
     const QByteArray keyBytes = key.toUtf8();
     const QByteArray label = "Tarvolin: " + keyBytes;
     const QByteArray secret = value.toUtf8();
     const Attributes attributes = attributesOf(&keyBytes);
     const Result result = co_await AsyncCall([&](GAsyncReadyCallback done, gpointer data) {
-        secret_password_storev(schema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
-                               label.constData(), secret.constData(), nullptr, done, data);
+        lib.store(schema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
+                  label.constData(), secret.constData(), nullptr, done, data);
     });
     GError *error = nullptr;
-    const bool stored = secret_password_store_finish(result.get(), &error);
+    const bool stored = lib.storeFinish(result.get(), &error);
     check(error, "write");
     // A keyring prompt that was dismissed can end the call without storing and without a reason.
     if (!stored)
@@ -142,12 +209,13 @@ QCoro::Task<> SecretServiceStore::write(QString key, QString value)
 
 QCoro::Task<> SecretServiceStore::remove(QString key)
 {
+    const LibSecret &lib = libSecret();
     const QByteArray keyBytes = key.toUtf8();
     const Attributes attributes = attributesOf(&keyBytes);
     const Result result = co_await AsyncCall([&](GAsyncReadyCallback done, gpointer data) {
-        secret_password_clearv(schema(), attributes.get(), nullptr, done, data);
+        lib.clear(schema(), attributes.get(), nullptr, done, data);
     });
     GError *error = nullptr;
-    secret_password_clear_finish(result.get(), &error);   // false with no error: nothing was stored
+    lib.clearFinish(result.get(), &error);   // false with no error: nothing was stored
     check(error, "delete");
 }

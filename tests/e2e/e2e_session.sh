@@ -52,7 +52,8 @@ pids+=($!)
 wait_for 10 "dev server" has_line server "listening on"
 address=$(sed -n 's/^devserver: listening on //p' "$work/server.log")
 
-TARVOLIN_SITE=$address TARVOLIN_DIRECT=$address QT_QPA_PLATFORM=xcb "$program" \
+TARVOLIN_SITE=$address TARVOLIN_DIRECT=$address QT_QPA_PLATFORM=xcb \
+    QT_LOGGING_RULES="tarvolin.app.debug=true" "$program" \
     >"$work/client.log" 2>&1 &
 client=$!
 pids+=($client)
@@ -62,8 +63,9 @@ wait_for 30 "client window" find_window
 xdotool windowsize "$window" 1200 760
 xdotool windowfocus --sync "$window"
 
-# The sign-in page opens on the e-mail field; its window is mapped by now, and the page is drawn
-# once the event loop has run.
+# The sign-in page opens on the e-mail field once the session's restore has ended (a token left by
+# another run is refused first).
+wait_for 20 "sign-in page" has_line client "shows the page sign-in"
 xdotool type --delay 20 "demo@example.com"
 xdotool key Return
 wait_for 20 "mailed code" has_line server "code for demo@example.com"
