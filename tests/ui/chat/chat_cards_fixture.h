@@ -8,6 +8,7 @@
 #include "ui/chat/chat_view.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/shell/shell_body.h"
+#include "ui/chat/tile_points.h"
 
 #include "support/wait_until.h"
 
@@ -40,17 +41,7 @@ protected:
     // A point over the part of the message's tile, scanning its row.
     std::optional<QPoint> pointOf(const QString &messageId, TileTarget::Kind kind) const
     {
-        const std::optional<QRect> row = list()->rowRect(messageId);
-        if (!row)
-            return std::nullopt;
-        for (int y = row->top(); y < row->bottom(); y += 2) {
-            for (int x = 0; x < row->width(); x += 4) {
-                const auto target = list()->targetAt({x, y});
-                if (target && target->first == messageId && target->second.kind == kind)
-                    return QPoint(x, y);
-            }
-        }
-        return std::nullopt;
+        return pointOfPart(*list(), messageId, kind);
     }
 
     void click(QPoint at) const { QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at); }

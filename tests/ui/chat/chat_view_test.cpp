@@ -11,6 +11,7 @@
 #include "ui/chat/request_bar.h"
 #include "ui/common/snack_bars.h"
 #include "ui/shell/shell_body.h"
+#include "ui/chat/tile_points.h"
 
 #include "support/named_cases.h"
 #include "support/wait_until.h"
@@ -91,17 +92,7 @@ protected:
     // The point over the part of the message's tile, scanning its row.
     std::optional<QPoint> pointOf(const QString &messageId, TileTarget::Kind kind) const
     {
-        const std::optional<QRect> row = list()->rowRect(messageId);
-        if (!row)
-            return std::nullopt;
-        for (int y = row->top(); y < row->bottom(); y += 2) {
-            for (int x = 0; x < row->width(); x += 4) {
-                const auto target = list()->targetAt({x, y});
-                if (target && target->first == messageId && target->second.kind == kind)
-                    return QPoint(x, y);
-            }
-        }
-        return std::nullopt;
+        return pointOfPart(*list(), messageId, kind);
     }
 };
 
