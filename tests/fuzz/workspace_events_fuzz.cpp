@@ -111,10 +111,10 @@ void readViews(const Workspace &s)
         const QList<Message> &list = messages.messagesIn(channelId);
         for (qsizetype row = 0; row < list.size(); ++row) {
             const Message &message = list[row];
-            fuzz::require(messages.rowOf(channelId, message.id) == row, "the id index is off");
+            fuzz::require(messages.rowOf(channelId, message.id.text()) == row, "the id index is off");
             messages.callsMe(message);
-            if (message.authorId)
-                s.people().nameOf(*message.authorId);
+            if (!message.authorId.isEmpty())
+                s.people().nameOf(message.authorId.text());
         }
     }
     for (const auto &[accountId, relationship] : s.people().relationships())
