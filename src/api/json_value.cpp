@@ -507,9 +507,11 @@ JsonValue::ListRange JsonValue::items() const
         return range;
     if (!isList())
         wrongKind("a list");
-    range.m_list = *this;
     range.m_begin = m_index + 1;
     range.m_end = after(m_index) - 1;
+    // An empty list, as most of a message's are, needs no hold on its document.
+    if (!range.empty())
+        range.m_list = *this;
     return range;
 }
 

@@ -45,7 +45,7 @@ void readPresences(const JsonValue &value, ReadySnapshot &snapshot)
         if (!item.isObject())
             item.fail("expected an object");
         Presence presence = Presence::fromJson(item);
-        snapshot.presenceIds.insert(presence.accountId);
+        snapshot.presenceIds.append(presence.accountId);
         QString accountId = presence.accountId;
         snapshot.presences.emplace(std::move(accountId), std::move(presence));
     }

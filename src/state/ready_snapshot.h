@@ -14,7 +14,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -33,7 +32,8 @@ struct ReadySnapshot
     // By account id, read straight into the store's form; of an account listed twice the last
     // counts.
     QHash<QString, Presence> presences;
-    QSet<QString> presenceIds;   // its keys, gathered while they are at hand
+    // Its keys, gathered while they are at hand; an account listed twice is named twice.
+    QList<QString> presenceIds;
 
     // Throws FormatError naming the first part that does not read.
     static ReadySnapshot fromJson(const JsonValue &d);

@@ -20,7 +20,7 @@ namespace {
 // Newer last message first; equal ones keep their order.
 bool newer(const Conversation &a, const Conversation &b)
 {
-    return compareIds(a.channel.lastMessageId, b.channel.lastMessageId) > 0;
+    return a.channel.lastMessageId.compare(b.channel.lastMessageId) > 0;
 }
 
 } // namespace

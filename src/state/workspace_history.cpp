@@ -128,7 +128,7 @@ void Messages::markRead(const QString &channelId)
         return;
     channel->lastReadId = channel->lastMessageId;
     channel->mentionCount = 0;
-    const QJsonObject body{{QStringLiteral("message_id"), channel->lastMessageId}};
+    const QJsonObject body{{QStringLiteral("message_id"), channel->lastMessageId.text()}};
     detach(m_root.api().post(routes::readMark(channelId), JsonBody(body)),
            QStringLiteral("workspace: mark read"));
 }

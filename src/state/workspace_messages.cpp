@@ -302,7 +302,7 @@ void Messages::created(Message message)
     const Me &me = m_root.account().me();
     if (Channel *channel = m_root.heldChannel(message.channelId)) {
         if (message.id.compare(channel->lastMessageId) > 0) {
-            channel->lastMessageId = message.id.text();
+            channel->lastMessageId = message.id;
             if (message.authorId == me.id)
                 channel->lastReadId = channel->lastMessageId;
             else if (callsMe(message) || m_root.conversations().isConversation(message.channelId))
@@ -496,7 +496,7 @@ void Messages::onRead(const JsonValue &d)
     if (!channel)
         return;
     channel->lastReadId = messageId;
-    if (compareIds(channel->lastMessageId, messageId) <= 0)
+    if (channel->lastMessageId.compare(messageId) <= 0)
         channel->mentionCount = 0;
 }
 

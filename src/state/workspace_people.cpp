@@ -182,7 +182,7 @@ QCoro::Task<Relationship> People::addFriend(QString username)
 }
 
 void People::applyReady(QList<Relationship> relationships, QHash<QString, Presence> presences,
-                        QSet<QString> accountIds)
+                        QList<QString> accountIds)
 {
     m_relationships.clear();
     m_relationships.reserve(relationships.size());
@@ -191,9 +191,10 @@ void People::applyReady(QList<Relationship> relationships, QHash<QString, Presen
         m_relationships.insert(accountId, std::move(relationship));
     }
     // READY names the accounts it drops as well as those it brings.
-    QSet<QString> changed = std::move(accountIds);
+    QList<QString> changed = std::move(accountIds);
+    changed.reserve(changed.size() + m_presences.size());
     for (auto held = m_presences.cbegin(); held != m_presences.cend(); ++held)
-        changed.insert(held.key());
+        changed.append(held.key());
     m_presences = std::move(presences);
     if (!changed.isEmpty())
         Q_EMIT presencesChanged(changed);

@@ -12,7 +12,6 @@
 #include <QHash>
 #include <QObject>
 #include <QPromise>
-#include <QSet>
 #include <QString>
 
 #include <QCoroTask>
@@ -52,17 +51,18 @@ public:
     [[nodiscard]] QCoro::Task<Relationship> addFriend(QString username);
 
     // Events and READY.
-    // `accountIds`: the keys of `presences`.
+    // `accountIds`: the keys of `presences`, each at least once.
     void applyReady(QList<Relationship> relationships, QHash<QString, Presence> presences,
-                    QSet<QString> accountIds);
+                    QList<QString> accountIds);
     // Gives the account id of the relationship.
     void onRelationshipUpdate(Relationship relationship);
     // Gives the account id of the presence.
     void onPresenceUpdate(Presence presence);
 
 Q_SIGNALS:
-    // The presences of these accounts changed (all of them at READY).
-    void presencesChanged(const QSet<QString> &accountIds);
+    // The presences of these accounts changed (all of them at READY, where an account may be
+    // named more than once: a list is far cheaper to gather than a set of 50,000).
+    void presencesChanged(const QList<QString> &accountIds);
 
 private:
     struct SharedEntry

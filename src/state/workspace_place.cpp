@@ -236,8 +236,8 @@ void Place::arrive(const std::optional<QString> &channelId)
     if (m_recentChannels.size() > kRecentChannels)
         m_recentChannels.resize(kRecentChannels);
     // The read position the user had when entering; a channel never read gets no marker.
-    if (compareIds(arrived->lastMessageId, arrived->lastReadId) > 0 && arrived->lastReadId != u"0")
-        m_readMarks.insert(*channelId, arrived->lastReadId);
+    if (arrived->unread() && arrived->lastReadId != u"0")
+        m_readMarks.insert(*channelId, arrived->lastReadId.text());
     else
         m_readMarks.remove(*channelId);
 }

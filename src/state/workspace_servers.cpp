@@ -358,7 +358,7 @@ qint64 Servers::mentionsShown(const Channel &channel) const
 
 bool Servers::showsUnread(const Channel &channel) const
 {
-    if (compareIds(channel.lastMessageId, channel.lastReadId) <= 0 || muted(channel.id))
+    if (!channel.unread() || muted(channel.id))
         return false;
     return levelOf(channel.id) != NotificationLevel::Nothing;
 }

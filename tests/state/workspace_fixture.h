@@ -365,7 +365,7 @@ protected:
             const GuildView &view = s.servers().guilds()[id];
             QStringList channels;
             for (const Channel &c : view.channels)
-                channels << QString("%1:%2/%3/%4").arg(c.id, c.lastMessageId, c.lastReadId).arg(c.mentionCount);
+                channels << QString("%1:%2/%3/%4").arg(c.id, c.lastMessageId.text(), c.lastReadId.text()).arg(c.mentionCount);
             QStringList voice;
             for (const VoiceState &v : view.voiceStates)
                 voice << v.accountId + "@" + v.channelId.value_or("-");
@@ -386,7 +386,7 @@ protected:
             out << "messages " + channelId + " " + messages.join(' ');
         }
         for (const Conversation &c : s.conversations().list())
-            out << QString("conversation %1:%2/%3/%4 %5").arg(c.channel.id, c.channel.lastMessageId, c.channel.lastReadId).arg(c.channel.mentionCount).arg(wireName(c.state));
+            out << QString("conversation %1:%2/%3/%4 %5").arg(c.channel.id, c.channel.lastMessageId.text(), c.channel.lastReadId.text()).arg(c.channel.mentionCount).arg(wireName(c.state));
         for (const auto &[id, r] : s.people().relationships())
             out << "relationship " + id + " " + wireName(r.kind);
         QStringList presences;

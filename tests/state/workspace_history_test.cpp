@@ -178,7 +178,7 @@ TEST_P(WorkspaceReadMarks, OnlyForUnreadChannels)
     store->messages().markRead(c.channel);
     settle();
     const auto channel = store->channelById(c.channel);
-    EXPECT_EQ(channel ? QString("%1/%2/%3").arg(channel->lastMessageId, channel->lastReadId)
+    EXPECT_EQ(channel ? QString("%1/%2/%3").arg(channel->lastMessageId.text(), channel->lastReadId.text())
                               .arg(channel->mentionCount)
                       : "none",
               c.marks);

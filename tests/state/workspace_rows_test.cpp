@@ -303,13 +303,17 @@ TEST_F(WorkspaceRows, PresencesAreAnnouncedWithTheirAccounts)
     QSignalSpy presences(&store->people(), &People::presencesChanged);
     dispatch("PRESENCE_UPDATE", R"({"account_id":"3","status":"idle"})");
     ASSERT_EQ(presences.size(), 1);
-    EXPECT_EQ(presences[0][0].value<QSet<QString>>(), QSet<QString>{"3"});
+    const auto named = [&](qsizetype signal) {
+        const auto ids = presences[signal][0].value<QList<QString>>();
+        return QSet<QString>(ids.begin(), ids.end());
+    };
+    EXPECT_EQ(named(0), QSet<QString>{"3"});
 
     // READY names the accounts it drops as well as those it brings.
     backend.once("GET", "/api/v1/channels/101/messages", FakeReply::silent());
     dispatch("READY", readyJson(kGuilds, R"("presences":[{"account_id":"4","status":"online"}])"));
     ASSERT_EQ(presences.size(), 2);
-    EXPECT_EQ(presences[1][0].value<QSet<QString>>(), (QSet<QString>{"3", "4"}));
+    EXPECT_EQ(named(1), (QSet<QString>{"3", "4"}));
 
     dispatch("PRESENCE_UPDATE", R"({"account_id":"5"})");   // no status: dropped whole
     EXPECT_EQ(presences.size(), 2);

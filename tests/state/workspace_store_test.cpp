@@ -248,7 +248,7 @@ QString reactions(const Workspace &s)
 QString channelMarks(const Workspace &s, const QString &id)
 {
     const auto c = s.channelById(id);
-    return c ? QString("%1/%2/%3").arg(c->lastMessageId, c->lastReadId).arg(c->mentionCount)
+    return c ? QString("%1/%2/%3").arg(c->lastMessageId.text(), c->lastReadId.text()).arg(c->mentionCount)
              : "none";
 }
 

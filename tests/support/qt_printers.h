@@ -1,5 +1,7 @@
-// Lets test failures print Qt values as text instead of raw bytes.
+// Lets test failures print Qt values and ids as text instead of raw bytes.
 #pragma once
+
+#include "api/models/message_id.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,4 +22,9 @@ inline void PrintTo(const QString &text, std::ostream *out)
 inline void PrintTo(const QUrl &url, std::ostream *out)
 {
     *out << url.toString().toStdString();
+}
+
+inline void PrintTo(const MessageId &id, std::ostream *out)
+{
+    PrintTo(id.text(), out);
 }

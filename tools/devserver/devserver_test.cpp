@@ -556,7 +556,7 @@ TEST_F(DevServerTest, AReadMarkShowsInTheNextReady)
     const Channel before = channelOf(snapshot(), "2011");
     ASSERT_TRUE(before.unread());
     OrderedJsonObject body;
-    body.insert("message_id", before.lastMessageId);
+    body.insert("message_id", before.lastMessageId.text());
     runTask(api.post("/channels/2011/read", JsonBody(body)));
 
     const Channel after = channelOf(snapshot(), "2011");

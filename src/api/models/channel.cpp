@@ -45,15 +45,20 @@ Channel Channel::fromJson(const JsonValue &value)
         .canWrite = f.get<"can_write">().flagOr(true),
         .see = model::ids(f.get<"see">()),
         .write = optIds(f.get<"write">()),
-        .lastMessageId = f.get<"last_message_id">().textOr(QStringLiteral("0")),
-        .lastReadId = f.get<"last_read_id">().textOr(QStringLiteral("0")),
+        .lastMessageId = markOf(f.get<"last_message_id">()),
+        .lastReadId = markOf(f.get<"last_read_id">()),
         .mentionCount = f.get<"mention_count">().integerOr(0),
     };
 }
 
+MessageId Channel::markOf(const JsonValue &value)
+{
+    return value.isNull() ? MessageId(QStringLiteral("0")) : MessageId::fromUtf8(value.textView());
+}
+
 bool Channel::unread() const
 {
-    return compareIds(lastMessageId, lastReadId) > 0;
+    return lastMessageId.compare(lastReadId) > 0;
 }
 
 QString Channel::place() const

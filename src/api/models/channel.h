@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/json_value.h"
+#include "api/models/message_id.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,11 +26,13 @@ struct Channel
     bool canWrite = true;
     QStringList see;
     std::optional<QStringList> write;   // none: not restricted by role
-    QString lastMessageId = QStringLiteral("0");
-    QString lastReadId = QStringLiteral("0");
+    MessageId lastMessageId = QStringLiteral("0");
+    MessageId lastReadId = QStringLiteral("0");
     qint64 mentionCount = 0;
 
     static Channel fromJson(const JsonValue &value);
+    // A last message or read mark as sent; absent or null is "0", none yet.
+    static MessageId markOf(const JsonValue &value);
 
     // A message newer than the read mark exists.
     bool unread() const;

@@ -40,8 +40,8 @@ Conversation Conversation::fromJson(const JsonValue &value, const QString &myId)
         .name = shownName(name, members, myId),
         .kind = ChannelKind::Text,
         .canWrite = f.get<"can_write">().flagOr(true),
-        .lastMessageId = f.get<"last_message_id">().textOr(QStringLiteral("0")),
-        .lastReadId = f.get<"last_read_id">().textOr(QStringLiteral("0")),
+        .lastMessageId = Channel::markOf(f.get<"last_message_id">()),
+        .lastReadId = Channel::markOf(f.get<"last_read_id">()),
     };
     return Conversation{
         .channel = std::move(channel),

@@ -16,7 +16,7 @@ QList<ForwardTarget> forwardTargets(const Workspace &store, const L10n &l10n)
         ForwardTarget target{.id = conversation.channel.id,
                              .name = conversation.channel.name,
                              .last = conversation.channel.lastMessageId.isEmpty() ? QStringLiteral("0")
-                                                                                  : conversation.channel.lastMessageId,
+                                                                                  : conversation.channel.lastMessageId.text(),
                              .group = conversation.group};
         if (conversation.group) {
             target.subtitle = l10n.pick(u"Group · ", u"Группа · ") + l10n.roleCount(int(conversation.members.size()));
@@ -39,7 +39,7 @@ QList<ForwardTarget> forwardTargets(const Workspace &store, const L10n &l10n)
                                          .name = channel.name,
                                          .subtitle = guild->guild.name,
                                          .last = channel.lastMessageId.isEmpty() ? QStringLiteral("0")
-                                                                                 : channel.lastMessageId});
+                                                                                 : channel.lastMessageId.text()});
         }
     }
     std::sort(targets.begin(), targets.end(), [](const ForwardTarget &a, const ForwardTarget &b) {

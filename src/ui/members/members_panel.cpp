@@ -154,7 +154,7 @@ MembersPanel::MembersPanel(Workspace &store, const SidebarSeams &seams, QWidget 
             refresh();
     });
     connect(&m_store.servers(), &Servers::membersChanged, this, &MembersPanel::refresh);
-    connect(&m_store.people(), &People::presencesChanged, this, [this](const QSet<QString> &accountIds) {
+    connect(&m_store.people(), &People::presencesChanged, this, [this](const QList<QString> &accountIds) {
         const std::optional<QString> &guildId = m_store.place().guildId();
         if (guildId && std::any_of(accountIds.begin(), accountIds.end(), [&](const QString &id) {
                 return m_store.servers().member(*guildId, id) != nullptr;
