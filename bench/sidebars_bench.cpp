@@ -17,7 +17,6 @@
 #include "support/async.h"
 #include "support/fake_backend.h"
 
-#include <QApplication>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -191,13 +190,3 @@ void sidebarFrame(benchmark::State &state)
 BENCHMARK(sidebarFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

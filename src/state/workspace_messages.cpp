@@ -5,6 +5,7 @@
 #include "api/detach.h"
 #include "api/models/model_reading.h"
 #include "api/saturating.h"
+#include "state/state_logging.h"
 #include "state/workspace.h"
 
 #include <algorithm>
@@ -274,6 +275,8 @@ void Messages::merge(const Message &message)
         const qsizetype copy = list->rowOf(QStringLiteral("~") + message.nonce.text());
         if (copy >= 0 && ((*list)[copy].pending || (*list)[copy].failed)) {
             list->replace(copy, message);
+            qCDebug(lcWorkspace).noquote()
+                << "message" << message.id.text() << "in" << message.channelId << "delivered";
             tellChanged(message.channelId, copy);
             return;
         }

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -251,9 +252,10 @@ TEST_F(RootView, AKeyringThatRefusesWritesUndoesNothingAndSaysSoOnce)
     EXPECT_DOUBLE_EQ(preferences->textScale(), 1.2);
     EXPECT_TRUE(preferences->reduceMotion());
     EXPECT_FALSE(store->valueOf(QStringLiteral("tarvolin.reduceMotion")));
-    // No second word, however many writes fail.
+    // No second word, however many writes fail: the app has heard of this failure too.
+    QSignalSpy failedAgain(preferences.get(), &Preferences::notKept);
     preferences->setTextScale(1.3);
-    QTest::qWait(50);
+    ASSERT_TRUE(waitUntil([&] { return failedAgain.count() == 1; }));
     EXPECT_EQ(bars->waiting(), 1);
 }
 

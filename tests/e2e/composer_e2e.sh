@@ -18,10 +18,10 @@ xdotool key Return
 wait_for 20 "message at the server" has_line server "message [0-9]* in [0-9]*: $text\$"
 read -r id channel < <(sed -n "s/^devserver: message \([0-9]*\) in \([0-9]*\): $text\$/\1 \2/p" "$work/server.log" | tail -n 1)
 
-# Up on the empty composer opens my last delivered message; the caret is at its end.
-# The answer reaches the client a moment after the server logs the message; nothing on the
-# server side tells when it has, and a loaded machine (the suite runs beside) takes longer.
-sleep 2
+# Up on the empty composer opens my last delivered message; the caret is at its end. The
+# server logs the message before its answer reaches the client, so wait for the client to hold
+# the server's copy in place of its pending one.
+wait_for 20 "delivered message in the client" has_line client "message $id in $channel delivered\$"
 xdotool key Up
 xdotool key End
 xdotool type --delay 30 " (edited)"

@@ -53,7 +53,7 @@ wait_for 10 "dev server" has_line server "listening on"
 address=$(sed -n 's/^devserver: listening on //p' "$work/server.log")
 
 TARVOLIN_SITE=$address TARVOLIN_DIRECT=$address QT_QPA_PLATFORM=xcb \
-    QT_LOGGING_RULES="tarvolin.app.debug=true" "$program" \
+    QT_LOGGING_RULES="tarvolin.app.debug=true;tarvolin.workspace.debug=true" "$program" \
     >"$work/client.log" 2>&1 &
 client=$!
 pids+=($client)

@@ -106,6 +106,8 @@ public:
         m_dialog = new AddServerDialog(m_store, join, this);
         m_dialog->setWindowFlags(Qt::Widget);
         auto *column = new QVBoxLayout(this);
+        // The picture may be narrower than the dialog's first form: it fits itself to the window.
+        column->setSizeConstraint(QLayout::SetNoConstraint);
         column->addWidget(m_dialog, 0, Qt::AlignCenter);
         show();
     }

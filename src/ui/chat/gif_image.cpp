@@ -1,6 +1,5 @@
 #include "ui/chat/gif_image.h"
 
-#include "api/web_address.h"
 #include "design_system/motion.h"
 #include "design_system/theme.h"
 #include "state/preferences.h"
@@ -9,11 +8,9 @@
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QMovie>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -45,7 +42,7 @@ GifStore &GifStore::of()
 }
 
 GifStore::GifStore(QObject *parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_entries(kKeptKilobytes)
+    : QObject(parent), m_loads(this), m_entries(kKeptKilobytes)
 {
 }
 
@@ -88,26 +85,14 @@ int GifStore::heightFor(const QString &address, int width, std::optional<int> he
 
 void GifStore::load(const QString &address)
 {
-    if (address.isEmpty() || m_loading.contains(address) || m_failed.contains(address))
-        return;
-    const QUrl url(address);
-    // An address from a message must not open local files or other schemes.
-    if (!isWebAddress(url)) {
-        m_failed.insert(address);
-        return;
-    }
-    m_loading.insert(address);
-    QNetworkReply *reply = m_network->get(QNetworkRequest(url));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, address] {
-        reply->deleteLater();
-        m_loading.remove(address);
+    m_loads.start(address, [this, address](QNetworkReply &reply) {
         auto entry = std::make_unique<Entry>();
-        if (reply->error() == QNetworkReply::NoError) {
-            entry->bytes = reply->readAll();
+        if (reply.error() == QNetworkReply::NoError) {
+            entry->bytes = reply.readAll();
             entry->first = firstFrameOf(entry->bytes);
         }
         if (entry->first.isNull()) {
-            m_failed.insert(address);
+            m_loads.fail(address);
         } else {
             recordSize(address, entry->first.size());
             const int cost = std::max<int>(1, int((entry->bytes.size() + entry->first.sizeInBytes()) / 1024));

@@ -4,13 +4,14 @@
 // and the natural size of every picture seen, so a known picture lays out at its height at once.
 #pragma once
 
+#include "ui/common/web_loads.h"
+
 #include <QByteArray>
 #include <QCache>
 #include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QSize>
 #include <QWidget>
 
@@ -18,7 +19,6 @@
 
 class Preferences;
 class QMovie;
-class QNetworkAccessManager;
 
 class GifStore : public QObject
 {
@@ -33,7 +33,7 @@ public:
     // Only http and https addresses are loaded.
     QByteArray bytes(const QString &address);
     QImage firstFrame(const QString &address);
-    bool hasFailed(const QString &address) const { return m_failed.contains(address); }
+    bool hasFailed(const QString &address) const { return m_loads.hasFailed(address); }
 
     // The natural size of the address's frames once one was seen; entries stay for good.
     std::optional<QSize> naturalSize(const QString &address) const;
@@ -56,10 +56,8 @@ private:
 
     void load(const QString &address);
 
-    QNetworkAccessManager *m_network;
+    WebLoads m_loads;
     QCache<QString, Entry> m_entries;   // cost in kilobytes
-    QSet<QString> m_loading;
-    QSet<QString> m_failed;
     QHash<QString, QSize> m_sizes;
 };
 

@@ -1,13 +1,10 @@
 #include "ui/common/picture_cache.h"
 
-#include "api/web_address.h"
 #include "ui/common/safe_picture.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QUrl>
 
 namespace {
 constexpr int kImagesKilobytes = 64 * 1024;
@@ -38,14 +35,14 @@ PictureCache &PictureCache::of()
 }
 
 PictureCache::PictureCache(QObject *parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_images(kImagesKilobytes),
+    : QObject(parent), m_loads(this), m_images(kImagesKilobytes),
       m_scaled(kScaledKilobytes)
 {
 }
 
 QPixmap PictureCache::picture(const QString &address, QSize pixels)
 {
-    if (address.isEmpty() || pixels.isEmpty() || m_failed.contains(address))
+    if (address.isEmpty() || pixels.isEmpty() || m_loads.hasFailed(address))
         return {};
     const QString key = QStringLiteral("%1|%2x%3").arg(address).arg(pixels.width()).arg(pixels.height());
     if (const QPixmap *found = m_scaled.object(key))
@@ -63,29 +60,17 @@ QPixmap PictureCache::picture(const QString &address, QSize pixels)
 
 void PictureCache::load(const QString &address)
 {
-    if (m_loading.contains(address))
-        return;
-    const QUrl url(address);
-    // An address from a server must not open local files or other schemes.
-    if (!isWebAddress(url)) {
-        m_failed.insert(address);
-        return;
-    }
-    m_loading.insert(address);
-    QNetworkReply *reply = m_network->get(QNetworkRequest(url));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, address] {
-        reply->deleteLater();
-        m_loading.remove(address);
+    m_loads.start(address, [this, address](QNetworkReply &reply) {
         QImage image;
-        if (reply->error() == QNetworkReply::NoError) {
+        if (reply.error() == QNetworkReply::NoError) {
             // The header is read first: a picture too large is never decoded.
-            if (std::optional<DecodedPicture> decoded = decodePicture(reply->read(kPictureBytesLimit + 1)))
+            if (std::optional<DecodedPicture> decoded = decodePicture(reply.read(kPictureBytesLimit + 1)))
                 image = std::move(decoded->image);
         }
         if (image.width() > kKeptSide || image.height() > kKeptSide)
             image = image.scaled(kKeptSide, kKeptSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         if (image.isNull())
-            m_failed.insert(address);
+            m_loads.fail(address);
         else
             m_images.insert(address, new QImage(image), kilobytesOf(image));
         Q_EMIT settled(address);

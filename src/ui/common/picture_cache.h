@@ -2,15 +2,13 @@
 // and kept while there is room, so that painted list rows can ask for them on every paint.
 #pragma once
 
+#include "ui/common/web_loads.h"
+
 #include <QCache>
-#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QPixmap>
-#include <QSet>
 #include <QString>
-
-class QNetworkAccessManager;
 
 class PictureCache : public QObject
 {
@@ -26,7 +24,7 @@ public:
     // empty while it loads or when it cannot be loaded. The first ask starts the load; only http
     // and https addresses are loaded.
     QPixmap picture(const QString &address, QSize pixels);
-    bool hasFailed(const QString &address) const { return m_failed.contains(address); }
+    bool hasFailed(const QString &address) const { return m_loads.hasFailed(address); }
 
 Q_SIGNALS:
     // The picture at `address` arrived or failed; views that show it repaint.
@@ -35,9 +33,7 @@ Q_SIGNALS:
 private:
     void load(const QString &address);
 
-    QNetworkAccessManager *m_network;
+    WebLoads m_loads;
     QCache<QString, QImage> m_images;     // decoded, by address; cost in kilobytes
     QCache<QString, QPixmap> m_scaled;    // by address and size
-    QSet<QString> m_loading;
-    QSet<QString> m_failed;
 };

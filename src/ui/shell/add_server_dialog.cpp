@@ -7,6 +7,7 @@
 #include "ui/common/explain.h"
 #include "ui/update/tone_label.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,10 +15,16 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int kPadding = 24;
 constexpr int kGap = 12;
+// The field is this wide where the window has room and no narrower than the least width.
 constexpr int kFieldWidth = 380;
+constexpr int kLeastFieldWidth = 200;
+// Room kept between the dialog and each side of a narrow window.
+constexpr int kWindowMargin = 16;
 }
 
 AddServerDialog::AddServerDialog(Workspace &store, bool join, QWidget *parent)
@@ -32,6 +39,29 @@ AddServerDialog::AddServerDialog(Workspace &store, bool join, QWidget *parent)
     m_pages->addWidget(m_joinForm);
     m_pages->addWidget(m_invite);
     setJoin(join);
+    if (parent)
+        parent->window()->installEventFilter(this);
+    fitWidth();
+}
+
+void AddServerDialog::fitWidth()
+{
+    const QWidget *window = parentWidget() ? parentWidget()->window() : nullptr;
+    const int room = window ? window->width() - 2 * (kPadding + kWindowMargin) : kFieldWidth;
+    const int width = std::clamp(room, kLeastFieldWidth, kFieldWidth);
+    if (m_field->maximumWidth() == width)
+        return;
+    m_field->setFixedWidth(width);
+    m_inviteError->setMinimumWidth(width);
+    if (isWindow())
+        adjustSize();
+}
+
+bool AddServerDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && parentWidget() && watched == parentWidget()->window())
+        fitWidth();
+    return QDialog::eventFilter(watched, event);
 }
 
 QWidget *AddServerDialog::makeCreate()
@@ -68,7 +98,6 @@ QWidget *AddServerDialog::makeJoin()
     setLook(title, looks::dialogTitle);
     auto *label = new QLabel(l10n.pick(u"Invite link or code", u"Ссылка или код приглашения"), page);
     m_field = new QLineEdit(page);
-    m_field->setFixedWidth(kFieldWidth);
     label->setBuddy(m_field);
     m_fieldError = new ToneLabel(QString(), tokens::bodySmall, &TarvolinPalette::danger, page);
     m_fieldError->setObjectName(QStringLiteral("fieldError"));
@@ -121,7 +150,6 @@ QWidget *AddServerDialog::makeInvite()
     m_guildOnline = new ToneLabel(QString(), tokens::bodySmall, &TarvolinPalette::textSecondary, page);
     m_inviteError = new ToneLabel(QString(), tokens::bodySmall, &TarvolinPalette::danger, page);
     m_inviteError->setObjectName(QStringLiteral("inviteError"));
-    m_inviteError->setMinimumWidth(kFieldWidth);
     column->addWidget(heading);
     column->addWidget(m_guildName);
     column->addWidget(m_guildAbout);

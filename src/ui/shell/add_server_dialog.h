@@ -40,7 +40,12 @@ public:
     // Looks the invite up when none is shown, else joins or opens its server and closes.
     QCoro::Task<> go();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The field's width follows the window's: at most 380, narrower in a narrow window.
+    void fitWidth();
     void setJoin(bool join);
     QWidget *makeCreate();
     QWidget *makeJoin();

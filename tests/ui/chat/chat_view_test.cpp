@@ -204,8 +204,8 @@ TEST_P(JumpEnds, SayWhatHappenedOnlyWhenItConcernsTheUser)
     if (c.leaveChannel)
         store().place().openHome("300");
     ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("GET", "/api/v1/channels/101/messages").size() == 2; }));
-    // Every step after the page has run.
-    QTest::qWait(50);
+    // The jump ends with the page: it toasts, or takes the page in and has nothing left to ask.
+    ASSERT_TRUE(waitUntil([&] { return !toastShown().isEmpty() || !store().messages().hasMore("101"); }));
     EXPECT_EQ(toastShown(), QString::fromUtf8(c.toast));
 }
 

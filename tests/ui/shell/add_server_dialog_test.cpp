@@ -118,6 +118,42 @@ TEST_P(AddServerFailures, EndAsOneSentenceWithTheDialogOpen)
 
 INSTANTIATE_TEST_SUITE_P(AddServer, AddServerFailures, testing::ValuesIn(kFailures), CaseName());
 
+struct WidthCase
+{
+    const char *name;
+    int window;
+    int field;
+};
+
+const WidthCase kWidths[] = {
+    {"Wide", 1200, 380},
+    {"JustRoomFor380", 460, 380},
+    {"Narrow", 400, 320},
+    {"TooNarrowForTheLeast", 240, 200},
+};
+
+class AddServerWidths : public AddServerFixture, public testing::WithParamInterface<WidthCase> {};
+
+TEST_P(AddServerWidths, TheFieldFollowsTheWindowUpTo380)
+{
+    const WidthCase &row = GetParam();
+    start();
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    AddServerDialog over(shell->workspace(), true, &window);
+    over.show();
+    window.resize(row.window, 600);
+    ASSERT_TRUE(waitUntil([&] { return over.field()->width() == row.field; }));
+    EXPECT_EQ(over.field()->maximumWidth(), row.field);
+    // Beside the field and the dialog's padding, a margin of the window is left on each side.
+    if (row.field < 380 && row.field > 200) {
+        EXPECT_TRUE(waitUntil([&] { return over.width() + 32 <= row.window; })) << over.width();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AddServer, AddServerWidths, testing::ValuesIn(kWidths), CaseName());
+
 TEST_F(AddServerFixture, BlankCodeDoesNothingAndBusyAsksOnce)
 {
     backend.on("GET", "/api/v1/invites/bad", FakeReply::json(404, R"({"error":"invite_invalid"})"));
