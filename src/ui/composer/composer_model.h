@@ -111,7 +111,6 @@ private:
     // Sets the text value, files the draft and tells the field.
     void replaceValue(EditingValue value);
     void moveChoice(int step);
-    void editLast();
     std::optional<Message> loaded(const QString &channelId, const QString &messageId) const;
 
     QPointer<Workspace> m_store;
