@@ -8,7 +8,6 @@
 #include "ui/search/marked_text.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -78,14 +77,3 @@ BENCHMARK_CAPTURE(makePhoto, sharp_2560, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(blurAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(drawPreset)->Unit(benchmark::kMillisecond);
 BENCHMARK(markHits)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char **argv)
-{
-    // Fonts, pixmaps and the vector pattern need a GUI application, off screen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,5 +1,5 @@
-// The main of the benchmarks that build widgets: an application off screen, so they run
-// without a display and measure the same painting everywhere.
+// The main of the benchmarks that build widgets or paint: an application off screen, so they
+// run without a display and measure the same painting everywhere.
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
