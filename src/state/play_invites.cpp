@@ -117,7 +117,10 @@ QCoro::Task<bool> PlayInvites::set(QString inviteId, InviteState wanted)
     if (!self || m_disposed)
         co_return false;
     m_running = false;
-    if (document && seq == m_seq) {
+    // The answer got through, but a newer read stands over its document.
+    if (document && seq != m_seq)
+        co_return true;
+    if (document) {
         try {
             apply(*document);
             co_return true;

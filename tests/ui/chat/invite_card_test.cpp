@@ -7,7 +7,9 @@
 
 #include "l10n/l10n_en.h"
 #include "l10n/l10n_ru.h"
+#include "state/play_invites.h"
 
+#include "support/async.h"
 #include "support/named_cases.h"
 
 #include <QUrlQuery>
@@ -166,6 +168,21 @@ TEST_F(InviteInPane, AFailedAnswerKeepsTheStateAndItsButtons)
     EXPECT_FALSE(topInvite()->facts().invite.busy);
     EXPECT_TRUE(pointOf(Action::Decline));
     EXPECT_EQ(backend.requestsTo("POST", "/api/v1/partners")[0].body, R"({"action":"decline","id":"i1"})");
+}
+
+TEST_F(InviteInPane, AnAnswerThatANewerReadOvertookIsNoFailure)
+{
+    using namespace std::chrono_literals;
+    openWithInvite();
+    backend.on("GET", "/api/v1/partners", FakeReply::json(200, document("accepted")));
+    backend.once("POST", "/api/v1/partners", FakeReply::json(200, document("accepted")).delayed(300ms));
+    QCoro::Task<bool> answering = store().playInvites().set(QStringLiteral("i1"), InviteState::Accepted);
+    ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("POST", "/api/v1/partners").size() == 1; }));
+    backend.gateway().dispatch("INVITE_CHANGED", "{}");
+    ASSERT_TRUE(waitUntil([&] { return topInvite()->facts().invite.state == InviteState::Accepted; }));
+    EXPECT_TRUE(runTask(std::move(answering)));
+    EXPECT_FALSE(topInvite()->facts().invite.failed);
+    EXPECT_EQ(topInvite()->facts().invite.state, InviteState::Accepted);
 }
 
 }  // namespace
