@@ -1,9 +1,9 @@
 #include "ui/chat/call_line.h"
 
-#include "design_system/icon.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/chat/chat_metrics.h"
+#include "ui/chat/chat_paint.h"
 #include "ui/chat/time_text.h"
 
 #include <QFontMetrics>
@@ -17,10 +17,7 @@ namespace {
 constexpr int kTextGap = 8;
 constexpr int kButtonPadding = 10;
 
-QFont fontOf(int size, int weight = 400)
-{
-    return TarvolinTheme::font({size, 1.35, weight});
-}
+using chat_paint::fontOf;
 
 QString joinLabel(const L10n &l10n)
 {
@@ -77,9 +74,7 @@ void paint(QPainter *p, const QRect &line, const Message &message, bool mine, bo
 {
     const Geometry g = layOut(line, message, mine, joinable, l10n);
     const bool ongoing = !message.extras().callEndedAt;
-    const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-    p->drawPixmap(g.icon, TarvolinIcon::pixmap(QStringLiteral("phone"), icon,
-                                               ongoing ? palette.successText : palette.textMuted, ratio));
+    chat_paint::drawIcon(p, QStringLiteral("phone"), g.icon, ongoing ? palette.successText : palette.textMuted);
     p->setFont(fontOf(14));
     p->setPen(palette.textSecondary);
     p->drawText(g.text, Qt::AlignLeft | Qt::AlignVCenter,

@@ -1,9 +1,9 @@
 #include "ui/chat/friend_button.h"
 
-#include "design_system/icon.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/workspace.h"
+#include "ui/chat/chat_paint.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -84,9 +84,8 @@ void paint(QPainter *p, const QRect &box, State state, bool hovered, const Tarvo
     int x = box.left() + kPadding;
     const QColor colour = state == State::Outgoing ? palette.textSecondary : palette.text;
     if (hasIcon(state)) {
-        const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-        p->drawPixmap(QRect(x, box.center().y() - kIcon / 2 + 1, kIcon, kIcon),
-                      TarvolinIcon::pixmap(QStringLiteral("user-plus"), kIcon, colour, ratio));
+        chat_paint::drawIcon(p, QStringLiteral("user-plus"), QRect(x, box.center().y() - kIcon / 2 + 1, kIcon, kIcon),
+                             colour);
         x += kIcon + kIconGap;
     }
     p->setFont(labelFont());

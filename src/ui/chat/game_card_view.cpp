@@ -3,6 +3,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/games/game_data.h"
+#include "ui/chat/chat_paint.h"
 #include "ui/common/avatar.h"
 #include "ui/common/picture_cache.h"
 
@@ -24,10 +25,7 @@ constexpr int kButtonHeight = 32;
 constexpr int kButtonPadding = 12;
 constexpr int kGap = 12;
 
-QFont fontOf(int size, int weight = 400)
-{
-    return TarvolinTheme::font({size, 1.35, weight});
-}
+using chat_paint::fontOf;
 
 QString aboutLabel(const L10n &l10n)
 {

@@ -1,10 +1,10 @@
 #include "ui/chat/invite_card.h"
 
-#include "design_system/icon.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/games/game_data.h"
 #include "state/workspace.h"
+#include "ui/chat/chat_paint.h"
 #include "ui/chat/game_card_view.h"
 #include "ui/chat/time_text.h"
 #include "ui/common/avatar.h"
@@ -27,20 +27,12 @@ constexpr int kButtonHeight = 32;
 constexpr int kBusyLine = 40;
 constexpr int kRing = 18;
 
-QFont fontOf(int size, int weight = 400)
-{
-    return TarvolinTheme::font({size, 1.35, weight});
-}
+using chat_paint::drawIcon;
+using chat_paint::fontOf;
 
 QFont metaFont()
 {
     return TarvolinTheme::font({13, 1.385, 400});
-}
-
-void drawIcon(QPainter *p, const QString &name, const QRect &box, const QColor &colour)
-{
-    const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-    p->drawPixmap(box, TarvolinIcon::pixmap(name, box.width(), colour, ratio));
 }
 
 int wrappedHeight(const QString &text, const QFont &font, int width)

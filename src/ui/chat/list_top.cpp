@@ -1,9 +1,9 @@
 #include "ui/chat/list_top.h"
 
-#include "design_system/icon.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/chat/chat_metrics.h"
+#include "ui/chat/chat_paint.h"
 #include "ui/common/avatar.h"
 #include "ui/common/picture_cache.h"
 
@@ -133,8 +133,7 @@ void ListTop::paint(QPainter &p, int y, int width, bool placeholder, const Tarvo
         p.setPen(Qt::NoPen);
         p.setBrush(palette.surfaceRaised);
         p.drawEllipse(QRect(x, top, kStartCircle, kStartCircle));
-        const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-        p.drawPixmap(QRect(x + 14, top + 14, 28, 28), TarvolinIcon::pixmap(m_block.icon, 28, palette.text, ratio));
+        chat_paint::drawIcon(&p, m_block.icon, QRect(x + 14, top + 14, 28, 28), palette.text);
         top += kStartCircle + 8;
     }
     const int available = textWidth(width);

@@ -1,7 +1,6 @@
 // Painting a laid-out message tile, piece by piece.
 #include "ui/chat/message_tile.h"
 
-#include "design_system/icon.h"
 #include "l10n/l10n.h"
 #include "state/games/game_data.h"
 #include "ui/chat/call_line.h"
@@ -37,8 +36,7 @@ QColor providerColour(const std::optional<QString> &provider, const TarvolinPale
 
 void drawIcon(QPainter *p, const QString &name, int size, QPoint at, const QColor &colour)
 {
-    const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-    p->drawPixmap(QRect(at, QSize(size, size)), TarvolinIcon::pixmap(name, size, colour, ratio));
+    chat_paint::drawIcon(p, name, QRect(at, QSize(size, size)), colour);
 }
 
 void drawTriangle(QPainter *p, QRectF box, const QColor &colour)

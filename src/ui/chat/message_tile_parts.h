@@ -1,7 +1,7 @@
 // What the two halves of MessageTile share: the pieces a laid-out tile is made of and their fonts.
 #pragma once
 
-#include "design_system/theme.h"
+#include "ui/chat/chat_paint.h"
 #include "ui/chat/message_tile.h"
 
 #include <QFont>
@@ -16,12 +16,7 @@ enum PieceKind {
     ReactionChip, FailedLine, RetryButton, CallLine, CallJoin, GameCardBox, InviteBox,
 };
 
-inline QFont fontOf(int size, int weight = 400, bool italic = false)
-{
-    QFont font = TarvolinTheme::font({size, 1.35, weight});
-    font.setItalic(italic);
-    return font;
-}
+using chat_paint::fontOf;
 
 }  // namespace tile_parts
 
