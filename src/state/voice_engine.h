@@ -42,9 +42,6 @@ public:
     // The playback volume of one account for me, 0 to 2.
     virtual void setVolume(const QString &accountId, double volume) { Q_UNUSED(accountId) Q_UNUSED(volume) }
 
-    // Called with the channel when the user leaves a room; unset means nobody asked.
-    std::function<void(const QString &channelId)> onLeave;
-
 Q_SIGNALS:
     void changed();
     // Push-to-talk was switched; true when it is now on.

@@ -8,9 +8,12 @@
 
 #include "api/json_value.h"
 #include "state/voice_engine.h"
+#include "ui/menus/action_entries.h"
+#include "ui/menus/action_menu.h"
 #include "ui/shell/shell_body.h"
 #include "ui/shell/shell_drawer.h"
 #include "ui/sidebars/channel_sidebar.h"
+#include "ui/sidebars/server_menu.h"
 
 #include <QScrollBar>
 
@@ -111,6 +114,35 @@ const SnapshotScreen footer("sidebars-footer", [](SnapshotScene &) {
 const SnapshotScreen home("sidebars-home", [](SnapshotScene &) {
     auto screen = std::make_unique<ShellScreen>();
     screen->shell().openHome();
+    return screen;
+});
+
+// The menus of the busy server as the account sees them: the server menu, a voice channel's menu
+// and a person's in voice, side by side over the screen. Entries of screens still to come are not
+// among them.
+const SnapshotScreen menus("sidebars-menus", [](SnapshotScene &) {
+    auto screen = serverScreen();
+    scrollSidebar(*screen, QStringLiteral("2071"));
+    auto *sidebar = qobject_cast<ChannelSidebar *>(screen->shell().body().sidebar());
+    if (!sidebar || !sidebar->list())
+        return screen;
+    const SidebarList &list = *sidebar->list();
+    QList<QList<ActionGroup>> shown{sidebar->serverMenu()->groups(),
+                                    sidebar->contextMenuOf(list.find(SidebarRow::Kind::Voice, QStringLiteral("2071")))};
+    for (int row = 0; row < list.rows().size(); ++row) {
+        if (list.rows()[row].kind == SidebarRow::Kind::Person && !sidebar->voiceMenuOf(row).isEmpty()) {
+            shown.append(sidebar->voiceMenuOf(row));
+            break;
+        }
+    }
+    int left = 300;
+    for (const QList<ActionGroup> &groups : std::as_const(shown)) {
+        auto *panel = new ActionMenuPanel(menuEntries({}, false, groups), std::nullopt, screen.get());
+        panel->adjustSize();
+        panel->move(left, 80);
+        panel->show();
+        left += panel->width() + 24;
+    }
     return screen;
 });
 

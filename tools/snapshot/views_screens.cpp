@@ -182,7 +182,7 @@ QList<ActionGroup> messageActions()
     return {
         {act("reply", pick(u"Reply", u"Ответить")), edit, act("forward", pick(u"Forward", u"Переслать")), copy},
         {act("pin", pick(u"Pin", u"Закрепить")), act("bookmark", pick(u"Save for myself", u"Сохранить себе")), reactions},
-        {act("report", pick(u"Report", u"Пожаловаться")), remove},
+        {remove},
     };
 }
 
@@ -192,8 +192,6 @@ QuickReactions quickFaces()
     for (const char *icon : {"helpful", "star", "check", "spark"})
         quick.faces.append([icon] { return new ThemedIcon(QLatin1String(icon), 20, &TarvolinPalette::amber); });
     quick.onPick = [](int) {};
-    quick.onMore = [] {};
-    quick.moreLabel = pick(u"All reactions", u"Все реакции");
     return quick;
 }
 

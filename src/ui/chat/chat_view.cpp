@@ -8,7 +8,12 @@
 #include "state/preferences.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_metrics.h"
+#include "ui/actions/channel_actions.h"
+#include "ui/actions/message_menus.h"
+#include "ui/actions/person_actions.h"
+#include "ui/actions/report_actions.h"
 #include "ui/chat/friend_button.h"
+#include "ui/chat/hover_toolbar.h"
 #include "ui/chat/list_rules.h"
 #include "ui/chat/time_text.h"
 #include "ui/chat/mention_scope.h"
@@ -255,7 +260,8 @@ void ChatView::fillScope()
         const std::optional<Member> person = store.people().person(id);
         return person ? std::optional(person->displayName) : std::nullopt;
     };
-    scope.onPerson = [this](QWidget *context, const QString &id) { Q_EMIT profileAsked(context, id); };
+    if (offersProfile())
+        scope.onPerson = [this](QWidget *context, const QString &id) { openProfile(context, id); };
     const std::optional<QString> guildId = store.place().guildId();
     if (guildId && !store.place().home())
         for (const QString &role : store.servers().myRoles(*guildId))
@@ -289,12 +295,14 @@ void ChatView::fillScope()
         const ServerEmoji *emoji = store.servers().expressionsOf(*guild).emoji(id);
         return emoji ? std::optional(emoji->url) : std::nullopt;
     };
-    scope.onLink = [this](const QString &address) {
-        const std::optional<QString> code = onInvite ? m_store.admin().inviteIn(address) : std::nullopt;
-        if (code)
-            onInvite(*code);
-        return code.has_value();
-    };
+    if (ChannelActions *channels = m_inputs.channels; channels && channels->canFollowInvite()) {
+        scope.onLink = [this, channels](const QString &address) {
+            const std::optional<QString> code = m_store.admin().inviteIn(address);
+            if (code)
+                channels->followInvite(this, *code);
+            return code.has_value();
+        };
+    }
     m_scope->setScope(std::move(scope));
 }
 
@@ -375,6 +383,8 @@ void ChatView::resetFor(const std::optional<QString> &channelId)
     m_list->setScope(&m_scope->scope());
     m_list->setDense(m_store.preferences().dense());
     m_list->setVoice(m_inputs.voice);
+    m_list->setOffersReport(m_inputs.reports && m_inputs.reports->canReport());
+    m_list->toolbar()->setOffersPicker(m_offersPicker);
     if (m_backdrop)
         m_list->setBackdrop(m_backdrop);
     m_stack->addWidget(m_list);
@@ -386,23 +396,26 @@ void ChatView::resetFor(const std::optional<QString> &channelId)
         detach(m_store.messages().retry(message), QStringLiteral("chat: retry"));
     });
     connect(list, &MessageListView::reactAsked, this, &ChatView::react);
-    connect(list, &MessageListView::personAsked, this, [this](const QString &id) { Q_EMIT profileAsked(m_list, id); });
-    connect(list, &MessageListView::authorAsked, this, [this](const Message &message) {
-        if (!message.authorId.isEmpty())
-            Q_EMIT profileAsked(this, message.authorId.text());
-    });
+    if (offersProfile()) {
+        connect(list, &MessageListView::personAsked, this, [this](const QString &id) { openProfile(m_list, id); });
+        connect(list, &MessageListView::authorAsked, this, [this](const Message &message) {
+            if (!message.authorId.isEmpty())
+                openProfile(this, message.authorId.text());
+        });
+    }
+    connect(list, &MessageListView::reportAsked, this, &ChatView::report);
     connect(list, &MessageListView::authorMenuAsked, this, [this](const Message &message, QPoint at) {
         personAt(message.authorId.text(), message.authorName, at);
     });
     connect(list, &MessageListView::menuAsked, this,
             [this](const Message &message, QPoint at, std::optional<QString> link) {
-                holdWhile(onMessageMenu ? onMessageMenu(message, at, std::move(link)) : closed());
+                holdWhile(m_menus ? m_menus->show(message, at, pointerActions(message, link)) : closed());
             });
     connect(list, &MessageListView::moreAsked, this, [this](const Message &message, QPoint at) {
-        holdWhile(onMoreMenu ? onMoreMenu(message, at) : closed());
+        holdWhile(m_menus ? m_menus->show(message, at, {}) : closed());
     });
     connect(list, &MessageListView::sheetAsked, this, [this](const Message &message) {
-        holdWhile(onSheet ? onSheet(message) : closed());
+        holdWhile(m_menus ? m_menus->sheet(message) : closed());
     });
     connect(list, &MessageListView::selectionChanged, this,
             [this](const std::optional<QString> &text) { m_selection = text; });

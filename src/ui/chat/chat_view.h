@@ -22,11 +22,15 @@
 
 struct Channel;
 struct Conversation;
+class ChannelActions;
 class EmptyState;
 class MentionScopeProvider;
+class MessageMenus;
+class PersonActions;
 class QLabel;
 class QStackedLayout;
 class QVBoxLayout;
+class ReportActions;
 class VoiceEngine;
 class Workspace;
 
@@ -42,6 +46,11 @@ public:
         std::function<void()> onMembers;   // the member list or profile panel
         std::function<void()> onClose;     // closes a voice room's chat
         bool membersShown = false;
+        // The screens of other parts that the pane's entries open; none offers nothing, and an
+        // entry whose screen is not offered is not shown.
+        PersonActions *people = nullptr;     // the profile card
+        ReportActions *reports = nullptr;    // the play invite's report
+        ChannelActions *channels = nullptr;  // invite links in message text
     };
 
     ChatView(Workspace &store, Inputs inputs, QWidget *parent = nullptr);
@@ -49,6 +58,11 @@ public:
 
     // The composer takes the place under the list; the pane keeps it.
     void setComposer(QWidget *composer);
+    // The message menus at the pointer, under the toolbar's "More" and after a long press; the
+    // row stays active while one is open. None opens nothing.
+    void setMenus(MessageMenus *menus) { m_menus = menus; }
+    // The toolbar's "Add a reaction" shows only while there is a reaction picker.
+    void setOffersPicker(bool offers);
     QWidget *composer() const { return m_composer; }
     // The call strip of a conversation, under the banner.
     void setCallStrip(QWidget *strip);
@@ -75,6 +89,7 @@ public:
 
     // The author menu at `position`: profile, message, mention, copy name.
     void personAt(const QString &authorId, const QString &authorName, QPoint position);
+    QList<ActionGroup> personActions(const QString &authorId, const QString &authorName);
     // The entries that lead a message's context menu: the link under the pointer, if any, else
     // the text selected in the list.
     QList<MessageAction> pointerActions(const Message &message, const std::optional<QString> &link);
@@ -83,22 +98,10 @@ public:
     // Puts the selection, trimmed, on the clipboard.
     void copySelection();
 
-    // Seams for the message menus that the message actions build: each shows its menu and
-    // completes when it has closed; the message's row stays active meanwhile. Unset, nothing opens.
-    // The context menu at the pointer, with the address of the link under it, if any.
-    std::function<QCoro::Task<>(Message message, QPoint position, std::optional<QString> link)> onMessageMenu;
-    // Follows an invite link found in message text (the voice invites); unset, the browser opens it.
-    std::function<void(const QString &code)> onInvite;
-    // The hover toolbar's "More", below the button.
-    std::function<QCoro::Task<>(Message message, QPoint position)> onMoreMenu;
-    // The message's action sheet, after a long press.
-    std::function<QCoro::Task<>(Message message)> onSheet;
-
 Q_SIGNALS:
     // Seams for the screens that other parts of the chat build.
     void searchAsked();
     void notifyAsked(const QString &placeName, const QString &channelId, bool inherits);
-    void profileAsked(QWidget *context, const QString &accountId);
     void mentionAsked(const QString &text);   // insert at the composer's caret
     void filesDropped(const QList<QUrl> &files);
     void replyAsked(const Message &message);
@@ -135,6 +138,10 @@ private:
     void copy(const QString &text);
     // Keeps the row active until the menu has closed.
     void holdWhile(QCoro::Task<> menu);
+    bool offersProfile() const;
+    // The profile card of the account beside `context`.
+    void openProfile(QWidget *context, const QString &accountId);
+    void report(const QString &accountId);
 
     Workspace &m_store;
     Inputs m_inputs;
@@ -157,6 +164,8 @@ private:
     QVBoxLayout *m_bottomColumn;
     QPointer<RequestBar> m_requestBar;
     QPointer<QWidget> m_composer;
+    MessageMenus *m_menus = nullptr;
+    bool m_offersPicker = false;
     std::function<void(QPainter &, const QRect &)> m_backdrop;
     bool m_dragging = false;
     std::optional<QString> m_selection;

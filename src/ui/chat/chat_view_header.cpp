@@ -9,6 +9,9 @@
 #include "l10n/l10n.h"
 #include "state/voice_engine.h"
 #include "state/workspace.h"
+#include "ui/actions/person_actions.h"
+#include "ui/actions/report_actions.h"
+#include "ui/chat/hover_toolbar.h"
 #include "ui/chat/link_opening.h"
 #include "ui/chat/pins_dialog.h"
 #include "ui/common/attempt.h"
@@ -173,11 +176,17 @@ void ChatView::showPins()
 
 void ChatView::personAt(const QString &authorId, const QString &authorName, QPoint position)
 {
+    holdWhile(showActionMenu(this, position, personActions(authorId, authorName)));
+}
+
+QList<ActionGroup> ChatView::personActions(const QString &authorId, const QString &authorName)
+{
     const L10n &l10n = L10n::of();
     const std::optional<Channel> channel = m_store.place().channel();
     QList<MessageAction> first;
-    first.append({QStringLiteral("user"), l10n.pick(u"Profile", u"Профиль"),
-                  [this, authorId] { Q_EMIT profileAsked(this, authorId); }});
+    if (offersProfile())
+        first.append({QStringLiteral("user"), l10n.pick(u"Profile", u"Профиль"),
+                      [this, authorId] { openProfile(this, authorId); }});
     if (authorId != m_store.account().me().id)
         first.append({QStringLiteral("chat"), l10n.message(), [this, authorId] {
                           detach(attempt(this, m_store.place().openDm(authorId)), QStringLiteral("chat: open dm"));
@@ -187,7 +196,7 @@ void ChatView::personAt(const QString &authorId, const QString &authorName, QPoi
                       [this, name = person->username] { Q_EMIT mentionAsked(u'@' + name + u' '); }});
     const QList<MessageAction> second{{QStringLiteral("copy"), l10n.pick(u"Copy name", u"Копировать имя"),
                                        [this, authorName] { copy(authorName); }}};
-    holdWhile(showActionMenu(this, position, {first, second}));
+    return {first, second};
 }
 
 QList<MessageAction> ChatView::pointerActions(const Message &message, const std::optional<QString> &link)
@@ -222,6 +231,31 @@ void ChatView::copy(const QString &text)
 {
     QApplication::clipboard()->setText(text);
     toast(this, L10n::of().pick(u"Copied", u"Скопировано"));
+}
+
+bool ChatView::offersProfile() const
+{
+    return m_inputs.people && m_inputs.people->canOpenProfile();
+}
+
+void ChatView::openProfile(QWidget *context, const QString &accountId)
+{
+    m_inputs.people->openProfile(context, QRect(context->mapToGlobal(QPoint()), context->size()), accountId);
+}
+
+void ChatView::report(const QString &accountId)
+{
+    const std::optional<Member> person = m_store.people().person(accountId);
+    const QString name = person ? person->displayName : QString();
+    m_inputs.reports->openReport(this, ReportKind::Account, {{QStringLiteral("account_id"), accountId}},
+                                 L10n::of().pick(u"Report %1", u"Жалоба на %1").arg(name));
+}
+
+void ChatView::setOffersPicker(bool offers)
+{
+    m_offersPicker = offers;
+    if (m_list)
+        m_list->toolbar()->setOffersPicker(offers);
 }
 
 void ChatView::holdWhile(QCoro::Task<> menu)

@@ -98,6 +98,15 @@ void HoverToolbar::show(const QStringList &recent, bool canReply, bool canForwar
     raise();
 }
 
+void HoverToolbar::setOffersPicker(bool offers)
+{
+    if (offers == m_offersPicker)
+        return;
+    m_offersPicker = offers;
+    if (m_row->count() > 0)
+        rebuild();
+}
+
 bool HoverToolbar::isShown(const QString &action) const
 {
     for (int i = 0; i < m_row->count(); ++i) {
@@ -134,8 +143,9 @@ void HoverToolbar::rebuild()
         m_row->addWidget(button);
         return button;
     };
-    add("react", QStringLiteral("react"), l10n.pick(u"Add a reaction", u"Добавить реакцию"),
-        [this] { Q_EMIT pickAsked(findChild<QWidget *>(QStringLiteral("react"))); });
+    if (m_offersPicker)
+        add("react", QStringLiteral("react"), l10n.pick(u"Add a reaction", u"Добавить реакцию"),
+            [this] { Q_EMIT pickAsked(findChild<QWidget *>(QStringLiteral("react"))); });
     if (m_canReply)
         add("reply", QStringLiteral("reply"), l10n.pick(u"Reply", u"Ответить"), [this] { Q_EMIT replyAsked(); });
     if (m_canForward)

@@ -25,6 +25,8 @@ public:
 
     // Sets the buttons for one message.
     void show(const QStringList &recent, bool canReply, bool canForward, bool canEdit);
+    // "Add a reaction" shows only while there is a reaction picker to open.
+    void setOffersPicker(bool offers);
     QStringList quickShown() const { return m_quick; }
     bool isShown(const QString &action) const;
 
@@ -50,4 +52,5 @@ private:
     bool m_canReply = false;
     bool m_canForward = false;
     bool m_canEdit = false;
+    bool m_offersPicker = false;
 };

@@ -12,6 +12,8 @@
 #include "ui/chat/link_opening.h"
 #include "ui/chat/list_rules.h"
 #include "ui/chat/mention_scope.h"
+#include "ui/reactions/reaction_tip.h"
+#include "ui/reactions/reactions_view.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -122,6 +124,8 @@ void MessageListView::updateHover(QPoint point)
         m_toolbar->hide();
     }
 
+    followTip(at, target);
+
     // One GIF moves at a time: the one under the pointer.
     const bool overGif = target && target->kind == TileTarget::Kind::Gif && at && m_rows[at->first].tile;
     if (overGif) {
@@ -140,6 +144,31 @@ void MessageListView::updateHover(QPoint point)
         m_gif->setHovered(false);
         m_gif->hide();
     }
+}
+
+ReactionTip *MessageListView::reactionTip() const
+{
+    return m_tip;
+}
+
+void MessageListView::followTip(const std::optional<std::pair<qsizetype, int>> &at,
+                                const std::optional<TileTarget> &target)
+{
+    const Message *message = at && target && target->kind == TileTarget::Kind::Reaction ? &messages()[at->first] : nullptr;
+    const std::optional<QRect> chip =
+        message && isInteractive(*message) && m_rows[at->first].tile ? m_rows[at->first].tile->reactionRect(target->index)
+                                                                     : std::nullopt;
+    const QString key = chip ? message->id.text() + u'\n' + target->value : QString();
+    if (key == m_tipKey)
+        return;
+    m_tipKey = key;
+    if (m_tip)
+        m_tip->deleteLater();   // its end hides its card
+    m_tip = nullptr;
+    if (!chip)
+        return;
+    m_tip = new ReactionTip(viewport(), chip->translated(0, at->second), m_store, *message,
+                            message->extras().reactions[target->index], expressionsHere(m_store));
 }
 
 void MessageListView::activate(const TileTarget &target, const Message &message, QPoint global)

@@ -125,6 +125,7 @@ void MessageListView::inviteMenu(QPoint global)
     menu->addAction(l10n.pick(u"Block", u"Заблокировать"), this, [this, other] {
         detach(m_store.people().setRelationship(other, RelationshipKind::Blocked), QStringLiteral("chat: block"));
     });
-    menu->addAction(l10n.pick(u"Report", u"Пожаловаться"), this, [this, other] { Q_EMIT reportAsked(other); });
+    if (m_offersReport)
+        menu->addAction(l10n.pick(u"Report", u"Пожаловаться"), this, [this, other] { Q_EMIT reportAsked(other); });
     menu->popup(global);
 }

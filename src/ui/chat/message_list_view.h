@@ -27,6 +27,7 @@
 class GifImage;
 class HoverToolbar;
 class QTouchEvent;
+class ReactionTip;
 class VoiceEngine;
 class Workspace;
 struct MentionScope;
@@ -59,6 +60,10 @@ public:
     void setVoice(VoiceEngine *voice);
     // The channel's play invite: above every message, or after the one it follows.
     void setInvite(std::optional<InviteCard::Facts> invite);
+    // The play invite's "Report" shows only while there is a report dialog to open.
+    void setOffersReport(bool offers) { m_offersReport = offers; }
+    // The tip of the reaction chip under the pointer; null while there is none.
+    ReactionTip *reactionTip() const;
 
     // Brings the message into view, loading older pages as needed, and highlights it.
     [[nodiscard]] QCoro::Task<JumpResult> jumpTo(QString messageId);
@@ -182,6 +187,8 @@ private:
     void maybeLoadOlder();
     void placeAt(qsizetype item, int bottomFromTop);
     void updateHover(QPoint point);
+    // Starts the tip of the reaction chip under the pointer, or ends the one of a chip left.
+    void followTip(const std::optional<std::pair<qsizetype, int>> &at, const std::optional<TileTarget> &target);
     void paintTop(QPainter &p, int y) const;
     // The top item's hover and press.
     void hoverTop(QPoint point);
@@ -250,6 +257,9 @@ private:
     bool m_menuHeld = false;
     HoverToolbar *m_toolbar;
     QPointer<GifImage> m_gif;
+    QPointer<ReactionTip> m_tip;
+    QString m_tipKey;   // the message and reaction of the chip under the pointer
+    bool m_offersReport = false;
     std::optional<TileTarget> m_pressed;
 
     ListSelection m_selection;

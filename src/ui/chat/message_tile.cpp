@@ -149,6 +149,15 @@ std::optional<QRect> MessageTile::gifRect() const
     return std::nullopt;
 }
 
+std::optional<QRect> MessageTile::reactionRect(int index) const
+{
+    for (const Piece &piece : m_pieces) {
+        if (piece.kind == ReactionChip && piece.index == index)
+            return piece.rect;
+    }
+    return std::nullopt;
+}
+
 void MessageTile::addPiece(int kind, QRect rect, int index)
 {
     m_pieces.append(Piece{kind, rect, index, {}});

@@ -90,6 +90,8 @@ public:
     QRect tileRect() const { return m_tileRect; }
     // The GIF's box, when the message is a GIF.
     std::optional<QRect> gifRect() const;
+    // The box of reaction chip `index`, relative to the top of the row; none when there is none.
+    std::optional<QRect> reactionRect(int index) const;
 
     // `active`: the pointer is over the tile, it has focus or a menu of it is open; `focused`: it
     // has the keyboard's focus, which the side bar shows.

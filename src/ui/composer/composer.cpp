@@ -6,7 +6,8 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/workspace.h"
-#include "ui/chat/time_text.h"
+#include "ui/actions/expression_actions.h"
+#include "ui/chat/times_preview.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/theme_change.h"
 #include "ui/common/toast.h"
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -134,12 +134,6 @@ private:
 
 namespace {
 
-const QRegularExpression &timeTokens()
-{
-    static const QRegularExpression pattern(QStringLiteral("<t:(-?\\d{1,13})(?::([tTdDfFR]))?>"));
-    return pattern;
-}
-
 QLabel *lineLabel(const tokens::TextStyle &style, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -247,17 +241,12 @@ void Composer::build()
     m_chips->setContentsMargins(chipsPadding, chipsPadding, chipsPadding, 0);
     inner->addWidget(m_chips);
 
-    m_timesRow = new QWidget(m_box);
-    auto *times = new QHBoxLayout(m_timesRow);
+    // Hidden while the text holds no time, when its row takes no room either.
+    auto *times = new QHBoxLayout;
     times->setContentsMargins(barPaddingX, barPaddingY, barPaddingX, 0);
-    times->setSpacing(8);
-    m_timesIcon = new QLabel(m_timesRow);
-    m_times = lineLabel(composer_metrics::bar, m_timesRow);
-    m_times->setObjectName(QStringLiteral("composerTimes"));
-    m_times->setWordWrap(true);
-    times->addWidget(m_timesIcon, 0, Qt::AlignTop);
-    times->addWidget(m_times, 1);
-    inner->addWidget(m_timesRow);
+    m_times = new TimesPreview(m_box);
+    times->addWidget(m_times);
+    inner->addLayout(times);
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(4, 0, 4, 0);
@@ -266,19 +255,19 @@ void Composer::build()
     QAction *file = m_addMenu->addAction(TarvolinIcon::icon(QStringLiteral("attach")),
                                          l10n.pick(u"Attach a file", u"Прикрепить файл"));
     file->setObjectName(QStringLiteral("attachFile"));
-    QAction *time = m_addMenu->addAction(TarvolinIcon::icon(QStringLiteral("calendar")),
-                                         l10n.pick(u"Set a game time", u"Указать время игры"));
+    m_addTime = m_addMenu->addAction(TarvolinIcon::icon(QStringLiteral("calendar")),
+                                     l10n.pick(u"Set a game time", u"Указать время игры"));
+    m_addTime->setVisible(false);
     connect(file, &QAction::triggered, this, &Composer::pick);
-    connect(time, &QAction::triggered, this, &Composer::insertTime);
+    connect(m_addTime, &QAction::triggered, this, &Composer::insertTime);
     m_add = new IconAction(QStringLiteral("plus"), l10n.add(), [this] {
         m_addMenu->actions().first()->setEnabled(m_model->uploads().size() < kMaxFiles);
         m_addMenu->popup(m_add->mapToGlobal(QPoint(0, m_add->height())));
     }, {}, false, m_box);
     m_field = new ComposerField(*m_model, m_box);
-    m_emoji = new IconAction(QStringLiteral("react"), l10n.pick(u"Emoji and stickers", u"Эмодзи и стикеры"), [this] {
-        if (openPicker)
-            openPicker(m_emoji);
-    }, {}, false, m_box);
+    m_emoji = new IconAction(QStringLiteral("react"), l10n.pick(u"Emoji and stickers", u"Эмодзи и стикеры"),
+                             [this] { m_expressions->openPicker(m_emoji); }, {}, false, m_box);
+    m_emoji->hide();
     row->addWidget(m_add, 0, Qt::AlignBottom);
     row->addWidget(m_field, 1, Qt::AlignBottom);
     row->addWidget(m_emoji, 0, Qt::AlignBottom);
@@ -463,21 +452,14 @@ bool Composer::sendEnabled() const
 
 void Composer::refreshTimes()
 {
-    const L10n &l10n = L10n::of();
-    QStringList times;
-    for (auto it = timeTokens().globalMatch(m_model->value().text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        const std::optional<QDateTime> time = tokenTime(match.capturedView(1));
-        const QString style = match.captured(2);
-        times.append(time ? stamp(l10n, *time, style.isEmpty() ? u'f' : style[0]) : match.captured(0));
-    }
-    m_timesRow->setVisible(!times.isEmpty());
-    if (!times.isEmpty()) {
-        m_timesIcon->setPixmap(TarvolinIcon::pixmap(QStringLiteral("calendar"), barIcon,
-                                                    TarvolinTheme::paletteOf(this).accent, devicePixelRatioF()));
-        m_times->setText(l10n.pick(u"Time in the message: ", u"Время в сообщении: ") + times.join(QStringLiteral(" · ")));
-        colour(m_times, TarvolinTheme::paletteOf(this).textSecondary);
-    }
+    m_times->setText(m_model->value().text);
+}
+
+void Composer::setExpressions(ExpressionActions *expressions)
+{
+    m_expressions = expressions;
+    m_emoji->setVisible(expressions && expressions->canOpenPicker());
+    m_addTime->setVisible(expressions && expressions->canPickGameTime());
 }
 
 bool Composer::typeAnywhere(const QKeyEvent &event)
@@ -525,12 +507,10 @@ void Composer::insertTime()
 
 QCoro::Task<> Composer::askTime()
 {
-    if (!pickGameTime) {
-        m_model->insertTime(std::nullopt);
+    if (!m_expressions || !m_expressions->canPickGameTime())
         co_return;
-    }
     QPointer self(this);
-    const std::optional<QString> token = co_await pickGameTime(this);
+    const std::optional<QString> token = co_await m_expressions->pickGameTime(this);
     if (!self)
         co_return;
     m_model->insertTime(token);

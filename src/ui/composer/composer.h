@@ -17,12 +17,15 @@
 #include <optional>
 
 class ComposerField;
+class ExpressionActions;
 class IconAction;
+class QAction;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QVBoxLayout;
+class TimesPreview;
 class Workspace;
 
 class Composer : public QWidget
@@ -52,11 +55,9 @@ public:
     void paste();
     void insertTime();
 
-    // Seams to the features made elsewhere; each does nothing until set.
-    // The game-time question: a time token, or none when cancelled.
-    std::function<QCoro::Task<std::optional<QString>>(QWidget *context)> pickGameTime;
-    // The emoji, sticker and GIF picker at its button.
-    std::function<void(QWidget *anchor)> openPicker;
+    // The pickers made elsewhere: the emoji button and "Set a game time" show only while
+    // `expressions` offers theirs; none offers nothing.
+    void setExpressions(ExpressionActions *expressions);
 
     // The chat pane's message-request bar, shown under the status line; null for none.
     void setRequestBar(QWidget *bar);
@@ -100,11 +101,11 @@ private:
     QLabel *m_barIcon = nullptr;
     QLabel *m_barText = nullptr;
     ChipRow *m_chips = nullptr;
-    QWidget *m_timesRow = nullptr;
-    QLabel *m_timesIcon = nullptr;
-    QLabel *m_times = nullptr;
+    TimesPreview *m_times = nullptr;
     IconAction *m_add = nullptr;
     QMenu *m_addMenu = nullptr;
+    QAction *m_addTime = nullptr;
+    ExpressionActions *m_expressions = nullptr;
     ComposerField *m_field = nullptr;
     IconAction *m_emoji = nullptr;
     IconAction *m_send = nullptr;

@@ -4,6 +4,8 @@
 #include "l10n/l10n.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
+#include "ui/actions/expression_actions.h"
+#include "ui/actions/report_actions.h"
 #include "ui/common/attempt.h"
 #include "ui/common/confirm.h"
 #include "ui/common/explain.h"
@@ -35,23 +37,30 @@ const QStringList &MessageActions::defaultReactions()
     return reactions;
 }
 
-MessageActions::MessageActions(Workspace &store, Composer &composer, QWidget *pane)
-    : QObject(pane), m_store(&store), m_composer(&composer), m_pane(pane)
+MessageActions::MessageActions(Workspace &store, Composer &composer, QWidget *pane, ExpressionActions *expressions,
+                               ReportActions *reports)
+    : QObject(pane), m_store(&store), m_composer(&composer), m_pane(pane), m_expressions(expressions),
+      m_reports(reports)
 {
     openForward = [this](QWidget *context, const Message &message) -> QCoro::Task<std::optional<QStringList>> {
         return ::openForward(context, *m_store, message);
     };
-    openReactions = [this](const Message &message) { showReactions(message, std::nullopt); };
-    openSearch = [this](const Member &author) {
-        if (m_store && m_pane)
-            detach(::openSearch(m_pane, *m_store, author), QStringLiteral("message actions: search"));
-    };
+}
+
+bool MessageActions::offersPicker() const
+{
+    return m_expressions && m_expressions->canPickReaction();
+}
+
+void MessageActions::pickReaction(const Message &message, QWidget *anchor)
+{
+    if (offersPicker())
+        m_expressions->pickReaction(message, anchor);
 }
 
 Expressions MessageActions::expressions() const
 {
-    const std::optional<QString> guild = m_store ? m_store->place().guildId() : std::nullopt;
-    return guild && !m_store->place().conversation() ? m_store->servers().expressionsOf(*guild) : Expressions{};
+    return m_store ? expressionsHere(*m_store) : Expressions{};
 }
 
 bool MessageActions::mine(const Message &message) const
@@ -118,17 +127,15 @@ QList<ActionGroup> MessageActions::actions(const Message &message)
         qint64 total = 0;
         for (const Reaction &reaction : message.extras().reactions)
             total += reaction.count;
-        second.append({"react", l10n.pick(u"Reactions", u"Реакции"), [this, message] {
-                           if (openReactions)
-                               openReactions(message);
-                       }, false, QString::number(total)});
+        second.append({"react", l10n.pick(u"Reactions", u"Реакции"),
+                       [this, message] { showReactions(message, std::nullopt); }, false, QString::number(total)});
     }
     if (!message.authorId.isEmpty() && !isMine)
         second.append({"search", l10n.pick(u"Find messages by the author", u"Найти сообщения автора"),
                        [this, message] { findAuthor(message); }});
 
     ActionGroup third;
-    if (!isMine)
+    if (!isMine && m_reports && m_reports->canReport())
         third.append({"flag", l10n.pick(u"Report", u"Пожаловаться"), [this, message] { report(message); }, true});
     if (mayDelete(message))
         third.append({"trash", l10n.pick(u"Delete", u"Удалить"), [this, message] { remove(message); }, true});
@@ -164,10 +171,8 @@ QuickReactions MessageActions::quick(const Message &message)
         if (index >= 0 && index < now.size())
             react(message, now[index]);
     };
-    row.onMore = [this, message] {
-        if (pickReaction)
-            pickReaction(message, m_pane);
-    };
+    if (offersPicker())
+        row.onMore = [this, message] { pickReaction(message, m_pane); };
     row.moreLabel = L10n::of().pick(u"All reactions", u"Все реакции");
     return row;
 }
@@ -312,17 +317,21 @@ QCoro::Task<> MessageActions::forwarding(Message message)
 
 void MessageActions::report(const Message &message)
 {
-    if (openReport)
-        openReport(message);
+    if (!m_reports || !m_reports->canReport() || !m_pane)
+        return;
+    m_reports->openReport(m_pane, ReportKind::Message,
+                          {{QStringLiteral("channel_id"), message.channelId},
+                           {QStringLiteral("message_id"), message.id.text()}},
+                          L10n::of().pick(u"Report the message", u"Жалоба на сообщение"));
 }
 
 void MessageActions::findAuthor(const Message &message)
 {
-    if (message.authorId.isEmpty() || !m_store || !openSearch)
+    if (message.authorId.isEmpty() || !m_store || !m_pane)
         return;
     const QString authorId = message.authorId.text();
     const std::optional<Member> known = m_store->people().person(authorId);
-    openSearch(known.value_or(Member{.accountId = authorId,
-                                     .displayName = message.authorName,
-                                     .avatarUrl = message.authorAvatarUrl}));
+    const Member author = known.value_or(
+        Member{.accountId = authorId, .displayName = message.authorName, .avatarUrl = message.authorAvatarUrl});
+    detach(::openSearch(m_pane, *m_store, author), QStringLiteral("message actions: search"));
 }

@@ -6,6 +6,7 @@
 #include "api/models/expressions.h"
 #include "api/models/member.h"
 #include "api/models/message.h"
+#include "ui/actions/message_menus.h"
 #include "ui/menus/message_action.h"
 
 #include <QObject>
@@ -19,9 +20,11 @@
 #include <optional>
 
 class Composer;
+class ExpressionActions;
+class ReportActions;
 class Workspace;
 
-class MessageActions : public QObject
+class MessageActions : public QObject, public MessageMenus
 {
     Q_OBJECT
 
@@ -29,8 +32,11 @@ public:
     // The reactions offered first, in this order.
     static const QStringList &defaultReactions();
 
-    // `pane` is the chat pane the menus open over; the composer takes reply and edit.
-    MessageActions(Workspace &store, Composer &composer, QWidget *pane);
+    // `pane` is the chat pane the menus open over; the composer takes reply and edit. The full
+    // reaction picker and the report entry show only while `expressions` and `reports` offer
+    // them; none offers nothing.
+    MessageActions(Workspace &store, Composer &composer, QWidget *pane, ExpressionActions *expressions = nullptr,
+                   ReportActions *reports = nullptr);
 
     // The non-empty groups of entries for the message, as the store has it now.
     QList<ActionGroup> actions(const Message &message);
@@ -42,9 +48,12 @@ public:
 
     // The message's entries at `position` (global), the pane's pointer entries first: a menu at
     // the pointer, or a sheet on a narrow window. Completes when it has closed.
-    QCoro::Task<> show(const Message &message, QPoint position, QList<MessageAction> pointer = {});
+    QCoro::Task<> show(const Message &message, QPoint position, QList<MessageAction> pointer = {}) override;
     // The message's action sheet, whatever the window's width. Completes when it has closed.
-    QCoro::Task<> sheet(const Message &message);
+    QCoro::Task<> sheet(const Message &message) override;
+    // Whether there is a full reaction picker to open, and opening it at `anchor`.
+    bool offersPicker() const;
+    void pickReaction(const Message &message, QWidget *anchor);
     // The reactions dialog of the message, on `emoji` when given.
     void showReactions(const Message &message, std::optional<QString> emoji);
 
@@ -57,12 +66,6 @@ public:
     void report(const Message &message);
     void findAuthor(const Message &message);
 
-    // What the entries open; the reactions list and the search are ours unless replaced, the
-    // report dialog and the full reaction picker do nothing until set.
-    std::function<void(const Message &message)> openReactions;
-    std::function<void(const Message &message)> openReport;   // kind "message", channel and id
-    std::function<void(const Member &author)> openSearch;
-    std::function<void(const Message &message, QWidget *anchor)> pickReaction;
     // The forward dialog (ours unless replaced): the chosen channel ids after a forward, none
     // when cancelled.
     std::function<QCoro::Task<std::optional<QStringList>>(QWidget *context, const Message &message)> openForward;
@@ -80,4 +83,6 @@ private:
     QPointer<Workspace> m_store;
     QPointer<Composer> m_composer;
     QPointer<QWidget> m_pane;
+    ExpressionActions *m_expressions;
+    ReportActions *m_reports;
 };

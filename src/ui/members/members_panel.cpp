@@ -138,8 +138,8 @@ QString MemberListView::toolTipAt(int index, QPoint point) const
     return {};
 }
 
-MembersPanel::MembersPanel(Workspace &store, const SidebarSeams &seams, QWidget *parent)
-    : QWidget(parent), m_store(store), m_seams(seams)
+MembersPanel::MembersPanel(Workspace &store, PersonActions &people, QWidget *parent)
+    : QWidget(parent), m_store(store), m_people(people)
 {
     setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
@@ -240,18 +240,22 @@ void MembersPanel::refresh()
     }
     if (!m_view) {
         m_view = new MemberListView(this);
-        connect(m_view, &PaintedRows::activated, this, [this](int index) {
-            const QRect row = m_view->rowRect(index);
-            const QRect anchor(m_view->viewport()->mapToGlobal(row.topLeft()), row.size());
-            runSeam(m_seams.openProfile, m_view.data(), anchor, m_view->rows().value(index).accountId);
-        });
-        connect(m_view, &PaintedRows::menuAsked, this, [this](int index, QPoint position) {
-            const std::optional<QString> &guildId = m_store.place().guildId();
-            const Member *member =
-                guildId ? m_store.servers().member(*guildId, m_view->rows().value(index).accountId) : nullptr;
-            if (member)
-                runSeam(m_seams.memberMenu, m_view.data(), position, *guildId, *member);
-        });
+        if (m_people.canOpenProfile()) {
+            connect(m_view, &PaintedRows::activated, this, [this](int index) {
+                const QRect row = m_view->rowRect(index);
+                const QRect anchor(m_view->viewport()->mapToGlobal(row.topLeft()), row.size());
+                m_people.openProfile(m_view.data(), anchor, m_view->rows().value(index).accountId);
+            });
+        }
+        if (m_people.canOpenMemberMenu()) {
+            connect(m_view, &PaintedRows::menuAsked, this, [this](int index, QPoint position) {
+                const std::optional<QString> &guildId = m_store.place().guildId();
+                const Member *member =
+                    guildId ? m_store.servers().member(*guildId, m_view->rows().value(index).accountId) : nullptr;
+                if (member)
+                    m_people.openMemberMenu(m_view.data(), position, *guildId, *member);
+            });
+        }
         column->addWidget(m_view, 1);
     }
     m_view->setRows(std::move(*rows));

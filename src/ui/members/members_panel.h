@@ -4,9 +4,9 @@
 // shows a placeholder until the server's member list has loaded.
 #pragma once
 
+#include "ui/actions/person_actions.h"
 #include "ui/members/member_rows.h"
 #include "ui/sidebars/painted_rows.h"
-#include "ui/sidebars/sidebar_seams.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -45,7 +45,9 @@ class MembersPanel : public QWidget
     Q_OBJECT
 
 public:
-    MembersPanel(Workspace &store, const SidebarSeams &seams, QWidget *parent = nullptr);
+    // A tap on a member opens their profile card and a right click the member menu, while the
+    // actions offer them.
+    MembersPanel(Workspace &store, PersonActions &people, QWidget *parent = nullptr);
 
     // Null while the placeholder shows.
     MemberListView *view() const { return m_view; }
@@ -60,7 +62,7 @@ private:
     QString inputsNow() const;
 
     Workspace &m_store;
-    const SidebarSeams &m_seams;
+    PersonActions &m_people;
     QWidget *m_header;
     QPointer<QWidget> m_placeholder;
     QPointer<MemberListView> m_view;

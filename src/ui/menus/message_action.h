@@ -27,6 +27,6 @@ struct QuickReactions {
 
     QList<Face> faces;
     std::function<void(int index)> onPick;   // with the index of the chosen face
-    std::function<void()> onMore;            // opens the full reaction picker
+    std::function<void()> onMore;            // opens the full reaction picker; none hides its button
     QString moreLabel;                       // tooltip and screen-reader label of the last button
 };

@@ -21,9 +21,11 @@ QuickRow::QuickRow(ActionForm form, const QuickReactions &quick, QWidget *parent
     row->setSpacing(menu ? quickMenuGap : quickSheetGap);
     for (const QuickReactions::Face &face : quick.faces)
         m_buttons.append(new QuickButton(height, face(), {}, this));
-    m_buttons.append(new QuickButton(height, new ThemedIcon(QStringLiteral("react"), reactIcon,
-                                                            &TarvolinPalette::textSecondary),
-                                     quick.moreLabel, this));
+    // The full picker's button only while there is a picker to open.
+    if (quick.onMore)
+        m_buttons.append(new QuickButton(height, new ThemedIcon(QStringLiteral("react"), reactIcon,
+                                                                &TarvolinPalette::textSecondary),
+                                         quick.moreLabel, this));
     for (int i = 0; i < m_buttons.size(); ++i) {
         QuickButton *button = m_buttons.at(i);
         row->addWidget(button, 1);

@@ -55,20 +55,37 @@ ReactionTip::ReactionTip(QWidget *chip, Workspace &workspace, Message message, R
       m_reaction(std::move(reaction)), m_expressions(std::move(expressions))
 {
     m_delay.setSingleShot(true);
+    // Not before the delay: the pointer only rested that long once it has.
+    m_delay.setTimerType(Qt::PreciseTimer);
     m_delay.setInterval(tipDelayMs);
     connect(&m_delay, &QTimer::timeout, this, [this] {
         if (m_chip)
-            showAbove(m_chip, m_chip->rect());
+            showAbove(m_chip, m_area.value_or(m_chip->rect()));
     });
     if (chip)
         chip->installEventFilter(this);
+}
+
+ReactionTip::ReactionTip(QWidget *host, QRect area, Workspace &workspace, Message message, Reaction reaction,
+                         Expressions expressions)
+    : ReactionTip(host, workspace, std::move(message), std::move(reaction), std::move(expressions))
+{
+    m_area = area;
+    m_delay.start();
+}
+
+ReactionTip::~ReactionTip()
+{
+    hide();
 }
 
 bool ReactionTip::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Enter:
-        m_delay.start();
+        // A painted chip's host is entered anywhere; its tip started when the chip was.
+        if (!m_area)
+            m_delay.start();
         break;
     case QEvent::Leave:
     case QEvent::MouseButtonPress:

@@ -389,6 +389,13 @@ QWidget *ReactionsView::personRow(const Member &person)
     return row;
 }
 
+Expressions expressionsHere(const Workspace &workspace)
+{
+    const Place &place = workspace.place();
+    const std::optional<QString> &guild = place.guildId();
+    return guild && !place.conversation() ? workspace.servers().expressionsOf(*guild) : Expressions{};
+}
+
 QCoro::Task<> openReactions(QWidget *context, Workspace &workspace, Message message,
                             Expressions expressions, std::optional<QString> emoji,
                             ReactionsView::OpenProfile openProfile)

@@ -75,6 +75,9 @@ private:
     quint64 m_asks = 0;
 };
 
+// The open server's expressions, which reactions of its emoji show; none in a conversation.
+Expressions expressionsHere(const Workspace &workspace);
+
 // The list of who reacted to `message`: a dialog from 600 pixels of window width, else a sheet
 // at the bottom; opens on `emoji`, else on the first reaction. Completes when it closes.
 QCoro::Task<> openReactions(QWidget *context, Workspace &workspace, Message message,

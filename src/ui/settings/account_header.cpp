@@ -19,9 +19,11 @@ using namespace settings_metrics;
 AccountHeader::AccountHeader(Workspace &workspace, std::function<void(QWidget *)> onTap, QWidget *parent)
     : QWidget(parent), m_ws(workspace), m_onTap(std::move(onTap))
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAccessibleName(L10n::of().pick(u"Edit profile", u"Изменить профиль"));
+    if (m_onTap) {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(L10n::of().pick(u"Edit profile", u"Изменить профиль"));
+    }
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(mePadding, mePadding, mePadding, 0);
     row->setSpacing(mediumGap);
@@ -59,25 +61,28 @@ void AccountHeader::fill()
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
     texts->addWidget(new ElidedLabel(me.displayName, meName, &TarvolinPalette::text, holder));
-    auto *edit = new QHBoxLayout;
-    edit->setSpacing(smallGap);
-    edit->addWidget(new ElidedLabel(L10n::of().pick(u"Edit profile", u"Изменить профиль"), note,
-                                    &TarvolinPalette::textSecondary, holder));
-    edit->addWidget(new ThemedIcon(QStringLiteral("edit"), meEditIcon, &TarvolinPalette::textSecondary, holder));
-    edit->addStretch();
-    texts->addLayout(edit);
+    if (m_onTap) {
+        auto *edit = new QHBoxLayout;
+        edit->setSpacing(smallGap);
+        edit->addWidget(new ElidedLabel(L10n::of().pick(u"Edit profile", u"Изменить профиль"), note,
+                                        &TarvolinPalette::textSecondary, holder));
+        edit->addWidget(new ThemedIcon(QStringLiteral("edit"), meEditIcon, &TarvolinPalette::textSecondary, holder));
+        edit->addStretch();
+        texts->addLayout(edit);
+    }
     row->addLayout(texts, 1);
     m_content->show();
 }
 
 void AccountHeader::mouseReleaseEvent(QMouseEvent *)
 {
-    m_onTap(this);
+    if (m_onTap)
+        m_onTap(this);
 }
 
 void AccountHeader::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (m_onTap && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
         m_onTap(this);
     else
         QWidget::keyPressEvent(event);
@@ -85,7 +90,7 @@ void AccountHeader::keyPressEvent(QKeyEvent *event)
 
 void AccountHeader::enterEvent(QEnterEvent *)
 {
-    m_hovered = true;
+    m_hovered = bool(m_onTap);
     update();
 }
 

@@ -1,5 +1,6 @@
 // AccountHeader: the top of the settings navigation: the account's avatar with its status, its
-// name and "Edit profile", which opens the profile editor.
+// name and "Edit profile", which opens the profile editor. Without an editor to open it shows the
+// avatar and the name only, and takes no tap.
 #pragma once
 
 #include "api/models/wire_enums.h"
@@ -16,6 +17,7 @@ class AccountHeader : public QWidget
     Q_OBJECT
 
 public:
+    // `onTap` opens the profile editor; none leaves the header a plain picture and name.
     AccountHeader(Workspace &workspace, std::function<void(QWidget *header)> onTap, QWidget *parent = nullptr);
 
 protected:

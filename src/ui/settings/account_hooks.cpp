@@ -1,7 +1,8 @@
 #include "ui/settings/account_hooks.h"
 
-#include "ui/common/dialog_result.h"
 #include "l10n/l10n.h"
+#include "ui/actions/person_actions.h"
+#include "ui/common/dialog_result.h"
 #include "ui/pictures/fit_dialog.h"
 #include "ui/settings/worded.h"
 
@@ -51,6 +52,9 @@ void AccountHooks::fillGaps()
         pick = pickFitted;
     if (!saveFile)
         saveFile = saveThroughDialog;
-    if (!openProfileEditor)
-        openProfileEditor = [](QWidget *) {};
+}
+
+bool AccountHooks::offersProfileEditor() const
+{
+    return people && people->canEditProfile();
 }

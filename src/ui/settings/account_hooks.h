@@ -1,6 +1,6 @@
 // What the account pages ask of the world around them: picking a picture, saving a file, opening
-// the browser and the profile editor. Each has the platform's own form by default; tests and the
-// snapshot tool put theirs in.
+// the browser and the profile editor. Each has the platform's own form by default (the profile
+// editor is another screen's, offered or not); tests and the snapshot tool put theirs in.
 #pragma once
 
 #include "ui/common/picture_field.h"
@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class PersonActions;
 class QWidget;
 
 // Writes `bytes` to `path` through a temporary file beside it that takes the name only once it
@@ -30,12 +31,13 @@ struct AccountHooks
     PictureField::Pick pick;
     SaveFile saveFile;
     std::function<void(const QUrl &)> openUrl;
-    // The profile editor is another screen's; nothing opens until it is given.
-    std::function<void(QWidget *context)> openProfileEditor;
+    // The profile editor; none, or one not offered, hides "Edit profile".
+    PersonActions *people = nullptr;
     // The chat background section of the appearance page, made under `parent`; none leaves it out.
     std::function<QWidget *(QWidget *parent)> chatBackground;
     std::chrono::milliseconds discordPoll{2000};
 
     // Fills every hook not given with the platform's own.
     void fillGaps();
+    bool offersProfileEditor() const;
 };

@@ -1,5 +1,6 @@
 #include "ui/settings/account_settings.h"
 
+#include "api/api.h"
 #include "api/detach.h"
 #include "design_system/icon.h"
 #include "design_system/looks.h"
@@ -8,6 +9,7 @@
 #include "l10n/l10n.h"
 #include "state/session.h"
 #include "state/workspace.h"
+#include "ui/actions/person_actions.h"
 #include "ui/backdrop/chat_background_settings.h"
 #include "ui/settings/account_header.h"
 #include "ui/settings/alerts_page.h"
@@ -19,6 +21,7 @@
 #include "ui/settings/settings_dialog.h"
 #include "ui/settings/settings_frame.h"
 #include "ui/settings/startup_page.h"
+#include "ui/update/about_page.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -136,11 +139,17 @@ SettingsFrame *makeAccountSettings(AccountSettingsInputs in, QWidget *parent)
                              pickAll({{u"Quick switcher", u"Быстрый переход"},
                                       {u"Search messages", u"Поиск в сообщениях"},
                                       {u"Push to talk", u"Нажми и говори"}, {u"Push to talk", u"Рацией"}})));
-    pages.append(placeholder(QStringLiteral("info"), pick({u"About Tarvolin", u"О Tarvolin"}), std::nullopt,
-                             pickAll({{u"What's new", u"Что нового"}, {u"Check for updates", u"Проверить обновления"}})));
+    // The update check asks the server the api uses now.
+    pages.append({QStringLiteral("info"), pick({u"About Tarvolin", u"О Tarvolin"}), std::nullopt,
+                  [&session](QWidget *page) { return new AboutPage(session.api().base(), nullptr, page); },
+                  std::nullopt,
+                  pickAll({{u"What's new", u"Что нового"}, {u"Check for updates", u"Проверить обновления"}})});
 
     SettingsFrame::Header header = [&ws, hooks](SettingsFrame::Go, QWidget *holder) -> QWidget * {
-        return new AccountHeader(ws, [hooks](QWidget *me) { hooks.openProfileEditor(me); }, holder);
+        std::function<void(QWidget *)> onTap;
+        if (hooks.offersProfileEditor())
+            onTap = [people = hooks.people](QWidget *me) { people->openProfileEditor(me); };
+        return new AccountHeader(ws, std::move(onTap), holder);
     };
     return new SettingsFrame(pick({u"Settings", u"Настройки"}), pages, header, signOutButton(session),
                              in.page, parent);

@@ -5,6 +5,7 @@
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
 #include "state/workspace.h"
+#include "ui/actions/person_actions.h"
 #include "ui/common/explain.h"
 #include "ui/common/picture_field.h"
 #include "ui/common/toast.h"
@@ -65,16 +66,18 @@ ProfilePage::ProfilePage(Workspace &workspace, AccountHooks hooks, QWidget *pare
     m_username = settingsLabel(QString(), note, &TarvolinPalette::textMuted, this);
     m_body->add(m_username);
     m_body->addSpace(mediumGap);
-    auto *edit = new QPushButton(TarvolinIcon::icon(QStringLiteral("edit")),
-                                 l10n.pick(u"Edit profile", u"Изменить профиль"));
-    setLook(edit, looks::outlined);
-    connect(edit, &QPushButton::clicked, this, [this] { m_hooks.openProfileEditor(this); });
-    auto *editRow = new QWidget;
-    auto *editLine = new QHBoxLayout(editRow);
-    editLine->setContentsMargins(0, 0, 0, 0);
-    editLine->addWidget(edit);
-    editLine->addStretch();
-    m_body->add(editRow);
+    if (m_hooks.offersProfileEditor()) {
+        auto *edit = new QPushButton(TarvolinIcon::icon(QStringLiteral("edit")),
+                                     l10n.pick(u"Edit profile", u"Изменить профиль"));
+        setLook(edit, looks::outlined);
+        connect(edit, &QPushButton::clicked, this, [this] { m_hooks.people->openProfileEditor(this); });
+        auto *editRow = new QWidget;
+        auto *editLine = new QHBoxLayout(editRow);
+        editLine->setContentsMargins(0, 0, 0, 0);
+        editLine->addWidget(edit);
+        editLine->addStretch();
+        m_body->add(editRow);
+    }
     m_body->addSpace(sectionGap);
     m_body->addDivider();
 

@@ -8,8 +8,8 @@
 #include "ui/composer/composer.h"
 #include "ui/composer/message_actions.h"
 #include "ui/pictures/image_viewer.h"
-#include "ui/settings/notify_dialog.h"
 #include "ui/shell/shell.h"
+#include "ui/shell/shell_actions.h"
 
 #include <QPainter>
 
@@ -31,25 +31,20 @@ void paintBackdrop(ChatView *chat, Workspace &store)
 
 // The composer under the list and the message menus that reply and edit through it; the pane
 // owns both.
-void addComposer(ChatView *chat, Workspace &store)
+void addComposer(ChatView *chat, Workspace &store, ShellActions &offered)
 {
     auto *composer = new Composer(store, store.place().channelId(), chat);
+    composer->setExpressions(&offered);
     chat->setComposer(composer);
-    auto *actions = new MessageActions(store, *composer, chat);
-    chat->onMessageMenu = [chat, actions](Message message, QPoint position, std::optional<QString> link) {
-        return actions->show(message, position, chat->pointerActions(message, link));
-    };
-    chat->onSheet = [actions](Message message) { return actions->sheet(message); };
-    chat->onMoreMenu = [actions](Message message, QPoint position) { return actions->show(message, position); };
+    auto *actions = new MessageActions(store, *composer, chat, &offered, &offered);
+    chat->setMenus(actions);
+    chat->setOffersPicker(actions->offersPicker());
     QObject::connect(chat, &ChatView::replyAsked, composer, &Composer::startReply);
     QObject::connect(chat, &ChatView::editAsked, composer, &Composer::startEdit);
     QObject::connect(chat, &ChatView::quoteAsked, composer, &Composer::quote);
     QObject::connect(chat, &ChatView::mentionAsked, composer, &Composer::insertText);
     QObject::connect(chat, &ChatView::forwardAsked, actions, &MessageActions::forward);
-    QObject::connect(chat, &ChatView::pickReactionAsked, actions, [actions](const Message &message, QWidget *anchor) {
-        if (actions->pickReaction)
-            actions->pickReaction(message, anchor);
-    });
+    QObject::connect(chat, &ChatView::pickReactionAsked, actions, &MessageActions::pickReaction);
     QObject::connect(chat, &ChatView::reactionsAsked, actions, [actions](const Message &message, const QString &emoji) {
         actions->showReactions(message, emoji);
     });
@@ -66,19 +61,17 @@ void addComposer(ChatView *chat, Workspace &store)
 ChatView *makeChatPane(Shell &shell, ChatView::Inputs inputs, QWidget *parent)
 {
     Workspace &store = shell.workspace();
+    ShellActions &offered = shell.actions();
+    inputs.people = &offered;
+    inputs.reports = &offered;
+    inputs.channels = &offered;
     auto *chat = new ChatView(store, std::move(inputs), parent);
     paintBackdrop(chat, store);
-    addComposer(chat, store);
+    addComposer(chat, store, offered);
     QObject::connect(chat, &ChatView::searchAsked, &shell, &Shell::searchAsked);
-    // The profile card comes with the people screens; the shell holds one entry for every pane.
-    QObject::connect(chat, &ChatView::profileAsked, chat, [&shell](QWidget *context, const QString &accountId) {
-        if (const auto &open = shell.sidebarSeams().openProfile)
-            open(context, context->rect(), accountId);
-    });
     QObject::connect(chat, &ChatView::notifyAsked, chat,
-                     [chat, &store](const QString &place, const QString &channelId, bool inherits) {
-                         detach(openNotify(chat, store, place, channelId, inherits),
-                                QStringLiteral("shell: notifications"));
+                     [chat, &offered](const QString &place, const QString &channelId, bool inherits) {
+                         offered.openNotify(chat, place, channelId, inherits);
                      });
     QObject::connect(chat, &ChatView::pictureOpened, chat, [chat](const QList<Attachment> &pictures, int index) {
         detach(showImages(chat, pictures, index), QStringLiteral("shell: pictures"));

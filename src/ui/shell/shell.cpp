@@ -15,13 +15,12 @@
 #include "ui/alerts/shell_alerts.h"
 #include "ui/common/width_bands.h"
 #include "ui/members/members_panel.h"
-#include "ui/quick_switcher/open_switcher.h"
 #include "ui/search/search_view.h"
 #include "ui/settings/account_settings.h"
-#include "ui/settings/notify_dialog.h"
 #include "ui/shell/add_server_dialog.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/pane_rules.h"
+#include "ui/shell/shell_actions.h"
 #include "ui/shell/shell_body.h"
 #include "ui/shell/shell_drawer.h"
 #include "ui/shell/shell_metrics.h"
@@ -100,6 +99,7 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
 {
     setFocusPolicy(Qt::StrongFocus);
     start();
+    m_actions = std::make_unique<ShellActions>(*this);
     m_body = new ShellBody(*this, this);
     m_cards = new QWidget(this);
     auto *cards = new QVBoxLayout(m_cards);
@@ -122,26 +122,9 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
     m_ring = ring;
     m_ring->hide();
     m_drawer = new ShellDrawer(this);
-    m_drawer->setMembersMaker(
-        [this](QWidget *host) { return new MembersPanel(*m_ws, m_sidebarSeams, host); });
-    // The quick switcher, from Control+K and from the home sidebar: a place picked there comes
-    // forward on narrow windows.
-    m_sidebarSeams.openSwitcher = [this](QWidget *context) {
-        m_switcherOpen.run(
-            [this, context] {
-                return openSwitcher(context, *m_ws, [shell = QPointer(this)] {
-                    if (shell)
-                        shell->opened();
-                });
-            },
-            QStringLiteral("shell: switcher"));
-    };
-    connect(this, &Shell::switcherAsked, this, [this] { m_sidebarSeams.openSwitcher(this); });
-    m_sidebarSeams.openNotify = [this](QWidget *context, const QString &name, const QString &targetId,
-                                       bool inherits) {
-        detach(openNotify(context, *m_ws, name, targetId, inherits),
-               QStringLiteral("shell: notification settings"));
-    };
+    m_drawer->setMembersMaker([this](QWidget *host) { return new MembersPanel(*m_ws, *m_actions, host); });
+    // The quick switcher, from Control+K as from the home sidebar.
+    connect(this, &Shell::switcherAsked, this, [this] { m_actions->openSwitcher(this); });
     m_alerts = std::make_unique<ShellAlerts>(*this, *m_ws, m_voice.get(), *m_sounds, *m_popups);
     // Pointer activity and the two keys are seen wherever they land inside the shell.
     qApp->installEventFilter(this);
@@ -509,6 +492,7 @@ void Shell::openSettings(const std::optional<QString> &page)
                                                         .preferences = m_preferences,
                                                         .session = m_session,
                                                         .startup = m_seams.startup.get(),
+                                                        .hooks = AccountHooks{.people = m_actions.get()},
                                                         .page = page});
 }
 

@@ -6,7 +6,6 @@
 
 #include "ui/common/one_open.h"
 #include "ui/shell/shell_seams.h"
-#include "ui/sidebars/sidebar_seams.h"
 
 #include <QList>
 #include <QPointer>
@@ -25,6 +24,7 @@ class MessagePopupStack;
 class MessagePopups;
 class ShellAlerts;
 class ShellBody;
+class ShellActions;
 class ShellDrawer;
 class Sounds;
 class Workspace;
@@ -59,8 +59,8 @@ public:
     // The updater of the release on offer; none when nothing newer is out or the offer went.
     Updater *updateOffer() const { return m_updateOffer; }
     const std::optional<VersionNotes> &notes() const { return m_notes; }
-    // What the sidebars and the member list open of other parts; connected by whoever builds them.
-    SidebarSeams &sidebarSeams() { return m_sidebarSeams; }
+    // What the panes open of other screens, each entry with whether its screen is there.
+    ShellActions &actions() const { return *m_actions; }
 
     // Navigation of the shell: the store first, then the narrow layout's flag.
     void openHome();
@@ -134,8 +134,7 @@ private:
     bool m_disposed = false;
     QPointer<Updater> m_updateOffer;
     std::optional<VersionNotes> m_notes;
-    SidebarSeams m_sidebarSeams;
-    OneOpen m_switcherOpen;
+    std::unique_ptr<ShellActions> m_actions;
     OneOpen m_searchOpen;
 
     ShellBody *m_body;

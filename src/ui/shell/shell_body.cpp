@@ -13,6 +13,7 @@
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/rail.h"
 #include "ui/shell/shell.h"
+#include "ui/shell/shell_actions.h"
 #include "ui/shell/shell_metrics.h"
 #include "ui/sidebars/channel_sidebar.h"
 #include "ui/sidebars/home_sidebar.h"
@@ -106,8 +107,8 @@ QWidget *ShellBody::makeSidebar()
     Shell &shell = m_shell;
     auto opened = [&shell] { shell.opened(); };
     if (m_shape.home)
-        return new HomeSidebar(shell.workspace(), shell.voice(), opened, shell.sidebarSeams(), this);
-    return new ChannelSidebar(shell.workspace(), shell.voice(), opened, shell.sidebarSeams(), this);
+        return new HomeSidebar(shell.workspace(), shell.voice(), opened, shell.actions().sidebar(), this);
+    return new ChannelSidebar(shell.workspace(), shell.voice(), opened, shell.actions().sidebar(), this);
 }
 
 QWidget *ShellBody::makeTalk(std::function<void()> back, std::function<void()> close)
@@ -177,7 +178,7 @@ QWidget *ShellBody::makeSide()
     case SidePanelKind::RoomChat:
         return makeTalk({}, [this] { m_shell.workspace().place().showRoomChat(false); });
     case SidePanelKind::Members:
-        return new MembersPanel(m_shell.workspace(), m_shell.sidebarSeams(), this);
+        return new MembersPanel(m_shell.workspace(), m_shell.actions(), this);
     case SidePanelKind::DmProfile:
         return new PanePlaceholder(QStringLiteral("Profile"), QStringLiteral("Профиль"), this);
     case SidePanelKind::GroupMembers:

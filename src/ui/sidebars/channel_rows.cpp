@@ -54,6 +54,7 @@ SidebarRow categoryRow(const GuildView &view, const Channel &category, bool fold
     row.look.label = category.name;
     row.folded = folded;
     row.canManage = view.can(QStringLiteral("manageChannels"));
+    row.canCreate = row.canManage;
     return row;
 }
 
@@ -183,13 +184,13 @@ int hiddenCount(const Workspace &store, const GuildView &view)
     return count;
 }
 
-QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const SidebarSeams &seams)
+QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const SidebarActions &actions)
 {
     const GuildView *view = store.place().guild();
     if (!view || view->channels.isEmpty())
         return {};
     QList<SidebarRow> rows;
-    const QList<SidebarRow> sessions = seams.sessionRows ? seams.sessionRows(*view) : QList<SidebarRow>();
+    const QList<SidebarRow> sessions = actions.teams.sessionRows(*view);
     if (!sessions.isEmpty() || store.place().serverGamesShown()) {
         const L10n &l10n = L10n::of();
         rows.append(gapRow());
@@ -208,6 +209,12 @@ QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const 
         rows.append(groupRows(store, voice, *view, group));
     if (const std::optional<SidebarRow> footer = footerRow(store, *view))
         rows.append(*footer);
+    // The rights say what a row may offer; a screen not there takes its action off.
+    for (SidebarRow &row : rows) {
+        row.canInvite = row.canInvite && actions.channels.canInviteToVoice();
+        row.canManage = row.canManage && actions.channels.canOpenChannelSettings();
+        row.canCreate = row.canCreate && actions.servers.canCreateChannel();
+    }
     return rows;
 }
 

@@ -6,7 +6,7 @@
 #include "api/models/guild_view.h"
 #include "api/models/voice_state.h"
 #include "ui/sidebars/sidebar_row.h"
-#include "ui/sidebars/sidebar_seams.h"
+#include "ui/sidebars/sidebar_actions.h"
 
 #include <QList>
 
@@ -15,8 +15,8 @@ class Workspace;
 
 namespace channel_rows {
 
-// Every row of the open server; none without one.
-QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const SidebarSeams &seams);
+// Every row of the open server; none without one. A row's hover actions are only those offered.
+QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const SidebarActions &actions);
 // The voice channel's own row and one row per person in it.
 QList<SidebarRow> voiceRows(const Workspace &store, const VoiceEngine *voice, const GuildView &view,
                             const Channel &channel);

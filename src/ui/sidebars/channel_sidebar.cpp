@@ -29,8 +29,8 @@
 using Kind = SidebarRow::Kind;
 
 ChannelSidebar::ChannelSidebar(Workspace &store, VoiceEngine *voice, std::function<void()> opened,
-                               const SidebarSeams &seams, QWidget *parent)
-    : QWidget(parent), m_store(store), m_voice(voice), m_opened(std::move(opened)), m_seams(seams),
+                               SidebarActions actions, QWidget *parent)
+    : QWidget(parent), m_store(store), m_voice(voice), m_opened(std::move(opened)), m_actions(actions),
       m_column(new QVBoxLayout(this))
 {
     setAutoFillBackground(true);
@@ -83,19 +83,19 @@ void ChannelSidebar::rebuildFrame()
     }
     m_headerTitle = view->guild.name;
     const QString cover = CoverHeader::coverOf(view->guild.coverUrl, view->guild.coverScene);
-    m_menu = new ServerMenu(m_store, m_seams, view->guild.id, !cover.isEmpty());
+    m_menu = new ServerMenu(m_store, m_actions, view->guild.id, !cover.isEmpty());
     m_header = cover.isEmpty() ? static_cast<QWidget *>(new PanelHeader(m_menu, nullptr, {}, this))
                                : new CoverHeader(cover, m_menu, this);
     m_column->addWidget(m_header);
     if (view->channels.isEmpty()) {
         const bool manage = view->can(QStringLiteral("manageChannels"));
         QPushButton *create = nullptr;
-        if (manage) {
+        if (manage && m_actions.servers.canCreateChannel()) {
             create = new QPushButton(l10n.pick(u"Create channel", u"Создать канал"));
             setLook(create, looks::filled);
             const QString guildId = view->guild.id;
             connect(create, &QPushButton::clicked, this,
-                    [this, guildId] { runSeam(m_seams.createChannel, this, guildId, std::nullopt); });
+                    [this, guildId] { m_actions.servers.createChannel(this, guildId, std::nullopt); });
         }
         m_empty = new EmptyState(
             QStringLiteral("hash"), l10n.pick(u"No channels yet", u"Каналов пока нет"),
@@ -139,7 +139,7 @@ void ChannelSidebar::refresh()
         rebuildFrame();
     }
     if (m_list)
-        m_list->setRows(channel_rows::build(m_store, m_voice, m_seams));
+        m_list->setRows(channel_rows::build(m_store, m_voice, m_actions));
     if (m_header)
         m_header->update();
 }
@@ -178,7 +178,7 @@ void ChannelSidebar::onActivated(int index)
             m_opened();
         break;
     case Kind::GameHeader:
-        runSeam(m_seams.toggleSessionGame, row.id);
+        m_actions.teams.toggleSessionGame(row.id);
         break;
     case Kind::Person: {
         const QList<ActionGroup> groups = voiceMenuOf(index);
@@ -208,13 +208,13 @@ void ChannelSidebar::onAction(int index, RowAction action)
             m_opened();
         break;
     case RowAction::Invite:
-        runSeam(m_seams.openVoiceInvite, this, view->guild.id, *channel);
+        m_actions.channels.openVoiceInvite(this, view->guild.id, *channel);
         break;
     case RowAction::Settings:
-        runSeam(m_seams.openChannelSettings, this, view->guild.id, *channel);
+        m_actions.channels.openChannelSettings(this, view->guild.id, *channel);
         break;
     case RowAction::Create:
-        runSeam(m_seams.createChannel, this, view->guild.id, std::optional<QString>(row.id));
+        m_actions.servers.createChannel(this, view->guild.id, std::optional<QString>(row.id));
         break;
     }
 }
@@ -230,10 +230,23 @@ QList<ActionGroup> ChannelSidebar::contextMenuOf(int index)
     const QString guildId = view->guild.id;
     const bool voice = channel.kind == ChannelKind::Voice;
     const bool atHand = isFavorite(m_store, channel.id);
+    const auto offered = [this](ChannelAct act) {
+        switch (act) {
+        case ChannelAct::Invite:
+            return m_actions.channels.canInviteToVoice();
+        case ChannelAct::CopyLink:
+            return m_actions.channels.canCopyLink();
+        case ChannelAct::Settings:
+            return m_actions.channels.canOpenChannelSettings();
+        default:
+            return true;
+        }
+    };
     QPointer self(this);
     QList<ActionGroup> groups;
-    for (const QList<ChannelAct> &acts : channelActs(channel, voice, view->can(QStringLiteral("invite")),
-                                                     view->can(QStringLiteral("manageChannels")))) {
+    const QList<QList<ChannelAct>> all = channelActs(channel, voice, view->can(QStringLiteral("invite")),
+                                                     view->can(QStringLiteral("manageChannels")));
+    for (const QList<ChannelAct> &acts : keepOffered(all, offered)) {
         ActionGroup group;
         for (const ChannelAct act : acts) {
             MessageAction entry{channelActIcon(act), channelActLabel(act, channel, atHand), {}, act == ChannelAct::Delete};
@@ -245,20 +258,21 @@ QList<ActionGroup> ChannelSidebar::contextMenuOf(int index)
                     self->openVoice(channel.id);
                     break;
                 case ChannelAct::Invite:
-                    runSeam(self->m_seams.openVoiceInvite, self.data(), guildId, channel);
+                    self->m_actions.channels.openVoiceInvite(self.data(), guildId, channel);
                     break;
                 case ChannelAct::CopyLink:
-                    runSeam(self->m_seams.copyChannelLink, self.data(), guildId, channel.id);
+                    self->m_actions.channels.copyLink(self.data(), guildId, channel.id);
                     break;
                 case ChannelAct::Favorite:
                     detach(toggleFavorite(self, self->m_store, channel.id), QStringLiteral("sidebar: at hand"));
                     break;
                 case ChannelAct::Settings:
-                    runSeam(self->m_seams.openChannelSettings, self.data(), guildId, channel);
+                    self->m_actions.channels.openChannelSettings(self.data(), guildId, channel);
                     break;
                 case ChannelAct::Notify:
-                    runSeam(self->m_seams.openNotify, self.data(),
-                            channel.kind == ChannelKind::Text ? u'#' + channel.name : channel.name, channel.id, true);
+                    self->m_actions.channels.openNotify(
+                        self.data(), channel.kind == ChannelKind::Text ? u'#' + channel.name : channel.name,
+                        channel.id, true);
                     break;
                 case ChannelAct::Delete:
                     detach(self->deleteChannel(channel), QStringLiteral("sidebar: delete channel"));
@@ -282,9 +296,12 @@ QList<ActionGroup> ChannelSidebar::voiceMenuOf(int index)
     const QString accountId = row.id;
     const QString name = row.look.label;
     const bool otherHere = accountId != m_store.account().me().id && m_voice && m_voice->channelId() == row.block;
+    const auto offered = [this](const VoiceMenuEntry &entry) {
+        return entry.kind != VoiceMenuEntry::Kind::Volume || m_actions.people.canSetVolume();
+    };
     QPointer self(this);
     QList<ActionGroup> groups;
-    for (const QList<VoiceMenuEntry> &entries : voiceMenu(*view, row.block, otherHere)) {
+    for (const QList<VoiceMenuEntry> &entries : keepOffered(voiceMenu(*view, row.block, otherHere), offered)) {
         ActionGroup group;
         for (const VoiceMenuEntry &entry : entries) {
             switch (entry.kind) {
@@ -293,7 +310,7 @@ QList<ActionGroup> ChannelSidebar::voiceMenuOf(int index)
                 volume.detail = QString::number(qRound(m_store.preferences().volumeOf(accountId) * 100)) + u'%';
                 volume.action = [self, accountId] {
                     if (self)
-                        runSeam(self->m_seams.openVolume, self.data(), accountId);
+                        self->m_actions.people.openVolume(self.data(), accountId);
                 };
                 group.append(volume);
                 break;
@@ -339,8 +356,8 @@ void ChannelSidebar::onMenu(int index, QPoint position)
     if (row.kind == Kind::Person) {
         const GuildView *view = m_store.place().guild();
         const Member *member = view ? m_store.servers().member(view->guild.id, row.id) : nullptr;
-        if (member)
-            runSeam(m_seams.memberMenu, this, position, view->guild.id, *member);
+        if (member && m_actions.people.canOpenMemberMenu())
+            m_actions.people.openMemberMenu(this, position, view->guild.id, *member);
         return;
     }
     const QList<ActionGroup> groups = contextMenuOf(index);

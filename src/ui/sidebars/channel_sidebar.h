@@ -7,7 +7,7 @@
 #include "ui/menus/message_action.h"
 #include "ui/sidebars/server_menu.h"
 #include "ui/sidebars/sidebar_list.h"
-#include "ui/sidebars/sidebar_seams.h"
+#include "ui/sidebars/sidebar_actions.h"
 
 #include <QPointer>
 #include <QString>
@@ -28,7 +28,7 @@ class ChannelSidebar : public QWidget
 public:
     // `opened` runs after a row navigated; `voice` may be null (no voice in this run).
     ChannelSidebar(Workspace &store, VoiceEngine *voice, std::function<void()> opened,
-                   const SidebarSeams &seams, QWidget *parent = nullptr);
+                   SidebarActions actions, QWidget *parent = nullptr);
 
     // The list of rows; null while the body shows no list.
     SidebarList *list() const { return m_list; }
@@ -59,7 +59,7 @@ private:
     Workspace &m_store;
     QPointer<VoiceEngine> m_voice;
     std::function<void()> m_opened;
-    const SidebarSeams &m_seams;
+    SidebarActions m_actions;
     QVBoxLayout *m_column;
     QString m_frameKey;   // what the header and body were made for
     QString m_headerTitle;

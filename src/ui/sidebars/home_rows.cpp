@@ -75,7 +75,7 @@ SidebarRow conversationRow(const Workspace &store, const QSet<QString> &calls, c
 
 }  // namespace
 
-QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const SidebarSeams &seams)
+QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const SidebarActions &actions)
 {
     const L10n &l10n = L10n::of();
     const Place &place = store.place();
@@ -91,18 +91,18 @@ QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const 
     friends.mentions = int(store.people().incoming());
     rows.append(friends);
 
-    if (const std::optional<Channel> &room = place.teamRoom()) {
+    if (const std::optional<Channel> &room = place.teamRoom(); room && actions.teams.canOpenTeam()) {
         SidebarRow team = placeRow(kTeam, QStringLiteral("gamepad"), l10n.pick(u"My team", u"Моя команда"),
                                    place.teamRoomShown());
         if (voice && voice->channelId() == room->id)
             team.mark = QStringLiteral("volume");
         rows.append(team);
     }
-    if (store.account().hasFeature(Feature::GameSessions)) {
+    if (store.account().hasFeature(Feature::GameSessions) && actions.teams.canFindTeams()) {
         SidebarRow find = placeRow(kFindTeams, QStringLiteral("search"), l10n.pick(u"Find a team", u"Найти команду"),
                                    place.findTeamsShown());
         find.beta = true;
-        if (const int loaded = seams.findTeamsCount ? seams.findTeamsCount() : 0; loaded != 0) {
+        if (const int loaded = actions.teams.findTeamsCount(); loaded != 0) {
             find.count = QString::number(loaded);
             find.countPositive = true;
             find.countSmall = true;
@@ -131,8 +131,10 @@ QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const 
     label.id = QStringLiteral("direct");
     label.height = labelHeight;
     label.look.label = l10n.pick(u"Direct messages", u"Личные сообщения");
-    label.labelAction = QStringLiteral("plus");
-    label.labelActionTip = l10n.pick(u"New group", u"Новая группа");
+    if (actions.people.canStartGroup()) {
+        label.labelAction = QStringLiteral("plus");
+        label.labelActionTip = l10n.pick(u"New group", u"Новая группа");
+    }
     rows.append(label);
 
     const QList<Conversation> &conversations = store.conversations().list();

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ui/sidebars/sidebar_row.h"
-#include "ui/sidebars/sidebar_seams.h"
+#include "ui/sidebars/sidebar_actions.h"
 
 #include <QList>
 
@@ -19,6 +19,7 @@ inline const QString kFindTeams = QStringLiteral("find-teams");
 inline const QString kRequests = QStringLiteral("requests");
 inline const QString kSaved = QStringLiteral("saved");
 
-QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const SidebarSeams &seams);
+// My team, Find a team and the new-group action only while the actions offer them.
+QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const SidebarActions &actions);
 
 }  // namespace home_rows

@@ -20,8 +20,8 @@
 using Kind = SidebarRow::Kind;
 
 HomeSidebar::HomeSidebar(Workspace &store, VoiceEngine *voice, std::function<void()> opened,
-                         const SidebarSeams &seams, QWidget *parent)
-    : QWidget(parent), m_store(store), m_voice(voice), m_opened(std::move(opened)), m_seams(seams),
+                         SidebarActions actions, QWidget *parent)
+    : QWidget(parent), m_store(store), m_voice(voice), m_opened(std::move(opened)), m_actions(actions),
       m_field(new SwitchField), m_list(new SidebarList(this))
 {
     setAutoFillBackground(true);
@@ -34,7 +34,7 @@ HomeSidebar::HomeSidebar(Workspace &store, VoiceEngine *voice, std::function<voi
     column->addWidget(new PanelHeader(m_field, nullptr, {end}, this));
     column->addWidget(m_list, 1);
     m_list->setBottomInset(sidebar_metrics::bottomSpace);
-    connect(m_field, &QAbstractButton::clicked, this, [this] { runSeam(m_seams.openSwitcher, this); });
+    connect(m_field, &QAbstractButton::clicked, this, [this] { m_actions.channels.openSwitcher(this); });
     connect(m_list, &SidebarList::activated, this, &HomeSidebar::onActivated);
     connect(m_list, &SidebarList::labelActionChosen, this, &HomeSidebar::onActivated);
     connect(m_list, &SidebarList::menuAsked, this, &HomeSidebar::onMenu);
@@ -63,7 +63,7 @@ void HomeSidebar::refresh()
 {
     if (m_store.isDisposed())
         return;
-    m_list->setRows(home_rows::build(m_store, m_voice, m_seams));
+    m_list->setRows(home_rows::build(m_store, m_voice, m_actions));
 }
 
 void HomeSidebar::onActivated(int index)
@@ -71,7 +71,7 @@ void HomeSidebar::onActivated(int index)
     const SidebarRow row = m_list->rows().value(index);
     Place &place = m_store.place();
     if (row.kind == Kind::Label) {
-        runSeam(m_seams.openNewGroup, this);
+        m_actions.people.openNewGroup(this);
         return;
     }
     if (row.kind == Kind::Conversation) {
@@ -81,7 +81,7 @@ void HomeSidebar::onActivated(int index)
     } else if (row.id == home_rows::kFriends) {
         place.openHome();
     } else if (row.id == home_rows::kTeam) {
-        runSeam(m_seams.openTeam);
+        m_actions.teams.openTeam();
     } else if (row.id == home_rows::kFindTeams) {
         place.openFindTeams();
     } else if (row.id == home_rows::kRequests) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ui/menus/message_action.h"
-#include "ui/sidebars/sidebar_seams.h"
+#include "ui/sidebars/sidebar_actions.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -21,7 +21,7 @@ class HomeSidebar : public QWidget
     Q_OBJECT
 
 public:
-    HomeSidebar(Workspace &store, VoiceEngine *voice, std::function<void()> opened, const SidebarSeams &seams,
+    HomeSidebar(Workspace &store, VoiceEngine *voice, std::function<void()> opened, SidebarActions actions,
                 QWidget *parent = nullptr);
 
     SidebarList *list() const { return m_list; }
@@ -40,7 +40,7 @@ private:
     Workspace &m_store;
     QPointer<VoiceEngine> m_voice;
     std::function<void()> m_opened;
-    const SidebarSeams &m_seams;
+    SidebarActions m_actions;
     SwitchField *m_field;
     SidebarList *m_list;
 };

@@ -21,9 +21,9 @@ constexpr int kChevron = 16;
 constexpr QRgb kCoverShadow = 0x80000000;
 }
 
-ServerMenu::ServerMenu(Workspace &store, const SidebarSeams &seams, QString guildId, bool onCover,
+ServerMenu::ServerMenu(Workspace &store, SidebarActions actions, QString guildId, bool onCover,
                        QWidget *parent)
-    : QAbstractButton(parent), m_store(store), m_seams(seams), m_guildId(std::move(guildId)),
+    : QAbstractButton(parent), m_store(store), m_actions(actions), m_guildId(std::move(guildId)),
       m_onCover(onCover)
 {
     setToolTip(L10n::of().pick(u"Server menu", u"Меню сервера"));
@@ -48,10 +48,22 @@ QList<ActionGroup> ServerMenu::groups()
     if (!view)
         return {};
     const QString &me = m_store.account().me().id;
-    const bool settings = m_seams.canOpenServerSettings && m_seams.canOpenServerSettings(*view, me);
+    const bool settings = m_actions.servers.canOpenServerSettings() && mayOpenServerSettings(*view, me);
+    const auto offered = [this](ServerAct act) {
+        switch (act) {
+        case ServerAct::Invite:
+            return m_actions.servers.canInvite();
+        case ServerAct::Channel:
+            return m_actions.servers.canCreateChannel();
+        case ServerAct::Report:
+            return m_actions.reports.canReport();
+        default:
+            return true;
+        }
+    };
     QList<ActionGroup> groups;
     QPointer self(this);
-    for (const QList<ServerAct> &acts : serverActs(*view, me, settings)) {
+    for (const QList<ServerAct> &acts : keepOffered(serverActs(*view, me, settings), offered)) {
         ActionGroup group;
         for (const ServerAct act : acts) {
             MessageAction entry;
@@ -86,23 +98,24 @@ QCoro::Task<> ServerMenu::run(ServerAct act)
         co_return;
     switch (act) {
     case ServerAct::Invite:
-        runSeam(m_seams.openInvite, this, m_guildId);
+        m_actions.servers.openInvite(this, m_guildId);
         break;
     case ServerAct::Channel:
-        runSeam(m_seams.createChannel, this, m_guildId, std::nullopt);
+        m_actions.servers.createChannel(this, m_guildId, std::nullopt);
         break;
     case ServerAct::Notify:
         // Nothing stands above a server to follow.
-        runSeam(m_seams.openNotify, this, view->guild.name, m_guildId, false);
+        m_actions.channels.openNotify(this, view->guild.name, m_guildId, false);
         break;
     case ServerAct::HideMuted:
         m_store.servers().setHidesMuted(m_guildId, !m_store.servers().hidesMuted(m_guildId));
         break;
     case ServerAct::Settings:
-        runSeam(m_seams.openServerSettings, this, m_guildId);
+        m_actions.servers.openServerSettings(this, m_guildId);
         break;
     case ServerAct::Report:
-        runSeam(m_seams.reportServer, this, m_guildId);
+        m_actions.reports.openReport(this, ReportKind::Guild, {{QStringLiteral("guild_id"), m_guildId}},
+                                     L10n::of().pick(u"Report the server", u"Жалоба на сервер"));
         break;
     case ServerAct::Leave:
         co_await leave();

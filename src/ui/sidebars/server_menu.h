@@ -1,10 +1,11 @@
 // ServerMenu: the server's name in the sidebar header, a button that opens the server menu under
 // itself (invite, notifications, hiding muted channels, creating channels, settings, report and
-// leave, as my rights and the server allow) and runs the chosen entry.
+// leave, as my rights and the server allow, each only while its screen is there) and runs the
+// chosen entry.
 #pragma once
 
 #include "ui/sidebars/sidebar_menus.h"
-#include "ui/sidebars/sidebar_seams.h"
+#include "ui/sidebars/sidebar_actions.h"
 
 #include <QAbstractButton>
 
@@ -18,7 +19,7 @@ class ServerMenu : public QAbstractButton
 
 public:
     // `onCover`: drawn in white over the cover picture.
-    ServerMenu(Workspace &store, const SidebarSeams &seams, QString guildId, bool onCover,
+    ServerMenu(Workspace &store, SidebarActions actions, QString guildId, bool onCover,
                QWidget *parent = nullptr);
 
     // The menu's entries now, as groups of actions.
@@ -36,7 +37,7 @@ private:
     QCoro::Task<> leave();
 
     Workspace &m_store;
-    const SidebarSeams &m_seams;
+    SidebarActions m_actions;
     const QString m_guildId;
     const bool m_onCover;
 };

@@ -83,6 +83,17 @@ QString channelActLabel(ChannelAct act, const Channel &channel, bool atHand)
     return {};
 }
 
+bool mayOpenServerSettings(const GuildView &view, const QString &accountId)
+{
+    if (view.isOwner(accountId))
+        return true;
+    for (const char *permission : {"manageServer", "manageRoles", "manageChannels", "manageExpressions", "kickBan"}) {
+        if (can(view, permission))
+            return true;
+    }
+    return false;
+}
+
 QList<QList<ServerAct>> serverActs(const GuildView &view, const QString &myId, bool canOpenSettings)
 {
     QList<QList<ServerAct>> groups;

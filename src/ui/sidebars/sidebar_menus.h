@@ -23,10 +23,29 @@ QString channelActIcon(ChannelAct act);
 // `atHand`: the channel is among the places at hand.
 QString channelActLabel(ChannelAct act, const Channel &channel, bool atHand);
 
+// Whether the account's rights open a server settings page other than Invites.
+bool mayOpenServerSettings(const GuildView &view, const QString &accountId);
 // `canOpenSettings`: a settings page other than Invites is open to me.
 QList<QList<ServerAct>> serverActs(const GuildView &view, const QString &myId, bool canOpenSettings);
 QString serverActIcon(ServerAct act);
 QString serverActLabel(ServerAct act);
+
+// The groups with only the entries `offered` keeps, and without the groups left empty.
+template<typename Entry, typename Offered>
+QList<QList<Entry>> keepOffered(const QList<QList<Entry>> &groups, Offered offered)
+{
+    QList<QList<Entry>> kept;
+    for (const QList<Entry> &group : groups) {
+        QList<Entry> entries;
+        for (const Entry &entry : group) {
+            if (offered(entry))
+                entries.append(entry);
+        }
+        if (!entries.isEmpty())
+            kept.append(entries);
+    }
+    return kept;
+}
 
 // The click menu of a person in a voice channel.
 struct VoiceMenuEntry

@@ -13,7 +13,7 @@ QList<RowAction> hoverActions(const SidebarRow &row, bool hovered)
         actions.append(RowAction::Invite);
     if (row.canManage && visible)
         actions.append(RowAction::Settings);
-    if (category && row.canManage)
+    if (category && row.canCreate)
         actions.append(RowAction::Create);
     return actions;
 }

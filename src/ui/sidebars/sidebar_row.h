@@ -54,7 +54,8 @@ struct SidebarRow
     bool draggable = false;
 
     // What the row may offer.
-    bool canManage = false;   // manageChannels
+    bool canManage = false;   // manageChannels: the settings
+    bool canCreate = false;   // manageChannels, categories: a channel in it
     bool canInvite = false;   // invite, voice channels
     bool hasChat = false;     // voice channels open their chat
     bool folded = false;      // categories; game headers use it for collapsed
@@ -73,7 +74,7 @@ struct SidebarRow
 enum class RowAction { Chat, Invite, Settings, Create };
 
 // The hover strip of the row wrapper in its order: chat while hovered, invite and settings while
-// hovered or selected; a category also ends with its create action.
+// hovered or selected; a category may also end with its create action.
 QList<RowAction> hoverActions(const SidebarRow &row, bool hovered);
 
 // Which single mark ends a row: the first that applies of each kind's list.

@@ -3,21 +3,30 @@
 // their way and Retry, the message-request bar and the pins dialog.
 #include "ui/shell/shell_fixture.h"
 
+#include "l10n/l10n.h"
+#include "ui/actions/message_menus.h"
 #include "ui/chat/chat_view.h"
 #include "ui/chat/hover_toolbar.h"
 #include "ui/chat/mention_scope.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/chat/pins_dialog.h"
 #include "ui/chat/request_bar.h"
+#include "ui/chat/times_preview.h"
+#include "ui/common/icon_action.h"
 #include "ui/common/snack_bars.h"
+#include "ui/composer/composer.h"
+#include "ui/composer/message_actions.h"
+#include "ui/reactions/reaction_tip.h"
 #include "ui/shell/shell_body.h"
 #include "ui/chat/tile_points.h"
+#include "ui/offered_actions.h"
 
 #include "support/named_cases.h"
 #include "support/wait_until.h"
 
 #include "api/detach.h"
 
+#include <QMenu>
 #include <QPushButton>
 #include <QTimeZone>
 #include <QSignalSpy>
@@ -54,6 +63,34 @@ QByteArray readyWith(const QByteArray &lastId, const QByteArray &readUpTo)
            + lastId + R"(","last_read_id":")" + readUpTo + R"(","mention_count":0}]}],)"
            R"("private_channels":[{"id":"300","kind":"direct","state":"request","last_message_id":"900","members":[)"
            + me + "," + shellMember("2", "Two") + R"(]}],"relationships":[]})";
+}
+
+// The first page with a reaction of someone else's on its newest message, by P2.
+QByteArray pageWithReaction()
+{
+    return page(50, 99).replace(R"("content":"message 10099"})",
+                                R"("content":"message 10099","reactions":[{"emoji":"👍","count":2,"me":false}]})");
+}
+
+// The composer's button or menu entry of that text; null when it has none.
+IconAction *composerButton(Composer &composer, const QString &tip)
+{
+    for (IconAction *button : composer.findChildren<IconAction *>()) {
+        if (button->toolTip() == tip)
+            return button;
+    }
+    return nullptr;
+}
+
+QAction *composerEntry(Composer &composer, const QString &text)
+{
+    for (QMenu *menu : composer.findChildren<QMenu *>()) {
+        for (QAction *action : menu->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+    }
+    return nullptr;
 }
 
 class ChatPane : public ShellFixture
@@ -278,16 +315,32 @@ TEST_F(ChatPane, ACopyOnItsWayIsInertAndAFailedOneSendsAgainFromRetry)
     EXPECT_EQ(menus.count(), 1);
 }
 
+// A message menu that stays open until its closer is clicked.
+class HeldMenus : public MessageMenus
+{
+public:
+    explicit HeldMenus(QPushButton &closer) : m_closer(closer) {}
+
+    QCoro::Task<> show(const Message &, QPoint, QList<MessageAction> pointer) override
+    {
+        pointerEntries = int(pointer.size());
+        co_await qCoro(&m_closer, &QPushButton::clicked);
+    }
+    QCoro::Task<> sheet(const Message &) override { co_return; }
+
+    int pointerEntries = -1;
+
+private:
+    QPushButton &m_closer;
+};
+
 TEST_F(ChatPane, AnOpenMenuKeepsItsMessageActiveAfterThePointerLeft)
 {
     open(page(50, 99));
     // The menu stays open until the closer is clicked.
     QPushButton closer;
-    std::optional<QString> link;
-    chat()->onMessageMenu = [&](Message, QPoint, std::optional<QString> under) -> QCoro::Task<> {
-        link = std::move(under);
-        co_await qCoro(&closer, &QPushButton::clicked);
-    };
+    HeldMenus held(closer);
+    chat()->setMenus(&held);
     const std::optional<QRect> row = list()->rowRect("10099");
     ASSERT_TRUE(row);
     QTest::mouseMove(list()->viewport(), row->center());
@@ -295,7 +348,7 @@ TEST_F(ChatPane, AnOpenMenuKeepsItsMessageActiveAfterThePointerLeft)
     QTest::mouseMove(list()->viewport(), QPoint(5, 5));
     EXPECT_EQ(list()->activeId(), u"10099");
     EXPECT_TRUE(list()->toolbar()->isVisible());
-    EXPECT_EQ(link, std::nullopt);
+    EXPECT_EQ(held.pointerEntries, 0);   // no link under the pointer, nothing selected
     closer.click();
     ASSERT_TRUE(waitUntil([&] { return list()->activeId() != u"10099"; }));
     // Over a link the menu learns its address, and the pane's lead entries offer it.
@@ -311,14 +364,17 @@ TEST_F(ChatPane, MessageTextResolvesThroughThePaneAndHandsInvitesOn)
     EXPECT_EQ(scope->meId, u"1");
     EXPECT_EQ(scope->channelName("101"), u"general");
     EXPECT_EQ(scope->channelName("999"), std::nullopt);
-    // Without the voice invites an invite link opens like any link.
-    const QString invite = backend.baseUrl().toString() + QStringLiteral("/invite/abcd1234");
-    EXPECT_FALSE(scope->onLink(invite));
-    QStringList followed;
-    chat()->onInvite = [&](const QString &code) { followed.append(code); };
-    EXPECT_TRUE(scope->onLink(invite));
-    EXPECT_FALSE(scope->onLink(QStringLiteral("https://example.com/invite/abcd1234")));
-    EXPECT_EQ(followed, QStringList{"abcd1234"});
+    // The shell has no invite screen yet: an invite link opens like any link.
+    EXPECT_FALSE(scope->onLink);
+    // Where following invites is offered, the pane hands the code of one of our links on.
+    OfferedActions offered;
+    ChatView own(store(), ChatView::Inputs{.channels = &offered});
+    ASSERT_TRUE(own.list());
+    const MentionScope *followed = MentionScope::maybeOf(own.list());
+    ASSERT_TRUE(followed && followed->onLink);
+    EXPECT_TRUE(followed->onLink(backend.baseUrl().toString() + QStringLiteral("/invite/abcd1234")));
+    EXPECT_FALSE(followed->onLink(QStringLiteral("https://example.com/invite/abcd1234")));
+    EXPECT_EQ(offered.calls, QStringList{"follow abcd1234"});
 }
 
 TEST_F(ChatPane, TheRequestBarAnswersOnceAtATimeAndTheDialogListsPins)
@@ -369,6 +425,90 @@ TEST_F(ChatPane, TheRequestBarAnswersOnceAtATimeAndTheDialogListsPins)
     backend.once("GET", "/api/v1/channels/300/pins", FakeReply::json(500, R"({"error":"internal"})"));
     readOnly.reload();
     ASSERT_TRUE(waitUntil([&] { return readOnly.state() == u"failed"; }));
+}
+
+// The shell offers none of the screens still to come: the report dialog, the reaction picker,
+// the profile card and the emoji and game-time pickers leave no entry or button behind.
+TEST_F(ChatPane, EntriesOfScreensStillToComeAreAbsent)
+{
+    open(pageWithReaction());
+    const Message message = store().messages().messagesIn("101").last();
+    auto *actions = chat()->findChild<MessageActions *>();
+    ASSERT_TRUE(actions);
+    EXPECT_FALSE(labelsOf(actions->actions(message)).contains("Report"));
+    EXPECT_TRUE(labelsOf(actions->actions(message)).contains("Reactions"));
+    EXPECT_FALSE(actions->quick(message).onMore);
+    EXPECT_FALSE(labelsOf(chat()->personActions("2", "P2")).contains("Profile"));
+    EXPECT_TRUE(labelsOf(chat()->personActions("2", "P2")).contains("Copy name"));
+
+    const std::optional<QRect> row = list()->rowRect("10099");
+    ASSERT_TRUE(row);
+    QTest::mouseMove(list()->viewport(), row->center());
+    ASSERT_TRUE(list()->toolbar()->isVisible());
+    EXPECT_FALSE(list()->toolbar()->isShown("react"));
+    EXPECT_TRUE(list()->toolbar()->isShown("more"));
+
+    Composer &composer = *qobject_cast<Composer *>(chat()->composer());
+    ASSERT_TRUE(composerButton(composer, "Emoji and stickers"));
+    EXPECT_TRUE(composerButton(composer, "Emoji and stickers")->isHidden());
+    ASSERT_TRUE(composerEntry(composer, "Set a game time"));
+    EXPECT_FALSE(composerEntry(composer, "Set a game time")->isVisible());
+    EXPECT_TRUE(composerEntry(composer, "Attach a file")->isVisible());
+}
+
+// Where those screens are offered, each entry is there and opens its screen.
+TEST_F(ChatPane, OfferedEntriesOpenTheirScreens)
+{
+    open(pageWithReaction());
+    const Message message = store().messages().messagesIn("101").last();
+    OfferedActions offered;
+    Composer &composer = *qobject_cast<Composer *>(chat()->composer());
+    auto *actions = new MessageActions(store(), composer, chat(), &offered, &offered);
+    ASSERT_TRUE(choose(actions->actions(message), "Report"));
+    const QuickReactions quick = actions->quick(message);
+    ASSERT_TRUE(quick.onMore);
+    quick.onMore();
+    ChatView own(store(), ChatView::Inputs{.people = &offered});
+    ASSERT_TRUE(choose(own.personActions("2", "P2"), "Profile"));
+    composer.setExpressions(&offered);
+    IconAction *emoji = composerButton(composer, "Emoji and stickers");
+    ASSERT_TRUE(emoji && !emoji->isHidden());
+    emoji->click();
+    QAction *time = composerEntry(composer, "Set a game time");
+    ASSERT_TRUE(time && time->isVisible());
+    time->trigger();
+    ASSERT_TRUE(waitUntil([&] { return offered.calls.size() == 5; }));
+    EXPECT_EQ(offered.calls, (QStringList{"report message channel_id=101 message_id=10099 Report the message",
+                                          "pick reaction 10099", "profile 2", "picker", "game time"}));
+}
+
+TEST_F(ChatPane, AReactionChipShowsWhoReactedOnceThePointerHasRestedOnIt)
+{
+    open(pageWithReaction());
+    const std::optional<QPoint> chip = pointOf("10099", TileTarget::Kind::Reaction);
+    ASSERT_TRUE(chip);
+    QTest::mouseMove(list()->viewport(), *chip);
+    ASSERT_TRUE(list()->reactionTip());
+    EXPECT_EQ(list()->reactionTip()->card(), nullptr);   // not before its delay
+    ASSERT_TRUE(waitUntil([&] { return list()->reactionTip() && list()->reactionTip()->card(); }));
+    EXPECT_TRUE(list()->reactionTip()->card()->isVisible());
+    // Moving on along the same chip keeps the tip; leaving the chip ends it.
+    QTest::mouseMove(list()->viewport(), *chip + QPoint(1, 0));
+    EXPECT_TRUE(list()->reactionTip() && list()->reactionTip()->card());
+    QTest::mouseMove(list()->viewport(), QPoint(5, 5));
+    EXPECT_EQ(list()->reactionTip(), nullptr);
+}
+
+TEST_F(ChatPane, TheComposerSpellsOutTheTimesWrittenInTheDraft)
+{
+    open(page(50, 99));
+    Composer &composer = *qobject_cast<Composer *>(chat()->composer());
+    auto *times = composer.findChild<TimesPreview *>();
+    ASSERT_TRUE(times);
+    EXPECT_TRUE(times->isHidden());
+    composer.insertText(QStringLiteral("at <t:1777640400:t>"));
+    ASSERT_TRUE(waitUntil([&] { return !times->isHidden(); }));
+    EXPECT_EQ(times->shownText(), TimesPreview::timesOf(QStringLiteral("<t:1777640400:t>"), L10n::of()));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "design_system/palette.h"
 #include "l10n/l10n.h"
+#include "ui/actions/message_menus.h"
 #include "ui/chat/chat_view.h"
 #include "ui/chat/markdown_layout.h"
 #include "ui/chat/mention_scope.h"
@@ -27,6 +28,23 @@
 #include <memory>
 
 namespace {
+
+// Message menus that note each sheet opened and close at once.
+class SheetsNoted : public MessageMenus
+{
+public:
+    explicit SheetsNoted(QStringList &opened) : m_opened(opened) {}
+
+    QCoro::Task<> show(const Message &, QPoint, QList<MessageAction>) override { co_return; }
+    QCoro::Task<> sheet(const Message &shown) override
+    {
+        m_opened.append("sheet " + shown.id.text());
+        co_return;
+    }
+
+private:
+    QStringList &m_opened;
+};
 
 QByteArray message(const QByteArray &id, const QByteArray &author, const QByteArray &content,
                    const QByteArray &extra = {})
@@ -330,10 +348,8 @@ TEST_P(LongPresses, OpenTheSheetOrTheReactionsOfADeliveredMessageOnly)
         ASSERT_TRUE(waitUntil([&] { return list()->rowRect(target).has_value(); }));
     }
     QStringList opened;
-    chat()->onSheet = [&](Message shown) -> QCoro::Task<> {
-        opened.append("sheet " + shown.id.text());
-        co_return;
-    };
+    SheetsNoted sheets(opened);
+    chat()->setMenus(&sheets);
     QObject::connect(list(), &MessageListView::reactionsAsked, chat(),
                      [&](const Message &shown, const QString &emoji) {
                          opened.append("reactions " + emoji + ' ' + shown.id.text());

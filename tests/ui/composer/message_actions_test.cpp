@@ -4,6 +4,7 @@
 #include "ui/common/toast.h"
 #include "ui/composer/composer.h"
 #include "ui/composer/message_actions.h"
+#include "ui/offered_actions.h"
 
 #include "support/named_cases.h"
 #include "support/wait_until.h"
@@ -33,7 +34,8 @@ protected:
         pane.layout()->addWidget(composer);
         pane.resize(800, 600);
         pane.show();
-        actions = new MessageActions(*store, *composer, &pane);
+        // Every screen the entries open is offered here; the shell's own offer is the chat's test.
+        actions = new MessageActions(*store, *composer, &pane, &offered, &offered);
     }
 
     Message message(const QByteArray &channel, const QByteArray &author, const QByteArray &rest = {})
@@ -80,6 +82,7 @@ protected:
         return found;
     }
 
+    OfferedActions offered;
     QWidget pane;
     Composer *composer = nullptr;
     MessageActions *actions = nullptr;

@@ -138,7 +138,7 @@ TEST_F(MembersPanelTest, ShowsThePlaceholderUntilTheMembersHaveLoaded)
     backend.on("GET", "/api/v1/guilds/70/members", FakeReply::json(200, kMembers).delayed(200ms));
     ready(kServer, kPresences);
     store->place().openGuild("70");
-    MembersPanel panel(*store, seams);
+    MembersPanel panel(*store, actions);
     EXPECT_NE(panel.placeholder(), nullptr);
     EXPECT_EQ(panel.view(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return panel.view() != nullptr; }));
@@ -152,14 +152,32 @@ TEST_F(MembersPanelTest, ShowsThePlaceholderUntilTheMembersHaveLoaded)
     dispatch("VOICE_STATE_UPDATE", R"({"guild_id":"70","account_id":"2","channel_id":"703"})");
     EXPECT_EQ(panel.view()->rows().value(1).voiceChannel, u"Den");
 
-    // Tapping a member opens their profile through its seam.
-    QString profile;
-    seams.openProfile = [&](QWidget *, QRect, const QString &accountId) { profile = accountId; };
+    // Tapping a member opens their profile card.
     panel.resize(240, 600);
     panel.show();
     PaintedRows &view = *panel.view();
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.rowRect(1).center());
-    EXPECT_EQ(profile, u"2");
+    EXPECT_EQ(actions.calls, QStringList{"profile 2"});
+}
+
+TEST_F(MembersPanelTest, MembersOpenTheProfileCardAndTheirMenuOnlyWhereTheyAreOffered)
+{
+    backend.on("GET", "/api/v1/guilds/70/members", FakeReply::json(200, kMembers));
+    ready(kServer, kPresences);
+    store->place().openGuild("70");
+    for (const bool offered : {true, false}) {
+        actions.offered = offered;
+        actions.calls.clear();
+        MembersPanel panel(*store, actions);
+        ASSERT_TRUE(waitUntil([&] { return panel.view() != nullptr; }));
+        panel.resize(240, 600);
+        panel.show();
+        PaintedRows &view = *panel.view();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.rowRect(1).center());
+        Q_EMIT view.menuAsked(1, view.viewport()->mapToGlobal(view.rowRect(1).center()));
+        const QStringList expected = offered ? QStringList{"profile 2", "member menu 70 2"} : QStringList();
+        EXPECT_EQ(actions.calls, expected) << offered;
+    }
 }
 
 }  // namespace

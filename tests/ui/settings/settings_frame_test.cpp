@@ -5,11 +5,15 @@
 
 #include "l10n/active_language.h"
 #include "ui/common/icon_action.h"
+#include "ui/common/elided_label.h"
 #include "ui/common/panel_header.h"
+#include "ui/offered_actions.h"
+#include "ui/settings/account_header.h"
 #include "ui/settings/choice_chip.h"
 #include "ui/settings/save_bar.h"
 #include "ui/settings/theme_tiles.h"
 #include "ui/settings/unsaved_guard.h"
+#include "ui/update/about_page.h"
 
 #include "support/named_cases.h"
 
@@ -78,6 +82,45 @@ TEST_F(SettingsFrameTest, ListsElevenPagesWithoutPartnersAndOpensTheOneAskedFor)
     EXPECT_EQ(shown.selectedPage().title, "Voice");
     shown.go(QStringLiteral("Partners"));   // not among the pages: the first stands in
     EXPECT_EQ(shown.selectedPage().title, "Profile");
+}
+
+TEST_F(SettingsFrameTest, AboutShowsTheProgramItsUpdatesAndItsNotes)
+{
+    open(QStringLiteral("About Tarvolin"));
+    EXPECT_NE(frame().page()->findChild<AboutPage *>(), nullptr);
+}
+
+// "Edit profile", in the header and on the profile page, is there and opens the editor only while
+// there is an editor to open.
+TEST_F(SettingsFrameTest, EditProfileShowsOnlyWhileThereIsAnEditor)
+{
+    for (const bool offered : {true, false}) {
+        OfferedActions actions;
+        actions.offered = offered;
+        hooks.people = &actions;
+        delete settings;
+        open(QStringLiteral("Profile"));
+        auto *header = frame().findChild<AccountHeader *>();
+        ASSERT_TRUE(header);
+        bool headerSays = false;
+        for (const ElidedLabel *label : header->findChildren<ElidedLabel *>())
+            headerSays = headerSays || label->text() == u"Edit profile";
+        EXPECT_EQ(headerSays, offered) << offered;
+        EXPECT_EQ(header->focusPolicy() != Qt::NoFocus, offered) << offered;
+        QTest::mouseClick(header, Qt::LeftButton);
+        QPushButton *onPage = nullptr;
+        for (QPushButton *button : frame().page()->findChildren<QPushButton *>()) {
+            if (button->text() == u"Edit profile")
+                onPage = button;
+        }
+        EXPECT_EQ(onPage != nullptr, offered) << offered;
+        if (onPage)
+            onPage->click();
+        const QStringList expected = offered ? QStringList{"profile editor", "profile editor"} : QStringList();
+        EXPECT_EQ(actions.calls, expected) << offered;
+        delete settings;
+    }
+    hooks.people = nullptr;
 }
 
 TEST_F(SettingsFrameTest, AnUnknownInitialPageOpensTheFirst)

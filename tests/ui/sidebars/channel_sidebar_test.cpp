@@ -51,7 +51,7 @@ protected:
         ready(server(permissions, owner), kMuted);
         store->place().openGuild("50");
         store->place().openChannel("502");
-        sidebar = std::make_unique<ChannelSidebar>(*store, &voice, [this] { ++opened; }, seams);
+        sidebar = std::make_unique<ChannelSidebar>(*store, &voice, [this] { ++opened; }, actions.sidebar());
         sidebar->resize(280, 900);
         sidebar->show();
         return *sidebar;
@@ -310,7 +310,7 @@ TEST_F(ChannelSidebarTest, TheHeaderReadsServersAtHomeAndSitsOnTheCoverWhenThere
     ready(R"({"guild":{"id":"61","name":"Covered","owner_id":"9","cover_url":"https://cdn.example/c.png"},)"
           R"("member_count":1,"permissions":[],"channels":[{"id":"610","name":"a","kind":"text","position":0}]})");
     store->place().openHome();
-    ChannelSidebar column(*store, nullptr, {}, seams);
+    ChannelSidebar column(*store, nullptr, {}, actions.sidebar());
     EXPECT_EQ(column.headerTitle(), u"Servers");
     EXPECT_EQ(column.list(), nullptr);
     EXPECT_EQ(column.serverMenu(), nullptr);
@@ -326,10 +326,99 @@ TEST_F(ChannelSidebarTest, AServerWithoutChannelsOffersToCreateOneOnlyToManagers
         ready(R"({"guild":{"id":"60","name":"Bare","owner_id":"9"},"member_count":1,"permissions":)"
               + QByteArray(manage ? R"(["manageChannels"])" : "[]") + R"(,"channels":[]})");
         store->place().openGuild("60");
-        ChannelSidebar bare(*store, nullptr, {}, seams);
+        ChannelSidebar bare(*store, nullptr, {}, actions.sidebar());
         ASSERT_NE(bare.emptyState(), nullptr);
         EXPECT_EQ(bare.list(), nullptr);
         EXPECT_EQ(buttonLabelled(bare.emptyState(), "Create channel") != nullptr, manage) << manage;
+    }
+}
+
+// Every entry of the server menu, a channel's menu and a person's voice menu that opens a screen
+// of another part: present and doing what it says while its screen is offered, absent while it
+// is not (as the shell has it now). Notifications stand in both, always there.
+struct EntryCase
+{
+    const char *name;
+    enum Menu { Server, Channel, Voice } menu;
+    const char *row;     // the channel of a channel menu, the person of a voice menu
+    const char *label;
+    const char *call;    // what choosing it asked for
+    bool always = false;
+};
+
+const EntryCase kEntries[] = {
+    {"server_invite", EntryCase::Server, "", "Invite people", "invite 50"},
+    {"server_create_channel", EntryCase::Server, "", "Create channel", "create 50 -"},
+    {"server_settings", EntryCase::Server, "", "Server settings", "server settings 50"},
+    {"server_report", EntryCase::Server, "", "Report", "report guild guild_id=50 Report the server"},
+    {"server_notifications", EntryCase::Server, "", "Notifications", "notify Guild 50", true},
+    {"voice_invite", EntryCase::Channel, "508", "Invite to channel", "voice invite 50 508"},
+    {"voice_link", EntryCase::Channel, "508", "Copy channel link", "link 50 508"},
+    {"voice_settings", EntryCase::Channel, "508", "Edit channel", "channel settings 50 508"},
+    {"text_settings", EntryCase::Channel, "502", "Edit channel", "channel settings 50 502"},
+    {"text_notifications", EntryCase::Channel, "502", "Notifications", "notify #general 502 inherits", true},
+    {"person_volume", EntryCase::Voice, "2", "Volume", "volume 2"},
+};
+
+class Entries : public ChannelSidebarTest, public testing::WithParamInterface<EntryCase>
+{
+protected:
+    QList<ActionGroup> menuOf(const EntryCase &c)
+    {
+        switch (c.menu) {
+        case EntryCase::Server:
+            return sidebar->serverMenu()->groups();
+        case EntryCase::Channel:
+            return sidebar->contextMenuOf(rowOf(c.row == QByteArray("508") ? SidebarRow::Kind::Voice
+                                                                          : SidebarRow::Kind::Text,
+                                                QString::fromLatin1(c.row)));
+        case EntryCase::Voice:
+            return sidebar->voiceMenuOf(rowOf(SidebarRow::Kind::Person, QString::fromLatin1(c.row)));
+        }
+        return {};
+    }
+};
+
+TEST_P(Entries, ShowAndRunWhileOfferedAndAreAbsentOtherwise)
+{
+    const EntryCase &c = GetParam();
+    voice.room = QStringLiteral("508");
+    show(R"(["invite","manageChannels","moveMembers"])");
+    for (const bool offered : {true, false}) {
+        actions.offered = offered;
+        actions.calls.clear();
+        const QList<ActionGroup> groups = menuOf(c);
+        const bool expected = offered || c.always;
+        EXPECT_EQ(labelsOf(groups).contains(QString::fromUtf8(c.label)), expected) << offered;
+        if (!expected)
+            continue;
+        ASSERT_TRUE(choose(groups, QString::fromUtf8(c.label))) << offered;
+        EXPECT_EQ(actions.calls, QStringList{QString::fromUtf8(c.call)}) << offered;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sidebars, Entries, testing::ValuesIn(kEntries), CaseName());
+
+TEST_F(ChannelSidebarTest, RowsOfferOnlyTheHoverActionsWhoseScreensAreThere)
+{
+    backend.on("GET", "/api/v1/guilds/50/members", FakeReply::json(200, "[" + memberJson("2", "Two") + "]"));
+    for (const bool offered : {true, false}) {
+        actions.offered = offered;
+        actions.calls.clear();
+        show(R"(["invite","manageChannels"])");
+        ASSERT_TRUE(waitUntil([&] { return store->servers().member("50", "2") != nullptr; }));
+        const QList<RowAction> voiceActions{RowAction::Chat, RowAction::Invite, RowAction::Settings};
+        const QList<RowAction> chatOnly{RowAction::Chat};
+        EXPECT_EQ(hoverActions(rowAt(SidebarRow::Kind::Voice, "508"), true), offered ? voiceActions : chatOnly);
+        const QList<RowAction> categoryActions{RowAction::Settings, RowAction::Create};
+        EXPECT_EQ(hoverActions(rowAt(SidebarRow::Kind::Category, "501"), true),
+                  offered ? categoryActions : QList<RowAction>());
+        EXPECT_EQ(hoverActions(rowAt(SidebarRow::Kind::Text, "502"), true),
+                  offered ? QList<RowAction>{RowAction::Settings} : QList<RowAction>());
+        // A right click on a person in voice opens the member menu only where there is one.
+        const int person = rowOf(SidebarRow::Kind::Person, "2");
+        Q_EMIT sidebar->list()->menuAsked(person, QPoint(10, 10));
+        EXPECT_EQ(actions.calls, offered ? QStringList{"member menu 50 2"} : QStringList()) << offered;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "state/preferences.h"
 #include "ui/sidebars/home_rows.h"
 #include "ui/sidebars/home_sidebar.h"
+#include "ui/sidebars/switch_field.h"
 
 #include <QTest>
 
@@ -21,10 +22,10 @@ QByteArray conversations(const QByteArray &list)
 class HomeSidebarTest : public SidebarFixture
 {
 protected:
-    QString shape() const { return shapeOf(home_rows::build(*store, &voice, seams)); }
+    QString shape() const { return shapeOf(home_rows::build(*store, &voice, actions.sidebar())); }
     SidebarRow row(const QString &id) const
     {
-        for (const SidebarRow &one : home_rows::build(*store, &voice, seams)) {
+        for (const SidebarRow &one : home_rows::build(*store, &voice, actions.sidebar())) {
             if (one.id == id)
                 return one;
         }
@@ -97,6 +98,23 @@ TEST_F(HomeSidebarTest, ConversationMarksFollowTheirOrder)
     EXPECT_EQ(conversationMark(calling.mentions, calling.mark == u"phone", calling.draft), RowMark::Phone);
 }
 
+TEST_F(HomeSidebarTest, NewGroupShowsAndOpensOnlyWhileOfferedAndTheFieldAlwaysOpensTheSwitcher)
+{
+    ready(kQuiet);
+    store->place().openHome();
+    for (const bool offered : {true, false}) {
+        actions.offered = offered;
+        actions.calls.clear();
+        HomeSidebar home(*store, &voice, [] {}, actions.sidebar());
+        EXPECT_EQ(row("direct").labelAction.isEmpty(), !offered) << offered;
+        if (offered)
+            Q_EMIT home.list()->labelActionChosen(home.list()->find(SidebarRow::Kind::Label, "direct"));
+        home.switchField()->click();
+        const QStringList expected = offered ? QStringList{"new group", "switcher"} : QStringList{"switcher"};
+        EXPECT_EQ(actions.calls, expected) << offered;
+    }
+}
+
 class AtHandFlow : public HomeSidebarTest
 {
 protected:
@@ -109,7 +127,7 @@ protected:
         ready(kQuiet, conversations(list));
         store->place().openHome();
         preferences.setFavorites("1", {"300", "301", "302", "303", "304", "305", "306", "307"});
-        home = std::make_unique<HomeSidebar>(*store, &voice, [] {}, seams);
+        home = std::make_unique<HomeSidebar>(*store, &voice, [] {}, actions.sidebar());
         home->resize(280, 800);
         home->show();
     }

@@ -6,9 +6,9 @@
 #include "state/workspace_fixture.h"
 
 #include "state/voice_engine.h"
+#include "ui/offered_actions.h"
 #include "ui/menus/message_action.h"
 #include "ui/sidebars/sidebar_list.h"
-#include "ui/sidebars/sidebar_seams.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -94,30 +94,6 @@ protected:
         return nullptr;
     }
 
-    // Runs the entry of that label in the menu's groups; false when there is none.
-    static bool choose(const QList<ActionGroup> &groups, const QString &label)
-    {
-        for (const ActionGroup &group : groups) {
-            for (const MessageAction &entry : group) {
-                if (entry.label == label && entry.action) {
-                    entry.action();
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-
-    static QStringList labelsOf(const QList<ActionGroup> &groups)
-    {
-        QStringList labels;
-        for (const ActionGroup &group : groups) {
-            for (const MessageAction &entry : group)
-                labels << entry.label;
-        }
-        return labels;
-    }
-
     TestVoice voice;
-    SidebarSeams seams;
+    mutable OfferedActions actions;
 };

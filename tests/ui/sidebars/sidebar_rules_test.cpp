@@ -143,6 +143,7 @@ TEST_P(Hovers, FollowRightsHoverAndSelection)
     SidebarRow row;
     row.kind = c.kind;
     row.canManage = c.manage;
+    row.canCreate = c.manage;
     row.canInvite = c.invite;
     row.hasChat = c.chat;
     row.look.selected = c.selected;

@@ -1,0 +1,28 @@
+#include "ui/shell/shell_actions.h"
+
+#include "api/detach.h"
+#include "ui/quick_switcher/open_switcher.h"
+#include "ui/settings/notify_dialog.h"
+#include "ui/shell/shell.h"
+
+#include <QPointer>
+
+ShellActions::ShellActions(Shell &shell) : m_shell(shell) {}
+
+void ShellActions::openNotify(QWidget *context, const QString &name, const QString &targetId, bool inherits)
+{
+    detach(::openNotify(context, m_shell.workspace(), name, targetId, inherits),
+           QStringLiteral("shell: notification settings"));
+}
+
+void ShellActions::openSwitcher(QWidget *context)
+{
+    m_switcherOpen.run(
+        [this, context] {
+            return ::openSwitcher(context, m_shell.workspace(), [shell = QPointer(&m_shell)] {
+                if (shell)
+                    shell->opened();
+            });
+        },
+        QStringLiteral("shell: switcher"));
+}

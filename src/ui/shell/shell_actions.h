@@ -1,0 +1,23 @@
+// ShellActions: the one answer of the shell to what its panes open of other screens. It offers
+// the screens that are built (the notification dialog, the quick switcher) and none of those
+// still to come, whose entries are therefore hidden.
+#pragma once
+
+#include "ui/actions/pane_actions.h"
+#include "ui/common/one_open.h"
+
+class Shell;
+
+class ShellActions : public PaneActions
+{
+public:
+    explicit ShellActions(Shell &shell);
+
+    void openNotify(QWidget *context, const QString &name, const QString &targetId, bool inherits) override;
+    // A place picked there comes forward on narrow windows.
+    void openSwitcher(QWidget *context) override;
+
+private:
+    Shell &m_shell;
+    OneOpen m_switcherOpen;
+};
