@@ -4,6 +4,7 @@
 #include "api/errors.h"
 #include "api/http_answer.h"
 #include "api/route.h"
+#include "api/task_token.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -74,6 +75,7 @@ QCoro::Task<JsonValue> Api::request(QByteArray method, QString path, RequestOpti
 
 QCoro::Task<JsonValue> Api::send(QByteArray method, QString path, RequestOptions options)
 {
+    TaskToken::throwIfCancelled();
     QNetworkRequest request(url(path, options.query));
     // The bearer header must never follow a redirect to another host.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -102,6 +104,7 @@ QCoro::Task<JsonValue> Api::send(QByteArray method, QString path, RequestOptions
 
 QCoro::Task<> Api::upload(QUrl address, QByteArray bytes)
 {
+    TaskToken::throwIfCancelled();
     const HttpAnswer answer = co_await answerOf(m_client.put(QNetworkRequest(address), bytes),
                                                 m_limits.upload, LimitScope::Whole,
                                                 m_limits.answerBytes);

@@ -60,7 +60,8 @@ public:
     void setLimits(Limits limits) { m_limits = limits; }
 
     // `path` begins with "/" and is relative to the API root; put outside text in it through
-    // pathSegment(). Results are none (absent) for an empty body.
+    // pathSegment(). Results are none (absent) for an empty body. A request belongs to the task
+    // that makes it (see TaskScope): cancelling the task aborts it and throws Cancelled.
     QCoro::Task<JsonValue> get(QString path, Query query = {});
     QCoro::Task<JsonValue> post(QString path, std::optional<JsonBody> body = std::nullopt);
     QCoro::Task<JsonValue> put(QString path, std::optional<JsonBody> body = std::nullopt);

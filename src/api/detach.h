@@ -1,25 +1,27 @@
 // Starts a task that nobody awaits: it runs to its end, and whatever it throws is logged instead
-// of vanishing.
+// of vanishing. Only for work that lives as long as the program; everything else is started
+// through the TaskScope of the object that owns it.
 #pragma once
-
-#include "api/logging.h"
 
 #include <QString>
 
 #include <QCoroTask>
 
+#include <cstddef>
 #include <exception>
 
 namespace detail {
-template<typename T>
-QCoro::Task<> guarded(QCoro::Task<T> task, QString what)
+// Logs the failure of the task `what`; a cancellation is no failure and stays quiet.
+void reportFailure(const QString &what, std::exception_ptr failure);
+
+// `keep` lives as long as the task does (the token of an owned task).
+template<typename T, typename Keep = std::nullptr_t>
+QCoro::Task<> guarded(QCoro::Task<T> task, QString what, [[maybe_unused]] Keep keep = nullptr)
 {
     try {
         co_await std::move(task);
-    } catch (const std::exception &error) {
-        qCWarning(lcTasks).noquote() << what << "failed:" << error.what();
     } catch (...) {
-        qCWarning(lcTasks).noquote() << what << "failed with an unknown error";
+        reportFailure(what, std::current_exception());
     }
 }
 } // namespace detail

@@ -33,6 +33,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The task was cancelled by its owner: not a failure, and nothing is to be shown or logged.
+class Cancelled : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "cancelled"; }
+};
+
 // Input the client turned down before sending anything. `code` names the check the way a refusal
 // of the server would ("bad_email"), so the user reads the same sentence.
 class ValidationError : public std::runtime_error

@@ -16,6 +16,8 @@ QString failureKind(std::exception_ptr failure)
         return QStringLiteral("no connection");
     } catch (const FormatError &) {
         return QStringLiteral("unreadable answer");
+    } catch (const Cancelled &) {
+        return QStringLiteral("cancelled");
     } catch (const ValidationError &error) {
         return QStringLiteral("not sent: ") + QString::fromStdString(error.code());
     } catch (...) {

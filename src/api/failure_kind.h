@@ -6,5 +6,5 @@
 
 #include <exception>
 
-// "status 400", "timed out", "no connection", "unreadable answer" or "failed".
+// "status 400", "timed out", "no connection", "unreadable answer", "cancelled" or "failed".
 QString failureKind(std::exception_ptr failure);

@@ -1,6 +1,7 @@
 #include "api/http_answer.h"
 
 #include "api/errors.h"
+#include "api/task_token.h"
 
 #include <QMetaEnum>
 #include <QNetworkReply>
@@ -8,7 +9,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 
-#include <QCoroNetworkReply>
+#include <coroutine>
+#include <memory>
 
 namespace {
 
@@ -31,6 +33,26 @@ std::string shown(const QNetworkReply &reply)
 {
     return reply.url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toStdString();
 }
+
+// Waits for the reply to finish and resumes with the waiting task's token current again.
+struct Finished
+{
+    QNetworkReply *reply;
+    std::shared_ptr<TaskToken> token;
+
+    bool await_ready() const noexcept { return reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> waiting) const
+    {
+        QObject::connect(
+            reply, &QNetworkReply::finished, reply,
+            [waiting, token = token] {
+                const TaskToken::Use use(token);
+                waiting.resume();
+            },
+            Qt::SingleShotConnection);
+    }
+    void await_resume() const noexcept {}
+};
 
 } // namespace
 
@@ -63,9 +85,16 @@ QCoro::Task<HttpAnswer> answerOf(QNetworkReply *reply, std::chrono::milliseconds
                          QMetaObject::invokeMethod(reply, &QNetworkReply::abort,
                                                    Qt::QueuedConnection);
                      });
+    const std::shared_ptr<TaskToken> token = TaskToken::current();
+    if (token)
+        token->hold(reply);
     timer.start(limit);
 
-    co_await reply;
+    co_await Finished{reply, token};
+
+    // Whatever came, a cancelled task only learns that it was cancelled.
+    if (token && token->isCancelled())
+        throw Cancelled();
 
     const auto refuseLarge = [&] {
         throw FormatError({}, shown(*reply) + ": answer larger than " + std::to_string(maxBody)

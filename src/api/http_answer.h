@@ -25,6 +25,7 @@ enum class LimitScope { Head, Whole };
 
 // Takes `reply` over (it is deleted later) and waits until it has finished. Throws TimeoutError
 // when the limit passes first (the reply is aborted), FormatError when the body grows beyond
-// `maxBody` bytes (aborted as well) and TransportError when no whole answer came.
+// `maxBody` bytes (aborted as well) and TransportError when no whole answer came. The reply
+// belongs to the current task: it is aborted when the task is cancelled, which throws Cancelled.
 QCoro::Task<HttpAnswer> answerOf(QNetworkReply *reply, std::chrono::milliseconds limit,
                                  LimitScope scope, qint64 maxBody = kMaxAnswerBytes);

@@ -1,7 +1,6 @@
 #include "state/play_invites.h"
 
 #include "api/api.h"
-#include "api/detach.h"
 #include "api/gateway.h"
 #include "api/json_body.h"
 #include "api/models/partner_snapshot.h"
@@ -56,7 +55,7 @@ void PlayInvites::sync()
     if (m_disposed)
         return;
     m_started = true;
-    detach(read(), QStringLiteral("invites: read"));
+    m_tasks.start([this] { return read(); }, QStringLiteral("invites: read"));
 }
 
 QCoro::Task<> PlayInvites::read()
@@ -146,4 +145,5 @@ void PlayInvites::onEvent(const GatewayEvent &event)
 void PlayInvites::dispose()
 {
     m_disposed = true;
+    m_tasks.cancelAll();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "api/models/partner_records.h"
+#include "api/task_scope.h"
 
 #include <QHash>
 #include <QObject>
@@ -60,4 +61,5 @@ private:
     bool m_started = false;
     bool m_running = false;
     bool m_disposed = false;
+    TaskScope m_tasks;
 };

@@ -3,6 +3,8 @@
 // one per sign-in when an engine is available and runs without voice otherwise.
 #pragma once
 
+#include "api/task_scope.h"
+
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -24,6 +26,11 @@ public:
 
     // Joins the voice channel or conversation call; failures stay inside the engine.
     virtual QCoro::Task<> join(QString channelId) = 0;
+    // Starts join(); a join still on its way is cancelled (join, leave, join again).
+    void startJoin(const QString &channelId)
+    {
+        m_joining.start([&] { return join(channelId); }, QStringLiteral("voice: join"));
+    }
     // Leaves the current room with the leave sound.
     virtual void leave() = 0;
     // The remote accounts in the room of `channelId`; none when the engine is not in it.
@@ -46,4 +53,7 @@ Q_SIGNALS:
     void changed();
     // Push-to-talk was switched; true when it is now on.
     void modeSwitched(bool pushToTalk);
+
+private:
+    TaskSlot m_joining;
 };

@@ -1,7 +1,6 @@
 #include "state/workspace.h"
 
 #include "api/api.h"
-#include "api/detach.h"
 #include "state/games/game_data.h"
 #include "state/play_invites.h"
 #include "state/preferences.h"
@@ -55,7 +54,8 @@ PlayInvites &Workspace::playInvites()
         m_invites = std::make_unique<PlayInvites>(m_api, m_gateway, m_account->me().id);
         connect(m_invites.get(), &PlayInvites::changed, this, [this] {
             // The cards name the invites' games; a card that cannot be had leaves the title empty.
-            detach(catalog().cards(m_invites->gameIds()), QStringLiteral("invites: game cards"));
+            m_tasks.start([this] { return catalog().cards(m_invites->gameIds()); },
+                          QStringLiteral("invites: game cards"));
             notifyListeners();
         });
         connect(&catalog(), &GameData::cardsArrived, this, &Workspace::notifyListeners);
@@ -78,6 +78,7 @@ void Workspace::dispose()
     if (m_invites)
         m_invites->dispose();
     m_disposed = true;
+    m_tasks.cancelAll();
     m_messages->dispose();
     m_calls->dispose();
     disconnect(m_sub);

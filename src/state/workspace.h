@@ -6,6 +6,7 @@
 
 #include "api/gateway.h"
 #include "api/models/channel.h"
+#include "api/task_scope.h"
 #include "state/workspace_account.h"
 #include "state/workspace_admin.h"
 #include "state/workspace_calls.h"
@@ -111,6 +112,9 @@ public:
     Gateway &gateway() const { return m_gateway; }
     Preferences &preferences() const { return m_preferences; }
     const WorkspaceTiming &timing() const { return m_timing; }
+    // Work that lasts as long as the store, whoever starts it (a send outlives its composer);
+    // cancelled at dispose().
+    TaskScope &tasks() { return m_tasks; }
 
 Q_SIGNALS:
     void changed();
@@ -144,6 +148,7 @@ private:
     QMetaObject::Connection m_statusSub;
     QMetaObject::Connection m_preferencesSub;
     QTimer m_sessionTimer;
+    TaskScope m_tasks;
 
     bool m_loaded = false;
     bool m_disposed = false;

@@ -3,12 +3,11 @@
 #include "state/workspace_messages.h"
 
 #include "api/api.h"
-#include "api/detach.h"
 #include "api/models/model_reading.h"
 #include "api/ordered_json.h"
 #include "api/routes.h"
-#include "state/workspace.h"
 #include "state/preferences.h"
+#include "state/workspace.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -132,9 +131,13 @@ QCoro::Task<QList<Member>> Messages::reactionPeople(Message message, QString emo
         promise.start();
         const quint64 ask = ++m_reactionAsks;
         cached = m_reactionPeople.insert(key, {count, promise.future(), ask});
-        detach(fetchPeople(m_root.api(), routes::reactions(message.channelId, message.id.text(), emoji),
-                           std::move(promise)),
-               QStringLiteral("workspace: reaction people"));
+        m_root.tasks().start(
+            [&] {
+                return fetchPeople(m_root.api(),
+                                   routes::reactions(message.channelId, message.id.text(), emoji),
+                                   std::move(promise));
+            },
+            QStringLiteral("workspace: reaction people"));
     }
     const ReactionPeople entry = *cached;
 

@@ -2,7 +2,6 @@
 // sub-stores, the handlers that span several of them, and READY.
 #include "state/workspace.h"
 
-#include "api/detach.h"
 #include "api/saturating.h"
 #include "state/ready_snapshot.h"
 
@@ -101,7 +100,8 @@ void Workspace::onInviteChanged(const JsonValue &)
 {
     if (m_account->partnersOn()) {
         m_services.partners->sync(false);
-        detach(m_conversations->reloadConversations(), QStringLiteral("workspace: conversations"));
+        m_tasks.start([this] { return m_conversations->reloadConversations(); },
+                      QStringLiteral("workspace: conversations"));
     }
     if (m_account->feedbackOn())
         m_services.feedback->load();

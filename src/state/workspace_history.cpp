@@ -2,7 +2,6 @@
 #include "state/workspace_messages.h"
 
 #include "api/api.h"
-#include "api/detach.h"
 #include "api/models/model_reading.h"
 #include "api/routes.h"
 #include "state/workspace.h"
@@ -118,7 +117,8 @@ QCoro::Task<> Messages::loadHistory(QString channelId, bool older)
 void Messages::loadHistoryOnce(const QString &channelId)
 {
     if (!m_lists.contains(channelId) && !m_newestAsked.contains(channelId))
-        detach(loadHistory(channelId), QStringLiteral("workspace: history"));
+        m_root.tasks().start([&] { return loadHistory(channelId); },
+                             QStringLiteral("workspace: history"));
 }
 
 void Messages::markRead(const QString &channelId)
@@ -129,6 +129,7 @@ void Messages::markRead(const QString &channelId)
     channel->lastReadId = channel->lastMessageId;
     channel->mentionCount = 0;
     const QJsonObject body{{QStringLiteral("message_id"), channel->lastMessageId.text()}};
-    detach(m_root.api().post(routes::readMark(channelId), JsonBody(body)),
-           QStringLiteral("workspace: mark read"));
+    m_root.tasks().start(
+        [&] { return m_root.api().post(routes::readMark(channelId), JsonBody(body)); },
+        QStringLiteral("workspace: mark read"));
 }

@@ -2,7 +2,6 @@
 // typing and alerts), the message events and the row signals.
 #include "state/workspace_messages.h"
 
-#include "api/detach.h"
 #include "api/models/model_reading.h"
 #include "api/saturating.h"
 #include "state/state_logging.h"
@@ -311,8 +310,8 @@ void Messages::created(Message message)
         }
     } else if (!m_root.channelById(message.channelId)) {
         // A message in a channel the store does not hold comes from a new conversation.
-        detach(m_root.conversations().reloadConversations(),
-               QStringLiteral("workspace: conversations"));
+        m_root.tasks().start([this] { return m_root.conversations().reloadConversations(); },
+                             QStringLiteral("workspace: conversations"));
     }
 
     const auto typers = m_typingUntil.find(message.channelId);

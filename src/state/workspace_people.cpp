@@ -2,7 +2,6 @@
 #include "state/workspace_people.h"
 
 #include "api/api.h"
-#include "api/detach.h"
 #include "api/json_body.h"
 #include "api/routes.h"
 #include "state/workspace.h"
@@ -110,8 +109,8 @@ QCoro::Task<PersonShared> People::shared(QString accountId)
         answer = promise->future();
         const quint64 serial = ++m_sharedSerial;
         m_sharedCache.insert(accountId, SharedEntry{now, answer, serial});
-        detach(fetchShared(accountId, serial, std::move(promise)),
-               QStringLiteral("workspace: shared"));
+        m_root.tasks().start([&] { return fetchShared(accountId, serial, std::move(promise)); },
+                             QStringLiteral("workspace: shared"));
     }
     // Every caller of one request gets its answer or its failure; the future outlives the store.
     PersonShared result = co_await answer;

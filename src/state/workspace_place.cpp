@@ -2,7 +2,6 @@
 #include "state/workspace_place.h"
 
 #include "api/api.h"
-#include "api/detach.h"
 #include "api/json_body.h"
 #include "api/models/model_reading.h"
 #include "api/routes.h"
@@ -166,8 +165,10 @@ void Place::openGuild(const QString &guildId)
     arrive(m_channelId);
     if (m_channelId)
         m_root.messages().loadHistoryOnce(*m_channelId);
-    detach(servers.loadMembers(guildId), QStringLiteral("workspace: members"));
-    detach(servers.loadExpressions(guildId), QStringLiteral("workspace: expressions"));
+    m_root.tasks().start([&] { return servers.loadMembers(guildId); },
+                         QStringLiteral("workspace: members"));
+    m_root.tasks().start([&] { return servers.loadExpressions(guildId); },
+                         QStringLiteral("workspace: expressions"));
     m_root.notifyListeners();
 }
 
@@ -269,12 +270,14 @@ void Place::keepPlace()
         const std::optional<Channel> open = channel();
         const bool roomOnly = open && open->kind == ChannelKind::Voice && !m_roomChat;
         if (!roomOnly)
-            detach(m_root.messages().loadHistory(*m_channelId),
-                   QStringLiteral("workspace: history"));
+            m_root.tasks().start([this] { return m_root.messages().loadHistory(*m_channelId); },
+                                 QStringLiteral("workspace: history"));
     }
     if (m_guildId) {
-        detach(servers.loadMembers(*m_guildId), QStringLiteral("workspace: members"));
-        detach(servers.loadExpressions(*m_guildId, true), QStringLiteral("workspace: expressions"));
+        m_root.tasks().start([&] { return servers.loadMembers(*m_guildId); },
+                             QStringLiteral("workspace: members"));
+        m_root.tasks().start([&] { return servers.loadExpressions(*m_guildId, true); },
+                             QStringLiteral("workspace: expressions"));
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include "api/api.h"
 #include "api/api_error.h"
-#include "api/detach.h"
 #include "api/json_body.h"
 #include "api/models/model_reading.h"
 #include "api/routes.h"
@@ -181,8 +180,8 @@ QCoro::Task<> Servers::loadCached(OrderedHash<Value> &cache, LoadQueue &queue, Q
         co_return;
     queue.loading.remove(guildId);
     if (queue.again.remove(guildId)) {
-        detach(loadCached(cache, queue, guildId, true, path, read),
-               QStringLiteral("workspace: reload of ") + path);
+        m_root.tasks().start([&] { return loadCached(cache, queue, guildId, true, path, read); },
+                             QStringLiteral("workspace: reload of ") + path);
     }
     if (failure)
         std::rethrow_exception(failure);
@@ -204,7 +203,8 @@ QCoro::Task<> Servers::reloadGuild(QString guildId)
         m_guilds.insert(guildId, std::move(view));
         m_root.place().guildReloaded(guildId);
         if (m_members.contains(guildId))
-            detach(loadMembers(guildId, true), QStringLiteral("workspace: members"));
+            m_root.tasks().start([&] { return loadMembers(guildId, true); },
+                                 QStringLiteral("workspace: members"));
         m_root.notifyListeners();
     } catch (const ApiError &error) {
         if (!self || m_root.isDisposed() || error.status() != 404)
@@ -280,7 +280,8 @@ void Servers::unindexChannels(const QString &guildId, const GuildView &view)
 
 void Servers::onGuildChanged(const JsonValue &d)
 {
-    detach(reloadGuild(d["guild_id"].text()), QStringLiteral("workspace: server reload"));
+    m_root.tasks().start([&] { return reloadGuild(d["guild_id"].text()); },
+                         QStringLiteral("workspace: server reload"));
 }
 
 void Servers::onGuildGone(const JsonValue &d)
@@ -294,7 +295,8 @@ void Servers::onExpressionsUpdate(const JsonValue &d)
 {
     const QString guildId = d["guild_id"].text();
     if (m_expressions.contains(guildId))
-        detach(loadExpressions(guildId, true), QStringLiteral("workspace: expressions"));
+        m_root.tasks().start([&] { return loadExpressions(guildId, true); },
+                             QStringLiteral("workspace: expressions"));
 }
 
 void Servers::onNotifyUpdate(const JsonValue &d)

@@ -11,6 +11,8 @@
 namespace {
 
 const QByteArray kHeadEnd = "\r\n\r\n";
+// Set on a socket once its answer has begun (or the server hung up on purpose).
+constexpr char kAnswered[] = "fakeAnswered";
 
 QByteArray scriptKey(const QByteArray &method, const QByteArray &path)
 {
@@ -142,7 +144,12 @@ FakeBackend::FakeBackend(QObject *parent, quint16 port)
         reportFakeProblem("cannot listen: " + m_server.errorString());
 }
 
-FakeBackend::~FakeBackend() = default;
+FakeBackend::~FakeBackend()
+{
+    // The sockets close with the server, after this object's members have gone.
+    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+        disconnect(socket, nullptr, this, nullptr);
+}
 
 QUrl FakeBackend::baseUrl() const
 {
@@ -218,6 +225,10 @@ void FakeBackend::onReadyRead(QTcpSocket *socket)
     disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
     const FakeReply reply = replyFor(request);
     m_requests.append(std::move(request));
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        if (!socket->property(kAnswered).toBool())
+            ++m_abandoned;
+    });
     Q_EMIT requestReceived();
     if (reply.m_delay.count() > 0)
         QTimer::singleShot(reply.m_delay, socket, [this, socket, reply] { answer(socket, reply); });
@@ -250,11 +261,13 @@ void FakeBackend::answer(QTcpSocket *socket, const FakeReply &reply)
     case FakeReply::Kind::Silent:
         return;
     case FakeReply::Kind::HangUp:
+        socket->setProperty(kAnswered, true);
         socket->disconnectFromHost();
         return;
     case FakeReply::Kind::Answer:
         break;
     }
+    socket->setProperty(kAnswered, true);
     socket->write(head(reply.m_status, reply.m_headers, reply.m_body.size()));
     if (reply.m_cut) {
         socket->write(reply.m_body.left(*reply.m_cut));

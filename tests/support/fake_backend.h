@@ -102,6 +102,8 @@ public:
     QList<FakeRequest> requestsTo(const QByteArray &method, const QByteArray &path) const;
     // Spins the event loop until `count` requests have arrived in all; false on time-out.
     bool waitForRequests(qsizetype count, int timeoutMs = 1000);
+    // Requests whose client closed the connection before any answer was written: aborted ones.
+    qsizetype abandoned() const { return m_abandoned; }
 
     FakeGateway &gateway() { return m_gateway; }
 
@@ -127,5 +129,6 @@ private:
     QHash<QByteArray, Script> m_scripts;   // by "METHOD path"
     Fallback m_fallback;
     QList<FakeRequest> m_requests;
+    qsizetype m_abandoned = 0;
     FakeGateway m_gateway;
 };
