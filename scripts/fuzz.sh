@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of tests/fuzz with clang in their own tree (build-fuzz) and runs
 # each for a bounded time, all at once. A crash, a sanitizer report or an uncaught exception fails
-# the run and keeps the input in build-fuzz/crashes/. FUZZ_SECONDS sets each target's time.
+# the run and keeps the input in build-fuzz/crashes/. FUZZ_SECONDS sets each target's time,
+# TARVOLIN_JOBS how many jobs build at once (default: every core).
 #   scripts/fuzz.sh                      build and run every target
 #   scripts/fuzz.sh json_models_fuzz     only the ones named
 # Replay a kept input, with the log lines of rejected input shown:
@@ -9,11 +10,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-15}
+jobs=${TARVOLIN_JOBS:-$(nproc)}
 tree=build-fuzz
 
 CXX=clang++ cmake -S tests/fuzz -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$tree" --parallel "$(nproc)"
+cmake --build "$tree" --parallel "$jobs"
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
@@ -25,6 +27,9 @@ fi
 mkdir -p "$tree/crashes" "$tree/logs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Leaks are checked after every input. The libraries' own caches (fontconfig's, filled by the first
+# text laid out) are no leak of ours, nor what the toolkit's font engines still hold at exit.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/leaks.supp:print_suppressions=0:leak_check_at_exit=0}
 pids=()
 for target in "${targets[@]}"; do
     # New inputs go to the working corpus in the tree; the seeds in the repository stay as they are.

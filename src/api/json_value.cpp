@@ -239,6 +239,9 @@ JsonValue JsonValue::parse(const QByteArray &bytes)
 
 JsonValue JsonValue::parse(QByteArrayView bytes, bool padded)
 {
+    // An empty array may have no storage at all, and the parser would copy from a null address.
+    if (bytes.isEmpty())
+        throw FormatError({}, std::string("not valid JSON: ") + simdjson::error_message(simdjson::EMPTY));
     // One parser per thread keeps its scratch buffers between documents; each document owns its
     // own tape and strings, so views into it stay valid while it is shared. A large document
     // gets a parser of its own, so that its scratch buffers go with it.

@@ -60,6 +60,9 @@ TEST(JsonValue, RejectsBadInput)
 {
     for (const char *bad : {"", "{", "{\"a\":}", "\xff\xfe", "{\"a\":\"\xc3\x28\"}", "[1,]"})
         EXPECT_THROW(JsonValue::parse(bad), FormatError) << bad;
+    // An empty answer's bytes may have no storage at all (the sanitizers watch the copy).
+    EXPECT_THROW(JsonValue::parse(QByteArray()), FormatError);
+    EXPECT_THROW(JsonValue::parse(QByteArrayView()), FormatError);
 }
 
 // Documents past a megabyte are parsed from buffers of their own; they read and fail as small
