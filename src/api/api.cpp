@@ -6,11 +6,48 @@
 #include "api/route.h"
 #include "api/task_token.h"
 
+#include <QIODevice>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
+
+// A request body that can be read only once. When a connection closes before its answer, Qt's
+// HTTP layer rewinds the body and sends the request again on a fresh connection; this body will
+// not rewind, so the reply fails instead of repeating a write that the server may have stored.
+class OnceBody : public QIODevice
+{
+public:
+    OnceBody(QByteArray bytes, QObject *parent) : QIODevice(parent), m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return m_bytes.size(); }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = std::min(maxSize, m_bytes.size() - pos());
+        std::memcpy(data, m_bytes.constData() + pos(), size_t(count));
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+};
+
+// The methods that HTTP lets a client repeat on its own.
+bool isIdempotent(const QByteArray &method)
+{
+    return method == "GET" || method == "HEAD" || method == "PUT" || method == "DELETE"
+           || method == "OPTIONS";
+}
 
 // Each key and value is fully percent-encoded, so "&", "=", "+" and "#" in them stay text.
 QString queryText(const Api::Query &query)
@@ -85,9 +122,16 @@ QCoro::Task<JsonValue> Api::send(QByteArray method, QString path, RequestOptions
     if (m_token)
         request.setRawHeader("Authorization", "Bearer " + m_token->toUtf8());
     QNetworkReply *reply = nullptr;
-    if (options.body) {
+    if (options.body)
         request.setRawHeader("Content-Type", "application/json; charset=utf-8");
-        reply = m_client.sendCustomRequest(request, method, options.body->text());
+    const QByteArray bytes = options.body ? options.body->text() : QByteArray();
+    if (!isIdempotent(method)) {
+        // Even a write without a body goes with one, or nothing would stop the resend.
+        auto *body = new OnceBody(bytes, &m_client);
+        reply = m_client.sendCustomRequest(request, method, body);
+        body->setParent(reply);   // read until the reply ends
+    } else if (options.body) {
+        reply = m_client.sendCustomRequest(request, method, bytes);
     } else {
         reply = m_client.sendCustomRequest(request, method, static_cast<QIODevice *>(nullptr));
     }

@@ -15,12 +15,6 @@ namespace {
 // A full page: older messages may remain.
 constexpr qsizetype kPageSize = 50;
 
-// The user's own copies under delivery, which the server does not know by their ids.
-bool isOwnCopy(const Message &message)
-{
-    return message.pending || message.failed;
-}
-
 } // namespace
 
 QCoro::Task<> Messages::loadHistory(QString channelId, bool older)
@@ -116,7 +110,9 @@ QCoro::Task<> Messages::loadHistory(QString channelId, bool older)
 
 void Messages::loadHistoryOnce(const QString &channelId)
 {
-    if (!m_lists.contains(channelId) && !m_newestAsked.contains(channelId))
+    // A list made by a send, or holding only the copies that outlived a READY, has no page yet.
+    const bool loaded = m_lists.contains(channelId) && m_hasMore.contains(channelId);
+    if (!loaded && !m_newestAsked.contains(channelId))
         m_root.tasks().start([&] { return loadHistory(channelId); },
                              QStringLiteral("workspace: history"));
 }

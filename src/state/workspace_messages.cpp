@@ -223,13 +223,29 @@ void Messages::removeMessage(const QString &channelId, const MessageId &messageI
     tellRemoved(channelId, row);
 }
 
+bool Messages::isOwnCopy(const Message &message)
+{
+    return message.pending || message.failed;
+}
+
 void Messages::clear()
 {
+    // The user's own copies outlive the session: only a retry or a delete ends a failed one, and
+    // a pending one still meets its answer. Their files stay in m_uploads.
     const QStringList channels = m_lists.keys();
-    m_lists.clear();
-    m_hasMore.clear();
-    for (const QString &channelId : channels)
+    for (const QString &channelId : channels) {
+        QList<Message> copies;
+        for (const Message &message : m_lists[channelId].items()) {
+            if (isOwnCopy(message))
+                copies.append(message);
+        }
+        if (copies.isEmpty())
+            m_lists.remove(channelId);
+        else
+            m_lists[channelId].assign(std::move(copies));
         tellReset(channelId);
+    }
+    m_hasMore.clear();
 }
 
 void Messages::forget(const QString &channelId)

@@ -166,7 +166,7 @@ public:
     void onReactionRemove(const JsonValue &d) { onReaction(d, false); }
     void onTypingStart(const JsonValue &d);
     void onRead(const JsonValue &d);
-    // Empties every list, as READY does.
+    // Empties every list but for the user's own pending and failed copies, as READY does.
     void clear();
     // Forgets the channel's list.
     void forget(const QString &channelId);
@@ -191,6 +191,8 @@ private:
         quint64 ask = 0;          // tells a later ask from this one
     };
 
+    // The user's own copies under delivery or failed, which the server does not know by their ids.
+    static bool isOwnCopy(const Message &message);
     void onReaction(const JsonValue &d, bool add);
     [[nodiscard]] QCoro::Task<> deliver(Message message);
     static QString nonce();

@@ -275,6 +275,37 @@ TEST_F(ApiFixture, FollowsARedirectOnItsOwnHost)
               "Bearer tok");
 }
 
+// A write that HTTP does not let a client repeat goes out once, even when the server hangs up
+// before answering: the server may have stored it.
+struct HangUpCase
+{
+    const char *name;
+    QByteArray method;
+    std::optional<JsonBody> body;
+};
+
+const HangUpCase kHangUps[] = {
+    {"post", "POST", QJsonObject{{"content", "hi"}}},
+    {"post_without_body", "POST", std::nullopt},
+    {"patch", "PATCH", QJsonObject{{"bio", "hi"}}},
+};
+
+class ApiWritesHungUp : public ApiFixture, public testing::WithParamInterface<HangUpCase>
+{
+};
+
+TEST_P(ApiWritesHungUp, AreNotSentAgain)
+{
+    const HangUpCase &c = GetParam();
+    backend.on(c.method, "/api/v1/thing", FakeReply::hangUp());
+    EXPECT_EQ(outcomeOf(api.request(c.method, "/thing", {.body = c.body})), Outcome::Unreachable);
+    EXPECT_FALSE(backend.waitForRequests(2, 200));
+    ASSERT_EQ(backend.requestsTo(c.method, "/api/v1/thing").size(), 1);
+    EXPECT_EQ(sent().body, c.body ? c.body->text() : QByteArray());
+}
+
+INSTANTIATE_TEST_SUITE_P(Api, ApiWritesHungUp, testing::ValuesIn(kHangUps), CaseName());
+
 TEST_F(ApiFixture, CannotReachAClosedPort)
 {
     Api lost(FakeBackend::unreachableUrl(), std::nullopt);

@@ -205,8 +205,8 @@ TEST_P(WorkspaceSendFailures, RemoveRefusedCopiesAndKeepTheOthers)
 
     EXPECT_EQ(outcome, c.kept ? Outcome::Ok : Outcome::Refused);
     EXPECT_EQ(shape(), c.kept ? "copy(failed)" : "");
-    // Qt sends a post again on a fresh connection after a hang-up, so only its presence counts.
-    EXPECT_EQ(!posts().isEmpty(), c.step == Step::Post);
+    // Never more than once: a post that the server may have stored is not repeated unasked.
+    EXPECT_EQ(posts().size(), c.step == Step::Post ? 1 : 0);
     if (c.step == Step::Slot) {
         EXPECT_TRUE(backend.requestsTo("PUT", "/bucket/f1").isEmpty());
     }
@@ -316,6 +316,42 @@ TEST_F(WorkspaceSend, SendingIntoAnUnloadedChannelStartsItsList)
     runTask(store->messages().send("102", "hi"));
     ASSERT_EQ(store->messages().messagesIn("102").size(), 1);
     EXPECT_TRUE(store->messages().messagesIn("102")[0].failed);
+}
+
+TEST_F(WorkspaceSend, FailedCopiesAndTheirFilesOutliveANewSession)
+{
+    scriptUploads();
+    backend.once("POST", "/api/v1/channels/101/messages", FakeReply::json(500, R"({"error":"internal"})"));
+    backend.once("POST", "/api/v1/channels/102/messages", FakeReply::json(500, R"({"error":"internal"})"));
+    const QList<Upload> files{Upload(QStringLiteral("a.png"), QByteArray("abc"))};
+    runTask(store->messages().send("101", "hi", files));
+    runTask(store->messages().send("102", "elsewhere"));
+    ASSERT_EQ(shape(), "copy(failed)");
+
+    // The server forgets the session; the gateway identifies afresh and a new READY comes.
+    backend.gateway().closeWith(4009);
+    ASSERT_TRUE(backend.gateway().waitForConnections(2, 1500));
+    backend.gateway().hello(60000);
+    ASSERT_FALSE(backend.gateway().nextFrame().text.isEmpty());
+    backend.once("GET", "/api/v1/channels/101/messages", FakeReply::json(200, "[" + messageJson("550") + "]"));
+    ready();
+    EXPECT_EQ(shape(), "550 copy(failed)");
+
+    // The channel that was not open loads its page when opened, and keeps its copy after it.
+    backend.once("GET", "/api/v1/channels/102/messages", FakeReply::json(200, "[" + messageJson("560", "102") + "]"));
+    store->place().openChannel("102");
+    ASSERT_TRUE(waitUntil([&] { return store->messages().messagesIn("102").size() == 2; }));
+    EXPECT_EQ(store->messages().messagesIn("102")[0].id, "560");
+    EXPECT_TRUE(store->messages().messagesIn("102")[1].failed);
+
+    // The retry still has its file: the message is posted again, nothing is uploaded again.
+    const Message failed = store->messages().messagesIn("101").last();
+    backend.once("POST", "/api/v1/channels/101/messages", FakeReply::json(200, stored(failed.nonce.text())));
+    runTask(store->messages().retry(failed));
+    EXPECT_EQ(shape(), "550 600");
+    EXPECT_EQ(backend.requestsTo("PUT", "/bucket/f1").size(), 1);
+    ASSERT_EQ(posts().size(), 2);
+    EXPECT_EQ(posts()[1].body, posts()[0].body);
 }
 
 TEST_F(WorkspaceSend, TypingGoesThroughTheGateway)
