@@ -2,7 +2,9 @@
 # Installs, builds and runs every test. The suite runs in its own D-Bus session with an unlocked
 # keyring kept in a temporary folder, so no run sees another run's secrets. TARVOLIN_JOBS sets how
 # many jobs build and test at once (default: every core). TARVOLIN_PRUNE=1 deletes each tree once
-# its suite has passed, for machines with little disk (CI sets it).
+# its suite has passed, for machines with little disk (CI sets it). Besides one ctest entry per
+# test, every test program runs once whole, in one process and shuffled (<program>_whole), so a
+# test that leaks state into a later one fails here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${TARVOLIN_JOBS:-$(nproc)}

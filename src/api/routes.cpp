@@ -378,4 +378,14 @@ QString username(const QString &name)
     return QStringLiteral("/usernames/") + pathSegment(name);
 }
 
+QString gameCards()
+{
+    return QStringLiteral("/game-cards");
+}
+
+QString partners()
+{
+    return QStringLiteral("/partners");
+}
+
 } // namespace routes

@@ -78,5 +78,7 @@ QString signInDiscord();
 QString signOut();
 QString username(const QString &name);
 QString deletion();
+QString gameCards();
+QString partners();
 
 } // namespace routes

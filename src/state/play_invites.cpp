@@ -4,6 +4,7 @@
 #include "api/gateway.h"
 #include "api/json_body.h"
 #include "api/models/partner_snapshot.h"
+#include "api/routes.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -63,7 +64,7 @@ QCoro::Task<> PlayInvites::read()
     const quint64 seq = ++m_seq;
     QPointer self(this);
     Api::Query query{{QStringLiteral("zone"), QString::number(zoneMinutes())}};
-    const JsonValue document = co_await m_api.get(QStringLiteral("/partners"), std::move(query));
+    const JsonValue document = co_await m_api.get(routes::partners(), std::move(query));
     // An answer that a newer read or an answer overtook is dropped.
     if (!self || m_disposed || seq != m_seq)
         co_return;
@@ -108,7 +109,7 @@ QCoro::Task<bool> PlayInvites::set(QString inviteId, InviteState wanted)
     try {
         Api::RequestOptions options{.body = request, .headers = {},
                                     .query = {{QStringLiteral("zone"), QString::number(zoneMinutes())}}};
-        document = co_await m_api.request("POST", QStringLiteral("/partners"), std::move(options));
+        document = co_await m_api.request("POST", routes::partners(), std::move(options));
     } catch (...) {
         // The answer did not get through: the invite stays as it was, marked, and the same
         // buttons press again.

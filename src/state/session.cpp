@@ -5,6 +5,7 @@
 #include "api/json_body.h"
 #include "api/ordered_json.h"
 #include "api/routes.h"
+#include "state/session_token_store.h"
 #include "state/state_logging.h"
 
 #include <QPointer>
@@ -22,8 +23,9 @@ constexpr qint64 kDeletionDelaySeconds = 2'592'000;
 
 } // namespace
 
-Session::Session(Api &api, std::shared_ptr<SecureStore> store, QObject *parent)
-    : QObject(parent), m_api(api), m_store(std::move(store))
+Session::Session(Api &api, std::shared_ptr<SecureStore> store, std::chrono::milliseconds storeLimit,
+                 QObject *parent)
+    : QObject(parent), m_api(api), m_store(std::move(store)), m_storeLimit(storeLimit)
 {
 }
 
@@ -228,17 +230,11 @@ QCoro::Task<> Session::signedIn(QString token, std::optional<Me> account)
     }
     m_api.setToken(token);
     // The server has signed the account in and spent the code: a store that refuses the token
-    // (a keyring prompt cancelled, no keyring at all) only costs the next run its sign-in.
-    bool remembered = true;
-    try {
-        co_await m_store->write(kTokenKey, token);
-    } catch (const std::exception &error) {
-        remembered = false;
-        qCWarning(lcSession).noquote() << "the sign-in is kept for this run only:" << error.what();
-    } catch (...) {
-        remembered = false;
-        qCWarning(lcSession) << "the sign-in is kept for this run only: the store failed";
-    }
+    // or does not answer in time (a keyring prompt cancelled or never shown, no keyring at all)
+    // only costs the next run its sign-in.
+    const bool remembered = co_await storeToken(m_store, kTokenKey, token, m_storeLimit);
+    if (!remembered)
+        qCWarning(lcSession) << "the sign-in is kept for this run only";
     if (!self)
         co_return;
     m_me = std::move(account);

@@ -18,6 +18,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -29,8 +30,13 @@ public:
     // The key of the token in the secure store.
     static inline const QString kTokenKey = QStringLiteral("tarvolin.session");
 
-    // `store` is shared with Preferences.
-    Session(Api &api, std::shared_ptr<SecureStore> store, QObject *parent = nullptr);
+    // How long a sign-in waits for the store to keep its token.
+    static constexpr std::chrono::milliseconds kStoreLimit{4000};
+
+    // `store` is shared with Preferences. A sign-in whose token the store has not kept within
+    // `storeLimit` goes on for this run only.
+    Session(Api &api, std::shared_ptr<SecureStore> store,
+            std::chrono::milliseconds storeLimit = kStoreLimit, QObject *parent = nullptr);
 
     // The REST client, which holds the session's token.
     Api &api() const { return m_api; }
@@ -67,12 +73,13 @@ public:
 Q_SIGNALS:
     void changed();
     // After changed(): the account is signed in for this run, but the secure store refused its
-    // token, so the next run starts signed out.
+    // token or did not keep it in time, so the next run may start signed out.
     void notRemembered();
 
 private:
     // Takes `token` once the account is known (fetched with the token when not given), then
-    // stores it; a store that refuses keeps the session for this run (notRemembered()).
+    // stores it; a store that refuses or does not answer in time keeps the session for this run
+    // (notRemembered()).
     QCoro::Task<> signedIn(QString token, std::optional<Me> account);
     // Drops token and account here and in Api, then deletes the stored token; does not notify.
     QCoro::Task<> forget();
@@ -80,6 +87,7 @@ private:
 
     Api &m_api;
     std::shared_ptr<SecureStore> m_store;
+    std::chrono::milliseconds m_storeLimit;
     std::optional<Me> m_me;
     bool m_busy = true;
     std::optional<QDateTime> m_deletesOn;

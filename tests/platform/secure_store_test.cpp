@@ -3,6 +3,8 @@
 
 #include "support/async.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,8 +32,10 @@ TEST(SecretServiceStore, WritesReadsAllAndDeletes)
     if (qgetenv("TARVOLIN_KEYRING") != "1")
         GTEST_SKIP() << "needs an unlocked keyring (scripts/with-keyring.sh)";
     SecretServiceStore store;
-    const QString first = "tarvolin.test.first";
-    const QString second = "tarvolin.test.second";
+    // Keys of this process alone: the program's whole run shares the keyring with its single runs.
+    const QString own = QString::number(QCoreApplication::applicationPid());
+    const QString first = "tarvolin.test.first." + own;
+    const QString second = "tarvolin.test.second." + own;
     const QString text = QString::fromUtf8("ключ:1:{\"a\":[1,2]} ✓");
 
     runTask(store.write(first, "one"), 5000);

@@ -372,6 +372,43 @@ TEST_F(SessionFixture, AWorkingStoreKeepsTheTokenWithoutAWord)
     EXPECT_TRUE(told.empty());
 }
 
+TEST_F(SessionFixture, AStoreThatDoesNotAnswerInTimeKeepsTheSessionForThisRunAndSaysSoOnce)
+{
+    Session slow{api, store, 100ms};
+    std::vector<bool> signedInWhenTold;
+    QObject::connect(&slow, &Session::notRemembered, &slow,
+                     [&] { signedInWhenTold.push_back(slow.me().has_value()); });
+    store->writeDelay = 700ms;
+    backend.on("POST", "/api/v1/auth/verify", FakeReply::json(200, R"({"token":"tok"})"));
+    backend.on("GET", kMePath, FakeReply::json(200, kMe));
+
+    runTask(slow.verify("ann@example.com", "123456"), 500);
+    ASSERT_TRUE(slow.me());
+    EXPECT_EQ(api.token(), "tok");
+    EXPECT_EQ(store->token(), std::nullopt);
+    EXPECT_EQ(signedInWhenTold, std::vector<bool>{true});
+
+    // The write goes on alone and lands later, without a second word.
+    EXPECT_TRUE(waitUntil([&] { return store->token().has_value(); }));
+    EXPECT_EQ(store->token(), "tok");
+    EXPECT_EQ(signedInWhenTold, std::vector<bool>{true});
+}
+
+TEST_F(SessionFixture, AStoreThatAnswersWithinTheLimitIsWaitedFor)
+{
+    Session slow{api, store, 600ms};
+    std::vector<int> told;
+    QObject::connect(&slow, &Session::notRemembered, &slow, [&] { told.push_back(1); });
+    store->writeDelay = 100ms;
+    backend.on("POST", "/api/v1/auth/verify", FakeReply::json(200, R"({"token":"tok"})"));
+    backend.on("GET", kMePath, FakeReply::json(200, kMe));
+
+    runTask(slow.verify("ann@example.com", "123456"));
+    ASSERT_TRUE(slow.me());
+    EXPECT_EQ(store->token(), "tok");
+    EXPECT_TRUE(told.empty());
+}
+
 TEST_F(SessionFixture, StartDiscordGivesStateAndWebAddress)
 {
     backend.once("POST", "/api/v1/auth/discord",

@@ -1,9 +1,13 @@
 // A memory store that can be told to fail, as a locked or broken keyring does (or one whose
-// password prompt the user cancelled).
+// password prompt the user cancelled), or to take its time over writes, as one whose prompt
+// nobody sees.
 #pragma once
 
 #include "platform/memory_secure_store.h"
 
+#include <QCoroTimer>
+
+#include <chrono>
 #include <optional>
 
 class FailableStore : public MemorySecureStore
@@ -19,6 +23,8 @@ public:
     }
     QCoro::Task<> write(QString key, QString value) override
     {
+        if (writeDelay.count() > 0)
+            co_await QCoro::sleepFor(writeDelay);
         if (failWrite)
             throw SecureStoreError("cannot write");
         co_await MemorySecureStore::write(key, value);
@@ -40,4 +46,5 @@ public:
     bool failRead = false;
     bool failWrite = false;
     bool failRemove = false;
+    std::chrono::milliseconds writeDelay{0};
 };

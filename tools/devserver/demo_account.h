@@ -70,6 +70,12 @@ public:
     // Edits a message the account posted; none when it posted no such message there.
     std::optional<QJsonObject> edit(const QString &channelId, const QString &messageId,
                                     const QString &content);
+    // The account's reaction with `emoji` added to or taken from a message; gives whether that
+    // changed anything, none for an unknown message.
+    std::optional<bool> react(const QString &channelId, const QString &messageId,
+                                     const QString &emoji, bool add);
+    // Pins or unpins a message; false for an unknown message.
+    bool pin(const QString &channelId, const QString &messageId, bool pinned);
     // The account has read the place up to `messageId`.
     void markRead(const QString &channelId, const QString &messageId);
 

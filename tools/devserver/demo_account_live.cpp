@@ -184,6 +184,65 @@ std::optional<QJsonObject> DemoAccount::edit(const QString &channelId, const QSt
     return history->edit(messageId, content, model::isoTime(QDateTime::currentDateTimeUtc()));
 }
 
+namespace {
+
+// Counts the account's reaction in or out of a message's list; false when it changes nothing.
+bool countReaction(QJsonObject &message, const QString &emoji, bool add)
+{
+    QJsonArray reactions = message.value(u"reactions").toArray();
+    qsizetype at = 0;
+    while (at < reactions.size() && reactions[at][u"emoji"].toString() != emoji)
+        ++at;
+    if (at == reactions.size()) {
+        if (!add)
+            return false;
+        reactions.append(QJsonObject{{"emoji", emoji}, {"count", 1}, {"me", true}});
+    } else {
+        QJsonObject reaction = reactions[at].toObject();
+        if (reaction.value(u"me").toBool() == add)
+            return false;
+        const qint64 count = reaction.value(u"count").toInteger() + (add ? 1 : -1);
+        reaction.insert(u"count", count);
+        reaction.insert(u"me", add);
+        if (count <= 0)
+            reactions.removeAt(at);
+        else
+            reactions[at] = reaction;
+    }
+    if (reactions.isEmpty())
+        message.remove(u"reactions");
+    else
+        message.insert(u"reactions", reactions);
+    return true;
+}
+
+} // namespace
+
+std::optional<bool> DemoAccount::react(const QString &channelId, const QString &messageId,
+                                       const QString &emoji, bool add)
+{
+    const auto history = m_histories.find(channelId);
+    if (history == m_histories.end())
+        return std::nullopt;
+    bool changed = false;
+    if (!history->change(messageId, [&](QJsonObject &held) { changed = countReaction(held, emoji, add); }))
+        return std::nullopt;
+    return changed;
+}
+
+bool DemoAccount::pin(const QString &channelId, const QString &messageId, bool pinned)
+{
+    const auto history = m_histories.find(channelId);
+    if (history == m_histories.end())
+        return false;
+    return history->change(messageId, [pinned](QJsonObject &held) {
+        if (pinned)
+            held.insert(u"pinned", true);
+        else
+            held.remove(u"pinned");
+    }).has_value();
+}
+
 void DemoAccount::markRead(const QString &channelId, const QString &messageId)
 {
     const auto history = m_histories.constFind(channelId);

@@ -95,7 +95,10 @@ QString DemoHistory::idAt(qsizetype index) const
 
 QJsonObject DemoHistory::at(qsizetype index) const
 {
-    return index >= m_spec.count ? m_posted[index - m_spec.count] : drawn(index);
+    if (index >= m_spec.count)
+        return m_posted[index - m_spec.count];
+    const auto changed = m_changed.constFind(index);
+    return changed != m_changed.cend() ? *changed : drawn(index);
 }
 
 QString DemoHistory::lastId() const
@@ -231,4 +234,19 @@ std::optional<QJsonObject> DemoHistory::edit(const QString &id, const QString &c
         return message;
     }
     return std::nullopt;
+}
+
+std::optional<QJsonObject> DemoHistory::change(const QString &id,
+                                               const std::function<void(QJsonObject &)> &how)
+{
+    const qsizetype index = lowerBound(id);
+    if (index >= size() || idAt(index) != id)
+        return std::nullopt;
+    QJsonObject message = at(index);
+    how(message);
+    if (index >= m_spec.count)
+        m_posted[index - m_spec.count] = message;
+    else
+        m_changed.insert(index, message);
+    return message;
 }

@@ -4,12 +4,14 @@
 
 #include "demo_lines.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QUrlQuery>
 
+#include <functional>
 #include <optional>
 
 struct DemoAuthor
@@ -82,6 +84,9 @@ public:
     // A posted message with its content replaced and its edit time set; none when no posted
     // message has that id.
     std::optional<QJsonObject> edit(const QString &id, const QString &content, const QString &editedAt);
+    // Any message of the place changed by `how` (pinned, reacted to) and kept so for later
+    // answers; none when the place has no message with that id.
+    std::optional<QJsonObject> change(const QString &id, const std::function<void(QJsonObject &)> &how);
 
     const Place &place() const { return m_place; }
     const HistorySpec &spec() const { return m_spec; }
@@ -96,4 +101,5 @@ private:
     qint64 m_startMs = 0;
     qint64 m_gapMs = 0;
     QList<QJsonObject> m_posted;
+    QHash<qsizetype, QJsonObject> m_changed;   // drawn messages changed since, by index
 };

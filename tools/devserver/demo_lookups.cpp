@@ -5,7 +5,6 @@
 #include "api/models/model_reading.h"
 
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -92,15 +91,10 @@ std::optional<QJsonArray> DemoAccount::reactionPeople(const QString &channelId, 
     return people;
 }
 
-std::optional<FakeReply> DevServer::reactionPeople(const QString &path) const
+std::optional<FakeReply> DevServer::reactionPeople(const QString &channelId, const QString &messageId,
+                                                   const QString &emoji) const
 {
-    static const QRegularExpression form(
-        QStringLiteral("^/api/v1/channels/(\\d+)/messages/(\\d+)/reactions/([^/]+)$"));
-    const QRegularExpressionMatch match = form.match(path);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const std::optional<QJsonArray> people = m_account.reactionPeople(
-        match.captured(1), match.captured(2), QUrl::fromPercentEncoding(match.captured(3).toLatin1()));
+    const std::optional<QJsonArray> people = m_account.reactionPeople(channelId, messageId, emoji);
     if (!people)
         return std::nullopt;
     return FakeReply::json(200, QJsonDocument(*people).toJson(QJsonDocument::Compact));

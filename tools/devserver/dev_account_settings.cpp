@@ -1,30 +1,18 @@
 // The dev server's answers to the account settings: believable devices, privacy choices, a data
 // archive, a Discord link through a page of its own, deletion by the e-mailed code, the intro
 // state of first steps, notification settings, and avatars through picture uploads.
+#include "dev_replies.h"
 #include "dev_server.h"
 
-#include "api/errors.h"
 #include "api/json_value.h"
+#include "api/routes.h"
 
 #include <QDateTime>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
 namespace {
-
-FakeReply answerJson(int status, const QJsonValue &body)
-{
-    const QJsonDocument document = body.isArray() ? QJsonDocument(body.toArray())
-                                                  : QJsonDocument(body.toObject());
-    return FakeReply::json(status, document.toJson(QJsonDocument::Compact));
-}
-
-FakeReply refused(int status, const QString &error)
-{
-    return answerJson(status, QJsonObject{{"error", error}});
-}
 
 QString stamp(qint64 secondsAgo)
 {
@@ -67,16 +55,14 @@ QJsonObject DevServer::withSettings(QJsonObject me) const
     return me;
 }
 
-std::optional<FakeReply> DevServer::accountSettings(const FakeRequest &request)
+std::optional<FakeReply> DevServer::accountPage(const FakeRequest &request)
 {
-    static const QRegularExpression sessionPath(QStringLiteral("^/api/v1/me/sessions/([^/]+)$"));
-    static const QRegularExpression notifyPath(QStringLiteral("^/api/v1/me/notifications/(\\d+)$"));
-    static const QRegularExpression pollPath(QStringLiteral("^/api/v1/auth/discord/([0-9a-f]+)$"));
     static const QRegularExpression linkPage(QStringLiteral("^/dev/discord-link/([0-9a-f]+)$"));
+    static const QRegularExpression uploadPath(QStringLiteral("^/dev/uploads/([0-9a-f]+)$"));
     const QString path = QString::fromLatin1(request.path);
     const QByteArray &method = request.method;
 
-    // The browser's side of a link attempt, and its poll, which the sign-in shares.
+    // The browser's side of a link attempt.
     if (const auto match = linkPage.match(path); match.hasMatch() && method == "GET") {
         if (!m_discordLinks.contains(match.captured(1)))
             return FakeReply::raw(404, "<!doctype html><title>Dev server</title><p>This link has ended.",
@@ -86,24 +72,7 @@ std::optional<FakeReply> DevServer::accountSettings(const FakeRequest &request)
                                    "linked to the account. Go back to Tarvolin.",
                               "text/html; charset=utf-8");
     }
-    if (const auto match = pollPath.match(path); match.hasMatch() && method == "GET") {
-        const QString state = match.captured(1);
-        const auto link = m_discordLinks.constFind(state);
-        if (link == m_discordLinks.cend())
-            return std::nullopt;   // a sign-in's state
-        if (!m_discordLinked.contains(state))
-            return answerJson(200, QJsonObject());
-        QJsonObject &changes = m_meChanges[*link];
-        changes.insert(u"discord_linked", true);
-        changes.insert(u"discord_name", QStringLiteral("demo_player"));
-        m_discordLinks.remove(state);
-        m_discordLinked.remove(state);
-        m_log(QStringLiteral("Discord is linked as demo_player"));
-        return answerJson(200, QJsonObject{{"linked", true}});
-    }
-
-    // Pictures: an upload address, the bytes put there, and the picture served from it.
-    static const QRegularExpression uploadPath(QStringLiteral("^/dev/uploads/([0-9a-f]+)$"));
+    // Pictures: the bytes put at an upload address, and the picture served from it.
     if (const auto match = uploadPath.match(path); match.hasMatch()) {
         const QString id = match.captured(1);
         if (method == "PUT" && m_uploads.contains(id)) {
@@ -112,126 +81,158 @@ std::optional<FakeReply> DevServer::accountSettings(const FakeRequest &request)
         }
         if (method == "GET" && !m_uploads.value(id).isEmpty())
             return FakeReply::raw(200, m_uploads.value(id), "application/octet-stream");
-        return refused(404, QStringLiteral("unknown_upload"));
+        return dev::refusal(404, QStringLiteral("unknown_upload"));
     }
-    if (method == "POST" && path == u"/api/v1/uploads/image" && meOf(request)) {
-        const QString id = QString::number(QRandomGenerator::system()->generate64(), 16);
-        m_uploads.insert(id, QByteArray());
-        return answerJson(200, QJsonObject{{"upload_id", id},
-                                           {"upload_url", baseUrl().toString() + QStringLiteral("/dev/uploads/") + id}});
-    }
+    return std::nullopt;
+}
 
-    if (!path.startsWith(u"/api/v1/me/") && path != u"/api/v1/me")
-        return std::nullopt;
-    const std::optional<QJsonObject> me = meOf(request);
-    if (!me)
-        return std::nullopt;   // refused as unauthorized further on
-    const QString accountId = me->value(u"id").toString();
-    QJsonObject &changes = m_meChanges[accountId];
-    const auto answerMe = [&] { return answerJson(200, *meOf(request)); };
+std::optional<FakeReply> DevServer::pollLink(const QString &state)
+{
+    const auto link = m_discordLinks.constFind(state);
+    if (link == m_discordLinks.cend())
+        return std::nullopt;   // a sign-in's state
+    if (!m_discordLinked.contains(state))
+        return dev::json(200, QJsonObject());
+    QJsonObject &changes = m_meChanges[*link];
+    changes.insert(u"discord_linked", true);
+    changes.insert(u"discord_name", QStringLiteral("demo_player"));
+    m_discordLinks.remove(state);
+    m_discordLinked.remove(state);
+    m_log(QStringLiteral("Discord is linked as demo_player"));
+    return dev::json(200, QJsonObject{{"linked", true}});
+}
 
-    try {
-        if (method == "PATCH" && path == u"/api/v1/me") {
-            const QString name = request.json()["display_name"].text().trimmed();
+QList<DevRoute> DevServer::accountRoutes()
+{
+    // Every row here is of a signed-in account: `mine` gives its record as changed in this run,
+    // with the changes to make to it.
+    struct Mine
+    {
+        QJsonObject me;
+        QString accountId;
+        QJsonObject &changes;
+    };
+    using Own = std::function<FakeReply(const FakeRequest &, const QStringList &, Mine)>;
+    const auto own = [this](QByteArray method, QString route, Own answer) {
+        return DevRoute{std::move(method), std::move(route), DevRoute::Access::SignedIn,
+                        [this, answer = std::move(answer)](const FakeRequest &request,
+                                                           const QStringList &parts) {
+                            const QJsonObject me = *meOf(request);
+                            const QString accountId = me.value(u"id").toString();
+                            return std::optional(
+                                answer(request, parts, Mine{me, accountId, m_meChanges[accountId]}));
+                        }};
+    };
+    const auto answerMe = [this](const FakeRequest &request) { return dev::json(200, *meOf(request)); };
+    const QString &p = DevRoutes::kPart;
+    using Request = const FakeRequest &;
+    using Parts = const QStringList &;
+
+    return {
+        own("GET", routes::me(), [answerMe](Request r, Parts, Mine) { return answerMe(r); }),
+        own("PATCH", routes::me(), [answerMe](Request r, Parts, Mine mine) {
+            const QString name = r.json()["display_name"].text().trimmed();
             if (name.isEmpty() || name.size() > 32)
-                return refused(400, QStringLiteral("bad_name"));
-            changes.insert(u"display_name", name);
-            return answerMe();
-        }
-        if (method == "PUT" && path == u"/api/v1/me/avatar") {
-            const QString id = request.json()["upload_id"].text();
+                return dev::refusal(400, QStringLiteral("bad_name"));
+            mine.changes.insert(u"display_name", name);
+            return answerMe(r);
+        }),
+        own("POST", routes::imageUploads(), [this](Request, Parts, Mine) {
+            const QString id = QString::number(QRandomGenerator::system()->generate64(), 16);
+            m_uploads.insert(id, QByteArray());
+            return dev::json(200, QJsonObject{{"upload_id", id},
+                                               {"upload_url", baseUrl().toString() + QStringLiteral("/dev/uploads/") + id}});
+        }),
+        own("PUT", routes::avatar(), [this, answerMe](Request r, Parts, Mine mine) {
+            const QString id = r.json()["upload_id"].text();
             if (m_uploads.value(id).isEmpty())
-                return refused(400, QStringLiteral("upload_failed"));
-            changes.insert(u"avatar_url", baseUrl().toString() + QStringLiteral("/dev/uploads/") + id);
-            return answerMe();
-        }
-        if (method == "DELETE" && path == u"/api/v1/me/avatar") {
-            changes.insert(u"avatar_url", QJsonValue::Undefined);
-            return answerMe();
-        }
-        if (method == "PUT" && path == u"/api/v1/me/privacy") {
-            const JsonValue body = request.json();
-            QJsonObject privacy = me->value(u"privacy").toObject();
+                return dev::refusal(400, QStringLiteral("upload_failed"));
+            mine.changes.insert(u"avatar_url", baseUrl().toString() + QStringLiteral("/dev/uploads/") + id);
+            return answerMe(r);
+        }),
+        own("DELETE", routes::avatar(), [answerMe](Request r, Parts, Mine mine) {
+            mine.changes.insert(u"avatar_url", QJsonValue::Undefined);
+            return answerMe(r);
+        }),
+        own("PUT", routes::privacy(), [answerMe](Request r, Parts, Mine mine) {
+            const JsonValue body = r.json();
+            QJsonObject privacy = mine.me.value(u"privacy").toObject();
             const QString friends = body["friend_requests"].text();
             const QString messages = body["message_requests"].text();
             if ((friends != u"everyone" && friends != u"servers") || (messages != u"servers" && messages != u"friends"))
-                return refused(400, QStringLiteral("bad_request"));
+                return dev::refusal(400, QStringLiteral("bad_request"));
             privacy.insert(u"friend_requests", friends);
             privacy.insert(u"message_requests", messages);
             privacy.insert(u"show_game", body["show_game"].flagOr(true));
-            changes.insert(u"privacy", privacy);
-            return answerMe();
-        }
-        if (method == "PUT" && path == u"/api/v1/me/intro") {
-            const QString state = request.json()["state"].text();
+            mine.changes.insert(u"privacy", privacy);
+            return answerMe(r);
+        }),
+        own("PUT", routes::intro(), [answerMe](Request r, Parts, Mine mine) {
+            const QString state = r.json()["state"].text();
             if (!kIntroStates.contains(state))
-                return refused(400, QStringLiteral("bad_request"));
-            changes.insert(u"intro", state);
-            return answerMe();
-        }
-        if (path == u"/api/v1/me/sessions" && method == "GET") {
-            if (!m_devices.contains(accountId))
-                m_devices.insert(accountId, seedDevices());
-            return answerJson(200, m_devices.value(accountId));
-        }
-        if (const auto match = sessionPath.match(path); match.hasMatch() && method == "DELETE") {
-            QJsonArray &devices = m_devices[accountId];
+                return dev::refusal(400, QStringLiteral("bad_request"));
+            mine.changes.insert(u"intro", state);
+            return answerMe(r);
+        }),
+        own("GET", routes::sessions(), [this](Request, Parts, Mine mine) {
+            if (!m_devices.contains(mine.accountId))
+                m_devices.insert(mine.accountId, seedDevices());
+            return dev::json(200, m_devices.value(mine.accountId));
+        }),
+        own("DELETE", routes::session(p), [this](Request, Parts parts, Mine mine) {
+            QJsonArray &devices = m_devices[mine.accountId];
             for (qsizetype i = 0; i < devices.size(); ++i) {
                 const QJsonObject device = devices.at(i).toObject();
-                if (device.value(u"id").toString() != match.captured(1))
+                if (device.value(u"id").toString() != parts[0])
                     continue;
                 if (device.value(u"current").toBool())
-                    return refused(400, QStringLiteral("bad_request"));
+                    return dev::refusal(400, QStringLiteral("bad_request"));
                 devices.removeAt(i);
                 return FakeReply::raw(204);
             }
-            return refused(404, QStringLiteral("unknown_session"));
-        }
-        if (method == "GET" && path == u"/api/v1/me/archive") {
-            QJsonObject account = *me;
+            return dev::refusal(404, QStringLiteral("unknown_session"));
+        }),
+        own("GET", routes::archive(), [this](Request, Parts, Mine mine) {
             QJsonArray servers;
             for (const QJsonValue &view : m_account.ready(QString()).value(u"guilds").toArray())
                 servers.append(view.toObject().value(u"guild"));
-            return answerJson(200, QJsonObject{{"account", account},
+            return dev::json(200, QJsonObject{{"account", mine.me},
                                                {"servers", servers},
-                                               {"devices", m_devices.value(accountId, seedDevices())},
+                                               {"devices", m_devices.value(mine.accountId, seedDevices())},
                                                {"exported_at", stamp(0)}});
-        }
-        if (method == "POST" && path == u"/api/v1/me/discord") {
+        }),
+        own("POST", routes::discord(), [this](Request, Parts, Mine mine) {
             const QString state = QString::number(QRandomGenerator::system()->generate64(), 16);
-            m_discordLinks.insert(state, accountId);
+            m_discordLinks.insert(state, mine.accountId);
             const QString page = baseUrl().toString() + QStringLiteral("/dev/discord-link/") + state;
             m_log(QStringLiteral("Discord link: the browser opens %1").arg(page));
-            return answerJson(200, QJsonObject{{"state", state}, {"url", page}});
-        }
-        if (method == "DELETE" && path == u"/api/v1/me/discord") {
-            changes.insert(u"discord_linked", false);
-            changes.insert(u"discord_name", QJsonValue::Undefined);
-            return answerMe();
-        }
-        if (method == "POST" && path == u"/api/v1/me/deletion") {
-            const QString email = me->value(u"email").toString().toLower();
+            return dev::json(200, QJsonObject{{"state", state}, {"url", page}});
+        }),
+        own("DELETE", routes::discord(), [answerMe](Request r, Parts, Mine mine) {
+            mine.changes.insert(u"discord_linked", false);
+            mine.changes.insert(u"discord_name", QJsonValue::Undefined);
+            return answerMe(r);
+        }),
+        own("POST", routes::deletion(), [this](Request r, Parts, Mine mine) {
+            const QString email = mine.me.value(u"email").toString().toLower();
             const auto pending = m_codes.constFind(email);
             if (pending == m_codes.cend())
-                return refused(400, QStringLiteral("code_expired"));
-            if (pending->code != request.json()["code"].text())
-                return refused(400, QStringLiteral("bad_code"));
+                return dev::refusal(400, QStringLiteral("code_expired"));
+            if (pending->code != r.json()["code"].text())
+                return dev::refusal(400, QStringLiteral("bad_code"));
             m_codes.remove(email);
             m_log(QStringLiteral("%1 asked to delete the account: it goes in 30 days").arg(email));
-            return answerJson(200, QJsonObject{{"deletes_at", QDateTime::currentDateTimeUtc().addDays(30).toString(Qt::ISODate)}});
-        }
-        if (const auto match = notifyPath.match(path); match.hasMatch() && method == "PUT") {
-            const JsonValue body = request.json();
+            return dev::json(200, QJsonObject{{"deletes_at", QDateTime::currentDateTimeUtc().addDays(30).toString(Qt::ISODate)}});
+        }),
+        own("PUT", routes::notifySetting(p), [](Request r, Parts parts, Mine) {
+            const JsonValue body = r.json();
             const QString level = body["level"].text();
             if (!kLevels.contains(level))
-                return refused(400, QStringLiteral("bad_request"));
-            QJsonObject setting{{"target_id", match.captured(1)}, {"level", level}};
+                return dev::refusal(400, QStringLiteral("bad_request"));
+            QJsonObject setting{{"target_id", parts[0]}, {"level", level}};
             if (const std::optional<QString> until = body["muted_until"].optText())
                 setting.insert(u"muted_until", *until);
-            return answerJson(200, setting);
-        }
-    } catch (const FormatError &) {
-        return refused(400, QStringLiteral("bad_request"));
-    }
-    return std::nullopt;
+            return dev::json(200, setting);
+        }),
+    };
 }

@@ -1,6 +1,7 @@
 #include "dev_server.h"
 
 #include "demo_forms.h"
+#include "dev_replies.h"
 
 #include "api/errors.h"
 #include "api/json_value.h"
@@ -15,17 +16,8 @@
 
 namespace {
 
-FakeReply json(int status, const QJsonValue &body)
-{
-    const QJsonDocument document = body.isArray() ? QJsonDocument(body.toArray())
-                                                  : QJsonDocument(body.toObject());
-    return FakeReply::json(status, document.toJson(QJsonDocument::Compact));
-}
-
-FakeReply refusal(int status, const QString &error)
-{
-    return json(status, QJsonObject{{"error", error}});
-}
+using dev::json;
+using dev::refusal;
 
 QString randomText(int bytes)
 {
@@ -47,7 +39,8 @@ QString sixDigits()
 } // namespace
 
 DevServer::DevServer(quint16 port, Log log, QObject *parent)
-    : QObject(parent), m_backend(this, port), m_log(std::move(log))
+    : QObject(parent), m_backend(this, port), m_log(std::move(log)),
+      m_routes(QStringLiteral("/api/v1"), routeTable())
 {
     m_backend.on("GET", "/route", FakeReply::raw(200, "site", "text/plain"));
     m_backend.on("GET", "/healthz", FakeReply::raw(200, "ok", "text/plain"));
@@ -66,93 +59,35 @@ DevServer::DevServer(quint16 port, Log log, QObject *parent)
 
 std::optional<FakeReply> DevServer::answer(const FakeRequest &request)
 {
-    static const QRegularExpression channelPath(
-        QStringLiteral("^/api/v1/channels/(\\d+)/(messages|read)$"));
-    static const QRegularExpression guildPath(
-        QStringLiteral("^/api/v1/guilds/(\\d+)(?:/(members|expressions))?$"));
-    const QString path = QString::fromLatin1(request.path);
-    const QByteArray &method = request.method;
     try {
-        if (std::optional<FakeReply> reply = accountSettings(request))
-            return reply;
-        if (method == "POST" && path == u"/api/v1/auth/code")
-            return mailCode(request);
-        if (method == "POST" && path == u"/api/v1/auth/verify")
-            return verify(request);
-        if (method == "POST" && path == u"/api/v1/auth/signup")
-            return signUp(request);
-        if (method == "POST" && path == u"/api/v1/auth/discord")
-            return startDiscord();
-        static const QRegularExpression discordPollPath(QStringLiteral("^/api/v1/auth/discord/([0-9a-f]+)$"));
-        if (const auto match = discordPollPath.match(path); match.hasMatch() && method == "GET")
-            return pollDiscord(match.captured(1));
-        static const QRegularExpression discordPagePath(
-            QStringLiteral("^/dev/discord/([0-9a-f]+)(/link)?$"));
-        if (const auto match = discordPagePath.match(path); match.hasMatch() && method == "GET") {
-            return discordPage(match.captured(1), match.captured(2).isEmpty()
-                                                            ? DiscordStage::NewUser
-                                                            : DiscordStage::Linking);
-        }
-        static const QRegularExpression usernamePath(QStringLiteral("^/api/v1/usernames/([^/]+)$"));
-        if (const auto match = usernamePath.match(path); match.hasMatch() && method == "GET")
-            return usernameCheck(QUrl::fromPercentEncoding(match.captured(1).toLatin1()));
-        // The demo's pictures load like any picture on the web, without the account's token.
-        if (method == "GET" && path.startsWith(QLatin1String(demo::kPicturePath))) {
-            const auto png = demo::picture(path.mid(qsizetype(std::strlen(demo::kPicturePath))));
-            return png ? std::optional(FakeReply::raw(200, *png, "image/png")) : std::nullopt;
-        }
-        if (!isSignedIn(request))
-            return refusal(401, QStringLiteral("unauthorized"));
-        if (std::optional<FakeReply> reply = cardsAndInvites(request))
-            return reply;
-        static const QRegularExpression pinsPath(QStringLiteral("^/api/v1/channels/(\\d+)/pins$"));
-        if (const auto match = pinsPath.match(path); match.hasMatch() && method == "GET") {
-            const auto all = m_account.messages(match.captured(1), HistoryQuery{.limit = 1'000'000});
-            return all ? std::optional(json(200, demo::located(demo::pinned(*all), baseUrl()))) : std::nullopt;
-        }
-        if (method == "GET" && path == u"/api/v1/me")
-            return json(200, *meOf(request));
-        if (method == "POST" && path == u"/api/v1/auth/logout") {
-            m_tokens.remove(QString::fromLatin1(request.header("Authorization")->mid(7)));
-            return FakeReply::raw(204);
-        }
-        if (method == "GET" && path == u"/api/v1/search")
-            return search(request);
-        if (method == "GET" && path.contains(u"/reactions/"))
-            return reactionPeople(path);
-        if (method == "GET" && path == u"/api/v1/private-channels")
-            return json(200, m_account.conversations());
-        if (const auto match = guildPath.match(path); match.hasMatch() && method == "GET") {
-            if (match.captured(2).isEmpty()) {
-                const auto view = m_account.guildView(match.captured(1));
-                return view ? std::optional(json(200, *view)) : std::nullopt;
-            }
-            if (match.captured(2) == u"expressions")
-                return json(200, QJsonObject{{"emoji", QJsonArray()},
-                                             {"stickers", QJsonArray()},
-                                             {"sounds", QJsonArray()}});
-            if (const auto members = m_account.members(match.captured(1)))
-                return json(200, *members);
+        if (std::optional<FakeReply> page = devPage(request))
+            return page;
+        const std::optional<DevRoutes::Match> match = m_routes.find(request);
+        if (!match)
             return std::nullopt;
-        }
-        static const QRegularExpression messagePath(QStringLiteral("^/api/v1/channels/(\\d+)/messages/(\\d+)$"));
-        if (const auto match = messagePath.match(path); match.hasMatch() && method == "PATCH")
-            return editMessage(match.captured(1), match.captured(2), request);
-        if (const auto match = channelPath.match(path); match.hasMatch()) {
-            const QString channelId = match.captured(1);
-            if (!m_account.takesMessages(channelId))
-                return std::nullopt;
-            if (match.captured(2) == u"read")
-                return method == "POST" ? std::optional(markRead(channelId, request)) : std::nullopt;
-            if (method == "GET")
-                return history(channelId, request);
-            if (method == "POST")
-                return postMessage(channelId, request);
-        }
+        if (match->row->access == DevRoute::Access::SignedIn && !isSignedIn(request))
+            return refusal(401, QStringLiteral("unauthorized"));
+        return match->row->answer(request, match->parts);
     } catch (const FormatError &) {
         return refusal(400, QStringLiteral("bad_request"));
     }
-    return std::nullopt;
+}
+
+std::optional<FakeReply> DevServer::devPage(const FakeRequest &request)
+{
+    static const QRegularExpression discordPagePath(QStringLiteral("^/dev/discord/([0-9a-f]+)(/link)?$"));
+    const QString path = QString::fromLatin1(request.path);
+    const bool get = request.method == "GET";
+    if (const auto match = discordPagePath.match(path); get && match.hasMatch()) {
+        return discordPage(match.captured(1), match.captured(2).isEmpty() ? DiscordStage::NewUser
+                                                                          : DiscordStage::Linking);
+    }
+    // The demo's pictures load like any picture on the web, without the account's token.
+    if (get && path.startsWith(QLatin1String(demo::kPicturePath))) {
+        const auto png = demo::picture(path.mid(qsizetype(std::strlen(demo::kPicturePath))));
+        return png ? std::optional(FakeReply::raw(200, *png, "image/png")) : std::nullopt;
+    }
+    return accountPage(request);
 }
 
 bool DevServer::isSignedIn(const FakeRequest &request) const
@@ -378,10 +313,37 @@ std::optional<FakeReply> DevServer::editMessage(const QString &channelId, const 
         return refusal(400, QStringLiteral("bad_message"));
     const std::optional<QJsonObject> message = m_account.edit(channelId, messageId, content);
     if (!message)
-        return std::nullopt;
+        return refusal(403, QStringLiteral("missing_access"));   // only the account's own messages
     broadcast(QStringLiteral("MESSAGE_UPDATE"), *message);
     m_log(QStringLiteral("edit %1 in %2: %3").arg(messageId, channelId, content));
     return json(200, *message);
+}
+
+std::optional<FakeReply> DevServer::pin(const QString &channelId, const QString &messageId, bool pinned)
+{
+    if (!m_account.pin(channelId, messageId, pinned))
+        return refusal(404, QStringLiteral("unknown_message"));
+    broadcast(QStringLiteral("MESSAGE_PIN"),
+              QJsonObject{{"channel_id", channelId}, {"message_id", messageId}, {"pinned", pinned}});
+    m_log(QStringLiteral("%1 %2 in %3").arg(pinned ? QStringLiteral("pin") : QStringLiteral("unpin"), messageId, channelId));
+    return FakeReply::raw(204);
+}
+
+std::optional<FakeReply> DevServer::react(const QString &channelId, const QString &messageId,
+                                          const QString &emoji, bool add)
+{
+    const std::optional<bool> changed = m_account.react(channelId, messageId, emoji, add);
+    if (!changed)
+        return refusal(404, QStringLiteral("unknown_message"));
+    // Reacting twice, or taking back what is not there, changes nothing and tells nobody.
+    if (*changed) {
+        broadcast(add ? QStringLiteral("REACTION_ADD") : QStringLiteral("REACTION_REMOVE"),
+                  QJsonObject{{"channel_id", channelId},
+                              {"message_id", messageId},
+                              {"emoji", emoji},
+                              {"account_id", m_account.me().value(u"id")}});
+    }
+    return FakeReply::raw(204);
 }
 
 FakeReply DevServer::markRead(const QString &channelId, const FakeRequest &request)
@@ -441,9 +403,11 @@ void DevServer::onFrame(const ClientFrame &frame)
                 for (const char *list : {"guilds", "relationships", "private_channels", "presences",
                                          "notifications", "calls"})
                     ready.insert(QLatin1String(list), QJsonArray());
-                ready.insert(u"me", withSettings(*fresh));
+                ready.insert(u"me", *fresh);
                 offerFirstSteps(ready);
             }
+            // What the settings changed in this run holds in every later READY too.
+            ready.insert(u"me", withSettings(ready.value(u"me").toObject()));
             if (m_requestLog) {
                 QStringList guilds;
                 for (const QJsonValue &view : ready["guilds"].toArray())

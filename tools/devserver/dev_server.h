@@ -7,6 +7,7 @@
 #include "demo_account.h"
 #include "demo_cards.h"
 #include "dev_lively.h"
+#include "dev_routes.h"
 
 #include "support/fake_backend.h"
 
@@ -68,10 +69,19 @@ private:
         qint64 seq = 0;
     };
 
+    // The table of every call the client makes; the account settings give their part.
+    QList<DevRoute> routeTable();
+    QList<DevRoute> accountRoutes();
     std::optional<FakeReply> answer(const FakeRequest &request);
+    // The pages a browser opens and the uploads' addresses, which no client route names.
+    std::optional<FakeReply> devPage(const FakeRequest &request);
+    std::optional<FakeReply> accountPage(const FakeRequest &request);
+    // The poll of a Discord link started in the settings; none for a sign-in's state.
+    std::optional<FakeReply> pollLink(const QString &state);
     FakeReply mailCode(const FakeRequest &request);
     FakeReply search(const FakeRequest &request) const;
-    std::optional<FakeReply> reactionPeople(const QString &path) const;
+    std::optional<FakeReply> reactionPeople(const QString &channelId, const QString &messageId,
+                                            const QString &emoji) const;
     FakeReply verify(const FakeRequest &request);
     FakeReply signUp(const FakeRequest &request);
     FakeReply usernameCheck(const QString &name) const;
@@ -88,18 +98,20 @@ private:
     FakeReply history(const QString &channelId, const FakeRequest &request) const;
     FakeReply postMessage(const QString &channelId, const FakeRequest &request);
     FakeReply markRead(const QString &channelId, const FakeRequest &request);
+    // The account's pin or reaction, told to every connection as the service tells it.
+    std::optional<FakeReply> pin(const QString &channelId, const QString &messageId, bool pinned);
+    std::optional<FakeReply> react(const QString &channelId, const QString &messageId,
+                                   const QString &emoji, bool add);
     // PATCH of one of the account's own messages, told to every connection.
     std::optional<FakeReply> editMessage(const QString &channelId, const QString &messageId,
                                          const FakeRequest &request);
     bool isSignedIn(const FakeRequest &request) const;
 
-    // The account settings' calls: devices, privacy, the data archive, the Discord link, the
-    // deletion by code, the intro state and notification settings. None for other requests.
-    std::optional<FakeReply> accountSettings(const FakeRequest &request);
     // `me` with what the account changed in its settings during this run.
     QJsonObject withSettings(QJsonObject me) const;
-    // The game catalog's cards and the partner document's play invites; none for other requests.
-    std::optional<FakeReply> cardsAndInvites(const FakeRequest &request);
+    // The game catalog's cards, and the answer to a play invite of the partner document.
+    FakeReply gameCards(const FakeRequest &request) const;
+    FakeReply answerInvite(const FakeRequest &request);
     // A newly signed-up account is offered first steps.
     static void offerFirstSteps(QJsonObject &ready);
 
@@ -132,4 +144,5 @@ private:
     DemoInvites m_invites{m_account.me().value(u"id").toString()};
     DevLively m_lively{m_account, 1};
     QTimer m_livelyTimer;
+    DevRoutes m_routes;   // last: its rows call on everything above
 };

@@ -907,3 +907,205 @@ TEST_F(DevServerTest, ShowsCallsAGameLinkAndAPlayInviteThatAnswers)
     // An invite answered already cannot be accepted again.
     EXPECT_EQ(outcomeOf(api.post("/partners", JsonBody(accept))), Outcome::Refused);
 }
+
+namespace {
+
+// One call the client makes, with the ids of the demo it is made with.
+struct ClientCall
+{
+    QByteArray method;
+    QString path;
+};
+
+struct DemoIds
+{
+    QString guild;
+    QString channel;
+    QString message;
+    QString me;
+};
+
+// Every call the client makes that the dev server answers.
+QList<ClientCall> servedCalls(const DemoIds &d)
+{
+    const QString emoji = QStringLiteral("👍");
+    return {
+        {"GET", routes::me()},
+        {"PATCH", routes::me()},
+        {"POST", routes::signInCode()},
+        {"POST", routes::signInVerify()},
+        {"POST", routes::signUp()},
+        {"POST", routes::signInDiscord()},
+        {"GET", routes::discordState("abc")},
+        {"GET", routes::username("someone")},
+        {"POST", routes::deletion()},
+        {"GET", routes::search()},
+        {"GET", routes::gameCards()},
+        {"GET", routes::partners()},
+        {"POST", routes::partners()},
+        {"GET", routes::privateChannels()},
+        {"GET", routes::guild(d.guild)},
+        {"GET", routes::guildMembers(d.guild)},
+        {"GET", routes::guildExpressions(d.guild)},
+        {"PUT", routes::notifySetting(d.channel)},
+        {"GET", routes::messages(d.channel)},
+        {"POST", routes::messages(d.channel)},
+        {"PATCH", routes::message(d.channel, d.message)},
+        {"POST", routes::readMark(d.channel)},
+        {"GET", routes::pins(d.channel)},
+        {"PUT", routes::pin(d.channel, d.message)},
+        {"DELETE", routes::pin(d.channel, d.message)},
+        {"GET", routes::reactions(d.channel, d.message, emoji)},
+        {"PUT", routes::reactions(d.channel, d.message, emoji)},
+        {"DELETE", routes::reactions(d.channel, d.message, emoji)},
+        {"DELETE", routes::reaction(d.channel, d.message, emoji, d.me)},
+        {"POST", routes::imageUploads()},
+        {"PUT", routes::avatar()},
+        {"DELETE", routes::avatar()},
+        {"PUT", routes::privacy()},
+        {"PUT", routes::intro()},
+        {"GET", routes::sessions()},
+        {"DELETE", routes::session("d2")},
+        {"GET", routes::archive()},
+        {"POST", routes::discord()},
+        {"DELETE", routes::discord()},
+        {"POST", routes::signOut()},   // last: it ends the session of the walk
+    };
+}
+
+// The calls of screens whose server side the demo does not have yet: the server admin's, the
+// people's and the conversations' writes, forwards, attachments and the per-server profile.
+QList<ClientCall> notServedYet(const DemoIds &d)
+{
+    const QString x = QStringLiteral("1");
+    return {
+        {"DELETE", routes::message(d.channel, d.message)}, {"POST", routes::forward(d.channel, d.message)},
+        {"POST", routes::attachments(d.channel)},          {"POST", routes::privateChannels()},
+        {"PATCH", routes::privateChannel(x)},              {"POST", routes::messageRequest(x)},
+        {"PUT", routes::groupMember(x, x)},                {"DELETE", routes::groupMember(x, x)},
+        {"PUT", routes::groupOwner(x)},                    {"PUT", routes::groupIcon(x)},
+        {"GET", routes::person(x)},                        {"POST", routes::relationships()},
+        {"PUT", routes::relationship(x)},                  {"DELETE", routes::relationship(x)},
+        {"PUT", routes::presence()},                       {"GET", routes::showcase()},
+        {"PUT", routes::showcase()},                       {"PUT", routes::guildProfile(d.guild)},
+        {"PUT", routes::guildAvatar(d.guild)},             {"POST", routes::guilds()},
+        {"PATCH", routes::guild(d.guild)},                 {"DELETE", routes::guild(d.guild)},
+        {"PUT", routes::guildPicture(d.guild, "icon")},    {"DELETE", routes::guildMembership(d.guild)},
+        {"PUT", routes::guildOwner(d.guild)},              {"GET", routes::guildTemplates()},
+        {"GET", routes::guildExport(d.guild)},             {"POST", routes::roles(d.guild)},
+        {"PUT", routes::role(d.guild, x)},                 {"DELETE", routes::role(d.guild, x)},
+        {"PUT", routes::memberRoles(d.guild, x)},          {"POST", routes::guildChannels(d.guild)},
+        {"PUT", routes::channel(d.channel)},               {"DELETE", routes::channel(d.channel)},
+        {"PATCH", routes::voiceMember(d.guild, x)},        {"GET", routes::guildInvites(d.guild)},
+        {"POST", routes::guildInvites(d.guild)},           {"GET", routes::invite("code")},
+        {"POST", routes::invite("code")},                  {"DELETE", routes::invite("code")},
+        {"GET", routes::bans(d.guild)},                    {"PUT", routes::ban(d.guild, x)},
+        {"DELETE", routes::ban(d.guild, x)},               {"POST", routes::kick(d.guild, x)},
+        {"PUT", routes::timeout(d.guild, x)},              {"GET", routes::audit(d.guild)},
+        {"POST", routes::reports()},                       {"POST", routes::emojis(d.guild)},
+        {"PATCH", routes::emoji(d.guild, x)},              {"DELETE", routes::emoji(d.guild, x)},
+        {"POST", routes::stickers(d.guild)},               {"PATCH", routes::sticker(d.guild, x)},
+        {"DELETE", routes::sticker(d.guild, x)},           {"POST", routes::sounds(d.guild)},
+        {"POST", routes::soundProbe(d.guild)},             {"PATCH", routes::sound(d.guild, x)},
+        {"DELETE", routes::sound(d.guild, x)},
+    };
+}
+
+// Whether the server had no answer for the call at all (the client's "Not found.").
+bool unanswered(Api &api, const ClientCall &call)
+{
+    Api::RequestOptions options;
+    if (call.method != "GET" && call.method != "DELETE")
+        options.body = JsonBody(OrderedJsonObject());
+    try {
+        runTask(api.request(call.method, call.path, std::move(options)));
+    } catch (const ApiError &error) {
+        return error.status() == 404 && error.error() == u"not_found";
+    } catch (...) {
+    }
+    return false;
+}
+
+std::string named(const ClientCall &call)
+{
+    return (QString::fromLatin1(call.method) + u' ' + call.path).toStdString();
+}
+
+TEST_F(DevServerTest, AnswersEveryCallTheClientMakes)
+{
+    signIn();
+    const ReadySnapshot ready = snapshot();
+    const QList<Message> page = model::list<Message>(runTask(api.get(routes::messages("2011"))));
+    ASSERT_FALSE(page.isEmpty());
+    const DemoIds ids{ready.guilds.first().guild.id, "2011", page.last().id.text(), ready.me.id};
+    // Not served yet, so nobody takes the list for done: each of these still finds nothing.
+    for (const ClientCall &call : notServedYet(ids))
+        EXPECT_TRUE(unanswered(api, call)) << named(call) << " is served now: move it to the served calls";
+    for (const ClientCall &call : servedCalls(ids))
+        EXPECT_FALSE(unanswered(api, call)) << named(call);
+}
+
+TEST_F(DevServerTest, PinsAndReactionsAreKeptAndToldOnTheGateway)
+{
+    signIn();
+    Gateway gateway(api.gateway(), *api.token());
+    ASSERT_EQ(ready(gateway).t, "READY");
+    const QList<Message> page = model::list<Message>(runTask(api.get(routes::messages("2011"))));
+    const auto plain = std::find_if(page.begin(), page.end(), [](const Message &m) {
+        return !m.pinned && m.extras().reactions.isEmpty();
+    });
+    ASSERT_NE(plain, page.end());
+    const QString id = plain->id.text();
+    const QString emoji = QStringLiteral("🎉");
+    const auto held = [&] {
+        const QList<Message> now = model::list<Message>(runTask(api.get(routes::messages("2011"))));
+        return *std::find_if(now.begin(), now.end(), [&](const Message &m) { return m.id.text() == id; });
+    };
+
+    runTask(api.put(routes::pin("2011", id)));
+    runTask(api.put(routes::reactions("2011", id, emoji)));
+    runTask(api.put(routes::reactions("2011", id, emoji)));   // twice changes nothing
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 2; }));
+    EXPECT_EQ(events[0].t, "MESSAGE_PIN");
+    EXPECT_EQ(events[0].d["message_id"].text(), id);
+    EXPECT_TRUE(events[0].d["pinned"].flag());
+    EXPECT_EQ(events[1].t, "REACTION_ADD");
+    EXPECT_EQ(events[1].d["emoji"].text(), emoji);
+    EXPECT_EQ(events[1].d["account_id"].text(), session.me()->id);
+    const Message reacted = held();
+    EXPECT_TRUE(reacted.pinned);
+    ASSERT_EQ(reacted.extras().reactions.size(), 1);
+    EXPECT_EQ(reacted.extras().reactions[0].count, 1);
+    EXPECT_TRUE(reacted.extras().reactions[0].me);
+    const QList<Message> pins = model::list<Message>(runTask(api.get(routes::pins("2011"))));
+    EXPECT_TRUE(std::any_of(pins.begin(), pins.end(), [&](const Message &m) { return m.id.text() == id; }));
+
+    runTask(api.deleteResource(routes::reaction("2011", id, emoji, session.me()->id)));
+    runTask(api.deleteResource(routes::pin("2011", id)));
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 4; }));
+    EXPECT_EQ(events[2].t, "REACTION_REMOVE");
+    EXPECT_EQ(events[3].t, "MESSAGE_PIN");
+    EXPECT_FALSE(events[3].d["pinned"].flag());
+    EXPECT_FALSE(held().pinned);
+    EXPECT_TRUE(held().extras().reactions.isEmpty());
+
+    // Someone else's reaction is not the account's to take; an unknown message is no message.
+    EXPECT_EQ(errorOf([&] { runTask(api.deleteResource(routes::reaction("2011", id, emoji, "7"))); }),
+              "missing_access");
+    EXPECT_EQ(errorOf([&] { runTask(api.put(routes::pin("2011", "1"))); }), "unknown_message");
+    gateway.close();
+}
+
+TEST_F(DevServerTest, ADisplayNameSavedInTheSettingsOutlastsSigningInAgain)
+{
+    signIn();
+    OrderedJsonObject change;
+    change.insert("display_name", "Renamed Player");
+    runTask(api.patch(routes::me(), JsonBody(change)));
+    runTask(session.signOut());
+    signIn();
+    EXPECT_EQ(session.me()->displayName, "Renamed Player");
+    EXPECT_EQ(snapshot().me.displayName, "Renamed Player");
+}
+
+} // namespace

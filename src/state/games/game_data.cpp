@@ -2,6 +2,7 @@
 
 #include "api/api.h"
 #include "api/api_error.h"
+#include "api/routes.h"
 
 #include <QPointer>
 #include <QSet>
@@ -69,7 +70,7 @@ QCoro::Task<QHash<QString, GameCard>> GameData::cards(QStringList ids)
     for (qsizetype from = 0; from < wanted.size(); from += kBatch) {
         const QStringList batch = wanted.mid(from, kBatch);
         QList<std::pair<QString, QString>> query{{QStringLiteral("ids"), batch.join(u',')}};
-        const JsonValue answer = co_await read(QStringLiteral("/game-cards"), std::move(query));
+        const JsonValue answer = co_await read(routes::gameCards(), std::move(query));
         if (!self || m_closed)
             throw std::runtime_error("closed");
         for (const JsonValue &item : answer["items"].items()) {
