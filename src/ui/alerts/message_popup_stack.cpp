@@ -36,9 +36,13 @@ QFont textFont()
     return TarvolinTheme::font({popupTextSize, 1.4286, 400});
 }
 
-// Lays the text out in at most `lines` lines of `width`, the last one cut with an ellipsis.
-QStringList linesOf(const QString &text, const QFont &font, int width, int lines)
+// Lays the text out in at most `lines` lines of `width`, the last one cut with an ellipsis. A
+// line break of the text starts a new line; no line drawn holds one.
+QStringList linesOf(QString text, const QFont &font, int width, int lines)
 {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    text.replace(u'\n', QChar::LineSeparator);
     QStringList shown;
     QTextLayout layout(text, font);
     layout.beginLayout();
@@ -123,6 +127,11 @@ QString PopupCard::spokenLabel() const
     return parts.join(QStringLiteral(". "));
 }
 
+QStringList PopupCard::textLines(int width) const
+{
+    return linesOf(m_popup->text, textFont(), std::max(1, width), popupTextLines);
+}
+
 QRect PopupCard::textRect() const
 {
     const int left = popupPadding + popupAvatar + popupGap;
@@ -139,8 +148,7 @@ int PopupCard::heightForWidth(int width) const
     if (m_popup->place)
         height += QFontMetrics(placeFont()).height();
     height += popupLineGap;
-    height += int(linesOf(m_popup->text, textFont(), std::max(1, textWidth), popupTextLines).size())
-              * QFontMetrics(textFont()).lineSpacing();
+    height += int(textLines(textWidth).size()) * QFontMetrics(textFont()).lineSpacing();
     return std::max(popupAvatar, height) + 2 * popupPadding;
 }
 
@@ -229,8 +237,7 @@ void PopupCard::paintEvent(QPaintEvent *)
     const QFontMetrics text(textFont());
     painter.setFont(textFont());
     painter.setPen(palette.text);
-    for (const QString &line :
-         linesOf(m_popup->text, textFont(), std::max(1, column.width()), popupTextLines)) {
+    for (const QString &line : textLines(column.width())) {
         painter.drawText(QRect(column.left(), y, column.width(), text.lineSpacing()),
                          Qt::AlignLeft | Qt::AlignVCenter, line);
         y += text.lineSpacing();

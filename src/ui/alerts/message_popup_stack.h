@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class FloatingCard;
@@ -24,6 +25,8 @@ public:
     const PopupRef &popup() const { return m_popup; }
     // What a screen reader says: the name, the place and the text joined by ". ".
     QString spokenLabel() const;
+    // The text as drawn in a column of `width`: at most two lines, the last cut with an ellipsis.
+    QStringList textLines(int width) const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -128,19 +128,25 @@ void HoverToolbar::rebuild()
         delete item;
     }
     const L10n &l10n = L10n::of();
+    // Shown at once: a visible toolbar would otherwise show its new buttons only later, and
+    // adjustSize would measure a row without them.
+    auto place = [this](QWidget *widget) {
+        m_row->addWidget(widget);
+        widget->show();
+    };
     for (const QString &key : m_quick) {
         auto *button = new QuickButton(key, m_recent.contains(key), this);
         connect(button, &QToolButton::clicked, this, [this, key] { Q_EMIT reacted(key); });
-        m_row->addWidget(button);
+        place(button);
     }
     auto *divider = new QWidget(this);
     divider->setFixedSize(9, 20);
     divider->setObjectName(QStringLiteral("divider"));
-    m_row->addWidget(divider);
+    place(divider);
     auto add = [&](const char *name, const QString &icon, const QString &label, std::function<void()> action) {
         auto *button = new IconAction(icon, label, std::move(action), {}, false, this);
         button->setObjectName(QLatin1String(name));
-        m_row->addWidget(button);
+        place(button);
         return button;
     };
     if (m_offersPicker)

@@ -33,10 +33,12 @@ bool isGrouped(const Message *previous, const Message &message, const QTimeZone 
     return previous->createdAt.msecsTo(message.createdAt) < chat_metrics::groupWithinMs;
 }
 
-bool isNewLine(const Message *previous, const Message &message, const std::optional<QString> &readAtArrival)
+bool isNewLine(const Message *previous, const Message &message, const std::optional<QString> &readAtArrival,
+               bool moreHistory)
 {
-    return readAtArrival && previous && previous->id.compare(*readAtArrival) <= 0
-           && message.id.compare(*readAtArrival) > 0;
+    if (!readAtArrival || message.id.compare(*readAtArrival) <= 0)
+        return false;
+    return previous ? previous->id.compare(*readAtArrival) <= 0 : !moreHistory;
 }
 
 qsizetype firstNew(const QList<Message> &messages, const std::optional<QString> &readAtArrival)

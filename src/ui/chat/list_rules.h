@@ -24,8 +24,10 @@ bool hasDayLine(const Message *previous, const Message &message, const QTimeZone
 // Same author, same day, neither a call record, not a reply, and less than five minutes later
 // (a message dated before its predecessor still groups).
 bool isGrouped(const Message *previous, const Message &message, const QTimeZone &zone);
-// The first message newer than the read mark at arrival, never above the oldest loaded one.
-bool isNewLine(const Message *previous, const Message &message, const std::optional<QString> &readAtArrival);
+// The first message newer than the read mark at arrival. Above the oldest loaded message only
+// once no older page remains: then it is the first of an unread history.
+bool isNewLine(const Message *previous, const Message &message, const std::optional<QString> &readAtArrival,
+               bool moreHistory);
 // The row of the first loaded message newer than the read mark; -1 for none.
 qsizetype firstNew(const QList<Message> &messages, const std::optional<QString> &readAtArrival);
 

@@ -209,6 +209,7 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
                 m_scope->onChannel(text.value);
             return;
         case MarkdownTarget::Kind::Spoiler:
+            revealSpoiler(message, TextPart(target.index), text.spoiler);
             return;
         }
         return;
@@ -252,6 +253,20 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
         return;
     }
     Q_UNUSED(global);
+}
+
+void MessageListView::revealSpoiler(const Message &message, TextPart part, int number)
+{
+    const qsizetype row = rowOfKey(list_rules::messageKey(message));
+    if (row < 0 || (part == TextPart::Forwarded && !message.extras().forward))
+        return;
+    const QString &text = part == TextPart::Own ? message.content : message.extras().forward->content;
+    RevealedSpoilers &shown = m_rows[row].revealed[int(part)];
+    if (shown.text != text)
+        shown = RevealedSpoilers{text, {}};
+    shown.numbers.insert(number);
+    dropTile(row);
+    settle();
 }
 
 void MessageListView::mouseMoveEvent(QMouseEvent *event)

@@ -200,9 +200,10 @@ TileFacts MessageListView::factsOf(qsizetype row) const
     const QTimeZone zone = QTimeZone::systemTimeZone();
     TileFacts facts;
     facts.grouped = list_rules::isGrouped(previous, message, zone);
-    if (list_rules::hasDayLine(previous, message, zone, m_store.messages().hasMore(m_channelId)))
+    const bool moreHistory = m_store.messages().hasMore(m_channelId);
+    if (list_rules::hasDayLine(previous, message, zone, moreHistory))
         facts.dayLine = timeBySkeleton(L10n::of(), message.createdAt, "yMMMMd");
-    facts.newLine = list_rules::isNewLine(previous, message, m_readAtArrival);
+    facts.newLine = list_rules::isNewLine(previous, message, m_readAtArrival, moreHistory);
     facts.highlighted = m_highlight == message.id;
     facts.mentionsMe = m_store.messages().callsMe(message);
     if (message.extras().replyTo) {
@@ -216,6 +217,10 @@ TileFacts MessageListView::factsOf(qsizetype row) const
         facts.invite = m_invite;
     facts.joinable = message.extras().call && !message.extras().callEndedAt && m_voice
                      && m_voice->channelId() != message.channelId;
+    const auto &revealed = m_rows[row].revealed;
+    facts.revealed = revealed[int(TextPart::Own)].in(message.content);
+    if (message.extras().forward)
+        facts.forwardRevealed = revealed[int(TextPart::Forwarded)].in(message.extras().forward->content);
     return facts;
 }
 

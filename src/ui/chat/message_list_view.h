@@ -20,6 +20,7 @@
 
 #include <QCoroTask>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -156,6 +157,8 @@ private:
         int height = 0;
         bool measured = false;
         std::unique_ptr<MessageTile> tile;
+        // Kept apart from the tile, which goes when the row leaves the view.
+        std::array<RevealedSpoilers, 2> revealed;   // by TextPart
     };
     struct Placed {
         qsizetype item;   // 0: the top block; i: message row i - 1
@@ -198,6 +201,7 @@ private:
     void inviteMenu(QPoint global);
     std::optional<std::pair<qsizetype, int>> rowAt(QPoint point) const;
     void activate(const TileTarget &target, const Message &message, QPoint global);
+    void revealSpoiler(const Message &message, TextPart part, int number);
     // Moves the keyboard's focus by `step` rows and brings that row into view.
     void moveFocus(int step);
 

@@ -274,7 +274,7 @@ int MessageTile::layOut(int width)
                                              ? QStringLiteral(" (") + l10n.pick(u"edited", u"изменено") + u')'
                                              : QString();
                 m_text = std::make_unique<MarkdownLayout>(MarkdownInputs{content, trailing, m_look.scope,
-                                                                         m_look.palette, {}, &l10n,
+                                                                         m_look.palette, m_facts.revealed, &l10n,
                                                                          m_look.textScale});
             }
             const int height = int(std::ceil(m_text->layOut(contentWidth)));
@@ -306,7 +306,8 @@ int MessageTile::layOut(int width)
             if (!origin.content.isEmpty()) {
                 if (!m_forwardText)
                     m_forwardText = std::make_unique<MarkdownLayout>(MarkdownInputs{
-                        origin.content, {}, m_look.scope, m_look.palette, {}, &l10n, m_look.textScale});
+                        origin.content, {}, m_look.scope, m_look.palette, m_facts.forwardRevealed, &l10n,
+                        m_look.textScale});
                 const int height = int(std::ceil(m_forwardText->layOut(innerWidth)));
                 m_forwardTextAt = QPoint(inner, y);
                 addPiece(ForwardText, QRect(inner, y, innerWidth, height));
@@ -382,11 +383,11 @@ std::optional<TileTarget> MessageTile::targetAt(QPoint point) const
         }
         case Text:
             if (const std::optional<MarkdownTarget> target = m_text->targetAt(point - m_textAt))
-                return TileTarget{Kind::Text, -1, {}, target};
+                return TileTarget{Kind::Text, int(TextPart::Own), {}, target};
             break;
         case ForwardText:
             if (const std::optional<MarkdownTarget> target = m_forwardText->targetAt(point - m_forwardTextAt))
-                return TileTarget{Kind::Text, -1, {}, target};
+                return TileTarget{Kind::Text, int(TextPart::Forwarded), {}, target};
             break;
         case Gif:
             return TileTarget{Kind::Gif, -1, m_message.content.trimmed()};

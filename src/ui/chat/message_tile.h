@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QList>
 #include <QRect>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -26,6 +27,17 @@ class PictureCache;
 class QPainter;
 struct MentionScope;
 
+// The parts of a tile that hold text: the message's own and a forwarded message's.
+enum class TextPart { Own = 0, Forwarded = 1 };
+
+// The spoilers a reader revealed in one text, by number; they count only for that text, so an
+// edit hides them again.
+struct RevealedSpoilers {
+    QString text;
+    QSet<int> numbers;
+    QSet<int> in(const QString &shown) const { return shown == text ? numbers : QSet<int>(); }
+};
+
 // What the list decides about a row besides its message.
 struct TileFacts {
     bool grouped = false;
@@ -38,6 +50,8 @@ struct TileFacts {
     bool mine = false;       // the account wrote it
     bool joinable = false;   // a call record offers "Join call"
     std::optional<InviteCard::Facts> invite;   // the play invite that follows the message
+    QSet<int> revealed;            // spoilers shown in the message's own text
+    QSet<int> forwardRevealed;     // and in the forwarded text
 };
 
 // What every tile of one list shares.
@@ -59,7 +73,7 @@ struct TileLook {
 struct TileTarget {
     enum class Kind { Author, Quote, Text, Reaction, Retry, Picture, File, EmbedLink, ForwardOrigin, Gif, JoinCall, Game, Invite };
     Kind kind = Kind::Text;
-    int index = -1;     // of the reaction, attachment or embed; the invite card's action
+    int index = -1;     // of the reaction, attachment or embed; the invite card's action; the TextPart
     QString value;      // the address to open, or the reaction's emoji
     std::optional<MarkdownTarget> text;
 };

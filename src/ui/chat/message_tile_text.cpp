@@ -9,8 +9,8 @@ using namespace tile_parts;
 
 namespace {
 
-constexpr int kOwnText = 0;
-constexpr int kForwardedText = 1;
+constexpr int kOwnText = int(TextPart::Own);
+constexpr int kForwardedText = int(TextPart::Forwarded);
 
 }  // namespace
 

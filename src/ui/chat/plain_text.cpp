@@ -1,8 +1,8 @@
 #include "ui/chat/plain_text.h"
 
+#include "state/workspace.h"
 #include "ui/chat/expression_text.h"
 #include "ui/chat/markup.h"
-
 
 namespace {
 
@@ -59,6 +59,15 @@ void flatten(QStringView text, const NameLookup &nameOf, const QString &spoilerW
 }
 
 }  // namespace
+
+NameLookup peopleNames(const Workspace &workspace)
+{
+    return [&workspace](const QString &accountId) -> std::optional<QString> {
+        if (const std::optional<Member> person = workspace.people().person(accountId))
+            return person->displayName;
+        return std::nullopt;
+    };
+}
 
 QString plainText(const QString &text, const NameLookup &nameOf, const QString &spoilerWord)
 {

@@ -113,11 +113,13 @@ void NavRow::paint(QPainter *painter, const QRect &row, const NavRowLook &look, 
         painter->drawRoundedRect(QRectF(row), navRowRadius, navRowRadius);
     }
     if (look.selected) {
-        // The mark is drawn inside the rounded box, so it follows its corners.
-        painter->setClipRect(QRect(row.left(), row.top(), navRowMarker, row.height()));
+        // The mark is drawn inside the rounded box, so it follows its corners; within the
+        // caller's clip.
+        painter->save();
+        painter->setClipRect(QRect(row.left(), row.top(), navRowMarker, row.height()), Qt::IntersectClip);
         painter->setBrush(palette.accent);
         painter->drawRoundedRect(QRectF(row), navRowRadius, navRowRadius);
-        painter->setClipping(false);
+        painter->restore();
     }
     const QColor colour = textColour(look, palette);
     if (!look.icon.isEmpty() && places.leading.width() == navRowIcon) {

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kMargin = 16;    // from the window's sides and bottom
@@ -117,7 +119,8 @@ void SnackBars::next()
 QSize SnackBars::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    int width = metrics.horizontalAdvance(m_shown.bar.text) + 2 * kPaddingX;
+    // Rounded up: a width rounded to the nearest pixel may be short of the text, which is then cut.
+    int width = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_shown.bar.text))) + 2 * kPaddingX;
     if (!m_shown.bar.icon.isEmpty())
         width += kIcon + kIconGap;
     if (!m_shown.bar.action.isEmpty())
@@ -141,6 +144,23 @@ QRect SnackBars::actionRect() const
     const int right = persistent() ? dismissRect().left() - kActionGap : width() - kPaddingX;
     const int labelWidth = QFontMetrics(font()).horizontalAdvance(m_shown.bar.action);
     return QRect(right - labelWidth, 0, labelWidth, height());
+}
+
+QRect SnackBars::textRect() const
+{
+    QRect inside = rect().adjusted(kPaddingX, 0, -kPaddingX, 0);
+    if (!m_shown.bar.icon.isEmpty())
+        inside.setLeft(inside.left() + kIcon + kIconGap);
+    if (const QRect dismiss = dismissRect(); !dismiss.isNull())
+        inside.setRight(dismiss.left() - kActionGap);
+    if (const QRect action = actionRect(); !action.isNull())
+        inside.setRight(action.left() - kActionGap);
+    return inside;
+}
+
+QString SnackBars::shownLine() const
+{
+    return QFontMetrics(font()).elidedText(m_shown.bar.text, Qt::ElideRight, textRect().width());
 }
 
 void SnackBars::mouseReleaseEvent(QMouseEvent *event)
@@ -177,26 +197,20 @@ void SnackBars::paintEvent(QPaintEvent *)
     painter.setBrush(palette.surfaceRaised);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tokens::controlRadius,
                             tokens::controlRadius);
-    QRect inside = rect().adjusted(kPaddingX, 0, -kPaddingX, 0);
+    const QRect inside = textRect();
     if (!m_shown.bar.icon.isEmpty()) {
         const QPixmap icon = TarvolinIcon::pixmap(m_shown.bar.icon, kIcon, palette.textSecondary,
                                                   devicePixelRatioF());
-        painter.drawPixmap(inside.left(), (height() - kIcon) / 2, icon);
-        inside.setLeft(inside.left() + kIcon + kIconGap);
+        painter.drawPixmap(kPaddingX, (height() - kIcon) / 2, icon);
     }
-    if (const QRect dismiss = dismissRect(); !dismiss.isNull()) {
+    if (const QRect dismiss = dismissRect(); !dismiss.isNull())
         painter.drawPixmap(dismiss.topLeft(), TarvolinIcon::pixmap(QStringLiteral("close"), kDismiss,
                                                                    palette.textSecondary,
                                                                    devicePixelRatioF()));
-        inside.setRight(dismiss.left() - kActionGap);
-    }
     if (const QRect action = actionRect(); !action.isNull()) {
         painter.setPen(palette.accentText);
         painter.drawText(action, Qt::AlignVCenter | Qt::AlignLeft, m_shown.bar.action);
-        inside.setRight(action.left() - kActionGap);
     }
     painter.setPen(palette.text);
-    painter.drawText(inside, Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetrics(font()).elidedText(m_shown.bar.text, Qt::ElideRight,
-                                                     inside.width()));
+    painter.drawText(inside, Qt::AlignVCenter | Qt::AlignLeft, shownLine());
 }

@@ -44,6 +44,8 @@ public:
     std::chrono::milliseconds shownFor() const { return m_shown.bar.duration; }
     const QString &shownAction() const { return m_shown.bar.action; }
     const QString &shownIcon() const { return m_shown.bar.icon; }
+    // The text as the bar draws it: cut with an ellipsis when it has too little room.
+    QString shownLine() const;
     // Presses the shown bar's action, as a click on it does.
     void pressAction();
     int waiting() const { return int(m_waiting.size()); }
@@ -68,6 +70,8 @@ private:
     // Where the action's label and the dismiss mark go in the shown bar.
     QRect actionRect() const;
     QRect dismissRect() const;
+    // Between the icon and the action or the dismiss mark.
+    QRect textRect() const;
     bool persistent() const { return m_shown.bar.duration.count() == 0 && m_shown.handle; }
 
     std::deque<Queued> m_waiting;

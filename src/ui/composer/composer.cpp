@@ -423,7 +423,7 @@ void Composer::refresh()
     m_field->setLeftMargin(editing ? fieldLeftEditing : 0);
     if (open) {
         const bool conversation = m_store && m_store->conversations().isConversation(open->id);
-        m_field->setPlaceholderText(composerHint(l10n, *open, conversation));
+        m_field->setHint(composerHint(l10n, *open, conversation));
     }
 
     m_closed->setVisible(open && !canWrite);

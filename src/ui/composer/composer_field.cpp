@@ -53,7 +53,7 @@ ComposerField::ComposerField(ComposerModel &model, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setTabChangesFocus(false);
+    setTabChangesFocus(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     document()->setDocumentMargin(0);
     // The writing box draws the fill and the border.
@@ -124,6 +124,20 @@ void ComposerField::resizeEvent(QResizeEvent *event)
 {
     QPlainTextEdit::resizeEvent(event);
     fit();
+    fitHint();
+}
+
+void ComposerField::setHint(const QString &hint)
+{
+    m_hint = hint;
+    fitHint();
+}
+
+void ComposerField::fitHint()
+{
+    // The field would wrap a long hint onto a second line, out of sight.
+    const int room = viewport()->width() - 2 * int(document()->documentMargin());
+    setPlaceholderText(fontMetrics().elidedText(m_hint, Qt::ElideRight, std::max(0, room)));
 }
 
 void ComposerField::tell(bool typed)
@@ -147,6 +161,14 @@ void ComposerField::keyPressEvent(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
+bool ComposerField::focusNextPrevChild(bool next)
+{
+    // Tab leaves the field, except that an open suggestion list takes it as its pick.
+    if (next && !m_model.mentions().isEmpty())
+        return false;
+    return QPlainTextEdit::focusNextPrevChild(next);
+}
+
 void ComposerField::setLeftMargin(int margin)
 {
     if (margin == m_left)
@@ -154,6 +176,7 @@ void ComposerField::setLeftMargin(int margin)
     m_left = margin;
     setViewportMargins(m_left, m_inset, composer_metrics::fieldRight, m_inset);
     updateGeometry();
+    fitHint();
 }
 
 void ComposerField::setInset(int inset)
@@ -188,5 +211,10 @@ void ComposerField::changeEvent(QEvent *event)
 
 void ComposerField::restyle()
 {
-    setFont(TarvolinTheme::font(composer_metrics::input));
+    // The font's contextual forms merge runs such as "** *" into fewer glyphs; what is typed
+    // must show character for character.
+    QFont font = TarvolinTheme::font(composer_metrics::input);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(font);
+    fitHint();
 }

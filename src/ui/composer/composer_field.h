@@ -19,12 +19,16 @@ public:
     // The height that shows the text, one to eight lines; `inset` above and below.
     void setInset(int inset);
     int lineHeight() const;
+    // The hint shown while the field is empty: one line, cut with an ellipsis to the field.
+    void setHint(const QString &hint);
+    const QString &hint() const { return m_hint; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -37,6 +41,7 @@ private:
     // The lines the text takes at the field's width.
     int lineCount() const;
     void restyle();
+    void fitHint();
 
     ComposerModel &m_model;
     PlateHighlighter *m_plates;
@@ -44,4 +49,5 @@ private:
     bool m_typed = false;
     int m_inset = 4;
     int m_left = 0;
+    QString m_hint;
 };

@@ -8,6 +8,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/workspace.h"
+#include "ui/chat/plain_text.h"
 #include "ui/common/avatar.h"
 #include "ui/common/dialog_result.h"
 #include "ui/common/icon_action.h"
@@ -145,8 +146,9 @@ ForwardDialog::ForwardDialog(Workspace &store, Message message, bool wide, QWidg
     const std::optional<Forwarded> &source = m_message.extras().forward;
     const QString author = source ? source->authorName : m_message.authorName;
     const QString avatar = (source ? source->authorAvatarUrl : m_message.authorAvatarUrl).value_or(QString());
-    QString line = source ? source->content : m_message.content;
-    line.replace(u'\n', u' ');
+    // The readable form: names for mentions, spoilers hidden, one line.
+    QString line = plainText(source ? source->content : m_message.content, peopleNames(store),
+                             l10n.pick(u"[spoiler]", u"[спойлер]"));
     if (line.isEmpty()) {
         QStringList names;
         for (const Attachment &attachment : m_message.extras().attachments)

@@ -2,9 +2,12 @@
 
 #include <QChar>
 
+#include <unicode/uchar.h>
+
 namespace {
 
-// The lower case of each character where it keeps the character's length in UTF-16 units.
+// The simple lower case of each character where it keeps the character's length in UTF-16
+// units. Qt's own mapping leaves a character whose full lower case is longer (U+0130) as it is.
 QString lowered(const QString &text)
 {
     QString out;
@@ -16,7 +19,7 @@ QString lowered(const QString &text)
             code = QChar::surrogateToUcs4(text[i], text[i + 1]);
             units = 2;
         }
-        char32_t lower = QChar::toLower(code);
+        char32_t lower = char32_t(u_tolower(UChar32(code)));
         if ((QChar::requiresSurrogates(lower) ? 2 : 1) != units)
             lower = code;
         if (units == 2) {

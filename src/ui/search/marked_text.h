@@ -13,6 +13,6 @@ struct MarkedRange
 };
 
 // Every occurrence of `query` in `text`, left to right and never overlapping. Letter case is
-// folded one character at a time into a character of the same length, so that a position found
-// in the folded text is the same position in `text`.
+// folded one character at a time by the simple lower-case mapping into a character of the same
+// length, so that a position found in the folded text is the same position in `text`.
 QList<MarkedRange> markedRanges(const QString &text, const QString &query);

@@ -33,12 +33,7 @@ QString hitText(const L10n &l10n, const Workspace &workspace, const Message &mes
 {
     if (message.extras().sticker && message.content.isEmpty())
         return stickerLine(l10n, *message.extras().sticker);
-    const NameLookup nameOf = [&workspace](const QString &accountId) -> std::optional<QString> {
-        if (const std::optional<Member> person = workspace.people().person(accountId))
-            return person->displayName;
-        return std::nullopt;
-    };
-    return plainText(message.content, nameOf, l10n.pick(u"[spoiler]", u"[спойлер]"));
+    return plainText(message.content, peopleNames(workspace), l10n.pick(u"[spoiler]", u"[спойлер]"));
 }
 
 QString stickerLine(const L10n &l10n, const MessageSticker &sticker)

@@ -6,6 +6,7 @@
 #include "ui/settings/settings_metrics.h"
 #include "ui/settings/unsaved_guard.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -33,6 +34,9 @@ void SettingsDialog::replaceFrame(SettingsFrame *frame)
     connect(frame, &SettingsFrame::closeRequested, this, &SettingsDialog::requestClose);
     arrange();
     frame->show();
+    // The old frame took the focus with it, out of the dialog; Escape must still reach it.
+    if (isVisible() && !isAncestorOf(QApplication::focusWidget()))
+        setFocus();
 }
 
 QRect SettingsDialog::frameRect(QSize size)

@@ -77,6 +77,9 @@ int PaintedRows::rowAt(QPoint point) const
 {
     if (m_tops.size() < 2)
         return -1;
+    // The foot of the column belongs to the own-account area over it.
+    if (point.y() >= viewport()->height() - m_bottomInset)
+        return -1;
     const int y = point.y() + verticalScrollBar()->value();
     if (y < 0 || y >= m_tops.last())
         return -1;
@@ -111,7 +114,9 @@ void PaintedRows::scrollTo(int row)
 void PaintedRows::paintEvent(QPaintEvent *event)
 {
     QPainter p(viewport());
-    const QRect dirty = event->rect();
+    // Rows never show under the own-account area, whatever stands there.
+    const QRect dirty = event->rect() & QRect(0, 0, viewport()->width(), viewport()->height() - m_bottomInset);
+    p.setClipRect(dirty);
     int row = std::max(0, rowAt(QPoint(0, dirty.top())));
     for (; row < rowCount(); ++row) {
         const QRect rect = rowRect(row);

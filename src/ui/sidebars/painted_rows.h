@@ -35,7 +35,7 @@ public:
     QRect rowRect(int row) const;
     // The row at a viewport point; -1 for none.
     int rowAt(QPoint point) const;
-    // Space kept free under the last row.
+    // Space kept free under the last row, at the foot of the viewport, where no row shows.
     void setBottomInset(int inset);
     QSize sizeHint() const override;
     int rows() const { return rowCount(); }

@@ -179,6 +179,33 @@ TEST_F(PopupStackFixture, ReadsAsOneLabel)
     EXPECT_EQ(spoken->childCount(), 0);
 }
 
+// Line breaks start lines of their own, never drawn inside one line's box over its neighbours.
+TEST_F(PopupStackFixture, TextWithLineBreaksShowsAtMostTwoSeparateLines)
+{
+    struct Row {
+        const char *name;
+        const char *text;
+        QStringList lines;
+    };
+    const Row rows[] = {
+        {"one_break", "first\nsecond", {"first", "second"}},
+        {"windows_breaks", "first\r\nsecond", {"first", "second"}},
+        {"more_lines_join_on_the_last", "a\nb\nc", {"a", "b c"}},
+        {"blank_lines", "a\n\n\nb", {"a", "b"}},
+    };
+    // A long text wraps to the two lines the card has room for.
+    const QByteArray words = QByteArray("word ").repeated(80);
+    const PopupCard wrapped(std::make_shared<const MessagePopup>(popupOf("0", words.constData())), popups);
+    ASSERT_EQ(wrapped.textLines(200).size(), 2);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        popups.add(popupOf(row.name, row.text));
+        const PopupCard *card = cardAt(0);
+        EXPECT_EQ(card->textLines(200), row.lines);
+        EXPECT_EQ(card->heightForWidth(300), wrapped.heightForWidth(300));
+    }
+}
+
 TEST_F(PopupStackFixture, ReducedMotionShowsACardInPlaceAtOnce)
 {
     motion::setReduced(true);

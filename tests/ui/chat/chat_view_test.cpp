@@ -5,6 +5,7 @@
 
 #include "l10n/l10n.h"
 #include "ui/actions/message_menus.h"
+#include "ui/chat/chat_metrics.h"
 #include "ui/chat/chat_view.h"
 #include "ui/chat/hover_toolbar.h"
 #include "ui/chat/mention_scope.h"
@@ -277,6 +278,20 @@ TEST_F(ChatPane, TheNewBarLeadsToTheFirstUnreadAndGoesOnceItsLineIsLaidOut)
     EXPECT_TRUE(chat()->newBarText().isEmpty());
 }
 
+// A short first page is the whole history, all of it unread: its oldest message stands under
+// the day line and the "New" line, and the bar goes once that line is laid out.
+TEST_F(ChatPane, TheFirstMessageOfAnUnreadHistoryHasItsDayLineAndTheNewLine)
+{
+    open(page(95, 99), "10099", "10000");
+    ASSERT_FALSE(store().messages().hasMore("101"));
+    const std::optional<QRect> first = list()->rowRect("10095");
+    const std::optional<QRect> next = list()->rowRect("10096");
+    ASSERT_TRUE(first && next);
+    EXPECT_EQ(first->height() - next->height(), 2 * chat_metrics::dayLineHeight);
+    ASSERT_TRUE(waitUntil([&] { return list()->markerSeen(); }));
+    EXPECT_TRUE(chat()->newBarText().isEmpty());
+}
+
 TEST_F(ChatPane, ACopyOnItsWayIsInertAndAFailedOneSendsAgainFromRetry)
 {
     open(page(50, 99));
@@ -354,6 +369,29 @@ TEST_F(ChatPane, AnOpenMenuKeepsItsMessageActiveAfterThePointerLeft)
     // Over a link the menu learns its address, and the pane's lead entries offer it.
     EXPECT_EQ(chat()->pointerActions(Message{}, QStringLiteral("https://example.com/a")).size(), 2);
     EXPECT_TRUE(chat()->pointerActions(Message{}, std::nullopt).isEmpty());
+}
+
+TEST_F(ChatPane, AClickRevealsOneSpoilerWhichStaysRevealedWhenTheRowIsMadeAgain)
+{
+    QByteArray newest = page(50, 99);
+    newest.replace(R"("content":"message 10099")", R"("content":"||first|| and ||second||")");
+    open(newest);
+    auto hidden = [](int number) {
+        return [number](const TileTarget &target) {
+            return target.kind == TileTarget::Kind::Text && target.text
+                   && target.text->kind == MarkdownTarget::Kind::Spoiler && target.text->spoiler == number;
+        };
+    };
+    const std::optional<QPoint> first = pointWhere(*list(), "10099", hidden(0));
+    ASSERT_TRUE(first);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, *first);
+    EXPECT_FALSE(pointWhere(*list(), "10099", hidden(0)));
+    EXPECT_TRUE(pointWhere(*list(), "10099", hidden(1)));
+    // Every tile is made anew.
+    list()->setLook(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pointWhere(*list(), "10099", hidden(0)));
+    EXPECT_TRUE(pointWhere(*list(), "10099", hidden(1)));
 }
 
 TEST_F(ChatPane, MessageTextResolvesThroughThePaneAndHandsInvitesOn)

@@ -76,6 +76,7 @@ struct NewCase {
     std::optional<QString> readAtArrival;
     QList<bool> lines;   // per message of 1010, 1012, 1020
     qsizetype firstNew;
+    bool moreHistory = true;   // older pages remain above 1010
 };
 
 const NewCase kNew[] = {
@@ -84,6 +85,9 @@ const NewCase kNew[] = {
     {"read_up_to_the_first", QStringLiteral("1010"), {false, true, false}, 1},
     // The line would stand above the oldest loaded message: none, but the bar has its target.
     {"everything_loaded_is_new", QStringLiteral("1000"), {false, false, false}, 0},
+    // ... unless nothing is older: the whole history is new, and the line stands above its start.
+    {"the_whole_history_is_new", QStringLiteral("1000"), {true, false, false}, 0, false},
+    {"the_whole_history_read", QStringLiteral("1020"), {false, false, false}, -1, false},
     // A read mark between two loaded ids still puts the line above the first newer one.
     {"mark_between_ids", QStringLiteral("1015"), {false, false, true}, 2},
 };
@@ -97,7 +101,7 @@ TEST_P(NewLines, StandAboveTheFirstMessageNewerThanTheMark)
                              at("1020", "a", "2026-05-01T10:02:00Z")};
     for (qsizetype row = 0; row < ids.size(); ++row) {
         const Message *previous = row > 0 ? &ids[row - 1] : nullptr;
-        EXPECT_EQ(list_rules::isNewLine(previous, ids[row], c.readAtArrival), c.lines[row]) << "row " << row;
+        EXPECT_EQ(list_rules::isNewLine(previous, ids[row], c.readAtArrival, c.moreHistory), c.lines[row]) << "row " << row;
     }
     EXPECT_EQ(list_rules::firstNew(ids, c.readAtArrival), c.firstNew);
 }

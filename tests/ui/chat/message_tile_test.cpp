@@ -4,6 +4,8 @@
 #include "ui/chat/hover_toolbar.h"
 #include "ui/chat/message_tile.h"
 #include "ui/chat/time_text.h"
+#include "ui/chat/chat_metrics.h"
+#include "ui/common/picture_cache.h"
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
@@ -11,6 +13,12 @@
 #include "support/named_cases.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QWidget>
 
 #include <ctime>
 
@@ -104,6 +112,14 @@ INSTANTIATE_TEST_SUITE_P(MessageTile, Quotes, testing::ValuesIn(kQuotes), CaseNa
 
 TEST(MessageTile, AForwardsTimeCountsLocalDaysAcrossADaylightSavingChange)
 {
+    // The zone goes back for the tests that follow in the same process.
+    const auto restore = qScopeGuard([zone = qgetenv("TZ")] {
+        if (zone.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        tzset();
+    });
     qputenv("TZ", "Europe/Berlin");
     tzset();
     const L10n &l10n = L10n::of();
@@ -149,6 +165,33 @@ TEST(HoverToolbar, NamesServerEmojiBetweenColons)
     EXPECT_EQ(HoverToolbar::reactionTooltip(QStringLiteral("🔥")), u"React with 🔥");
 }
 
+// The toolbar changes its buttons while it is on screen: after a reaction (new recent ones) or
+// when the pointer goes from one's own message to another's.
+TEST(HoverToolbar, KeepsItsFullWidthWhenItsButtonsChangeWhileShown)
+{
+    QWidget list;
+    list.resize(800, 400);
+    auto *toolbar = new HoverToolbar(&list);
+    list.show();
+    toolbar->show({}, true, true, true);
+    const int full = toolbar->width();
+    const struct {
+        QStringList recent;
+        bool canEdit;
+    } steps[] = {{{QStringLiteral("🎉")}, true}, {{QStringLiteral("🎉")}, false}, {{QStringLiteral("🎉")}, true}};
+    for (const auto &step : steps) {
+        toolbar->show(step.recent, true, true, step.canEdit);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(toolbar->size(), toolbar->sizeHint());
+        for (QWidget *button : toolbar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!button->objectName().isEmpty() || button->isVisible()) {
+                EXPECT_TRUE(toolbar->rect().contains(button->geometry())) << button->objectName().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(toolbar->width(), full);
+}
+
 // Where the pointer lands on a laid-out tile.
 class TileTargets : public testing::Test
 {
@@ -174,6 +217,39 @@ protected:
         return kinds;
     }
 };
+
+// A message that starts a day and is the first unread one stands under both lines: the date,
+// then "New" in the danger colour.
+TEST_F(TileTargets, TheFirstUnreadMessageOfADayHasItsDayLineAndTheNewLine)
+{
+    Message message{.id = QStringLiteral("5"), .authorName = QStringLiteral("Ann"), .authorId = QStringLiteral("2"),
+                    .content = QStringLiteral("morning")};
+    message.createdAt = QDateTime::currentDateTimeUtc();
+    auto bandsOf = [&](const TileFacts &facts) {
+        MessageTile tile(message, facts, look);
+        QImage shown(700, tile.layOut(700), QImage::Format_ARGB32);
+        shown.fill(Qt::transparent);
+        PictureCache pictures;
+        QPainter painter(&shown);
+        tile.paint(&painter, {}, false, false, pictures);
+        painter.end();
+        // The bands of lines above the tile that hold the danger colour and the border colour.
+        QStringList bands;
+        for (int top = 0; top < tile.tileRect().top(); top += chat_metrics::dayLineHeight) {
+            bool danger = false;
+            bool border = false;
+            for (int y = top; y < top + chat_metrics::dayLineHeight; ++y) {
+                danger = danger || shown.pixelColor(20, y) == look.palette.danger;
+                border = border || shown.pixelColor(20, y) == look.palette.border;
+            }
+            bands << (danger ? "new" : border ? "day" : "?");
+        }
+        return bands;
+    };
+    EXPECT_EQ(bandsOf(TileFacts{.dayLine = QStringLiteral("May 2, 2026"), .newLine = true}), (QStringList{"day", "new"}));
+    EXPECT_EQ(bandsOf(TileFacts{.newLine = true}), QStringList{"new"});
+    EXPECT_EQ(bandsOf(TileFacts{.dayLine = QStringLiteral("May 2, 2026")}), QStringList{"day"});
+}
 
 TEST_F(TileTargets, AFailedCopyOffersRetryAndItsHeaderTheAuthor)
 {

@@ -9,8 +9,9 @@
 
 #include <optional>
 
-inline std::optional<QPoint> pointOfPart(const MessageListView &list, const QString &messageId,
-                                         TileTarget::Kind kind)
+// The first point of the message's row where `wanted` holds for the part under it.
+template <typename Wanted>
+std::optional<QPoint> pointWhere(const MessageListView &list, const QString &messageId, Wanted wanted)
 {
     const std::optional<QRect> row = list.rowRect(messageId);
     if (!row)
@@ -18,9 +19,15 @@ inline std::optional<QPoint> pointOfPart(const MessageListView &list, const QStr
     for (int y = row->top(); y < row->bottom(); y += 2) {
         for (int x = 0; x < row->width(); x += 4) {
             const auto target = list.targetAt({x, y});
-            if (target && target->first == messageId && target->second.kind == kind)
+            if (target && target->first == messageId && wanted(target->second))
                 return QPoint(x, y);
         }
     }
     return std::nullopt;
+}
+
+inline std::optional<QPoint> pointOfPart(const MessageListView &list, const QString &messageId,
+                                         TileTarget::Kind kind)
+{
+    return pointWhere(list, messageId, [kind](const TileTarget &target) { return target.kind == kind; });
 }

@@ -82,4 +82,25 @@ TEST_F(StayingBars, TimedBarsLetThePointerThrough)
     EXPECT_FALSE(bars.testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
+// A bar as wide as its text shows the whole text, however the text's width rounds.
+TEST_F(StayingBars, ShowTheirWholeTextWhenTheWindowHasRoom)
+{
+    window.resize(1280, 500);
+    const QStringList texts{QStringLiteral("Mode: push to talk"), QStringLiteral("Mode: voice activity"),
+                            QStringLiteral("Режим: нажми и говори"), QStringLiteral("Режим: голосовая активность")};
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        for (const QString &icon : {QString(), QStringLiteral("keyboard")}) {
+            const quint64 shown = bars.show({.text = text, .duration = 1s, .icon = icon});
+            ASSERT_EQ(bars.shownText(), text);
+            EXPECT_EQ(bars.shownLine(), text);
+            bars.close(shown);
+        }
+    }
+    // Without the room the text is cut.
+    window.resize(200, 500);
+    bars.show({.text = QStringLiteral("Mode: voice activity, and a good deal more"), .duration = 1s});
+    EXPECT_TRUE(bars.shownLine().endsWith(u'…'));
+}
+
 } // namespace

@@ -6,9 +6,12 @@
 
 #include "support/named_cases.h"
 
+#include <QApplication>
+#include <QGlyphRun>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -76,6 +79,52 @@ TEST_F(ComposerKeys, ListKeysWrapPickAndCloseBeforeTheReplyGoes)
     EXPECT_EQ(text(), "#c101 ");
     EXPECT_TRUE(model().mentions().isEmpty());
     EXPECT_TRUE(posts().isEmpty());
+}
+
+TEST_F(ComposerKeys, TabLeavesTheFieldWhenNoSuggestionListIsOpen)
+{
+    QApplication::setActiveWindow(composer.get());
+    type("hi");
+    ASSERT_TRUE(field().hasFocus());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(text(), "hi");
+    EXPECT_FALSE(field().hasFocus());
+}
+
+TEST_F(ComposerKeys, ALongHintShowsOnOneLineCutWithAnEllipsis)
+{
+    field().setHint(QStringLiteral("Message ") + QString(40, u'W'));
+    for (const int width : {720, 360, 200}) {
+        SCOPED_TRACE(width);
+        composer->resize(width, 200);
+        QCoreApplication::processEvents();
+        const QString shown = field().placeholderText();
+        EXPECT_TRUE(shown.endsWith(u'…')) << shown.toStdString();
+        EXPECT_LE(field().fontMetrics().horizontalAdvance(shown), field().viewport()->width());
+    }
+    composer->resize(720, 200);
+    field().setHint(QStringLiteral("Message #general"));
+    EXPECT_EQ(field().placeholderText(), "Message #general");
+}
+
+// Markup as typed shows every character, without the font merging runs of marks.
+TEST_F(ComposerKeys, TypedMarkupShowsEveryCharacter)
+{
+    for (const QString &typed : {QStringLiteral("**bold** *italic*"), QStringLiteral("x** *y"),
+                                QStringLiteral("||a|| ~~b~~ __c__")}) {
+        SCOPED_TRACE(typed.toStdString());
+        field().clear();
+        type(typed);
+        QTextLayout layout(typed, field().font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        qsizetype glyphs = 0;
+        for (const QGlyphRun &run : layout.glyphRuns())
+            glyphs += run.glyphIndexes().size();
+        EXPECT_EQ(glyphs, typed.size());
+        EXPECT_EQ(text(), typed);
+    }
 }
 
 TEST_F(ComposerKeys, UpOnAnEmptyComposerEditsMyLatestPlainMessage)

@@ -147,6 +147,13 @@ TEST_F(ForwardDialogs, AForwardShowsItsSourceInTheCard)
     EXPECT_EQ(dialog.findChild<QLabel *>("forwardLine")->toolTip(), "first second");
 }
 
+TEST_F(ForwardDialogs, TheCardShowsTheReadableFormOfTheText)
+{
+    dispatch("MESSAGE_CREATE", messageJson("504", "101", "2", R"("content":"<@2> Who's hosting ||tonight||?\n**Me**")"));
+    ForwardDialog dialog(*store, store->messages().messagesIn("101").last(), true);
+    EXPECT_EQ(dialog.findChild<QLabel *>("forwardLine")->toolTip(), "@Two Who's hosting [spoiler]? Me");
+}
+
 TEST_F(ForwardDialogs, ANarrowWindowGetsASheetAndClosingSendsNothing)
 {
     QWidget window;

@@ -295,9 +295,11 @@ const MarkCase kMarks[] = {
     {"every_occurrence_whatever_its_case", u"Raid RAID raid", u"raid", {{0, 4}, {5, 4}, {10, 4}}},
     {"occurrences_never_overlap", u"aaaa", u"aa", {{0, 2}, {2, 2}}},
     {"cyrillic_folds_its_case", u"Играем в ИГРУ", u"игр", {{0, 3}, {9, 3}}},
-    // The dotted capital I lowers to two characters in full; folding it must not shift what
-    // follows it.
-    {"dotted_capital_i_keeps_positions", u"\u0130stanbul and istanbul", u"istanbul", {{13, 8}}},
+    // The dotted capital I lowers to "i" by the simple mapping (two characters by the full
+    // one): it is found, and nothing after it shifts.
+    {"dotted_capital_i_keeps_positions", u"\u0130stanbul and istanbul", u"istanbul", {{0, 8}, {13, 8}}},
+    {"dotted_capital_i_in_the_query", u"istanbul, ISTANBUL", u"\u0130stanbul", {{0, 8}, {10, 8}}},
+    {"letters_outside_the_basic_plane_fold", u"\U00010400\U00010428", u"\U00010428", {{0, 2}, {2, 2}}},
     {"nothing_found", u"hello", u"bye", {}},
     {"characters_outside_the_basic_plane", u"\U0001F600ok\U0001F600OK", u"ok", {{2, 2}, {6, 2}}},
 };

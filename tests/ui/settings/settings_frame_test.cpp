@@ -17,8 +17,10 @@
 
 #include "support/named_cases.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -200,6 +202,22 @@ TEST_F(SettingsFrameTest, ANewLanguageMakesTheFrameAnewOnItsFirstPage)
     EXPECT_EQ(frame().selectedPage().title, "Профиль");
     ActiveLanguage::instance().setStoredLocale({});
     EXPECT_EQ(frame().selectedPage().title, "Profile");
+}
+
+TEST_F(SettingsFrameTest, EscapeStillClosesAfterANewLanguageMadeTheFrameAnew)
+{
+    QLineEdit behind(&window);   // where the focus would go when the old frame left with it
+    behind.show();
+    QApplication::setActiveWindow(&window);
+    open(QStringLiteral("Appearance and language"));
+    frame().searchField()->setFocus();
+    const auto english = qScopeGuard([] { ActiveLanguage::instance().setStoredLocale({}); });
+    ActiveLanguage::instance().setStoredLocale(QStringLiteral("ru"));
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_NE(focused, &behind);
+    QTest::keyClick(focused, Qt::Key_Escape);
+    EXPECT_FALSE(settings && settings->isVisible());
 }
 
 TEST_F(SettingsFrameTest, NarrowWindowsShowChipsInsteadOfTheNavigation)

@@ -7,10 +7,12 @@
 #include "ui/sidebars/channel_sidebar.h"
 #include "ui/sidebars/cover_header.h"
 #include "ui/sidebars/server_menu.h"
+#include "ui/sidebars/sidebar_metrics.h"
 
 #include "support/named_cases.h"
 
 #include <QAccessible>
+#include <QImage>
 #include <QLabel>
 #include <QApplication>
 #include <QSignalSpy>
@@ -228,6 +230,31 @@ TEST_F(ChannelSidebarTest, ArrowsMoveEnterOpensAndTheMenuFollowsTheRights)
     EXPECT_EQ(labelsOf(sidebar->contextMenuOf(rowOf(SidebarRow::Kind::Text, "502"))),
               (QStringList{"Keep at hand", "Notifications"}));
     EXPECT_TRUE(sidebar->contextMenuOf(rowOf(SidebarRow::Kind::Category, "501")).isEmpty());
+}
+
+// The own-account area at the foot of the column stands over the rows: a row scrolled under it
+// neither shows nor answers the pointer there.
+TEST_F(ChannelSidebarTest, NoRowShowsOrAnswersUnderTheOwnAccountArea)
+{
+    show();
+    sidebar->resize(280, 260);
+    QCoreApplication::processEvents();
+    SidebarList &list = *sidebar->list();
+    const int foot = list.viewport()->height() - sidebar_metrics::bottomSpace;
+    int under = -1;
+    for (int row = 0; row < int(list.rows().size()) && under < 0; ++row) {
+        if (list.rowRect(row).top() >= foot && list.rowRect(row).bottom() < list.viewport()->height())
+            under = row;
+    }
+    ASSERT_GE(under, 0) << "no row lies in the foot at this height";
+    EXPECT_EQ(list.rowAt(list.rowRect(under).center()), -1);
+    const QImage shown = list.viewport()->grab().toImage();
+    const qreal scale = shown.devicePixelRatio();
+    const QColor ground = shown.pixelColor(0, int((foot + 1) * scale));
+    for (int y = int((foot + 1) * scale); y < shown.height(); y += 2) {
+        for (int x = 0; x < shown.width(); x += 2)
+            ASSERT_EQ(shown.pixelColor(x, y), ground) << x << "," << y;
+    }
 }
 
 TEST_F(ChannelSidebarTest, ScreenReadersHearRowsAsButtonsWithTheirState)
