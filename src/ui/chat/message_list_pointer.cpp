@@ -12,6 +12,7 @@
 #include "ui/chat/link_opening.h"
 #include "ui/chat/list_rules.h"
 #include "ui/chat/mention_scope.h"
+#include "ui/chat/whole_text_viewer.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -180,6 +181,11 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
                 m_scope->onChannel(text.value);
             return;
         case MarkdownTarget::Kind::Spoiler:
+            return;
+        case MarkdownTarget::Kind::ShowMore:
+            WholeTextViewer::openOver(this, target.index == 1 && message.extras().forward
+                                                ? message.extras().forward->content
+                                                : message.content);
             return;
         }
         return;

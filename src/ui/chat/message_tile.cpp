@@ -377,7 +377,7 @@ std::optional<TileTarget> MessageTile::targetAt(QPoint point) const
             break;
         case ForwardText:
             if (const std::optional<MarkdownTarget> target = m_forwardText->targetAt(point - m_forwardTextAt))
-                return TileTarget{Kind::Text, -1, {}, target};
+                return TileTarget{Kind::Text, 1, {}, target};
             break;
         case Gif:
             return TileTarget{Kind::Gif, -1, m_message.content.trimmed()};

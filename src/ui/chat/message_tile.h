@@ -59,7 +59,7 @@ struct TileLook {
 struct TileTarget {
     enum class Kind { Author, Quote, Text, Reaction, Retry, Picture, File, EmbedLink, ForwardOrigin, Gif, JoinCall, Game, Invite };
     Kind kind = Kind::Text;
-    int index = -1;     // of the reaction, attachment or embed; the invite card's action
+    int index = -1;     // of the reaction, attachment or embed; the invite card's action; 1 for a forwarded text
     QString value;      // the address to open, or the reaction's emoji
     std::optional<MarkdownTarget> text;
 };
