@@ -3,6 +3,7 @@
 #include "app/app_logging.h"
 #include "app/app_objects.h"
 #include "app/desktop_settings.h"
+#include "app/quit_signals.h"
 #include "platform/memory_secure_store.h"
 #include "platform/secret_service_store.h"
 #include "state/updater.h"
@@ -12,6 +13,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
+#include <QSessionManager>
 
 #include <stdexcept>
 
@@ -57,7 +59,13 @@ QCoro::Task<> app::main()
 {
     initialiseToolkit();
     auto *objects = new AppObjects(secureStore(), DesktopSettings::fromDesktop(), qApp);
-    // Widgets must go while the application still runs.
+    // Widgets must go while the application still runs, and what waits on a timer is stored.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, objects, &AppObjects::finish);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, objects, &QObject::deleteLater);
+    // Being told to end, by a signal or by the desktop session, takes the same orderly way out.
+    auto *stops = new QuitSignals(qApp);
+    QObject::connect(stops, &QuitSignals::received, qApp, &QCoreApplication::quit);
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
+                     [](QSessionManager &) { QCoreApplication::quit(); });
     co_await objects->start();
 }

@@ -12,17 +12,24 @@
 #include "state/clips.h"
 #include "state/notes_to_show.h"
 #include "state/session.h"
+#include "state/store_writer.h"
 #include "state/updater.h"
 #include "ui/shell/shell_seams.h"
 #include "ui/title_bar/app_window.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
 constexpr QSize kFirstWindow{1280, 800};
+// How long the end waits for the secure store, and how often it looks.
+constexpr std::chrono::milliseconds kLastWrites{3000};
+constexpr std::chrono::milliseconds kLastWritesPoll{20};
 
 class ServerRelease : public NewerReleaseCheck
 {
@@ -58,6 +65,21 @@ AppObjects::AppObjects(std::shared_ptr<SecureStore> store, std::unique_ptr<Deskt
 }
 
 AppObjects::~AppObjects() = default;
+
+void AppObjects::finish()
+{
+    m_window.reset();
+    const QDeadlineTimer until(kLastWrites);
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&loop, &until] {
+        if (!StoreWriter::isAnyWriting() || until.hasExpired())
+            loop.quit();
+    });
+    poll.start(kLastWritesPoll);
+    if (StoreWriter::isAnyWriting())
+        loop.exec();
+}
 
 QCoro::Task<> AppObjects::start()
 {

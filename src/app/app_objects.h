@@ -28,6 +28,11 @@ public:
     // the skeleton.
     QCoro::Task<> start();
 
+    // Ends the run in order while the event loop still turns: the window goes, and with it the
+    // shell, which stores what waits on a timer (the drafts); then the secure store is given a
+    // moment to take those last writes.
+    void finish();
+
     // None before start().
     QWidget *window() const { return m_window.get(); }
 

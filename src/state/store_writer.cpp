@@ -24,6 +24,7 @@ void StoreWriter::push(Change change)
     if (m_queue->draining)
         return;
     m_queue->draining = true;
+    ++s_draining;
     detach(drain(m_queue), QStringLiteral("preferences: store"));
 }
 
@@ -49,4 +50,5 @@ QCoro::Task<> StoreWriter::drain(std::shared_ptr<Queue> queue)
             Q_EMIT queue->writer->failed(reason);
     }
     queue->draining = false;
+    --s_draining;
 }

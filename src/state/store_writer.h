@@ -23,6 +23,10 @@ public:
     void write(QString key, QString value);
     void remove(QString key);
 
+    // Whether any writer of the process still has changes on their way to the store; the
+    // program waits for them before it ends.
+    static bool isAnyWriting() { return s_draining > 0; }
+
 Q_SIGNALS:
     // The store refused a change; `reason` names neither the value nor anything secret.
     void failed(const QString &reason);
@@ -46,4 +50,5 @@ private:
     static QCoro::Task<> drain(std::shared_ptr<Queue> queue);
 
     std::shared_ptr<Queue> m_queue;
+    static inline int s_draining = 0;   // queues being drained, of every writer
 };

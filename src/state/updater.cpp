@@ -19,7 +19,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
-
 #include <stdexcept>
 
 namespace {
@@ -41,6 +40,17 @@ qulonglong partOf(const QStringList &parts, qsizetype index)
 std::string shown(const QUrl &address)
 {
     return address.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toStdString();
+}
+
+// The check and the download may be redirected on the update host only: the installer is
+// started on the strength of where it came from.
+QNetworkRequest updateRequest(const QUrl &address)
+{
+    QNetworkRequest request(address);
+    request.setTransferTimeout(0);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+    return request;
 }
 
 std::function<bool(const QUrl &)> &siteOpener()
@@ -88,9 +98,8 @@ QCoro::Task<ReleaseAnswer> checkRelease(QUrl base)
     try {
         const QUrl address = base.resolved(QUrl(QStringLiteral("/download/latest.json")));
         QNetworkAccessManager client;
-        QNetworkRequest request(address);
-        request.setTransferTimeout(0);
-        const HttpAnswer answer = co_await answerOf(client.get(request), kCheckLimit, LimitScope::Whole);
+        const HttpAnswer answer = co_await answerOf(client.get(updateRequest(address)), kCheckLimit,
+                                                    LimitScope::Whole);
         if (answer.status != 200)
             throw TransportError(shown(address) + ": status " + std::to_string(answer.status));
         const JsonValue document = JsonValue::parse(answer.body);
@@ -207,9 +216,7 @@ QCoro::Task<QString> Updater::download()
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw std::runtime_error("cannot create " + m_path.toStdString() + ": " + file.errorString().toStdString());
 
-    QNetworkRequest request(m_release.uri);
-    request.setTransferTimeout(0);
-    const QPointer<QNetworkReply> reply = m_client.get(request);
+    const QPointer<QNetworkReply> reply = m_client.get(updateRequest(m_release.uri));
     const auto release = qScopeGuard([reply] {
         if (reply) {
             reply->abort();

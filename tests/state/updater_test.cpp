@@ -160,6 +160,28 @@ const CheckCase kChecks[] = {
 INSTANTIATE_TEST_SUITE_P(Updater, ReleaseChecks, testing::ValuesIn(kChecks),
                          [](const auto &row) { return std::string(row.param.name); });
 
+// A redirect is followed only while it stays on the update host; another port is another host.
+class CheckRedirects : public testing::TestWithParam<bool> {};   // true: it leaves the host
+
+TEST_P(CheckRedirects, StayOnTheUpdateHost)
+{
+    const bool leaves = GetParam();
+    FakeBackend backend;
+    FakeBackend elsewhere;
+    FakeBackend &target = leaves ? elsewhere : backend;
+    target.on("GET", "/download/moved.json",
+              FakeReply::json(200, R"({"version":"0.10.0","windows":"Tarvolin-Setup-0.10.0.exe"})"));
+    backend.on("GET", "/download/latest.json",
+               FakeReply::redirect(302, target.baseUrl().toString().toLatin1() + "/download/moved.json"));
+
+    const ReleaseAnswer answer = runTask(checkRelease(backend.baseUrl()), 2000);
+    EXPECT_EQ(answer.check, leaves ? ReleaseCheck::Failed : ReleaseCheck::Newer);
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Updater, CheckRedirects, testing::Bool(),
+                         [](const auto &row) { return row.param ? "to_another_host" : "on_the_host"; });
+
 // Starts only files that begin with the publisher's mark, as the system's check would.
 class FakeLauncher : public InstallerLauncher
 {
@@ -373,6 +395,17 @@ TEST_F(Download, ARetryStartsOverInAFreshFolder)
     EXPECT_NE(launcher->started[0].first, failedPath);
     EXPECT_FALSE(QFileInfo::exists(failedPath));
     EXPECT_EQ(downloads(), 2);
+}
+
+TEST_F(Download, NeverFollowsARedirectToAnotherHost)
+{
+    FakeBackend elsewhere;
+    elsewhere.on("GET", "/x.exe", FakeReply::raw(200, kSignedBody));
+    serve(FakeReply::redirect(302, elsewhere.baseUrl().toString().toLatin1() + "/x.exe"));
+    runTask(updater->start());
+    EXPECT_EQ(updater->phase(), UpdatePhase::Failed);
+    EXPECT_TRUE(launcher->started.isEmpty());
+    EXPECT_FALSE(elsewhere.waitForRequests(1, 200));
 }
 
 TEST_F(Download, NothingStartsWhereTheSystemCannotVerify)

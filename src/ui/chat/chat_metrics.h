@@ -1,6 +1,9 @@
 // Every distance, size and duration of the chat pane, its message list and its tiles, by name.
 #pragma once
 
+#include <QMargins>
+#include <QSize>
+
 #include <chrono>
 
 namespace chat_metrics {
@@ -88,4 +91,8 @@ inline constexpr int newBarHeight = 32;
 inline constexpr int dropMargin = 16;
 inline constexpr int dropRadius = 10;
 inline constexpr double dropOpacity = 0.92;
+// The viewer of a message too long to show in the list.
+inline constexpr QSize wholeTextSize{720, 560};
+inline constexpr QMargins wholeTextMargins{24, 24, 24, 16};
+
 }  // namespace chat_metrics

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 QSet<QString> wordSet(const char *words)
@@ -80,7 +82,11 @@ QList<CodeRun> highlight(const QString &code, const QString &lang)
         runs.append({token, start, length});
         done = start + length;
     };
-    QRegularExpressionMatchIterator matches = pattern.globalMatch(code);
+    // Never inside a surrogate pair; a token that crosses the end stays plain.
+    qsizetype coloured = std::min(code.size(), kColouredLength);
+    if (coloured < code.size() && code[coloured].isLowSurrogate())
+        --coloured;
+    QRegularExpressionMatchIterator matches = pattern.globalMatch(code.first(coloured));
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
         const qsizetype start = match.capturedStart(0);

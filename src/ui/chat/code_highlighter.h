@@ -15,6 +15,10 @@ struct CodeRun {
     bool operator==(const CodeRun &) const = default;
 };
 
+// How much of a block is coloured; what follows is one plain run. Every coloured run costs the
+// layout a format of its own, and the code comes from anyone who can post.
+inline constexpr qsizetype kColouredLength = 8000;
+
 // The runs of `code` fenced with the lower-case tag `lang` ("" without one). Without colouring
 // (no tag, or a plain-text tag) one plain run holds the whole code.
 QList<CodeRun> highlight(const QString &code, const QString &lang);

@@ -33,6 +33,29 @@ QFont scaledFont(const tokens::TextStyle &style, qreal scale)
     return font;
 }
 
+// The blocks within kShownLength characters: the block that crosses it is cut, never inside a
+// surrogate pair, and ends in "…"; the blocks after it are left out.
+// `cut` is set when anything is left out, and kept when already set.
+QList<markup::Block> shownBlocks(QList<markup::Block> all, bool &cut)
+{
+    qsizetype left = kShownLength;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        QString &text = std::visit([](auto &block) -> QString & { return block.text; }, all[i]);
+        if (text.size() <= left) {
+            left -= text.size();
+            continue;
+        }
+        qsizetype keep = left;
+        if (keep > 0 && text[keep - 1].isHighSurrogate())
+            --keep;
+        text = text.first(keep) + u'…';   // a copy of its own, not the long one's memory
+        all.resize(i + 1);
+        cut = true;
+        break;
+    }
+    return all;
+}
+
 }  // namespace
 
 struct MarkdownLayout::BlockStyle {
@@ -67,7 +90,11 @@ MarkdownLayout::MarkdownLayout(const MarkdownInputs &inputs) : m_inputs(inputs)
 {
     const qreal scale = inputs.textScale;
     const TarvolinPalette &palette = inputs.palette;
-    m_emojiOnly = onlyEmoji(inputs.text);
+    // Only the start of a long text is read: the markers that the blocks leave out are allowed
+    // for as much again. A text that long is no text of emoji alone.
+    const QString start = markup::head(inputs.text, 2 * kShownLength);
+    m_cut = inputs.text.size() > 2 * kShownLength;
+    m_emojiOnly = !m_cut && onlyEmoji(inputs.text);
     SpanContext context;
     context.scope = inputs.scope;
     context.palette = &m_inputs.palette;
@@ -76,7 +103,7 @@ MarkdownLayout::MarkdownLayout(const MarkdownInputs &inputs) : m_inputs(inputs)
     context.emojiOnly = m_emojiOnly;
     context.codeFont = codeFont(int(std::lround(inlineCodeSize * scale)));
 
-    const QList<markup::Block> all = markup::blocks(inputs.text);
+    const QList<markup::Block> all = shownBlocks(markup::blocks(start), m_cut);
     for (qsizetype i = 0; i < all.size(); ++i) {
         const bool last = i + 1 == all.size();
         const bool first = i == 0;
@@ -142,6 +169,8 @@ MarkdownLayout::MarkdownLayout(const MarkdownInputs &inputs) : m_inputs(inputs)
             }
         }, all[i]);
     }
+    if (m_cut)
+        addShowMoreLine();
     m_spoilers = context.spoilers;
 }
 
@@ -198,6 +227,17 @@ void MarkdownLayout::addTrailingLine()
     // On a line of its own the mark needs no space before it.
     addBlock(style, m_inputs.trailing.trimmed(), false, none);
     m_paragraphs.back()->selectable = 0;
+}
+
+void MarkdownLayout::addShowMoreLine()
+{
+    const L10n &l10n = m_inputs.l10n ? *m_inputs.l10n : L10n::of();
+    BlockStyle style{scaledFont(body, m_inputs.textScale), m_inputs.palette.accentText, body.lineHeight};
+    SpanContext none;
+    addBlock(style, l10n.pick(u"Show more", u"Показать ещё"), false, none);
+    Paragraph &paragraph = *m_paragraphs.back();
+    paragraph.spans.targets.append({0, paragraph.spans.text.size(), MarkdownTarget{MarkdownTarget::Kind::ShowMore}});
+    paragraph.selectable = 0;
 }
 
 qreal MarkdownLayout::layOutParagraph(Paragraph &paragraph, qreal width)

@@ -43,6 +43,10 @@ struct MarkdownInputs {
     qreal textScale = 1.0;
 };
 
+// How much of a message text is built and laid out: a longer one is shown cut after this many
+// characters of its blocks, with "Show more" under it. Any server can send a text of megabytes.
+inline constexpr qsizetype kShownLength = 8000;
+
 class MarkdownLayout
 {
 public:
@@ -87,6 +91,8 @@ public:
     // The whole text as assistive technology reads it, one block to a line.
     QString spoken() const;
 
+    // Whether the text was too long to show whole.
+    bool isCut() const { return m_cut; }
     bool isEmojiOnly() const { return m_emojiOnly; }
     int spoilerCount() const { return m_spoilers; }
     // The addresses of every emoji picture the text shows.
@@ -98,6 +104,7 @@ private:
 
     void addBlock(const BlockStyle &style, QStringView text, bool last, SpanContext &context);
     void addTrailingLine();
+    void addShowMoreLine();
     qreal layOutParagraph(Paragraph &paragraph, qreal width);
 
     MarkdownInputs m_inputs;
@@ -106,5 +113,6 @@ private:
     qreal m_height = 0;
     qreal m_naturalWidth = 0;
     bool m_emojiOnly = false;
+    bool m_cut = false;
     int m_spoilers = 0;
 };

@@ -15,7 +15,8 @@ struct MentionScope;
 
 // What a pointer over a piece of message text reaches.
 struct MarkdownTarget {
-    enum class Kind { Link, MaskedLink, Person, Channel, Spoiler };
+    // ShowMore: the end of a text shown cut, which opens the whole of it.
+    enum class Kind { Link, MaskedLink, Person, Channel, Spoiler, ShowMore };
     Kind kind = Kind::Link;
     QString value;      // the address or the id
     int spoiler = -1;   // the spoiler's number in the text

@@ -5,6 +5,7 @@
 #include "l10n/l10n.h"
 #include "ui/chat/link_opening.h"
 #include "ui/chat/mention_scope.h"
+#include "ui/chat/whole_text_viewer.h"
 #include "ui/common/picture_cache.h"
 
 #include <QMouseEvent>
@@ -209,6 +210,9 @@ void MarkdownText::follow(const MarkdownTarget &target)
     case MarkdownTarget::Kind::Channel:
         if (scope && scope->onChannel)
             scope->onChannel(target.value);
+        return;
+    case MarkdownTarget::Kind::ShowMore:
+        WholeTextViewer::openOver(this, m_text);
         return;
     }
 }

@@ -177,6 +177,22 @@ std::optional<Block> lineBlock(QStringView line)
                 marker.endsWith(u'.') ? marker.toString() : QStringLiteral("•"), text.toString()};
 }
 
+QString head(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    if (length > 0 && text[length - 1].isHighSurrogate())
+        --length;
+    QString start = text.first(length);
+    // Fences pair up in order, as blocks() reads them.
+    bool open = false;
+    for (qsizetype at = fenceAt(start, 0); at >= 0; at = fenceAt(start, at + 3))
+        open = !open;
+    if (open)
+        start += QStringLiteral("\n```");
+    return start;
+}
+
 QList<Block> blocks(const QString &text)
 {
     QList<Block> out;

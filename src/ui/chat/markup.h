@@ -45,6 +45,10 @@ using Block = std::variant<Lines, Code, Quote, Heading, Subtext, Item>;
 
 // The blocks of a message text in order; never empty (an empty text is one empty Lines).
 QList<Block> blocks(const QString &text);
+// The first `length` characters of a text (one fewer where the cut would split a surrogate
+// pair), with a fence that the cut leaves open closed again, so that the blocks of the start of
+// a long text read as they do in the whole.
+QString head(const QString &text, qsizetype length);
 // A heading, small-print or list-item line; none for any other line.
 std::optional<Block> lineBlock(QStringView line);
 

@@ -14,6 +14,7 @@
 #include "ui/chat/mention_scope.h"
 #include "ui/reactions/reaction_tip.h"
 #include "ui/reactions/reactions_view.h"
+#include "ui/chat/whole_text_viewer.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -210,6 +211,12 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
             return;
         case MarkdownTarget::Kind::Spoiler:
             revealSpoiler(message, TextPart(target.index), text.spoiler);
+            return;
+        case MarkdownTarget::Kind::ShowMore:
+            WholeTextViewer::openOver(this, TextPart(target.index) == TextPart::Forwarded
+                                                    && message.extras().forward
+                                                ? message.extras().forward->content
+                                                : message.content);
             return;
         }
         return;

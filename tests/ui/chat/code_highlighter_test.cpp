@@ -76,6 +76,21 @@ TEST_P(CodeHighlighting, ColoursByTag)
 INSTANTIATE_TEST_SUITE_P(Code, CodeHighlighting, testing::ValuesIn(kCases),
                          CaseName());
 
+TEST(CodeHighlighting, ColoursOnlyTheStartOfALongBlock)
+{
+    // A keyword every few characters, far past the coloured part; a pair of surrogates on the
+    // edge stays whole in the plain rest.
+    QString code = QStringLiteral("if x ").repeated(kColouredLength / 5 - 1) + QStringLiteral("abcd");
+    ASSERT_EQ(code.size(), kColouredLength - 1);
+    code += QStringLiteral("\U0001F600 if x").repeated(1000);
+    const QList<CodeRun> runs = highlight(code, QStringLiteral("js"));
+    ASSERT_GT(runs.size(), 1);
+    EXPECT_EQ(runs.last().token, CodeToken::Plain);
+    EXPECT_EQ(runs.last().start + runs.last().length, code.size());
+    for (qsizetype i = 0; i + 1 < runs.size(); ++i)
+        EXPECT_LE(runs[i].start + runs[i].length, kColouredLength - 1) << i;
+}
+
 TEST(CodeHighlighting, RunsGiveTheCodeBackUnchanged)
 {
     const QString code = QStringLiteral("def f(x):\n    return \"s\" + 0x1F # c\n/* b */ end");

@@ -4,7 +4,9 @@
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "ui/chat/markdown_layout.h"
 #include "ui/chat/mention_scope.h"
+#include "ui/chat/whole_text_viewer.h"
 #include "ui/chat/time_text.h"
 #include "support/fake_backend.h"
 #include "support/qt_printers.h"
@@ -15,6 +17,7 @@
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -186,6 +189,74 @@ TEST(MarkdownCode, ScrollsSidewaysInsteadOfWrapping)
     EXPECT_FALSE(wide.scrollCodeAt(inBox, 10));   // the whole line fits
 }
 
+namespace {
+
+// A text too long to show whole is cut after its first kShownLength characters, with "Show more"
+// on a line of its own under it.
+struct LongCase {
+    const char *name;
+    QString text;
+    bool cut;
+    int paragraphs;   // "Show more" included
+};
+
+const LongCase kLong[] = {
+    {"at_the_limit", QString(kShownLength, u'a'), false, 1},
+    {"one_over", QString(kShownLength + 1, u'a'), true, 2},
+    {"code_over", QStringLiteral("```js\n") + QStringLiteral("let a = 1;\n").repeated(kShownLength / 10)
+                      + QStringLiteral("```\nafter"), true, 2},
+    {"blocks_after_the_cut_left_out", QStringLiteral("> quote\n") + QString(kShownLength, u'b')
+                                          + QStringLiteral("\n```\ncode\n```"), true, 3},
+};
+
+class LongText : public testing::TestWithParam<LongCase> {};
+
+}  // namespace
+
+TEST_P(LongText, IsCutWithShowMore)
+{
+    MarkdownLayout layout = laidOut(GetParam().text);
+    layout.layOut(600);
+    EXPECT_EQ(layout.isCut(), GetParam().cut);
+    ASSERT_EQ(layout.paragraphCount(), GetParam().paragraphs);
+    const SpanText &last = layout.paragraph(layout.paragraphCount() - 1);
+    EXPECT_EQ(last.text == u"Show more", GetParam().cut);
+    if (GetParam().cut) {
+        ASSERT_EQ(last.targets.size(), 1);
+        EXPECT_EQ(last.targets[0].target.kind, MarkdownTarget::Kind::ShowMore);
+        EXPECT_TRUE(layout.paragraph(layout.paragraphCount() - 2).text.endsWith(u'…'));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Markdown, LongText, testing::ValuesIn(kLong), CaseName());
+
+TEST(MarkdownLong, TenMegabytesOfCodeAreLaidOutCut)
+{
+    const QString code = QStringLiteral("```cpp\n")
+                         + QStringLiteral("if (n > 42) { return \"s\"; } // c 0x1F\n").repeated(270'000)
+                         + QStringLiteral("```");
+    ASSERT_GT(code.size(), 10'000'000);
+    MarkdownLayout layout = laidOut(code);
+    EXPECT_GT(layout.layOut(600), 0);
+    EXPECT_TRUE(layout.isCut());
+    EXPECT_LE(layout.paragraph(0).text.size(), kShownLength + 1);
+    // The "Show more" line answers the pointer.
+    const qreal bottom = layout.height() - 4;
+    std::optional<MarkdownTarget> target;
+    for (qreal x = 0; x < 300 && !target; x += 4)
+        target = layout.targetAt(QPointF(x, bottom));
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->kind, MarkdownTarget::Kind::ShowMore);
+}
+
+TEST(MarkdownLong, CutNeverSplitsASurrogatePair)
+{
+    const QString text = QString(kShownLength - 1, u'a') + QStringLiteral("\U0001F600 tail");
+    const MarkdownLayout layout = laidOut(text);
+    ASSERT_TRUE(layout.isCut());
+    EXPECT_EQ(layout.paragraph(0).text, QString(kShownLength - 1, u'a') + u'…');
+}
+
 TEST(MarkdownSpoken, ReadsHiddenSpoilersTimesAndEmojiByTheirLabels)
 {
     const MentionScope scope = scopeFor();
@@ -338,6 +409,22 @@ TEST_F(MarkdownTextFixture, SpoilersRevealOneByOneAndStayAcrossRebuilds)
     show(QStringLiteral("||one|| and ||a new secret||"));
     EXPECT_TRUE(m_text->revealed().isEmpty());
     EXPECT_TRUE(pointOver(*m_text, [](const MarkdownTarget &t) { return isSpoiler(t, 1); }));
+}
+
+TEST_F(MarkdownTextFixture, ShowMoreOpensTheWholeTextInAViewer)
+{
+    const QString text = QStringLiteral("```\n") + QString(kShownLength * 2, u'x') + QStringLiteral("END\n```");
+    show(text);
+    ASSERT_TRUE(m_text->layout().isCut());
+    click([](const MarkdownTarget &t) { return t.kind == MarkdownTarget::Kind::ShowMore; });
+    auto *viewer = qobject_cast<WholeTextViewer *>(openDialog());
+    ASSERT_TRUE(viewer);
+    const auto *shown = viewer->findChild<QPlainTextEdit *>();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->isReadOnly());
+    EXPECT_EQ(shown->toPlainText(), WholeTextViewer::shownText(text));
+    viewer->reject();
+    EXPECT_EQ(openDialog(), nullptr);
 }
 
 TEST_F(MarkdownTextFixture, PlainLinksOpenAtOnce)

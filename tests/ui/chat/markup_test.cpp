@@ -241,4 +241,28 @@ TEST(MarkupInline, UnclosedMarkersOverLongTextEndWithoutPieces)
     EXPECT_EQ(describeInline(text), text);
 }
 
+// The start of a long text reads as it does in the whole: a fence the cut leaves open is closed.
+struct HeadCase {
+    const char *name;
+    QString text;
+    qsizetype length;
+    QString head;
+};
+
+const HeadCase kHeads[] = {
+    {"short_kept", QStringLiteral("```js\nx\n```"), 100, QStringLiteral("```js\nx\n```")},
+    {"open_fence_closed", QStringLiteral("```js\nlet a;\nlet b;\n```"), 10, QStringLiteral("```js\nlet \n```")},
+    {"closed_fence_left", QStringLiteral("```\na\n```\nplain text"), 12, QStringLiteral("```\na\n```\npl")},
+    {"surrogates_kept_together", QStringLiteral("ab\U0001F600c"), 3, QStringLiteral("ab")},
+};
+
+class MarkupHead : public testing::TestWithParam<HeadCase> {};
+
+TEST_P(MarkupHead, ClosesWhatTheCutLeavesOpen)
+{
+    EXPECT_EQ(markup::head(GetParam().text, GetParam().length), GetParam().head);
+}
+
+INSTANTIATE_TEST_SUITE_P(Markup, MarkupHead, testing::ValuesIn(kHeads), CaseName());
+
 }  // namespace
