@@ -15,6 +15,7 @@
 #include "ui/sidebars/sidebar_list.h"
 
 #include "support/async.h"
+#include "ui/offered_actions.h"
 #include "support/fake_backend.h"
 
 #include <QPixmap>
@@ -118,7 +119,7 @@ struct BigServer
     Preferences preferences{secrets, folder.path()};
     Gateway gateway{api.gateway(), QStringLiteral("token")};
     Workspace store{api, gateway, Me{.id = QStringLiteral("1"), .displayName = QStringLiteral("Me")}, preferences};
-    SidebarSeams seams;
+    OfferedActions actions;
 };
 
 BigServer &bigServer()
@@ -153,7 +154,7 @@ BENCHMARK(memberRows)->Unit(benchmark::kMillisecond);
 void memberFrame(benchmark::State &state)
 {
     BigServer &server = bigServer();
-    MembersPanel panel(server.store, server.seams);
+    MembersPanel panel(server.store, server.actions);
     panel.resize(240, 900);
     panel.show();
     QCoreApplication::processEvents();
@@ -168,7 +169,7 @@ void sidebarRows(benchmark::State &state)
     BigServer &server = bigServer();
     qsizetype rows = 0;
     for (auto _ : state) {
-        const QList<SidebarRow> built = channel_rows::build(server.store, nullptr, server.seams);
+        const QList<SidebarRow> built = channel_rows::build(server.store, nullptr, server.actions.sidebar());
         rows = built.size();
         benchmark::DoNotOptimize(built);
     }
@@ -179,7 +180,7 @@ BENCHMARK(sidebarRows)->Unit(benchmark::kMillisecond);
 void sidebarFrame(benchmark::State &state)
 {
     BigServer &server = bigServer();
-    ChannelSidebar sidebar(server.store, nullptr, {}, server.seams);
+    ChannelSidebar sidebar(server.store, nullptr, {}, server.actions.sidebar());
     sidebar.resize(280, 900);
     sidebar.show();
     QCoreApplication::processEvents();

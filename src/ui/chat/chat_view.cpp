@@ -384,6 +384,7 @@ void ChatView::resetFor(const std::optional<QString> &channelId)
     m_list->setDense(m_store.preferences().dense());
     m_list->setVoice(m_inputs.voice);
     m_list->setOffersReport(m_inputs.reports && m_inputs.reports->canReport());
+    m_list->setOffersProfile(offersProfile());
     m_list->toolbar()->setOffersPicker(m_offersPicker);
     if (m_backdrop)
         m_list->setBackdrop(m_backdrop);

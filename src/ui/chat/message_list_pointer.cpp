@@ -97,7 +97,7 @@ void MessageListView::updateHover(QPoint point)
     if (target && target->kind == TileTarget::Kind::Text && target->text
         && (target->text->kind == MarkdownTarget::Kind::Link || target->text->kind == MarkdownTarget::Kind::MaskedLink))
         m_hoveredLink = target->text->value;
-    if (target && target->kind != TileTarget::Kind::Gif)
+    if (target && target->kind != TileTarget::Kind::Gif && leadsSomewhere(*target))
         viewport()->setCursor(Qt::PointingHandCursor);
     else
         viewport()->setCursor(overText || m_selecting ? Qt::IBeamCursor : Qt::ArrowCursor);
@@ -147,6 +147,16 @@ void MessageListView::updateHover(QPoint point)
     }
 }
 
+bool MessageListView::leadsSomewhere(const TileTarget &target) const
+{
+    // A person's name leads to their profile card, which may not be there to open.
+    if (target.kind == TileTarget::Kind::Author)
+        return m_offersProfile;
+    if (target.kind == TileTarget::Kind::Text && target.text && target.text->kind == MarkdownTarget::Kind::Person)
+        return m_scope && m_scope->onPerson;
+    return true;
+}
+
 ReactionTip *MessageListView::reactionTip() const
 {
     return m_tip;
@@ -177,7 +187,7 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
     using Kind = TileTarget::Kind;
     switch (target.kind) {
     case Kind::Author:
-        if (!message.authorId.isEmpty())
+        if (!message.authorId.isEmpty() && m_offersProfile)
             Q_EMIT authorAsked(message);
         return;
     case Kind::Quote:

@@ -63,6 +63,8 @@ public:
     void setInvite(std::optional<InviteCard::Facts> invite);
     // The play invite's "Report" shows only while there is a report dialog to open.
     void setOffersReport(bool offers) { m_offersReport = offers; }
+    // Authors' names and pictures lead to the profile card only while there is one to open.
+    void setOffersProfile(bool offers) { m_offersProfile = offers; }
     // The tip of the reaction chip under the pointer; null while there is none.
     ReactionTip *reactionTip() const;
 
@@ -192,6 +194,8 @@ private:
     void updateHover(QPoint point);
     // Starts the tip of the reaction chip under the pointer, or ends the one of a chip left.
     void followTip(const std::optional<std::pair<qsizetype, int>> &at, const std::optional<TileTarget> &target);
+    // Whether pressing the part does something; the pointer turns into a hand only over those.
+    bool leadsSomewhere(const TileTarget &target) const;
     void paintTop(QPainter &p, int y) const;
     // The top item's hover and press.
     void hoverTop(QPoint point);
@@ -264,6 +268,7 @@ private:
     QPointer<ReactionTip> m_tip;
     QString m_tipKey;   // the message and reaction of the chip under the pointer
     bool m_offersReport = false;
+    bool m_offersProfile = false;
     std::optional<TileTarget> m_pressed;
 
     ListSelection m_selection;

@@ -485,6 +485,11 @@ TEST_F(ChatPane, EntriesOfScreensStillToComeAreAbsent)
     ASSERT_TRUE(list()->toolbar()->isVisible());
     EXPECT_FALSE(list()->toolbar()->isShown("react"));
     EXPECT_TRUE(list()->toolbar()->isShown("more"));
+    // Without a profile card an author's name is no link: the pointer stays an arrow over it.
+    const std::optional<QPoint> author = pointOf("10099", TileTarget::Kind::Author);
+    ASSERT_TRUE(author);
+    QTest::mouseMove(list()->viewport(), *author);
+    EXPECT_NE(list()->viewport()->cursor().shape(), Qt::PointingHandCursor);
 
     Composer &composer = *qobject_cast<Composer *>(chat()->composer());
     ASSERT_TRUE(composerButton(composer, "Emoji and stickers"));
