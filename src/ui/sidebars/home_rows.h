@@ -8,6 +8,8 @@
 
 #include <QList>
 
+#include <optional>
+
 class VoiceEngine;
 class Workspace;
 
@@ -20,5 +22,7 @@ inline const QString kRequests = QStringLiteral("requests");
 inline const QString kSaved = QStringLiteral("saved");
 
 QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const SidebarSeams &seams);
+// The row of one conversation as build() makes it; none for a request or an unknown channel.
+std::optional<SidebarRow> conversationRowOf(const Workspace &store, const VoiceEngine *voice, const QString &channelId);
 
 }  // namespace home_rows

@@ -58,6 +58,27 @@ void PaintedRows::rowsChanged()
     viewport()->update();
 }
 
+void PaintedRows::rowsUpdatedInPlace(const QList<int> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    for (const int row : rows) {
+        if (row + 1 >= m_tops.size() || m_tops[row + 1] - m_tops[row] != rowHeight(row)) {
+            rowsChanged();
+            return;
+        }
+    }
+    for (const int row : rows) {
+        viewport()->update(rowRect(row));
+        if (QAccessible::isActive()) {
+            QAccessibleEvent named(this, QAccessible::NameChanged);
+            named.setChild(row);
+            QAccessible::updateAccessibility(&named);
+        }
+    }
+    Q_EMIT rowsUpdated(rows);
+}
+
 void PaintedRows::updateScrollBar()
 {
     const int total = m_tops.isEmpty() ? 0 : m_tops.last() + m_bottomInset;
