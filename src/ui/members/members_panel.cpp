@@ -93,14 +93,16 @@ bool MemberListView::placeMember(MemberRow row)
         return name < shown.text.toLower();
     });
     const int placed = int(at - m_rows.begin());
-    const bool offline = row.offline;
     m_rows.insert(placed, std::move(row));
-    for (const bool group : {offline, !offline}) {
+    QList<int> updated;
+    for (const bool group : {false, true}) {
         const int label = labelOf(group);
         m_rows[label].text = member_rows::groupLabel(group, groupEnd(label) - label - 1);
+        updated.append(label);
     }
-    rowsChanged();
-    Q_EMIT rowsUpdated({labelOf(false), labelOf(true), placed});
+    rowsShiftedFrom(std::min(index, placed));
+    updated.append(placed);
+    rowsUpdatedInPlace(updated);
     return true;
 }
 

@@ -42,6 +42,21 @@ void PaintedRows::setBottomInset(int inset)
 
 void PaintedRows::rowsChanged()
 {
+    layOut();
+    viewport()->update();
+}
+
+void PaintedRows::rowsShiftedFrom(int first)
+{
+    layOut();
+    // Rows above the first one stand where they stood.
+    const int top = std::max(0, rowRect(first).top());
+    if (top < viewport()->height())
+        viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
+}
+
+void PaintedRows::layOut()
+{
     m_tops.clear();
     m_tops.reserve(rowCount() + 1);
     int top = 0;
@@ -55,7 +70,6 @@ void PaintedRows::rowsChanged()
     m_hovered = -1;
     m_pressed = -1;
     updateScrollBar();
-    viewport()->update();
 }
 
 void PaintedRows::rowsUpdatedInPlace(const QList<int> &rows)

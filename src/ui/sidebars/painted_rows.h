@@ -65,6 +65,9 @@ protected:
     // The rows changed: lays them out again, keeping the scroll position and the current row
     // where it still exists.
     void rowsChanged();
+    // Rows from `first` on were inserted, removed or moved: lays them out again and repaints
+    // from there down.
+    void rowsShiftedFrom(int first);
     // Only these rows changed, in place: repaints them alone unless a height changed.
     void rowsUpdatedInPlace(const QList<int> &rows);
 
@@ -80,6 +83,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void layOut();
     void setHovered(int row);
     void askKeyboardMenu();
     void step(int direction);
