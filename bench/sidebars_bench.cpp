@@ -1,7 +1,8 @@
 // The painted sidebars over a large server: the member list of one channel with 5,000 members
 // (mixed presences, 40 roles) — building its rows once the member list has loaded, and painting
 // one scrolled frame — and the channel sidebar of a server with 500 channels: building its rows
-// and painting one frame, offscreen.
+// and painting one frame, offscreen; and one presence change of a member with that member list
+// shown, beside the same change with no list.
 #include "api/api.h"
 #include "api/gateway.h"
 #include "platform/memory_secure_store.h"
@@ -151,13 +152,19 @@ void memberRows(benchmark::State &state)
 }
 BENCHMARK(memberRows)->Unit(benchmark::kMillisecond);
 
+// Shows the member list at its benchmark size and lets it settle.
+void show(MembersPanel &panel)
+{
+    panel.resize(240, 900);
+    panel.show();
+    QCoreApplication::processEvents();
+}
+
 void memberFrame(benchmark::State &state)
 {
     BigServer &server = bigServer();
     MembersPanel panel(server.store, server.actions);
-    panel.resize(240, 900);
-    panel.show();
-    QCoreApplication::processEvents();
+    show(panel);
     QScrollBar *bar = panel.view()->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
     paintFrames(state, *panel.view());
@@ -189,5 +196,35 @@ void sidebarFrame(benchmark::State &state)
     paintFrames(state, *sidebar.list());
 }
 BENCHMARK(sidebarFrame)->Unit(benchmark::kMillisecond);
+
+// One member's presence flips between two online states each iteration, or between online and
+// offline with `offline`, which moves the member between the groups.
+void presenceChange(benchmark::State &state, bool offline)
+{
+    BigServer &server = bigServer();
+    const char *const other = offline ? "offline" : "busy";
+    int round = 0;
+    for (auto _ : state) {
+        const QByteArray json = QByteArray(R"({"account_id":"1003","status":")") + (round++ % 2 ? "online" : other)
+                                + R"("})";
+        Q_EMIT server.gateway.event({QStringLiteral("PRESENCE_UPDATE"), JsonValue::parse(json)});
+        QCoreApplication::processEvents();
+    }
+}
+
+void presenceWithoutList(benchmark::State &state)
+{
+    presenceChange(state, state.range(0) != 0);
+}
+BENCHMARK(presenceWithoutList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void presenceWithList(benchmark::State &state)
+{
+    BigServer &server = bigServer();
+    MembersPanel panel(server.store, server.seams);
+    show(panel);
+    presenceChange(state, state.range(0) != 0);
+}
+BENCHMARK(presenceWithList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

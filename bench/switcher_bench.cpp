@@ -1,7 +1,7 @@
 // The quick switcher's ranking for one keystroke over a large account: 500 servers of 30 text
 // channels each and 2,000 conversations, for a two-letter and a five-letter query. Also the
-// making of the places (their names lower-cased once), and reading them from a store holding the
-// large READY, which the open switcher does again at each change of the store.
+// making of the places (their names lower-cased once), reading them from a store holding the
+// large READY, and what one change of the store costs the places the open switcher keeps.
 #include "api/api.h"
 #include "api/gateway.h"
 #include "platform/memory_secure_store.h"
@@ -89,23 +89,54 @@ void makePlaces(benchmark::State &state)
         benchmark::DoNotOptimize(account());
 }
 
+// A store that holds the large account's READY.
+struct LargeStore
+{
+    LargeStore()
+    {
+        const std::string text = large_account::ready();
+        Q_EMIT gateway.event(GatewayEvent{QStringLiteral("READY"),
+                                          JsonValue::parse(QByteArrayView(text.data(), qsizetype(text.size())))});
+    }
+
+    // Nothing listens there: the loads READY starts fail at once.
+    Api api{QUrl(QStringLiteral("http://127.0.0.1:9")), std::nullopt};
+    Gateway gateway{api.gateway(), QStringLiteral("token")};
+    QTemporaryDir folder;
+    Preferences preferences{std::make_shared<MemorySecureStore>(), folder.path()};
+    Workspace store{api, gateway, Me{.id = QStringLiteral("1")}, preferences};
+};
+
 // The places of a store that holds the large account's READY.
 void placesFromStore(benchmark::State &state)
 {
-    const std::string text = large_account::ready();
-    // Nothing listens there: the loads READY starts fail at once.
-    Api api(QUrl(QStringLiteral("http://127.0.0.1:9")), std::nullopt);
-    Gateway gateway(api.gateway(), QStringLiteral("token"));
-    QTemporaryDir folder;
-    Preferences preferences(std::make_shared<MemorySecureStore>(), folder.path());
-    Workspace store(api, gateway, Me{.id = QStringLiteral("1")}, preferences);
-    Q_EMIT gateway.event(GatewayEvent{QStringLiteral("READY"),
-                                      JsonValue::parse(QByteArrayView(text.data(), qsizetype(text.size())))});
+    LargeStore large;
     qsizetype made = 0;
     for (auto _ : state) {
-        const QList<SwitcherPlace> places = switcherPlaces(store);
+        const QList<SwitcherPlace> places = switcherPlaces(large.store);
         made = places.size();
         benchmark::DoNotOptimize(places);
+    }
+    state.counters["places"] = double(made);
+    QCoreApplication::processEvents();
+}
+
+// What one change of the store costs the kept places: a message in a server channel, which
+// changes that channel's counts.
+void placesOnStoreChange(benchmark::State &state)
+{
+    LargeStore large;
+    SwitcherPlaceList kept(large.store);
+    qsizetype made = kept.places().size();
+    // Newer than every channel's last message, so that each one changes the channel's counts.
+    qint64 id = 200000000000000000;
+    for (auto _ : state) {
+        const QByteArray json = R"({"id":")" + QByteArray::number(++id)
+                                + R"(","channel_id":"10000031","author_id":"2","author_name":"A","content":"x",)"
+                                  R"("created_at":"2026-01-02T03:04:05Z"})";
+        Q_EMIT large.gateway.event(GatewayEvent{QStringLiteral("MESSAGE_CREATE"), JsonValue::parse(json)});
+        made = kept.places().size();
+        benchmark::DoNotOptimize(made);
     }
     state.counters["places"] = double(made);
     QCoreApplication::processEvents();
@@ -121,6 +152,7 @@ BENCHMARK_CAPTURE(rankUnread, two_letters, "ge")->Unit(benchmark::kMillisecond);
 BENCHMARK(emptyQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(makePlaces)->Unit(benchmark::kMillisecond);
 BENCHMARK(placesFromStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(placesOnStoreChange)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

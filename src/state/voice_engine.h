@@ -50,7 +50,12 @@ public:
     virtual void setVolume(const QString &accountId, double volume) { Q_UNUSED(accountId) Q_UNUSED(volume) }
 
 Q_SIGNALS:
-    void changed();
+    // The phase, the room or the people in it changed.
+    void phaseChanged();
+    // These accounts started or stopped speaking; an engine sends it many times a second.
+    void speakingChanged(const QSet<QString> &accountIds);
+    // The user's own switches changed: the microphone or the screen share.
+    void selfChanged();
     // Push-to-talk was switched; true when it is now on.
     void modeSwitched(bool pushToTalk);
 

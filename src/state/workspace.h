@@ -1,7 +1,7 @@
 // The one store of a signed-in account: a small root that owns one sub-store per concern (the
 // account, the user's place, servers, people, conversations, messages and calls) and two command
 // objects (server administration, profile writes), and hands each gateway event to the sub-store
-// it concerns. Coarse screens rebuild on changed(); lists follow the sub-stores' row signals.
+// it concerns. Coarse screens rebuild on changed(); lists follow the sub-stores' own signals.
 #pragma once
 
 #include "api/gateway.h"
@@ -117,6 +117,8 @@ public:
     TaskScope &tasks() { return m_tasks; }
 
 Q_SIGNALS:
+    // Something a coarse screen shows changed. Typing, presences, reactions, voice states and
+    // sound plays are told only by their sub-store's signals (a call's ring also here).
     void changed();
     // The gateway's connection status changed; read it from the gateway.
     void gatewayStatusChanged();

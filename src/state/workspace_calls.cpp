@@ -85,11 +85,39 @@ std::optional<Channel> Calls::voiceChannelOf(const QString &accountId) const
     return std::nullopt;
 }
 
+QString Calls::heldChannelOf(const QString &guildId, const QString &accountId) const
+{
+    const GuildView *view = guildId == u"0" ? nullptr : m_root.servers().guildView(guildId);
+    if (!view && guildId != u"0")
+        return {};
+    const QList<VoiceState> &states = view ? view->voiceStates : m_calls;
+    for (const VoiceState &state : states) {
+        if (state.accountId == accountId)
+            return state.channelId.value_or(QString());
+    }
+    return {};
+}
+
 void Calls::onVoiceStateUpdate(const JsonValue &d)
 {
     VoiceState state = VoiceState::fromJson(d);
+    const QString guildId = state.guildId;
+    const QString accountId = state.accountId;
+    QStringList channels;
+    if (const QString was = heldChannelOf(guildId, state.accountId); !was.isEmpty())
+        channels.append(was);
+    if (state.channelId && !channels.contains(*state.channelId))
+        channels.append(*state.channelId);
+    const std::optional<QString> ringing = m_ringing;
     if (!m_root.servers().applyVoiceState(state))
         called(std::move(state));
+    if (m_root.isDisposed())
+        return;
+    // Only the ring concerns the screens that follow the whole store.
+    if (m_ringing != ringing)
+        m_root.notifyListeners();
+    if (!channels.isEmpty())
+        Q_EMIT voiceStatesChanged(guildId, accountId, channels);
 }
 
 void Calls::called(VoiceState state)
@@ -153,6 +181,8 @@ void Calls::soundPlayed(const JsonValue &d)
         connect(timer, &QTimer::timeout, this, [this, accountId] { soundStopped(accountId); });
     }
     timer->start(length);
+    if (!m_root.isDisposed())
+        Q_EMIT playsChanged(accountId);
 }
 
 void Calls::onSoundStop(const JsonValue &d)
@@ -168,5 +198,5 @@ void Calls::soundStopped(const QString &accountId)
         timer->deleteLater();
     }
     if (m_plays.remove(accountId) && !m_root.isDisposed())
-        m_root.notifyListeners();
+        Q_EMIT playsChanged(accountId);
 }

@@ -45,7 +45,16 @@ public:
     void onSoundStop(const JsonValue &d);
     void dispose();
 
+Q_SIGNALS:
+    // The account joined, left, moved or changed flags: the server's voice states ("0" for the
+    // private calls) in these channels (where it was and where it is) changed.
+    void voiceStatesChanged(const QString &guildId, const QString &accountId, const QStringList &channelIds);
+    // The account started or stopped playing a sound.
+    void playsChanged(const QString &accountId);
+
 private:
+    // The channel the account's state in that server ("0": the calls) names; empty for none.
+    QString heldChannelOf(const QString &guildId, const QString &accountId) const;
     void called(VoiceState state);
     void soundStopped(const QString &accountId);
 

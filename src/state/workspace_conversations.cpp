@@ -42,6 +42,10 @@ void Conversations::reindexFrom(qsizetype from)
 {
     for (qsizetype row = from; row < m_conversations.size(); ++row)
         m_rows.insert(m_conversations.at(row).channel.id, row);
+    // Every change of the list's members ends here: the people named from them too.
+    m_root.people().forgetNames();
+    if (!m_root.isDisposed())
+        Q_EMIT changed();
 }
 
 bool Conversations::homeUnread() const
@@ -95,6 +99,8 @@ void Conversations::lastMessageChanged(const QString &channelId)
         std::rotate(rows + row, rows + row + 1, rows + place + 1);
     for (qsizetype shifted = std::min(place, row); shifted <= std::max(place, row); ++shifted)
         m_rows.insert(m_conversations.at(shifted).channel.id, shifted);
+    if (!m_root.isDisposed())
+        Q_EMIT moved(channelId);
 }
 
 QCoro::Task<> Conversations::reloadConversations()
@@ -219,6 +225,8 @@ void Conversations::onPrivateChannelUpdate(const JsonValue &d)
         m_conversations.append(std::move(conversation));
     }
     lastMessageChanged(channelId);
+    m_root.people().forgetNames();
+    Q_EMIT changed();
 }
 
 void Conversations::drop(const QString &channelId)

@@ -72,6 +72,12 @@ public:
     // Forgets the conversation, its messages and the place on it.
     void drop(const QString &channelId);
 
+Q_SIGNALS:
+    // Conversations came, went or were read again.
+    void changed();
+    // The conversation moved to its new place in the list; nothing else changed.
+    void moved(const QString &channelId);
+
 private:
     // Reloads the conversations; a failed reload leaves them as they are.
     [[nodiscard]] QCoro::Task<> refreshConversations();

@@ -56,10 +56,11 @@ void Workspace::on(const GatewayEvent &event)
         {QStringLiteral("MESSAGE_UPDATE"), Row{&into<kMessages, &Messages::onMessageUpdate>, true}},
         {QStringLiteral("MESSAGE_DELETE"), Row{&into<kMessages, &Messages::onMessageDelete>, true}},
         {QStringLiteral("MESSAGE_PIN"), Row{&into<kMessages, &Messages::onMessagePin>, true}},
-        {QStringLiteral("REACTION_ADD"), Row{&into<kMessages, &Messages::onReactionAdd>, true}},
+        // These tell their own sub-store's listeners only.
+        {QStringLiteral("REACTION_ADD"), Row{&into<kMessages, &Messages::onReactionAdd>, false}},
         {QStringLiteral("REACTION_REMOVE"),
-         Row{&into<kMessages, &Messages::onReactionRemove>, true}},
-        {QStringLiteral("TYPING_START"), Row{&into<kMessages, &Messages::onTypingStart>, true}},
+         Row{&into<kMessages, &Messages::onReactionRemove>, false}},
+        {QStringLiteral("TYPING_START"), Row{&into<kMessages, &Messages::onTypingStart>, false}},
         {QStringLiteral("READ"), Row{&into<kMessages, &Messages::onRead>, true}},
         // The reload notifies when it completes.
         {QStringLiteral("GUILD_JOIN"), Row{&into<kServers, &Servers::onGuildChanged>, false}},
@@ -68,17 +69,18 @@ void Workspace::on(const GatewayEvent &event)
         {QStringLiteral("GUILD_DELETE"), Row{&into<kServers, &Servers::onGuildGone>, true}},
         {QStringLiteral("GUILD_EXPRESSIONS_UPDATE"),
          Row{&into<kServers, &Servers::onExpressionsUpdate>, false}},
-        {QStringLiteral("SOUND_PLAY"), Row{&into<kCalls, &Calls::soundPlayed>, true}},
-        {QStringLiteral("SOUND_STOP"), Row{&into<kCalls, &Calls::onSoundStop>, true}},
+        {QStringLiteral("SOUND_PLAY"), Row{&into<kCalls, &Calls::soundPlayed>, false}},
+        {QStringLiteral("SOUND_STOP"), Row{&into<kCalls, &Calls::onSoundStop>, false}},
         {QStringLiteral("RELATIONSHIP_UPDATE"), Row{&root<&Workspace::onRelationshipUpdate>, true}},
         {QStringLiteral("PRIVATE_CHANNEL_UPDATE"),
          Row{&into<kConversations, &Conversations::onPrivateChannelUpdate>, true}},
         {QStringLiteral("PRIVATE_CHANNEL_DELETE"),
          Row{&root<&Workspace::onPrivateChannelDelete>, true}},
         {QStringLiteral("NOTIFY_UPDATE"), Row{&into<kServers, &Servers::onNotifyUpdate>, true}},
-        {QStringLiteral("PRESENCE_UPDATE"), Row{&root<&Workspace::onPresenceUpdate>, true}},
+        {QStringLiteral("PRESENCE_UPDATE"), Row{&root<&Workspace::onPresenceUpdate>, false}},
+        // Notifies the root itself when the ring changed.
         {QStringLiteral("VOICE_STATE_UPDATE"),
-         Row{&into<kCalls, &Calls::onVoiceStateUpdate>, true}},
+         Row{&into<kCalls, &Calls::onVoiceStateUpdate>, false}},
     };
     const auto row = table.constFind(event.t);
     if (row == table.cend())

@@ -124,6 +124,8 @@ void Messages::markRead(const QString &channelId)
         return;
     channel->lastReadId = channel->lastMessageId;
     channel->mentionCount = 0;
+    if (!m_root.isDisposed())
+        Q_EMIT countsChanged(channelId);
     const QJsonObject body{{QStringLiteral("message_id"), channel->lastMessageId.text()}};
     m_root.tasks().start(
         [&] { return m_root.api().post(routes::readMark(channelId), JsonBody(body)); },

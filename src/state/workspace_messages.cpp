@@ -174,7 +174,7 @@ Messages::Messages(Workspace &root) : m_root(root)
     m_typingTimer.setSingleShot(true);
     // Never early: the notification must find the expired typers gone.
     m_typingTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_typingTimer, &QTimer::timeout, this, [this] { m_root.notifyListeners(); });
+    connect(&m_typingTimer, &QTimer::timeout, this, &Messages::typingExpired);
     m_draftTimer.setSingleShot(true);
     connect(&m_draftTimer, &QTimer::timeout, this, &Messages::storeDrafts);
     loadDrafts();
@@ -323,6 +323,8 @@ void Messages::created(Message message)
             else if (callsMe(message) || m_root.conversations().isConversation(message.channelId))
                 channel->mentionCount = saturatingAdd(channel->mentionCount, 1);
             m_root.conversations().lastMessageChanged(message.channelId);
+            if (!m_root.isDisposed())
+                Q_EMIT countsChanged(message.channelId);
         }
     } else if (!m_root.channelById(message.channelId)) {
         // A message in a channel the store does not hold comes from a new conversation.
@@ -331,9 +333,10 @@ void Messages::created(Message message)
     }
 
     const auto typers = m_typingUntil.find(message.channelId);
-    if (typers != m_typingUntil.end() && !message.authorId.isEmpty()) {
-        typers->removeIf([&](const auto &typer) { return message.authorId == typer.first; });
-    }
+    if (typers != m_typingUntil.end() && !message.authorId.isEmpty()
+        && typers->removeIf([&](const auto &typer) { return message.authorId == typer.first; }) > 0
+        && !m_root.isDisposed())
+        Q_EMIT typingChanged(message.channelId);
 
     if (worthAlert(message) && !m_root.isDisposed())
         Q_EMIT alerts(message);
@@ -482,8 +485,11 @@ void Messages::onReaction(const JsonValue &d, bool add)
     const QString emoji = d["emoji"].text();
     const bool mine = d["account_id"].text() == m_root.account().me().id;
     const auto [message, row] = find(channelId, messageId);
-    if (message && reacted(*message, emoji, mine, add))
+    if (message && reacted(*message, emoji, mine, add)) {
         tellChanged(channelId, row);
+        if (!m_root.isDisposed())
+            Q_EMIT reactionsChanged(channelId, messageId);
+    }
 }
 
 void Messages::onTypingStart(const JsonValue &d)
@@ -496,11 +502,30 @@ void Messages::onTypingStart(const JsonValue &d)
     const QDeadlineTimer until(m_root.timing().typing);
     const auto held = std::find_if(typers.begin(), typers.end(),
                                    [&](const auto &typer) { return typer.first == accountId; });
+    // A renewed notice that still shows changes nothing anyone sees.
+    const bool shown = held != typers.end() && !held->second.hasExpired();
     if (held != typers.end())
         held->second = until;
     else
         typers.append({accountId, until});
     m_typingTimer.start(m_root.timing().typing);
+    if (!shown)
+        Q_EMIT typingChanged(channelId);
+}
+
+void Messages::typingExpired()
+{
+    if (m_root.isDisposed())
+        return;
+    // Emitting after pruning: a listener reading typingIn() must find the expired typers gone.
+    QStringList channels;
+    for (auto typers = m_typingUntil.begin(); typers != m_typingUntil.end();) {
+        if (typers->removeIf([](const auto &typer) { return typer.second.hasExpired(); }) > 0)
+            channels.append(typers.key());
+        typers = typers->isEmpty() ? m_typingUntil.erase(typers) : std::next(typers);
+    }
+    for (const QString &channelId : std::as_const(channels))
+        Q_EMIT typingChanged(channelId);
 }
 
 void Messages::onRead(const JsonValue &d)
@@ -513,6 +538,7 @@ void Messages::onRead(const JsonValue &d)
     channel->lastReadId = messageId;
     if (channel->lastMessageId.compare(messageId) <= 0)
         channel->mentionCount = 0;
+    Q_EMIT countsChanged(channelId);
 }
 
 QStringList Messages::typingIn(const QString &channelId) const

@@ -182,6 +182,12 @@ Q_SIGNALS:
     void reset(const QString &channelId);
     // A new message worth an alert.
     void alerts(const Message &message);
+    // Who types in the channel changed: someone started, stopped with a message, or timed out.
+    void typingChanged(const QString &channelId);
+    // The channel's unread or mention count may have changed.
+    void countsChanged(const QString &channelId);
+    // The reactions of one held message changed (its row also reports changed()).
+    void reactionsChanged(const QString &channelId, const QString &messageId);
 
 private:
     struct ReactionPeople
@@ -221,6 +227,9 @@ private:
     QHash<QString, MessageList> m_lists;
     QHash<QString, bool> m_hasMore;
     QSet<QString> m_newestAsked;   // channels whose newest page is on its way
+    // Tells every channel with typers that some may have timed out.
+    void typingExpired();
+
     // Per channel, each typing account with the end of its notice, in the order they started.
     mutable QHash<QString, QList<std::pair<QString, QDeadlineTimer>>> m_typingUntil;
     QTimer m_typingTimer;

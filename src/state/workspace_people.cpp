@@ -24,7 +24,28 @@ const Member *memberIn(const QList<Member> &members, const QString &accountId)
 
 } // namespace
 
-People::People(Workspace &root) : m_root(root) {}
+People::People(Workspace &root) : m_root(root)
+{
+    connect(&m_root.servers(), &Servers::membersChanged, this, &People::forgetNames);
+}
+
+const QHash<QString, QString> &People::names() const
+{
+    if (m_names)
+        return *m_names;
+    QHash<QString, QString> &names = m_names.emplace();
+    const auto take = [&](const QList<Member> &members) {
+        for (const Member &member : members) {
+            if (!names.contains(member.accountId))
+                names.insert(member.accountId, member.displayName);
+        }
+    };
+    for (const Conversation &conversation : m_root.conversations().list())
+        take(conversation.members);
+    for (const auto &[guildId, list] : m_root.servers().members())
+        take(list.items());
+    return names;
+}
 
 PresenceStatus People::statusOf(const QString &accountId) const
 {
@@ -51,14 +72,8 @@ QString People::nameOf(const QString &accountId) const
         return me.displayName;
     if (const Relationship *relationship = m_relationships.find(accountId))
         return relationship->member.displayName;
-    for (const Conversation &conversation : m_root.conversations().list()) {
-        if (const Member *found = memberIn(conversation.members, accountId))
-            return found->displayName;
-    }
-    for (const auto &[guildId, list] : m_root.servers().members()) {
-        if (const Member *found = list.find(accountId))
-            return found->displayName;
-    }
+    if (const auto known = names().constFind(accountId); known != names().cend())
+        return *known;
     const WorkspaceServices &services = m_root.services();
     if (m_root.account().partnersOn()) {
         if (auto name = services.partners->nameOf(accountId))
@@ -149,6 +164,7 @@ QCoro::Task<> People::setRelationship(QString accountId, RelationshipKind kind)
     if (!self || m_root.isDisposed())
         co_return;
     m_relationships.insert(accountId, std::move(relationship));
+    Q_EMIT relationshipsChanged();
     m_root.notifyListeners();
 }
 
@@ -159,6 +175,7 @@ QCoro::Task<> People::removeRelationship(QString accountId)
     if (!self || m_root.isDisposed())
         co_return;
     m_relationships.remove(accountId);
+    Q_EMIT relationshipsChanged();
     m_root.notifyListeners();
 }
 
@@ -176,6 +193,7 @@ QCoro::Task<Relationship> People::addFriend(QString username)
     if (!self || m_root.isDisposed())
         co_return relationship;
     m_relationships.insert(relationship.member.accountId, relationship);
+    Q_EMIT relationshipsChanged();
     m_root.notifyListeners();
     co_return relationship;
 }
@@ -195,6 +213,7 @@ void People::applyReady(QList<Relationship> relationships, QHash<QString, Presen
     for (auto held = m_presences.cbegin(); held != m_presences.cend(); ++held)
         changed.append(held.key());
     m_presences = std::move(presences);
+    Q_EMIT relationshipsChanged();
     if (!changed.isEmpty())
         Q_EMIT presencesChanged(changed);
 }
@@ -206,6 +225,7 @@ void People::onRelationshipUpdate(Relationship relationship)
         m_relationships.remove(accountId);
     else
         m_relationships.insert(accountId, std::move(relationship));
+    Q_EMIT relationshipsChanged();
 }
 
 void People::onPresenceUpdate(Presence presence)

@@ -37,6 +37,9 @@ public:
     qsizetype incoming() const;
     // The name to show for an account; "…" when the store knows it nowhere.
     QString nameOf(const QString &accountId) const;
+    // The conversations or the server member lists changed: the names read from them are made
+    // again on the next nameOf().
+    void forgetNames() { m_names.reset(); }
     // Who an account is, from the places the store knows people; none when it knows it nowhere.
     std::optional<Member> person(const QString &accountId) const;
 
@@ -63,6 +66,8 @@ Q_SIGNALS:
     // The presences of these accounts changed (all of them at READY, where an account may be
     // named more than once: a list is far cheaper to gather than a set of 50,000).
     void presencesChanged(const QList<QString> &accountIds);
+    // A relationship came, went or changed its kind.
+    void relationshipsChanged();
 
 private:
     struct SharedEntry
@@ -74,7 +79,12 @@ private:
     [[nodiscard]] QCoro::Task<> fetchShared(QString accountId, quint64 serial,
                               std::shared_ptr<QPromise<PersonShared>> promise);
 
+    // The names of the conversations' members, then of the servers' loaded members, each
+    // account under the first name found in that order.
+    const QHash<QString, QString> &names() const;
+
     Workspace &m_root;
+    mutable std::optional<QHash<QString, QString>> m_names;
     OrderedHash<Relationship> m_relationships;
     QHash<QString, Presence> m_presences;
     QHash<QString, SharedEntry> m_sharedCache;

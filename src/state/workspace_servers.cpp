@@ -205,6 +205,7 @@ QCoro::Task<> Servers::reloadGuild(QString guildId)
         if (m_members.contains(guildId))
             m_root.tasks().start([&] { return loadMembers(guildId, true); },
                                  QStringLiteral("workspace: members"));
+        Q_EMIT guildsChanged();
         m_root.notifyListeners();
     } catch (const ApiError &error) {
         if (!self || m_root.isDisposed() || error.status() != 404)
@@ -225,7 +226,10 @@ void Servers::dropGuild(const QString &guildId)
         m_guilds.erase(view);
     }
     m_members.remove(guildId);
+    m_root.people().forgetNames();
     m_root.place().guildDropped(guildId);
+    if (!m_root.isDisposed())
+        Q_EMIT guildsChanged();
 }
 
 void Servers::applyReady(QList<GuildView> guilds, QList<NotifySetting> notifications)
@@ -254,6 +258,9 @@ void Servers::applyReady(QList<GuildView> guilds, QList<NotifySetting> notificat
         m_guilds.emplace(id, std::move(view));
     }
     m_members.clear();
+    m_root.people().forgetNames();
+    Q_EMIT guildsChanged();
+    Q_EMIT notifyChanged();
 }
 
 void Servers::indexChannels(const QString &guildId, const GuildView &view)
@@ -304,6 +311,7 @@ void Servers::onNotifyUpdate(const JsonValue &d)
     NotifySetting setting = NotifySetting::fromJson(d);
     const QString targetId = setting.targetId;
     m_notifySettings.insert(targetId, std::move(setting));
+    Q_EMIT notifyChanged();
 }
 
 bool Servers::applyVoiceState(VoiceState &state)
@@ -379,6 +387,7 @@ QCoro::Task<> Servers::setNotify(QString targetId, NotificationLevel level,
     if (!self || m_root.isDisposed())
         co_return;
     m_notifySettings.insert(targetId, std::move(setting));
+    Q_EMIT notifyChanged();
     m_root.notifyListeners();
 }
 

@@ -111,6 +111,10 @@ public:
 Q_SIGNALS:
     // The server's member list was loaded or loaded again.
     void membersChanged(const QString &guildId);
+    // Servers came, went or were read again: their names and channels may all have changed.
+    void guildsChanged();
+    // A notification setting changed: any channel's muted state may have.
+    void notifyChanged();
 
 private:
     // Which coalesced loads of a per-server cache run and which must run once more.

@@ -319,28 +319,28 @@ const EventCase kEvents[] = {
      [](const Workspace &s) { return QString::number(message(s, "420").pinned); }, "1"},
     {"reaction_add_new", "REACTION_ADD",
      R"({"channel_id":"101","message_id":"420","emoji":"🔥","account_id":"2"})", reactions,
-     "👍x2* 🎉x1 🔥x1"},
+     "👍x2* 🎉x1 🔥x1", false},
     {"reaction_add_other", "REACTION_ADD",
      R"({"channel_id":"101","message_id":"420","emoji":"👍","account_id":"3"})", reactions,
-     "👍x3* 🎉x1"},
+     "👍x3* 🎉x1", false},
     {"reaction_add_mine_again", "REACTION_ADD",
      R"({"channel_id":"101","message_id":"420","emoji":"👍","account_id":"1"})", reactions,
-     "👍x2* 🎉x1"},
+     "👍x2* 🎉x1", false},
     {"reaction_add_mine", "REACTION_ADD",
      R"({"channel_id":"101","message_id":"420","emoji":"🎉","account_id":"1"})", reactions,
-     "👍x2* 🎉x2*"},
+     "👍x2* 🎉x2*", false},
     {"reaction_remove_mine", "REACTION_REMOVE",
      R"({"channel_id":"101","message_id":"420","emoji":"👍","account_id":"1"})", reactions,
-     "👍x1 🎉x1"},
+     "👍x1 🎉x1", false},
     {"reaction_remove_to_zero", "REACTION_REMOVE",
      R"({"channel_id":"101","message_id":"420","emoji":"🎉","account_id":"3"})", reactions,
-     "👍x2*"},
+     "👍x2*", false},
     {"reaction_remove_mine_uncounted", "REACTION_REMOVE",
      R"({"channel_id":"101","message_id":"420","emoji":"🎉","account_id":"1"})", reactions,
-     "👍x2* 🎉x1"},
+     "👍x2* 🎉x1", false},
     {"reaction_on_unloaded_message", "REACTION_ADD",
      R"({"channel_id":"102","message_id":"1","emoji":"🔥","account_id":"2"})", reactions,
-     "👍x2* 🎉x1"},
+     "👍x2* 🎉x1", false},
     {"read_newest_clears_mentions", "READ", R"({"channel_id":"102","message_id":"700"})",
      [](const Workspace &s) { return channelMarks(s, "102"); }, "700/700/0"},
     {"read_older_moves_mark_only", "READ", R"({"channel_id":"102","message_id":"650"})",
@@ -381,18 +381,18 @@ const EventCase kEvents[] = {
     {"notify_setting", "NOTIFY_UPDATE", R"({"target_id":"101","level":"nothing"})",
      [](const Workspace &s) { return wireName(s.servers().notifySettings().find("101")->level); }, "nothing"},
     {"presence", "PRESENCE_UPDATE", R"({"account_id":"3","status":"busy"})",
-     [](const Workspace &s) { return wireName(s.people().presences().value("3").status); }, "busy"},
+     [](const Workspace &s) { return wireName(s.people().presences().value("3").status); }, "busy", false},
     {"voice_joins", "VOICE_STATE_UPDATE",
      R"({"guild_id":"10","account_id":"3","channel_id":"103","self_mute":true})",
-     [](const Workspace &s) { return voiceOf(s, "10"); }, "2@103 4@103 3@103m"},
+     [](const Workspace &s) { return voiceOf(s, "10"); }, "2@103 4@103 3@103m", false},
     {"voice_moves_to_the_end", "VOICE_STATE_UPDATE",
      R"({"guild_id":"10","account_id":"2","channel_id":"103","self_mute":true})",
-     [](const Workspace &s) { return voiceOf(s, "10"); }, "4@103 2@103m"},
+     [](const Workspace &s) { return voiceOf(s, "10"); }, "4@103 2@103m", false},
     {"voice_leaves", "VOICE_STATE_UPDATE", R"({"guild_id":"10","account_id":"2","channel_id":null})",
-     [](const Workspace &s) { return voiceOf(s, "10"); }, "4@103"},
-    {"voice_unknown_server_still_notifies", "VOICE_STATE_UPDATE",
+     [](const Workspace &s) { return voiceOf(s, "10"); }, "4@103", false},
+    {"voice_unknown_server_changes_nothing", "VOICE_STATE_UPDATE",
      R"({"guild_id":"99","account_id":"2","channel_id":"1"})",
-     [](const Workspace &s) { return voiceOf(s, "10"); }, "2@103 4@103"},
+     [](const Workspace &s) { return voiceOf(s, "10"); }, "2@103 4@103", false},
     {"guild_update_waits_for_reload", "GUILD_UPDATE", R"({"guild_id":"20"})",
      [](const Workspace &s) { return s.servers().guildOrder().join(','); }, "10,20", false},
     {"expressions_update_not_notified", "GUILD_EXPRESSIONS_UPDATE", R"({"guild_id":"10"})",
@@ -580,6 +580,7 @@ struct GateCase
     QByteArray d;
     QByteArray features;
     QStringList calls;
+    bool notifies = true;   // the root's changed()
 };
 
 const QByteArray kAllFeatures = R"(["partners","feedback","party_intersection","game_sessions"])";
@@ -593,10 +594,11 @@ const GateCase kGates[] = {
     {"relationship_revokes", "RELATIONSHIP_UPDATE",
      R"({"account_id":"5","username":"f","display_name":"F","kind":"friend"})", kAllFeatures,
      {"partners.sync revoked"}},
+    // Presences tell the people's listeners only.
     {"own_presence_syncs", "PRESENCE_UPDATE", R"({"account_id":"1","status":"idle"})",
-     kAllFeatures, {"partners.sync"}},
+     kAllFeatures, {"partners.sync"}, false},
     {"other_presence", "PRESENCE_UPDATE", R"({"account_id":"2","status":"idle"})", kAllFeatures,
-     {}},
+     {}, false},
     {"catalog_sets_the_count", "CATALOG_ARRIVED", R"({"count":5})", "[]", {"finder.notice 3"}},
 };
 
@@ -614,7 +616,7 @@ TEST_P(WorkspaceGates, CallTheServicesOfTheOnFeatures)
     dispatch(GetParam().t, GetParam().d);
     settle();
     EXPECT_EQ(services.calls, GetParam().calls);
-    EXPECT_EQ(changes, before + 1);
+    EXPECT_EQ(changes, before + (GetParam().notifies ? 1 : 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceGates, testing::ValuesIn(kGates),
@@ -714,16 +716,19 @@ TEST_F(WorkspaceStore, CallOfAnIsolatedTeamRoomNeverRings)
 TEST_F(WorkspaceStore, TypingShowsForItsTimeThenNotifies)
 {
     ready();
+    QSignalSpy typing(&store->messages(), &Messages::typingChanged);
     dispatch("TYPING_START", R"({"channel_id":"101","account_id":"1"})");
     EXPECT_TRUE(store->messages().typingIn("101").isEmpty());
     const int before = changes;
     dispatch("TYPING_START", R"({"channel_id":"101","account_id":"3"})");
     dispatch("TYPING_START", R"({"channel_id":"101","account_id":"2"})");
-    dispatch("TYPING_START", R"({"channel_id":"101","account_id":"3"})");
+    dispatch("TYPING_START", R"({"channel_id":"101","account_id":"3"})");   // renewed while shown
     EXPECT_EQ(store->messages().typingIn("101"), (QStringList{"3", "2"}));
-    EXPECT_EQ(changes, before + 3);
-    ASSERT_TRUE(waitForChanges(before + 3, 1));   // the timer after the last notice
+    EXPECT_EQ(typing.size(), 2);
+    ASSERT_TRUE(waitUntil([&] { return typing.size() == 3; }));   // the timer after the last notice
+    EXPECT_EQ(typing.last().at(0).toString(), "101");
     EXPECT_TRUE(store->messages().typingIn("101").isEmpty());
+    EXPECT_EQ(changes, before);   // typing reaches the messages' listeners only
 }
 
 TEST_F(WorkspaceStore, NewMessageEndsItsAuthorsTyping)
@@ -770,11 +775,15 @@ TEST_F(WorkspaceStore, SoundPlayShowsUntilItEndsOrStops)
     EXPECT_EQ(store->calls().plays()["3"].soundId, "s3");
     EXPECT_EQ(store->calls().plays()["3"].name, "horn");
     const int before = changes;
+    QSignalSpy plays(&store->calls(), &Calls::playsChanged);
     ASSERT_TRUE(waitUntil([&] { return !store->calls().plays().contains("2"); }));
-    EXPECT_EQ(changes, before + 1);
+    ASSERT_EQ(plays.size(), 1);
+    EXPECT_EQ(plays[0][0].toString(), "2");
     dispatch("SOUND_STOP", R"({"account_id":"3"})");
     EXPECT_TRUE(store->calls().plays().isEmpty());
-    EXPECT_EQ(changes, before + 2);
+    ASSERT_EQ(plays.size(), 2);
+    EXPECT_EQ(plays[1][0].toString(), "3");
+    EXPECT_EQ(changes, before);   // sounds reach the calls' listeners only
 }
 
 // ---- notifications and disposal ----

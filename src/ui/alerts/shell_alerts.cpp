@@ -67,8 +67,10 @@ ShellAlerts::ShellAlerts(Shell &shell, Workspace &store, VoiceEngine *voice, Sou
     connect(&m_ringTimer, &QTimer::timeout, this, &ShellAlerts::rings);
     connect(&m_store.messages(), &Messages::alerts, this, &ShellAlerts::alert);
     connect(&m_store, &Workspace::changed, this, &ShellAlerts::rings);
+    // A call rings out until someone else is in it.
+    connect(&m_store.calls(), &Calls::voiceStatesChanged, this, &ShellAlerts::rings);
     if (m_voice) {
-        connect(m_voice, &VoiceEngine::changed, this, [this] {
+        connect(m_voice, &VoiceEngine::phaseChanged, this, [this] {
             rings();
             inVoice();
         });

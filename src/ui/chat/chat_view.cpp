@@ -182,6 +182,9 @@ ChatView::ChatView(Workspace &store, Inputs inputs, QWidget *parent)
 
     connect(&store, &Workspace::changed, this, &ChatView::refresh);
     connect(&store, &Workspace::gatewayStatusChanged, this, &ChatView::refresh);
+    // The header shows the other person's presence and who is in the channel's voice.
+    connect(&store.people(), &People::presencesChanged, this, &ChatView::rebuildHeader);
+    connect(&store.calls(), &Calls::voiceStatesChanged, this, &ChatView::rebuildHeader);
     // The compact layout and the text scale change how every row is laid out.
     connect(&store, &Workspace::preferencesChanged, this, [this] {
         if (m_list)

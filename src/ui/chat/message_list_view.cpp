@@ -145,7 +145,7 @@ void MessageListView::setVoice(VoiceEngine *voice)
         disconnect(m_voice, nullptr, this, nullptr);
     m_voice = voice;
     if (m_voice)
-        connect(m_voice, &VoiceEngine::changed, this, &MessageListView::dropCallTiles);
+        connect(m_voice, &VoiceEngine::phaseChanged, this, &MessageListView::dropCallTiles);
     dropCallTiles();
 }
 

@@ -185,6 +185,11 @@ Composer::Composer(Workspace &store, std::optional<QString> channelId, QWidget *
         refreshTimes();
     });
     connect(&store, &Workspace::changed, this, &Composer::follow);
+    // Typing tells only the messages' listeners; the status line shows the open channel's.
+    connect(&store.messages(), &Messages::typingChanged, this, [this](const QString &typedIn) {
+        if (typedIn == m_model->channelId())
+            refresh();
+    });
     qApp->installEventFilter(this);
     refresh();
 }

@@ -104,14 +104,89 @@ struct RoleColours
 
 }  // namespace
 
+namespace {
+
+// What every row of the current server is made with, read once for all of them.
+struct RowInputs
+{
+    explicit RowInputs(const Workspace &workspace)
+        : store(workspace), view(workspace.place().guild()), channel(workspace.place().channel()), colours(view)
+    {
+    }
+
+    bool shows(const Member &member) const { return !view || !channel || view->sees(member, *channel); }
+
+    const Workspace &store;
+    const GuildView *view;
+    const std::optional<Channel> channel;
+    const RoleColours colours;
+};
+
+MemberRow memberRow(const RowInputs &inputs, const Member &member, QString name, PresenceStatus status,
+                    const QString &voiceChannel)
+{
+    const People &people = inputs.store.people();
+    MemberRow row;
+    row.text = std::move(name);
+    row.accountId = member.accountId;
+    row.avatar.name = row.text;
+    row.avatar.picture = member.avatarUrl.value_or(QString());
+    row.avatar.size = 32;
+    row.offline = isOffline(status);
+    row.owner = inputs.view && inputs.view->guild.ownerId == member.accountId;
+    row.colour = inputs.colours.of(member);
+    if (!row.offline) {
+        row.avatar.status = wireName(status);
+        row.voiceChannel = voiceChannel;
+        if (row.voiceChannel.isEmpty()) {
+            const auto presence = people.presences().constFind(member.accountId);
+            if (presence != people.presences().cend())
+                row.line = presenceLine(L10n::of(), *presence).value_or(QString());
+        }
+    }
+    return row;
+}
+
+// One account's entry of voiceChannels().
+QString voiceChannelOf(const Workspace &store, const QString &accountId)
+{
+    QString name;
+    const auto take = [&](const QList<VoiceState> &states) {
+        for (const VoiceState &state : states) {
+            if (state.accountId != accountId || !state.channelId)
+                continue;
+            if (const std::optional<Channel> channel = store.channelById(*state.channelId)) {
+                name = channel->name;
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const QString &guildId : store.servers().guildOrder()) {
+        const GuildView *view = store.servers().guildView(guildId);
+        if (view && take(view->voiceStates))
+            return name;
+    }
+    take(store.calls().calls());
+    return name;
+}
+
+}  // namespace
+
+QString groupLabel(bool offline, qsizetype count)
+{
+    const L10n &l10n = L10n::of();
+    return (offline ? l10n.pick(u"Offline — %1", u"Не в сети — %1") : l10n.pick(u"Online — %1", u"В сети — %1"))
+        .arg(count);
+}
+
 std::optional<QList<MemberRow>> build(const Workspace &store)
 {
     const std::optional<QString> &guildId = store.place().guildId();
     const QList<Member> *members = guildId ? store.servers().membersOf(*guildId) : nullptr;
     if (!members)
         return std::nullopt;
-    const GuildView *view = store.place().guild();
-    const std::optional<Channel> channel = store.place().channel();
+    const RowInputs inputs(store);
     const People &people = store.people();
 
     // One group's members with their names, split once and sorted by name.
@@ -124,7 +199,7 @@ std::optional<QList<MemberRow>> build(const Workspace &store)
     Group online;
     Group offline;
     for (const Member &member : *members) {
-        if (view && channel && !view->sees(member, *channel))
+        if (!inputs.shows(member))
             continue;
         const PresenceStatus status = people.statusOf(member.accountId);
         Group &group = isOffline(status) ? offline : online;
@@ -133,44 +208,40 @@ std::optional<QList<MemberRow>> build(const Workspace &store)
         group.statuses.append(status);
     }
 
-    const L10n &l10n = L10n::of();
-    const RoleColours colours(view);
     const QHash<QString, QString> inVoice = voiceChannels(store);
     QList<MemberRow> rows;
     rows.reserve(online.members.size() + offline.members.size() + 2);
-    const auto add = [&](const Group &group, bool isOfflineGroup, QStringView english, QStringView russian) {
+    const auto add = [&](const Group &group, bool isOfflineGroup) {
         if (group.members.isEmpty())
             return;
         MemberRow label;
         label.kind = MemberRow::Kind::Label;
-        label.text = l10n.pick(english, russian).arg(group.members.size());
+        label.text = groupLabel(isOfflineGroup, group.members.size());
+        label.offline = isOfflineGroup;
         rows.append(label);
         for (const qsizetype index : nameOrder(group.names)) {
             const Member &member = *group.members[index];
-            MemberRow row;
-            row.text = group.names[index];
-            row.accountId = member.accountId;
-            row.avatar.name = row.text;
-            row.avatar.picture = member.avatarUrl.value_or(QString());
-            row.avatar.size = 32;
-            row.offline = isOfflineGroup;
-            row.owner = view && view->guild.ownerId == member.accountId;
-            row.colour = colours.of(member);
-            if (!isOfflineGroup) {
-                row.avatar.status = wireName(group.statuses[index]);
-                row.voiceChannel = inVoice.value(member.accountId);
-                if (row.voiceChannel.isEmpty()) {
-                    const auto presence = people.presences().constFind(member.accountId);
-                    if (presence != people.presences().cend())
-                        row.line = presenceLine(l10n, *presence).value_or(QString());
-                }
-            }
-            rows.append(std::move(row));
+            rows.append(memberRow(inputs, member, group.names[index], group.statuses[index],
+                                  isOfflineGroup ? QString() : inVoice.value(member.accountId)));
         }
     };
-    add(online, false, u"Online — %1", u"В сети — %1");
-    add(offline, true, u"Offline — %1", u"Не в сети — %1");
+    add(online, false);
+    add(offline, true);
     return rows;
+}
+
+std::optional<MemberRow> rowOf(const Workspace &store, const QString &accountId)
+{
+    const std::optional<QString> &guildId = store.place().guildId();
+    const Member *member = guildId ? store.servers().member(*guildId, accountId) : nullptr;
+    if (!member)
+        return std::nullopt;
+    const RowInputs inputs(store);
+    if (!inputs.shows(*member))
+        return std::nullopt;
+    const PresenceStatus status = store.people().statusOf(accountId);
+    return memberRow(inputs, *member, nameOf(*member), status,
+                     isOffline(status) ? QString() : voiceChannelOf(store, accountId));
 }
 
 }  // namespace member_rows

@@ -21,7 +21,7 @@ struct MemberRow
     QString text;        // the label, or the member's name
     QString accountId;
     AvatarLook avatar;   // with the presence dot in the online group only
-    bool offline = false;
+    bool offline = false;   // of a label: it heads the offline group
     bool owner = false;
     QString voiceChannel;   // the voice channel the member is in; empty when not in voice
     QString line;           // the presence line; empty for none
@@ -38,5 +38,9 @@ QString nameOf(const Member &member);
 // The rows of the members of the current server who see the current channel (all without
 // one); none when no member list is held for the server.
 std::optional<QList<MemberRow>> build(const Workspace &store);
+// The row of one member as build() makes it; none when the member is not listed.
+std::optional<MemberRow> rowOf(const Workspace &store, const QString &accountId);
+// "Online — 12", "Offline — 3".
+QString groupLabel(bool offline, qsizetype count);
 
 }  // namespace member_rows

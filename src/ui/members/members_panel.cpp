@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace members_metrics;
@@ -46,6 +47,63 @@ void MemberListView::setRows(QList<MemberRow> rows)
 {
     m_rows = std::move(rows);
     rowsChanged();
+}
+
+int MemberListView::labelOf(bool offline) const
+{
+    for (int row = 0; row < int(m_rows.size()); ++row) {
+        if (m_rows[row].kind == MemberRow::Kind::Label && m_rows[row].offline == offline)
+            return row;
+    }
+    return -1;
+}
+
+int MemberListView::groupEnd(int label) const
+{
+    int end = label + 1;
+    while (end < int(m_rows.size()) && m_rows[end].kind == MemberRow::Kind::Member)
+        ++end;
+    return end;
+}
+
+bool MemberListView::placeMember(MemberRow row)
+{
+    const auto held = std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const MemberRow &shown) {
+        return shown.kind == MemberRow::Kind::Member && shown.accountId == row.accountId;
+    });
+    if (held == m_rows.cend())
+        return false;
+    const int index = int(held - m_rows.cbegin());
+    if (held->offline == row.offline && held->text == row.text) {
+        m_rows[index] = std::move(row);
+        rowsUpdatedInPlace({index});
+        return true;
+    }
+    const int from = labelOf(m_rows[index].offline);
+    const int to = labelOf(row.offline);
+    if (from < 0 || to < 0 || groupEnd(from) - from < 3)
+        return false;
+    m_rows.removeAt(index);
+    const int target = labelOf(row.offline);
+    // After the members whose lower-cased names sort before or equal to this one.
+    const QString key = row.text.toLower();
+    const auto first = m_rows.begin() + target + 1;
+    const auto last = m_rows.begin() + groupEnd(target);
+    const auto at = std::upper_bound(first, last, key, [](const QString &name, const MemberRow &shown) {
+        return name < shown.text.toLower();
+    });
+    const int placed = int(at - m_rows.begin());
+    m_rows.insert(placed, std::move(row));
+    QList<int> updated;
+    for (const bool group : {false, true}) {
+        const int label = labelOf(group);
+        m_rows[label].text = member_rows::groupLabel(group, groupEnd(label) - label - 1);
+        updated.append(label);
+    }
+    rowsShiftedFrom(std::min(index, placed));
+    updated.append(placed);
+    rowsUpdatedInPlace(updated);
+    return true;
 }
 
 int MemberListView::rowHeight(int row) const
@@ -154,13 +212,9 @@ MembersPanel::MembersPanel(Workspace &store, PersonActions &people, QWidget *par
             refresh();
     });
     connect(&m_store.servers(), &Servers::membersChanged, this, &MembersPanel::refresh);
-    connect(&m_store.people(), &People::presencesChanged, this, [this](const QList<QString> &accountIds) {
-        const std::optional<QString> &guildId = m_store.place().guildId();
-        if (guildId && std::any_of(accountIds.begin(), accountIds.end(), [&](const QString &id) {
-                return m_store.servers().member(*guildId, id) != nullptr;
-            }))
-            refresh();
-    });
+    connect(&m_store.people(), &People::presencesChanged, this, &MembersPanel::onAccounts);
+    connect(&m_store.calls(), &Calls::voiceStatesChanged, this,
+            [this](const QString &, const QString &accountId) { onAccounts({accountId}); });
     connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, this, [this] {
         auto *header = new PanelHeader(L10n::of().pick(u"Members", u"Участники"), nullptr, {}, this);
         delete layout()->replaceWidget(m_header, header);
@@ -185,7 +239,8 @@ void MembersPanel::changeEvent(QEvent *event)
 
 QString MembersPanel::inputsNow() const
 {
-    // The place, the server's owner, roles and channels, and everyone's voice channel.
+    // The place, the server's owner, roles and channels; presences and voice channels come one
+    // account at a time.
     const Place &place = m_store.place();
     QString key = place.guildId().value_or(QString()) + u'/' + place.channelId().value_or(QString());
     size_t server = 0;
@@ -196,18 +251,27 @@ QString MembersPanel::inputsNow() const
     }
     if (const std::optional<Channel> channel = place.channel())
         server = qHashMulti(server, channel->isPrivate, channel->see.join(u','));
-    key += u'/' + QString::number(server);
-    size_t voice = 0;
-    const auto mix = [&](const QList<VoiceState> &states) {
-        for (const VoiceState &state : states)
-            voice = qHashMulti(voice, state.accountId, state.channelId.value_or(QString()));
-    };
-    for (const QString &guildId : m_store.servers().guildOrder()) {
-        if (const GuildView *view = m_store.servers().guildView(guildId))
-            mix(view->voiceStates);
+    return key + u'/' + QString::number(server);
+}
+
+void MembersPanel::onAccounts(const QList<QString> &accountIds)
+{
+    const std::optional<QString> &guildId = m_store.place().guildId();
+    if (m_store.isDisposed() || !guildId || !m_view)
+        return;
+    // Many at once (READY names everyone): reading the list whole is cheaper.
+    constexpr qsizetype kFew = 32;
+    if (accountIds.size() > kFew) {
+        refresh();
+        return;
     }
-    mix(m_store.calls().calls());
-    return key + u'/' + QString::number(voice);
+    for (const QString &accountId : accountIds) {
+        std::optional<MemberRow> row = member_rows::rowOf(m_store, accountId);
+        if (row && !m_view->placeMember(std::move(*row))) {
+            refresh();
+            return;
+        }
+    }
 }
 
 void MembersPanel::refresh()

@@ -24,6 +24,10 @@ public:
 
     void setRows(QList<MemberRow> rows);
     const QList<MemberRow> &rows() const { return m_rows; }
+    // Puts the member's new row in place of the old one, moved into the other group when its
+    // presence moved it there; false when the member has no row, or a group would appear or
+    // empty (the rows are then made again whole).
+    bool placeMember(MemberRow row);
     RowAccess accessOf(int row) const override;
 
 protected:
@@ -35,6 +39,10 @@ protected:
 
 private:
     QRect ownerRect(const QRect &rect) const;
+    // The label heading the group of the offline or the online members; -1 for none.
+    int labelOf(bool offline) const;
+    // The end of the group whose label is at `label`.
+    int groupEnd(int label) const;
 
     QList<MemberRow> m_rows;
     PictureCache &m_pictures;
@@ -58,6 +66,8 @@ protected:
 
 private:
     void refresh();
+    // The presences or voice channels of these accounts changed.
+    void onAccounts(const QList<QString> &accountIds);
     // What the rows are built from, apart from the member list and the presences.
     QString inputsNow() const;
 

@@ -32,7 +32,8 @@ using namespace switcher_metrics;
 Switcher::Switcher(QWidget *owner, Workspace &workspace, std::function<void()> followUp)
     : QWidget(owner->window()), m_workspace(&workspace), m_followUp(std::move(followUp)), m_panel(new QFrame(this)),
       m_field(new QLineEdit(m_panel)), m_modeRow(new QHBoxLayout), m_list(new SwitcherList(m_panel)),
-      m_reloadSoon(new QTimer(this)), m_focusBefore(QApplication::focusWidget())
+      m_places(new SwitcherPlaceList(workspace, this)), m_reloadSoon(new QTimer(this)),
+      m_focusBefore(QApplication::focusWidget())
 {
     const L10n &l10n = L10n::of();
     setLook(m_panel, looks::dialog);
@@ -66,7 +67,8 @@ Switcher::Switcher(QWidget *owner, Workspace &workspace, std::function<void()> f
     m_reloadSoon->setSingleShot(true);
     m_reloadSoon->setInterval(0);
     connect(m_reloadSoon, &QTimer::timeout, this, &Switcher::reload);
-    connect(&workspace, &Workspace::changed, m_reloadSoon, qOverload<>(&QTimer::start));
+    connect(m_places, &SwitcherPlaceList::changed, m_reloadSoon, qOverload<>(&QTimer::start));
+    connect(&workspace, &Workspace::preferencesChanged, m_reloadSoon, qOverload<>(&QTimer::start));
     // The store goes with its account: so does the switcher.
     connect(&workspace, &QObject::destroyed, this, &Switcher::dismiss);
     parentWidget()->installEventFilter(this);
@@ -95,8 +97,7 @@ void Switcher::reload()
 {
     if (!m_workspace || m_workspace->isDisposed() || m_finished)
         return;
-    m_places = switcherPlaces(*m_workspace);
-    m_counts = switcherCounts(m_places);
+    m_counts = switcherCounts(m_places->places());
     m_favorites = m_workspace->preferences().favorites(m_workspace->account().me().id);
     showModes();
     // A change of the store leaves the list where the user has scrolled it.
@@ -134,7 +135,7 @@ void Switcher::refresh(bool reveal)
     if (!m_workspace || m_finished)
         return;
     const L10n &l10n = L10n::of();
-    m_rows = switcherRows(m_places, m_field->text(), m_mode, m_workspace->place().back(), m_favorites);
+    m_rows = switcherRows(m_places->places(), m_field->text(), m_mode, m_workspace->place().back(), m_favorites);
     const QSet<QString> favorites(m_favorites.cbegin(), m_favorites.cend());
     const int firstFavorite = m_rows.hasBack ? 1 : 0;
     const int afterFavorites = firstFavorite + m_rows.favorites;
@@ -144,7 +145,7 @@ void Switcher::refresh(bool reveal)
             entries.append({.kind = SwitcherEntry::Kind::Label, .text = l10n.pick(u"At hand", u"Быстрый доступ")});
         if (m_rows.favorites > 0 && i == afterFavorites)
             entries.append({.kind = SwitcherEntry::Kind::Label, .text = l10n.pick(u"Everything else", u"Остальное")});
-        const SwitcherPlace &place = m_places.at(m_rows.rows.at(i));
+        const SwitcherPlace &place = m_places->places().at(m_rows.rows.at(i));
         SwitcherEntry entry{.text = place.name,
                             .icon = place.icon,
                             .detail = place.detail,
@@ -182,7 +183,7 @@ void Switcher::go(int row)
         return;
     m_selected = row;
     m_list->setSelected(row);
-    detach(goTo(m_places.at(m_rows.rows.at(row)).open), QStringLiteral("switcher: go"));
+    detach(goTo(m_places->places().at(m_rows.rows.at(row)).open), QStringLiteral("switcher: go"));
 }
 
 QCoro::Task<> Switcher::goTo(std::function<QCoro::Task<>()> open)

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class SwitcherPlaceList;
 class QFrame;
 class QHBoxLayout;
 class QLineEdit;
@@ -80,7 +81,7 @@ private:
     QStringList m_modeLabels;
     SwitcherList *m_list;
 
-    QList<SwitcherPlace> m_places;
+    SwitcherPlaceList *m_places;
     SwitcherCounts m_counts;
     QStringList m_favorites;
     SwitcherRows m_rows;

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // The open actions take everything by value: a list rebuilt while one runs must not pull its
@@ -41,6 +43,99 @@ SwitcherPlace channelPlace(const Workspace &workspace, const Channel &channel, Q
 }
 
 }  // namespace
+
+SwitcherPlaceList::SwitcherPlaceList(Workspace &workspace, QObject *parent)
+    : QObject(parent), m_workspace(&workspace)
+{
+    connect(&workspace.conversations(), &Conversations::changed, this, &SwitcherPlaceList::readAgain);
+    connect(&workspace.conversations(), &Conversations::moved, this, &SwitcherPlaceList::move);
+    connect(&workspace.servers(), &Servers::guildsChanged, this, &SwitcherPlaceList::readAgain);
+    connect(&workspace.servers(), &Servers::notifyChanged, this, &SwitcherPlaceList::recountAll);
+    connect(&workspace.people(), &People::relationshipsChanged, this, &SwitcherPlaceList::readAgain);
+    connect(&workspace.messages(), &Messages::countsChanged, this, &SwitcherPlaceList::recount);
+}
+
+const QList<SwitcherPlace> &SwitcherPlaceList::places()
+{
+    if (m_stale && m_workspace && !m_workspace->isDisposed()) {
+        m_places = switcherPlaces(*m_workspace);
+        m_rows.clear();
+        m_rows.reserve(m_places.size());
+        for (qsizetype row = 0; row < m_places.size(); ++row) {
+            if (m_places[row].id)
+                m_rows.insert(*m_places[row].id, row);
+        }
+        m_stale = false;
+    }
+    return m_places;
+}
+
+void SwitcherPlaceList::readAgain()
+{
+    m_stale = true;
+    Q_EMIT changed();
+}
+
+bool SwitcherPlaceList::takeCounts(qsizetype row)
+{
+    SwitcherPlace &place = m_places[row];
+    const Channel *channel = place.id ? m_workspace->heldChannel(*place.id) : nullptr;
+    if (!channel)
+        return false;
+    const Servers &servers = m_workspace->servers();
+    place.unread = servers.showsUnread(*channel);
+    place.muted = servers.muted(channel->id);
+    place.mentions = int(servers.mentionsShown(*channel));
+    return true;
+}
+
+void SwitcherPlaceList::recount(const QString &channelId)
+{
+    if (m_stale || !m_workspace)
+        return;
+    const auto row = m_rows.constFind(channelId);
+    if (row != m_rows.cend() && takeCounts(*row))
+        Q_EMIT changed();
+}
+
+void SwitcherPlaceList::recountAll()
+{
+    if (m_stale || !m_workspace)
+        return;
+    for (qsizetype row = 0; row < m_places.size(); ++row)
+        takeCounts(row);
+    Q_EMIT changed();
+}
+
+void SwitcherPlaceList::move(const QString &channelId)
+{
+    if (m_stale || !m_workspace)
+        return;
+    const auto from = m_rows.constFind(channelId);
+    if (from == m_rows.cend()) {
+        readAgain();
+        return;
+    }
+    // The conversations come first, in list order without the requests: the new place is the
+    // number of those before it, counted from the top, where a moved conversation usually lands.
+    qsizetype to = 0;
+    for (const Conversation &conversation : m_workspace->conversations().list()) {
+        if (conversation.channel.id == channelId)
+            break;
+        if (conversation.state != ConversationState::Request)
+            ++to;
+    }
+    const qsizetype was = *from;
+    if (to >= m_places.size() || to == was) {
+        recount(channelId);
+        return;
+    }
+    m_places.move(was, to);
+    for (qsizetype row = std::min(was, to); row <= std::max(was, to); ++row)
+        m_rows.insert(*m_places[row].id, row);
+    takeCounts(to);
+    Q_EMIT changed();
+}
 
 QList<SwitcherPlace> switcherPlaces(Workspace &workspace)
 {

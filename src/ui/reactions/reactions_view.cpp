@@ -208,6 +208,11 @@ ReactionsView::ReactionsView(Workspace &workspace, Message message, Expressions 
         column->addWidget(bodyBox);
     }
     connect(&workspace, &Workspace::changed, this, &ReactionsView::refresh);
+    // Reactions tell only the messages' listeners.
+    connect(&workspace.messages(), &Messages::reactionsChanged, this, [this](const QString &channelId) {
+        if (channelId == m_message.channelId)
+            refresh();
+    });
     refresh();
 }
 

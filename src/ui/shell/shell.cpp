@@ -165,7 +165,7 @@ void Shell::start()
 
     m_storeChanges = connect(m_ws.get(), &Workspace::changed, this, &Shell::relayout);
     if (m_voice)
-        m_voiceChanges = connect(m_voice.get(), &VoiceEngine::changed, this, &Shell::relayout);
+        m_voiceChanges = connect(m_voice.get(), &VoiceEngine::phaseChanged, this, &Shell::relayout);
     connect(this, &Shell::searchAsked, this, [this] {
         m_searchOpen.run([this] { return openSearch(this, *m_ws, std::nullopt); },
                          QStringLiteral("shell: search"));

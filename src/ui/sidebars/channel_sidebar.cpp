@@ -39,8 +39,20 @@ ChannelSidebar::ChannelSidebar(Workspace &store, VoiceEngine *voice, std::functi
     connect(&m_store, &Workspace::changed, this, &ChannelSidebar::refresh);
     connect(&m_store, &Workspace::preferencesChanged, this, &ChannelSidebar::refresh);
     connect(&m_store.servers(), &Servers::membersChanged, this, &ChannelSidebar::refresh);
-    if (m_voice)
-        connect(m_voice, &VoiceEngine::changed, this, &ChannelSidebar::refresh);
+    // The people in voice: of the server shown only, and the sounds they play.
+    connect(&m_store.calls(), &Calls::voiceStatesChanged, this, [this](const QString &guildId) {
+        if (m_store.place().guildId() == guildId)
+            refresh();
+    });
+    connect(&m_store.calls(), &Calls::playsChanged, this, [this](const QString &accountId) {
+        if (m_list && m_list->find(Kind::Person, accountId) >= 0)
+            refresh();
+    });
+    if (m_voice) {
+        connect(m_voice, &VoiceEngine::phaseChanged, this, &ChannelSidebar::refresh);
+        connect(m_voice, &VoiceEngine::selfChanged, this, &ChannelSidebar::refresh);
+        connect(m_voice, &VoiceEngine::speakingChanged, this, &ChannelSidebar::onSpeaking);
+    }
     connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, this, [this] {
         m_frameKey.clear();
         refresh();
@@ -142,6 +154,24 @@ void ChannelSidebar::refresh()
         m_list->setRows(channel_rows::build(m_store, m_voice, m_actions));
     if (m_header)
         m_header->update();
+}
+
+void ChannelSidebar::onSpeaking(const QSet<QString> &accountIds)
+{
+    if (!m_list || !m_voice || m_store.isDisposed())
+        return;
+    // Rings are drawn only in the engine's own room.
+    const std::optional<QString> room = m_voice->channelId();
+    const QSet<QString> speaking = m_voice->speaking();
+    const QList<SidebarRow> &rows = m_list->rows();
+    for (int index = 0; index < int(rows.size()); ++index) {
+        const SidebarRow &row = rows[index];
+        if (row.kind != Kind::Person || row.block != room || !accountIds.contains(row.id))
+            continue;
+        SidebarRow changed = row;
+        changed.speaking = speaking.contains(row.id);
+        m_list->setRow(index, std::move(changed));
+    }
 }
 
 void ChannelSidebar::openVoice(const QString &channelId)

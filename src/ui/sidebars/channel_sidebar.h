@@ -10,6 +10,7 @@
 #include "ui/sidebars/sidebar_actions.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -47,6 +48,8 @@ protected:
 private:
     void refresh();
     void rebuildFrame();
+    // Only the rings of the people whose speaking changed are drawn again.
+    void onSpeaking(const QSet<QString> &accountIds);
     void onActivated(int row);
     void onAction(int row, RowAction action);
     void onMenu(int row, QPoint position);

@@ -7,6 +7,8 @@
 #include "state/workspace.h"
 #include "ui/sidebars/sidebar_metrics.h"
 
+#include <algorithm>
+
 using namespace sidebar_metrics;
 using Kind = SidebarRow::Kind;
 
@@ -39,7 +41,15 @@ QSet<QString> callsUnderWay(const Workspace &store, const VoiceEngine *voice)
     return channels;
 }
 
-SidebarRow conversationRow(const Workspace &store, const QSet<QString> &calls, const Conversation &conversation)
+// One conversation's part of callsUnderWay.
+bool callUnderWay(const Workspace &store, const VoiceEngine *voice, const QString &channelId)
+{
+    const QList<VoiceState> &calls = store.calls().calls();
+    return std::any_of(calls.begin(), calls.end(), [&](const VoiceState &state) { return state.channelId == channelId; })
+           || (voice && voice->channelId() == channelId && !store.calls().voiceIn(channelId).isEmpty());
+}
+
+SidebarRow conversationRow(const Workspace &store, bool inCall, const Conversation &conversation)
 {
     const Channel &channel = conversation.channel;
     const Servers &servers = store.servers();
@@ -54,7 +64,7 @@ SidebarRow conversationRow(const Workspace &store, const QSet<QString> &calls, c
     row.look.muted = servers.muted(channel.id);
     row.mentions = int(servers.mentionsShown(channel));
     row.mentionsLabel = L10n::of().mentionsCount(row.mentions);
-    if (calls.contains(channel.id))
+    if (inCall)
         row.mark = QStringLiteral("phone");
     row.tooltip = row.mark.isEmpty() ? QString() : L10n::of().pick(u"Call in progress", u"Идёт звонок");
     row.draft = !current && store.messages().hasDraft(channel.id) && store.channelById(channel.id).has_value();
@@ -148,9 +158,17 @@ QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const 
     const QSet<QString> calls = callsUnderWay(store, voice);
     for (const Conversation &conversation : conversations) {
         if (conversation.state != ConversationState::Request)
-            rows.append(conversationRow(store, calls, conversation));
+            rows.append(conversationRow(store, calls.contains(conversation.channel.id), conversation));
     }
     return rows;
+}
+
+std::optional<SidebarRow> conversationRowOf(const Workspace &store, const VoiceEngine *voice, const QString &channelId)
+{
+    const Conversation *held = store.conversations().find(channelId);
+    if (!held || held->state == ConversationState::Request)
+        return std::nullopt;
+    return conversationRow(store, callUnderWay(store, voice, channelId), *held);
 }
 
 }  // namespace home_rows

@@ -8,6 +8,8 @@
 
 #include <QList>
 
+#include <optional>
+
 class VoiceEngine;
 class Workspace;
 
@@ -21,5 +23,7 @@ inline const QString kSaved = QStringLiteral("saved");
 
 // My team, Find a team and the new-group action only while the actions offer them.
 QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const SidebarActions &actions);
+// The row of one conversation as build() makes it; none for a request or an unknown channel.
+std::optional<SidebarRow> conversationRowOf(const Workspace &store, const VoiceEngine *voice, const QString &channelId);
 
 }  // namespace home_rows

@@ -15,6 +15,7 @@
 #include "ui/sidebars/sidebar_metrics.h"
 #include "ui/sidebars/switch_field.h"
 
+#include <QSet>
 #include <QVBoxLayout>
 
 using Kind = SidebarRow::Kind;
@@ -40,9 +41,15 @@ HomeSidebar::HomeSidebar(Workspace &store, VoiceEngine *voice, std::function<voi
     connect(m_list, &SidebarList::menuAsked, this, &HomeSidebar::onMenu);
     connect(&m_store, &Workspace::changed, this, &HomeSidebar::refresh);
     connect(&m_store, &Workspace::preferencesChanged, this, &HomeSidebar::refresh);
-    connect(&m_store.people(), &People::presencesChanged, this, &HomeSidebar::refresh);
+    connect(&m_store.people(), &People::presencesChanged, this, &HomeSidebar::onPresences);
+    // Only the private calls mark conversations.
+    connect(&m_store.calls(), &Calls::voiceStatesChanged, this,
+            [this](const QString &guildId, const QString &, const QStringList &channelIds) {
+                if (guildId == u"0")
+                    refreshConversations(channelIds);
+            });
     if (m_voice)
-        connect(m_voice, &VoiceEngine::changed, this, &HomeSidebar::refresh);
+        connect(m_voice, &VoiceEngine::phaseChanged, this, &HomeSidebar::refresh);
     connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, this, &HomeSidebar::refresh);
     changeEvent(nullptr);
     refresh();
@@ -64,6 +71,38 @@ void HomeSidebar::refresh()
     if (m_store.isDisposed())
         return;
     m_list->setRows(home_rows::build(m_store, m_voice, m_actions));
+}
+
+void HomeSidebar::refreshConversations(const QStringList &channelIds)
+{
+    if (m_store.isDisposed())
+        return;
+    for (const QString &channelId : channelIds) {
+        const int index = m_list->find(Kind::Conversation, channelId);
+        if (index < 0)
+            continue;
+        if (std::optional<SidebarRow> row = home_rows::conversationRowOf(m_store, m_voice, channelId))
+            m_list->setRow(index, std::move(*row));
+    }
+}
+
+void HomeSidebar::onPresences(const QList<QString> &accountIds)
+{
+    if (m_store.isDisposed())
+        return;
+    const QSet<QString> changed(accountIds.begin(), accountIds.end());
+    // The presence dot is drawn only for the other person of a one-to-one conversation.
+    const QString &me = m_store.account().me().id;
+    QStringList channels;
+    for (const SidebarRow &row : m_list->rows()) {
+        if (row.kind != Kind::Conversation)
+            continue;
+        const Conversation *conversation = m_store.conversations().find(row.id);
+        const Member *other = conversation && !conversation->group ? conversation->other(me) : nullptr;
+        if (other && changed.contains(other->accountId))
+            channels.append(row.id);
+    }
+    refreshConversations(channels);
 }
 
 void HomeSidebar::onActivated(int index)

@@ -34,6 +34,9 @@ protected:
 
 private:
     void refresh();
+    // Reads the rows of these conversations again, where the list shows them.
+    void refreshConversations(const QStringList &channelIds);
+    void onPresences(const QList<QString> &accountIds);
     void onActivated(int row);
     void onMenu(int row, QPoint position);
 

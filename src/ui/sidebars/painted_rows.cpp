@@ -42,6 +42,21 @@ void PaintedRows::setBottomInset(int inset)
 
 void PaintedRows::rowsChanged()
 {
+    layOut();
+    viewport()->update();
+}
+
+void PaintedRows::rowsShiftedFrom(int first)
+{
+    layOut();
+    // Rows above the first one stand where they stood.
+    const int top = std::max(0, rowRect(first).top());
+    if (top < viewport()->height())
+        viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
+}
+
+void PaintedRows::layOut()
+{
     m_tops.clear();
     m_tops.reserve(rowCount() + 1);
     int top = 0;
@@ -55,7 +70,27 @@ void PaintedRows::rowsChanged()
     m_hovered = -1;
     m_pressed = -1;
     updateScrollBar();
-    viewport()->update();
+}
+
+void PaintedRows::rowsUpdatedInPlace(const QList<int> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    for (const int row : rows) {
+        if (row + 1 >= m_tops.size() || m_tops[row + 1] - m_tops[row] != rowHeight(row)) {
+            rowsChanged();
+            return;
+        }
+    }
+    for (const int row : rows) {
+        viewport()->update(rowRect(row));
+        if (QAccessible::isActive()) {
+            QAccessibleEvent named(this, QAccessible::NameChanged);
+            named.setChild(row);
+            QAccessible::updateAccessibility(&named);
+        }
+    }
+    Q_EMIT rowsUpdated(rows);
 }
 
 void PaintedRows::updateScrollBar()

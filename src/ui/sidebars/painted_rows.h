@@ -46,6 +46,8 @@ Q_SIGNALS:
     void activated(int row);
     // A secondary click or the menu key; `position` is global.
     void menuAsked(int row, QPoint position);
+    // These rows changed in place; every other row is as it was.
+    void rowsUpdated(const QList<int> &rows);
 
 protected:
     virtual int rowCount() const = 0;
@@ -63,6 +65,11 @@ protected:
     // The rows changed: lays them out again, keeping the scroll position and the current row
     // where it still exists.
     void rowsChanged();
+    // Rows from `first` on were inserted, removed or moved: lays them out again and repaints
+    // from there down.
+    void rowsShiftedFrom(int first);
+    // Only these rows changed, in place: repaints them alone unless a height changed.
+    void rowsUpdatedInPlace(const QList<int> &rows);
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -76,6 +83,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void layOut();
     void setHovered(int row);
     void askKeyboardMenu();
     void step(int direction);

@@ -15,6 +15,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <tuple>
+
 using namespace sidebar_metrics;
 using Kind = SidebarRow::Kind;
 
@@ -33,11 +36,63 @@ SidebarList::SidebarList(QWidget *parent) : PaintedRows(parent), m_pictures(Pict
     connect(&m_pictures, &PictureCache::settled, viewport(), [this] { viewport()->update(); });
 }
 
+namespace {
+
+bool sameLook(const AvatarLook &a, const AvatarLook &b)
+{
+    return std::tie(a.name, a.picture, a.size, a.status, a.ring, a.roundedSquare)
+               == std::tie(b.name, b.picture, b.size, b.status, b.ring, b.roundedSquare)
+           && a.preview.has_value() == b.preview.has_value();
+}
+
+bool sameRow(const SidebarRow &a, const SidebarRow &b)
+{
+    return std::tie(a.kind, a.id, a.block, a.look.label, a.look.icon, a.look.selected, a.look.unread, a.look.muted,
+                    a.height, a.indent, a.tooltip, a.mentions, a.mentionsLabel, a.draft, a.count, a.countPositive,
+                    a.countSmall, a.mark, a.micOff, a.played, a.live, a.beta, a.hasAvatar, a.speaking, a.draggable,
+                    a.canManage, a.canInvite, a.hasChat, a.folded, a.labelAction, a.labelActionTip,
+                    a.labelActionSelected)
+               == std::tie(b.kind, b.id, b.block, b.look.label, b.look.icon, b.look.selected, b.look.unread,
+                           b.look.muted, b.height, b.indent, b.tooltip, b.mentions, b.mentionsLabel, b.draft, b.count,
+                           b.countPositive, b.countSmall, b.mark, b.micOff, b.played, b.live, b.beta, b.hasAvatar,
+                           b.speaking, b.draggable, b.canManage, b.canInvite, b.hasChat, b.folded, b.labelAction,
+                           b.labelActionTip, b.labelActionSelected)
+           && sameLook(a.avatar, b.avatar);
+}
+
+bool samePlace(const SidebarRow &a, const SidebarRow &b)
+{
+    return a.kind == b.kind && a.id == b.id && a.block == b.block && a.height == b.height;
+}
+
+}  // namespace
+
 void SidebarList::setRows(QList<SidebarRow> rows)
 {
-    m_rows = std::move(rows);
-    m_grabbed = -1;
-    rowsChanged();
+    const bool inPlace = rows.size() == m_rows.size()
+                         && std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(), samePlace);
+    if (!inPlace) {
+        m_rows = std::move(rows);
+        m_grabbed = -1;
+        rowsChanged();
+        return;
+    }
+    QList<int> changed;
+    for (int row = 0; row < int(rows.size()); ++row) {
+        if (!sameRow(rows[row], m_rows[row])) {
+            m_rows[row] = std::move(rows[row]);
+            changed.append(row);
+        }
+    }
+    rowsUpdatedInPlace(changed);
+}
+
+void SidebarList::setRow(int index, SidebarRow row)
+{
+    if (index < 0 || index >= int(m_rows.size()) || sameRow(row, m_rows[index]))
+        return;
+    m_rows[index] = std::move(row);
+    rowsUpdatedInPlace({index});
 }
 
 int SidebarList::find(Kind kind, const QString &id) const

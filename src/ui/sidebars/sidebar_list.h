@@ -23,7 +23,11 @@ public:
 
     explicit SidebarList(QWidget *parent = nullptr);
 
+    // Takes the rows; when they differ from those held only in place (same kinds, ids and
+    // heights), only the rows that differ are repainted.
     void setRows(QList<SidebarRow> rows);
+    // One row changed in place.
+    void setRow(int index, SidebarRow row);
     const QList<SidebarRow> &rows() const { return m_rows; }
     // The first row of that kind and id; -1 for none.
     int find(SidebarRow::Kind kind, const QString &id) const;

@@ -33,7 +33,7 @@ public:
         phase_ = phase;
         channel = std::move(room);
         remote = std::move(people);
-        Q_EMIT changed();
+        Q_EMIT phaseChanged();
     }
     void switchMode(bool pushToTalk) { Q_EMIT modeSwitched(pushToTalk); }
 

@@ -68,7 +68,7 @@ TEST_F(CallJoin, OnlyACallStillGoingOffersItAndJoinsItsChannel)
     click(*join);
     ASSERT_TRUE(waitUntil([&] { return log.calls.contains("voice.join 101"); }));
     // In the call now: there is nothing left to join.
-    Q_EMIT voice()->changed();
+    Q_EMIT voice()->phaseChanged();
     EXPECT_FALSE(pointOf("500", TileTarget::Kind::JoinCall));
 }
 

@@ -180,4 +180,63 @@ TEST_F(MembersPanelTest, MembersOpenTheProfileCardAndTheirMenuOnlyWhereTheyAreOf
     }
 }
 
+// One account's change updates its row alone, moved between the groups when its presence moves
+// it there; a change that empties a group reads the list whole. Either way the rows are those a
+// fresh read gives.
+struct AccountChangeCase
+{
+    const char *name;
+    const char *channel;
+    const char *t;
+    const char *d;
+    QStringList updated;   // the texts of the rows repainted in place, in the order told
+};
+
+const AccountChangeCase kAccountChanges[] = {
+    {"status_within_online", "700", "PRESENCE_UPDATE", R"({"account_id":"3","status":"busy"})", {"Bob"}},
+    {"online_to_offline", "700", "PRESENCE_UPDATE", R"({"account_id":"2","status":"offline"})",
+     {"Online — 4", "Offline — 4", "alice"}},
+    {"offline_to_online", "700", "PRESENCE_UPDATE", R"({"account_id":"8","status":"online"})",
+     {"Online — 6", "Offline — 2", "Яна"}},
+    {"joins_voice", "700", "VOICE_STATE_UPDATE", R"({"guild_id":"70","account_id":"3","channel_id":"703"})",
+     {"Bob"}},
+    {"stranger", "700", "PRESENCE_UPDATE", R"({"account_id":"99","status":"online"})", {}},
+    {"member_who_does_not_see_the_channel", "701", "PRESENCE_UPDATE", R"({"account_id":"3","status":"busy"})", {}},
+    {"last_of_a_group_goes", "701", "PRESENCE_UPDATE", R"({"account_id":"2","status":"offline"})", {}},
+};
+
+class AccountChanges : public MembersPanelTest, public testing::WithParamInterface<AccountChangeCase>
+{
+protected:
+    // Every field a row paints, one row per line.
+    static QString describe(const QList<MemberRow> &rows)
+    {
+        QStringList lines;
+        for (const MemberRow &row : rows)
+            lines << QStringList{row.text, row.accountId, QString::number(row.offline), row.avatar.status,
+                                 row.line, row.voiceChannel}
+                         .join(u'|');
+        return lines.join(u'\n');
+    }
+};
+
+TEST_P(AccountChanges, UpdateOnlyTheirRows)
+{
+    const AccountChangeCase &c = GetParam();
+    open(QString::fromLatin1(c.channel));
+    MembersPanel panel(*store, seams);
+    ASSERT_NE(panel.view(), nullptr);
+    MemberListView &view = *panel.view();
+    QStringList updated;
+    QObject::connect(&view, &PaintedRows::rowsUpdated, &view, [&](const QList<int> &rows) {
+        for (const int row : rows)
+            updated << view.rows()[row].text;
+    });
+    dispatch(QString::fromLatin1(c.t), c.d);
+    EXPECT_EQ(updated, c.updated);
+    EXPECT_EQ(describe(view.rows()), describe(*member_rows::build(*store)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, AccountChanges, testing::ValuesIn(kAccountChanges), CaseName());
+
 }  // namespace

@@ -92,4 +92,47 @@ TEST_F(SwitcherPlaces, OpenActionsDoNothingOnceTheStoreIsGone)
     EXPECT_TRUE(backend.requestsTo("POST", "/api/v1/private-channels").isEmpty());
 }
 
+// The kept list follows the store's events into what a fresh read gives: a count changes its
+// place, a conversation that moved moves its place, anything else reads the list again.
+struct FollowCase
+{
+    const char *name;
+    const char *t;
+    const char *d;
+    bool readAgain;   // whether the list was read whole again
+};
+
+const FollowCase kFollows[] = {
+    {"message_in_a_channel", "MESSAGE_CREATE", R"({"id":"510","channel_id":"101","author_id":"2","author_name":"A","content":"<@1>","created_at":"2026-01-02T03:04:05Z"})", false},
+    {"message_moves_the_group_up", "MESSAGE_CREATE", R"({"id":"950","channel_id":"301","author_id":"3","author_name":"A","content":"x","created_at":"2026-01-02T03:04:05Z"})", false},
+    {"read", "READ", R"({"channel_id":"104","message_id":"500"})", false},
+    {"muted", "NOTIFY_UPDATE", R"({"target_id":"102","level":"all","muted_until":"9999-12-31T00:00:00Z"})", false},
+    {"new_friend", "RELATIONSHIP_UPDATE", R"({"account_id":"7","username":"seven","display_name":"Seven","kind":"friend"})", true},
+    {"conversation_gone", "PRIVATE_CHANNEL_DELETE", R"({"channel_id":"300"})", true},
+    {"server_gone", "GUILD_LEAVE", R"({"guild_id":"20"})", true},
+};
+
+class SwitcherFollows : public SwitcherFixture, public testing::WithParamInterface<FollowCase> {};
+
+TEST_P(SwitcherFollows, TheStoreIntoWhatAFreshReadGives)
+{
+    SwitcherPlaceList kept(*store);
+    const void *before = kept.places().constData();
+    int told = 0;
+    QObject::connect(&kept, &SwitcherPlaceList::changed, &kept, [&] { ++told; });
+    dispatch(QString::fromLatin1(GetParam().t), GetParam().d);
+    EXPECT_GE(told, 1);
+    QStringList fresh;
+    for (const SwitcherPlace &place : switcherPlaces(*store))
+        fresh << summary(place);
+    const QList<SwitcherPlace> &places = kept.places();
+    EXPECT_EQ(places.constData() != before, GetParam().readAgain);
+    QStringList shown;
+    for (const SwitcherPlace &place : places)
+        shown << summary(place);
+    EXPECT_EQ(shown, fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switcher, SwitcherFollows, testing::ValuesIn(kFollows), CaseName());
+
 }  // namespace

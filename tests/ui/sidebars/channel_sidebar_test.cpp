@@ -13,10 +13,13 @@
 
 #include <QAccessible>
 #include <QImage>
+#include <QSet>
 #include <QLabel>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -46,6 +49,15 @@ const QByteArray kMuted =
 
 class ChannelSidebarTest : public SidebarFixture
 {
+public:
+    // The engine's speakers are now `speakers`; those of `changed` changed.
+    void speak(const QSet<QString> &speakers, const QSet<QString> &changed)
+    {
+        voice.speakers = speakers;
+        Q_EMIT voice.speakingChanged(changed);
+    }
+    void event(const QString &t, const QByteArray &d) { dispatch(t, d); }
+
 protected:
     // The sidebar on "general" of the server with the given permissions.
     ChannelSidebar &show(const QByteArray &permissions = "[]", const QByteArray &owner = "9")
@@ -127,7 +139,9 @@ TEST_F(ChannelSidebarTest, PeopleInVoiceShowTheirMarks)
     voice.sharing = true;
     voice.speakers = {"3"};
     services.rooms.insert("508", {"2", "3"});
-    Q_EMIT voice.changed();
+    Q_EMIT voice.phaseChanged();
+    Q_EMIT voice.selfChanged();
+    Q_EMIT voice.speakingChanged({"3"});
     EXPECT_TRUE(rowAt(SidebarRow::Kind::Voice, "508").look.selected);
     EXPECT_TRUE(rowAt(SidebarRow::Kind::Person, "1").micOff);
     EXPECT_TRUE(rowAt(SidebarRow::Kind::Person, "1").live);
@@ -135,6 +149,81 @@ TEST_F(ChannelSidebarTest, PeopleInVoiceShowTheirMarks)
     EXPECT_FALSE(rowAt(SidebarRow::Kind::Person, "2").speaking);
     EXPECT_EQ(rowAt(SidebarRow::Kind::Voice, "508").count, u"3 of 5");
 }
+
+// What each change of voice costs the list: the rows of that change alone, repainted in place.
+struct VoiceChangeCase
+{
+    const char *name;
+    std::function<void(ChannelSidebarTest &)> change;
+    QStringList updated;   // "p:3": the rows repainted in place; "all" when laid out again
+};
+
+class VoiceChanges : public ChannelSidebarTest, public testing::WithParamInterface<VoiceChangeCase> {};
+
+const VoiceChangeCase kVoiceChanges[] = {
+    {"speaker_starts", [](ChannelSidebarTest &t) { t.speak({"3"}, {"3"}); },
+     {"p:3"}},
+    {"speaker_stops_another_starts",
+     [](ChannelSidebarTest &t) {
+         t.speak({"3"}, {"3"});
+         t.speak({"2"}, {"2", "3"});
+     },
+     {"p:3", "p:2", "p:3"}},
+    {"someone_outside_the_room", [](ChannelSidebarTest &t) { t.speak({"7"}, {"7"}); },
+     {}},
+    {"mute_in_voice",
+     [](ChannelSidebarTest &t) {
+         t.event("VOICE_STATE_UPDATE",
+                                               R"({"guild_id":"50","account_id":"3","channel_id":"508","self_mute":true})");
+     },
+     {"p:3"}},
+    {"joins_voice",
+     [](ChannelSidebarTest &t) {
+         t.event("VOICE_STATE_UPDATE",
+                                               R"({"guild_id":"50","account_id":"4","channel_id":"509"})");
+     },
+     {"all"}},
+    {"voice_of_another_server",
+     [](ChannelSidebarTest &t) {
+         t.event("VOICE_STATE_UPDATE",
+                                               R"({"guild_id":"60","account_id":"4","channel_id":"609"})");
+     },
+     {}},
+    {"typing_and_presence",
+     [](ChannelSidebarTest &t) {
+         t.event("TYPING_START", R"({"channel_id":"502","account_id":"2"})");
+         t.event("PRESENCE_UPDATE", R"({"account_id":"2","status":"idle"})");
+     },
+     {}},
+};
+
+TEST_P(VoiceChanges, RepaintOnlyTheRowsTheyChange)
+{
+    show();
+    voice.room = "508";
+    services.rooms.insert("508", {"2", "3"});
+    Q_EMIT voice.phaseChanged();
+    SidebarList &list = *sidebar->list();
+    QStringList updated;
+    QObject::connect(&list, &PaintedRows::rowsUpdated, &list, [&](const QList<int> &rows) {
+        for (const int row : rows)
+            updated << shapeOf({list.rows()[row]});
+    });
+    const void *before = list.rows().constData();
+    GetParam().change(*this);
+    if (list.rows().constData() != before)
+        updated = {"all"};
+    EXPECT_EQ(updated, GetParam().updated);
+    // Whatever the path, the rows are those a fresh read gives.
+    EXPECT_EQ(shape(), shapeOf(channel_rows::build(*store, &voice, seams)));
+    for (const SidebarRow &row : list.rows()) {
+        if (row.kind == SidebarRow::Kind::Person) {
+            EXPECT_EQ(row.speaking, voice.speakers.contains(row.id)) << row.id.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sidebar, VoiceChanges, testing::ValuesIn(kVoiceChanges), CaseName());
 
 struct DropCase
 {
@@ -168,7 +257,7 @@ TEST_P(Drops, LandOnlyWhereTheRulesAllow)
     if (c.meInVoice) {
         dispatch("VOICE_STATE_UPDATE", R"({"guild_id":"50","account_id":"1","channel_id":"508"})");
         voice.room = "508";
-        Q_EMIT voice.changed();
+        Q_EMIT voice.phaseChanged();
     }
     const int row = rowOf(SidebarRow::Kind::Person, c.dragged);
     ASSERT_GE(row, 0);

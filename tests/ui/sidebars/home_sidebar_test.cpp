@@ -68,6 +68,36 @@ TEST_F(HomeSidebarTest, PlacesShowWhileNeededAndTakeTheSelection)
     EXPECT_EQ(shape(), "g s:friends l:direct d:301");
 }
 
+// A presence or a call repaints the rows of its conversations alone, and the rows stay what a
+// fresh read gives.
+TEST_F(HomeSidebarTest, PresencesAndCallsRepaintOnlyTheirConversations)
+{
+    ready(kQuiet, conversations(conversationJson("300", "9", kMe + "," + memberJson("2", "Two")) + ","
+                                + conversationJson("301", "8", kMe + "," + memberJson("3", "Three"))));
+    store->place().openHome();
+    HomeSidebar sidebar(*store, &voice, {}, seams);
+    SidebarList &list = *sidebar.list();
+    QStringList updated;
+    QObject::connect(&list, &PaintedRows::rowsUpdated, &list, [&](const QList<int> &rows) {
+        for (const int index : rows)
+            updated << shapeOf({list.rows()[index]});
+    });
+    const void *rows = list.rows().constData();
+
+    dispatch("PRESENCE_UPDATE", R"({"account_id":"3","status":"busy"})");
+    EXPECT_EQ(updated, QStringList{"d:301"});
+    EXPECT_EQ(list.rows()[list.find(SidebarRow::Kind::Conversation, "301")].avatar.status, u"busy");
+    dispatch("PRESENCE_UPDATE", R"({"account_id":"7","status":"busy"})");   // in no conversation
+    dispatch("TYPING_START", R"({"channel_id":"300","account_id":"2"})");
+    EXPECT_EQ(updated, QStringList{"d:301"});
+
+    dispatch("VOICE_STATE_UPDATE", R"({"guild_id":"0","account_id":"2","channel_id":"300"})");
+    EXPECT_EQ(updated, (QStringList{"d:301", "d:300"}));
+    EXPECT_EQ(list.rows()[list.find(SidebarRow::Kind::Conversation, "300")].mark, u"phone");
+    EXPECT_EQ(list.rows().constData(), rows);
+    EXPECT_EQ(shapeOf(list.rows()), shape());
+}
+
 TEST_F(HomeSidebarTest, ConversationMarksFollowTheirOrder)
 {
     ready(kQuiet, conversations(conversationJson("300", "9", kMe + "," + memberJson("2", "Two")) + ","
