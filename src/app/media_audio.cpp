@@ -83,6 +83,8 @@ SoundPlayer::Make MediaAudio::maker()
 {
     if (m_make || !m_failure.isEmpty())
         return m_make;
+    // The media stack says what it cannot do on the console, once per player.
+    m_console.emplace();
     m_module.setFileName(QDir(m_moduleFolder).filePath(QLatin1String(kSoundModule)));
     m_make = reinterpret_cast<SoundPlayer::Make>(m_module.resolve(kMakeSoundPlayer));
     if (!m_make) {

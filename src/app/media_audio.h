@@ -3,12 +3,14 @@
 // first clip is made: start-up loads none of the audio stack.
 #pragma once
 
+#include "app/media_console.h"
 #include "app/modules/sound_player.h"
 #include "state/clips.h"
 
 #include <QLibrary>
 
 #include <memory>
+#include <optional>
 
 class MediaAudio : public AudioOutput
 {
@@ -23,6 +25,7 @@ private:
     SoundPlayer::Make maker();
 
     const QString m_moduleFolder;
+    std::optional<MediaConsole> m_console;   // from the module's load on
     QLibrary m_module;
     SoundPlayer::Make m_make = nullptr;
     QString m_failure;

@@ -24,11 +24,13 @@ QString fromIcu(const icu::UnicodeString &text)
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
-// One formatter per locale and skeleton, made on first use: making them is slow.
+// One formatter per locale, zone and skeleton, made on first use: making them is slow. The zone is
+// part of the key, so times follow the machine into a new zone without a restart.
 const icu::SimpleDateFormat *formatter(const QString &locale, const char *skeleton)
 {
     static QHash<QString, std::shared_ptr<icu::SimpleDateFormat>> made;
-    const QString key = locale + u'/' + QLatin1String(skeleton);
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    const QString key = locale + u'/' + QLatin1String(zone) + u'/' + QLatin1String(skeleton);
     if (const auto found = made.constFind(key); found != made.cend())
         return found->get();
     UErrorCode status = U_ZERO_ERROR;
@@ -40,7 +42,6 @@ const icu::SimpleDateFormat *formatter(const QString &locale, const char *skelet
         const icu::UnicodeString pattern =
             patterns->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
         format = std::make_shared<icu::SimpleDateFormat>(pattern, where, status);
-        const QByteArray zone = QTimeZone::systemTimeZoneId();
         format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.constData())));
     }
     if (U_FAILURE(status))

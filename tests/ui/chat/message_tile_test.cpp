@@ -11,16 +11,14 @@
 #include "l10n/l10n.h"
 
 #include "support/named_cases.h"
+#include "support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
-#include <QScopeGuard>
 #include <QWidget>
-
-#include <ctime>
 
 namespace {
 
@@ -112,16 +110,7 @@ INSTANTIATE_TEST_SUITE_P(MessageTile, Quotes, testing::ValuesIn(kQuotes), CaseNa
 
 TEST(MessageTile, AForwardsTimeCountsLocalDaysAcrossADaylightSavingChange)
 {
-    // The zone goes back for the tests that follow in the same process.
-    const auto restore = qScopeGuard([zone = qgetenv("TZ")] {
-        if (zone.isEmpty())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", zone);
-        tzset();
-    });
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+    const ScopedTimeZone berlin("Europe/Berlin");
     const L10n &l10n = L10n::of();
     // Clocks went forward at 02:00 on 29 March: 23:50 the evening before is yesterday.
     const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-29T10:00:00Z"), Qt::ISODate);

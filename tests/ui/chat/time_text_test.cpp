@@ -5,6 +5,7 @@
 #include "l10n/l10n_ru.h"
 #include "support/qt_printers.h"
 #include "support/named_cases.h"
+#include "support/scoped_time_zone.h"
 
 #include <QTimeZone>
 
@@ -100,6 +101,20 @@ TEST(Stamp, WritesEachStyleForTheLanguage)
         EXPECT_EQ(stamp(L10nRu::instance(), time, QChar(c.style)), QString::fromUtf16(c.russian)) << c.style;
     }
     EXPECT_EQ(stamp(L10nEn::instance(), time, u'R', time.addSecs(-120)), "in 2 minutes");
+}
+
+TEST(Stamp, FollowsTheZoneTheMachineMovesTo)
+{
+    const QDateTime noon(QDate(2026, 3, 5), QTime(12, 0), QTimeZone::utc());
+    ScopedTimeZone zone("UTC");
+    EXPECT_EQ(stamp(L10nEn::instance(), noon, u't'), "12:00");
+    EXPECT_EQ(stamp(L10nRu::instance(), noon, u'D'), QString::fromUtf16(u"5 марта 2026\u202Fг."));
+    zone.change("Asia/Tokyo");
+    EXPECT_EQ(stamp(L10nEn::instance(), noon, u't'), "21:00");
+    zone.change("Pacific/Honolulu");
+    EXPECT_EQ(stamp(L10nEn::instance(), noon, u't'), "02:00");
+    EXPECT_EQ(stamp(L10nRu::instance(), noon, u'D'), QString::fromUtf16(u"5 марта 2026\u202Fг."));
+    EXPECT_EQ(stamp(L10nEn::instance(), noon.addSecs(-3 * 3600), u'D'), "March 4, 2026");
 }
 
 }  // namespace
