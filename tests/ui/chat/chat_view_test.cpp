@@ -9,6 +9,7 @@
 #include "ui/chat/message_list_view.h"
 #include "ui/chat/pins_dialog.h"
 #include "ui/chat/request_bar.h"
+#include "ui/common/modal_layer.h"
 #include "ui/common/snack_bars.h"
 #include "ui/shell/shell_body.h"
 #include "ui/chat/tile_points.h"
@@ -19,6 +20,8 @@
 #include "api/detach.h"
 
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimeZone>
 #include <QSignalSpy>
 #include <QTest>
@@ -369,6 +372,26 @@ TEST_F(ChatPane, TheRequestBarAnswersOnceAtATimeAndTheDialogListsPins)
     backend.once("GET", "/api/v1/channels/300/pins", FakeReply::json(500, R"({"error":"internal"})"));
     readOnly.reload();
     ASSERT_TRUE(waitUntil([&] { return readOnly.state() == u"failed"; }));
+}
+
+// Below 600 the pins fill the window, and their rows wrap to it rather than run past its edge.
+TEST_F(ChatPane, ThePinsFitANarrowWindow)
+{
+    open(page(50, 99));
+    const QByteArray pin = R"({"id":"900","channel_id":"101","author_id":"2","author_name":"Two",)"
+                           R"("created_at":"2026-05-01T10:00:00Z","pinned":true,"content":")"
+                           + QByteArray("A long pinned line about the raid tonight ").repeated(6) + R"("})";
+    backend.on("GET", "/api/v1/channels/101/pins", FakeReply::json(200, "[" + pin + "]"));
+    QWidget window;
+    window.resize(560, 640);
+    window.show();
+    auto *pins = new PinsDialog(store(), *store().place().channel(), true, {}, &window);
+    ModalLayer *layer = ModalLayer::open(pins);
+    ASSERT_TRUE(waitUntil([&] { return pins->state() == u"list"; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layer->panelRect(), window.rect());
+    EXPECT_LE(pins->width(), 560);
+    EXPECT_EQ(layer->findChild<QScrollArea *>()->horizontalScrollBar()->maximum(), 0);
 }
 
 }  // namespace

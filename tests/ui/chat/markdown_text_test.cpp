@@ -10,6 +10,7 @@
 #include "support/qt_printers.h"
 #include "support/named_cases.h"
 #include "ui/common/picture_cache.h"
+#include "ui/shown_dialog.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -297,11 +298,7 @@ protected:
 
     static QDialog *openDialog()
     {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
-                return dialog;
-        }
-        return nullptr;
+        return shownDialog();
     }
 
     static void press(QDialog *dialog, const QString &label)
