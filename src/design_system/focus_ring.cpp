@@ -125,7 +125,10 @@ void FocusRing::showAround(QWidget *control)
 
 void FocusRing::hide()
 {
-    if (m_mark)
+    // Off screen at once; the mark may be inside the event that led here, so it goes later.
+    if (m_mark) {
+        m_mark->hide();
         m_mark->deleteLater();
+    }
     m_mark = nullptr;
 }
