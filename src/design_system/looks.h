@@ -8,6 +8,8 @@ namespace looks {
 inline constexpr char filled[] = "filled";            // QPushButton
 inline constexpr char outlined[] = "outlined";        // QPushButton
 inline constexpr char destructive[] = "destructive";  // QPushButton
+inline constexpr char bordered[] = "bordered";        // QPushButton: transparent with a 1-pixel side
+inline constexpr char borderedDanger[] = "borderedDanger";  // QPushButton: the same in the error colour
 inline constexpr char icon[] = "icon";                // QToolButton or QPushButton
 inline constexpr char dialog[] = "dialog";            // QFrame: a dialog's panel inside a window
 inline constexpr char card[] = "card";                // QFrame

@@ -1,38 +1,51 @@
 #include "design_system/tarvolin_style.h"
 
-#include "design_system/theme.h"
 #include "design_system/tokens.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPainter>
+#include <QPainterPath>
 #include <QStyleFactory>
-#include <QStyleOption>
+
+namespace {
+
+void shapeRounded(QWidget *menu)
+{
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(menu->rect()), tokens::panelRadius, tokens::panelRadius);
+    menu->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+}
+
+}  // namespace
 
 TarvolinStyle::TarvolinStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
 void TarvolinStyle::polish(QWidget *widget)
 {
     QProxyStyle::polish(widget);
-    // Rounded menu corners need a see-through window behind them.
-    if (qobject_cast<QMenu *>(widget))
-        widget->setAttribute(Qt::WA_TranslucentBackground);
-    if (qobject_cast<QAbstractButton *>(widget)) {
-        widget->removeEventFilter(this);   // polished again on every look change
+    // Polished again on every look change: one filter each.
+    if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QMenu *>(widget)) {
+        widget->removeEventFilter(this);
         widget->installEventFilter(this);
     }
 }
 
 void TarvolinStyle::unpolish(QWidget *widget)
 {
-    if (qobject_cast<QAbstractButton *>(widget))
+    if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QMenu *>(widget))
         widget->removeEventFilter(this);
     QProxyStyle::unpolish(widget);
 }
 
 bool TarvolinStyle::eventFilter(QObject *watched, QEvent *event)
 {
+    // A see-through window would show its corners black without a compositor: the menu's
+    // window takes the rounded shape instead.
+    if (event->type() == QEvent::Resize) {
+        if (auto *menu = qobject_cast<QMenu *>(watched))
+            shapeRounded(menu);
+    }
     // Outside dialogs the toolkit's buttons answer Space only.
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -46,24 +59,4 @@ bool TarvolinStyle::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QProxyStyle::eventFilter(watched, event);
-}
-
-void TarvolinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
-                                  QPainter *painter, const QWidget *widget) const
-{
-    if (element == PE_FrameFocusRect && qobject_cast<const QAbstractButton *>(widget)) {
-        // Only focus that came from the keyboard gets a ring; a click needs none.
-        if (!(option->state & State_KeyboardFocusChange))
-            return;
-        const qreal half = tokens::thickLine / 2.0;
-        const QRectF ring = QRectF(widget->rect()).adjusted(half, half, -half, -half);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(TarvolinTheme::paletteOf(widget).focus, tokens::thickLine));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(ring, tokens::controlRadius - half, tokens::controlRadius - half);
-        painter->restore();
-        return;
-    }
-    QProxyStyle::drawPrimitive(element, option, painter, widget);
 }

@@ -1,7 +1,6 @@
-// The app's widget style: Fusion, which follows the palette everywhere, with popups prepared
-// for the rounded shapes of the theme's style sheet, a keyboard focus ring in the palette's
-// focus colour that follows a button's corners, and Enter activating a focused button as Space
-// does.
+// The app's widget style: Fusion, which follows the palette everywhere, with popup menus cut to
+// the rounded shape of the theme's style sheet (a window shape, so no compositor is needed) and
+// Enter activating a focused button as Space does. The keyboard focus ring is FocusRing's.
 #pragma once
 
 #include <QProxyStyle>
@@ -18,8 +17,6 @@ public:
     using QProxyStyle::polish;
     using QProxyStyle::unpolish;
 
-    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
-                       const QWidget *widget = nullptr) const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

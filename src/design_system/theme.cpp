@@ -1,6 +1,7 @@
 #include "design_system/theme.h"
 
 #include "design_system/fonts.h"
+#include "design_system/focus_ring.h"
 #include "design_system/tarvolin_style.h"
 #include "design_system/theme_fade.h"
 #include "design_system/theme_toolkit.h"
@@ -63,6 +64,7 @@ void TarvolinTheme::apply(const ThemeData &theme, bool animate)
     }
     if (!qobject_cast<TarvolinStyle *>(QApplication::style()))
         QApplication::setStyle(new TarvolinStyle);
+    FocusRing::instance();
     inForce() = theme;
     QApplication::setPalette(theme.colours);
     QApplication::setFont(theme.font);

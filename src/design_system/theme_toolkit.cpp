@@ -35,6 +35,21 @@ QPushButton[look="outlined"]:focus, QPushButton[look="outlined"]:hover,
 QPushButton[look="outlined"]:pressed { background: {outlinedActive}; }
 QPushButton[look="outlined"]:disabled { background: {control}; color: {textDisabled}; }
 
+QPushButton[look="bordered"], QPushButton[look="borderedDanger"] {
+    background: transparent; color: {text}; border: 1px solid {outline};
+    min-height: {filledMinHeight}px; min-width: {filledMinWidth}px;
+}
+QPushButton[look="borderedDanger"] { color: {danger}; border-color: {danger}; }
+QPushButton[look="bordered"]:focus, QPushButton[look="bordered"]:hover,
+QPushButton[look="bordered"]:pressed { background: {hover}; }
+QPushButton[look="borderedDanger"]:focus, QPushButton[look="borderedDanger"]:hover,
+QPushButton[look="borderedDanger"]:pressed { background: {dangerSoft}; }
+QPushButton[look="bordered"]:disabled, QPushButton[look="borderedDanger"]:disabled {
+    background: transparent; color: {textDisabled}; border-color: {border};
+}
+
+QPushButton::menu-indicator { image: none; width: 0; }
+
 QPushButton[look="destructive"] {
     background: {dangerStrong}; color: {background}; min-height: {buttonMinSize}px; min-width: {bareMinWidth}px;
 }
@@ -51,6 +66,7 @@ QToolButton[look="icon"]:hover, QToolButton[look="icon"]:pressed,
 QPushButton[look="icon"]:hover, QPushButton[look="icon"]:pressed { background: {hover}; }
 
 QDialog { background: {surfaceRaised}; }
+ModalLayer QDialog { background: transparent; }
 QFrame[look="dialog"] {
     background: {surfaceRaised}; border: 1px solid {border}; border-radius: {panelRadius}px;
 }
@@ -85,6 +101,15 @@ QLineEdit[error="true"]:focus, QTextEdit[error="true"]:focus, QPlainTextEdit[err
     border: 2px solid {danger};
 }
 QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled { color: {textDisabled}; border-color: {border}; }
+
+QSlider::groove:horizontal { height: {sliderGroove}px; border-radius: {sliderGrooveRadius}px; background: {border}; }
+QSlider::sub-page:horizontal { border-radius: {sliderGrooveRadius}px; background: {accent}; }
+QSlider::handle:horizontal {
+    width: {sliderHandle}px; height: {sliderHandle}px; margin: {sliderHandleMargin}px 0;
+    border-radius: {sliderHandleRadius}px; background: {accent};
+}
+QSlider::handle:horizontal:hover, QSlider::handle:horizontal:pressed { background: {accentStrong}; }
+QSlider::sub-page:horizontal:disabled, QSlider::handle:horizontal:disabled { background: {textDisabled}; }
 
 QScrollBar { background: transparent; border: none; margin: 0; }
 QScrollBar:vertical { width: {scrollBarWidth}px; }
@@ -164,6 +189,12 @@ QString toolkitStyleSheet(const TarvolinPalette &p, qreal textScale)
         {QStringLiteral("filledMinWidth"), QString::number(buttonMinSize - 2 * (buttonPaddingX + thinLine))},
         {QStringLiteral("bareMinWidth"), QString::number(buttonMinSize - 2 * buttonPaddingX)},
         {QStringLiteral("menuPadding"), QString::number(menuPadding)},
+        {QStringLiteral("sliderGroove"), QString::number(sliderGroove)},
+        {QStringLiteral("sliderGrooveRadius"), QString::number(sliderGroove / 2)},
+        {QStringLiteral("sliderHandle"), QString::number(sliderHandle)},
+        {QStringLiteral("sliderHandleRadius"), QString::number(sliderHandle / 2)},
+        // The handle stands out of the groove by the same amount above and below.
+        {QStringLiteral("sliderHandleMargin"), QString::number(-(sliderHandle - sliderGroove) / 2)},
         {QStringLiteral("scrollBarWidth"), QString::number(scrollBarWidth)},
         {QStringLiteral("scrollBarInset"), QString::number(scrollBarInset)},
         {QStringLiteral("scrollHandleMin"), QString::number(scrollHandleMin)},

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 struct NamedPalette {
@@ -75,6 +78,44 @@ TEST(Palettes, TintOnlyTheirOwnSlots)
     EXPECT_FALSE(TarvolinPalette::dark() == TarvolinPalette::indigo());
     EXPECT_FALSE(TarvolinPalette::light() == TarvolinPalette::coralLight());
 }
+
+// Relative luminance and contrast ratio as the accessibility guidelines define them.
+double luminance(const QColor &colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+class DarkPalette : public testing::TestWithParam<NamedPalette> {};
+
+// Disabled text stays readable on every fill it is drawn on: the page, cards, dialogs and the
+// fill of outlined buttons.
+TEST_P(DarkPalette, DisabledTextKeepsThreeToOne)
+{
+    const TarvolinPalette &palette = GetParam().palette();
+    for (const auto fill : {&TarvolinPalette::background, &TarvolinPalette::surface,
+                             &TarvolinPalette::surfaceRaised, &TarvolinPalette::control})
+        EXPECT_GE(contrast(palette.textDisabled, palette.*fill), 3.0) << (palette.*fill).name().toStdString();
+    // Still quieter than muted text.
+    EXPECT_LT(contrast(palette.textDisabled, palette.background), contrast(palette.textMuted, palette.background));
+}
+
+const NamedPalette kDarkPalettes[] = {
+    {"dark", &TarvolinPalette::dark},
+    {"coral", &TarvolinPalette::coral},
+    {"indigo", &TarvolinPalette::indigo},
+};
+
+INSTANTIATE_TEST_SUITE_P(Palettes, DarkPalette, testing::ValuesIn(kDarkPalettes), CaseName());
 
 struct ChoiceCase {
     const char *name;

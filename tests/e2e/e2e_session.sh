@@ -47,13 +47,15 @@ pids+=($!)
 wait_for 10 "virtual display" test -s "$work/display"
 export DISPLAY=":$(head -n 1 "$work/display")"
 
-"$devserver" --requests "$work/requests.log" >"$work/server.log" 2>&1 &
+# A scenario may set `server_options` (extra arguments of the dev server) and `client_logging`
+# (more logging rules) before sourcing this.
+"$devserver" --requests "$work/requests.log" ${server_options[@]+"${server_options[@]}"} >"$work/server.log" 2>&1 &
 pids+=($!)
 wait_for 10 "dev server" has_line server "listening on"
 address=$(sed -n 's/^devserver: listening on //p' "$work/server.log")
 
 TARVOLIN_SITE=$address TARVOLIN_DIRECT=$address QT_QPA_PLATFORM=xcb \
-    QT_LOGGING_RULES="tarvolin.app.debug=true;tarvolin.workspace.debug=true" "$program" \
+    QT_LOGGING_RULES="tarvolin.app.debug=true;tarvolin.workspace.debug=true${client_logging:+;$client_logging}" "$program" \
     >"$work/client.log" 2>&1 &
 client=$!
 pids+=($client)

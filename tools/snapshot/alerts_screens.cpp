@@ -1,6 +1,7 @@
 // The message popups in the shell's card column, the talk-mode and game-pick notices, and the
 // add-server dialog on its create form, its join form after a bad code and the invite card,
 // brought there over a scripted server.
+#include "snapshot_modal.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 
@@ -89,7 +90,7 @@ const SnapshotScreen gameNotice("alerts-game-notice", [](SnapshotScene &) {
                          .action = l10n.pick(u"Details", u"Подробнее")});
 });
 
-// The dialog inside the picture, over a store whose server is the scripted one.
+// The dialog over the window, over a store whose server is the scripted one.
 class AddServerScreen : public QWidget
 {
 public:
@@ -104,11 +105,7 @@ public:
                                           R"("guild_about":"Weekly raids and a calm voice room.",)"
                                           R"("member_count":12,"online_count":5})"));
         m_dialog = new AddServerDialog(m_store, join, this);
-        m_dialog->setWindowFlags(Qt::Widget);
-        auto *column = new QVBoxLayout(this);
-        // The picture may be narrower than the dialog's first form: it fits itself to the window.
-        column->setSizeConstraint(QLayout::SetNoConstraint);
-        column->addWidget(m_dialog, 0, Qt::AlignCenter);
+        openOver(this, m_dialog);
         show();
     }
 

@@ -1,16 +1,19 @@
 // The chat pane over the dev server's demo account: a long history with its "New" line, a
 // channel showing every form of message, the empty start of a room's chat, a message request
-// and the pins dialog.
+// the pins dialog and the question before a message is deleted.
 #include "snapshot_shell.h"
+#include "snapshot_modal.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 
 #include "ui/chat/chat_view.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/chat/pins_dialog.h"
+#include "ui/common/confirm.h"
 #include "ui/common/picture_cache.h"
 
 #include "api/detach.h"
+#include "l10n/l10n.h"
 #include "support/fake_backend.h"
 
 #include <QAbstractButton>
@@ -112,19 +115,26 @@ const SnapshotScreen roomStart("chat-room-start", [](SnapshotScene &) {
 // A conversation someone who is not a friend opened: the request bar above the composer.
 const SnapshotScreen request("chat-request", [](SnapshotScene &) { return openOn(QStringLiteral("9005")); });
 
-// The pins dialog of the busiest channel, drawn as the window's only content.
+// The pins dialog of the busiest channel over its chat.
 const SnapshotScreen pins("chat-pins", [](SnapshotScene &) -> std::unique_ptr<QWidget> {
-    auto holder = std::make_unique<QWidget>();
-    auto *screen = openOn(QStringLiteral("2011")).release();
-    screen->setParent(holder.get());
-    screen->hide();
+    auto screen = openOn(QStringLiteral("2011"));
     Workspace &store = screen->shell().workspace();
-    auto *dialog = new PinsDialog(store, *store.place().channel(), true, {}, holder.get());
-    dialog->setWindowFlags(Qt::Widget);
-    auto *fill = new QVBoxLayout(holder.get());
-    fill->addWidget(dialog, 0, Qt::AlignCenter);
+    auto *dialog = new PinsDialog(store, *store.place().channel(), true, {}, screen.get());
+    openOver(screen.get(), dialog);
     SnapshotScene::settle([&] { return dialog->state() != u"loading"; });
-    return holder;
+    return screen;
+});
+
+// The question before a message is deleted, over the chat.
+const SnapshotScreen deletion("chat-delete", [](SnapshotScene &) -> std::unique_ptr<QWidget> {
+    auto screen = openOn(QStringLiteral("2011"));
+    screen->resize(pictureSize());
+    const L10n &l10n = L10n::of();
+    detach(confirm(screen.get(), l10n.pick(u"Delete the message?", u"Удалить сообщение?"),
+                   l10n.pick(u"It disappears for everyone.", u"Сообщение исчезнет у всех."),
+                   l10n.pick(u"Delete", u"Удалить")),
+           QStringLiteral("snapshot: confirm"));
+    return screen;
 });
 
 // A channel of a server that takes messages slowly: one copy still on its way, one that failed.

@@ -1,5 +1,6 @@
 // The composer in its states over the dev server's demo account: empty, replying, editing, with
 // files, with a note over the limit and with the mention list open; and the forward dialog.
+#include "snapshot_modal.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 
@@ -171,12 +172,10 @@ const SnapshotScreen mentions("composer-mentions", [](SnapshotScene &) {
 
 const SnapshotScreen forward("composer-forward", [](SnapshotScene &) {
     auto screen = std::make_unique<ComposerScreen>();
-    auto *dialog = new ForwardDialog(screen->store(), screen->other(), true, screen.get());
-    dialog->setWindowFlags(Qt::Widget);
+    const bool wide = pictureSize().width() >= ForwardDialog::kWideFrom;
+    auto *dialog = new ForwardDialog(screen->store(), screen->other(), wide, screen.get());
     dialog->toggle(screen->channel());
-    auto *column = static_cast<QVBoxLayout *>(screen->layout());
-    column->insertWidget(0, dialog, 0, Qt::AlignHCenter | Qt::AlignTop);
-    dialog->show();
+    openOver(screen.get(), dialog, ForwardDialog::kPlacement);
     return screen;
 });
 

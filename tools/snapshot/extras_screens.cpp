@@ -1,6 +1,7 @@
 // The chat's extra screens over the dev server's demo account: message search, the reactions
 // dialog, the picture fit dialog, the picture viewer, the chat backdrop with its settings and
-// the saved messages page. Dialogs stand inside the window as they would over the chat.
+// the saved messages page. Dialogs open through the modal layer, as the app opens them.
+#include "snapshot_modal.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 
@@ -8,7 +9,6 @@
 
 #include "api/api.h"
 #include "api/detach.h"
-#include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "state/preferences.h"
 #include "state/session.h"
@@ -20,14 +20,15 @@
 #include "support/fake_backend.h"
 #include "ui/pictures/fit_dialog.h"
 #include "ui/pictures/image_viewer.h"
+#include "ui/reactions/reactions_metrics.h"
 #include "ui/reactions/reactions_view.h"
 #include "ui/saved/saved_page.h"
 #include "ui/search/message_search.h"
+#include "ui/search/search_metrics.h"
 #include "ui/search/search_view.h"
 #include "ui/shell/shell.h"
 
 #include <QBuffer>
-#include <QFrame>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -67,39 +68,18 @@ public:
         }, "the channel's history");
     }
 
-    // Shows `view` filling the area, or as a dialog panel `width` wide centred in it.
-    void fill(QWidget *view, int width = 0)
+    // Shows `view` filling the area.
+    void fill(QWidget *view)
     {
         auto *layout = new QVBoxLayout(this);
-        if (width == 0) {
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(view);
-            return;
-        }
-        auto *frame = new QFrame(this);
-        setLook(frame, looks::dialog);
-        auto *inside = new QVBoxLayout(frame);
-        inside->setContentsMargins(0, 0, 0, 0);
-        view->setParent(frame);
-        inside->addWidget(view);
-        frame->setFixedWidth(width);
-        layout->addStretch(1);
-        layout->addWidget(frame, 0, Qt::AlignHCenter);
-        layout->addStretch(2);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
     }
 
 private:
     SnapshotAccount m_account;
     std::unique_ptr<Shell> m_shell;
 };
-
-// How wide the window of the picture will be.
-int windowWidth()
-{
-    const QStringList arguments = QCoreApplication::arguments();
-    const qsizetype at = arguments.indexOf(QStringLiteral("--size"));
-    return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1].section(u'x', 0, 0).toInt() : 1100;
-}
 
 std::unique_ptr<QWidget> searchScreen(bool withAuthor)
 {
@@ -111,7 +91,7 @@ std::unique_ptr<QWidget> searchScreen(bool withAuthor)
     if (withAuthor && authors.size() > 1)
         author = authors[1];
     auto *view = new SearchView(screen->workspace(), author);
-    screen->fill(view, std::min(640, windowWidth()));
+    openInDialog(screen.get(), view, {.width = search_metrics::dialogWidth, .alignY = search_metrics::dialogAlignY});
     if (!withAuthor) {
         view->field()->setText(QStringLiteral("an"));
         view->search().type(view->field()->text());
@@ -134,9 +114,9 @@ const SnapshotScreen reactions("extras-reactions", [](SnapshotScene &) {
         if (message.extras().reactions.size() >= 2 || (shown.extras().reactions.isEmpty() && !message.extras().reactions.isEmpty()))
             shown = message;
     }
-    const bool narrow = width_bands::isNarrow(windowWidth());
+    const bool narrow = width_bands::isNarrow(pictureSize().width());
     auto *view = new ReactionsView(workspace, shown, {}, std::nullopt, narrow);
-    screen->fill(view, narrow ? windowWidth() : 520);
+    openInDialog(screen.get(), view, {.width = reactions_metrics::dialogWidth, .narrowForm = NarrowForm::Sheet});
     SnapshotAccount::waitFor([&] { return !view->rows().isEmpty(); }, "the people who reacted");
     return screen;
 });
@@ -170,10 +150,8 @@ std::unique_ptr<QWidget> fitScreen(QSize size, FitKind kind)
 {
     auto screen = std::make_unique<SignedInScreen>();
     const QByteArray bytes = photo(size);
-    const bool narrow = width_bands::isNarrow(windowWidth());
-    auto *dialog = new FitDialog(bytes, *decodePicture(bytes), kind, narrow);
-    dialog->setWindowFlags(Qt::Widget);
-    screen->fill(dialog, narrow ? 0 : 500);
+    const bool narrow = width_bands::isNarrow(pictureSize().width());
+    openOver(screen.get(), new FitDialog(bytes, *decodePicture(bytes), kind, narrow, screen.get()));
     return screen;
 }
 
@@ -240,7 +218,7 @@ const SnapshotScreen saved("extras-saved", [](SnapshotScene &) {
     workspace.preferences().toggleSaved(me, "424242", "7");   // a channel that is gone
     for (qsizetype i = std::max<qsizetype>(0, messages.size() - 3); i < messages.size(); ++i)
         workspace.preferences().toggleSaved(me, channel, messages[i].id.text());
-    const bool narrow = width_bands::isNarrow(windowWidth());
+    const bool narrow = width_bands::isNarrow(pictureSize().width());
     screen->fill(new SavedPage(workspace, {}, narrow ? std::function<void()>([] {}) : std::function<void()>()));
     return screen;
 });

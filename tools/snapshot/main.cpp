@@ -1,5 +1,6 @@
 // snapshot: renders the app's screens off screen into PNG files, one per screen in light and
 // dark and in English and Russian, so that they can be looked at without a display.
+#include "snapshot_modal.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 
@@ -116,6 +117,7 @@ int main(int argc, char **argv)
         err << "snapshot: the size must read WIDTHxHEIGHT, such as 1100x700\n";
         return 2;
     }
+    setPictureSize(*size);
     std::vector<const SnapshotScreen *> screens;
     for (const QString &name : parser.positionalArguments()) {
         const SnapshotScreen *screen = screenNamed(name);

@@ -1,6 +1,7 @@
 // The account settings over the main window of the dev server's demo account, one screen per
 // page, with a pending change and its warning, the deletion and notification dialogs, and first
 // steps for a newly signed-up account.
+#include "snapshot_modal.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 
@@ -176,38 +177,18 @@ const SnapshotScreen search("settings-search", [](SnapshotScene &) {
     return screen;
 });
 
-// A dialog drawn inside the window over a scrim, so that the picture holds it.
-class DialogScreen : public QWidget
+// A dialog over the signed-in window, opened as the app opens it.
+std::unique_ptr<QWidget> withDialog(std::unique_ptr<SignedInScreen> screen, QDialog *dialog)
 {
-public:
-    DialogScreen(std::unique_ptr<SignedInScreen> behind, QDialog *dialog)
-        : m_behind(std::move(behind)), m_dialog(dialog)
-    {
-        m_behind->setParent(this);
-        m_dialog->setParent(this, Qt::Widget);
-        m_dialog->setAutoFillBackground(true);
-        m_dialog->show();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        m_behind->setGeometry(rect());
-        const QSize size = m_dialog->sizeHint();
-        m_dialog->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
-        m_dialog->raise();
-    }
-    void paintEvent(QPaintEvent *) override {}
-
-private:
-    std::unique_ptr<SignedInScreen> m_behind;
-    QDialog *m_dialog;
-};
+    dialog->setParent(screen.get(), dialog->windowFlags());
+    openOver(screen.get(), dialog);
+    return screen;
+}
 
 const SnapshotScreen deletion("settings-delete", [](SnapshotScene &) {
     auto screen = std::make_unique<SignedInScreen>();
     auto *dialog = new DeleteAccountDialog(screen->workspace(), screen->session(), {});
-    return std::make_unique<DialogScreen>(std::move(screen), dialog);
+    return withDialog(std::move(screen), dialog);
 });
 
 // An account that owns no server, once the code is mailed.
@@ -217,7 +198,7 @@ const SnapshotScreen deletionCode("settings-delete-code", [](SnapshotScene &) {
     detach(dialog->send(), QStringLiteral("snapshot: deletion code"));
     SnapshotAccount::waitFor([&] { return dialog->isCodeSent() && !dialog->isBusy(); }, "the mailed code");
     QTest::keyClicks(dialog->codeField(), QStringLiteral("1234"));
-    return std::make_unique<DialogScreen>(std::move(screen), dialog);
+    return withDialog(std::move(screen), dialog);
 });
 
 const SnapshotScreen notify("notify-dialog", [](SnapshotScene &) {
@@ -227,7 +208,7 @@ const SnapshotScreen notify("notify-dialog", [](SnapshotScene &) {
     const QString id = order.isEmpty() ? QString() : order.first();
     const QString name = order.isEmpty() ? QString() : ws.servers().guildView(id)->guild.name;
     auto *dialog = new NotifyDialog(ws, name, id, false);
-    return std::make_unique<DialogScreen>(std::move(screen), dialog);
+    return withDialog(std::move(screen), dialog);
 });
 
 // A newcomer after the profile step: first steps on the friends page.

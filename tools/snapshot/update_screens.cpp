@@ -1,5 +1,6 @@
 // The update card in each of its phases, the what's-new card and dialog, and the About page, over
 // a scripted download host.
+#include "snapshot_modal.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 
@@ -10,6 +11,7 @@
 #include "support/fake_backend.h"
 #include "ui/update/about_page.h"
 #include "ui/update/update_card.h"
+#include "ui/update/update_metrics.h"
 #include "ui/update/updated_card.h"
 #include "ui/update/whats_new.h"
 
@@ -114,10 +116,9 @@ public:
         column->addStretch(1);
     }
 
-    void fill(QWidget *view, int maxWidth = QWIDGETSIZE_MAX)
+    void fill(QWidget *view)
     {
         view->setParent(this);
-        view->setMaximumWidth(maxWidth);
         auto *row = new QHBoxLayout(this);
         row->addWidget(view);
     }
@@ -175,17 +176,7 @@ std::unique_ptr<QWidget> dialog(bool narrow, QString version)
 {
     auto screen = std::make_unique<UpdateScreen>();
     auto *panel = new WhatsNewPanel(screen->base(), std::move(version), narrow, [] {}, &screen->changes());
-    if (!narrow) {
-        auto *frame = new QFrame;
-        setLook(frame, looks::dialog);
-        auto *fill = new QVBoxLayout(frame);
-        fill->setContentsMargins(0, 0, 0, 0);
-        panel->setParent(frame);
-        fill->addWidget(panel);
-        screen->fill(frame, 520);
-    } else {
-        screen->fill(panel);
-    }
+    openInDialog(screen.get(), panel, {.width = update_metrics::dialogWidth, .height = update_metrics::dialogHeight});
     return screen;
 }
 

@@ -18,6 +18,7 @@
 #include "ui/common/avatar.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/icon_action.h"
+#include "ui/common/modal_layer.h"
 #include "ui/common/panel_header.h"
 #include "ui/common/toast.h"
 #include "ui/menus/show_actions.h"
@@ -171,7 +172,7 @@ void ChatView::showPins()
             self->jumpTo(id);
     }, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    ModalLayer::open(dialog);
 }
 
 void ChatView::personAt(const QString &authorId, const QString &authorName, QPoint position)

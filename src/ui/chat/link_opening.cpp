@@ -6,7 +6,7 @@
 #include "l10n/l10n.h"
 #include "ui/chat/markdown_metrics.h"
 #include "ui/chat/markdown_spans.h"
-#include "ui/common/dialog_result.h"
+#include "ui/common/modal_layer.h"
 #include "ui/common/ui_logging.h"
 
 #include <QDesktopServices>
@@ -97,8 +97,7 @@ QCoro::Task<bool> confirmLeaving(QWidget *context, QString address)
     if (!context)
         co_return false;
     QPointer<QDialog> dialog = leavingDialog(context->window(), address);
-    dialog->open();
-    const int result = co_await dialogResult(dialog);
+    const int result = co_await showModal(dialog);
     if (dialog)
         dialog->deleteLater();
     co_return result == QDialog::Accepted;

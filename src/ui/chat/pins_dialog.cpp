@@ -28,6 +28,16 @@ constexpr int kWidth = 520;
 constexpr int kHeight = 480;
 constexpr int kRowSpace = 12;
 constexpr int kAvatar = 32;
+
+// The list's room: 520 by 480 where the window allows, narrower and shorter where it does not.
+class Room : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {kWidth, kHeight}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
 }  // namespace
 
 PinsDialog::PinsDialog(Workspace &store, Channel channel, bool mayUnpin,
@@ -42,8 +52,7 @@ PinsDialog::PinsDialog(Workspace &store, Channel channel, bool mayUnpin,
     auto *title = new QLabel(l10n.pick(u"Pinned messages", u"Закреплённые"), this);
     setLook(title, looks::dialogTitle);
     column->addWidget(title);
-    auto *area = new QWidget(this);
-    area->setFixedSize(kWidth, kHeight);
+    auto *area = new Room(this);
     m_content = new QStackedLayout(area);
     column->addWidget(area);
     auto *buttons = new QHBoxLayout;

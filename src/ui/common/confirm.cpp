@@ -2,7 +2,7 @@
 
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
-#include "ui/common/dialog_result.h"
+#include "ui/common/modal_layer.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -23,7 +23,6 @@ QDialog *questionDialog(QWidget *parent, const QString &title, const QString &bo
     const L10n &l10n = L10n::of();
     auto *dialog = new QDialog(parent);
     dialog->setWindowTitle(title);
-    dialog->setModal(true);
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(kGap);
@@ -58,8 +57,7 @@ QCoro::Task<bool> confirm(QWidget *context, QString title, QString body, QString
     if (!context)
         co_return false;
     QPointer<QDialog> dialog = questionDialog(context->window(), title, body, confirmLabel);
-    dialog->open();
-    const int result = co_await dialogResult(dialog);
+    const int result = co_await showModal(dialog);
     if (dialog)
         dialog->deleteLater();
     co_return result == QDialog::Accepted;

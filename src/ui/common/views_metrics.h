@@ -110,4 +110,11 @@ inline constexpr int pictureButtonGap = 8;
 inline constexpr int pictureButtonIcon = 16;
 inline constexpr tokens::TextStyle pictureLabel{16, 1.5, 600};
 
+// ModalLayer.
+inline constexpr int modalInset = 24;          // least room between a dialog and the window's edges
+inline constexpr int modalShadowSpread = 24;
+inline constexpr int modalShadowOffset = 8;
+inline constexpr qreal modalSheetMaxHeight = 0.9;   // of the window's height
+inline constexpr int modalEntranceMs = 100;
+
 }  // namespace views_metrics

@@ -6,6 +6,7 @@
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
 #include "ui/common/dialog_result.h"
+#include "ui/common/modal_layer.h"
 #include "ui/composer/attachments.h"
 
 #include <QClipboard>
@@ -108,8 +109,7 @@ QCoro::Task<> Composer::askFilesLeft(QString channelId, QList<Upload> files)
     connect(go, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(stay, &QPushButton::clicked, dialog, &QDialog::accept);
     stay->setDefault(true);
-    dialog->open();
-    const int result = co_await dialogResult(dialog);
+    const int result = co_await showModal(dialog);
     if (dialog)
         dialog->deleteLater();
     if (!self || result != QDialog::Accepted)

@@ -10,7 +10,6 @@
 #include "state/workspace.h"
 #include "ui/chat/plain_text.h"
 #include "ui/common/avatar.h"
-#include "ui/common/dialog_result.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/picture_cache.h"
 #include "ui/composer/composer_model.h"
@@ -27,8 +26,6 @@
 
 namespace {
 
-constexpr int kWideWidth = 480;
-constexpr int kRadius = 10;
 constexpr int kPadding = 16;
 constexpr int kListMax = 300;
 constexpr int kRowHeight = 48;
@@ -126,8 +123,6 @@ ForwardDialog::ForwardDialog(Workspace &store, Message message, bool wide, QWidg
     setObjectName(QStringLiteral("forwardDialog"));
     setModal(true);
     setWindowTitle(l10n.pick(u"Forward", u"Переслать"));
-    if (!wide)
-        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, wide ? kPadding : kPadding + kHandleHeight + 8, kPadding, kPadding);
     column->setSpacing(12);
@@ -324,17 +319,14 @@ QCoro::Task<> ForwardDialog::sending()
 
 void ForwardDialog::paintEvent(QPaintEvent *)
 {
-    const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
+    // The panel around is the modal layer's; a sheet shows its drag handle.
+    if (m_wide)
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette.border, 1));
-    painter.setBrush(palette.surfaceRaised);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, m_wide ? -0.5 : kRadius), kRadius, kRadius);
-    if (!m_wide) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(palette.borderStrong);
-        painter.drawRoundedRect(QRectF((width() - kHandleWidth) / 2.0, 8, kHandleWidth, kHandleHeight), 2, 2);
-    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(TarvolinTheme::paletteOf(this).borderStrong);
+    painter.drawRoundedRect(QRectF((width() - kHandleWidth) / 2.0, 8, kHandleWidth, kHandleHeight), 2, 2);
 }
 
 QCoro::Task<std::optional<QStringList>> openForward(QWidget *context, Workspace &store, Message message)
@@ -344,13 +336,7 @@ QCoro::Task<std::optional<QStringList>> openForward(QWidget *context, Workspace 
     QWidget *window = context->window();
     const bool wide = window->width() >= ForwardDialog::kWideFrom;
     QPointer<ForwardDialog> dialog = new ForwardDialog(store, std::move(message), wide, window);
-    if (!wide) {
-        const int height = std::min(dialog->sizeHint().height(), window->height());
-        const QPoint corner = window->mapToGlobal(QPoint(0, window->height() - height));
-        dialog->setGeometry(QRect(corner, QSize(window->width(), height)));
-    }
-    dialog->open();
-    const int result = co_await dialogResult(dialog);
+    const int result = co_await showModal(dialog, ForwardDialog::kPlacement);
     std::optional<QStringList> picked;
     if (dialog && result == QDialog::Accepted)
         picked = dialog->picked();

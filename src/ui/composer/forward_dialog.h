@@ -4,6 +4,7 @@
 #pragma once
 
 #include "api/models/message.h"
+#include "ui/common/modal_layer.h"
 #include "ui/composer/forward_targets.h"
 
 #include <QDialog>
@@ -26,6 +27,9 @@ class ForwardDialog : public QDialog
 
 public:
     static constexpr int kWideFrom = 600;
+    static constexpr int kWideWidth = 480;
+    // A centred dialog on wide windows, a sheet from the bottom on narrow ones.
+    static constexpr ModalPlacement kPlacement{.width = kWideWidth, .narrowForm = NarrowForm::Sheet};
 
     ForwardDialog(Workspace &store, Message message, bool wide, QWidget *parent = nullptr);
 

@@ -3,8 +3,8 @@
 #include "design_system/theme.h"
 #include "ui/menus/menus_metrics.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -36,19 +36,14 @@ void ActionMenuPanel::paintEvent(QPaintEvent *)
 
 ActionMenu::ActionMenu(QWidget *owner, QPoint position, const QList<ActionEntry> &entries,
                        const std::optional<QuickReactions> &quick)
-    : ActionChooser(owner->window(), Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
+    : ActionChooser(owner->window(), Qt::Popup | Qt::FramelessWindowHint),
       m_panel(new ActionMenuPanel(entries, quick, this))
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // The popup's window is exactly the panel, cut to its rounded shape: a see-through margin
+    // for a shadow would be drawn black where no compositor runs.
     auto *room = new QVBoxLayout(this);
-    // The shadow needs room around the panel inside the popup's window.
-    room->setContentsMargins(menuElevation, menuElevation, menuElevation, menuElevation);
+    room->setContentsMargins(0, 0, 0, 0);
     room->addWidget(m_panel);
-    auto *shadow = new QGraphicsDropShadowEffect(m_panel);
-    shadow->setBlurRadius(menuShadowBlur);
-    shadow->setOffset(0, menuShadowOffset);
-    shadow->setColor(TarvolinTheme::paletteOf(owner).shadow1);
-    m_panel->setGraphicsEffect(shadow);
     setList(m_panel->list());
 
     adjustSize();
@@ -57,7 +52,15 @@ ActionMenu::ActionMenu(QWidget *owner, QPoint position, const QList<ActionEntry>
     if (const QScreen *screen = window->screen())
         area = area.intersected(screen->availableGeometry());
     const QPoint corner = placement(position, m_panel->sizeHint().expandedTo(m_panel->size()), area);
-    move(corner - QPoint(menuElevation, menuElevation));
+    move(corner);
+}
+
+void ActionMenu::resizeEvent(QResizeEvent *event)
+{
+    ActionChooser::resizeEvent(event);
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(rect()), menuRadius, menuRadius);
+    setMask(QRegion(rounded.toFillPolygon().toPolygon()));
 }
 
 QPoint ActionMenu::placement(QPoint position, QSize size, const QRect &area)

@@ -9,9 +9,6 @@ namespace menus_metrics {
 inline constexpr int menuWidth = 240;
 inline constexpr int menuPadding = 4;
 inline constexpr int menuRadius = 7;
-inline constexpr int menuElevation = 8;   // room around the panel for its shadow
-inline constexpr int menuShadowBlur = 16;
-inline constexpr int menuShadowOffset = 3;
 inline constexpr int itemHeight = 32;
 inline constexpr int itemPaddingX = 8;
 inline constexpr int itemGap = 8;

@@ -4,7 +4,7 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "ui/common/dialog_result.h"
+#include "ui/common/modal_layer.h"
 #include "ui/common/pick_image.h"
 #include "ui/common/themed_icon.h"
 #include "ui/common/toast.h"
@@ -221,7 +221,6 @@ void FitDialog::buildWide()
 void FitDialog::buildNarrow()
 {
     const FitKindLook &look = lookOf(m_kind);
-    setWindowFlag(Qt::FramelessWindowHint);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -338,10 +337,7 @@ QCoro::Task<std::optional<Fitted>> fitImage(QWidget *context, QByteArray bytes, 
     QWidget *window = self->window();
     const bool narrow = width_bands::isNarrow(window->width());
     QPointer<FitDialog> dialog = new FitDialog(std::move(bytes), std::move(*picture), kind, narrow, window);
-    if (narrow)
-        dialog->setGeometry(window->geometry());
-    dialog->open();
-    const int result = co_await dialogResult(dialog);
+    const int result = co_await showModal(dialog);
     std::optional<Fitted> fitted;
     if (dialog) {
         if (result == QDialog::Accepted)

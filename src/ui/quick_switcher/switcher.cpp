@@ -9,6 +9,8 @@
 #include "state/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/elided_label.h"
+#include "ui/common/focus_inside.h"
+#include "ui/common/keep_on_top.h"
 #include "ui/common/themed_icon.h"
 #include "ui/quick_switcher/switcher_list.h"
 #include "ui/quick_switcher/switcher_metrics.h"
@@ -73,7 +75,7 @@ Switcher::Switcher(QWidget *owner, Workspace &workspace, std::function<void()> f
     connect(&workspace, &QObject::destroyed, this, &Switcher::dismiss);
     parentWidget()->installEventFilter(this);
     reload();
-    raise();
+    new KeepOnTop(this);
     show();
     m_field->setFocus(Qt::PopupFocusReason);
 }
@@ -289,17 +291,5 @@ void Switcher::keyPressEvent(QKeyEvent *event)
 
 bool Switcher::focusNextPrevChild(bool next)
 {
-    QList<QWidget *> stops;
-    for (QWidget *widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
-        if (isAncestorOf(widget) && widget->isVisible() && widget->isEnabled()
-            && (widget->focusPolicy() & Qt::TabFocus))
-            stops.append(widget);
-    }
-    if (stops.isEmpty())
-        return false;
-    const qsizetype at = stops.indexOf(window()->focusWidget());
-    const qsizetype count = stops.size();
-    const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
-    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    return focusAround(this, next);
 }

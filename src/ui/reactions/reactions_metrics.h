@@ -6,7 +6,6 @@
 namespace reactions_metrics {
 inline constexpr int dialogWidth = 520;
 inline constexpr int radius = 10;
-inline constexpr int entranceMs = 100;
 inline constexpr tokens::TextStyle title{18, 1.4, 700};
 inline constexpr int padding = 16;
 inline constexpr int closeSize = 32;

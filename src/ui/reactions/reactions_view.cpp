@@ -1,14 +1,13 @@
 #include "ui/reactions/reactions_view.h"
 
 #include "api/detach.h"
-#include "design_system/motion.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/avatar.h"
 #include "ui/common/bone.h"
-#include "ui/common/dialog_result.h"
+#include "ui/common/modal_layer.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/width_bands.h"
@@ -17,7 +16,6 @@
 #include "ui/reactions/reactions_metrics.h"
 
 #include <QDialog>
-#include <QPropertyAnimation>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -411,7 +409,6 @@ QCoro::Task<> openReactions(QWidget *context, Workspace &workspace, Message mess
     const bool narrow = width_bands::isNarrow(window->width());
     QPointer<QDialog> dialog = new QDialog(window);
     dialog->setWindowTitle(pick(u"Reactions", u"Реакции"));
-    dialog->setModal(true);
     auto *fill = new QVBoxLayout(dialog);
     fill->setContentsMargins(0, 0, 0, 0);
     auto *view = new ReactionsView(workspace, std::move(message), std::move(expressions), std::move(emoji),
@@ -419,27 +416,7 @@ QCoro::Task<> openReactions(QWidget *context, Workspace &workspace, Message mess
     view->setOpenProfile(std::move(openProfile));
     fill->addWidget(view);
     QObject::connect(view, &ReactionsView::closeAsked, dialog, &QDialog::reject);
-    const QRect area = window->geometry();
-    if (narrow) {
-        // A sheet along the bottom of the window.
-        dialog->setWindowFlag(Qt::FramelessWindowHint);
-        dialog->setFixedWidth(area.width());
-        dialog->adjustSize();
-        dialog->move(area.left(), area.bottom() - dialog->height());
-    } else {
-        dialog->setFixedWidth(dialogWidth);
-        dialog->adjustSize();
-        dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
-    }
-    dialog->open();
-    // It eases in over 100 ms, decelerating; no motion when motion is reduced.
-    auto *entrance = new QPropertyAnimation(dialog, "windowOpacity", dialog);
-    entrance->setStartValue(0.0);
-    entrance->setEndValue(1.0);
-    entrance->setEasingCurve(QEasingCurve::OutCubic);
-    entrance->setDuration(motion::duration(entranceMs));
-    entrance->start(QAbstractAnimation::DeleteWhenStopped);
-    co_await dialogResult(dialog);
+    co_await showModal(dialog, {.width = dialogWidth, .narrowForm = NarrowForm::Sheet, .eases = true});
     if (dialog)
         dialog->deleteLater();
 }

@@ -6,7 +6,6 @@
 namespace search_metrics {
 inline constexpr int dialogWidth = 640;
 inline constexpr qreal dialogAlignY = -0.4;    // above the centre of the window
-inline constexpr int animationMs = 100;
 inline constexpr int padding = 16;
 inline constexpr int gap = 8;
 inline constexpr int resultsMaxHeight = 440;

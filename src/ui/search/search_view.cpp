@@ -2,12 +2,11 @@
 
 #include "design_system/icon.h"
 #include "design_system/looks.h"
-#include "design_system/motion.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/workspace.h"
 #include "ui/common/avatar.h"
-#include "ui/common/dialog_result.h"
+#include "ui/common/modal_layer.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/picture_cache.h"
 #include "ui/common/theme_change.h"
@@ -17,7 +16,6 @@
 #include "ui/skeletons/cards_skeleton.h"
 
 #include <QDialog>
-#include <QPropertyAnimation>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -354,30 +352,14 @@ QCoro::Task<> openSearch(QWidget *context, Workspace &workspace, std::optional<M
 {
     if (!context)
         co_return;
-    QWidget *window = context->window();
-    QPointer<QDialog> dialog = new QDialog(window);
+    QPointer<QDialog> dialog = new QDialog(context->window());
     dialog->setWindowTitle(pick(u"Search messages", u"Поиск сообщений"));
-    dialog->setModal(true);
-    const int width = std::min(dialogWidth, window->width());
-    dialog->setFixedWidth(width);
     auto *fill = new QVBoxLayout(dialog);
     fill->setContentsMargins(0, 0, 0, 0);
     auto *view = new SearchView(workspace, std::move(author), dialog);
     fill->addWidget(view);
     QObject::connect(view, &SearchView::chosen, dialog, &QDialog::accept);
-    dialog->adjustSize();
-    const QRect area = window->geometry();
-    dialog->move(area.center().x() - width / 2,
-                 area.top() + int((area.height() - dialog->height()) / 2.0 * (1 + dialogAlignY)));
-    dialog->open();
-    // It eases in over 100 ms, decelerating; no motion when motion is reduced.
-    auto *entrance = new QPropertyAnimation(dialog, "windowOpacity", dialog);
-    entrance->setStartValue(0.0);
-    entrance->setEndValue(1.0);
-    entrance->setEasingCurve(QEasingCurve::OutCubic);
-    entrance->setDuration(motion::duration(animationMs));
-    entrance->start(QAbstractAnimation::DeleteWhenStopped);
-    co_await dialogResult(dialog);
+    co_await showModal(dialog, {.width = dialogWidth, .alignY = dialogAlignY, .eases = true});
     if (dialog)
         dialog->deleteLater();
 }

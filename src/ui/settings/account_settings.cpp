@@ -60,8 +60,7 @@ QWidget *signOutButton(Session &session)
 {
     auto *button = new QPushButton(TarvolinIcon::icon(QStringLiteral("logout"), TarvolinTheme::paletteOf().danger),
                                    L10n::of().pick(u"Sign out", u"Выйти"));
-    setLook(button, looks::outlined);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(TarvolinTheme::paletteOf().danger.name()));
+    setLook(button, looks::borderedDanger);
     QObject::connect(button, &QPushButton::clicked, button, [button, &session] {
         // The dialog goes first, whatever is pending, then the session ends.
         if (SettingsDialog *dialog = SettingsDialog::of(button))

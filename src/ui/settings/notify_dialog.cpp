@@ -5,7 +5,7 @@
 #include "l10n/l10n.h"
 #include "state/workspace.h"
 #include "ui/common/attempt.h"
-#include "ui/common/dialog_result.h"
+#include "ui/common/modal_layer.h"
 #include "ui/settings/choice_chip.h"
 #include "ui/settings/radio_row.h"
 #include "ui/settings/settings_metrics.h"
@@ -228,8 +228,7 @@ QCoro::Task<> openNotify(QWidget *context, Workspace &workspace, QString name, Q
         co_return;
     QPointer<NotifyDialog> dialog = new NotifyDialog(workspace, std::move(name), std::move(targetId), inherits,
                                                      context->window());
-    dialog->open();
-    co_await dialogResult(dialog);
+    co_await showModal(dialog);
     if (dialog)
         dialog->deleteLater();
 }

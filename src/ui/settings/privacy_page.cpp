@@ -3,10 +3,9 @@
 #include "api/detach.h"
 #include "design_system/looks.h"
 #include "design_system/segments.h"
-#include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/workspace.h"
-#include "ui/common/dialog_result.h"
+#include "ui/common/modal_layer.h"
 #include "ui/settings/data_download.h"
 #include "ui/settings/delete_account_dialog.h"
 #include "ui/settings/drafts.h"
@@ -37,8 +36,7 @@ QCoro::Task<> openDeletion(QPointer<QWidget> page, Workspace &workspace, Session
         if (settings)
             settings->closeNow();
     }, page->window());
-    dialog->open();
-    co_await dialogResult(dialog);
+    co_await showModal(dialog);
     if (dialog)
         dialog->deleteLater();
 }
@@ -82,8 +80,7 @@ PrivacyPage::PrivacyPage(Workspace &workspace, Session &session, AccountHooks ho
                                        u"Профиль, серверы, друзья, устройства и все ваши сообщения одним файлом JSON. Раз в 10 минут."),
                              m_download));
     m_delete = new QPushButton(l10n.pick(u"Delete", u"Удалить"));
-    setLook(m_delete, looks::outlined);
-    m_delete->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(TarvolinTheme::paletteOf(this).danger.name()));
+    setLook(m_delete, looks::borderedDanger);
     connect(m_delete, &QPushButton::clicked, this, [this] {
         detach(openDeletion(QPointer<QWidget>(this), m_ws, m_session), QStringLiteral("ui: deletion"));
     });

@@ -5,6 +5,7 @@
 #include "l10n/l10n.h"
 #include "state/workspace.h"
 #include "ui/common/explain.h"
+#include "ui/common/modal_layer.h"
 #include "ui/update/tone_label.h"
 
 #include <QEvent>
@@ -272,5 +273,5 @@ void showAddServer(Workspace &store, bool join, QWidget *parent)
 {
     auto *dialog = new AddServerDialog(store, join, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    ModalLayer::open(dialog);
 }

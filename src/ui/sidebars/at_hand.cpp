@@ -4,7 +4,7 @@
 #include "l10n/l10n.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
-#include "ui/common/dialog_result.h"
+#include "ui/common/modal_layer.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -102,8 +102,7 @@ QCoro::Task<> toggleFavorite(QWidget *context, Workspace &store, QString id)
             co_return;
         QPointer<Workspace> self(&store);
         QPointer<QDialog> dialog = replaceDialog(context->window(), store, places, atHandName(store, id));
-        dialog->open();
-        const int chosen = co_await dialogResult(dialog);
+        const int chosen = co_await showModal(dialog);
         if (dialog)
             dialog->deleteLater();
         if (!self || store.isDisposed() || chosen <= 0 || chosen > places.size())

@@ -76,7 +76,7 @@ EmailStep::EmailStep(SignInFlow &flow, QWidget *parent)
     column->addLayout(divider);
     column->addSpacing(rowGap);
 
-    setLook(m_discord, looks::outlined);
+    setLook(m_discord, looks::bordered);
     m_discord->setIconSize(QSize(discordIcon, discordIcon));
     column->addWidget(m_discord);
 

@@ -4,7 +4,7 @@
 #include "design_system/motion.h"
 #include "l10n/l10n.h"
 #include "state/updater.h"
-#include "ui/common/dialog_result.h"
+#include "ui/common/modal_layer.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/open_external.h"
@@ -195,7 +195,6 @@ QCoro::Task<> openWhatsNew(QWidget *context, QUrl base, QString version)
     QWidget *window = context->window();
     const bool narrow = width_bands::isNarrow(window->width());
     QPointer<QDialog> dialog = new QDialog(window);
-    dialog->setModal(true);
     dialog->setWindowTitle(update_words::whatsNew());
     auto *fill = new QVBoxLayout(dialog);
     fill->setContentsMargins(0, 0, 0, 0);
@@ -203,14 +202,7 @@ QCoro::Task<> openWhatsNew(QWidget *context, QUrl base, QString version)
         if (dialog)
             dialog->accept();
     }, nullptr, dialog));
-    if (narrow) {
-        dialog->setWindowFlag(Qt::FramelessWindowHint);
-        dialog->setGeometry(window->geometry());
-    } else {
-        dialog->resize(update_metrics::dialogWidth, std::min(update_metrics::dialogHeight, window->height()));
-    }
-    dialog->open();
-    co_await dialogResult(dialog);
+    co_await showModal(dialog, {.width = update_metrics::dialogWidth, .height = update_metrics::dialogHeight});
     if (dialog)
         dialog->deleteLater();
 }

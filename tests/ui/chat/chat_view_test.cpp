@@ -14,6 +14,7 @@
 #include "ui/chat/request_bar.h"
 #include "ui/chat/times_preview.h"
 #include "ui/common/icon_action.h"
+#include "ui/common/modal_layer.h"
 #include "ui/common/snack_bars.h"
 #include "ui/composer/composer.h"
 #include "ui/composer/message_actions.h"
@@ -29,6 +30,8 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimeZone>
 #include <QSignalSpy>
 #include <QTest>
@@ -552,6 +555,26 @@ TEST_F(ChatPane, TheComposerSpellsOutTheTimesWrittenInTheDraft)
     composer.insertText(QStringLiteral("at <t:1777640400:t>"));
     ASSERT_TRUE(waitUntil([&] { return !times->isHidden(); }));
     EXPECT_EQ(times->shownText(), TimesPreview::timesOf(QStringLiteral("<t:1777640400:t>"), L10n::of()));
+}
+
+// Below 600 the pins fill the window, and their rows wrap to it rather than run past its edge.
+TEST_F(ChatPane, ThePinsFitANarrowWindow)
+{
+    open(page(50, 99));
+    const QByteArray pin = R"({"id":"900","channel_id":"101","author_id":"2","author_name":"Two",)"
+                           R"("created_at":"2026-05-01T10:00:00Z","pinned":true,"content":")"
+                           + QByteArray("A long pinned line about the raid tonight ").repeated(6) + R"("})";
+    backend.on("GET", "/api/v1/channels/101/pins", FakeReply::json(200, "[" + pin + "]"));
+    QWidget window;
+    window.resize(560, 640);
+    window.show();
+    auto *pins = new PinsDialog(store(), *store().place().channel(), true, {}, &window);
+    ModalLayer *layer = ModalLayer::open(pins);
+    ASSERT_TRUE(waitUntil([&] { return pins->state() == u"list"; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layer->panelRect(), window.rect());
+    EXPECT_LE(pins->width(), 560);
+    EXPECT_EQ(layer->findChild<QScrollArea *>()->horizontalScrollBar()->maximum(), 0);
 }
 
 }  // namespace

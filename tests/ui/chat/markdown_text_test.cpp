@@ -12,6 +12,7 @@
 #include "support/qt_printers.h"
 #include "support/named_cases.h"
 #include "ui/common/picture_cache.h"
+#include "ui/shown_dialog.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -368,11 +369,7 @@ protected:
 
     static QDialog *openDialog()
     {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
-                return dialog;
-        }
-        return nullptr;
+        return shownDialog();
     }
 
     static void press(QDialog *dialog, const QString &label)

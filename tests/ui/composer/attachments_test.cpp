@@ -4,6 +4,7 @@
 #include "ui/composer/file_chip.h"
 
 #include "support/named_cases.h"
+#include "ui/shown_dialog.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -182,12 +183,7 @@ TEST_F(ComposerQueue, StayingBringsTheFilesBackInTheirChannel)
         store->place().openChannel("102");
         EXPECT_TRUE(model().uploads().isEmpty());
         QDialog *asked = nullptr;
-        waitUntil([&] {
-            for (QWidget *widget : QApplication::topLevelWidgets())
-                if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
-                    asked = dialog;
-            return asked != nullptr;
-        });
+        waitUntil([&] { return (asked = shownDialog()) != nullptr; });
         return asked;
     };
     type("words");

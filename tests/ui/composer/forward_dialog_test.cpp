@@ -4,6 +4,7 @@
 #include "ui/composer/forward_dialog.h"
 
 #include "support/wait_until.h"
+#include "ui/common/modal_layer.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -164,9 +165,12 @@ TEST_F(ForwardDialogs, ANarrowWindowGetsASheetAndClosingSendsNothing)
     QCoro::Task<> running = asking();
     ForwardDialog *dialog = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (dialog = window.findChild<ForwardDialog *>()) && dialog->isVisible(); }));
-    EXPECT_TRUE(dialog->windowFlags() & Qt::FramelessWindowHint);
+    // A sheet along the bottom of the window, as wide as it.
+    const ModalLayer *layer = ModalLayer::of(dialog);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->panelRect().left(), 0);
+    EXPECT_EQ(layer->panelRect().bottom(), window.height() - 1);
     EXPECT_EQ(dialog->width(), window.width());
-    EXPECT_EQ(dialog->geometry().bottom(), window.mapToGlobal(QPoint(0, window.height() - 1)).y());
     EXPECT_EQ(dialog->note()->placeholderText(), "Add a message");
     dialog->toggle("300");
     QTest::keyClick(dialog, Qt::Key_Escape);

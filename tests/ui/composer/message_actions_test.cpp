@@ -8,6 +8,7 @@
 
 #include "support/named_cases.h"
 #include "support/wait_until.h"
+#include "ui/shown_dialog.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -72,13 +73,7 @@ protected:
     static QDialog *dialogTitled(const QString &title)
     {
         QDialog *found = nullptr;
-        waitUntil([&] {
-            for (QWidget *widget : QApplication::topLevelWidgets())
-                if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible()
-                                                                   && dialog->windowTitle() == title)
-                    found = dialog;
-            return found != nullptr;
-        });
+        waitUntil([&] { return (found = shownDialog(title)) != nullptr; });
         return found;
     }
 

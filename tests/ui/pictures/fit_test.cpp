@@ -6,14 +6,18 @@
 #include "ui/pictures/fit_stage.h"
 #include "ui/common/safe_picture.h"
 #include "ui/pictures/warn_note.h"
+#include "ui/common/modal_layer.h"
 
 #include "l10n/l10n.h"
 #include "support/named_cases.h"
+#include "support/wait_until.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -209,6 +213,32 @@ TEST(PictureFit, BytesThatAreNoPictureOpenNoDialog)
     EXPECT_TRUE(outcome.has_value());
     EXPECT_FALSE(outcome->has_value());
     EXPECT_TRUE(context.findChildren<QDialog *>().isEmpty());
+}
+
+// A small avatar brings the low-resolution warning, which makes the dialog taller than a
+// 720-high window leaves room for: the panel stays inside the window and the rest scrolls.
+TEST(PictureFit, ASmallPicturesWarningScrollsInALowWindow)
+{
+    QWidget window;
+    window.resize(1100, 720);
+    window.show();
+    std::optional<std::optional<Fitted>> outcome;
+    auto run = [&]() -> QCoro::Task<> { outcome = co_await fitImage(&window, encoded({100, 100}), FitKind::Avatar); };
+    auto task = run();
+    auto *layer = window.findChild<ModalLayer *>();
+    ASSERT_NE(layer, nullptr);
+    QCoreApplication::processEvents();
+    auto *dialog = qobject_cast<FitDialog *>(layer->dialog());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->findChild<WarnNote *>()->isVisibleTo(dialog));
+    EXPECT_LE(layer->panelRect().height(), 720 - 2 * 24);
+    EXPECT_GE(layer->panelRect().top(), 24);
+    const auto *scroll = layer->findChild<QScrollArea *>();
+    const int needed = dialog->minimumSizeHint().height();
+    EXPECT_GE(dialog->height(), needed);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), std::max(0, dialog->height() - scroll->viewport()->height()));
+    dialog->reject();
+    EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }));
 }
 
 struct DecodeCase

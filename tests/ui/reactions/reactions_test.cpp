@@ -3,13 +3,18 @@
 #include "ui/reactions/reaction_people.h"
 #include "ui/reactions/reaction_tip.h"
 #include "ui/reactions/reactions_view.h"
+#include "ui/common/modal_layer.h"
 
+#include "api/detach.h"
 #include "l10n/l10n.h"
 #include "state/workspace_fixture.h"
 #include "support/named_cases.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -205,5 +210,48 @@ TEST_F(ReactionsFixture, AFailedListIsAskedForAgainAtTheNextChange)
     ASSERT_TRUE(waitUntil([&] { return view.rows().size() == 2; }));
     EXPECT_EQ(backend.requestsTo("GET", path).size(), 2);
 }
+
+struct ReactionsPlace
+{
+    const char *name;
+    QSize window;
+    bool sheet;   // else a centred dialog 520 wide (and its frame)
+};
+
+const ReactionsPlace kReactionsPlaces[] = {
+    {"wide", {1100, 700}, false},
+    {"sheet_at_560", {560, 640}, true},
+    {"sheet_at_360", {360, 640}, true},
+};
+
+class ReactionsPlaces : public ReactionsFixture, public testing::WithParamInterface<ReactionsPlace> {};
+
+TEST_P(ReactionsPlaces, TheDialogFitsItsWindow)
+{
+    const ReactionsPlace &row = GetParam();
+    openMessage(false);
+    answerPeople("👍", "[" + kMe + "]");
+    answerPeople("🔥", "[" + memberJson("2", "Two") + "]");
+    QWidget window;
+    window.resize(row.window);
+    window.show();
+    detach(openReactions(&window, *store, message, {}, std::nullopt, {}), QStringLiteral("test: reactions"));
+    ModalLayer *layer = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (layer = window.findChild<ModalLayer *>()) != nullptr; }));
+    const QRect panel = layer->panelRect();
+    if (row.sheet) {
+        EXPECT_EQ(panel.left(), 0);
+        EXPECT_EQ(panel.width(), row.window.width());
+        EXPECT_EQ(panel.bottom(), row.window.height() - 1);
+        EXPECT_LE(panel.height(), row.window.height() * 0.9);
+    } else {
+        EXPECT_EQ(panel.width(), 522);
+        EXPECT_EQ(panel.left(), (row.window.width() - 522) / 2);
+    }
+    EXPECT_EQ(layer->findChild<QScrollArea *>()->horizontalScrollBar()->maximum(), 0);
+    layer->dialog()->reject();
+}
+
+INSTANTIATE_TEST_SUITE_P(Reactions, ReactionsPlaces, testing::ValuesIn(kReactionsPlaces), CaseName());
 
 } // namespace

@@ -5,12 +5,17 @@
 #include "ui/search/search_view.h"
 
 #include "state/workspace_fixture.h"
+#include "api/detach.h"
+#include "ui/common/modal_layer.h"
 #include "support/named_cases.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -282,6 +287,52 @@ TEST_F(SearchFixture, AnAnswerAfterTheDialogClosedChangesNothing)
     waitUntil([] { return false; }, 200);
     SUCCEED();
 }
+
+struct SearchPlace
+{
+    const char *name;
+    QSize window;
+    QRect panel;
+};
+
+const SearchPlace kSearchPlaces[] = {
+    // 640 wide and above the centre of a wide window.
+    {"wide", {1100, 700}, {229, -1, 642, -1}},
+    // Below 600 the whole window, with nothing to scroll sideways.
+    {"narrow_560", {560, 640}, {0, 0, 560, 640}},
+    {"narrow_360", {360, 640}, {0, 0, 360, 640}},
+};
+
+class SearchPlaces : public SearchFixture, public testing::WithParamInterface<SearchPlace> {};
+
+TEST_P(SearchPlaces, TheDialogFitsItsWindow)
+{
+    const SearchPlace &row = GetParam();
+    ready();
+    store->place().openGuild("10");
+    settle();
+    QWidget window;
+    window.resize(row.window);
+    window.show();
+    detach(openSearch(&window, *store, Member{.accountId = "2", .username = "two", .displayName = "Two"}),
+           QStringLiteral("test: search"));
+    ModalLayer *layer = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (layer = window.findChild<ModalLayer *>()) != nullptr; }));
+    const QRect panel = layer->panelRect();
+    EXPECT_EQ(panel.x(), row.panel.x());
+    EXPECT_EQ(panel.width(), row.panel.width());
+    if (row.panel.y() >= 0) {
+        EXPECT_EQ(panel.y(), row.panel.y());
+        EXPECT_EQ(panel.height(), row.panel.height());
+    } else {
+        // Above the centre: less room above the panel than below it.
+        EXPECT_LT(panel.top(), row.window.height() - 1 - panel.bottom());
+    }
+    EXPECT_EQ(layer->findChild<QScrollArea *>()->horizontalScrollBar()->maximum(), 0);
+    layer->dialog()->reject();
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, SearchPlaces, testing::ValuesIn(kSearchPlaces), CaseName());
 
 struct MarkCase
 {

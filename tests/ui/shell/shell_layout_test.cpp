@@ -15,6 +15,7 @@
 #include "ui/sidebars/channel_sidebar.h"
 #include "ui/update/update_card.h"
 #include "ui/update/updated_card.h"
+#include "ui/shown_dialog.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -457,14 +458,7 @@ TEST_F(ShellFixture, CardsOpenWhatsNewAndGoOnClose)
     backend.on("GET", "/changes.json", FakeReply::json(200, "[]"));
     start(1200);
     ASSERT_TRUE(waitUntil([&] { return cardIn<UpdateCard>(*shell) != nullptr; }));
-    auto whatsNew = [&] {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QDialog *>(window);
-            if (dialog && dialog->isVisible() && dialog->windowTitle() == u"What's new")
-                return dialog;
-        }
-        return static_cast<QDialog *>(nullptr);
-    };
+    auto whatsNew = [] { return shownDialog(QStringLiteral("What's new")); };
     // The offer's "What's new" opens the dialog and keeps the card.
     button(cardIn<UpdateCard>(*shell), "What's new")->click();
     ASSERT_TRUE(waitUntil([&] { return whatsNew() != nullptr; }));

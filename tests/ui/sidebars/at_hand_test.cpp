@@ -3,6 +3,7 @@
 #include "ui/quick_switcher/switcher_fixture.h"
 
 #include "ui/sidebars/at_hand.h"
+#include "ui/shown_dialog.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -15,14 +16,13 @@ namespace {
 class AtHand : public SwitcherFixture
 {
 protected:
+    // Dialogs open inside the window: it is on screen.
+    AtHand() { window.show(); }
+
     // The question of a full list, once it is on screen.
     QDialog *question() const
     {
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
-                return dialog;
-        }
-        return nullptr;
+        return shownDialog();
     }
 
     QStringList optionsOf(const QDialog *dialog) const

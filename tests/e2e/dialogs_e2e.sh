@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The real program's dialogs on a real desktop: under a window manager and no compositor, each
+# dialog opens inside the main window over a dimmed backdrop and draws its content. Opens message
+# search, the pins, the channel's notification settings, "Add a server", the list of who reacted,
+# Forward, the question before deleting a message and What's new, one after another; for each it
+# takes the panel's place from the client's log, keeps a screenshot, checks that the panel is not
+# one flat colour, that its title row holds drawing (the title) and that the window around it is
+# dimmed, then closes it with Escape.
+# Usage: dialogs_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
+server_options=(--newer-release)
+client_logging="tarvolin.ui.debug=true"
+source "$(dirname "$0")/e2e_session.sh"
+
+wait_for 20 "history of the first server's channel" has_line requests 'GET /api/v1/channels/[0-9]*/messages'
+
+# How many colours a part of a screenshot holds.
+colours_in() {
+    local shot=$1 left=$2 top=$3 width=$4 height=$5
+    pngtopnm "$shot" | pamcut -left "$left" -top "$top" -width "$width" -height "$height" \
+        | ppmhist -noheader | wc -l
+}
+# The brightness (0 to 255) of one pixel.
+brightness_at() {
+    pngtopnm "$1" | pamcut -left "$2" -top "$3" -width 1 -height 1 | ppmtopgm | pamsumm -brief -mean \
+        | awk '{ printf "%d", $1 }'
+}
+
+before="$artefacts/dialogs-before.png"
+screenshot dialogs-before.png
+
+# `title` is the dialog's window title as the log names it; `name` names the screenshot.
+check_dialog() {
+    local title=$1 name=$2
+    wait_for 10 "the dialog \"$title\"" has_line client "the dialog \"$title\" stands at"
+    # Its content may still arrive (a list loads): the last place the log names counts.
+    sleep 0.5
+    local place
+    place=$(sed -n "s/.*the dialog \"$title\" stands at \([0-9]*\),\([0-9]*\) \([0-9]*\)x\([0-9]*\)$/\1 \2 \3 \4/p" \
+        "$work/client.log" | tail -n 1)
+    read -r x y w h <<<"$place"
+    screenshot "dialogs-$name.png"
+    local shot="$artefacts/dialogs-$name.png"
+    local all title_row
+    all=$(colours_in "$shot" "$x" "$y" "$w" "$h")
+    [ "$all" -ge 16 ] || fail "the dialog \"$title\" at $place is drawn in $all colours"
+    # The title stands in the top third of the panel, under at most 96 pixels of room.
+    title_row=$(colours_in "$shot" $((x + 8)) $((y + 8)) $((w - 16)) $((h / 3 < 120 ? h / 3 : 120)))
+    [ "$title_row" -ge 6 ] || fail "the dialog \"$title\" shows no title: its top row has $title_row colours"
+    # Beside a dialog that does not fill the window, the window is dimmed.
+    if [ "$w" -lt 1100 ]; then
+        local corner_x=$((x > 40 ? x - 20 : x + w + 20)) corner_y=$((y + h / 2))
+        local was now
+        was=$(brightness_at "$before" "$corner_x" "$corner_y")
+        now=$(brightness_at "$shot" "$corner_x" "$corner_y")
+        [ "$now" -lt "$was" ] || [ "$was" -lt 24 ] || fail "nothing dims the window beside \"$title\" ($was, then $now)"
+    fi
+    xdotool key Escape
+    wait_for 5 "the dialog \"$title\" closing" has_line client "the dialog \"$title\" closed"
+    echo "e2e: \"$title\" drawn at $place in $all colours"
+}
+
+# The header's actions, right to left from the members button: pins, notifications, search.
+header_y=56
+xdotool key ctrl+f
+check_dialog "Search messages" search
+xdotool mousemove --window "$window" 881 $header_y click 1
+check_dialog "Pinned messages" pins
+xdotool mousemove --window "$window" 830 $header_y click 1
+check_dialog "Notifications: #general" notifications
+
+# The rail's last button adds a server.
+xdotool mousemove --window "$window" 36 411 click 1
+check_dialog "Create a server" add-server
+
+# The offered release's card: its "What's new".
+xdotool mousemove --window "$window" 1027 240 click 1
+check_dialog "What's new" whats-new
+
+# A right click on the first message's reaction chip lists who reacted.
+xdotool mousemove --window "$window" 445 160 click 3
+check_dialog "Reactions" reactions
+
+# The toolbar over a message, while the pointer rests on it, forwards it.
+xdotool mousemove --window "$window" 700 392
+sleep 0.3
+xdotool mousemove --window "$window" 851 364 click 1
+check_dialog "Forward" forward
+
+# A message of my own, then its menu's last entry, Delete, asks first.
+xdotool mousemove --window "$window" 640 722 click 1
+text="a line to delete"
+xdotool type --delay 30 "$text"
+xdotool key Return
+wait_for 20 "message at the server" has_line server "message [0-9]* in [0-9]*: $text\$"
+sleep 0.5
+xdotool mousemove --window "$window" 640 645 click 3
+sleep 0.3
+xdotool key Up Return
+check_dialog "Delete the message?" delete
+screenshot dialogs-explore.png

@@ -1,0 +1,183 @@
+// The one layer dialogs open on: where the panel stands in wide and narrow windows, scrolling when
+// it does not fit, keys and focus while it is open, presses on the scrim, and staying in front.
+#include "ui/common/modal_layer.h"
+
+#include "design_system/theme.h"
+#include "support/async.h"
+#include "support/named_cases.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// A window with a field that held the focus before, and a dialog of two buttons and a field.
+struct Window
+{
+    explicit Window(QSize size)
+    {
+        TarvolinTheme::apply(TarvolinTheme::build(Brightness::Dark, u"", 1.0), false);
+        window.resize(size);
+        before = new QLineEdit(&window);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        dialog = new QDialog(&window);
+        auto *column = new QVBoxLayout(dialog);
+        field = new QLineEdit(dialog);
+        first = new QPushButton(QStringLiteral("One"), dialog);
+        last = new QPushButton(QStringLiteral("Two"), dialog);
+        column->addWidget(field);
+        column->addWidget(first);
+        column->addWidget(last);
+    }
+
+    QWidget window;
+    QLineEdit *before;
+    QDialog *dialog;
+    QLineEdit *field;
+    QPushButton *first;
+    QPushButton *last;
+};
+
+struct PlaceCase {
+    const char *name;
+    QSize window;
+    ModalPlacement placement;
+    QSize dialogMinimum;
+    QRect expected;   // where the panel stands
+};
+
+const PlaceCase kPlaces[] = {
+    // 320 wide and 200 high plus the frame's two pixels, centred.
+    {"wide_centred", {1000, 700}, {.width = 320}, {0, 200}, {339, 249, 322, 202}},
+    // Above the centre: of the 450 pixels to spare, 0.6 of a half above the panel.
+    {"wide_above_centre", {1000, 700}, {.width = 320, .alignY = -0.4}, {0, 200}, {339, 24 + 135, 322, 202}},
+    {"narrow_fills_the_window", {560, 700}, {.width = 320}, {0, 200}, {0, 0, 560, 700}},
+    // A sheet is the whole width, as high as the dialog with its top line, along the bottom.
+    {"narrow_sheet", {560, 700}, {.width = 320, .narrowForm = NarrowForm::Sheet}, {0, 200}, {0, 499, 560, 201}},
+    // Never beyond 24 pixels from the window's edges, nor 90 % of its height as a sheet.
+    {"wide_too_tall", {1000, 720}, {.width = 320}, {0, 900}, {339, 24, 322, 672}},
+    {"sheet_too_tall", {560, 700}, {.narrowForm = NarrowForm::Sheet}, {0, 900}, {0, 70, 560, 630}},
+};
+
+class ModalPlaces : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(ModalPlaces, StandWhereTheFormSays)
+{
+    const PlaceCase &row = GetParam();
+    Window at(row.window);
+    at.dialog->setMinimumHeight(row.dialogMinimum.height());
+    ModalLayer *layer = ModalLayer::open(at.dialog, row.placement);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->geometry(), at.window.rect());
+    EXPECT_EQ(layer->panelRect(), row.expected);
+    // The dialog keeps its height; the room around it scrolls where the panel is shorter.
+    auto *scroll = layer->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GE(at.dialog->height(), row.dialogMinimum.height());
+    const bool cut = row.dialogMinimum.height() > row.expected.height();
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, cut);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modal, ModalPlaces, testing::ValuesIn(kPlaces), CaseName());
+
+TEST(Modal, FocusGoesInStaysInsideAndComesBack)
+{
+    Window at({1000, 700});
+    std::optional<int> result;
+    auto run = [&]() -> QCoro::Task<> { result = co_await showModal(at.dialog); };
+    auto task = run();
+    EXPECT_EQ(QApplication::focusWidget(), at.field);
+    // Tab goes round the dialog's own controls, both ways.
+    QTest::keyClick(at.field, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), at.first);
+    QTest::keyClick(at.first, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), at.last);
+    QTest::keyClick(at.last, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), at.field);
+    QTest::keyClick(at.field, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), at.last);
+    // Escape closes it as a refusal, and the focus is back where it was.
+    QTest::keyClick(at.last, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, QDialog::Rejected);
+    EXPECT_FALSE(ModalLayer::of(at.dialog)->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), at.before);
+}
+
+TEST(Modal, APressOnTheScrimClosesAndOneOnThePanelDoesNot)
+{
+    Window at({1000, 700});
+    std::optional<int> result;
+    auto run = [&]() -> QCoro::Task<> { result = co_await showModal(at.dialog, {.width = 320}); };
+    auto task = run();
+    ModalLayer *layer = ModalLayer::of(at.dialog);
+    QTest::mouseClick(layer, Qt::LeftButton, {}, layer->panelRect().topLeft());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(result.has_value());
+    QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, QDialog::Rejected);
+}
+
+TEST(Modal, TheWindowsShortcutsWaitWhileADialogIsOpen)
+{
+    Window at({1000, 700});
+    int fired = 0;
+    auto *shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+K")), &at.window);
+    QObject::connect(shortcut, &QShortcut::activated, &at.window, [&] { ++fired; });
+    QTest::keyClick(at.before, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(fired, 1);
+    ModalLayer::open(at.dialog);
+    QTest::keyClick(at.field, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(fired, 1);
+    at.dialog->accept();
+    QTest::keyClick(at.before, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(fired, 2);
+}
+
+TEST(Modal, ALayerStaysInFrontOfCardsRaisedOrAddedLater)
+{
+    Window at({1000, 700});
+    auto *card = new QWidget(&at.window);
+    card->show();
+    ModalLayer *layer = ModalLayer::open(at.dialog);
+    const auto onTop = [&] { return at.window.children().last() == layer; };
+    ASSERT_TRUE(onTop());
+    card->raise();
+    EXPECT_TRUE(waitUntil(onTop));
+    auto *later = new QWidget(&at.window);
+    later->show();
+    EXPECT_TRUE(waitUntil(onTop));
+    // A dialog opened from the dialog stands in front of it, and stays there.
+    auto *second = new QDialog(&at.window);
+    ModalLayer *inFront = ModalLayer::open(second);
+    card->raise();
+    EXPECT_TRUE(waitUntil([&] { return at.window.children().last() == inFront; }));
+    const qsizetype first = at.window.children().indexOf(layer);
+    EXPECT_GT(first, at.window.children().indexOf(card));
+}
+
+TEST(Modal, TheLayerGoesWithItsDialog)
+{
+    Window at({1000, 700});
+    QPointer<ModalLayer> layer = ModalLayer::open(at.dialog);
+    delete at.dialog;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(layer.isNull());
+}
+
+}  // namespace
