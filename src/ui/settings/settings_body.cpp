@@ -41,7 +41,8 @@ SettingsBody::SettingsBody(QWidget *parent) : QScrollArea(parent)
     m_rows = new QVBoxLayout(m_column);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
-    m_rows->addStretch();
+    // All the room the rows leave goes below them, never into a row that could grow.
+    m_rows->addStretch(1);
     // Up to its greatest width the column takes the room; the rest stays empty to its right.
     outer->addWidget(m_column, 1);
     outer->addStretch(0);

@@ -18,6 +18,7 @@
 #include "support/named_cases.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -218,6 +219,36 @@ TEST_F(SettingsFrameTest, EscapeStillClosesAfterANewLanguageMadeTheFrameAnew)
     EXPECT_NE(focused, &behind);
     QTest::keyClick(focused, Qt::Key_Escape);
     EXPECT_FALSE(settings && settings->isVisible());
+}
+
+// The bar's room comes out of the page's foot: nothing above it moves when the bar appears.
+TEST_F(SettingsFrameTest, TheRowsStayInPlaceWhenTheSaveBarAppears)
+{
+    for (const QSize size : {QSize(1100, 760), QSize(1280, 800), QSize(560, 640)}) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        open(QStringLiteral("Profile"));
+        QCoreApplication::processEvents();
+        QLineEdit *name = nullptr;
+        for (QLineEdit *edit : frame().page()->findChildren<QLineEdit *>()) {
+            if (edit->isVisible())
+                name = edit;
+        }
+        ASSERT_NE(name, nullptr);
+        QLabel *title = nullptr;
+        for (QLabel *label : frame().page()->findChildren<QLabel *>()) {
+            if (label->text() == u"Display name")
+                title = label;
+        }
+        ASSERT_NE(title, nullptr);
+        const QPoint before = title->mapTo(settings, QPoint());
+        QTest::keyClicks(name, "x");
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(frame().guard().holds() > 0);
+        EXPECT_EQ(title->mapTo(settings, QPoint()), before);
+        settings->closeNow();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(SettingsFrameTest, NarrowWindowsShowChipsInsteadOfTheNavigation)
