@@ -143,6 +143,7 @@ const QRegularExpression &timeTokens()
 QLabel *lineLabel(const tokens::TextStyle &style, QWidget *parent)
 {
     auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
     label->setFont(TarvolinTheme::font(style));
     return label;
 }

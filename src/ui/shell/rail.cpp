@@ -8,6 +8,7 @@
 #include "ui/common/avatar.h"
 #include "ui/common/count_badge.h"
 #include "ui/common/picture_cache.h"
+#include "ui/common/plain_tooltip.h"
 #include "ui/common/theme_change.h"
 #include "ui/shell/rail_accessible.h"
 #include "ui/shell/shell_metrics.h"
@@ -402,7 +403,7 @@ bool Rail::viewportEvent(QEvent *event)
         const auto *help = static_cast<QHelpEvent *>(event);
         const int index = indexAt(help->pos());
         if (index >= 0)
-            QToolTip::showText(help->globalPos(), m_items[index].label, viewport(), itemRect(index));
+            QToolTip::showText(help->globalPos(), plainToolTip(m_items[index].label), viewport(), itemRect(index));
         else
             QToolTip::hideText();
         return true;
