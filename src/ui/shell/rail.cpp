@@ -1,5 +1,6 @@
 #include "ui/shell/rail.h"
 
+#include "api/saturating.h"
 #include "design_system/icon.h"
 #include "design_system/logo.h"
 #include "design_system/theme.h"
@@ -197,9 +198,9 @@ void Rail::refresh()
     qint64 homeCount = m_store.people().incoming();
     for (const Conversation &conversation : m_store.conversations().list()) {
         if (conversation.channel.mentionCount > 0)
-            homeCount += servers.mentionsShown(conversation.channel);
+            homeCount = saturatingAdd(homeCount, servers.mentionsShown(conversation.channel));
     }
-    home.count = int(qMin<qint64>(homeCount, INT_MAX));
+    home.count = saturatingInt(homeCount);
     items.append(home);
 
     for (const QString &id : servers.guildOrder()) {
@@ -213,9 +214,9 @@ void Rail::refresh()
         for (const Channel &channel : view->channels) {
             item.unread = item.unread || servers.showsUnread(channel);
             if (channel.mentionCount > 0)
-                count += servers.mentionsShown(channel);
+                count = saturatingAdd(count, servers.mentionsShown(channel));
         }
-        item.count = int(qMin<qint64>(count, INT_MAX));
+        item.count = saturatingInt(count);
         items.append(item);
     }
     items.append(Item{Kind::Add, {}, l10n.pick(u"Add a server", u"Добавить сервер")});
