@@ -1,5 +1,6 @@
 // Text from outside that looks like markup shows as the characters it holds, on every surface
 // that shows it: the tooltips of painted views and of widgets, the labels of panes and dialogs.
+// (Painted rows and cards draw their text as text and need no row here.)
 // (Any label left to Qt's format guess fails whichever test shows it: support/label_format_watch.h.)
 #include "shell_fixture.h"
 
@@ -10,6 +11,7 @@
 #include "ui/chat/request_bar.h"
 #include "ui/common/plain_tooltip.h"
 #include "ui/composer/forward_dialog.h"
+#include "ui/shell/add_server_dialog.h"
 #include "ui/shell/rail.h"
 #include "ui/shell/shell_body.h"
 #include "ui/sidebars/channel_sidebar.h"
@@ -19,6 +21,9 @@
 
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QToolTip>
@@ -104,6 +109,9 @@ protected:
         backend.on("GET", "/api/v1/guilds/10/members",
                    FakeReply::json(200, "[" + shellMember("1", "Me") + "," + markupMember() + "]"));
         backend.on("GET", "/api/v1/channels/101/pins", FakeReply::json(200, "[" + markupMessage() + "]"));
+        backend.on("GET", "/api/v1/invites/abc",
+                   FakeReply::json(200, R"({"guild_id":"77","guild_name":")" + kWire + R"(","guild_about":")" + kWire
+                                            + R"(","member_count":12})"));
         start(1200, false);
         backend.gateway().dispatch("READY", markupReady());
         ASSERT_TRUE(waitUntil([&] { return shell->workspace().loaded(); }));
@@ -157,6 +165,13 @@ const Surface kSurfaces[] = {
              texts << seen(button->toolTip()).remove(QStringLiteral("React with "));
          return texts;
      }, 1},
+    {"invite_card_name_and_about", [](Workspace &store, Shell &) {
+         AddServerDialog dialog(store, true);
+         dialog.show();
+         dialog.field()->setText(QStringLiteral("abc"));
+         QTest::mouseClick(dialog.find(), Qt::LeftButton);
+         return waitUntil([&] { return dialog.preview().has_value(); }) ? labelsSeen(dialog) : QStringList();
+     }, 2},
     {"message_request_bar", [](Workspace &store, Shell &) {
          RequestBar bar(store, QStringLiteral("300"), kMarkup);
          bar.show();
