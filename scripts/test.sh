@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${TARVOLIN_JOBS:-$(nproc)}
 scripts/check-layers.sh
+scripts/check-tooltips.sh
 scripts/install-deps.sh
 # Warnings are fatal here, and only here.
 export TARVOLIN_WERROR=ON

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #ifdef TARVOLIN_GUI_TESTS
+#include "support/label_format_watch.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -24,5 +26,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     TestApplication app(argc, argv);
+#ifdef TARVOLIN_GUI_TESTS
+    LabelFormatWatch labels;
+    app.installEventFilter(&labels);
+#endif
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 // end instead of overflowing, so no server number can wrap a badge or make a count vanish.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -11,6 +12,12 @@ inline std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
     if (!__builtin_add_overflow(a, b, &sum))
         return sum;
     return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+// A count narrowed to an int stops at the int's range instead of wrapping (2^32 is no zero).
+inline int saturatingInt(std::int64_t value)
+{
+    return int(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 inline std::int64_t saturatingSub(std::int64_t a, std::int64_t b)

@@ -41,6 +41,7 @@ public:
           m_retry(new QPushButton(this))
     {
         for (QLabel *label : {m_title, m_explanation}) {
+            label->setTextFormat(Qt::PlainText);
             label->setAlignment(Qt::AlignCenter);
             label->setWordWrap(true);
         }

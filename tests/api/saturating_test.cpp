@@ -46,4 +46,28 @@ TEST_P(Saturating, StopsAtTheEndsOfTheRange)
 INSTANTIATE_TEST_SUITE_P(Counts, Saturating, testing::ValuesIn(kCases),
                          CaseName());
 
+struct NarrowingCase
+{
+    const char *name;
+    std::int64_t count;
+    int narrowed;
+};
+
+const NarrowingCase kNarrowings[] = {
+    {"small", 7, 7},
+    {"the_largest_int", std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+    {"two_to_the_32", std::int64_t(1) << 32, std::numeric_limits<int>::max()},   // not 0
+    {"the_largest_count", kMax, std::numeric_limits<int>::max()},                 // not -1
+    {"below_the_int", kMin, std::numeric_limits<int>::min()},
+};
+
+class SaturatingInt : public testing::TestWithParam<NarrowingCase> {};
+
+TEST_P(SaturatingInt, StopsAtTheEndsOfTheInt)
+{
+    EXPECT_EQ(saturatingInt(GetParam().count), GetParam().narrowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, SaturatingInt, testing::ValuesIn(kNarrowings), CaseName());
+
 }  // namespace

@@ -247,8 +247,10 @@ ChatBackgroundSettings::ChatBackgroundSettings(Preferences &preferences, QWidget
     : QWidget(parent), m_preferences(preferences)
 {
     m_title = new QLabel(pick(u"Chat background", u"Фон чата"), this);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(TarvolinTheme::font(kHeading));
     m_subtitle = new QLabel(pick(u"Only you see it, on this device", u"Виден только вам, на этом устройстве"), this);
+    m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setFont(TarvolinTheme::font(kMuted));
     m_preview = new Preview(preferences, this);
     m_tiles << new Tile(*this, Tile::Kind::None, {}, this);
@@ -257,7 +259,9 @@ ChatBackgroundSettings::ChatBackgroundSettings(Preferences &preferences, QWidget
     m_tiles << new Tile(*this, Tile::Kind::Own, {}, this);
     m_blur = new QCheckBox(pick(u"Blur", u"Размыть"), this);
     m_dimLabel = new QLabel(pick(u"Background transparency", u"Прозрачность фона"), this);
+    m_dimLabel->setTextFormat(Qt::PlainText);
     m_dimValue = new QLabel(this);
+    m_dimValue->setTextFormat(Qt::PlainText);
     m_dimValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_dim = new QSlider(Qt::Horizontal, this);
     m_dim->setRange(0, kDimSteps);

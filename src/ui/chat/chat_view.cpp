@@ -147,6 +147,7 @@ ChatView::ChatView(Workspace &store, Inputs inputs, QWidget *parent)
     m_header = new QWidget(this);
     m_column->addWidget(m_header);
     m_banner = new QLabel(this);
+    m_banner->setTextFormat(Qt::PlainText);
     m_banner->setAlignment(Qt::AlignCenter);
     m_banner->setFixedHeight(bannerHeight);
     m_banner->setFont(TarvolinTheme::font({13, 1.3, 600}));

@@ -3,10 +3,10 @@
 #include "design_system/motion.h"
 #include "design_system/theme.h"
 #include "state/preferences.h"
+#include "ui/common/safe_picture.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QMovie>
 #include <QNetworkReply>
 #include <QPainter>
@@ -21,15 +21,6 @@ constexpr int kBadgeText = 10;
 constexpr int kBadgeInset = 8;
 constexpr int kBadgeRadius = 4;
 constexpr double kBadgeAlpha = 0.55;
-
-QImage firstFrameOf(const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return reader.read();
-}
 
 }  // namespace
 
@@ -88,8 +79,10 @@ void GifStore::load(const QString &address)
     m_loads.start(address, [this, address](QNetworkReply &reply) {
         auto entry = std::make_unique<Entry>();
         if (reply.error() == QNetworkReply::NoError) {
-            entry->bytes = reply.readAll();
-            entry->first = firstFrameOf(entry->bytes);
+            // Every frame is measured before the first is decoded; bytes that fail are never played.
+            entry->bytes = reply.read(kPictureBytesLimit + 1);
+            if (std::optional<DecodedPicture> decoded = decodePicture(entry->bytes))
+                entry->first = std::move(decoded->image);
         }
         if (entry->first.isNull()) {
             m_loads.fail(address);

@@ -4,6 +4,7 @@
 #include "l10n/l10n.h"
 #include "ui/chat/chat_metrics.h"
 #include "ui/common/icon_action.h"
+#include "ui/common/plain_tooltip.h"
 #include "ui/common/theme_change.h"
 
 #include <QHBoxLayout>
@@ -29,7 +30,7 @@ public:
         setAutoRaise(true);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(HoverToolbar::reactionTooltip(m_key));
-        setToolTip(HoverToolbar::reactionTooltip(m_key));
+        setToolTip(plainToolTip(HoverToolbar::reactionTooltip(m_key)));
     }
 
 protected:

@@ -37,10 +37,12 @@ QDialog *leavingDialog(QWidget *parent, const QString &address)
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(0);
     auto *heading = new QLabel(title, dialog);
+    heading->setTextFormat(Qt::PlainText);
     setLook(heading, looks::dialogTitle);
     auto *body = new QLabel(l10n.pick(u"A link's words may differ from its address. It goes here:",
                                       u"Текст ссылки может не совпадать с адресом. Она ведёт сюда:"),
                             dialog);
+    body->setTextFormat(Qt::PlainText);
     setLook(body, looks::dialogBody);
     body->setWordWrap(true);
     body->setMaximumWidth(kContentWidth);

@@ -50,6 +50,7 @@ PinsDialog::PinsDialog(Workspace &store, Channel channel, bool mayUnpin,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 16);
     auto *title = new QLabel(l10n.pick(u"Pinned messages", u"Закреплённые"), this);
+    title->setTextFormat(Qt::PlainText);
     setLook(title, looks::dialogTitle);
     column->addWidget(title);
     auto *area = new Room(this);
@@ -179,10 +180,14 @@ QWidget *PinsDialog::rowOf(const Message &message)
     column->addWidget(head);
     if (!message.content.isEmpty())
         column->addWidget(new MarkdownText(message.content, {}, row));
-    if (message.extras().sticker)
-        column->addWidget(new QLabel(MessageTile::stickerLine(*message.extras().sticker, l10n), row));
+    if (message.extras().sticker) {
+        auto *sticker = new QLabel(MessageTile::stickerLine(*message.extras().sticker, l10n), row);
+        sticker->setTextFormat(Qt::PlainText);
+        column->addWidget(sticker);
+    }
     for (const Attachment &file : message.extras().attachments) {
         auto *name = new QLabel(file.filename, row);
+        name->setTextFormat(Qt::PlainText);
         QPalette link = name->palette();
         link.setColor(QPalette::WindowText, palette.accentText);
         name->setPalette(link);

@@ -28,6 +28,7 @@ RequestBar::RequestBar(Workspace &store, QString channelId, const QString &name,
     m_text = new QLabel(name + l10n.pick(u" is not your friend and wants to talk.",
                                          u" не в ваших друзьях и хочет поговорить."),
                         this);
+    m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     m_accept = new QPushButton(l10n.pick(u"Accept", u"Принять"), this);
     setLook(m_accept, looks::filled);

@@ -27,8 +27,10 @@ QDialog *questionDialog(QWidget *parent, const QString &title, const QString &bo
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(kGap);
     auto *heading = new QLabel(title, dialog);
+    heading->setTextFormat(Qt::PlainText);
     setLook(heading, looks::dialogTitle);
     auto *text = new QLabel(body, dialog);
+    text->setTextFormat(Qt::PlainText);
     setLook(text, looks::dialogBody);
     text->setWordWrap(true);
     text->setMaximumWidth(kBodyWidth);

@@ -1,5 +1,6 @@
 #include "ui/common/icon_action.h"
 
+#include "ui/common/plain_tooltip.h"
 #include "ui/common/theme_change.h"
 #include "design_system/icon.h"
 #include "design_system/looks.h"
@@ -12,7 +13,7 @@ IconAction::IconAction(const QString &icon, const QString &tooltip, std::functio
     : QToolButton(parent), m_icon(icon), m_hasAction(bool(onPressed)), m_colour(colour)
 {
     setLook(this, looks::icon);
-    setToolTip(tooltip);
+    setToolTip(plainToolTip(tooltip));
     setAccessibleName(tooltip);
     setCheckable(selected);
     setChecked(selected);

@@ -137,6 +137,7 @@ namespace {
 QLabel *lineLabel(const tokens::TextStyle &style, QWidget *parent)
 {
     auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
     label->setFont(TarvolinTheme::font(style));
     return label;
 }

@@ -89,9 +89,11 @@ QCoro::Task<> Composer::askFilesLeft(QString channelId, QList<Upload> files)
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
     auto *heading = new QLabel(title, dialog);
+    heading->setTextFormat(Qt::PlainText);
     setLook(heading, looks::dialogTitle);
     const int count = int(files.size());
     auto *body = new QLabel(l10n.draftFilesBody(count), dialog);
+    body->setTextFormat(Qt::PlainText);
     body->setObjectName(QStringLiteral("filesLeftBody"));
     setLook(body, looks::dialogBody);
     body->setWordWrap(true);

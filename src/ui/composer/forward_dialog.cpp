@@ -12,6 +12,7 @@
 #include "ui/common/avatar.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/picture_cache.h"
+#include "ui/common/plain_tooltip.h"
 #include "ui/composer/composer_model.h"
 
 #include <QApplication>
@@ -129,6 +130,7 @@ ForwardDialog::ForwardDialog(Workspace &store, Message message, bool wide, QWidg
 
     auto *header = new QHBoxLayout;
     auto *title = new QLabel(l10n.pick(u"Forward", u"Переслать"), this);
+    title->setTextFormat(Qt::PlainText);
     title->setFont(TarvolinTheme::font({18, 1.3333, 700}));
     title->setAccessibleName(title->text());
     header->addWidget(title, 1);
@@ -159,13 +161,15 @@ ForwardDialog::ForwardDialog(Workspace &store, Message message, bool wide, QWidg
     auto *cardText = new QVBoxLayout;
     cardText->setSpacing(0);
     auto *authorLabel = new QLabel(author, card);
+    authorLabel->setTextFormat(Qt::PlainText);
     authorLabel->setObjectName(QStringLiteral("forwardAuthor"));
     authorLabel->setFont(TarvolinTheme::font({13, 1.3846, 600}));
     auto *lineLabel = new QLabel(card);
+    lineLabel->setTextFormat(Qt::PlainText);
     lineLabel->setObjectName(QStringLiteral("forwardLine"));
     lineLabel->setFont(TarvolinTheme::font({13, 1.3846, 400}));
     lineLabel->setText(lineLabel->fontMetrics().elidedText(line, Qt::ElideRight, kWideWidth - 100));
-    lineLabel->setToolTip(line);
+    lineLabel->setToolTip(plainToolTip(line));
     cardText->addWidget(authorLabel);
     cardText->addWidget(lineLabel);
     cardRow->addLayout(cardText, 1);
@@ -179,6 +183,7 @@ ForwardDialog::ForwardDialog(Workspace &store, Message message, bool wide, QWidg
     column->addWidget(m_search);
 
     m_recent = new QLabel(l10n.pick(u"Recent", u"Недавние").toUpper(), this);
+    m_recent->setTextFormat(Qt::PlainText);
     QFont heading = TarvolinTheme::font({12, 1.3333, 600});
     heading.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     m_recent->setFont(heading);
@@ -193,6 +198,7 @@ ForwardDialog::ForwardDialog(Workspace &store, Message message, bool wide, QWidg
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     column->addWidget(m_list, 1);
     m_empty = new QLabel(l10n.pick(u"Nothing found", u"Ничего не нашлось"), this);
+    m_empty->setTextFormat(Qt::PlainText);
     m_empty->setAlignment(Qt::AlignCenter);
     column->addWidget(m_empty);
 
@@ -205,6 +211,7 @@ ForwardDialog::ForwardDialog(Workspace &store, Message message, bool wide, QWidg
     column->addWidget(m_note);
 
     m_error = new QLabel(l10n.pick(u"Couldn't forward. Try again.", u"Не удалось переслать. Попробуйте ещё раз."), this);
+    m_error->setTextFormat(Qt::PlainText);
     m_error->setObjectName(QStringLiteral("forwardError"));
     m_error->setFont(TarvolinTheme::font({13, 1.3846, 400}));
     QPalette errorColour = m_error->palette();
@@ -216,6 +223,7 @@ ForwardDialog::ForwardDialog(Workspace &store, Message message, bool wide, QWidg
     auto *footer = new QHBoxLayout;
     if (wide) {
         m_count = new QLabel(this);
+        m_count->setTextFormat(Qt::PlainText);
         m_count->setObjectName(QStringLiteral("forwardCount"));
         footer->addWidget(m_count, 1);
     }

@@ -1,6 +1,7 @@
 #include "ui/composer/message_actions.h"
 
 #include "api/detach.h"
+#include "api/saturating.h"
 #include "l10n/l10n.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
@@ -126,7 +127,7 @@ QList<ActionGroup> MessageActions::actions(const Message &message)
     if (!message.extras().reactions.isEmpty()) {
         qint64 total = 0;
         for (const Reaction &reaction : message.extras().reactions)
-            total += reaction.count;
+            total = saturatingAdd(total, reaction.count);
         second.append({"react", l10n.pick(u"Reactions", u"Реакции"),
                        [this, message] { showReactions(message, std::nullopt); }, false, QString::number(total)});
     }

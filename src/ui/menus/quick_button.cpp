@@ -1,6 +1,7 @@
 #include "ui/menus/quick_button.h"
 
 #include "design_system/theme.h"
+#include "ui/common/plain_tooltip.h"
 #include "ui/menus/menus_metrics.h"
 
 #include <QPainter>
@@ -14,7 +15,7 @@ QuickButton::QuickButton(int height, QWidget *child, const QString &tooltip, QWi
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
     if (!tooltip.isEmpty()) {
-        setToolTip(tooltip);
+        setToolTip(plainToolTip(tooltip));
         setAccessibleName(tooltip);
     }
     auto *centre = new QVBoxLayout(this);

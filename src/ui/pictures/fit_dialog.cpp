@@ -135,6 +135,7 @@ void FitDialog::buildWide()
     outer->setContentsMargins(24, 24, 24, 24);
     outer->setSpacing(gap);
     auto *title = new QLabel(windowTitle(), this);
+    title->setTextFormat(Qt::PlainText);
     setLook(title, looks::dialogTitle);
     outer->addWidget(title);
 
@@ -169,6 +170,7 @@ void FitDialog::buildWide()
     m_animation = new QLabel(pick(u"The animation stays: every frame is cut. The first frame is shown here.",
                                   u"Анимация сохранится: обрезаем каждый кадр. Здесь показан первый кадр."),
                              content);
+    m_animation->setTextFormat(Qt::PlainText);
     m_animation->setFont(TarvolinTheme::font(note));
     m_animation->setWordWrap(true);
     column->addWidget(m_animation);
@@ -229,6 +231,7 @@ void FitDialog::buildNarrow()
     m_left = new QPushButton(look.isExpression ? pick(u"Back", u"Назад") : pick(u"Cancel", u"Отмена"), this);
     bar->addWidget(m_left);
     auto *title = new QLabel(pickText(L10n::of(), look.shortTitle), this);
+    title->setTextFormat(Qt::PlainText);
     title->setFont(TarvolinTheme::font(shortTitle));
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(viewerText).name()));
@@ -245,6 +248,7 @@ void FitDialog::buildNarrow()
     m_stage = new FitStage(m_frame, look.shape, frameMarginNarrow, 0, this);
     outer->addWidget(m_stage, 1);
     auto *hint = new QLabel(pick(u"Drag with a finger, zoom with two", u"Двигайте пальцем, масштаб — двумя пальцами"), this);
+    hint->setTextFormat(Qt::PlainText);
     hint->setFont(TarvolinTheme::font(note));
     hint->setAlignment(Qt::AlignCenter);
     hint->setContentsMargins(8, 8, 8, 8);

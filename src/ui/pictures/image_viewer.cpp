@@ -7,6 +7,7 @@
 #include "l10n/l10n.h"
 #include "ui/common/formatters.h"
 #include "ui/common/open_external.h"
+#include "ui/common/plain_tooltip.h"
 #include "ui/common/width_bands.h"
 #include "ui/pictures/pictures_metrics.h"
 #include "ui/common/safe_picture.h"
@@ -59,7 +60,7 @@ QToolButton *viewerButton(const QString &icon, const QString &tooltip, QWidget *
                     QIcon::Disabled);
     button->setIcon(shown);
     button->setIconSize(QSize(viewerIcon, viewerIcon));
-    button->setToolTip(tooltip);
+    button->setToolTip(plainToolTip(tooltip));
     button->setAccessibleName(tooltip);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);

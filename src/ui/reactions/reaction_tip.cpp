@@ -142,6 +142,7 @@ QCoro::Task<> ReactionTip::fill()
     if (!self || !card || card != m_card)
         co_return;
     auto *label = new QLabel(reactedLine(L10n::of(), m_workspace, people, m_reaction.count), card);
+    label->setTextFormat(Qt::PlainText);
     label->setFont(TarvolinTheme::font(tipText));
     label->setWordWrap(true);
     label->setMaximumWidth(tipMaxWidth - tipFace - 8);

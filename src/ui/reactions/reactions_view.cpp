@@ -151,6 +151,7 @@ ReactionsView::ReactionsView(Workspace &workspace, Message message, Expressions 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *title = new QLabel(pick(u"Reactions", u"Реакции"), this);
+    title->setTextFormat(Qt::PlainText);
     title->setFont(TarvolinTheme::font(reactions_metrics::title));
     title->setAccessibleDescription(QStringLiteral("heading"));
 

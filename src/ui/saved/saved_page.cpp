@@ -111,6 +111,7 @@ SavedPage::SavedPage(Workspace &workspace, std::function<void()> onOpened, std::
     line->addWidget(title);
     line->addSpacing(12 - 8);
     m_count = new QLabel(header);
+    m_count->setTextFormat(Qt::PlainText);
     m_count->setFont(TarvolinTheme::font(kDetail));
     line->addWidget(m_count, 1);
     column->addWidget(header);

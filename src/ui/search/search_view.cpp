@@ -9,6 +9,7 @@
 #include "ui/common/modal_layer.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/picture_cache.h"
+#include "ui/common/plain_tooltip.h"
 #include "ui/common/theme_change.h"
 #include "ui/search/message_search.h"
 #include "ui/search/search_hits.h"
@@ -226,7 +227,7 @@ void SearchView::buildChips()
         }
     }
     m_authorPicker = new QPushButton(TarvolinIcon::icon(QStringLiteral("user")), pick(u"Author", u"Автор"), m_chips);
-    m_authorPicker->setToolTip(m_authorPicker->text());
+    m_authorPicker->setToolTip(plainToolTip(m_authorPicker->text()));
     setLook(m_authorPicker, looks::outlined);
     auto *menu = new QMenu(m_authorPicker);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {

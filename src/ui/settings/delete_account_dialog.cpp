@@ -35,6 +35,7 @@ DeleteAccountDialog::DeleteAccountDialog(Workspace &workspace, Session &session,
     column->setContentsMargins(dialogPadding, dialogPadding, dialogPadding, dialogPadding);
     column->setSpacing(0);
     auto *heading = new QLabel(title, this);
+    heading->setTextFormat(Qt::PlainText);
     setLook(heading, looks::dialogTitle);
     column->addWidget(heading);
     column->addSpacing(mediumGap);

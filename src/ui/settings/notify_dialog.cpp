@@ -71,6 +71,7 @@ NotifyDialog::NotifyDialog(Workspace &workspace, QString name, QString targetId,
     column->setContentsMargins(dialogPadding, dialogPadding, dialogPadding, dialogPadding);
     column->setSpacing(0);
     auto *heading = new QLabel(title, this);
+    heading->setTextFormat(Qt::PlainText);
     setLook(heading, looks::dialogTitle);
     heading->setFixedWidth(dialogContentWidth);
     heading->setWordWrap(true);

@@ -30,6 +30,7 @@ SaveBar::SaveBar(std::function<void()> onReset, std::function<void()> onSave, QW
     row->setContentsMargins(barPaddingLeft, barPadding, barPadding, barPadding);
     row->setSpacing(barGap);
     m_text = new QLabel(this);
+    m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     row->addWidget(m_text, 1);
     m_reset = new QPushButton(l10n.pick(u"Reset", u"Сбросить"), this);

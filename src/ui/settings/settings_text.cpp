@@ -7,6 +7,7 @@ ThemedLabel::ThemedLabel(const QString &text, const tokens::TextStyle &style,
                          QColor TarvolinPalette::*colour, QWidget *parent)
     : QLabel(text, parent), m_style(style), m_colour(colour)
 {
+    setTextFormat(Qt::PlainText);
     restyle();
 }
 

@@ -73,6 +73,7 @@ QWidget *AddServerDialog::makeCreate()
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(kGap);
     auto *title = new QLabel(l10n.pick(u"Create a server", u"Создать сервер"), page);
+    title->setTextFormat(Qt::PlainText);
     setLook(title, looks::dialogTitle);
     column->addWidget(title);
     auto *buttons = new QHBoxLayout;
@@ -96,8 +97,10 @@ QWidget *AddServerDialog::makeJoin()
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(kGap);
     auto *title = new QLabel(l10n.pick(u"Join a server", u"Присоединиться к серверу"), page);
+    title->setTextFormat(Qt::PlainText);
     setLook(title, looks::dialogTitle);
     auto *label = new QLabel(l10n.pick(u"Invite link or code", u"Ссылка или код приглашения"), page);
+    label->setTextFormat(Qt::PlainText);
     m_field = new QLineEdit(page);
     label->setBuddy(m_field);
     m_fieldError = new ToneLabel(QString(), tokens::bodySmall, &TarvolinPalette::danger, page);
@@ -141,11 +144,14 @@ QWidget *AddServerDialog::makeInvite()
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(kGap);
     auto *heading = new QLabel(l10n.pick(u"You are invited to join", u"Вас приглашают на сервер"), page);
+    heading->setTextFormat(Qt::PlainText);
     setLook(heading, looks::dialogBody);
     m_guildName = new QLabel(page);
+    m_guildName->setTextFormat(Qt::PlainText);
     m_guildName->setObjectName(QStringLiteral("guildName"));
     setLook(m_guildName, looks::dialogTitle);
     m_guildAbout = new QLabel(page);
+    m_guildAbout->setTextFormat(Qt::PlainText);
     m_guildAbout->setWordWrap(true);
     setLook(m_guildAbout, looks::dialogBody);
     m_guildOnline = new ToneLabel(QString(), tokens::bodySmall, &TarvolinPalette::textSecondary, page);

@@ -17,6 +17,7 @@ PanePlaceholder::PanePlaceholder(QString english, QString russian, QWidget *pare
       m_title(new QLabel(this))
 {
     m_title->setAlignment(Qt::AlignCenter);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
     auto *column = new QVBoxLayout(this);
     column->addStretch();

@@ -1,5 +1,6 @@
 #include "ui/shell/rail.h"
 
+#include "api/saturating.h"
 #include "design_system/icon.h"
 #include "design_system/logo.h"
 #include "design_system/theme.h"
@@ -8,6 +9,7 @@
 #include "ui/common/avatar.h"
 #include "ui/common/count_badge.h"
 #include "ui/common/picture_cache.h"
+#include "ui/common/plain_tooltip.h"
 #include "ui/common/theme_change.h"
 #include "ui/shell/rail_accessible.h"
 #include "ui/shell/shell_metrics.h"
@@ -196,9 +198,9 @@ void Rail::refresh()
     qint64 homeCount = m_store.people().incoming();
     for (const Conversation &conversation : m_store.conversations().list()) {
         if (conversation.channel.mentionCount > 0)
-            homeCount += servers.mentionsShown(conversation.channel);
+            homeCount = saturatingAdd(homeCount, servers.mentionsShown(conversation.channel));
     }
-    home.count = int(qMin<qint64>(homeCount, INT_MAX));
+    home.count = saturatingInt(homeCount);
     items.append(home);
 
     for (const QString &id : servers.guildOrder()) {
@@ -212,9 +214,9 @@ void Rail::refresh()
         for (const Channel &channel : view->channels) {
             item.unread = item.unread || servers.showsUnread(channel);
             if (channel.mentionCount > 0)
-                count += servers.mentionsShown(channel);
+                count = saturatingAdd(count, servers.mentionsShown(channel));
         }
-        item.count = int(qMin<qint64>(count, INT_MAX));
+        item.count = saturatingInt(count);
         items.append(item);
     }
     items.append(Item{Kind::Add, {}, l10n.pick(u"Add a server", u"Добавить сервер")});
@@ -402,7 +404,7 @@ bool Rail::viewportEvent(QEvent *event)
         const auto *help = static_cast<QHelpEvent *>(event);
         const int index = indexAt(help->pos());
         if (index >= 0)
-            QToolTip::showText(help->globalPos(), m_items[index].label, viewport(), itemRect(index));
+            QToolTip::showText(help->globalPos(), plainToolTip(m_items[index].label), viewport(), itemRect(index));
         else
             QToolTip::hideText();
         return true;

@@ -36,11 +36,13 @@ QDialog *replaceDialog(QWidget *parent, const Workspace &store, const QStringLis
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(kGap);
     auto *heading = new QLabel(title, dialog);
+    heading->setTextFormat(Qt::PlainText);
     setLook(heading, looks::dialogTitle);
     auto *text = new QLabel(l10n.pick(u"Eight places at most. Which one should %1 replace?",
                                       u"Мест не больше восьми. Что заменить на %1?")
                                 .arg(name),
                             dialog);
+    text->setTextFormat(Qt::PlainText);
     setLook(text, looks::dialogBody);
     text->setWordWrap(true);
     text->setMaximumWidth(kBodyWidth);

@@ -1,5 +1,6 @@
 #include "ui/sidebars/channel_rows.h"
 
+#include "api/saturating.h"
 #include "l10n/l10n.h"
 #include "state/voice_engine.h"
 #include "state/workspace.h"
@@ -38,7 +39,7 @@ SidebarRow textRow(const Workspace &store, const GuildView &view, const Channel 
                         && place.page() != Place::Page::Session;
     row.look.unread = servers.showsUnread(channel);
     row.look.muted = servers.muted(channel.id);
-    row.mentions = int(servers.mentionsShown(channel));
+    row.mentions = saturatingInt(servers.mentionsShown(channel));
     row.mentionsLabel = L10n::of().mentionsCount(row.mentions);
     row.draft = store.messages().hasDraft(channel.id);
     row.canManage = view.can(QStringLiteral("manageChannels"));
@@ -145,7 +146,7 @@ QList<SidebarRow> voiceRows(const Workspace &store, const VoiceEngine *voice, co
     own.look.selected = voiceIn(voice, channel.id);
     own.look.unread = servers.showsUnread(channel);
     own.look.muted = servers.muted(channel.id);
-    own.mentions = int(servers.mentionsShown(channel));
+    own.mentions = saturatingInt(servers.mentionsShown(channel));
     own.mentionsLabel = L10n::of().mentionsCount(own.mentions);
     if (channel.voiceLimit >= 1)
         own.count = L10n::of().pick(u"%1 of %2", u"%1 из %2").arg(people.size()).arg(channel.voiceLimit);

@@ -1,6 +1,7 @@
 #include "ui/sidebars/home_rows.h"
 
 #include "api/models/wire_enums.h"
+#include "api/saturating.h"
 #include "l10n/l10n.h"
 #include "state/preferences.h"
 #include "state/voice_engine.h"
@@ -62,7 +63,7 @@ SidebarRow conversationRow(const Workspace &store, bool inCall, const Conversati
     row.look.selected = current;
     row.look.unread = servers.showsUnread(channel);
     row.look.muted = servers.muted(channel.id);
-    row.mentions = int(servers.mentionsShown(channel));
+    row.mentions = saturatingInt(servers.mentionsShown(channel));
     row.mentionsLabel = L10n::of().mentionsCount(row.mentions);
     if (inCall)
         row.mark = QStringLiteral("phone");
@@ -98,7 +99,7 @@ QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const 
 
     SidebarRow friends = placeRow(kFriends, QStringLiteral("users"), l10n.pick(u"Friends", u"Друзья"),
                                   !place.channelId() && page == Place::Page::Chat);
-    friends.mentions = int(store.people().incoming());
+    friends.mentions = saturatingInt(store.people().incoming());
     rows.append(friends);
 
     if (const std::optional<Channel> &room = place.teamRoom(); room && actions.teams.canOpenTeam()) {
@@ -123,7 +124,7 @@ QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const 
     if (!requests.isEmpty() || place.requestsShown()) {
         SidebarRow row = placeRow(kRequests, QStringLiteral("inbox"), l10n.pick(u"Requests", u"Запросы"),
                                   place.requestsShown());
-        row.mentions = int(requests.size());
+        row.mentions = saturatingInt(requests.size());
         row.mentionsLabel = l10n.pick(u"Message requests", u"Запросы на переписку");
         rows.append(row);
     }

@@ -1,5 +1,6 @@
 #include "ui/sidebars/painted_rows.h"
 
+#include "ui/common/plain_tooltip.h"
 #include "ui/common/theme_change.h"
 #include "ui/sidebars/painted_rows_accessible.h"
 
@@ -317,7 +318,7 @@ bool PaintedRows::viewportEvent(QEvent *event)
         if (tip.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), tip, viewport());
+            QToolTip::showText(help->globalPos(), plainToolTip(tip), viewport());
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);

@@ -72,6 +72,7 @@ EmailStep::EmailStep(SignInFlow &flow, QWidget *parent)
     m_rules = {new DividerLine(this), new DividerLine(this)};
     divider->addWidget(m_rules[0], 1, Qt::AlignVCenter);
     divider->addWidget(m_or);
+    m_or->setTextFormat(Qt::PlainText);
     divider->addWidget(m_rules[1], 1, Qt::AlignVCenter);
     column->addLayout(divider);
     column->addSpacing(rowGap);

@@ -37,6 +37,7 @@ ProfileStep::ProfileStep(SignInFlow &flow, QWidget *parent)
     errorColumn->setContentsMargins(0, errorGap, 0, 0);
     m_error->setParent(m_errorBox);
     m_error->setWordWrap(true);
+    m_error->setTextFormat(Qt::PlainText);
     errorColumn->addWidget(m_error);
     column->addWidget(m_errorBox);
     column->addSpacing(rowGap);

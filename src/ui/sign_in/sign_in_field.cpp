@@ -19,6 +19,8 @@ SignInField::SignInField(QWidget *parent)
     column->setSpacing(fieldLabelGap);
     m_label->setBuddy(m_input);
     m_note->setWordWrap(true);
+    m_label->setTextFormat(Qt::PlainText);
+    m_note->setTextFormat(Qt::PlainText);
     m_note->hide();
     column->addWidget(m_label);
     column->addWidget(m_input);

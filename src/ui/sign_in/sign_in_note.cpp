@@ -19,6 +19,7 @@ SignInNote::SignInNote(QWidget *parent)
     row->setSpacing(noteGap);
     row->addWidget(m_icon, 0, Qt::AlignTop);
     m_text->setWordWrap(true);
+    m_text->setTextFormat(Qt::PlainText);
     row->addWidget(m_text, 1);
     restyle();
 }

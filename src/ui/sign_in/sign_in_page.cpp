@@ -55,6 +55,7 @@ SignInPage::SignInPage(Session &session, SignInSettings settings, QWidget *paren
 
     m_title = new SignInTitle(column);
     m_subtitle = new QLabel(column);
+    m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setWordWrap(true);
     m_email = new EmailStep(*m_flow, column);
     m_code = new CodeStep(*m_flow, column);

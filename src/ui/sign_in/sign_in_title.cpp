@@ -44,6 +44,7 @@ void SignInTitle::restyle()
     QPalette palette = m_before->palette();
     palette.setColor(QPalette::WindowText, TarvolinTheme::paletteOf(this).text);
     for (QLabel *label : {m_before, m_after}) {
+        label->setTextFormat(Qt::PlainText);
         label->setFont(font);
         label->setPalette(palette);
     }

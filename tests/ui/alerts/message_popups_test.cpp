@@ -222,6 +222,7 @@ TEST(FloatingCard, NeverExceeds360By70PercentOfTheWindow)
     QWidget window;
     window.resize(1000, 400);
     auto *tall = new QLabel(QString(3000, u'x'));
+    tall->setTextFormat(Qt::PlainText);
     tall->setWordWrap(true);
     tall->setMinimumWidth(900);
     auto *card = new FloatingCard(tall, &window);

@@ -8,6 +8,7 @@
 
 #include "support/async.h"
 #include "support/fake_backend.h"
+#include "support/made_gifs.h"
 #include "support/named_cases.h"
 #include "support/wait_until.h"
 
@@ -35,6 +36,8 @@ protected:
     {
         backend.on("GET", "/cat.gif", FakeReply::raw(200, twoFrames(), "image/gif"));
         backend.on("GET", "/broken.gif", FakeReply::raw(404));
+        // The screen says nothing of the height, the frame 65535 × 400: 100 MB once decoded.
+        backend.on("GET", "/huge.gif", FakeReply::raw(200, framedGif({65535, 0}, {{0, 0, 65535, 400}}), "image/gif"));
         runTask(preferences.load());
     }
     ~GifMotion() override { motion::setReduced(false); }
@@ -129,6 +132,15 @@ TEST_F(GifMotion, KeepsTheNaturalSizeForTheNextDisplayAndFailsQuietly)
     // Only web addresses are fetched.
     gif->setUrl(QStringLiteral("file:///etc/passwd"));
     EXPECT_TRUE(gif->hasFailed());
+}
+
+TEST_F(GifMotion, AGifWhoseFrameOutgrowsTheLimitFailsUndecoded)
+{
+    auto gif = shown("/huge.gif", true);
+    EXPECT_TRUE(gif->hasFailed());
+    EXPECT_FALSE(gif->hasFrame());
+    EXPECT_FALSE(gif->isPlaying());
+    EXPECT_EQ(GifStore::of().naturalSize(address("/huge.gif")), std::nullopt);
 }
 
 }  // namespace

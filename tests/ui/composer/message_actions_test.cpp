@@ -108,6 +108,9 @@ const EntriesRow kEntries[] = {
     {"pinned_with_reactions", R"(["pin"])", "101", "2",
      R"("pinned":true,"reactions":[{"emoji":"👍","count":2,"me":false},{"emoji":"🔥","count":1,"me":true}])",
      "Reply,Forward|Copy text,Unpin,Save for myself,Reactions(3),Find messages by the author|Report!"},
+    {"reaction_counts_past_the_range", "[]", "101", "2",
+     R"("reactions":[{"emoji":"👍","count":9223372036854775807,"me":false},{"emoji":"🔥","count":9223372036854775807,"me":false}])",
+     "Reply,Forward|Copy text,Save for myself,Reactions(9223372036854775807),Find messages by the author|Report!"},
     {"my_forward", "[]", "101", "1", R"("forward":{"author_name":"B","content":"x","created_at":"2026-01-02T03:04:05Z"})",
      "Reply,Forward|Copy text,Save for myself|Delete!"},
 };

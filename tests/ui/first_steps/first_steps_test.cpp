@@ -177,7 +177,9 @@ TEST_F(IntroTest, AFailedStoreKeepsTheStateSaysWhyAndClosesThePicker)
     backend.on("PUT", "/api/v1/me/intro", FakeReply::json(500, R"({"error":"internal"})"));
     QWidget window;
     window.resize(900, 700);
-    auto *pane = new FirstStepsPane(*store, new QLabel("Friends"), [](FirstGoal) {}, &window);
+    auto *friends = new QLabel("Friends");
+    friends->setTextFormat(Qt::PlainText);
+    auto *pane = new FirstStepsPane(*store, friends, [](FirstGoal) {}, &window);
     pane->resize(window.size());
     window.show();
     ASSERT_NE(pane->row(), nullptr);

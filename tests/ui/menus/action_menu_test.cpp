@@ -158,7 +158,11 @@ protected:
     {
         QuickReactions quick;
         for (int i = 0; i < count; ++i)
-            quick.faces.append([i] { return new QLabel(QString::number(i)); });
+            quick.faces.append([i] {
+                auto *face = new QLabel(QString::number(i));
+                face->setTextFormat(Qt::PlainText);
+                return face;
+            });
         quick.onPick = [this](int index) { ran << QStringLiteral("face %1").arg(index); };
         quick.onMore = [this] { ran << QStringLiteral("more"); };
         quick.moreLabel = QStringLiteral("All reactions");

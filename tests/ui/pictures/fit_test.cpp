@@ -9,6 +9,7 @@
 #include "ui/common/modal_layer.h"
 
 #include "l10n/l10n.h"
+#include "support/made_gifs.h"
 #include "support/named_cases.h"
 #include "support/wait_until.h"
 
@@ -260,6 +261,11 @@ const DecodeCase kDecodes[] = {
     {"not_a_picture", QByteArray("hello"), 0, std::nullopt},
     {"empty", QByteArray(), 0, std::nullopt},
     {"a_cut_png", encoded({300, 200}).left(60), 0, std::nullopt},
+    {"a_gif_within_the_limit", framedGif({2, 2}, {{0, 0, 2, 2}}), 0, QSize(2, 2)},
+    {"a_gif_frame_wider_than_its_empty_screen", framedGif({65535, 0}, {{0, 0, 65535, 400}}), 0, std::nullopt},
+    {"a_gif_frame_larger_than_its_small_screen", framedGif({1, 1}, {{0, 0, 4097, 1}}), 0, std::nullopt},
+    {"a_gif_frame_placed_past_the_limit", framedGif({2, 2}, {{0, 0, 2, 2}, {4095, 0, 2, 2}}), 0, std::nullopt},
+    {"a_gif_cut_after_a_frame_size", framedGif({2, 2}, {{0, 0, 2, 2}, {0, 0, 5000, 5000}}).left(44), 0, std::nullopt},
 };
 
 class PictureDecodes : public testing::TestWithParam<DecodeCase> {};

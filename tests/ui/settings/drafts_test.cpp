@@ -33,7 +33,11 @@ protected:
     {
         window.resize(800, 600);
         guard = new UnsavedGuard(&window);
-        page = new DraftPage([](QWidget *parent) { return new QLabel(QStringLiteral("content"), parent); },
+        page = new DraftPage([](QWidget *parent) {
+                                 auto *content = new QLabel(QStringLiteral("content"), parent);
+                                 content->setTextFormat(Qt::PlainText);
+                                 return content;
+                             },
                              [](std::exception_ptr) { return QStringLiteral("Explained."); }, &window);
         page->setGeometry(window.rect());
         window.show();
