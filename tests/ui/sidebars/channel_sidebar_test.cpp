@@ -215,7 +215,7 @@ TEST_P(VoiceChanges, RepaintOnlyTheRowsTheyChange)
         updated = {"all"};
     EXPECT_EQ(updated, GetParam().updated);
     // Whatever the path, the rows are those a fresh read gives.
-    EXPECT_EQ(shape(), shapeOf(channel_rows::build(*store, &voice, seams)));
+    EXPECT_EQ(shape(), shapeOf(channel_rows::build(*store, &voice, actions.sidebar())));
     for (const SidebarRow &row : list.rows()) {
         if (row.kind == SidebarRow::Kind::Person) {
             EXPECT_EQ(row.speaking, voice.speakers.contains(row.id)) << row.id.toStdString();

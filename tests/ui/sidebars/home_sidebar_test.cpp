@@ -75,7 +75,7 @@ TEST_F(HomeSidebarTest, PresencesAndCallsRepaintOnlyTheirConversations)
     ready(kQuiet, conversations(conversationJson("300", "9", kMe + "," + memberJson("2", "Two")) + ","
                                 + conversationJson("301", "8", kMe + "," + memberJson("3", "Three"))));
     store->place().openHome();
-    HomeSidebar sidebar(*store, &voice, {}, seams);
+    HomeSidebar sidebar(*store, &voice, {}, actions.sidebar());
     SidebarList &list = *sidebar.list();
     QStringList updated;
     QObject::connect(&list, &PaintedRows::rowsUpdated, &list, [&](const QList<int> &rows) {
