@@ -5,7 +5,19 @@
 
 #ifdef TARVOLIN_GUI_TESTS
 #include <QApplication>
+#include <QCursor>
 using TestApplication = QApplication;
+
+namespace {
+
+// The pointer stays wherever a test left it, and a later test's window may open under it, with a
+// row or button hovered before the test moves at all: each test starts with it off every window.
+class PointerPark : public testing::EmptyTestEventListener
+{
+    void OnTestStart(const testing::TestInfo &) override { QCursor::setPos(QPoint(-100, -100)); }
+};
+
+} // namespace
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
@@ -24,5 +36,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     TestApplication app(argc, argv);
+#ifdef TARVOLIN_GUI_TESTS
+    testing::UnitTest::GetInstance()->listeners().Append(new PointerPark);   // gtest owns it
+#endif
     return RUN_ALL_TESTS();
 }
