@@ -7,7 +7,19 @@
 #include "support/label_format_watch.h"
 
 #include <QApplication>
+#include <QCursor>
 using TestApplication = QApplication;
+
+namespace {
+
+// The pointer stays wherever a test left it, and a later test's window may open under it, with a
+// row or button hovered before the test moves at all: each test starts with it off every window.
+class PointerPark : public testing::EmptyTestEventListener
+{
+    void OnTestStart(const testing::TestInfo &) override { QCursor::setPos(QPoint(-100, -100)); }
+};
+
+} // namespace
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
@@ -29,6 +41,7 @@ int main(int argc, char **argv)
 #ifdef TARVOLIN_GUI_TESTS
     LabelFormatWatch labels;
     app.installEventFilter(&labels);
+    testing::UnitTest::GetInstance()->listeners().Append(new PointerPark);   // gtest owns it
 #endif
     return RUN_ALL_TESTS();
 }
