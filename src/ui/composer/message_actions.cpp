@@ -1,6 +1,5 @@
 #include "ui/composer/message_actions.h"
 
-#include "api/detach.h"
 #include "l10n/l10n.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
@@ -44,7 +43,8 @@ MessageActions::MessageActions(Workspace &store, Composer &composer, QWidget *pa
     openReactions = [this](const Message &message) { showReactions(message, std::nullopt); };
     openSearch = [this](const Member &author) {
         if (m_store && m_pane)
-            detach(::openSearch(m_pane, *m_store, author), QStringLiteral("message actions: search"));
+            m_tasks.start([&] { return ::openSearch(m_pane, *m_store, author); },
+                          QStringLiteral("message actions: search"));
     };
 }
 
@@ -189,13 +189,17 @@ QCoro::Task<> MessageActions::sheet(const Message &message)
 void MessageActions::showReactions(const Message &message, std::optional<QString> emoji)
 {
     if (m_store && m_pane)
-        detach(::openReactions(m_pane, *m_store, message, expressions(), std::move(emoji)),
-               QStringLiteral("message actions: reactions"));
+        m_tasks.start(
+            [&] {
+                return ::openReactions(m_pane, *m_store, message, expressions(), std::move(emoji));
+            },
+            QStringLiteral("message actions: reactions"));
 }
 
 void MessageActions::react(const Message &message, const QString &emoji)
 {
-    detach(reacting(message, emoji), QStringLiteral("message actions: react"));
+    m_tasks.start([&] { return reacting(message, emoji); },
+                  QStringLiteral("message actions: react"));
 }
 
 QCoro::Task<> MessageActions::reacting(Message message, QString emoji)
@@ -213,7 +217,7 @@ QCoro::Task<> MessageActions::reacting(Message message, QString emoji)
 
 void MessageActions::remove(const Message &message)
 {
-    detach(removing(message), QStringLiteral("message actions: delete"));
+    m_tasks.start([&] { return removing(message); }, QStringLiteral("message actions: delete"));
 }
 
 QCoro::Task<> MessageActions::removing(Message message)
@@ -235,7 +239,7 @@ QCoro::Task<> MessageActions::removing(Message message)
 
 void MessageActions::pin(const Message &message)
 {
-    detach(pinning(message), QStringLiteral("message actions: pin"));
+    m_tasks.start([&] { return pinning(message); }, QStringLiteral("message actions: pin"));
 }
 
 QCoro::Task<> MessageActions::pinning(Message message)
@@ -247,7 +251,7 @@ QCoro::Task<> MessageActions::pinning(Message message)
 
 void MessageActions::save(const Message &message)
 {
-    detach(saving(message), QStringLiteral("message actions: save"));
+    m_tasks.start([&] { return saving(message); }, QStringLiteral("message actions: save"));
 }
 
 QCoro::Task<> MessageActions::saving(Message message)
@@ -281,7 +285,7 @@ void MessageActions::copy(const Message &message)
 
 void MessageActions::forward(const Message &message)
 {
-    detach(forwarding(message), QStringLiteral("message actions: forward"));
+    m_tasks.start([&] { return forwarding(message); }, QStringLiteral("message actions: forward"));
 }
 
 QCoro::Task<> MessageActions::forwarding(Message message)

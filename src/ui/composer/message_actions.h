@@ -6,6 +6,7 @@
 #include "api/models/expressions.h"
 #include "api/models/member.h"
 #include "api/models/message.h"
+#include "api/task_scope.h"
 #include "ui/menus/message_action.h"
 
 #include <QObject>
@@ -80,4 +81,5 @@ private:
     QPointer<Workspace> m_store;
     QPointer<Composer> m_composer;
     QPointer<QWidget> m_pane;
+    TaskScope m_tasks;
 };

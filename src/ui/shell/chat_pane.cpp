@@ -1,6 +1,5 @@
 #include "ui/shell/chat_pane.h"
 
-#include "api/detach.h"
 #include "design_system/theme.h"
 #include "state/workspace.h"
 #include "ui/backdrop/chat_backdrop.h"
@@ -77,11 +76,14 @@ ChatView *makeChatPane(Shell &shell, ChatView::Inputs inputs, QWidget *parent)
     });
     QObject::connect(chat, &ChatView::notifyAsked, chat,
                      [chat, &store](const QString &place, const QString &channelId, bool inherits) {
-                         detach(openNotify(chat, store, place, channelId, inherits),
-                                QStringLiteral("shell: notifications"));
+                         store.tasks().start(
+                             [&] { return openNotify(chat, store, place, channelId, inherits); },
+                             QStringLiteral("shell: notifications"));
                      });
-    QObject::connect(chat, &ChatView::pictureOpened, chat, [chat](const QList<Attachment> &pictures, int index) {
-        detach(showImages(chat, pictures, index), QStringLiteral("shell: pictures"));
-    });
+    QObject::connect(chat, &ChatView::pictureOpened, chat,
+                     [chat, &store](const QList<Attachment> &pictures, int index) {
+                         store.tasks().start([&] { return showImages(chat, pictures, index); },
+                                             QStringLiteral("shell: pictures"));
+                     });
     return chat;
 }

@@ -137,10 +137,10 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
             QStringLiteral("shell: switcher"));
     };
     connect(this, &Shell::switcherAsked, this, [this] { m_sidebarSeams.openSwitcher(this); });
-    m_sidebarSeams.openNotify = [this](QWidget *context, const QString &name, const QString &targetId,
-                                       bool inherits) {
-        detach(openNotify(context, *m_ws, name, targetId, inherits),
-               QStringLiteral("shell: notification settings"));
+    m_sidebarSeams.openNotify = [this](QWidget *context, const QString &name,
+                                       const QString &targetId, bool inherits) {
+        m_tasks.start([&] { return openNotify(context, *m_ws, name, targetId, inherits); },
+                      QStringLiteral("shell: notification settings"));
     };
     m_alerts = std::make_unique<ShellAlerts>(*this, *m_ws, m_voice.get(), *m_sounds, *m_popups);
     // Pointer activity and the two keys are seen wherever they land inside the shell.
@@ -196,9 +196,12 @@ void Shell::startChecks()
     Api &api = m_session.api();
     QPointer self(this);
     if (m_seams.push) {
-        detach(startPush(self, m_seams.push, &api,
-                         [this](Push::Stop stop) { m_pushStop = std::move(stop); }),
-               QStringLiteral("shell: push hook"));
+        m_tasks.start(
+            [&] {
+                return startPush(self, m_seams.push, &api,
+                                 [this](Push::Stop stop) { m_pushStop = std::move(stop); });
+            },
+            QStringLiteral("shell: push hook"));
     }
     if (m_seams.release) {
         auto check = [](QPointer<Shell> shell, std::shared_ptr<NewerReleaseCheck> release,
@@ -209,7 +212,8 @@ void Shell::startChecks()
             shell->m_updateOffer = &Updater::of(*newer);
             shell->relayout();
         };
-        detach(check(self, m_seams.release, api.base()), QStringLiteral("shell: release check"));
+        m_tasks.start([&] { return check(self, m_seams.release, api.base()); },
+                      QStringLiteral("shell: release check"));
     }
     if (m_seams.notes) {
         auto check = [](QPointer<Shell> shell, std::shared_ptr<NotesCheck> notes, QUrl base,
@@ -220,8 +224,8 @@ void Shell::startChecks()
             shell->m_notes = std::move(due);
             shell->relayout();
         };
-        detach(check(self, m_seams.notes, api.base(), &m_preferences),
-               QStringLiteral("shell: notes check"));
+        m_tasks.start([&] { return check(self, m_seams.notes, api.base(), &m_preferences); },
+                      QStringLiteral("shell: notes check"));
     }
 }
 
@@ -337,7 +341,8 @@ void Shell::refreshCards()
     m_cardsShown.clear();
     const QUrl base = m_session.api().base();
     auto openNotes = [this, base](const QString &version) {
-        detach(openWhatsNew(this, base, version), QStringLiteral("shell: what's new"));
+        m_tasks.start([&] { return openWhatsNew(this, base, version); },
+                      QStringLiteral("shell: what's new"));
     };
     if (whatsNew) {
         // The notes count as seen once their card has shown.
@@ -516,7 +521,7 @@ void Shell::answer(const QString &channelId)
 {
     m_ws->calls().stopRinging();
     if (m_voice)
-        detach(m_voice->join(channelId), QStringLiteral("shell: answer"));
+        m_voice->startJoin(channelId);
     openChannelOf(channelId);
 }
 
@@ -529,7 +534,7 @@ void Shell::openFromPush(const QString &channelId, const QString &action)
         }
         // A call is joined without stopping the ring first.
         if (action == u"call" && m_voice)
-            detach(m_voice->join(channelId), QStringLiteral("shell: call"));
+            m_voice->startJoin(channelId);
         openChannelOf(channelId);
     });
 }

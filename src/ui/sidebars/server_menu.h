@@ -3,6 +3,7 @@
 // leave, as my rights and the server allow) and runs the chosen entry.
 #pragma once
 
+#include "api/task_scope.h"
 #include "ui/sidebars/sidebar_menus.h"
 #include "ui/sidebars/sidebar_seams.h"
 
@@ -39,4 +40,5 @@ private:
     const SidebarSeams &m_seams;
     const QString m_guildId;
     const bool m_onCover;
+    TaskScope m_tasks;
 };
