@@ -90,7 +90,9 @@ QCoro::Task<HttpAnswer> answerOf(QNetworkReply *reply, std::chrono::milliseconds
         token->hold(reply);
     timer.start(limit);
 
-    co_await Finished{reply, token};
+    // A local, not a braced temporary: g++ 12 would destroy the temporary twice.
+    const Finished finished{reply, token};
+    co_await finished;
 
     // Whatever came, a cancelled task only learns that it was cancelled.
     if (token && token->isCancelled())

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <utility>
 
 class TaskToken
 {
@@ -41,3 +42,12 @@ private:
     bool m_cancelled = false;
     QList<QPointer<QNetworkReply>> m_replies;
 };
+
+// Calls `begin`, which starts a task, with no token current: work shared by several callers
+// belongs to none of them, so cancelling one caller leaves it running for the others.
+template<typename Begin>
+auto unowned(Begin &&begin)
+{
+    const TaskToken::Use none(nullptr);
+    return std::forward<Begin>(begin)();
+}

@@ -3,6 +3,7 @@
 #include "api/errors.h"
 #include "api/http_answer.h"
 #include "api/json_value.h"
+#include "api/task_token.h"
 #include "state/latch.h"
 #include "state/state_logging.h"
 
@@ -156,7 +157,7 @@ QCoro::Task<QList<VersionNotes>> Changes::load(QUrl base)
 {
     if (!m_load) {
         m_load = std::make_shared<Load>();
-        [[maybe_unused]] auto running = fetch(std::move(base), m_load);
+        [[maybe_unused]] auto running = unowned([&] { return fetch(std::move(base), m_load); });
     }
     const std::shared_ptr<Load> load = m_load;
     co_await load->done.wait();

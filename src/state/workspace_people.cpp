@@ -2,8 +2,10 @@
 #include "state/workspace_people.h"
 
 #include "api/api.h"
+#include "api/detach.h"
 #include "api/json_body.h"
 #include "api/routes.h"
+#include "api/task_token.h"
 #include "state/workspace.h"
 
 #include <QCoroFuture>
@@ -124,8 +126,10 @@ QCoro::Task<PersonShared> People::shared(QString accountId)
         answer = promise->future();
         const quint64 serial = ++m_sharedSerial;
         m_sharedCache.insert(accountId, SharedEntry{now, answer, serial});
-        m_root.tasks().start([&] { return fetchShared(accountId, serial, std::move(promise)); },
-                             QStringLiteral("workspace: shared"));
+        // Shared by every caller and not the store's own: its answer reaches the callers even
+        // when the store has gone.
+        detach(unowned([&] { return fetchShared(accountId, serial, std::move(promise)); }),
+               QStringLiteral("workspace: shared"));
     }
     // Every caller of one request gets its answer or its failure; the future outlives the store.
     PersonShared result = co_await answer;

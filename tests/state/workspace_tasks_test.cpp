@@ -69,6 +69,25 @@ TEST_F(WorkspaceTasks, ACancelledUploadHandsNothingOver)
     EXPECT_EQ(describe(), before);
 }
 
+// One request serves every caller of People::shared: cancelling the first caller leaves it to
+// the others.
+TEST_F(WorkspaceTasks, SharedWorkOutlivesACancelledCaller)
+{
+    backend.on(
+        "GET", "/api/v1/people/5",
+        FakeReply::json(
+            200, R"({"created_at":"2025-01-02T03:04:05Z","mutual_guilds":[],"games":["g1"]})")
+            .delayed(100ms));
+    TaskScope first;
+    first.start([this] { return store->people().shared("5"); }, QStringLiteral("test: first"));
+    auto second = store->people().shared("5");
+    ASSERT_TRUE(
+        waitUntil([&] { return backend.requestsTo("GET", "/api/v1/people/5").size() == 1; }));
+    first.cancelAll();
+    EXPECT_EQ(runTask(std::move(second)).games, QStringList{"g1"});
+    EXPECT_EQ(backend.abandoned(), 0);
+}
+
 // The store owns the loads it starts itself; they end with it, and change nothing on their way.
 struct StoreEnd
 {
@@ -86,9 +105,9 @@ class WorkspaceTaskEnds : public WorkspaceTasks, public testing::WithParamInterf
 
 TEST_P(WorkspaceTaskEnds, AbortTheStoresOwnLoads)
 {
-    const qsizetype before = backend.requests().size();
     store->messages().loadHistoryOnce("102");
-    ASSERT_TRUE(backend.waitForRequests(before + 1));
+    ASSERT_TRUE(waitUntil(
+        [&] { return backend.requestsTo("GET", "/api/v1/channels/102/messages").size() == 1; }));
     const int changesBefore = changes;
     GetParam().end(store);
     ASSERT_TRUE(waitUntil([&] { return backend.abandoned() == 1; }));

@@ -1,6 +1,5 @@
 #include "ui/backdrop/chat_background_settings.h"
 
-#include "api/detach.h"
 #include "design_system/icon.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
@@ -175,7 +174,8 @@ private:
     void activate()
     {
         if (m_kind == Kind::Own)
-            detach(m_section.pickOwn(), QStringLiteral("backdrop: pick"));
+            m_section.m_tasks.start([&] { return m_section.pickOwn(); },
+                                    QStringLiteral("backdrop: pick"));
         else
             m_section.choose(m_kind == Kind::None ? QString() : m_key);
     }

@@ -4,6 +4,8 @@
 // until Save; a newly picked picture is stored at once.
 #pragma once
 
+#include "api/task_scope.h"
+
 #include <QVariant>
 #include <QWidget>
 
@@ -75,4 +77,5 @@ private:
     QLabel *m_dimValue;
     QSlider *m_dim;
     QPushButton *m_reset;
+    TaskScope m_tasks;
 };

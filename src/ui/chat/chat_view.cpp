@@ -1,6 +1,5 @@
 #include "ui/chat/chat_view.h"
 
-#include "api/detach.h"
 #include "api/models/model_reading.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
@@ -398,7 +397,8 @@ void ChatView::resetFor(const std::optional<QString> &channelId)
     connect(list, &MessageListView::markerSeenChanged, this, &ChatView::refresh);
     connect(list, &MessageListView::quoteAsked, this, &ChatView::jumpTo);
     connect(list, &MessageListView::retryAsked, this, [this](const Message &message) {
-        detach(m_store.messages().retry(message), QStringLiteral("chat: retry"));
+        m_store.tasks().start([&] { return m_store.messages().retry(message); },
+                              QStringLiteral("chat: retry"));
     });
     connect(list, &MessageListView::reactAsked, this, &ChatView::react);
     if (offersProfile()) {
@@ -556,12 +556,14 @@ void ChatView::jumpTo(const QString &messageId)
         else if (result.outcome == MessageListView::Jump::Failed)
             toast(self, result.error);
     };
-    detach(run(QPointer(this), QPointer(m_list.data()), messageId), QStringLiteral("chat: jump"));
+    m_tasks.start([&] { return run(QPointer(this), QPointer(m_list.data()), messageId); },
+                  QStringLiteral("chat: jump"));
 }
 
 void ChatView::react(const Message &message, const QString &emoji)
 {
-    detach(attempt(this, m_store.messages().react(message, emoji)), QStringLiteral("chat: react"));
+    m_tasks.start([&] { return attempt(this, m_store.messages().react(message, emoji)); },
+                  QStringLiteral("chat: react"));
 }
 
 void ChatView::placeOverlays()

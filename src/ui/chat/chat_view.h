@@ -6,6 +6,7 @@
 #pragma once
 
 #include "api/models/message.h"
+#include "api/task_scope.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/chat/request_bar.h"
 #include "ui/menus/message_action.h"
@@ -169,4 +170,5 @@ private:
     std::function<void(QPainter &, const QRect &)> m_backdrop;
     bool m_dragging = false;
     std::optional<QString> m_selection;
+    TaskScope m_tasks;
 };

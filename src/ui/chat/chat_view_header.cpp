@@ -2,7 +2,6 @@
 // the lead entries of a message's menu, the pins dialog.
 #include "ui/chat/chat_view.h"
 
-#include "api/detach.h"
 #include "api/models/wire_enums.h"
 #include "design_system/icon.h"
 #include "design_system/theme.h"
@@ -124,7 +123,7 @@ void ChatView::rebuildHeader()
                 const bool someone = !m_store.calls().voiceIn(id).isEmpty();
                 std::function<void()> join;
                 if (voice && channel->canWrite)
-                    join = [voice, id] { detach(voice->join(id), QStringLiteral("chat: join call")); };
+                    join = [voice, id] { voice->startJoin(id); };
                 actions.append(new IconAction(QStringLiteral("phone"),
                                               someone ? l10n.pick(u"Join call", u"Присоединиться")
                                                       : l10n.pick(u"Start a call", u"Начать звонок"),
@@ -190,7 +189,9 @@ QList<ActionGroup> ChatView::personActions(const QString &authorId, const QStrin
                       [this, authorId] { openProfile(this, authorId); }});
     if (authorId != m_store.account().me().id)
         first.append({QStringLiteral("chat"), l10n.message(), [this, authorId] {
-                          detach(attempt(this, m_store.place().openDm(authorId)), QStringLiteral("chat: open dm"));
+                          m_tasks.start(
+                              [&] { return attempt(this, m_store.place().openDm(authorId)); },
+                              QStringLiteral("chat: open dm"));
                       }});
     if (const std::optional<Member> person = m_store.people().person(authorId); person && channel && channel->canWrite)
         first.append({QStringLiteral("mention"), l10n.pick(u"Mention", u"Упомянуть"),
@@ -266,5 +267,6 @@ void ChatView::holdWhile(QCoro::Task<> menu)
         if (self && self->m_list)
             self->m_list->setMenuHeld(false);
     };
-    detach(run(QPointer(this), std::move(menu)), QStringLiteral("chat: message menu"));
+    m_tasks.start([&] { return run(QPointer(this), std::move(menu)); },
+                  QStringLiteral("chat: message menu"));
 }

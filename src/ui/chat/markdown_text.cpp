@@ -1,6 +1,5 @@
 #include "ui/chat/markdown_text.h"
 
-#include "api/detach.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/chat/link_opening.h"
@@ -239,7 +238,8 @@ void MarkdownText::leave(const QString &address)
         if (agreed && openWebLink(where) && text)
             Q_EMIT text->linkOpened(where);
     };
-    detach(ask(QPointer(this), address), QStringLiteral("chat: open a masked link"));
+    m_tasks.start([&] { return ask(QPointer(this), address); },
+                  QStringLiteral("chat: open a masked link"));
 }
 
 void MarkdownText::setHovered(const std::optional<MarkdownTarget> &target)

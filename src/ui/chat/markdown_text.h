@@ -4,6 +4,7 @@
 // Emoji pictures come from the application's picture cache.
 #pragma once
 
+#include "api/task_scope.h"
 #include "ui/chat/markdown_layout.h"
 
 #include <QPointer>
@@ -71,4 +72,5 @@ private:
     std::unique_ptr<MarkdownLayout> m_layout;   // made by rebuild, never null after it
     std::optional<MarkdownTarget> m_pressed;
     std::optional<QString> m_hoveredAddress;
+    TaskScope m_tasks;
 };

@@ -2,7 +2,6 @@
 // are laid out again when cards arrive.
 #include "ui/chat/message_list_view.h"
 
-#include "api/detach.h"
 #include "state/games/game_data.h"
 #include "state/workspace.h"
 
@@ -34,7 +33,8 @@ void MessageListView::askGames(const Message &message)
         if (failure)
             std::rethrow_exception(failure);
     };
-    detach(ask(QPointer(this), catalog, wanted), QStringLiteral("chat: game cards"));
+    m_tasks.start([&] { return ask(QPointer(this), catalog, wanted); },
+                  QStringLiteral("chat: game cards"));
 }
 
 void MessageListView::onCardsArrived()

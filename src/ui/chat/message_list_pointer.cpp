@@ -2,7 +2,6 @@
 // clicks on the parts of a tile, menus, the wheel and the scrolling keys.
 #include "ui/chat/message_list_view.h"
 
-#include "api/detach.h"
 #include "state/preferences.h"
 #include "state/voice_engine.h"
 #include "state/workspace.h"
@@ -208,7 +207,8 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
                     if (co_await confirmLeaving(context, where))
                         openWebLink(where);
                 };
-                detach(ask(QPointer<QWidget>(this), text.value), QStringLiteral("chat: open a masked link"));
+                m_tasks.start([&] { return ask(QPointer<QWidget>(this), text.value); },
+                              QStringLiteral("chat: open a masked link"));
             }
             return;
         case MarkdownTarget::Kind::Person:
@@ -266,7 +266,7 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
         return;
     case Kind::JoinCall:
         if (m_voice)
-            detach(m_voice->join(message.channelId), QStringLiteral("chat: join a call"));
+            m_voice->startJoin(message.channelId);
         return;
     }
     Q_UNUSED(global);

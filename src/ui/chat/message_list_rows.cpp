@@ -2,7 +2,6 @@
 // nears the oldest end, and jumps to a message.
 #include "ui/chat/message_list_view.h"
 
-#include "api/detach.h"
 #include "design_system/motion.h"
 #include "l10n/l10n.h"
 #include "state/preferences.h"
@@ -35,7 +34,8 @@ void MessageListView::maybeLoadOlder()
         if (self)
             self->m_loadingOlder = false;
     };
-    detach(load(QPointer(this), m_store.messages(), m_channelId), QStringLiteral("chat: older page"));
+    m_tasks.start([&] { return load(QPointer(this), m_store.messages(), m_channelId); },
+                  QStringLiteral("chat: older page"));
 }
 
 QCoro::Task<> MessageListView::scrollInto(qsizetype item, int bottomFromTop)

@@ -3,7 +3,6 @@
 // the top or after a message.
 #include "ui/chat/message_list_view.h"
 
-#include "api/detach.h"
 #include "l10n/l10n.h"
 #include "state/play_invites.h"
 #include "state/workspace.h"
@@ -55,8 +54,12 @@ void MessageListView::activateTop(ListTop::Part part)
     case ListTop::Part::Kind::FriendButton: {
         // The button changes when the store tells of the new relationship; a failure toasts.
         const StartBlock &block = m_top.block();
-        detach(attempt(this, friend_button::press(m_store, block.friendState, block.personId, block.personUsername)),
-               QStringLiteral("chat: friend button"));
+        m_tasks.start(
+            [&] {
+                return attempt(this, friend_button::press(m_store, block.friendState,
+                                                          block.personId, block.personUsername));
+            },
+            QStringLiteral("chat: friend button"));
         return;
     }
     case ListTop::Part::Kind::Invite:
@@ -74,9 +77,9 @@ void MessageListView::activateInvite(InviteCard::Action action)
         return;
     const InviteCard::Facts facts = *m_invite;
     PlayInvites &invites = m_store.playInvites();
-    auto answer = [&invites, id = facts.invite.id](InviteState state) {
+    auto answer = [this, &invites, id = facts.invite.id](InviteState state) {
         // A failure marks the invite; its card says so and keeps the buttons.
-        detach(invites.set(id, state), QStringLiteral("chat: play invite"));
+        m_tasks.start([&] { return invites.set(id, state); }, QStringLiteral("chat: play invite"));
     };
     switch (action) {
     case InviteCard::Action::Profile:
@@ -108,7 +111,8 @@ void MessageListView::activateInvite(InviteCard::Action action)
             }
             co_await all.set(ended.invite.id, InviteState::Finished);
         };
-        detach(finish(QPointer(this), invites, facts), QStringLiteral("chat: end a meeting"));
+        m_tasks.start([&] { return finish(QPointer(this), invites, facts); },
+                      QStringLiteral("chat: end a meeting"));
         return;
     }
     }
@@ -123,7 +127,9 @@ void MessageListView::inviteMenu(QPoint global)
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(l10n.pick(u"Block", u"Заблокировать"), this, [this, other] {
-        detach(m_store.people().setRelationship(other, RelationshipKind::Blocked), QStringLiteral("chat: block"));
+        m_tasks.start(
+            [&] { return m_store.people().setRelationship(other, RelationshipKind::Blocked); },
+            QStringLiteral("chat: block"));
     });
     if (m_offersReport)
         menu->addAction(l10n.pick(u"Report", u"Пожаловаться"), this, [this, other] { Q_EMIT reportAsked(other); });

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "api/models/message.h"
+#include "api/task_scope.h"
 #include "ui/chat/list_selection.h"
 #include "ui/chat/list_top.h"
 #include "ui/chat/message_tile.h"
@@ -284,4 +285,5 @@ private:
     QPointF m_touchLast;
     bool m_touchMoved = false;
     bool m_touchFired = false;
+    TaskScope m_tasks;
 };

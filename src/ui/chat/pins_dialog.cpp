@@ -1,6 +1,5 @@
 #include "ui/chat/pins_dialog.h"
 
-#include "api/detach.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
@@ -85,7 +84,8 @@ void PinsDialog::reload()
         else
             self->showPins(std::move(pins));
     };
-    detach(load(QPointer(this), m_store.messages(), m_channel.id, ask), QStringLiteral("chat: pins"));
+    m_tasks.start([&] { return load(QPointer(this), m_store.messages(), m_channel.id, ask); },
+                  QStringLiteral("chat: pins"));
 }
 
 static void replace(QStackedLayout *content, QWidget *&shown, QWidget *next)
@@ -219,5 +219,6 @@ void PinsDialog::unpin(const Message &message)
         if (done && self)
             self->reload();
     };
-    detach(run(QPointer(this), m_store.messages(), message), QStringLiteral("chat: unpin"));
+    m_tasks.start([&] { return run(QPointer(this), m_store.messages(), message); },
+                  QStringLiteral("chat: unpin"));
 }

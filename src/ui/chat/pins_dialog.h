@@ -5,6 +5,7 @@
 
 #include "api/models/channel.h"
 #include "api/models/message.h"
+#include "api/task_scope.h"
 
 #include <QDialog>
 #include <QList>
@@ -46,4 +47,5 @@ private:
     QString m_state;
     QList<Message> m_pins;
     quint64 m_asks = 0;
+    TaskScope m_tasks;
 };

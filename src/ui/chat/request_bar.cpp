@@ -1,6 +1,5 @@
 #include "ui/chat/request_bar.h"
 
-#include "api/detach.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
@@ -76,8 +75,9 @@ void RequestBar::answer(bool accept)
         self->setBusy(false);
     };
     // The answer changes nothing here: the bar goes when the store stops seeing a request.
-    detach(send(QPointer(this), m_store.conversations(), m_channelId, accept),
-           QStringLiteral("chat: message request"));
+    m_tasks.start(
+        [&] { return send(QPointer(this), m_store.conversations(), m_channelId, accept); },
+        QStringLiteral("chat: message request"));
 }
 
 void RequestBar::paintEvent(QPaintEvent *)

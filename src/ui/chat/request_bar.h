@@ -2,6 +2,8 @@
 // the user: "… is not your friend and wants to talk." with Accept and Decline.
 #pragma once
 
+#include "api/task_scope.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -34,4 +36,5 @@ private:
     QPushButton *m_accept;
     QPushButton *m_decline;
     bool m_busy = false;
+    TaskScope m_tasks;
 };

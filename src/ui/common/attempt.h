@@ -1,10 +1,11 @@
 // Runs a screen's action and turns its failure into a toast: nothing escapes it.
 #pragma once
 
-#include "ui/common/ui_logging.h"
+#include "api/errors.h"
 #include "l10n/l10n.h"
 #include "ui/common/explain.h"
 #include "ui/common/toast.h"
+#include "ui/common/ui_logging.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +15,7 @@
 #include <exception>
 
 // True when `action` completed. A failure shows its sentence, but only while `context` is still
-// there; the log gets its kind, never its details.
+// there; the log gets its kind, never its details. A cancelled action is no failure.
 template<typename T>
 QCoro::Task<bool> attempt(QWidget *context, QCoro::Task<T> action)
 {
@@ -22,6 +23,8 @@ QCoro::Task<bool> attempt(QWidget *context, QCoro::Task<T> action)
     std::exception_ptr failure;
     try {
         co_await std::move(action);
+    } catch (const Cancelled &) {
+        co_return false;   // its owner let go of it: nothing to show
     } catch (...) {
         failure = std::current_exception();
     }

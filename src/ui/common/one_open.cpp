@@ -1,7 +1,5 @@
 #include "ui/common/one_open.h"
 
-#include "api/detach.h"
-
 namespace {
 
 QCoro::Task<> whileOpen(std::shared_ptr<bool> open, QCoro::Task<> task)
@@ -21,5 +19,5 @@ void OneOpen::run(const std::function<QCoro::Task<>()> &open, QString what)
     if (*m_open)
         return;
     *m_open = true;
-    detach(whileOpen(m_open, open()), std::move(what));
+    m_tasks.start([&] { return whileOpen(m_open, open()); }, std::move(what));
 }

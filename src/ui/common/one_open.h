@@ -2,6 +2,8 @@
 // before the first dialog took the focus) does nothing.
 #pragma once
 
+#include "api/task_scope.h"
+
 #include <QString>
 
 #include <QCoroTask>
@@ -19,4 +21,5 @@ public:
 private:
     // Shared with the running task, which may outlive the owner.
     std::shared_ptr<bool> m_open = std::make_shared<bool>(false);
+    TaskScope m_tasks;
 };

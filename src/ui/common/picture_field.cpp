@@ -1,6 +1,5 @@
 #include "ui/common/picture_field.h"
 
-#include "api/detach.h"
 #include "design_system/icon.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
@@ -35,7 +34,8 @@ PictureField::PictureField(const QString &label, AvatarLook preview, bool remova
     setLook(m_change, looks::outlined);
     m_change->setIcon(TarvolinIcon::icon(QStringLiteral("upload")));
     m_change->setIconSize(QSize(pictureButtonIcon, pictureButtonIcon));
-    connect(m_change, &QPushButton::clicked, this, [this] { detach(change(), QStringLiteral("ui: picture")); });
+    connect(m_change, &QPushButton::clicked, this,
+            [this] { m_tasks.start([&] { return change(); }, QStringLiteral("ui: picture")); });
     buttons->addWidget(m_change);
     if (removable) {
         m_remove = new QPushButton(l10n.pick(u"Remove", u"Убрать"), this);

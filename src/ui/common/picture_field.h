@@ -3,6 +3,7 @@
 // "Remove" while one is set.
 #pragma once
 
+#include "api/task_scope.h"
 #include "ui/common/avatar.h"
 #include "ui/common/fitted.h"
 
@@ -45,4 +46,5 @@ private:
     NewMark *m_mark;
     QPushButton *m_change;
     QPushButton *m_remove = nullptr;
+    TaskScope m_tasks;
 };

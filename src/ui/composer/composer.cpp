@@ -1,6 +1,5 @@
 #include "ui/composer/composer.h"
 
-#include "api/detach.h"
 #include "design_system/icon.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
@@ -178,9 +177,11 @@ Composer::Composer(Workspace &store, std::optional<QString> channelId, QWidget *
     connect(m_model, &ComposerModel::focusRequested, this, [this] { m_field->setFocus(); });
     connect(m_model, &ComposerModel::pasteRequested, this, &Composer::paste);
     connect(m_model, &ComposerModel::note, this, [this](const QString &text) { toast(this, text); });
-    connect(m_model, &ComposerModel::filesLeft, this, [this](const QString &id, const QList<Upload> &files) {
-        detach(askFilesLeft(id, files), QStringLiteral("composer: files left"));
-    });
+    connect(m_model, &ComposerModel::filesLeft, this,
+            [this](const QString &id, const QList<Upload> &files) {
+                m_tasks.start([&] { return askFilesLeft(id, files); },
+                              QStringLiteral("composer: files left"));
+            });
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
         refreshSend();
         refreshTimes();
@@ -508,7 +509,7 @@ void Composer::changeEvent(QEvent *event)
 
 void Composer::insertTime()
 {
-    detach(askTime(), QStringLiteral("composer: game time"));
+    m_tasks.start([&] { return askTime(); }, QStringLiteral("composer: game time"));
 }
 
 QCoro::Task<> Composer::askTime()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "api/models/message.h"
+#include "api/task_scope.h"
 #include "ui/composer/composer_model.h"
 
 #include <QColor>
@@ -113,4 +114,5 @@ private:
     QHBoxLayout *m_inputRow = nullptr;
     QColor m_accent;
     QLabel *m_closed = nullptr;
+    TaskScope m_tasks;
 };

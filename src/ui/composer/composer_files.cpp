@@ -2,7 +2,6 @@
 // stay behind in a channel the user leaves.
 #include "ui/composer/composer.h"
 
-#include "api/detach.h"
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
 #include "ui/common/dialog_result.h"
@@ -28,7 +27,7 @@ void Composer::addFiles(const QStringList &paths, std::optional<QString> place)
 
 void Composer::pick()
 {
-    detach(pickFiles(), QStringLiteral("composer: pick files"));
+    m_tasks.start([&] { return pickFiles(); }, QStringLiteral("composer: pick files"));
 }
 
 QCoro::Task<> Composer::pickFiles()

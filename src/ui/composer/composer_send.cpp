@@ -3,7 +3,6 @@
 #include "ui/composer/composer_model.h"
 
 #include "api/api_error.h"
-#include "api/detach.h"
 #include "design_system/graphemes.h"
 #include "l10n/l10n.h"
 #include "state/workspace.h"
@@ -42,7 +41,9 @@ void ComposerModel::submit()
     Q_EMIT valueReplaced();
     Q_EMIT changed();
     m_lastTyping.reset();
-    detach(deliver(*channel, written, wire, editing, replyTo, files), QStringLiteral("composer: send"));
+    m_store->tasks().start(
+        [&] { return deliver(*channel, written, wire, editing, replyTo, files); },
+        QStringLiteral("composer: send"));
 }
 
 QCoro::Task<> ComposerModel::deliver(Channel channel, QString written, QString wire,
@@ -129,7 +130,9 @@ void ComposerModel::sendSticker(const ServerSticker &sticker)
     const std::optional<Message> replyTo = m_replyTo;
     m_replyTo.reset();
     Q_EMIT changed();
-    detach(deliverAlone(channel->id, QString(), replyTo, sticker, {}), QStringLiteral("composer: sticker"));
+    m_store->tasks().start(
+        [&] { return deliverAlone(channel->id, QString(), replyTo, sticker, {}); },
+        QStringLiteral("composer: sticker"));
 }
 
 void ComposerModel::sendGif(const QString &address, const QString &search)
@@ -140,7 +143,9 @@ void ComposerModel::sendGif(const QString &address, const QString &search)
     const std::optional<Message> replyTo = m_replyTo;
     m_replyTo.reset();
     Q_EMIT changed();
-    detach(deliverAlone(channel->id, address, replyTo, std::nullopt, search), QStringLiteral("composer: gif"));
+    m_store->tasks().start(
+        [&] { return deliverAlone(channel->id, address, replyTo, std::nullopt, search); },
+        QStringLiteral("composer: gif"));
 }
 
 QCoro::Task<> ComposerModel::deliverAlone(QString channelId, QString text,

@@ -1,6 +1,5 @@
 #include "ui/composer/forward_dialog.h"
 
-#include "api/detach.h"
 #include "api/models/wire_enums.h"
 #include "design_system/graphemes.h"
 #include "design_system/icon.h"
@@ -298,7 +297,7 @@ void ForwardDialog::send()
 {
     if (m_picked.isEmpty() || m_busy)
         return;
-    detach(sending(), QStringLiteral("forward: send"));
+    m_tasks.start([&] { return sending(); }, QStringLiteral("forward: send"));
 }
 
 QCoro::Task<> ForwardDialog::sending()

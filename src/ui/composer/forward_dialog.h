@@ -4,6 +4,7 @@
 #pragma once
 
 #include "api/models/message.h"
+#include "api/task_scope.h"
 #include "ui/common/modal_layer.h"
 #include "ui/composer/forward_targets.h"
 
@@ -70,6 +71,7 @@ private:
     QLabel *m_error;
     QLabel *m_count = nullptr;
     QPushButton *m_send;
+    TaskScope m_tasks;
 };
 
 // Shows the dialog for the message; the picked ids after a successful forward, none when closed.

@@ -1,6 +1,5 @@
 #include "ui/composer/message_actions.h"
 
-#include "api/detach.h"
 #include "api/saturating.h"
 #include "l10n/l10n.h"
 #include "state/preferences.h"
@@ -195,13 +194,17 @@ QCoro::Task<> MessageActions::sheet(const Message &message)
 void MessageActions::showReactions(const Message &message, std::optional<QString> emoji)
 {
     if (m_store && m_pane)
-        detach(::openReactions(m_pane, *m_store, message, expressions(), std::move(emoji)),
-               QStringLiteral("message actions: reactions"));
+        m_tasks.start(
+            [&] {
+                return ::openReactions(m_pane, *m_store, message, expressions(), std::move(emoji));
+            },
+            QStringLiteral("message actions: reactions"));
 }
 
 void MessageActions::react(const Message &message, const QString &emoji)
 {
-    detach(reacting(message, emoji), QStringLiteral("message actions: react"));
+    m_tasks.start([&] { return reacting(message, emoji); },
+                  QStringLiteral("message actions: react"));
 }
 
 QCoro::Task<> MessageActions::reacting(Message message, QString emoji)
@@ -219,7 +222,7 @@ QCoro::Task<> MessageActions::reacting(Message message, QString emoji)
 
 void MessageActions::remove(const Message &message)
 {
-    detach(removing(message), QStringLiteral("message actions: delete"));
+    m_tasks.start([&] { return removing(message); }, QStringLiteral("message actions: delete"));
 }
 
 QCoro::Task<> MessageActions::removing(Message message)
@@ -241,7 +244,7 @@ QCoro::Task<> MessageActions::removing(Message message)
 
 void MessageActions::pin(const Message &message)
 {
-    detach(pinning(message), QStringLiteral("message actions: pin"));
+    m_tasks.start([&] { return pinning(message); }, QStringLiteral("message actions: pin"));
 }
 
 QCoro::Task<> MessageActions::pinning(Message message)
@@ -253,7 +256,7 @@ QCoro::Task<> MessageActions::pinning(Message message)
 
 void MessageActions::save(const Message &message)
 {
-    detach(saving(message), QStringLiteral("message actions: save"));
+    m_tasks.start([&] { return saving(message); }, QStringLiteral("message actions: save"));
 }
 
 QCoro::Task<> MessageActions::saving(Message message)
@@ -287,7 +290,7 @@ void MessageActions::copy(const Message &message)
 
 void MessageActions::forward(const Message &message)
 {
-    detach(forwarding(message), QStringLiteral("message actions: forward"));
+    m_tasks.start([&] { return forwarding(message); }, QStringLiteral("message actions: forward"));
 }
 
 QCoro::Task<> MessageActions::forwarding(Message message)
@@ -334,5 +337,6 @@ void MessageActions::findAuthor(const Message &message)
     const std::optional<Member> known = m_store->people().person(authorId);
     const Member author = known.value_or(
         Member{.accountId = authorId, .displayName = message.authorName, .avatarUrl = message.authorAvatarUrl});
-    detach(::openSearch(m_pane, *m_store, author), QStringLiteral("message actions: search"));
+    m_tasks.start([&] { return ::openSearch(m_pane, *m_store, author); },
+                  QStringLiteral("message actions: search"));
 }

@@ -6,6 +6,7 @@
 #include "api/models/expressions.h"
 #include "api/models/member.h"
 #include "api/models/message.h"
+#include "api/task_scope.h"
 #include "ui/actions/message_menus.h"
 #include "ui/menus/message_action.h"
 
@@ -85,4 +86,5 @@ private:
     QPointer<QWidget> m_pane;
     ExpressionActions *m_expressions;
     ReportActions *m_reports;
+    TaskScope m_tasks;
 };

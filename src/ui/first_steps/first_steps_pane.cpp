@@ -1,6 +1,5 @@
 #include "ui/first_steps/first_steps_pane.h"
 
-#include "api/detach.h"
 #include "state/workspace.h"
 #include "ui/common/toast.h"
 #include "ui/first_steps/first_steps.h"
@@ -34,7 +33,7 @@ FirstStepsPane::FirstStepsPane(Workspace &workspace, QWidget *page, std::functio
 
 void FirstStepsPane::later()
 {
-    detach(m_flow->later(), QStringLiteral("ui: first steps later"));
+    m_tasks.start([&] { return m_flow->later(); }, QStringLiteral("ui: first steps later"));
 }
 
 void FirstStepsPane::refresh()
@@ -44,7 +43,7 @@ void FirstStepsPane::refresh()
     if (picker && !m_picker) {
         m_picker = new FirstSteps(
             [this](FirstGoal goal) {
-                detach(m_flow->go(), QStringLiteral("ui: first steps go"));
+                m_tasks.start([&] { return m_flow->go(); }, QStringLiteral("ui: first steps go"));
                 m_onGoal(goal);
             },
             [this] { later(); }, m_ws.account().hasFeature(Feature::GameSessions), m_pickerArea);
@@ -64,7 +63,10 @@ void FirstStepsPane::refresh()
     const bool row = m_flow->showsRow();
     if (row && !m_row) {
         m_row = new FirstStepsRow([this] { m_flow->openFromRow(); },
-                                  [this] { detach(m_flow->dismiss(), QStringLiteral("ui: first steps dismiss")); },
+                                  [this] {
+                                      m_tasks.start([&] { return m_flow->dismiss(); },
+                                                    QStringLiteral("ui: first steps dismiss"));
+                                  },
                                   this);
         column->insertWidget(0, m_row);
     } else if (!row && m_row) {

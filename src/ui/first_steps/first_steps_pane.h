@@ -2,6 +2,7 @@
 // page for a newcomer, the reminder row above the page once put off, or the page alone.
 #pragma once
 
+#include "api/task_scope.h"
 #include "ui/first_steps/first_goal.h"
 #include "ui/first_steps/first_steps.h"
 #include "ui/first_steps/first_steps_row.h"
@@ -38,4 +39,5 @@ private:
     QPointer<FirstSteps> m_picker;
     QPointer<FirstStepsRow> m_row;
     QWidget *m_pickerArea;
+    TaskScope m_tasks;
 };

@@ -1,6 +1,5 @@
 #include "ui/pictures/fit_dialog.h"
 
-#include "api/detach.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
@@ -214,7 +213,7 @@ void FitDialog::buildWide()
     connect(m_done, &QPushButton::clicked, this, &FitDialog::done);
     connect(m_left, &QPushButton::clicked, this, [this] {
         if (softNote() && !lookOf(m_kind).isExpression)
-            detach(another(), QStringLiteral("fit: another file"));
+            m_tasks.start([&] { return another(); }, QStringLiteral("fit: another file"));
         else
             reject();
     });

@@ -3,9 +3,10 @@
 // in source pixels, which the server cuts (every frame of an animation).
 #pragma once
 
+#include "api/task_scope.h"
 #include "ui/common/fitted.h"
-#include "ui/pictures/fit_frame.h"
 #include "ui/common/safe_picture.h"
+#include "ui/pictures/fit_frame.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -70,6 +71,7 @@ private:
     QWidget *m_faces = nullptr;
     QScrollArea *m_scroll = nullptr;
     std::optional<Fitted> m_fitted;
+    TaskScope m_tasks;
 };
 
 // Decodes `bytes` and lets the user fit it for `kind`; none when it cannot be decoded (with a

@@ -1,6 +1,5 @@
 #include "ui/quick_switcher/switcher.h"
 
-#include "api/detach.h"
 #include "design_system/looks.h"
 #include "design_system/segments.h"
 #include "design_system/theme.h"
@@ -185,7 +184,8 @@ void Switcher::go(int row)
         return;
     m_selected = row;
     m_list->setSelected(row);
-    detach(goTo(m_places->places().at(m_rows.rows.at(row)).open), QStringLiteral("switcher: go"));
+    m_tasks.start([&] { return goTo(m_places->places().at(m_rows.rows.at(row)).open); },
+                  QStringLiteral("switcher: go"));
 }
 
 QCoro::Task<> Switcher::goTo(std::function<QCoro::Task<>()> open)

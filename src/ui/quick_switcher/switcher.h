@@ -4,6 +4,7 @@
 // run the follow-up. Esc or a click beside the dialog closes it without going anywhere.
 #pragma once
 
+#include "api/task_scope.h"
 #include "ui/quick_switcher/switcher_rows.h"
 
 #include <QPointer>
@@ -91,4 +92,5 @@ private:
     bool m_finished = false;
     QTimer *m_reloadSoon;
     QPointer<QWidget> m_focusBefore;
+    TaskScope m_tasks;
 };

@@ -1,6 +1,5 @@
 #include "ui/reactions/reaction_tip.h"
 
-#include "api/detach.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/workspace.h"
@@ -113,7 +112,7 @@ void ReactionTip::showAbove(QWidget *host, QRect area)
     const QPoint top = host->mapToGlobal(QPoint(area.center().x(), area.top()));
     card->move(top.x() - card->width() / 2, top.y() - card->height() - 4);
     card->show();
-    detach(fill(), QStringLiteral("reactions: tip"));
+    m_tasks.start([&] { return fill(); }, QStringLiteral("reactions: tip"));
 }
 
 void ReactionTip::hide()

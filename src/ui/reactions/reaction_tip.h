@@ -5,6 +5,7 @@
 
 #include "api/models/expressions.h"
 #include "api/models/message.h"
+#include "api/task_scope.h"
 
 #include <QObject>
 #include <QPointer>
@@ -54,4 +55,5 @@ private:
     Expressions m_expressions;
     QTimer m_delay;
     QPointer<QWidget> m_card;
+    TaskScope m_tasks;
 };

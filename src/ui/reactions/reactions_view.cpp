@@ -1,6 +1,6 @@
 #include "ui/reactions/reactions_view.h"
 
-#include "api/detach.h"
+#include "design_system/motion.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/workspace.h"
@@ -279,7 +279,7 @@ void ReactionsView::refresh()
         return;
     }
     showPlaceholders();
-    detach(loadPeople(*key, count), QStringLiteral("reactions: people"));
+    m_tasks.start([&] { return loadPeople(*key, count); }, QStringLiteral("reactions: people"));
 }
 
 void ReactionsView::rebuildTabs()
@@ -379,10 +379,17 @@ QWidget *ReactionsView::personRow(const Member &person)
     if (offer != RemoveOffer::None) {
         const QString tip = offer == RemoveOffer::Mine ? pick(u"Remove my reaction", u"Снять мою реакцию")
                                                        : pick(u"Remove the reaction", u"Снять реакцию");
-        auto *remove = new IconAction(QStringLiteral("close"), tip, [this, row, id = person.accountId] {
-            detach(attempt(row, m_workspace.messages().unreact(m_message, m_shownKey.value_or(QString()), id)),
-                   QStringLiteral("reactions: remove"));
-        }, {}, false, row);
+        auto *remove = new IconAction(
+            QStringLiteral("close"), tip,
+            [this, row, id = person.accountId] {
+                m_tasks.start(
+                    [&] {
+                        return attempt(row, m_workspace.messages().unreact(
+                                                m_message, m_shownKey.value_or(QString()), id));
+                    },
+                    QStringLiteral("reactions: remove"));
+            },
+            {}, false, row);
         remove->setObjectName(QStringLiteral("remove"));
         line->addWidget(remove);
     }

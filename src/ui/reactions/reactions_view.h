@@ -6,6 +6,7 @@
 #include "api/models/expressions.h"
 #include "api/models/member.h"
 #include "api/models/message.h"
+#include "api/task_scope.h"
 
 #include <QWidget>
 
@@ -73,6 +74,7 @@ private:
     std::optional<QString> m_shownKey;
     qint64 m_shownCount = -1;
     quint64 m_asks = 0;
+    TaskScope m_tasks;
 };
 
 // The open server's expressions, which reactions of its emoji show; none in a conversation.

@@ -1,6 +1,5 @@
 #include "ui/search/message_search.h"
 
-#include "api/detach.h"
 #include "l10n/l10n.h"
 #include "state/workspace.h"
 #include "ui/common/explain.h"
@@ -42,7 +41,7 @@ void MessageSearch::pick(std::optional<Member> author)
 
 void MessageSearch::start(bool older)
 {
-    detach(run(older), QStringLiteral("search: run"));
+    m_tasks.start([&] { return run(older); }, QStringLiteral("search: run"));
 }
 
 QCoro::Task<> MessageSearch::run(bool older)

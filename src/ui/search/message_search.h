@@ -5,6 +5,7 @@
 
 #include "api/models/member.h"
 #include "api/models/message.h"
+#include "api/task_scope.h"
 
 #include <QList>
 #include <QObject>
@@ -67,4 +68,5 @@ private:
     QString m_error;
     quint64 m_generation = 0;
     QTimer m_debounce;
+    TaskScope m_tasks;
 };

@@ -1,6 +1,5 @@
 #include "ui/settings/data_download.h"
 
-#include "api/detach.h"
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
 #include "state/workspace.h"
@@ -14,7 +13,8 @@ DataDownload::DataDownload(Workspace &workspace, AccountHooks hooks, QWidget *pa
     : QPushButton(L10n::of().pick(u"Download", u"Скачать"), parent), m_ws(workspace), m_hooks(std::move(hooks))
 {
     setLook(this, looks::outlined);
-    connect(this, &QPushButton::clicked, this, [this] { detach(run(), QStringLiteral("ui: download data")); });
+    connect(this, &QPushButton::clicked, this,
+            [this] { m_tasks.start([&] { return run(); }, QStringLiteral("ui: download data")); });
 }
 
 QCoro::Task<> DataDownload::run()

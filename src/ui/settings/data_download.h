@@ -2,6 +2,7 @@
 // save it as a file where the user chooses.
 #pragma once
 
+#include "api/task_scope.h"
 #include "ui/settings/account_hooks.h"
 
 #include <QPushButton>
@@ -22,4 +23,5 @@ public:
 private:
     Workspace &m_ws;
     AccountHooks m_hooks;
+    TaskScope m_tasks;
 };

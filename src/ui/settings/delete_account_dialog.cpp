@@ -99,7 +99,8 @@ DeleteAccountDialog::DeleteAccountDialog(Workspace &workspace, Session &session,
     }
     column->addLayout(buttons);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_send, &QPushButton::clicked, this, [this] { detach(send(), QStringLiteral("ui: deletion code")); });
+    connect(m_send, &QPushButton::clicked, this,
+            [this] { m_tasks.start([&] { return send(); }, QStringLiteral("ui: deletion code")); });
     connect(m_delete, &QPushButton::clicked, this,
             [this] { detach(deleteAccount(), QStringLiteral("ui: delete account")); });
     refresh();

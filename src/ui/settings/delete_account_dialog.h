@@ -3,6 +3,8 @@
 // dialog closes and the sign-in page shows the date of the deletion.
 #pragma once
 
+#include "api/task_scope.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -62,4 +64,5 @@ private:
     QPushButton *m_cancel;
     QPushButton *m_send;
     QPushButton *m_delete;
+    TaskScope m_tasks;
 };

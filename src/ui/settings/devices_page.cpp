@@ -1,6 +1,5 @@
 #include "ui/settings/devices_page.h"
 
-#include "api/detach.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
@@ -44,7 +43,7 @@ DevicesPage::DevicesPage(Workspace &workspace, QWidget *parent) : QWidget(parent
 {
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
-    detach(load(), QStringLiteral("ui: devices"));
+    m_tasks.start([&] { return load(); }, QStringLiteral("ui: devices"));
 }
 
 void DevicesPage::show(QWidget *content)
@@ -81,7 +80,8 @@ QCoro::Task<> DevicesPage::load()
         m_state = State::Failed;
         auto *retry = new QPushButton(L10n::of().pick(u"Retry", u"Повторить"));
         setLook(retry, looks::outlined);
-        connect(retry, &QPushButton::clicked, this, [this] { detach(load(), QStringLiteral("ui: devices")); });
+        connect(retry, &QPushButton::clicked, this,
+                [this] { m_tasks.start([&] { return load(); }, QStringLiteral("ui: devices")); });
         show(new EmptyState(QStringLiteral("warning"), explain(L10n::of(), failure), {}, retry, this));
         co_return;
     }
@@ -126,7 +126,9 @@ QWidget *DevicesPage::makeRow(const Device &device)
     if (!device.current) {
         auto *out = new QPushButton(L10n::of().pick(u"Sign out", u"Выйти"), row);
         const QString id = device.id;
-        connect(out, &QPushButton::clicked, this, [this, id] { detach(signOut(id), QStringLiteral("ui: end session")); });
+        connect(out, &QPushButton::clicked, this, [this, id] {
+            m_tasks.start([&] { return signOut(id); }, QStringLiteral("ui: end session"));
+        });
         line->addWidget(out);
     }
     return row;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/models/device.h"
+#include "api/task_scope.h"
 
 #include <QList>
 #include <QWidget>
@@ -40,4 +41,5 @@ private:
     QList<Device> m_devices;
     QWidget *m_content = nullptr;
     quint64 m_loads = 0;
+    TaskScope m_tasks;
 };

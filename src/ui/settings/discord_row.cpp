@@ -1,7 +1,6 @@
 #include "ui/settings/discord_row.h"
 
 #include "api/api.h"
-#include "api/detach.h"
 #include "api/pause.h"
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
@@ -28,9 +27,9 @@ DiscordRow::DiscordRow(Workspace &workspace, AccountHooks hooks, QWidget *parent
         if (m_pending)
             cancel();
         else if (m_ws.account().me().discordName)
-            detach(unlink(), QStringLiteral("ui: unlink Discord"));
+            m_tasks.start([&] { return unlink(); }, QStringLiteral("ui: unlink Discord"));
         else
-            detach(link(), QStringLiteral("ui: link Discord"));
+            m_tasks.start([&] { return link(); }, QStringLiteral("ui: link Discord"));
     });
     connect(&m_ws, &Workspace::changed, this, &DiscordRow::refresh);
     refresh();

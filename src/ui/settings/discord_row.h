@@ -2,6 +2,7 @@
 // browser, polling every 2 seconds until the link is made or cancelled, or unlinks it.
 #pragma once
 
+#include "api/task_scope.h"
 #include "ui/settings/account_hooks.h"
 
 #include <QString>
@@ -40,4 +41,5 @@ private:
     bool m_busy = false;
     SettingRow *m_row;
     QPushButton *m_button;
+    TaskScope m_tasks;
 };

@@ -1,6 +1,5 @@
 #include "ui/settings/draft_page.h"
 
-#include "api/detach.h"
 #include "ui/settings/drafts.h"
 #include "ui/settings/save_bar.h"
 #include "ui/settings/settings_metrics.h"
@@ -15,8 +14,10 @@ DraftPage::DraftPage(const Builder &content, Explain explain, QWidget *parent)
 {
     // The drafts come first: the content looks them up while it is made.
     m_content = content(this);
-    m_bar = new SaveBar([this] { reset(); },
-                        [this] { detach(save(), QStringLiteral("ui: save settings")); }, this);
+    m_bar = new SaveBar(
+        [this] { reset(); },
+        [this] { m_tasks.start([&] { return save(); }, QStringLiteral("ui: save settings")); },
+        this);
     m_bar->hide();
     connect(m_drafts, &Drafts::changed, this, &DraftPage::refresh);
     refresh();

@@ -3,6 +3,8 @@
 // anything is pending or the last save failed.
 #pragma once
 
+#include "api/task_scope.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -51,4 +53,5 @@ private:
     SaveBar *m_bar;
     bool m_saving = false;
     std::optional<QString> m_error;
+    TaskScope m_tasks;
 };

@@ -1,6 +1,5 @@
 #include "ui/settings/notify_dialog.h"
 
-#include "api/detach.h"
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
 #include "state/workspace.h"
@@ -124,7 +123,9 @@ NotifyDialog::NotifyDialog(Workspace &workspace, QString name, QString targetId,
     buttons->addWidget(m_save);
     column->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_save, &QPushButton::clicked, this, [this] { detach(save(), QStringLiteral("ui: notification setting")); });
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        m_tasks.start([&] { return save(); }, QStringLiteral("ui: notification setting"));
+    });
     refresh();
 }
 

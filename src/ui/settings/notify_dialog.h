@@ -4,6 +4,7 @@
 #pragma once
 
 #include "api/models/notify_setting.h"
+#include "api/task_scope.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -64,6 +65,7 @@ private:
     QList<ChoiceChip *> m_chips;
     QLabel *m_status;
     QPushButton *m_save;
+    TaskScope m_tasks;
 };
 
 // Shows the notification settings of the place `targetId` called `name`; completes when the

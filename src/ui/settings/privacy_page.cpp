@@ -1,6 +1,5 @@
 #include "ui/settings/privacy_page.h"
 
-#include "api/detach.h"
 #include "design_system/looks.h"
 #include "design_system/segments.h"
 #include "l10n/l10n.h"
@@ -82,7 +81,8 @@ PrivacyPage::PrivacyPage(Workspace &workspace, Session &session, AccountHooks ho
     m_delete = new QPushButton(l10n.pick(u"Delete", u"Удалить"));
     setLook(m_delete, looks::borderedDanger);
     connect(m_delete, &QPushButton::clicked, this, [this] {
-        detach(openDeletion(QPointer<QWidget>(this), m_ws, m_session), QStringLiteral("ui: deletion"));
+        m_tasks.start([&] { return openDeletion(QPointer<QWidget>(this), m_ws, m_session); },
+                      QStringLiteral("ui: deletion"));
     });
     body->add(new SettingRow(l10n.pick(u"Delete account", u"Удалить аккаунт"),
                              l10n.pick(u"In 30 days the account is deleted and your messages stay without a name. Signing in before then cancels it.",

@@ -2,6 +2,7 @@
 // changes until Save), the data download and the way to delete the account.
 #pragma once
 
+#include "api/task_scope.h"
 #include "ui/settings/account_hooks.h"
 
 #include <QString>
@@ -45,4 +46,5 @@ private:
     QLabel *m_messageHint;
     DataDownload *m_download;
     QPushButton *m_delete;
+    TaskScope m_tasks;
 };

@@ -1,6 +1,5 @@
 #include "ui/settings/profile_page.h"
 
-#include "api/detach.h"
 #include "design_system/icon.h"
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
@@ -60,7 +59,7 @@ ProfilePage::ProfilePage(Workspace &workspace, AccountHooks hooks, QWidget *pare
     connect(m_name, &QLineEdit::textEdited, this, &ProfilePage::refresh);
     connect(m_name, &QLineEdit::returnPressed, this, [this] {
         if (isDirty() && !m_saving)
-            detach(save(), QStringLiteral("ui: save profile"));
+            m_tasks.start([&] { return save(); }, QStringLiteral("ui: save profile"));
     });
 
     m_username = settingsLabel(QString(), note, &TarvolinPalette::textMuted, this);
@@ -89,8 +88,10 @@ ProfilePage::ProfilePage(Workspace &workspace, AccountHooks hooks, QWidget *pare
                                         u"Паролей нет: войти можно кодом на почту или через Discord."),
                               note, &TarvolinPalette::textMuted, this));
 
-    m_bar = new SaveBar([this] { reset(); }, [this] { detach(save(), QStringLiteral("ui: save profile")); },
-                        this);
+    m_bar = new SaveBar(
+        [this] { reset(); },
+        [this] { m_tasks.start([&] { return save(); }, QStringLiteral("ui: save profile")); },
+        this);
     m_bar->hide();
     connect(&m_ws, &Workspace::changed, this, &ProfilePage::refresh);
     makePicture();

@@ -3,6 +3,7 @@
 // save bar; the username, the sign-in e-mail and the Discord link row.
 #pragma once
 
+#include "api/task_scope.h"
 #include "ui/common/fitted.h"
 #include "ui/settings/account_hooks.h"
 
@@ -70,4 +71,5 @@ private:
     SettingRow *m_email;
     DiscordRow *m_discord;
     SaveBar *m_bar;
+    TaskScope m_tasks;
 };

@@ -1,6 +1,5 @@
 #include "ui/settings/startup_page.h"
 
-#include "api/detach.h"
 #include "l10n/l10n.h"
 #include "ui/settings/drafts.h"
 #include "ui/settings/setting_row.h"
@@ -40,7 +39,7 @@ StartupPage::StartupPage(const Startup *startup, QWidget *parent) : QWidget(pare
         connect(drafts, &Drafts::changed, this, &StartupPage::refresh);
     refresh();
     if (m_startup)
-        detach(read(), QStringLiteral("ui: launch at sign-in"));
+        m_tasks.start([&] { return read(); }, QStringLiteral("ui: launch at sign-in"));
 }
 
 QCoro::Task<> StartupPage::read()

@@ -4,6 +4,7 @@
 // pair until Save.
 #pragma once
 
+#include "api/task_scope.h"
 #include "state/startup.h"
 
 #include <QWidget>
@@ -44,6 +45,7 @@ private:
     ToggleSwitch *m_open;
     ToggleSwitch *m_minimized;
     SettingRow *m_minimizedRow;
+    TaskScope m_tasks;
 };
 
 Q_DECLARE_METATYPE(LaunchState)

@@ -1,6 +1,5 @@
 #include "ui/shell/add_server_dialog.h"
 
-#include "api/detach.h"
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
 #include "state/workspace.h"
@@ -130,7 +129,7 @@ QWidget *AddServerDialog::makeJoin()
         setJoin(false);
     });
     connect(m_field, &QLineEdit::textChanged, this, &AddServerDialog::refresh);
-    auto runGo = [this] { detach(go(), QStringLiteral("add server: go")); };
+    auto runGo = [this] { m_tasks.start([&] { return go(); }, QStringLiteral("add server: go")); };
     connect(m_field, &QLineEdit::returnPressed, this, runGo);
     connect(m_find, &QPushButton::clicked, this, runGo);
     return page;
@@ -178,7 +177,7 @@ QWidget *AddServerDialog::makeInvite()
         m_field->setFocus();
     });
     connect(m_joinButton, &QPushButton::clicked, this,
-            [this] { detach(go(), QStringLiteral("add server: join")); });
+            [this] { m_tasks.start([&] { return go(); }, QStringLiteral("add server: join")); });
     return page;
 }
 

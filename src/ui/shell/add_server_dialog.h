@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/models/invite_preview.h"
+#include "api/task_scope.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -75,6 +76,7 @@ private:
     QLabel *m_inviteError = nullptr;
     QPushButton *m_inviteBack = nullptr;
     QPushButton *m_joinButton = nullptr;
+    TaskScope m_tasks;
 };
 
 // Shows the dialog over `parent`'s window, for as long as `parent` lives; it deletes itself when

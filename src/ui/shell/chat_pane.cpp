@@ -1,6 +1,5 @@
 #include "ui/shell/chat_pane.h"
 
-#include "api/detach.h"
 #include "design_system/theme.h"
 #include "state/workspace.h"
 #include "ui/backdrop/chat_backdrop.h"
@@ -73,8 +72,10 @@ ChatView *makeChatPane(Shell &shell, ChatView::Inputs inputs, QWidget *parent)
                      [chat, &offered](const QString &place, const QString &channelId, bool inherits) {
                          offered.openNotify(chat, place, channelId, inherits);
                      });
-    QObject::connect(chat, &ChatView::pictureOpened, chat, [chat](const QList<Attachment> &pictures, int index) {
-        detach(showImages(chat, pictures, index), QStringLiteral("shell: pictures"));
-    });
+    QObject::connect(chat, &ChatView::pictureOpened, chat,
+                     [chat, &store](const QList<Attachment> &pictures, int index) {
+                         store.tasks().start([&] { return showImages(chat, pictures, index); },
+                                             QStringLiteral("shell: pictures"));
+                     });
     return chat;
 }

@@ -179,9 +179,12 @@ void Shell::startChecks()
     Api &api = m_session.api();
     QPointer self(this);
     if (m_seams.push) {
-        detach(startPush(self, m_seams.push, &api,
-                         [this](Push::Stop stop) { m_pushStop = std::move(stop); }),
-               QStringLiteral("shell: push hook"));
+        m_tasks.start(
+            [&] {
+                return startPush(self, m_seams.push, &api,
+                                 [this](Push::Stop stop) { m_pushStop = std::move(stop); });
+            },
+            QStringLiteral("shell: push hook"));
     }
     if (m_seams.release) {
         auto check = [](QPointer<Shell> shell, std::shared_ptr<NewerReleaseCheck> release,
@@ -192,7 +195,8 @@ void Shell::startChecks()
             shell->m_updateOffer = &Updater::of(*newer);
             shell->relayout();
         };
-        detach(check(self, m_seams.release, api.base()), QStringLiteral("shell: release check"));
+        m_tasks.start([&] { return check(self, m_seams.release, api.base()); },
+                      QStringLiteral("shell: release check"));
     }
     if (m_seams.notes) {
         auto check = [](QPointer<Shell> shell, std::shared_ptr<NotesCheck> notes, QUrl base,
@@ -203,8 +207,8 @@ void Shell::startChecks()
             shell->m_notes = std::move(due);
             shell->relayout();
         };
-        detach(check(self, m_seams.notes, api.base(), &m_preferences),
-               QStringLiteral("shell: notes check"));
+        m_tasks.start([&] { return check(self, m_seams.notes, api.base(), &m_preferences); },
+                      QStringLiteral("shell: notes check"));
     }
 }
 
@@ -320,7 +324,8 @@ void Shell::refreshCards()
     m_cardsShown.clear();
     const QUrl base = m_session.api().base();
     auto openNotes = [this, base](const QString &version) {
-        detach(openWhatsNew(this, base, version), QStringLiteral("shell: what's new"));
+        m_tasks.start([&] { return openWhatsNew(this, base, version); },
+                      QStringLiteral("shell: what's new"));
     };
     if (whatsNew) {
         // The notes count as seen once their card has shown.
@@ -500,7 +505,7 @@ void Shell::answer(const QString &channelId)
 {
     m_ws->calls().stopRinging();
     if (m_voice)
-        detach(m_voice->join(channelId), QStringLiteral("shell: answer"));
+        m_voice->startJoin(channelId);
     openChannelOf(channelId);
 }
 
@@ -513,7 +518,7 @@ void Shell::openFromPush(const QString &channelId, const QString &action)
         }
         // A call is joined without stopping the ring first.
         if (action == u"call" && m_voice)
-            detach(m_voice->join(channelId), QStringLiteral("shell: call"));
+            m_voice->startJoin(channelId);
         openChannelOf(channelId);
     });
 }

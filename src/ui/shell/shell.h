@@ -4,6 +4,7 @@
 // width, and undoes all of it in order when it goes.
 #pragma once
 
+#include "api/task_scope.h"
 #include "ui/common/one_open.h"
 #include "ui/shell/shell_seams.h"
 
@@ -143,4 +144,5 @@ private:
     QList<QPointer<QWidget>> m_cardsShown;
     MessagePopupStack *m_popupStack;   // the last of the column
     QWidget *m_ring;    // the incoming-call card's place at the top centre
+    TaskScope m_tasks;
 };

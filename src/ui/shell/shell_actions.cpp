@@ -1,6 +1,5 @@
 #include "ui/shell/shell_actions.h"
 
-#include "api/detach.h"
 #include "ui/quick_switcher/open_switcher.h"
 #include "ui/settings/notify_dialog.h"
 #include "ui/shell/shell.h"
@@ -11,8 +10,8 @@ ShellActions::ShellActions(Shell &shell) : m_shell(shell) {}
 
 void ShellActions::openNotify(QWidget *context, const QString &name, const QString &targetId, bool inherits)
 {
-    detach(::openNotify(context, m_shell.workspace(), name, targetId, inherits),
-           QStringLiteral("shell: notification settings"));
+    m_tasks.start([&] { return ::openNotify(context, m_shell.workspace(), name, targetId, inherits); },
+                  QStringLiteral("shell: notification settings"));
 }
 
 void ShellActions::openSwitcher(QWidget *context)

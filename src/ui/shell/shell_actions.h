@@ -3,6 +3,7 @@
 // still to come, whose entries are therefore hidden.
 #pragma once
 
+#include "api/task_scope.h"
 #include "ui/actions/pane_actions.h"
 #include "ui/common/one_open.h"
 
@@ -20,4 +21,5 @@ public:
 private:
     Shell &m_shell;
     OneOpen m_switcherOpen;
+    TaskScope m_tasks;
 };

@@ -1,6 +1,5 @@
 #include "ui/sidebars/channel_sidebar.h"
 
-#include "api/detach.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/active_language.h"
@@ -214,8 +213,12 @@ void ChannelSidebar::onActivated(int index)
         const QList<ActionGroup> groups = voiceMenuOf(index);
         if (!groups.isEmpty()) {
             const QRect rect = m_list->rowRect(index);
-            detach(showActionMenu(this, m_list->viewport()->mapToGlobal(rect.bottomLeft()), groups),
-                   QStringLiteral("sidebar: voice menu"));
+            m_tasks.start(
+                [&] {
+                    return showActionMenu(this, m_list->viewport()->mapToGlobal(rect.bottomLeft()),
+                                          groups);
+                },
+                QStringLiteral("sidebar: voice menu"));
         }
         break;
     }
@@ -294,7 +297,9 @@ QList<ActionGroup> ChannelSidebar::contextMenuOf(int index)
                     self->m_actions.channels.copyLink(self.data(), guildId, channel.id);
                     break;
                 case ChannelAct::Favorite:
-                    detach(toggleFavorite(self, self->m_store, channel.id), QStringLiteral("sidebar: at hand"));
+                    self->m_tasks.start(
+                        [&] { return toggleFavorite(self, self->m_store, channel.id); },
+                        QStringLiteral("sidebar: at hand"));
                     break;
                 case ChannelAct::Settings:
                     self->m_actions.channels.openChannelSettings(self.data(), guildId, channel);
@@ -305,7 +310,8 @@ QList<ActionGroup> ChannelSidebar::contextMenuOf(int index)
                         channel.id, true);
                     break;
                 case ChannelAct::Delete:
-                    detach(self->deleteChannel(channel), QStringLiteral("sidebar: delete channel"));
+                    self->m_tasks.start([&] { return self->deleteChannel(channel); },
+                                        QStringLiteral("sidebar: delete channel"));
                     break;
                 }
             };
@@ -359,7 +365,8 @@ QList<ActionGroup> ChannelSidebar::voiceMenuOf(int index)
                     QStringLiteral("volume"),
                     l10n.pick(u"Move to %1", u"Переместить в «%1»").arg(entry.channelName), [self, accountId, target] {
                         if (self)
-                            detach(self->moveVoice(accountId, target), QStringLiteral("sidebar: move"));
+                            self->m_tasks.start([&] { return self->moveVoice(accountId, target); },
+                                                QStringLiteral("sidebar: move"));
                     }});
                 break;
             }
@@ -368,8 +375,12 @@ QList<ActionGroup> ChannelSidebar::voiceMenuOf(int index)
                                            l10n.pick(u"Disconnect from voice", u"Отключить от голоса"),
                                            [self, accountId] {
                                                if (self)
-                                                   detach(self->moveVoice(accountId, std::nullopt),
-                                                          QStringLiteral("sidebar: disconnect"));
+                                                   self->m_tasks.start(
+                                                       [&] {
+                                                           return self->moveVoice(accountId,
+                                                                                  std::nullopt);
+                                                       },
+                                                       QStringLiteral("sidebar: disconnect"));
                                            },
                                            true});
                 break;
@@ -392,7 +403,8 @@ void ChannelSidebar::onMenu(int index, QPoint position)
     }
     const QList<ActionGroup> groups = contextMenuOf(index);
     if (!groups.isEmpty())
-        detach(showActions(this, position, groups), QStringLiteral("sidebar: channel menu"));
+        m_tasks.start([&] { return showActions(this, position, groups); },
+                      QStringLiteral("sidebar: channel menu"));
 }
 
 bool ChannelSidebar::accepts(const SidebarRow &person, const QString &channelId) const
@@ -412,7 +424,8 @@ void ChannelSidebar::onDropped(const SidebarRow &person, const QString &channelI
     if (person.id == m_store.account().me().id && m_voice && m_voice->channelId() == person.block)
         openVoice(channelId);
     else
-        detach(moveVoice(person.id, channelId), QStringLiteral("sidebar: move"));
+        m_tasks.start([&] { return moveVoice(person.id, channelId); },
+                      QStringLiteral("sidebar: move"));
 }
 
 QCoro::Task<> ChannelSidebar::moveVoice(QString accountId, std::optional<QString> channelId)

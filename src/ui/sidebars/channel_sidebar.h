@@ -4,6 +4,7 @@
 // channels. It follows the store and the voice engine by itself.
 #pragma once
 
+#include "api/task_scope.h"
 #include "ui/menus/message_action.h"
 #include "ui/sidebars/server_menu.h"
 #include "ui/sidebars/sidebar_list.h"
@@ -70,4 +71,5 @@ private:
     QPointer<QWidget> m_empty;
     QPointer<SidebarList> m_list;
     QPointer<ServerMenu> m_menu;
+    TaskScope m_tasks;
 };

@@ -1,6 +1,5 @@
 #include "ui/sidebars/home_sidebar.h"
 
-#include "api/detach.h"
 #include "design_system/theme.h"
 #include "l10n/active_language.h"
 #include "l10n/l10n.h"
@@ -145,7 +144,9 @@ QList<ActionGroup> HomeSidebar::placeMenuOf(int index)
                                                 : l10n.pick(u"Keep at hand", u"В быстрый доступ"),
                         [self, id] {
                             if (self)
-                                detach(toggleFavorite(self, self->m_store, id), QStringLiteral("home: at hand"));
+                                self->m_tasks.start(
+                                    [&] { return toggleFavorite(self, self->m_store, id); },
+                                    QStringLiteral("home: at hand"));
                         }};
     return {{entry}};
 }
@@ -154,5 +155,6 @@ void HomeSidebar::onMenu(int index, QPoint position)
 {
     const QList<ActionGroup> groups = placeMenuOf(index);
     if (!groups.isEmpty())
-        detach(showActions(this, position, groups), QStringLiteral("home: place menu"));
+        m_tasks.start([&] { return showActions(this, position, groups); },
+                      QStringLiteral("home: place menu"));
 }

@@ -3,6 +3,7 @@
 // among the places at hand or takes it off. It follows the store and the voice engine by itself.
 #pragma once
 
+#include "api/task_scope.h"
 #include "ui/menus/message_action.h"
 #include "ui/sidebars/sidebar_actions.h"
 
@@ -46,4 +47,5 @@ private:
     SidebarActions m_actions;
     SwitchField *m_field;
     SidebarList *m_list;
+    TaskScope m_tasks;
 };

@@ -1,6 +1,5 @@
 #include "ui/sidebars/open_voice_room.h"
 
-#include "api/detach.h"
 #include "state/voice_engine.h"
 #include "state/workspace.h"
 
@@ -8,7 +7,7 @@ void openVoiceRoom(Workspace &store, VoiceEngine *voice, const QString &channelI
                    const std::function<void()> &opened, bool join)
 {
     if (join && voice)
-        detach(voice->join(channelId), QStringLiteral("sidebar: join voice"));
+        voice->startJoin(channelId);
     store.place().openChannel(channelId);
     if (opened)
         opened();

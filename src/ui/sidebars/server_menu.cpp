@@ -1,6 +1,5 @@
 #include "ui/sidebars/server_menu.h"
 
-#include "api/detach.h"
 #include "design_system/icon.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
@@ -33,8 +32,9 @@ ServerMenu::ServerMenu(Workspace &store, SidebarActions actions, QString guildId
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (const GuildView *view = m_store.servers().guildView(m_guildId))
         setAccessibleName(view->guild.name);
-    connect(this, &QAbstractButton::clicked, this,
-            [this] { detach(open(), QStringLiteral("sidebar: server menu")); });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        m_tasks.start([&] { return open(); }, QStringLiteral("sidebar: server menu"));
+    });
 }
 
 QSize ServerMenu::sizeHint() const
@@ -75,7 +75,8 @@ QList<ActionGroup> ServerMenu::groups()
             if (act != ServerAct::Note) {
                 entry.action = [self, act] {
                     if (self)
-                        detach(self->run(act), QStringLiteral("sidebar: server entry"));
+                        self->m_tasks.start([&] { return self->run(act); },
+                                            QStringLiteral("sidebar: server entry"));
                 };
             }
             group.append(entry);

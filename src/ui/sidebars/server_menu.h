@@ -4,6 +4,7 @@
 // chosen entry.
 #pragma once
 
+#include "api/task_scope.h"
 #include "ui/sidebars/sidebar_menus.h"
 #include "ui/sidebars/sidebar_actions.h"
 
@@ -40,4 +41,5 @@ private:
     SidebarActions m_actions;
     const QString m_guildId;
     const bool m_onCover;
+    TaskScope m_tasks;
 };

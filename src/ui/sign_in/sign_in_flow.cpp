@@ -30,7 +30,8 @@ SignInFlow::SignInFlow(Session &session, SignInSettings settings, QObject *paren
     connect(m_cooldownTimer, &QTimer::timeout, this, &SignInFlow::tick);
     m_usernameTimer->setSingleShot(true);
     connect(m_usernameTimer, &QTimer::timeout, this, [this] {
-        detach(checkUsername(m_username.trimmed()), QStringLiteral("sign-in: username check"));
+        m_tasks.start([&] { return checkUsername(m_username.trimmed()); },
+                      QStringLiteral("sign-in: username check"));
     });
 }
 
@@ -64,8 +65,8 @@ void SignInFlow::setBirthDate(const QString &text)
 
 void SignInFlow::sendCode()
 {
-    detach(run(&SignInFlow::mailCode, QStringLiteral("code request")),
-           QStringLiteral("sign-in: code request"));
+    m_tasks.start([&] { return run(&SignInFlow::mailCode, QStringLiteral("code request")); },
+                  QStringLiteral("sign-in: code request"));
 }
 
 void SignInFlow::verify()

@@ -2,6 +2,7 @@
 // browser, all through Session. One request runs at a time; every failure becomes one sentence.
 #pragma once
 
+#include "api/task_scope.h"
 #include "ui/sign_in/sign_in_settings.h"
 
 #include <QObject>
@@ -101,4 +102,5 @@ private:
     int m_cooldown = 0;
     QTimer *m_cooldownTimer;
     QTimer *m_usernameTimer;
+    TaskScope m_tasks;
 };

@@ -152,7 +152,7 @@ AboutPage::AboutPage(QUrl base, Changes *changes, QWidget *parent) : QWidget(par
 
 void AboutPage::ask()
 {
-    detach(check(), QStringLiteral("update: check"));
+    m_tasks.start([&] { return check(); }, QStringLiteral("update: check"));
 }
 
 QCoro::Task<> AboutPage::check()

@@ -2,6 +2,7 @@
 // installation through the shared Updater, and the notes of every version.
 #pragma once
 
+#include "api/task_scope.h"
 #include "state/release_notes.h"
 #include "state/updater.h"
 
@@ -48,4 +49,5 @@ private:
     QPushButton *m_fromSite;
     QBoxLayout *m_row;
     QBoxLayout *m_box;
+    TaskScope m_tasks;
 };

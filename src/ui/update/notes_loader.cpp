@@ -1,6 +1,5 @@
 #include "ui/update/notes_loader.h"
 
-#include "api/detach.h"
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
 #include "ui/common/bone.h"
@@ -51,7 +50,7 @@ void NotesLoader::load()
 {
     m_failed = false;
     present(skeleton());
-    detach(run(++m_generation), QStringLiteral("update: release notes"));
+    m_loading.start([&] { return run(++m_generation); }, QStringLiteral("update: release notes"));
 }
 
 QCoro::Task<> NotesLoader::run(int generation)

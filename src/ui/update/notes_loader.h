@@ -2,6 +2,7 @@
 // load runs, or the failure with a retry.
 #pragma once
 
+#include "api/task_scope.h"
 #include "state/release_notes.h"
 
 #include <QPointer>
@@ -42,4 +43,5 @@ private:
     QPointer<QWidget> m_content;
     int m_generation = 0;
     bool m_failed = false;
+    TaskSlot m_loading;
 };

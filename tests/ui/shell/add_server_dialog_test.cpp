@@ -196,10 +196,11 @@ TEST_F(AddServerFixture, ClosingWhileALookUpRunsDropsItsResult)
     open();
     dialog->field()->setText(QStringLiteral("abc"));
     QTest::mouseClick(dialog->find(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return asked("GET", "/invites/abc") == 1; }));
     dialog.reset();
-    // The answer arrives after the dialog went and touches nothing.
+    // The look-up is aborted with the dialog, and its end touches nothing.
+    EXPECT_TRUE(waitUntil([&] { return backend.abandoned() == 1; }));
     waitUntil([] { return false; }, 250);
-    EXPECT_EQ(asked("GET", "/invites/abc"), 1);
 }
 
 TEST_F(AddServerFixture, AddServerFromTheShellOpensTheDialogOnTheRightForm)
