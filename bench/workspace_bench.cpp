@@ -77,13 +77,24 @@ void bareSimdjsonParse(benchmark::State &state)
 }
 BENCHMARK(bareSimdjsonParse)->Unit(benchmark::kMillisecond)->Apply(scales);
 
-// The client's parse alone.
+// The client's parse alone, with the resident memory one parse takes at its peak (the highest
+// of the runs).
 void parseReady(benchmark::State &state)
 {
     const QByteArray &text = readyText(int(state.range(0)));
-    for (auto _ : state)
+    double peakAbove = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPeak();
+        const double residentBefore = residentMegabytes();
+        state.ResumeTiming();
         benchmark::DoNotOptimize(JsonValue::parse(text));
+        state.PauseTiming();
+        peakAbove = std::max(peakAbove, peakMegabytes() - residentBefore);
+        state.ResumeTiming();
+    }
     state.SetBytesProcessed(qint64(state.iterations()) * qint64(text.size()));
+    state.counters["peak_above_mb"] = peakAbove;
 }
 BENCHMARK(parseReady)->Unit(benchmark::kMillisecond)->Apply(scales);
 
