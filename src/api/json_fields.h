@@ -27,8 +27,8 @@ class JsonFieldReader
 {
 protected:
     // The wanted keys grouped by length (lengths 0 to 31, then all longer ones), so that a key of
-    // the object is compared only with those of its length, seldom more than one: key `i` of
-    // group `g` is keys[order[i]] for i in [starts[g], starts[g + 1]).
+    // the object is compared only with those of its length, seldom more than one: group `g`
+    // holds keys[order[i]] for i in [starts[g], starts[g + 1]).
     static constexpr std::size_t kGroups = 33;
     static constexpr std::size_t groupOf(std::size_t length) { return std::min(length, kGroups - 1); }
 
