@@ -1,6 +1,6 @@
 // The READY of a large account, shared by the benchmarks that apply it: 500 servers of 30
 // channels and 12 roles, 50,000 people present with their presences, 2,000 conversations, 1,000
-// relationships and a notification setting per server.
+// relationships and a notification setting per server; `scale` multiplies every count.
 #pragma once
 
 #include <string>
@@ -54,34 +54,34 @@ inline std::string guild(int g)
     return json + "]}";
 }
 
-inline std::string ready()
+inline std::string ready(int scale = 1)
 {
     std::string json = R"({"session_id":"s","features":["partners","game_sessions"],"gif_key":"k",)"
                        R"("me":{"id":"1","username":"me","display_name":"Me","status":"online"},)"
                        R"("guilds":[)";
-    for (int g = 0; g < kGuilds; ++g)
+    for (int g = 0; g < kGuilds * scale; ++g)
         json += (g ? "," : "") + guild(g);
     json += R"(],"private_channels":[)";
-    for (int c = 0; c < kConversations; ++c) {
+    for (int c = 0; c < kConversations * scale; ++c) {
         json += c ? "," : "";
         json += R"({"id":")" + id(30000000, c) + R"(","kind":"direct","last_message_id":")"
                 + id(400000000, c) + R"(","members":[)" + member(c) + ","
                 + R"({"account_id":"1","username":"me","display_name":"Me"}]})";
     }
     json += R"(],"relationships":[)";
-    for (int r = 0; r < kRelationships; ++r) {
+    for (int r = 0; r < kRelationships * scale; ++r) {
         std::string one = member(r);
         one.insert(one.size() - 1, R"(,"kind":"friend")");
         json += (r ? "," : "") + one;
     }
     json += R"(],"presences":[)";
-    for (int p = 0; p < kPeople; ++p) {
+    for (int p = 0; p < kPeople * scale; ++p) {
         json += p ? "," : "";
         json += R"({"account_id":")" + id(100000000, p) + R"(","status":")"
                 + (p % 3 ? "online" : "idle") + R"(","mobile":false,"activity":"Chess"})";
     }
     json += R"(],"notifications":[)";
-    for (int n = 0; n < kGuilds; ++n) {
+    for (int n = 0; n < kGuilds * scale; ++n) {
         json += n ? "," : "";
         json += R"({"target_id":")" + id(1000, n) + R"(","level":"mentions"})";
     }

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 // A line of /proc/self/status in megabytes; 0 where the system does not say.
 inline double statusMegabytes(const char *field)
@@ -24,6 +25,23 @@ inline double statusMegabytes(const char *field)
 inline double peakMegabytes()
 {
     return statusMegabytes("VmHWM");
+}
+
+// Starts the peak over from the present resident memory (Linux 4.0 and later; elsewhere the peak
+// stays that of the whole run).
+inline void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// The pages the kernel has handed this process on first touch so far, each one zeroed.
+inline double freshPages()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt);
 }
 
 inline double residentMegabytes()

@@ -21,9 +21,11 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,27 +34,34 @@ namespace {
 
 using large_account::ready;
 
-// The READY's bytes with room past their end, as the gateway hands them to the parse (the
-// frame's text through QString::toUtf8()).
-const QByteArray &readyText()
+// The READY's bytes at `scale` times the large account, with room past their end, as the gateway
+// hands them to the parse (the frame's text through QString::toUtf8()).
+const QByteArray &readyText(int scale = 1)
 {
-    static const QByteArray text = [] {
-        const std::string json = ready();
-        QByteArray bytes;
-        bytes.reserve(qsizetype(json.size() + simdjson::SIMDJSON_PADDING));
-        bytes.append(json.data(), qsizetype(json.size()));
-        return bytes;
-    }();
+    static std::map<int, QByteArray> texts;
+    QByteArray &text = texts[scale];
+    if (text.isEmpty()) {
+        const std::string json = ready(scale);
+        text.reserve(qsizetype(json.size() + simdjson::SIMDJSON_PADDING));
+        text.append(json.data(), qsizetype(json.size()));
+    }
     return text;
 }
 
-double g_bareParseSeconds = 0;
+// The scales the parse and the whole path are measured at.
+void scales(benchmark::internal::Benchmark *bench)
+{
+    bench->Arg(1)->Arg(2)->Arg(4);
+}
+
+// The bare parse's time by scale.
+std::map<int, double> g_bareParseSeconds;
 
 // What the client's whole path is measured against: one reused parser reading the bytes in place,
 // nothing read from the document.
 void bareSimdjsonParse(benchmark::State &state)
 {
-    const QByteArray &text = readyText();
+    const QByteArray &text = readyText(int(state.range(0)));
     simdjson::dom::parser parser;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -61,22 +70,33 @@ void bareSimdjsonParse(benchmark::State &state)
             state.SkipWithError("not valid JSON");
         benchmark::DoNotOptimize(root);
     }
-    g_bareParseSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+    g_bareParseSeconds[int(state.range(0))] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
                              .count()
                          / double(state.iterations());
     state.SetBytesProcessed(qint64(state.iterations()) * qint64(text.size()));
 }
-BENCHMARK(bareSimdjsonParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareSimdjsonParse)->Unit(benchmark::kMillisecond)->Apply(scales);
 
-// The client's parse alone.
+// The client's parse alone, with the resident memory one parse takes at its peak (the highest
+// of the runs).
 void parseReady(benchmark::State &state)
 {
-    const QByteArray &text = readyText();
-    for (auto _ : state)
+    const QByteArray &text = readyText(int(state.range(0)));
+    double peakAbove = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPeak();
+        const double residentBefore = residentMegabytes();
+        state.ResumeTiming();
         benchmark::DoNotOptimize(JsonValue::parse(text));
+        state.PauseTiming();
+        peakAbove = std::max(peakAbove, peakMegabytes() - residentBefore);
+        state.ResumeTiming();
+    }
     state.SetBytesProcessed(qint64(state.iterations()) * qint64(text.size()));
+    state.counters["peak_above_mb"] = peakAbove;
 }
-BENCHMARK(parseReady)->Unit(benchmark::kMillisecond);
+BENCHMARK(parseReady)->Unit(benchmark::kMillisecond)->Apply(scales);
 
 // Reading the snapshot from a parsed document, nothing applied.
 void readReadySnapshot(benchmark::State &state)
@@ -89,19 +109,26 @@ void readReadySnapshot(benchmark::State &state)
 }
 BENCHMARK(readReadySnapshot)->Unit(benchmark::kMillisecond);
 
-// The whole path of a READY frame's data: parse, read the snapshot, apply it to the store.
+// The whole path of a READY frame's data: parse, read the snapshot, apply it to the store. Also
+// reports the highest resident memory above the empty store's and the fresh pages taken, per READY.
 void parseAndApplyReady(benchmark::State &state)
 {
-    const QByteArray &text = readyText();
+    const int scale = int(state.range(0));
+    const QByteArray &text = readyText(scale);
     Api api(QUrl(QStringLiteral("http://127.0.0.1:9")), std::nullopt);
     Gateway gateway(api.gateway(), QStringLiteral("token"));
     QTemporaryDir folder;
     Preferences preferences(std::make_shared<MemorySecureStore>(), folder.path());
     std::optional<Workspace> store;
     double seconds = 0;
+    double peakAbove = 0;
+    double pages = 0;
     for (auto _ : state) {
         state.PauseTiming();
         store.emplace(api, gateway, Me{.id = QStringLiteral("1")}, preferences);
+        resetPeak();
+        const double residentBefore = residentMegabytes();
+        const double pagesBefore = freshPages();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         Q_EMIT gateway.event(GatewayEvent{
@@ -110,15 +137,20 @@ void parseAndApplyReady(benchmark::State &state)
         benchmark::DoNotOptimize(store->servers().guilds().size());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
+        pages += freshPages() - pagesBefore;
+        peakAbove = std::max(peakAbove, peakMegabytes() - residentBefore);
         QCoreApplication::processEvents();
         store.reset();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(qint64(state.iterations()) * qint64(text.size()));
-    if (g_bareParseSeconds > 0)
-        state.counters["x_bare_parse"] = seconds / double(state.iterations()) / g_bareParseSeconds;
+    state.counters["ready_mb"] = double(text.size()) / (1024 * 1024);
+    state.counters["peak_above_mb"] = peakAbove;
+    state.counters["fresh_pages"] = pages / double(state.iterations());
+    if (g_bareParseSeconds[scale] > 0)
+        state.counters["x_bare_parse"] = seconds / double(state.iterations()) / g_bareParseSeconds[scale];
 }
-BENCHMARK(parseAndApplyReady)->Unit(benchmark::kMillisecond);
+BENCHMARK(parseAndApplyReady)->Unit(benchmark::kMillisecond)->Apply(scales);
 
 void applyReady(benchmark::State &state)
 {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 template<std::size_t N>
@@ -25,7 +26,14 @@ struct JsonKey
 class JsonFieldReader
 {
 protected:
-    static void read(const JsonValue &object, const std::string_view *keys, JsonValue *fields,
+    // The wanted keys grouped by length (lengths 0 to 31, then all longer ones), so that a key of
+    // the object is compared only with those of its length, seldom more than one: group `g`
+    // holds keys[order[i]] for i in [starts[g], starts[g + 1]).
+    static constexpr std::size_t kGroups = 33;
+    static constexpr std::size_t groupOf(std::size_t length) { return std::min(length, kGroups - 1); }
+
+    static void read(const JsonValue &object, const std::string_view *keys,
+                     const std::uint8_t *starts, const std::uint8_t *order, JsonValue *fields,
                      std::size_t count);
 };
 
@@ -33,7 +41,11 @@ template<JsonKey... Keys>
 class JsonFields : JsonFieldReader
 {
 public:
-    explicit JsonFields(const JsonValue &object) { read(object, kKeys.data(), m_fields.data(), kCount); }
+    explicit JsonFields(const JsonValue &object)
+    {
+        read(object, kKeys.data(), kByLength.starts.data(), kByLength.order.data(), m_fields.data(),
+             kCount);
+    }
     JsonFields(JsonValue &&) = delete;   // would borrow from a value about to go
 
     template<JsonKey Key>
@@ -46,7 +58,29 @@ public:
 
 private:
     static constexpr std::size_t kCount = sizeof...(Keys);
+    static_assert(kCount < 256, "key positions are kept in bytes");
     static constexpr std::array<std::string_view, kCount> kKeys{Keys.view()...};
+
+    struct ByLength
+    {
+        std::array<std::uint8_t, kGroups + 1> starts{};
+        std::array<std::uint8_t, kCount> order{};
+    };
+    static constexpr ByLength groupedByLength()
+    {
+        ByLength grouped;
+        std::size_t at = 0;
+        for (std::size_t group = 0; group < kGroups; ++group) {
+            grouped.starts[group] = std::uint8_t(at);
+            for (std::size_t i = 0; i < kCount; ++i) {
+                if (groupOf(kKeys[i].size()) == group)
+                    grouped.order[at++] = std::uint8_t(i);
+            }
+        }
+        grouped.starts[kGroups] = std::uint8_t(at);
+        return grouped;
+    }
+    static constexpr ByLength kByLength = groupedByLength();
 
     // constexpr rather than consteval: clang 14 refuses a consteval call in a constant here.
     static constexpr std::size_t indexOf(std::string_view key)

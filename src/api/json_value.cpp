@@ -658,6 +658,7 @@ bool sameKey(std::string_view a, std::string_view b)
 } // namespace
 
 void JsonFieldReader::read(const JsonValue &object, const std::string_view *keys,
+                           const std::uint8_t *starts, const std::uint8_t *order,
                            JsonValue *fields, std::size_t count)
 {
     if (!object.isObject()) {
@@ -666,11 +667,11 @@ void JsonFieldReader::read(const JsonValue &object, const std::string_view *keys
         return;
     }
     const std::uint32_t end = object.after(object.m_index) - 1;
-    // Objects usually come with their keys in one order: look first just past the last match.
-    std::size_t next = 0;
     for (std::uint32_t at = object.m_index + 1; at < end; at = object.after(at + 1)) {
         const std::string_view key = object.textAt(at);
-        for (std::size_t tried = 0, i = next; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
+        const std::size_t group = groupOf(key.size());
+        for (std::size_t j = starts[group]; j < starts[group + 1]; ++j) {
+            const std::size_t i = order[j];
             if (!sameKey(key, keys[i]))
                 continue;
             JsonValue &field = fields[i];
@@ -679,7 +680,6 @@ void JsonFieldReader::read(const JsonValue &object, const std::string_view *keys
                 field.m_index = at + 1;
                 field.m_present = true;
             }
-            next = i + 1 == count ? 0 : i + 1;
             break;
         }
     }

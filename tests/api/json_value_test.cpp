@@ -231,6 +231,38 @@ TEST(JsonFields, FindsEachKeyInOnePass)
     EXPECT_EQ(onText.get<"k">().path(), "t.k");
 }
 
+// Keys are told apart by their bytes whatever their length: keys of one length, prefixes of each
+// other, the empty key, and keys past 31 bytes, which share one group.
+TEST(JsonFields, TellsKeysOfEveryLengthApart)
+{
+    const struct
+    {
+        const char *json;
+        const char *expected;   // the values of id, ids, idx, "", the two long keys; - for absent
+    } cases[] = {
+        {R"({"id":"1","ids":"2","idx":"3","":"4","a_key_that_is_longer_than_32_bytes":"5",)"
+         R"("a_key_that_is_longer_than_32_bytez":"6"})",
+         "1 2 3 4 5 6"},
+        {R"({"a_key_that_is_longer_than_32_bytez":"6","":"4","idx":"3","ids":"2","id":"1"})",
+         "1 2 3 4 - 6"},
+        {R"({"i":"x","idy":"x","a_key_that_is_longer_than_32_byte":"x","ID":"x"})", "- - - - - -"},
+        {R"({"ids":"2","ids":"7","a_key_that_is_longer_than_32_bytes_and_more":"x"})", "- 2 - - - -"},
+    };
+    const auto read = [](const JsonValue &value) {
+        return value.isAbsent() ? std::string("-") : std::string(value.textView());
+    };
+    for (const auto &c : cases) {
+        const JsonValue doc = JsonValue::parse(c.json);
+        const JsonFields<"id", "ids", "idx", "", "a_key_that_is_longer_than_32_bytes",
+                         "a_key_that_is_longer_than_32_bytez"> f(doc);
+        const std::string got = read(f.get<"id">()) + ' ' + read(f.get<"ids">()) + ' '
+                                + read(f.get<"idx">()) + ' ' + read(f.get<"">()) + ' '
+                                + read(f.get<"a_key_that_is_longer_than_32_bytes">()) + ' '
+                                + read(f.get<"a_key_that_is_longer_than_32_bytez">());
+        EXPECT_EQ(got, c.expected) << c.json;
+    }
+}
+
 // The tape counts a list's elements only up to 0xFFFFFF; a longer list is still read whole.
 // The document takes some 400 MB for a moment, on a thread of its own so that the parser's
 // grown buffers go with it.
