@@ -8,15 +8,31 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QTest>
+#include <QWidget>
 using TestApplication = QApplication;
 
 namespace {
 
 // The pointer stays wherever a test left it, and a later test's window may open under it, with a
-// row or button hovered before the test moves at all: each test starts with it off every window.
+// row or button hovered before the test moves at all: each test starts with it off every window
+// and with no button held (a press a test never released makes every later move a drag).
 class PointerPark : public testing::EmptyTestEventListener
 {
-    void OnTestStart(const testing::TestInfo &) override { QCursor::setPos(QPoint(-100, -100)); }
+    void OnTestStart(const testing::TestInfo &) override
+    {
+        QCursor::setPos(QPoint(-100, -100));
+        const Qt::MouseButtons held = QGuiApplication::mouseButtons();
+        if (held == Qt::NoButton)
+            return;
+        QWidget spare;
+        spare.resize(8, 8);
+        spare.show();
+        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+            if (held & button)
+                QTest::mouseRelease(&spare, button);
+        }
+    }
 };
 
 } // namespace
