@@ -155,18 +155,16 @@ QCoro::Task<QList<VersionNotes>> Changes::of(QUrl base)
 
 QCoro::Task<QList<VersionNotes>> Changes::load(QUrl base)
 {
-    if (!m_load) {
+    // A failed load is forgotten by the next call, not by its waiters: they may outlive this
+    // object, so nothing of it is touched after the wait.
+    if (!m_load || (m_load->done.isOpen() && m_load->error)) {
         m_load = std::make_shared<Load>();
         [[maybe_unused]] auto running = unowned([&] { return fetch(std::move(base), m_load); });
     }
     const std::shared_ptr<Load> load = m_load;
     co_await load->done.wait();
-    if (load->error) {
-        // Only this load is forgotten; a newer one started meanwhile stays.
-        if (m_load == load)
-            m_load.reset();
+    if (load->error)
         std::rethrow_exception(load->error);
-    }
     co_return QList<VersionNotes>(load->list);
 }
 

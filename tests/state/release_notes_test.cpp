@@ -172,6 +172,18 @@ TEST_F(ChangesLoad, AFailedFetchIsForgottenAndTriedAgain)
     EXPECT_EQ(backend.requestsTo("GET", "/changes.json").size(), 3);
 }
 
+// A waiter may outlive the loader (a page asked, then the program let it go): its failure still
+// reaches it, and nothing of the gone loader is touched.
+TEST_F(ChangesLoad, AFailureReachesAWaiterThatOutlivedItsLoader)
+{
+    backend.on("GET", "/changes.json",
+               FakeReply::json(500, R"({"error":"internal"})").delayed(std::chrono::milliseconds(50)));
+    auto gone = std::make_unique<Changes>();
+    auto waiting = gone->load(backend.baseUrl());
+    gone.reset();
+    EXPECT_THROW(runTask(std::move(waiting)), TransportError);
+}
+
 TEST_F(ChangesLoad, ReadsTheBodyAsUtf8WhateverTheCharset)
 {
     const QByteArray russian = document(R"({"version":"1","date":"2026-12-01","ru":{"title":"Звук"}})");
