@@ -224,7 +224,7 @@ TEST_P(AccountChanges, UpdateOnlyTheirRows)
 {
     const AccountChangeCase &c = GetParam();
     open(QString::fromLatin1(c.channel));
-    MembersPanel panel(*store, seams);
+    MembersPanel panel(*store, actions);
     ASSERT_NE(panel.view(), nullptr);
     MemberListView &view = *panel.view();
     QStringList updated;

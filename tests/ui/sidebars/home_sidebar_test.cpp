@@ -75,7 +75,7 @@ TEST_F(HomeSidebarTest, PresencesAndCallsRepaintOnlyTheirConversations)
     ready(kQuiet, conversations(conversationJson("300", "9", kMe + "," + memberJson("2", "Two")) + ","
                                 + conversationJson("301", "8", kMe + "," + memberJson("3", "Three"))));
     store->place().openHome();
-    HomeSidebar sidebar(*store, &voice, {}, seams);
+    HomeSidebar sidebar(*store, &voice, {}, actions.sidebar());
     SidebarList &list = *sidebar.list();
     QStringList updated;
     QObject::connect(&list, &PaintedRows::rowsUpdated, &list, [&](const QList<int> &rows) {
@@ -126,6 +126,17 @@ TEST_F(HomeSidebarTest, ConversationMarksFollowTheirOrder)
     const SidebarRow calling = row("302");
     EXPECT_EQ(calling.mark, u"phone");
     EXPECT_EQ(conversationMark(calling.mentions, calling.mark == u"phone", calling.draft), RowMark::Phone);
+}
+
+// The "Requests" row shows only while the requests page is there.
+TEST_F(HomeSidebarTest, RequestsShowOnlyWhileTheirPageIsThere)
+{
+    ready(kQuiet, conversations(conversationJson("300", "9", kMe + "," + memberJson("2", "Two"), R"("state":"request")")));
+    store->place().openHome();
+    for (const bool offered : {true, false}) {
+        actions.offered = offered;
+        EXPECT_EQ(shape().contains(u"s:requests"), offered) << offered;
+    }
 }
 
 TEST_F(HomeSidebarTest, NewGroupShowsAndOpensOnlyWhileOfferedAndTheFieldAlwaysOpensTheSwitcher)
