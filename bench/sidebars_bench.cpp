@@ -221,7 +221,7 @@ BENCHMARK(presenceWithoutList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void presenceWithList(benchmark::State &state)
 {
     BigServer &server = bigServer();
-    MembersPanel panel(server.store, server.seams);
+    MembersPanel panel(server.store, server.actions);
     show(panel);
     presenceChange(state, state.range(0) != 0);
 }
