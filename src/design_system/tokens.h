@@ -28,9 +28,6 @@ inline constexpr int thickLine = 2;   // focused text field, keyboard focus ring
 inline constexpr int sliderGroove = 4;
 inline constexpr int sliderHandle = 16;
 
-// Leading icons of text buttons: the room between the icon and the label.
-inline constexpr int buttonIconGap = 8;
-
 // Scroll bars: a thin handle without arrow buttons, inset from the edges of its groove.
 inline constexpr int scrollBarWidth = 10;
 inline constexpr int scrollBarInset = 2;

@@ -43,6 +43,7 @@ public:
     {
         calls << "channel settings " + guildId + u' ' + channel.id;
     }
+    bool canOpenRequests() const override { return offered; }
     bool canFollowInvite() const override { return offered; }
     void followInvite(QWidget *, const QString &code) override { calls << "follow " + code; }
 
@@ -82,6 +83,8 @@ public:
 
     bool canOpenTeam() const override { return offered; }
     bool canFindTeams() const override { return offered; }
+    bool canOpenSession() const override { return offered; }
+    bool canOpenServerGames() const override { return offered; }
     void openTeam() override { calls << "team"; }
 };
 

@@ -135,10 +135,6 @@ const SnapshotScreen notifications("settings-notifications", [](SnapshotScene &)
     return settingsOn(u"Notifications", u"Уведомления");
 });
 
-const SnapshotScreen voice("settings-voice", [](SnapshotScene &) {
-    return settingsOn(u"Voice", u"Голос");
-});
-
 const SnapshotScreen devices("settings-devices", [](SnapshotScene &) {
     auto screen = std::make_unique<SignedInScreen>();
     SettingsFrame &frame = screen->openSettings(pick(u"Devices", u"Устройства"));

@@ -1,6 +1,6 @@
 // ChannelActions: what the channel menus, the chat pane and the home sidebar open for channels
 // and conversations. The notification dialog and the quick switcher are always there; the voice
-// invite, the channel link, the channel settings and following an invite link are offered only
+// invite, the channel link, the channel settings, the requests page and following an invite link are offered only
 // while their `can…` is true, and their `open…` is never called otherwise.
 #pragma once
 
@@ -38,6 +38,9 @@ public:
     {
         Q_UNUSED(context) Q_UNUSED(guildId) Q_UNUSED(channel)
     }
+
+    // The page of the message requests, the home sidebar's "Requests" row.
+    virtual bool canOpenRequests() const { return false; }
 
     // An invite link in message text; without it the browser opens the link.
     virtual bool canFollowInvite() const { return false; }

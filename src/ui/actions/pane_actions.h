@@ -6,6 +6,7 @@
 #include "ui/actions/expression_actions.h"
 #include "ui/actions/person_actions.h"
 #include "ui/actions/report_actions.h"
+#include "ui/actions/room_game_actions.h"
 #include "ui/actions/server_actions.h"
 #include "ui/actions/team_actions.h"
 #include "ui/sidebars/sidebar_actions.h"
@@ -15,7 +16,8 @@ class PaneActions : public ServerActions,
                     public PersonActions,
                     public ReportActions,
                     public ExpressionActions,
-                    public TeamActions
+                    public TeamActions,
+                    public RoomGameActions
 {
 public:
     SidebarActions sidebar() { return {*this, *this, *this, *this, *this}; }

@@ -1,7 +1,7 @@
 // TeamActions: what the team finder gives the sidebars: the server's team sessions under "Game
 // sessions", their folding by game, my team's room and the find-a-team page with the count of
 // sessions found. Without a team finder there are no session rows and no "My team" or "Find a
-// team" entry.
+// team" entry; without the session pages there are no session rows and no label action.
 #pragma once
 
 #include "api/models/guild_view.h"
@@ -20,6 +20,10 @@ public:
         Q_UNUSED(view)
         return {};
     }
+    // The page of a team session, which its row opens.
+    virtual bool canOpenSession() const { return false; }
+    // The page of all the server's sessions, which the "Game sessions" label's action opens.
+    virtual bool canOpenServerGames() const { return false; }
     // A game header of several team sessions was tapped: its sessions expand or fold.
     virtual void toggleSessionGame(const QString &gameId) { Q_UNUSED(gameId) }
 

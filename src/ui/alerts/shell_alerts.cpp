@@ -7,6 +7,7 @@
 #include "state/workspace.h"
 #include "l10n/l10n.h"
 #include "ui/alerts/alert_text.h"
+#include "ui/actions/room_game_actions.h"
 #include "ui/alerts/message_popups.h"
 #include "ui/common/snack_bars.h"
 #include "ui/shell/shell.h"
@@ -52,9 +53,9 @@ AlertPlan planAlert(const AlertFacts &facts, const std::optional<QString> &messa
 }
 
 ShellAlerts::ShellAlerts(Shell &shell, Workspace &store, VoiceEngine *voice, Sounds &sounds,
-                         MessagePopups &popups, QObject *parent)
+                         MessagePopups &popups, RoomGameActions &roomGames, QObject *parent)
     : QObject(parent), m_shell(shell), m_store(store), m_voice(voice), m_sounds(sounds),
-      m_popups(popups)
+      m_popups(popups), m_roomGames(roomGames)
 {
     inFront = [this] {
         return !m_stateKnown || QGuiApplication::applicationState() == Qt::ApplicationActive;
@@ -232,7 +233,7 @@ void ShellAlerts::roomGame(const QString &roomId, const QString &actorId,
         return;
     if (actorId == m_store.account().me().id)
         return;
-    if (roomGames.gamePickOpen && roomGames.gamePickOpen(roomId))
+    if (m_roomGames.canOpenGamePick() && m_roomGames.gamePickOpen(roomId))
         return;
     const auto key = std::make_tuple(roomId, id, gameId);
     if (m_lastAnnouncement == key || !m_store.channelById(roomId))
@@ -243,8 +244,7 @@ void ShellAlerts::roomGame(const QString &roomId, const QString &actorId,
     const QString name = m_store.people().nameOf(actorId);
     QString text;
     if (gameId) {
-        const std::optional<QString> title =
-            roomGames.gameTitle ? roomGames.gameTitle(*gameId) : std::nullopt;
+        const std::optional<QString> title = m_roomGames.gameTitle(*gameId);
         const QString shown = title.value_or(l10n.pick(u"Games", u"Игры"));
         text = name + l10n.pick(u" is forming a team for ", u" собирает команду для ") + shown;
     } else {
@@ -274,18 +274,19 @@ void ShellAlerts::details(const QString &roomId, const std::optional<QString> &g
 {
     if (m_disposed || !m_voice || m_voice->channelId() != roomId)
         return;
-    if (roomGames.gamePickOpen && roomGames.gamePickOpen(roomId))
-        return;
-    if (!gameId) {
-        if (roomGames.openGamePick)
-            roomGames.openGamePick(roomId);
+    if (m_roomGames.canOpenGamePick()) {
+        if (m_roomGames.gamePickOpen(roomId))
+            return;
+        if (!gameId) {
+            m_roomGames.openGamePick(roomId);
+            return;
+        }
+    }
+    if (gameId && m_roomGames.canOpenSearchPanel() && m_roomGames.keepsSearch(roomId, id)) {
+        m_roomGames.openSearchPanel(roomId);
         return;
     }
-    if (roomGames.keepsSearch && roomGames.keepsSearch(roomId, id)) {
-        if (roomGames.openSearchPanel)
-            roomGames.openSearchPanel(roomId);
-        return;
-    }
+    // Without the screen the notice points to, Details still leads somewhere: the room.
     m_shell.openChannelOf(roomId);
 }
 

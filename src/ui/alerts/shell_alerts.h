@@ -15,6 +15,7 @@
 #include <optional>
 
 class MessagePopups;
+class RoomGameActions;
 class Shell;
 class VoiceEngine;
 class Workspace;
@@ -46,18 +47,6 @@ struct AlertPlan
 // The decision alone, without the message's text.
 AlertPlan planAlert(const AlertFacts &facts, const std::optional<QString> &messageId);
 
-// What a game-pick notice needs of the team features; each left empty does nothing.
-struct RoomGameSeams
-{
-    std::function<bool(const QString &roomId)> gamePickOpen;
-    std::function<void(const QString &roomId)> openGamePick;
-    // Whether the store keeps a team search for the room with this id.
-    std::function<bool(const QString &roomId, const QString &searchId)> keepsSearch;
-    std::function<void(const QString &roomId)> openSearchPanel;
-    // The game's title in the interface's language; none when the catalog cache lacks it.
-    std::function<std::optional<QString>(const QString &gameId)> gameTitle;
-};
-
 class ShellAlerts : public QObject
 {
     Q_OBJECT
@@ -67,14 +56,13 @@ public:
     using Notify = std::function<void(QString, QString, std::function<void()>, QString)>;
 
     ShellAlerts(Shell &shell, Workspace &store, VoiceEngine *voice, Sounds &sounds,
-                MessagePopups &popups, QObject *parent = nullptr);
+                MessagePopups &popups, RoomGameActions &roomGames, QObject *parent = nullptr);
     ~ShellAlerts() override;
 
     // Whether the app is in front; by default its life-cycle state is active or not yet known.
     std::function<bool()> inFront;
     // By default the desktop's notifications, one per channel.
     Notify notify;
-    RoomGameSeams roomGames;
 
     void alert(const Message &message);
     // Evaluates the rings from scratch; any number of calls in any order.
@@ -101,6 +89,7 @@ private:
     QPointer<VoiceEngine> m_voice;
     Sounds &m_sounds;
     MessagePopups &m_popups;
+    RoomGameActions &m_roomGames;
     RingTracker m_tracker;
     QTimer m_ringTimer;
     bool m_stateKnown = false;

@@ -119,10 +119,11 @@ void ChatView::rebuildHeader()
                 actions.append(new IconAction(QStringLiteral("hang-up"), l10n.pick(u"End call", u"Завершить звонок"),
                                               leaving ? std::function<void()>() : [voice] { voice->leave(); },
                                               TarvolinTheme::paletteOf(this).danger));
-            } else {
+            } else if (voice) {
+                // Without a voice engine there is no call to start, so no phone either.
                 const bool someone = !m_store.calls().voiceIn(id).isEmpty();
                 std::function<void()> join;
-                if (voice && channel->canWrite)
+                if (channel->canWrite)
                     join = [voice, id] { voice->startJoin(id); };
                 actions.append(new IconAction(QStringLiteral("phone"),
                                               someone ? l10n.pick(u"Join call", u"Присоединиться")

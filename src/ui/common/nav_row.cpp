@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -17,12 +18,40 @@ int centredTop(const QRect &row, int height)
 {
     return row.top() + (row.height() - height) / 2;
 }
+
+int lineHeightOf(const QFont &font)
+{
+    return int(std::ceil(font.pixelSize() * views_metrics::navLabel.lineHeight));
+}
+
+// `text` broken at word boundaries into at most `lines` lines of `width`, the last one elided.
+QStringList wrapped(const QFont &font, const QString &text, int width, int lines)
+{
+    QStringList out;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    int next = 0;
+    while (out.size() < lines - 1) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        out << text.mid(line.textStart(), line.textLength()).trimmed();
+        next = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    if (next < text.size())
+        out << QFontMetrics(font).elidedText(text.mid(next).trimmed(), Qt::ElideRight, width);
+    return out;
+}
 }  // namespace
 
 NavRow::NavRow(NavRowLook look, std::function<void()> onTap, int height, QWidget *parent)
     : QWidget(parent), m_look(std::move(look)), m_onTap(std::move(onTap)), m_height(height)
 {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(m_look.wraps);
+    setSizePolicy(policy);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(m_onTap ? Qt::TabFocus : Qt::NoFocus);
     setAccessibleName(m_look.label);
@@ -93,9 +122,11 @@ NavRowPlaces NavRow::layOut(const QRect &row, const NavRowLook &look, int leadin
     const int tagRoom = tag.isEmpty() ? 0 : tag.width() + navRowGap;
     const QFont font = labelFont(look);
     const int natural = textWidth(font, look.label);
-    const int labelWidth = std::clamp(natural, 0, std::max(0, end - x - tagRoom));
-    const int lineHeight = int(std::ceil(font.pixelSize() * navLabel.lineHeight));
-    places.label = QRect(x, centredTop(row, lineHeight), labelWidth, lineHeight);
+    const int room = std::max(0, end - x - tagRoom);
+    const int lines = look.wraps && natural > room ? navLabelLines : 1;
+    const int labelWidth = lines > 1 ? room : std::clamp(natural, 0, room);
+    const int labelHeight = lineHeightOf(font) * lines;
+    places.label = QRect(x, centredTop(row, labelHeight), labelWidth, labelHeight);
     if (!tag.isEmpty())
         places.tag = QRect(QPoint(places.label.right() + 1 + navRowGap, centredTop(row, tag.height())), tag);
     return places;
@@ -129,15 +160,45 @@ void NavRow::paint(QPainter *painter, const QRect &row, const NavRowLook &look, 
     const QFont font = labelFont(look);
     painter->setFont(font);
     painter->setPen(colour);
-    const QString text = QFontMetrics(font).elidedText(look.label, Qt::ElideRight, places.label.width());
-    painter->drawText(places.label, Qt::AlignLeft | Qt::AlignVCenter, text);
+    const int lineHeight = lineHeightOf(font);
+    const int lines = std::max(1, places.label.height() / lineHeight);
+    const QStringList texts = lines > 1 ? wrapped(font, look.label, places.label.width(), lines)
+                                        : QStringList{QFontMetrics(font).elidedText(look.label, Qt::ElideRight,
+                                                                                    places.label.width())};
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QRect line(places.label.left(), places.label.top() + int(i) * lineHeight, places.label.width(),
+                         lineHeight);
+        painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter, texts.at(i));
+    }
     painter->restore();
 }
 
 NavRowPlaces NavRow::places() const
 {
+    return layOutIn(rect(), m_look);
+}
+
+NavRowPlaces NavRow::layOutIn(const QRect &row, const NavRowLook &look) const
+{
     const auto sizeOf = [](const QWidget *view) { return view ? view->sizeHint() : QSize(); };
-    return layOut(rect(), m_look, m_leading ? m_leading->sizeHint().width() : 0, sizeOf(m_tag), sizeOf(m_trailing));
+    return layOut(row, look, m_leading ? m_leading->sizeHint().width() : 0, sizeOf(m_tag), sizeOf(m_trailing));
+}
+
+bool NavRow::hasHeightForWidth() const
+{
+    return m_look.wraps;
+}
+
+int NavRow::heightForWidth(int width) const
+{
+    if (!m_look.wraps)
+        return m_height;
+    // Measured in the heavier weight, so that the row keeps its height when it becomes selected.
+    NavRowLook strong = m_look;
+    strong.selected = true;
+    const int label = layOutIn(QRect(0, 0, width, m_height), strong).label.height();
+    const int single = lineHeightOf(labelFont(strong));
+    return label > single ? std::max(m_height, label + 2 * views_metrics::navRowWrapPaddingY) : m_height;
 }
 
 void NavRow::place()
@@ -160,12 +221,12 @@ QSize NavRow::sizeHint() const
                                    m_tag ? m_tag->sizeHint() : QSize(), m_trailing ? m_trailing->sizeHint() : QSize());
     const int used = (at.tag.isEmpty() ? at.label.right() : at.tag.right()) + 1;
     const int trailing = m_trailing ? m_trailing->sizeHint().width() + views_metrics::navRowGap : 0;
-    return {used + trailing + views_metrics::navRowPaddingX, m_height};
+    return {used + trailing + views_metrics::navRowPaddingX, heightForWidth(width())};
 }
 
 QSize NavRow::minimumSizeHint() const
 {
-    return {0, m_height};
+    return {0, heightForWidth(width())};
 }
 
 void NavRow::paintEvent(QPaintEvent *)
@@ -176,6 +237,9 @@ void NavRow::paintEvent(QPaintEvent *)
 
 void NavRow::resizeEvent(QResizeEvent *)
 {
+    // A wrapping label's height follows the width its layout gave; the layout asks again.
+    if (m_look.wraps && heightForWidth(width()) != height())
+        updateGeometry();
     place();
 }
 

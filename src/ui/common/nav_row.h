@@ -20,6 +20,7 @@ struct NavRowLook {
     bool selected = false;
     bool unread = false;
     bool muted = false;
+    bool wraps = false;   // a label too long for one line takes two, and the row grows to hold them
 };
 
 // Where the parts of one row go.
@@ -56,6 +57,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -68,6 +71,7 @@ protected:
 
 private:
     NavRowPlaces places() const;
+    NavRowPlaces layOutIn(const QRect &row, const NavRowLook &look) const;
     void place();
     void replace(QWidget *&slot, QWidget *view);
 

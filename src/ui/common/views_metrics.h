@@ -35,6 +35,8 @@ inline constexpr int navRowRadius = 7;
 inline constexpr int navRowMarker = 2;
 inline constexpr tokens::TextStyle navLabel{14, 1.4286, 500};
 inline constexpr int navLabelStrongWeight = 600;
+inline constexpr int navLabelLines = 2;       // at most, for a row whose label wraps
+inline constexpr int navRowWrapPaddingY = 6;  // above and below a wrapped label
 
 // GroupLabel.
 inline constexpr tokens::TextStyle groupLabel{12, 1.3333, 600};

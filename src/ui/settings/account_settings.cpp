@@ -15,7 +15,6 @@
 #include "ui/settings/alerts_page.h"
 #include "ui/settings/appearance_page.h"
 #include "ui/settings/devices_page.h"
-#include "ui/settings/placeholder_page.h"
 #include "ui/settings/privacy_page.h"
 #include "ui/settings/profile_page.h"
 #include "ui/settings/settings_dialog.h"
@@ -45,15 +44,6 @@ QStringList pickAll(std::initializer_list<Texts> all)
     for (const Texts &texts : all)
         picked.append(pick(texts));
     return picked;
-}
-
-// A page whose subsystem is still to come: its title on an empty page.
-SettingsPage placeholder(const QString &icon, const QString &title, std::optional<QString> group,
-                         QStringList keywords)
-{
-    return SettingsPage{icon, title, std::nullopt,
-                        [icon, title](QWidget *page) { return makePlaceholderPage(icon, title, page); },
-                        std::move(group), std::move(keywords)};
 }
 
 QWidget *signOutButton(Session &session)
@@ -89,6 +79,8 @@ SettingsFrame *makeAccountSettings(AccountSettingsInputs in, QWidget *parent)
     const QString app = pick({u"App", u"Приложение"});
     const QString privacy = pick({u"Data & privacy", u"Приватность"});
 
+    // The games, partners, connections, voice and keys pages join the list once their screens
+    // are built; until then no entry or search word leads to them.
     QList<SettingsPage> pages;
     pages.append({QStringLiteral("user"), pick({u"Profile", u"Профиль"}), std::nullopt,
                   [&ws, hooks](QWidget *page) { return new ProfilePage(ws, hooks, page); }, account,
@@ -101,26 +93,11 @@ SettingsFrame *makeAccountSettings(AccountSettingsInputs in, QWidget *parent)
                            {u"Who can write to you first", u"Кто может написать первым"},
                            {u"Download my data", u"Скачать мои данные"},
                            {u"Delete account", u"Удалить аккаунт"}})});
-    pages.append(placeholder(QStringLiteral("gamepad"), pick({u"Games", u"Игры"}), std::nullopt,
-                             pickAll({{u"Show what I play", u"Показывать, во что я играю"},
-                                      {u"Hidden games", u"Скрытые игры"}})));
-    if (ws.account().partnersOn())
-        pages.append(placeholder(QStringLiteral("users"), pick({u"Partners", u"Напарники"}), std::nullopt,
-                                 pickAll({{u"partner", u"напарник"}, {u"matching", u"подбор"},
-                                          {u"recommendations", u"рекомендации"}})));
-    pages.append(placeholder(QStringLiteral("link"), pick({u"Connections", u"Подключения"}), std::nullopt,
-                             {QStringLiteral("Steam")}));
     pages.append({QStringLiteral("monitor"), pick({u"Devices", u"Устройства"}), std::nullopt,
                   [&ws](QWidget *page) { return new DevicesPage(ws, page); }, std::nullopt,
                   pickAll({{u"Sign out", u"Выйти"}})});
-    pages.append(placeholder(QStringLiteral("mic"), pick({u"Voice", u"Голос"}), app,
-                             pickAll({{u"Microphone", u"Микрофон"}, {u"Speakers", u"Динамики"},
-                                      {u"Push to talk", u"Рацией"}, {u"Noise suppression", u"Шумоподавление"},
-                                      {u"Echo cancellation", u"Эхоподавление"},
-                                      {u"Automatic gain", u"Автогромкость"}})));
     pages.append({QStringLiteral("bell"), pick({u"Notifications", u"Уведомления"}), std::nullopt,
-                  [&preferences, &ws](QWidget *page) { return new AlertsPage(preferences, ws, page); },
-                  std::nullopt,
+                  [&preferences, &ws](QWidget *page) { return new AlertsPage(preferences, ws, page); }, app,
                   pickAll({{u"Show notifications", u"Показывать уведомления"},
                            {u"Offer to rate a game", u"Предлагать оценить игру"},
                            {u"How to show teams offered", u"Как показывать предложенные команды"}})});
@@ -134,10 +111,6 @@ SettingsFrame *makeAccountSettings(AccountSettingsInputs in, QWidget *parent)
                   [startup](QWidget *page) { return new StartupPage(startup, page); }, std::nullopt,
                   pickAll({{u"Open with Windows", u"Запускать вместе с Windows"},
                            {u"Start minimised", u"Запускать свёрнутым"}})});
-    pages.append(placeholder(QStringLiteral("keyboard"), pick({u"Keys", u"Клавиши"}), std::nullopt,
-                             pickAll({{u"Quick switcher", u"Быстрый переход"},
-                                      {u"Search messages", u"Поиск в сообщениях"},
-                                      {u"Push to talk", u"Нажми и говори"}, {u"Push to talk", u"Рацией"}})));
     // The update check asks the server the api uses now.
     pages.append({QStringLiteral("info"), pick({u"About Tarvolin", u"О Tarvolin"}), std::nullopt,
                   [&session](QWidget *page) { return new AboutPage(session.api().base(), nullptr, page); },

@@ -1,24 +1,32 @@
 #include "ui/settings/settings_dialog.h"
 
 #include "design_system/theme.h"
+#include "ui/common/keep_on_top.h"
 #include "ui/common/width_bands.h"
 #include "ui/settings/settings_frame.h"
 #include "ui/settings/settings_metrics.h"
 #include "ui/settings/unsaved_guard.h"
 
 #include <QApplication>
-#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 
 using namespace settings_metrics;
 
 SettingsDialog::SettingsDialog(SettingsFrame *frame, QWidget *window) : QWidget(window), m_frame(frame)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // Escape closes from wherever the focus is inside; a child that takes Escape itself (an
+    // open list, a field that cancels) accepts the override and keeps it.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &SettingsDialog::requestClose);
     replaceFrame(frame);
     window->installEventFilter(this);
-    raise();
+    // Cards and popups raised or added later stay under the scrim.
+    new KeepOnTop(this);
 }
 
 void SettingsDialog::replaceFrame(SettingsFrame *frame)
@@ -80,15 +88,6 @@ bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         arrange();
     return QWidget::eventFilter(watched, event);
-}
-
-void SettingsDialog::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        requestClose();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void SettingsDialog::mousePressEvent(QMouseEvent *event)

@@ -265,7 +265,8 @@ void SettingsFrame::fillNavigation()
         if (!page.matches(m_query))
             continue;
         const QString title = page.title;
-        auto *row = new NavRow(NavRowLook{.label = title, .icon = page.icon, .selected = i == selected},
+        // A long title takes two lines rather than being cut in the narrow column.
+        auto *row = new NavRow(NavRowLook{.label = title, .icon = page.icon, .selected = i == selected, .wraps = true},
                                [this, title] { go(title); }, views_metrics::navRowHeight, m_navList);
         if (page.badge) {
             auto *badge = new ThemedLabel(*page.badge, badgeText, &TarvolinPalette::textMuted, row);

@@ -125,7 +125,7 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
     m_drawer->setMembersMaker([this](QWidget *host) { return new MembersPanel(*m_ws, *m_actions, host); });
     // The quick switcher, from Control+K as from the home sidebar.
     connect(this, &Shell::switcherAsked, this, [this] { m_actions->openSwitcher(this); });
-    m_alerts = std::make_unique<ShellAlerts>(*this, *m_ws, m_voice.get(), *m_sounds, *m_popups);
+    m_alerts = std::make_unique<ShellAlerts>(*this, *m_ws, m_voice.get(), *m_sounds, *m_popups, *m_actions);
     // Pointer activity and the two keys are seen wherever they land inside the shell.
     qApp->installEventFilter(this);
     relayout();

@@ -191,7 +191,8 @@ QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const 
     if (!view || view->channels.isEmpty())
         return {};
     QList<SidebarRow> rows;
-    const QList<SidebarRow> sessions = actions.teams.sessionRows(*view);
+    const QList<SidebarRow> sessions =
+        actions.teams.canOpenSession() ? actions.teams.sessionRows(*view) : QList<SidebarRow>();
     if (!sessions.isEmpty() || store.place().serverGamesShown()) {
         const L10n &l10n = L10n::of();
         rows.append(gapRow());
@@ -200,9 +201,11 @@ QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const 
         label.id = QStringLiteral("sessions");
         label.height = labelHeight;
         label.look.label = l10n.pick(u"Game sessions", u"Игровые сессии");
-        label.labelAction = QStringLiteral("grid");
-        label.labelActionTip = l10n.pick(u"All the server’s sessions", u"Все сессии сервера");
-        label.labelActionSelected = store.place().serverGamesShown();
+        if (actions.teams.canOpenServerGames()) {
+            label.labelAction = QStringLiteral("grid");
+            label.labelActionTip = l10n.pick(u"All the server’s sessions", u"Все сессии сервера");
+            label.labelActionSelected = store.place().serverGamesShown();
+        }
         rows.append(label);
         rows.append(sessions);
     }

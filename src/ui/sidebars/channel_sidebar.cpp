@@ -197,6 +197,8 @@ void ChannelSidebar::onActivated(int index)
         m_store.servers().reveal(row.id);
         break;
     case Kind::Label:
+        if (!m_actions.teams.canOpenServerGames())
+            break;
         m_store.place().openServerGames();
         if (m_opened)
             m_opened();

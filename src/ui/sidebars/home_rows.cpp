@@ -121,7 +121,7 @@ QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const 
         rows.append(find);
     }
     const QList<Conversation> requests = store.conversations().requests();
-    if (!requests.isEmpty() || place.requestsShown()) {
+    if (actions.channels.canOpenRequests() && (!requests.isEmpty() || place.requestsShown())) {
         SidebarRow row = placeRow(kRequests, QStringLiteral("inbox"), l10n.pick(u"Requests", u"Запросы"),
                                   place.requestsShown());
         row.mentions = saturatingInt(requests.size());

@@ -4,6 +4,7 @@
 #include "../shell/shell_fixture.h"
 
 #include "state/ui_sounds.h"
+#include "ui/actions/room_game_actions.h"
 #include "ui/alerts/floating_card.h"
 #include "ui/alerts/message_popup_stack.h"
 #include "ui/alerts/message_popups.h"
@@ -76,6 +77,23 @@ QByteArray messageFrom(const QByteArray &id, const QByteArray &channel, const QB
            + R"(","author_name":")" + name + R"(","content":")" + content
            + R"(","created_at":"2026-01-02T03:04:05Z"})";
 }
+
+// The team features a game-pick notice opens, each offered while `offered` holds.
+class RoomGames : public RoomGameActions
+{
+public:
+    bool offered = true;
+    QStringList opened;
+    QString keptSearch;
+    std::optional<QString> title;
+
+    bool canOpenGamePick() const override { return offered; }
+    void openGamePick(const QString &room) override { opened << "pick " + room; }
+    bool canOpenSearchPanel() const override { return offered; }
+    bool keepsSearch(const QString &, const QString &id) const override { return id == keptSearch; }
+    void openSearchPanel(const QString &room) override { opened << "search " + room; }
+    std::optional<QString> gameTitle(const QString &) const override { return title; }
+};
 
 class AlertsFixture : public ShellFixture
 {
@@ -248,9 +266,9 @@ TEST_F(AlertsFixture, TalkModeNoticeShowsForTwoSeconds)
 TEST_F(AlertsFixture, GamePickNoticeShowsOncePerPickAndGoesWithTheRoom)
 {
     startAlerts();
-    ShellAlerts &alerts = shell->alerts();
-    QStringList opened;
-    alerts.roomGames.openGamePick = [&](const QString &room) { opened << "pick " + room; };
+    RoomGames games;
+    ShellAlerts alerts(*shell, shell->workspace(), shell->voice(), shell->sounds(), shell->popups(), games);
+    const QStringList &opened = games.opened;
     const QString room = QStringLiteral("103");
     // Not in the room, or only joining it: nothing.
     alerts.roomGame(room, QStringLiteral("2"), std::nullopt, QStringLiteral("p1"));
@@ -294,11 +312,11 @@ TEST_F(AlertsFixture, GamePickNoticeShowsOncePerPickAndGoesWithTheRoom)
 TEST_F(AlertsFixture, DetailsAfterMovingRoomsDoesNothing)
 {
     startAlerts();
-    ShellAlerts &alerts = shell->alerts();
-    QStringList opened;
-    alerts.roomGames.openSearchPanel = [&](const QString &room) { opened << "search " + room; };
-    alerts.roomGames.keepsSearch = [](const QString &, const QString &id) { return id == u"s1"; };
-    alerts.roomGames.gameTitle = [](const QString &) { return std::optional<QString>("Dota"); };
+    RoomGames games;
+    games.keptSearch = QStringLiteral("s1");
+    games.title = QStringLiteral("Dota");
+    ShellAlerts alerts(*shell, shell->workspace(), shell->voice(), shell->sounds(), shell->popups(), games);
+    const QStringList &opened = games.opened;
     voice().set(VoicePhase::Connected, QStringLiteral("103"));
     alerts.roomGame(QStringLiteral("103"), QStringLiteral("2"), QStringLiteral("g1"),
                     QStringLiteral("s1"));
@@ -319,6 +337,27 @@ TEST_F(AlertsFixture, DetailsAfterMovingRoomsDoesNothing)
     voice().channel = QStringLiteral("202");   // moved, not yet told
     bars->pressAction();
     EXPECT_EQ(opened, QStringList{"search 103"});
+}
+
+// Without the game pick and the search panel, Details of either notice opens the room itself.
+TEST_F(AlertsFixture, DetailsWithoutTheTeamScreensOpensTheRoom)
+{
+    startAlerts();
+    RoomGames games;
+    games.offered = false;
+    games.keptSearch = QStringLiteral("s1");
+    ShellAlerts alerts(*shell, shell->workspace(), shell->voice(), shell->sounds(), shell->popups(), games);
+    voice().set(VoicePhase::Connected, QStringLiteral("103"));
+    SnackBars *bars = nullptr;
+    for (const std::optional<QString> &game : {std::optional<QString>(), std::optional<QString>("g1")}) {
+        shell->workspace().place().openGuild(QStringLiteral("20"));
+        alerts.roomGame(QStringLiteral("103"), QStringLiteral("2"), game, QStringLiteral("s1"));
+        bars = SnackBars::find(shell->window());
+        ASSERT_TRUE(bars);
+        bars->pressAction();
+        EXPECT_EQ(shell->workspace().place().channelId(), u"103") << game.value_or("pick").toStdString();
+        EXPECT_TRUE(games.opened.isEmpty());
+    }
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 
 #include "l10n/active_language.h"
 #include "ui/common/icon_action.h"
+#include "ui/common/nav_row.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/panel_header.h"
 #include "ui/offered_actions.h"
 #include "ui/settings/account_header.h"
 #include "ui/settings/choice_chip.h"
 #include "ui/settings/save_bar.h"
+#include "ui/settings/settings_metrics.h"
 #include "ui/settings/theme_tiles.h"
 #include "ui/settings/unsaved_guard.h"
 #include "ui/update/about_page.h"
@@ -18,6 +20,7 @@
 #include "support/named_cases.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,17 +77,33 @@ protected:
     }
 };
 
-TEST_F(SettingsFrameTest, ListsElevenPagesWithoutPartnersAndOpensTheOneAskedFor)
+// Only the pages whose screens are built are listed; a title of one still to come opens the first.
+TEST_F(SettingsFrameTest, ListsTheBuiltPagesAndOpensTheOneAskedFor)
 {
-    SettingsFrame &shown = open(QStringLiteral("Voice"));
+    SettingsFrame &shown = open(QStringLiteral("Notifications"));
     QStringList titles;
     for (const SettingsPage &page : shown.pages())
         titles.append(page.title);
-    EXPECT_EQ(titles, (QStringList{"Profile", "Data & privacy", "Games", "Connections", "Devices", "Voice",
-                                   "Notifications", "Appearance and language", "Windows", "Keys", "About Tarvolin"}));
-    EXPECT_EQ(shown.selectedPage().title, "Voice");
-    shown.go(QStringLiteral("Partners"));   // not among the pages: the first stands in
-    EXPECT_EQ(shown.selectedPage().title, "Profile");
+    EXPECT_EQ(titles, (QStringList{"Profile", "Data & privacy", "Devices", "Notifications",
+                                   "Appearance and language", "Windows", "About Tarvolin"}));
+    EXPECT_EQ(shown.selectedPage().title, "Notifications");
+    EXPECT_EQ(shown.navigation(),
+              (QStringList{"# Account", "Profile", "Data & privacy", "Devices", "# App", "Notifications",
+                           "Appearance and language", "Windows", "About Tarvolin"}));
+    for (const char *missing : {"Games", "Partners", "Connections", "Voice", "Keys"}) {
+        shown.go(QString::fromUtf8(missing));   // not among the pages: the first stands in
+        EXPECT_EQ(shown.selectedPage().title, "Profile") << missing;
+    }
+}
+
+// The search words of the pages still to come lead to no page.
+TEST_F(SettingsFrameTest, SearchWordsOfPagesStillToComeFindNothing)
+{
+    open();
+    for (const char *word : {"steam", "hidden games", "microphone", "partner", "quick switcher", "push to talk"}) {
+        frame().searchField()->setText(QString::fromUtf8(word));
+        EXPECT_EQ(frame().navigation(), QStringList{"Nothing found"}) << word;
+    }
 }
 
 TEST_F(SettingsFrameTest, AboutShowsTheProgramItsUpdatesAndItsNotes)
@@ -135,8 +154,8 @@ TEST_F(SettingsFrameTest, SearchFiltersTheNavigationAndHidesGroupLabels)
 {
     open();
     EXPECT_EQ(frame().navigation().first(), "# Account");
-    frame().searchField()->setText(QStringLiteral("  STEAM "));
-    EXPECT_EQ(frame().navigation(), QStringList{"Connections"});
+    frame().searchField()->setText(QStringLiteral("  THEME "));
+    EXPECT_EQ(frame().navigation(), QStringList{"Appearance and language"});
     EXPECT_EQ(frame().selectedPage().title, "Profile");   // the search only filters
     frame().searchField()->setText(QStringLiteral("zzz"));
     EXPECT_EQ(frame().navigation(), QStringList{"Nothing found"});
@@ -178,6 +197,113 @@ TEST_F(SettingsFrameTest, EscapeAClickOutsideAndTheHeaderCloseAskFirst)
     EXPECT_EQ(frame().guard().holds(), 0);
     QTest::mouseClick(headerClose(), Qt::LeftButton);
     EXPECT_FALSE(settings && settings->isVisible());
+}
+
+// Escape reaches the dialog from wherever the focus is inside it.
+TEST_F(SettingsFrameTest, EscapeClosesFromTheSearchFieldAndFromAPage)
+{
+    for (const bool onPage : {false, true}) {
+        open(QStringLiteral("Appearance and language"));
+        QWidget *focus = frame().searchField();
+        for (QWidget *child : frame().page()->findChildren<QWidget *>()) {
+            if (onPage && focus == frame().searchField() && (child->focusPolicy() & Qt::TabFocus)
+                && child->isVisible())
+                focus = child;
+        }
+        ASSERT_TRUE(focus);
+        QApplication::setActiveWindow(&window);
+        focus->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return focus->hasFocus(); }));
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return !settings; })) << onPage;
+    }
+}
+
+// Pending changes hold Escape from the search field too; the bar warns.
+TEST_F(SettingsFrameTest, EscapeFromTheSearchFieldAsksFirst)
+{
+    makePending();
+    QApplication::setActiveWindow(&window);
+    frame().searchField()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return frame().searchField()->hasFocus(); }));
+    QTest::keyClick(frame().searchField(), Qt::Key_Escape);
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_TRUE(bar().isWarning());
+}
+
+// A child that takes Escape itself keeps it: the dialog stays.
+class TakesEscape : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+    int escapes = 0;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+        return QLineEdit::event(event);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape)
+            ++escapes;
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+TEST_F(SettingsFrameTest, AChildThatTakesEscapeKeepsIt)
+{
+    open();
+    auto *own = new TakesEscape(frame().page());
+    own->show();
+    QApplication::setActiveWindow(&window);
+    own->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return own->hasFocus(); }));
+    QTest::keyClick(own, Qt::Key_Escape);
+    EXPECT_EQ(own->escapes, 1);
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->isVisible());
+}
+
+// Every title of the navigation shows whole in its row, on one line or two, in both languages
+// and in the heavier weight of the open page too.
+TEST_F(SettingsFrameTest, NavigationTitlesShowWholeInBothLanguages)
+{
+    const auto english = qScopeGuard([] { ActiveLanguage::instance().setStoredLocale({}); });
+    for (const char *language : {"en", "ru"}) {
+        ActiveLanguage::instance().setStoredLocale(QString::fromLatin1(language));
+        delete settings;
+        open();
+        QList<NavRow *> rows;
+        ASSERT_TRUE(waitUntil([&] {
+            rows.clear();
+            for (NavRow *row : frame().findChildren<NavRow *>()) {
+                if (row->isVisible())
+                    rows.append(row);
+            }
+            return rows.size() == frame().pages().size();
+        }));
+        for (const NavRow *row : rows) {
+            EXPECT_EQ(row->width(), settings_metrics::navWidth - 2 * settings_metrics::navListPadding);
+            for (const bool selected : {false, true}) {
+                NavRowLook look = row->look();
+                look.selected = selected;
+                const NavRowPlaces places = NavRow::layOut(row->rect(), look, 0, {}, {});
+                const QRect needed = QFontMetrics(NavRow::labelFont(look))
+                                         .boundingRect(QRect(0, 0, places.label.width(), 1000),
+                                                       Qt::TextWordWrap, look.label);
+                const std::string said = std::string(language) + ": " + look.label.toStdString();
+                EXPECT_LE(needed.width(), places.label.width()) << said;
+                EXPECT_LE(needed.height(), places.label.height()) << said;
+                EXPECT_TRUE(row->rect().contains(places.label)) << said;
+            }
+        }
+    }
 }
 
 TEST_F(SettingsFrameTest, SignOutClosesAtOnceWhateverIsPending)
@@ -261,8 +387,8 @@ TEST_F(SettingsFrameTest, NarrowWindowsShowChipsInsteadOfTheNavigation)
         if (chip->isVisible())
             chips.append(chip);
     }
-    ASSERT_EQ(chips.size(), 11);
-    EXPECT_TRUE(chips[4]->isSelected());
+    ASSERT_EQ(chips.size(), 7);
+    EXPECT_TRUE(chips[2]->isSelected());
     QTest::mouseClick(chips[0], Qt::LeftButton);
     EXPECT_EQ(frame().selectedPage().title, "Profile");
     window.resize(600, 700);

@@ -1,5 +1,6 @@
 // Every screen that is built is reachable from the shell by what the user sees: the settings
-// (with the About page), the add-server dialog, the quick switcher and the notification dialog.
+// (with the About page), the add-server dialog, the quick switcher and the notification dialog;
+// and no entry leads to a screen still to come.
 #include "shell_fixture.h"
 
 #include "ui/common/icon_action.h"
@@ -7,10 +8,12 @@
 #include "ui/offered_actions.h"
 #include "ui/settings/settings_dialog.h"
 #include "ui/settings/settings_frame.h"
+#include "ui/shell/shell_actions.h"
 #include "ui/shell/rail.h"
 #include "ui/shell/shell_body.h"
 #include "ui/sidebars/channel_sidebar.h"
 #include "ui/sidebars/home_sidebar.h"
+#include "ui/sidebars/sidebar_list.h"
 #include "ui/sidebars/server_menu.h"
 #include "ui/sidebars/switch_field.h"
 
@@ -89,5 +92,81 @@ TEST_P(Reach, FromTheShell)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, Reach, testing::ValuesIn(kReach), CaseName());
+
+// The screens still to come, each with the shell's answer to whether it is there.
+struct ToComeCase
+{
+    const char *name;
+    std::function<bool(ShellActions &)> offered;
+};
+
+const ToComeCase kToCome[] = {
+    {"requests", [](ShellActions &actions) { return actions.canOpenRequests(); }},
+    {"server_games", [](ShellActions &actions) { return actions.canOpenServerGames(); }},
+    {"game_session", [](ShellActions &actions) { return actions.canOpenSession(); }},
+};
+
+class ToCome : public ShellFixture, public testing::WithParamInterface<ToComeCase> {};
+
+TEST_P(ToCome, IsNotOffered)
+{
+    start(1200);
+    EXPECT_FALSE(GetParam().offered(shell->actions()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, ToCome, testing::ValuesIn(kToCome), CaseName());
+
+class ShellEntries : public ShellFixture {};
+
+// The settings list only the pages that are built.
+TEST_F(ShellEntries, SettingsListOnlyBuiltPages)
+{
+    start(1200);
+    settingsEntry(*shell)->click();
+    SettingsDialog *dialog = shell->window()->findChild<SettingsDialog *>();
+    ASSERT_TRUE(dialog);
+    QStringList titles;
+    for (const SettingsPage &page : dialog->frame().pages())
+        titles.append(page.title);
+    for (const char *toCome : {"Games", "Partners", "Connections", "Voice", "Keys"})
+        EXPECT_FALSE(titles.contains(QString::fromUtf8(toCome))) << toCome;
+    dialog->closeNow();
+}
+
+// A pending message request leaves no "Requests" row while its page is still to come.
+TEST_F(ShellEntries, NoRequestsRowWithoutItsPage)
+{
+    start(1200, false);
+    QByteArray ready = shellReady();
+    ready.replace(R"("kind":"direct",)", R"("kind":"direct","state":"request",)");
+    backend.gateway().dispatch("READY", ready);
+    ASSERT_TRUE(waitUntil([&] { return shell->workspace().loaded(); }));
+    ASSERT_FALSE(shell->workspace().conversations().requests().isEmpty());
+    shell->openHome();
+    auto *home = qobject_cast<HomeSidebar *>(shell->body().sidebar());
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->list()->find(SidebarRow::Kind::Place, QStringLiteral("requests")), -1);
+}
+
+// A conversation's header offers a call only while there is a voice engine to make it.
+TEST_F(ShellEntries, ThePhoneShowsOnlyWithAVoiceEngine)
+{
+    for (const bool withVoice : {true, false}) {
+        start(1200, true, withVoice);
+        shell->workspace().place().openHome(QStringLiteral("300"));
+        bool phone = false;
+        ASSERT_TRUE(waitUntil([&] {
+            for (IconAction *action : shell->body().findChildren<IconAction *>()) {
+                if (action->toolTip() == u"Search messages (Ctrl+F)" && action->isVisible())
+                    return true;
+            }
+            return false;
+        }));
+        for (IconAction *action : shell->body().findChildren<IconAction *>())
+            phone = phone || (action->toolTip() == u"Start a call" && action->isVisible());
+        EXPECT_EQ(phone, withVoice) << withVoice;
+        shell.reset();
+    }
+}
 
 }  // namespace

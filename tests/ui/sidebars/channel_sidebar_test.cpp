@@ -515,6 +515,42 @@ TEST_P(Entries, ShowAndRunWhileOfferedAndAreAbsentOtherwise)
 
 INSTANTIATE_TEST_SUITE_P(Sidebars, Entries, testing::ValuesIn(kEntries), CaseName());
 
+// A team finder's session rows show only while their page is there, and the "Game sessions"
+// label offers the server's sessions page only while that page is there.
+class SessionsFound : public OfferedActions
+{
+public:
+    QList<SidebarRow> sessionRows(const GuildView &) const override
+    {
+        SidebarRow session;
+        session.kind = SidebarRow::Kind::Session;
+        session.id = QStringLiteral("s1");
+        return {session};
+    }
+};
+
+TEST_F(ChannelSidebarTest, SessionEntriesShowOnlyWhileTheirPagesAreThere)
+{
+    show();
+    SessionsFound found;
+    for (const bool offered : {true, false}) {
+        found.offered = offered;
+        const QList<SidebarRow> rows = channel_rows::build(*store, &voice, found.sidebar());
+        const QString built = shapeOf(rows);
+        EXPECT_EQ(built.contains(u"e:s1"), offered) << offered;
+        EXPECT_EQ(built.contains(u"l:sessions"), offered) << offered;
+    }
+    store->place().openServerGames();
+    for (const bool offered : {true, false}) {
+        found.offered = offered;
+        for (const SidebarRow &row : channel_rows::build(*store, &voice, found.sidebar())) {
+            if (row.id == u"sessions") {
+                EXPECT_EQ(row.labelAction.isEmpty(), !offered) << offered;
+            }
+        }
+    }
+}
+
 TEST_F(ChannelSidebarTest, RowsOfferOnlyTheHoverActionsWhoseScreensAreThere)
 {
     backend.on("GET", "/api/v1/guilds/50/members", FakeReply::json(200, "[" + memberJson("2", "Two") + "]"));

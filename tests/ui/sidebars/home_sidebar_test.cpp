@@ -128,6 +128,17 @@ TEST_F(HomeSidebarTest, ConversationMarksFollowTheirOrder)
     EXPECT_EQ(conversationMark(calling.mentions, calling.mark == u"phone", calling.draft), RowMark::Phone);
 }
 
+// The "Requests" row shows only while the requests page is there.
+TEST_F(HomeSidebarTest, RequestsShowOnlyWhileTheirPageIsThere)
+{
+    ready(kQuiet, conversations(conversationJson("300", "9", kMe + "," + memberJson("2", "Two"), R"("state":"request")")));
+    store->place().openHome();
+    for (const bool offered : {true, false}) {
+        actions.offered = offered;
+        EXPECT_EQ(shape().contains(u"s:requests"), offered) << offered;
+    }
+}
+
 TEST_F(HomeSidebarTest, NewGroupShowsAndOpensOnlyWhileOfferedAndTheFieldAlwaysOpensTheSwitcher)
 {
     ready(kQuiet);
