@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class DemoAccount
@@ -78,6 +79,32 @@ public:
     bool pin(const QString &channelId, const QString &messageId, bool pinned);
     // The account has read the place up to `messageId`.
     void markRead(const QString &channelId, const QString &messageId);
+
+    // The account's writes to its messages, conversations, people and servers.
+    enum class Removal { Removed, NotMine, Unknown };
+    Removal remove(const QString &channelId, const QString &messageId);
+    std::optional<QJsonObject> message(const QString &channelId, const QString &messageId) const;
+    // Stores a message of the account that forwards `original` into a place, and gives it.
+    QJsonObject forward(const QString &channelId, const QJsonObject &original,
+                        const std::optional<QString> &comment);
+    // The direct conversation with one person (made when there is none) or a new group of
+    // several; none when someone is unknown.
+    std::optional<QJsonObject> openConversation(const QStringList &recipients, const QString &name);
+    std::optional<QJsonObject> conversation(const QString &channelId) const;
+    // The conversation changed by `how` and kept so; none for an unknown one.
+    std::optional<QJsonObject> changeConversation(const QString &channelId,
+                                                  const std::function<void(QJsonObject &)> &how);
+    bool dropConversation(const QString &channelId);
+    // Someone as a member (the account too); none for nobody of the demo.
+    std::optional<QJsonObject> memberOf(const QString &accountId) const;
+    std::optional<QString> accountNamed(const QString &username) const;
+    // The account's relation to someone set to `kind` ("none" ends it, "friend" accepts their
+    // request or else asks them); gives the relationship.
+    QJsonObject relate(const QString &accountId, const QString &kind);
+    // The servers the account shares with someone, as the people card shows them.
+    QJsonArray mutualGuilds(const QString &accountId) const;
+    // The account leaves a server; false when it is in no such server.
+    bool leaveGuild(const QString &guildId);
 
     // What the other members do, for the lively mode.
     // The text places others chat in: server channels open to writing (announcements aside) and

@@ -93,5 +93,6 @@ QList<DevRoute> DevServer::routeTable()
          }},
     };
     rows.append(accountRoutes());
+    rows.append(socialRoutes());
     return rows;
 }

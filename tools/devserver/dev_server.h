@@ -72,6 +72,16 @@ private:
     // The table of every call the client makes; the account settings give their part.
     QList<DevRoute> routeTable();
     QList<DevRoute> accountRoutes();
+    QList<DevRoute> socialRoutes();
+    // A group conversation changed by `how` (a refusal from it stops the change) and told.
+    std::optional<FakeReply> changeGroup(const QString &channelId, bool ownerOnly,
+                                         const std::function<std::optional<FakeReply>(QJsonObject &)> &how);
+    void leaveConversation(const QString &channelId);
+    // The account's relation to someone set and told; a refusal for nobody of the demo.
+    std::optional<FakeReply> relateTo(const QString &accountId, const QString &kind);
+    // A new address to put bytes at, and where they are served from then.
+    QString newUpload();
+    QString uploadUrl(const QString &id) const;
     std::optional<FakeReply> answer(const FakeRequest &request);
     // The pages a browser opens and the uploads' addresses, which no client route names.
     std::optional<FakeReply> devPage(const FakeRequest &request);

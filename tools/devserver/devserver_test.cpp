@@ -923,6 +923,7 @@ struct DemoIds
     QString channel;
     QString message;
     QString me;
+    QString any = QStringLiteral("1");   // an id of nothing in particular
 };
 
 // Every call the client makes that the dev server answers.
@@ -969,28 +970,37 @@ QList<ClientCall> servedCalls(const DemoIds &d)
         {"GET", routes::archive()},
         {"POST", routes::discord()},
         {"DELETE", routes::discord()},
+        {"DELETE", routes::message(d.channel, d.message)},
+        {"POST", routes::forward(d.channel, d.message)},
+        {"POST", routes::attachments(d.channel)},
+        {"POST", routes::privateChannels()},
+        {"PATCH", routes::privateChannel(d.any)},
+        {"POST", routes::messageRequest(d.any)},
+        {"PUT", routes::groupMember(d.any, d.any)},
+        {"DELETE", routes::groupMember(d.any, d.any)},
+        {"PUT", routes::groupOwner(d.any)},
+        {"PUT", routes::groupIcon(d.any)},
+        {"GET", routes::person(d.any)},
+        {"POST", routes::relationships()},
+        {"PUT", routes::relationship(d.any)},
+        {"DELETE", routes::relationship(d.any)},
+        {"PUT", routes::presence()},
+        {"DELETE", routes::guildMembership(d.guild)},
+        {"POST", routes::reports()},
         {"POST", routes::signOut()},   // last: it ends the session of the walk
     };
 }
 
 // The calls of screens whose server side the demo does not have yet: the server admin's, the
-// people's and the conversations' writes, forwards, attachments and the per-server profile.
+// expressions', the showcase and the per-server profile.
 QList<ClientCall> notServedYet(const DemoIds &d)
 {
     const QString x = QStringLiteral("1");
     return {
-        {"DELETE", routes::message(d.channel, d.message)}, {"POST", routes::forward(d.channel, d.message)},
-        {"POST", routes::attachments(d.channel)},          {"POST", routes::privateChannels()},
-        {"PATCH", routes::privateChannel(x)},              {"POST", routes::messageRequest(x)},
-        {"PUT", routes::groupMember(x, x)},                {"DELETE", routes::groupMember(x, x)},
-        {"PUT", routes::groupOwner(x)},                    {"PUT", routes::groupIcon(x)},
-        {"GET", routes::person(x)},                        {"POST", routes::relationships()},
-        {"PUT", routes::relationship(x)},                  {"DELETE", routes::relationship(x)},
-        {"PUT", routes::presence()},                       {"GET", routes::showcase()},
-        {"PUT", routes::showcase()},                       {"PUT", routes::guildProfile(d.guild)},
-        {"PUT", routes::guildAvatar(d.guild)},             {"POST", routes::guilds()},
-        {"PATCH", routes::guild(d.guild)},                 {"DELETE", routes::guild(d.guild)},
-        {"PUT", routes::guildPicture(d.guild, "icon")},    {"DELETE", routes::guildMembership(d.guild)},
+        {"GET", routes::showcase()},                       {"PUT", routes::showcase()},
+        {"PUT", routes::guildProfile(d.guild)},            {"PUT", routes::guildAvatar(d.guild)},
+        {"POST", routes::guilds()},                        {"PATCH", routes::guild(d.guild)},
+        {"DELETE", routes::guild(d.guild)},                {"PUT", routes::guildPicture(d.guild, "icon")},
         {"PUT", routes::guildOwner(d.guild)},              {"GET", routes::guildTemplates()},
         {"GET", routes::guildExport(d.guild)},             {"POST", routes::roles(d.guild)},
         {"PUT", routes::role(d.guild, x)},                 {"DELETE", routes::role(d.guild, x)},
@@ -1002,12 +1012,11 @@ QList<ClientCall> notServedYet(const DemoIds &d)
         {"GET", routes::bans(d.guild)},                    {"PUT", routes::ban(d.guild, x)},
         {"DELETE", routes::ban(d.guild, x)},               {"POST", routes::kick(d.guild, x)},
         {"PUT", routes::timeout(d.guild, x)},              {"GET", routes::audit(d.guild)},
-        {"POST", routes::reports()},                       {"POST", routes::emojis(d.guild)},
-        {"PATCH", routes::emoji(d.guild, x)},              {"DELETE", routes::emoji(d.guild, x)},
-        {"POST", routes::stickers(d.guild)},               {"PATCH", routes::sticker(d.guild, x)},
-        {"DELETE", routes::sticker(d.guild, x)},           {"POST", routes::sounds(d.guild)},
-        {"POST", routes::soundProbe(d.guild)},             {"PATCH", routes::sound(d.guild, x)},
-        {"DELETE", routes::sound(d.guild, x)},
+        {"POST", routes::emojis(d.guild)},                 {"PATCH", routes::emoji(d.guild, x)},
+        {"DELETE", routes::emoji(d.guild, x)},             {"POST", routes::stickers(d.guild)},
+        {"PATCH", routes::sticker(d.guild, x)},            {"DELETE", routes::sticker(d.guild, x)},
+        {"POST", routes::sounds(d.guild)},                 {"POST", routes::soundProbe(d.guild)},
+        {"PATCH", routes::sound(d.guild, x)},              {"DELETE", routes::sound(d.guild, x)},
     };
 }
 
@@ -1106,6 +1115,132 @@ TEST_F(DevServerTest, ADisplayNameSavedInTheSettingsOutlastsSigningInAgain)
     signIn();
     EXPECT_EQ(session.me()->displayName, "Renamed Player");
     EXPECT_EQ(snapshot().me.displayName, "Renamed Player");
+}
+
+TEST_F(DevServerTest, AGroupIsMadeRenamedLeftAndToldOnTheGateway)
+{
+    signIn();
+    Gateway gateway(api.gateway(), *api.token());
+    ASSERT_EQ(ready(gateway).t, "READY");
+    const QString myId = session.me()->id;
+    const auto held = [&](const QString &id) {
+        for (const JsonValue &item : runTask(api.get(routes::privateChannels())).items()) {
+            if (item["id"].text() == id)
+                return std::optional(Conversation::fromJson(item, myId));
+        }
+        return std::optional<Conversation>();
+    };
+
+    OrderedJsonObject create;
+    create.insertJson("recipient_ids", R"(["101","102"])");
+    create.insert("name", QStringLiteral("Raid night"));
+    const Conversation made = Conversation::fromJson(runTask(api.post(routes::privateChannels(), JsonBody(create))), myId);
+    EXPECT_TRUE(made.group);
+    ASSERT_TRUE(held(made.channel.id));
+    EXPECT_EQ(held(made.channel.id)->channel.name, "Raid night");
+
+    OrderedJsonObject rename;
+    rename.insert("name", QStringLiteral("Raid morning"));
+    runTask(api.patch(routes::privateChannel(made.channel.id), JsonBody(rename)));
+    EXPECT_EQ(held(made.channel.id)->channel.name, "Raid morning");
+    runTask(api.put(routes::groupMember(made.channel.id, "103")));
+    EXPECT_EQ(held(made.channel.id)->members.size(), 4);
+
+    runTask(api.deleteResource(routes::groupMember(made.channel.id, myId)));
+    EXPECT_FALSE(held(made.channel.id));
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 4; }));
+    const QStringList told{events[0].t, events[1].t, events[2].t, events[3].t};
+    EXPECT_EQ(told, (QStringList{"PRIVATE_CHANNEL_UPDATE", "PRIVATE_CHANNEL_UPDATE", "PRIVATE_CHANNEL_UPDATE",
+                                 "PRIVATE_CHANNEL_DELETE"}));
+    EXPECT_EQ(events[3].d["channel_id"].text(), made.channel.id);
+
+    // A direct conversation opens the one there is; someone else's group is not the account's to run.
+    OrderedJsonObject direct;
+    direct.insertJson("recipient_ids", R"(["101"])");
+    EXPECT_EQ(runTask(api.post(routes::privateChannels(), JsonBody(direct)))["id"].text(), "9001");
+    OrderedJsonObject owner;
+    owner.insert("account_id", QStringLiteral("106"));
+    EXPECT_EQ(errorOf([&] { runTask(api.put(routes::groupOwner("9011"), JsonBody(owner))); }), "missing_access");
+    EXPECT_EQ(errorOf([&] { runTask(api.put(routes::groupMember("1", "101"))); }), "unknown_channel");
+    gateway.close();
+}
+
+TEST_F(DevServerTest, AMessageIsForwardedThenDeletedAndToldOnTheGateway)
+{
+    signIn();
+    Gateway gateway(api.gateway(), *api.token());
+    ASSERT_EQ(ready(gateway).t, "READY");
+    OrderedJsonObject post;
+    post.insert("content", QStringLiteral("see you at nine"));
+    const Message mine = Message::fromJson(runTask(api.post(routes::messages("2011"), JsonBody(post))));
+
+    OrderedJsonObject forward;
+    forward.insertJson("channel_ids", R"(["9001"])");
+    forward.insert("content", QStringLiteral("from the raid channel"));
+    const QList<Message> forwarded =
+        model::list<Message>(runTask(api.post(routes::forward("2011", mine.id.text()), JsonBody(forward))));
+    ASSERT_EQ(forwarded.size(), 1);
+    ASSERT_TRUE(forwarded[0].extras().forward);
+    EXPECT_EQ(forwarded[0].extras().forward->content, "see you at nine");
+    EXPECT_EQ(forwarded[0].content, "from the raid channel");
+
+    runTask(api.deleteResource(routes::message("2011", mine.id.text())));
+    const QList<Message> page = model::list<Message>(runTask(api.get(routes::messages("2011"))));
+    EXPECT_TRUE(std::none_of(page.begin(), page.end(), [&](const Message &m) { return m.id == mine.id; }));
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 3; }));
+    EXPECT_EQ(events[1].t, "MESSAGE_CREATE");
+    EXPECT_EQ(events[1].d["channel_id"].text(), "9001");
+    EXPECT_EQ(events[2].t, "MESSAGE_DELETE");
+    EXPECT_EQ(events[2].d["id"].text(), mine.id.text());
+
+    // Gone is gone; others' messages are theirs; a forward to nowhere goes nowhere.
+    EXPECT_EQ(errorOf([&] { runTask(api.deleteResource(routes::message("2011", mine.id.text()))); }), "unknown_message");
+    EXPECT_EQ(errorOf([&] { runTask(api.deleteResource(routes::message("2011", page.first().id.text()))); }),
+              "missing_access");
+    OrderedJsonObject nowhere;
+    nowhere.insertJson("channel_ids", R"(["1"])");
+    EXPECT_EQ(errorOf([&] { runTask(api.post(routes::forward("2011", page.first().id.text()), JsonBody(nowhere))); }),
+              "unknown_channel");
+    gateway.close();
+}
+
+TEST_F(DevServerTest, AFriendRequestWaitsUntilRemovedAndIsToldOnTheGateway)
+{
+    signIn();
+    Gateway gateway(api.gateway(), *api.token());
+    ASSERT_EQ(ready(gateway).t, "READY");
+    OrderedJsonObject befriend;
+    befriend.insert("kind", QStringLiteral("friend"));
+    const Relationship asked = Relationship::fromJson(runTask(api.put(routes::relationship("1042"), JsonBody(befriend))));
+    EXPECT_EQ(asked.kind, RelationshipKind::Outgoing);
+    OrderedJsonObject byName;
+    byName.insert("username", QStringLiteral("mira"));
+    EXPECT_EQ(Relationship::fromJson(runTask(api.post(routes::relationships(), JsonBody(byName)))).kind,
+              RelationshipKind::Friend);   // a friend already
+    runTask(api.deleteResource(routes::relationship("1042")));
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 3; }));
+    EXPECT_EQ(events[0].t, "RELATIONSHIP_UPDATE");
+    EXPECT_EQ(events[0].d["kind"].text(), "outgoing");
+    EXPECT_EQ(events[2].d["kind"].text(), "none");
+    gateway.close();
+    events.clear();
+
+    const ReadySnapshot now = snapshot();
+    const auto kindOf = [&](const QString &id) {
+        const auto found = std::find_if(now.relationships.begin(), now.relationships.end(),
+                                        [&](const Relationship &r) { return r.member.accountId == id; });
+        return found == now.relationships.end() ? RelationshipKind::None : found->kind;
+    };
+    EXPECT_EQ(kindOf("1042"), RelationshipKind::None);
+    EXPECT_EQ(kindOf("101"), RelationshipKind::Friend);
+
+    OrderedJsonObject rival;
+    rival.insert("kind", QStringLiteral("rival"));
+    EXPECT_EQ(errorOf([&] { runTask(api.put(routes::relationship("101"), JsonBody(rival))); }), "bad_request");
+    EXPECT_EQ(errorOf([&] { runTask(api.deleteResource(routes::relationship("1"))); }), "unknown_user");
+    OrderedJsonObject nobody;
+    nobody.insert("username", QStringLiteral("nobody.at.all"));
+    EXPECT_EQ(errorOf([&] { runTask(api.post(routes::relationships(), JsonBody(nobody))); }), "unknown_user");
 }
 
 } // namespace
