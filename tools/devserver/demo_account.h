@@ -106,6 +106,28 @@ public:
     // The account leaves a server; false when it is in no such server.
     bool leaveGuild(const QString &guildId);
 
+    // The administration of the servers: what the account may do there, and the parts of a
+    // server a change edits.
+    struct ServerParts
+    {
+        QJsonObject &guild;
+        QJsonArray &roles;
+        QList<QJsonObject> &channels;
+        QJsonArray &members;
+    };
+    // Whether the account holds `right` in the server (its owner holds every right); none when
+    // it is in no such server.
+    std::optional<bool> may(const QString &guildId, const QString &right) const;
+    // Runs `how` over the server's parts; false when the account is in no such server.
+    bool changeServer(const QString &guildId, const std::function<void(ServerParts)> &how);
+    // A new server of the account's own with a text and a voice channel; gives its id.
+    QString createGuild(const QString &name);
+    // A new channel in a server, with an empty history when it takes messages.
+    void addChannel(const QString &guildId, const QJsonObject &channel);
+    // The server of a channel; none for a conversation or an unknown channel.
+    std::optional<QString> guildOf(const QString &channelId) const;
+    QString newId() { return QString::number(nextId()); }
+
     // What the other members do, for the lively mode.
     // The text places others chat in: server channels open to writing (announcements aside) and
     // the open conversations.

@@ -94,5 +94,6 @@ QList<DevRoute> DevServer::routeTable()
     };
     rows.append(accountRoutes());
     rows.append(socialRoutes());
+    rows.append(adminRoutes());
     return rows;
 }

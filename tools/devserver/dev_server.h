@@ -9,9 +9,11 @@
 #include "dev_lively.h"
 #include "dev_routes.h"
 
+#include "api/json_value.h"
 #include "support/fake_backend.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QSet>
@@ -79,6 +81,26 @@ private:
     void leaveConversation(const QString &channelId);
     // The account's relation to someone set and told; a refusal for nobody of the demo.
     std::optional<FakeReply> relateTo(const QString &accountId, const QString &kind);
+    QList<DevRoute> adminRoutes();
+    // The refusal of a change that needs `right` in the server; none when the account holds it.
+    std::optional<FakeReply> refusedIn(const QString &guildId, const QString &right) const;
+    // Runs `how` over the server's parts when the account holds `right`; gives its refusal.
+    std::optional<FakeReply> administer(const QString &guildId, const QString &right,
+                                        const std::function<std::optional<FakeReply>(DemoAccount::ServerParts)> &how);
+    void audit(const QString &guildId, const QString &action, const QString &target,
+               const QString &reason);
+    // Writes a change to the server's audit log and tells it.
+    void administered(const QString &guildId, const QString &action, const QString &target,
+                      const QString &reason);
+    std::optional<FakeReply> saveRole(const QString &guildId, const std::optional<QString> &roleId,
+                                      const JsonValue &body);
+    // A member's ban, kick or time-out: `how` changes the member and says whether it stays.
+    std::optional<FakeReply> moderate(const QString &guildId, const QString &accountId,
+                                      const QString &action, const QString &reason,
+                                      const std::function<bool(QJsonObject &)> &how);
+    // A server's icon or cover put from an upload, or taken away with none.
+    std::optional<FakeReply> picture(const QString &guildId, const QString &kind,
+                                     const std::optional<QString> &uploadId);
     // A new address to put bytes at, and where they are served from then.
     QString newUpload();
     QString uploadUrl(const QString &id) const;
@@ -151,6 +173,9 @@ private:
     QHash<QString, QString> m_discordLinks;   // account id by state, until linked
     QSet<QString> m_discordLinked;            // states whose browser page was opened
     QHash<QString, QByteArray> m_uploads;     // picture bytes by upload id, once put
+    QHash<QString, QJsonObject> m_guildInvites;   // by code
+    QHash<QString, QJsonArray> m_bans;            // by server id
+    QHash<QString, QJsonArray> m_audit;           // by server id, newest first
     DemoInvites m_invites{m_account.me().value(u"id").toString()};
     DevLively m_lively{m_account, 1};
     QTimer m_livelyTimer;

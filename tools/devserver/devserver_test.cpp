@@ -10,6 +10,8 @@
 #include "api/json_body.h"
 #include "api/ordered_json.h"
 #include "api/routes.h"
+#include "api/models/audit_entry.h"
+#include "api/models/ban.h"
 #include "api/models/conversation.h"
 #include "api/models/guild_view.h"
 #include "api/models/me.h"
@@ -987,31 +989,45 @@ QList<ClientCall> servedCalls(const DemoIds &d)
         {"PUT", routes::presence()},
         {"DELETE", routes::guildMembership(d.guild)},
         {"POST", routes::reports()},
+        {"POST", routes::guilds()},
+        {"PATCH", routes::guild(d.guild)},
+        {"PUT", routes::guildPicture(d.guild, "icon")},
+        {"DELETE", routes::guildPicture(d.guild, "cover")},
+        {"PUT", routes::guildOwner(d.guild)},
+        {"GET", routes::guildTemplates()},
+        {"GET", routes::guildExport(d.guild)},
+        {"POST", routes::roles(d.guild)},
+        {"PUT", routes::role(d.guild, d.any)},
+        {"DELETE", routes::role(d.guild, d.any)},
+        {"PUT", routes::memberRoles(d.guild, d.any)},
+        {"POST", routes::guildChannels(d.guild)},
+        {"PUT", routes::channel(d.channel)},
+        {"PATCH", routes::voiceMember(d.guild, d.any)},
+        {"GET", routes::guildInvites(d.guild)},
+        {"POST", routes::guildInvites(d.guild)},
+        {"GET", routes::invite("code")},
+        {"POST", routes::invite("code")},
+        {"DELETE", routes::invite("code")},
+        {"GET", routes::bans(d.guild)},
+        {"PUT", routes::ban(d.guild, d.any)},
+        {"DELETE", routes::ban(d.guild, d.any)},
+        {"POST", routes::kick(d.guild, d.any)},
+        {"PUT", routes::timeout(d.guild, d.any)},
+        {"GET", routes::audit(d.guild)},
+        {"DELETE", routes::channel(d.channel)},
+        {"DELETE", routes::guild(d.guild)},
         {"POST", routes::signOut()},   // last: it ends the session of the walk
     };
 }
 
-// The calls of screens whose server side the demo does not have yet: the server admin's, the
-// expressions', the showcase and the per-server profile.
+// The calls of screens whose server side the demo does not have yet: the expressions', the
+// showcase and the per-server profile.
 QList<ClientCall> notServedYet(const DemoIds &d)
 {
     const QString x = QStringLiteral("1");
     return {
         {"GET", routes::showcase()},                       {"PUT", routes::showcase()},
         {"PUT", routes::guildProfile(d.guild)},            {"PUT", routes::guildAvatar(d.guild)},
-        {"POST", routes::guilds()},                        {"PATCH", routes::guild(d.guild)},
-        {"DELETE", routes::guild(d.guild)},                {"PUT", routes::guildPicture(d.guild, "icon")},
-        {"PUT", routes::guildOwner(d.guild)},              {"GET", routes::guildTemplates()},
-        {"GET", routes::guildExport(d.guild)},             {"POST", routes::roles(d.guild)},
-        {"PUT", routes::role(d.guild, x)},                 {"DELETE", routes::role(d.guild, x)},
-        {"PUT", routes::memberRoles(d.guild, x)},          {"POST", routes::guildChannels(d.guild)},
-        {"PUT", routes::channel(d.channel)},               {"DELETE", routes::channel(d.channel)},
-        {"PATCH", routes::voiceMember(d.guild, x)},        {"GET", routes::guildInvites(d.guild)},
-        {"POST", routes::guildInvites(d.guild)},           {"GET", routes::invite("code")},
-        {"POST", routes::invite("code")},                  {"DELETE", routes::invite("code")},
-        {"GET", routes::bans(d.guild)},                    {"PUT", routes::ban(d.guild, x)},
-        {"DELETE", routes::ban(d.guild, x)},               {"POST", routes::kick(d.guild, x)},
-        {"PUT", routes::timeout(d.guild, x)},              {"GET", routes::audit(d.guild)},
         {"POST", routes::emojis(d.guild)},                 {"PATCH", routes::emoji(d.guild, x)},
         {"DELETE", routes::emoji(d.guild, x)},             {"POST", routes::stickers(d.guild)},
         {"PATCH", routes::sticker(d.guild, x)},            {"DELETE", routes::sticker(d.guild, x)},
@@ -1241,6 +1257,85 @@ TEST_F(DevServerTest, AFriendRequestWaitsUntilRemovedAndIsToldOnTheGateway)
     OrderedJsonObject nobody;
     nobody.insert("username", QStringLiteral("nobody.at.all"));
     EXPECT_EQ(errorOf([&] { runTask(api.post(routes::relationships(), JsonBody(nobody))); }), "unknown_user");
+}
+
+TEST_F(DevServerTest, AServerIsMadeSetUpAndDeletedWithItsAuditLogAndGatewayEvents)
+{
+    signIn();
+    Gateway gateway(api.gateway(), *api.token());
+    ASSERT_EQ(ready(gateway).t, "READY");
+    OrderedJsonObject create;
+    create.insert("name", QStringLiteral("  Tuesday Crew "));
+    const QString guildId = runTask(api.post(routes::guilds(), JsonBody(create)))["id"].text();
+    const auto view = [&] { return GuildView::fromJson(runTask(api.get(routes::guild(guildId)))); };
+    EXPECT_EQ(view().guild.name, "Tuesday Crew");
+    EXPECT_TRUE(view().isOwner(session.me()->id));
+
+    OrderedJsonObject role;
+    role.insert("name", QStringLiteral("Captain"));
+    role.insert("color", 3447003);
+    role.insertJson("permissions", R"(["kickBan"])");
+    const QString roleId = runTask(api.post(routes::roles(guildId), JsonBody(role)))["id"].text();
+    OrderedJsonObject channel;
+    channel.insert("kind", QStringLiteral("text"));
+    channel.insert("name", QStringLiteral("plans"));
+    const QString channelId = runTask(api.post(routes::guildChannels(guildId), JsonBody(channel)))["id"].text();
+    const GuildView setUp = view();
+    EXPECT_TRUE(std::any_of(setUp.roles.begin(), setUp.roles.end(), [&](const Role &r) { return r.id == roleId && r.name == "Captain"; }));
+    EXPECT_TRUE(std::any_of(setUp.channels.begin(), setUp.channels.end(), [&](const Channel &c) { return c.id == channelId; }));
+    // The new channel takes messages at once.
+    OrderedJsonObject post;
+    post.insert("content", QStringLiteral("first!"));
+    runTask(api.post(routes::messages(channelId), JsonBody(post)));
+    EXPECT_EQ(model::list<Message>(runTask(api.get(routes::messages(channelId)))).size(), 1);
+
+    const QList<AuditEntry> audit = model::list<AuditEntry>(runTask(api.get(routes::audit(guildId))));
+    ASSERT_EQ(audit.size(), 3);
+    EXPECT_EQ(audit[0].action, "channel.create");   // newest first
+    EXPECT_EQ(audit[2].action, "guild.create");
+
+    runTask(api.deleteResource(routes::guild(guildId)));
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 5; }));
+    QStringList told;
+    for (const GatewayEvent &event : events)
+        told.append(event.t);
+    EXPECT_EQ(told, (QStringList{"GUILD_JOIN", "GUILD_UPDATE", "GUILD_UPDATE", "MESSAGE_CREATE", "GUILD_DELETE"}));
+    EXPECT_EQ(events.last().d["guild_id"].text(), guildId);
+    EXPECT_EQ(errorOf([&] { runTask(api.get(routes::audit(guildId))); }), "unknown_guild");
+
+    // Where the account holds only the invite right, the rest is refused.
+    const auto refusedIn300 = [&](const char *name, std::function<void()> call) {
+        EXPECT_EQ(errorOf(std::move(call)), "missing_access") << name;
+    };
+    refusedIn300("patch", [&] { runTask(api.patch(routes::guild("300"), JsonBody(create))); });
+    refusedIn300("role", [&] { runTask(api.post(routes::roles("300"), JsonBody(role))); });
+    refusedIn300("bans", [&] { runTask(api.get(routes::bans("300"))); });
+    refusedIn300("delete", [&] { runTask(api.deleteResource(routes::guild("300"))); });
+    gateway.close();
+}
+
+TEST_F(DevServerTest, ABannedMemberLeavesTheServerUntilUnbanned)
+{
+    signIn();
+    const auto isMember = [&](const QString &id) {
+        const QList<Member> members = model::list<Member>(runTask(api.get(routes::guildMembers("200"))));
+        return std::any_of(members.begin(), members.end(), [&](const Member &m) { return m.accountId == id; });
+    };
+    ASSERT_TRUE(isMember("104"));
+    OrderedJsonObject reason;
+    reason.insert("reason", QStringLiteral("spam"));
+    runTask(api.put(routes::ban("200", "104"), JsonBody(reason)));
+    EXPECT_FALSE(isMember("104"));
+    const QList<Ban> bans = model::list<Ban>(runTask(api.get(routes::bans("200"))));
+    ASSERT_EQ(bans.size(), 1);
+    EXPECT_EQ(bans[0].member.accountId, "104");
+    EXPECT_EQ(bans[0].reason, "spam");
+    runTask(api.deleteResource(routes::ban("200", "104")));
+    EXPECT_TRUE(model::list<Ban>(runTask(api.get(routes::bans("200")))).isEmpty());
+    EXPECT_EQ(errorOf([&] { runTask(api.deleteResource(routes::ban("200", "104"))); }), "unknown_ban");
+    EXPECT_EQ(errorOf([&] { runTask(api.post(routes::kick("200", "104"), JsonBody(reason))); }), "unknown_member");
+    EXPECT_EQ(errorOf([&] { runTask(api.post(routes::kick("200", session.me()->id), JsonBody(reason))); }),
+              "missing_access");
 }
 
 } // namespace
