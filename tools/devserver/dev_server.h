@@ -101,6 +101,22 @@ private:
     // A server's icon or cover put from an upload, or taken away with none.
     std::optional<FakeReply> picture(const QString &guildId, const QString &kind,
                                      const std::optional<QString> &uploadId);
+    QList<DevRoute> expressionRoutes();
+    // A server's emoji, stickers and sounds as kept in this run.
+    QJsonObject expressionsOf(const QString &guildId) const;
+    // One list of a server's expressions ("emojis", "stickers", "sounds") changed by `how` when
+    // the account may, and told; gives `how`'s answer, else no content.
+    std::optional<FakeReply> changeExpressions(const QString &guildId, const QString &kind,
+                                               const std::function<std::optional<FakeReply>(QJsonArray &)> &how);
+    // A new expression of `kind` from an upload, with the fields `expression` starts with.
+    std::optional<FakeReply> addExpression(const QString &guildId, const QString &kind,
+                                           const JsonValue &body, QJsonObject expression);
+    // An expression renamed (with its emoji) by `body`, or deleted without one.
+    std::optional<FakeReply> editExpression(const QString &guildId, const QString &kind,
+                                            const QString &id, const std::optional<JsonValue> &body);
+    // The account's member record in a server changed by `how`.
+    std::optional<FakeReply> setGuildProfile(const QString &guildId, const QString &accountId,
+                                             const std::function<void(QJsonObject &)> &how);
     // A new address to put bytes at, and where they are served from then.
     QString newUpload();
     QString uploadUrl(const QString &id) const;
@@ -176,6 +192,8 @@ private:
     QHash<QString, QJsonObject> m_guildInvites;   // by code
     QHash<QString, QJsonArray> m_bans;            // by server id
     QHash<QString, QJsonArray> m_audit;           // by server id, newest first
+    QHash<QString, QJsonObject> m_expressions;    // by server id
+    QHash<QString, QJsonObject> m_showcases;      // by account id
     DemoInvites m_invites{m_account.me().value(u"id").toString()};
     DevLively m_lively{m_account, 1};
     QTimer m_livelyTimer;

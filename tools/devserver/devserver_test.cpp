@@ -13,6 +13,8 @@
 #include "api/models/audit_entry.h"
 #include "api/models/ban.h"
 #include "api/models/conversation.h"
+#include "api/models/expressions.h"
+#include "api/models/showcase.h"
 #include "api/models/guild_view.h"
 #include "api/models/me.h"
 #include "api/models/member.h"
@@ -1014,25 +1016,24 @@ QList<ClientCall> servedCalls(const DemoIds &d)
         {"POST", routes::kick(d.guild, d.any)},
         {"PUT", routes::timeout(d.guild, d.any)},
         {"GET", routes::audit(d.guild)},
+        {"POST", routes::emojis(d.guild)},
+        {"PATCH", routes::emoji(d.guild, d.any)},
+        {"DELETE", routes::emoji(d.guild, d.any)},
+        {"POST", routes::stickers(d.guild)},
+        {"PATCH", routes::sticker(d.guild, d.any)},
+        {"DELETE", routes::sticker(d.guild, d.any)},
+        {"POST", routes::soundProbe(d.guild)},
+        {"POST", routes::sounds(d.guild)},
+        {"PATCH", routes::sound(d.guild, d.any)},
+        {"DELETE", routes::sound(d.guild, d.any)},
+        {"GET", routes::showcase()},
+        {"PUT", routes::showcase()},
+        {"PUT", routes::guildProfile(d.guild)},
+        {"PUT", routes::guildAvatar(d.guild)},
+        {"DELETE", routes::guildAvatar(d.guild)},
         {"DELETE", routes::channel(d.channel)},
         {"DELETE", routes::guild(d.guild)},
         {"POST", routes::signOut()},   // last: it ends the session of the walk
-    };
-}
-
-// The calls of screens whose server side the demo does not have yet: the expressions', the
-// showcase and the per-server profile.
-QList<ClientCall> notServedYet(const DemoIds &d)
-{
-    const QString x = QStringLiteral("1");
-    return {
-        {"GET", routes::showcase()},                       {"PUT", routes::showcase()},
-        {"PUT", routes::guildProfile(d.guild)},            {"PUT", routes::guildAvatar(d.guild)},
-        {"POST", routes::emojis(d.guild)},                 {"PATCH", routes::emoji(d.guild, x)},
-        {"DELETE", routes::emoji(d.guild, x)},             {"POST", routes::stickers(d.guild)},
-        {"PATCH", routes::sticker(d.guild, x)},            {"DELETE", routes::sticker(d.guild, x)},
-        {"POST", routes::sounds(d.guild)},                 {"POST", routes::soundProbe(d.guild)},
-        {"PATCH", routes::sound(d.guild, x)},              {"DELETE", routes::sound(d.guild, x)},
     };
 }
 
@@ -1063,9 +1064,6 @@ TEST_F(DevServerTest, AnswersEveryCallTheClientMakes)
     const QList<Message> page = model::list<Message>(runTask(api.get(routes::messages("2011"))));
     ASSERT_FALSE(page.isEmpty());
     const DemoIds ids{ready.guilds.first().guild.id, "2011", page.last().id.text(), ready.me.id};
-    // Not served yet, so nobody takes the list for done: each of these still finds nothing.
-    for (const ClientCall &call : notServedYet(ids))
-        EXPECT_TRUE(unanswered(api, call)) << named(call) << " is served now: move it to the served calls";
     for (const ClientCall &call : servedCalls(ids))
         EXPECT_FALSE(unanswered(api, call)) << named(call);
 }
@@ -1336,6 +1334,96 @@ TEST_F(DevServerTest, ABannedMemberLeavesTheServerUntilUnbanned)
     EXPECT_EQ(errorOf([&] { runTask(api.post(routes::kick("200", "104"), JsonBody(reason))); }), "unknown_member");
     EXPECT_EQ(errorOf([&] { runTask(api.post(routes::kick("200", session.me()->id), JsonBody(reason))); }),
               "missing_access");
+}
+
+TEST_F(DevServerTest, ExpressionsAreMadeFromUploadsKeptAndToldOnTheGateway)
+{
+    signIn();
+    Gateway gateway(api.gateway(), *api.token());
+    ASSERT_EQ(ready(gateway).t, "READY");
+    const auto uploaded = [&](const QByteArray &bytes) {
+        const JsonValue upload = runTask(api.post(routes::imageUploads()));
+        runTask(api.upload(QUrl(upload["upload_url"].text()), bytes));
+        return upload["upload_id"].text();
+    };
+    const auto expressions = [&] { return Expressions::fromJson(runTask(api.get(routes::guildExpressions("200")))); };
+
+    OrderedJsonObject emoji;
+    emoji.insert("upload_id", uploaded("emoji bytes"));
+    emoji.insert("name", QStringLiteral("raid_boss"));
+    const QString emojiId = runTask(api.post(routes::emojis("200"), JsonBody(emoji)))["id"].text();
+    ASSERT_EQ(expressions().emojis.size(), 1);
+    EXPECT_EQ(expressions().emojis[0].name, "raid_boss");
+
+    const QString soundUpload = uploaded(QByteArray(32'000, 'x'));
+    OrderedJsonObject probe;
+    probe.insert("upload_id", soundUpload);
+    const SoundProbe probed = SoundProbe::fromJson(runTask(api.post(routes::soundProbe("200"), JsonBody(probe))));
+    EXPECT_EQ(probed.durationMs, 2000);
+    EXPECT_FALSE(probed.peaks.isEmpty());
+    OrderedJsonObject sound;
+    sound.insert("upload_id", soundUpload);
+    sound.insert("name", QStringLiteral("horn"));
+    sound.insert("emoji", QStringLiteral("📯"));
+    sound.insert("start_ms", 100);
+    sound.insert("end_ms", 1500);
+    runTask(api.post(routes::sounds("200"), JsonBody(sound)));
+    ASSERT_EQ(expressions().sounds.size(), 1);
+    EXPECT_EQ(expressions().sounds[0].endMs, 1500);
+
+    runTask(api.deleteResource(routes::emoji("200", emojiId)));
+    EXPECT_TRUE(expressions().emojis.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 3; }));
+    for (const GatewayEvent &event : events) {
+        EXPECT_EQ(event.t, "GUILD_EXPRESSIONS_UPDATE");
+        EXPECT_EQ(event.d["guild_id"].text(), "200");
+    }
+
+    // Bad names, bytes never put, a cut beyond the sound, others' servers and gone emoji.
+    OrderedJsonObject badName;
+    badName.insert("upload_id", uploaded("more bytes"));
+    badName.insert("name", QStringLiteral("no spaces here"));
+    EXPECT_EQ(errorOf([&] { runTask(api.post(routes::emojis("200"), JsonBody(badName))); }), "bad_name");
+    OrderedJsonObject notPut;
+    notPut.insert("upload_id", runTask(api.post(routes::imageUploads()))["upload_id"].text());
+    notPut.insert("name", QStringLiteral("empty"));
+    EXPECT_EQ(errorOf([&] { runTask(api.post(routes::stickers("200"), JsonBody(notPut))); }), "upload_failed");
+    OrderedJsonObject tooLong;
+    tooLong.insert("upload_id", soundUpload);
+    tooLong.insert("name", QStringLiteral("horn2"));
+    tooLong.insert("start_ms", 0);
+    tooLong.insert("end_ms", 2500);
+    EXPECT_EQ(errorOf([&] { runTask(api.post(routes::sounds("200"), JsonBody(tooLong))); }), "bad_request");
+    OrderedJsonObject good;
+    good.insert("upload_id", soundUpload);
+    good.insert("name", QStringLiteral("fine_name"));
+    EXPECT_EQ(errorOf([&] { runTask(api.post(routes::emojis("300"), JsonBody(good))); }), "missing_access");
+    EXPECT_EQ(errorOf([&] { runTask(api.deleteResource(routes::emoji("200", emojiId))); }), "unknown_emoji");
+    gateway.close();
+}
+
+TEST_F(DevServerTest, TheShowcaseAndTheServerProfileAreKept)
+{
+    signIn();
+    Showcase showcase;
+    showcase.favorite = QStringLiteral("emberwake");
+    showcase.favoriteNote = QStringLiteral("since the beta");
+    showcase.wanted = {QStringLiteral("skyforge")};
+    runTask(api.put(routes::showcase(), JsonBody::fromText(showcase.toJson())));
+    const Showcase kept = Showcase::fromJson(runTask(api.get(routes::showcase())));
+    EXPECT_TRUE(kept.same(showcase));
+
+    OrderedJsonObject profile;
+    profile.insert("nick", QStringLiteral("Raid Boss"));
+    profile.insert("bio", QStringLiteral("Tank main"));
+    runTask(api.put(routes::guildProfile("300"), JsonBody(profile)));
+    const QList<Member> members = model::list<Member>(runTask(api.get(routes::guildMembers("300"))));
+    const auto mine = std::find_if(members.begin(), members.end(), [&](const Member &m) { return m.accountId == session.me()->id; });
+    ASSERT_NE(mine, members.end());
+    EXPECT_EQ(mine->nick, "Raid Boss");
+    EXPECT_EQ(mine->bio, "Tank main");
+    // Elsewhere it changes nothing.
+    EXPECT_EQ(errorOf([&] { runTask(api.put(routes::guildProfile("1"), JsonBody(profile))); }), "unknown_guild");
 }
 
 } // namespace
