@@ -87,6 +87,16 @@ void DevServer::administered(const QString &guildId, const QString &action, cons
     broadcast(QStringLiteral("GUILD_UPDATE"), QJsonObject{{"guild_id", guildId}});
 }
 
+std::optional<FakeReply> DevServer::administerLogged(const QString &guildId, const QString &right,
+                                                     const AuditLine &line,
+                                                     const std::function<std::optional<FakeReply>(Parts)> &how)
+{
+    if (const Reply refused = administer(guildId, right, how))
+        return refused;
+    administered(guildId, line.action, line.target, line.reason);
+    return FakeReply::raw(204);
+}
+
 std::optional<FakeReply> DevServer::administer(const QString &guildId, const QString &right,
                                                const std::function<std::optional<FakeReply>(Parts)> &how)
 {
@@ -154,22 +164,18 @@ QList<DevRoute> DevServer::adminRoutes()
         {"DELETE", routes::guildPicture(p, p), kSignedIn, [this](Request, Path path) -> Reply {
              return picture(path[0], path[1], std::nullopt);
          }},
-        {"PUT", routes::guildOwner(p), kSignedIn, [this, guildOf, noContent](Request r, Path path) -> Reply {
+        {"PUT", routes::guildOwner(p), kSignedIn, [this, guildOf](Request r, Path path) -> Reply {
              const QString owner = r.json()["account_id"].text();
              if (!m_account.guildView(path[0]))
                  return refusal(404, QStringLiteral("unknown_guild"));
              if (guildOf(path[0]).value(u"owner_id") != m_account.me().value(u"id"))
                  return refusal(403, QStringLiteral("missing_access"));
-             const Reply refused = administer(path[0], QStringLiteral("manageServer"), [&](Parts parts) -> Reply {
+             return administerLogged(path[0], QStringLiteral("manageServer"), {QStringLiteral("guild.owner"), owner, {}}, [&](Parts parts) -> Reply {
                  if (indexOf(parts.members, "account_id", owner) < 0)
                      return refusal(404, QStringLiteral("unknown_member"));
                  parts.guild.insert(u"owner_id", owner);
                  return std::nullopt;
              });
-             if (refused)
-                 return refused;
-             administered(path[0], QStringLiteral("guild.owner"), owner, {});
-             return noContent();
          }},
         {"GET", routes::guildTemplates(), kSignedIn, [](Request, Path) -> Reply {
              return dev::json(200, QJsonArray{
@@ -196,8 +202,8 @@ QList<DevRoute> DevServer::adminRoutes()
         {"PUT", routes::role(p, p), kSignedIn, [this](Request r, Path path) -> Reply {
              return saveRole(path[0], path[1], r.json());
          }},
-        {"DELETE", routes::role(p, p), kSignedIn, [this, noContent](Request, Path path) -> Reply {
-             const Reply refused = administer(path[0], QStringLiteral("manageRoles"), [&](Parts parts) -> Reply {
+        {"DELETE", routes::role(p, p), kSignedIn, [this](Request, Path path) -> Reply {
+             return administerLogged(path[0], QStringLiteral("manageRoles"), {QStringLiteral("role.delete"), path[1], {}}, [&](Parts parts) -> Reply {
                  const qsizetype at = indexOf(parts.roles, "id", path[1]);
                  if (at < 0)
                      return refusal(404, QStringLiteral("unknown_role"));
@@ -216,16 +222,12 @@ QList<DevRoute> DevServer::adminRoutes()
                  }
                  return std::nullopt;
              });
-             if (refused)
-                 return refused;
-             administered(path[0], QStringLiteral("role.delete"), path[1], {});
-             return noContent();
          }},
-        {"PUT", routes::memberRoles(p, p), kSignedIn, [this, noContent](Request r, Path path) -> Reply {
+        {"PUT", routes::memberRoles(p, p), kSignedIn, [this](Request r, Path path) -> Reply {
              const JsonValue body = r.json();
              model::requireList(body["role_ids"]);
              const QStringList roleIds = model::ids(body["role_ids"]);
-             const Reply refused = administer(path[0], QStringLiteral("manageRoles"), [&](Parts parts) -> Reply {
+             return administerLogged(path[0], QStringLiteral("manageRoles"), {QStringLiteral("member.roles"), path[1], {}}, [&](Parts parts) -> Reply {
                  const qsizetype at = indexOf(parts.members, "account_id", path[1]);
                  if (at < 0)
                      return refusal(404, QStringLiteral("unknown_member"));
@@ -236,10 +238,6 @@ QList<DevRoute> DevServer::adminRoutes()
                  parts.members[at] = member;
                  return std::nullopt;
              });
-             if (refused)
-                 return refused;
-             administered(path[0], QStringLiteral("member.roles"), path[1], {});
-             return noContent();
          }},
         {"POST", routes::guildChannels(p), kSignedIn, [this](Request r, Path path) -> Reply {
              const JsonValue body = r.json();
@@ -259,14 +257,14 @@ QList<DevRoute> DevServer::adminRoutes()
              administered(path[0], QStringLiteral("channel.create"), *name, {});
              return dev::json(200, channel);
          }},
-        {"PUT", routes::channel(p), kSignedIn, [this, noContent](Request r, Path path) -> Reply {
+        {"PUT", routes::channel(p), kSignedIn, [this](Request r, Path path) -> Reply {
              const JsonValue body = r.json();
              const std::optional<QString> guildId = m_account.guildOf(path[0]);
              if (!guildId)
                  return refusal(404, QStringLiteral("unknown_channel"));
              if (body.contains("name") && !nameIn(body["name"]))
                  return refusal(400, QStringLiteral("bad_name"));
-             const Reply refused = administer(*guildId, QStringLiteral("manageChannels"), [&](Parts parts) -> Reply {
+             return administerLogged(*guildId, QStringLiteral("manageChannels"), {QStringLiteral("channel.update"), path[0], {}}, [&](Parts parts) -> Reply {
                  for (QJsonObject &channel : parts.channels) {
                      if (channel.value(u"id").toString() != path[0])
                          continue;
@@ -277,23 +275,15 @@ QList<DevRoute> DevServer::adminRoutes()
                  }
                  return std::nullopt;
              });
-             if (refused)
-                 return refused;
-             administered(*guildId, QStringLiteral("channel.update"), path[0], {});
-             return noContent();
          }},
-        {"DELETE", routes::channel(p), kSignedIn, [this, noContent](Request, Path path) -> Reply {
+        {"DELETE", routes::channel(p), kSignedIn, [this](Request, Path path) -> Reply {
              const std::optional<QString> guildId = m_account.guildOf(path[0]);
              if (!guildId)
                  return refusal(404, QStringLiteral("unknown_channel"));
-             const Reply refused = administer(*guildId, QStringLiteral("manageChannels"), [&](Parts parts) -> Reply {
+             return administerLogged(*guildId, QStringLiteral("manageChannels"), {QStringLiteral("channel.delete"), path[0], {}}, [&](Parts parts) -> Reply {
                  parts.channels.removeIf([&](const QJsonObject &channel) { return channel.value(u"id").toString() == path[0]; });
                  return std::nullopt;
              });
-             if (refused)
-                 return refused;
-             administered(*guildId, QStringLiteral("channel.delete"), path[0], {});
-             return noContent();
          }},
         {"PATCH", routes::voiceMember(p, p), kSignedIn, [this, noContent](Request r, Path path) -> Reply {
              const std::optional<QString> target = r.json()["channel_id"].optText();
@@ -459,7 +449,7 @@ std::optional<FakeReply> DevServer::moderate(const QString &guildId, const QStri
                                              const std::function<bool(QJsonObject &)> &how)
 {
     const QJsonValue myId = m_account.me().value(u"id");
-    const Reply refused = administer(guildId, QStringLiteral("kickBan"), [&](Parts parts) -> Reply {
+    return administerLogged(guildId, QStringLiteral("kickBan"), {action, accountId, reason}, [&](Parts parts) -> Reply {
         const qsizetype at = indexOf(parts.members, "account_id", accountId);
         if (at < 0)
             return refusal(404, QStringLiteral("unknown_member"));
@@ -473,10 +463,6 @@ std::optional<FakeReply> DevServer::moderate(const QString &guildId, const QStri
             parts.members.removeAt(at);
         return std::nullopt;
     });
-    if (refused)
-        return refused;
-    administered(guildId, action, accountId, reason);
-    return FakeReply::raw(204);
 }
 
 std::optional<FakeReply> DevServer::picture(const QString &guildId, const QString &kind,
@@ -486,7 +472,7 @@ std::optional<FakeReply> DevServer::picture(const QString &guildId, const QStrin
         return refusal(400, QStringLiteral("bad_request"));
     if (uploadId && m_uploads.value(*uploadId).isEmpty())
         return refusal(400, QStringLiteral("upload_failed"));
-    const Reply refused = administer(guildId, QStringLiteral("manageServer"), [&](Parts parts) -> Reply {
+    return administerLogged(guildId, QStringLiteral("manageServer"), {QStringLiteral("guild.image"), kind, {}}, [&](Parts parts) -> Reply {
         const QString key = kind + QStringLiteral("_url");
         if (uploadId)
             parts.guild.insert(key, uploadUrl(*uploadId));
@@ -494,8 +480,4 @@ std::optional<FakeReply> DevServer::picture(const QString &guildId, const QStrin
             parts.guild.remove(key);
         return std::nullopt;
     });
-    if (refused)
-        return refused;
-    administered(guildId, QStringLiteral("guild.image"), kind, {});
-    return FakeReply::raw(204);
 }

@@ -89,6 +89,16 @@ private:
                                         const std::function<std::optional<FakeReply>(DemoAccount::ServerParts)> &how);
     void audit(const QString &guildId, const QString &action, const QString &target,
                const QString &reason);
+    struct AuditLine
+    {
+        QString action;
+        QString target;
+        QString reason;
+    };
+    // `administer` that writes the change to the audit log and tells it, giving no content.
+    std::optional<FakeReply> administerLogged(const QString &guildId, const QString &right,
+                                              const AuditLine &line,
+                                              const std::function<std::optional<FakeReply>(DemoAccount::ServerParts)> &how);
     // Writes a change to the server's audit log and tells it.
     void administered(const QString &guildId, const QString &action, const QString &target,
                       const QString &reason);
