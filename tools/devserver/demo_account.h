@@ -67,7 +67,8 @@ public:
                                              const QString &emoji) const;
     // Stores a message of the account in a place that takes messages, and gives it.
     QJsonObject post(const QString &channelId, const QString &content,
-                     const std::optional<QString> &nonce, const std::optional<QString> &replyTo);
+                     const std::optional<QString> &nonce, const std::optional<QString> &replyTo,
+                     const QJsonArray &attachments = {});
     // Edits a message the account posted; none when it posted no such message there.
     std::optional<QJsonObject> edit(const QString &channelId, const QString &messageId,
                                     const QString &content);

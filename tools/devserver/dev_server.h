@@ -1,7 +1,7 @@
 // A local backend for running the client without the real service: one seeded demo account,
 // sign-in by an e-mailed code (the "e-mail" is a line on the console), sign-up of a new account for
-// any other address, Discord sign-in against a page of its own, the REST calls the first screens
-// make and the gateway with READY and the events of a living account. Listens on 127.0.0.1 only.
+// any other address, Discord sign-in against a page of its own, every REST call the client makes
+// and the gateway with READY and the events of a living account. Listens on 127.0.0.1 only.
 #pragma once
 
 #include "demo_account.h"
@@ -199,6 +199,7 @@ private:
     QHash<QString, QString> m_discordLinks;   // account id by state, until linked
     QSet<QString> m_discordLinked;            // states whose browser page was opened
     QHash<QString, QByteArray> m_uploads;     // picture bytes by upload id, once put
+    QHash<QString, QJsonObject> m_attachmentSlots;   // a message's files as served, by upload id
     QHash<QString, QJsonObject> m_guildInvites;   // by code
     QHash<QString, QJsonArray> m_bans;            // by server id
     QHash<QString, QJsonArray> m_audit;           // by server id, newest first

@@ -111,11 +111,18 @@ QList<DevRoute> DevServer::socialRoutes()
          }},
         {"POST", routes::attachments(p), kSignedIn, [this](Request r, Parts parts) -> Reply {
              const JsonValue body = r.json();
-             if (body["filename"].text().isEmpty() || body["size"].integer() < 0)
+             const QString filename = body["filename"].text();
+             const qint64 size = body["size"].integer();
+             if (filename.isEmpty() || size < 0)
                  return refusal(400, QStringLiteral("bad_request"));
              if (!m_account.takesMessages(parts[0]))
                  return refusal(404, QStringLiteral("unknown_channel"));
              const QString id = newUpload();
+             m_attachmentSlots.insert(id, QJsonObject{{"id", id},
+                                                      {"filename", filename},
+                                                      {"content_type", "application/octet-stream"},
+                                                      {"url", uploadUrl(id)},
+                                                      {"size", size}});
              return dev::json(200, QJsonObject{{"id", id}, {"upload_url", uploadUrl(id)}});
          }},
         {"POST", routes::privateChannels(), kSignedIn, [this](Request r, Parts) -> Reply {

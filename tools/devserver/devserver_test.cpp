@@ -1426,4 +1426,36 @@ TEST_F(DevServerTest, TheShowcaseAndTheServerProfileAreKept)
     EXPECT_EQ(errorOf([&] { runTask(api.put(routes::guildProfile("1"), JsonBody(profile))); }), "unknown_guild");
 }
 
+TEST_F(DevServerTest, AMessageCarriesTheFilesPutAtItsAttachmentSlots)
+{
+    signIn();
+    OrderedJsonObject slotAsk;
+    slotAsk.insert("filename", QStringLiteral("build.txt"));
+    slotAsk.insert("size", 11);
+    const JsonValue slot = runTask(api.post(routes::attachments("2011"), JsonBody(slotAsk)));
+    runTask(api.upload(QUrl(slot["upload_url"].text()), QByteArray("hello world")));
+    OrderedJsonObject post;
+    post.insert("content", QString());
+    post.insert("nonce", QStringLiteral("n1"));
+    post.insertJson("attachment_ids", "[\"" + slot["id"].text().toUtf8() + "\"]");
+    const Message sent = Message::fromJson(runTask(api.post(routes::messages("2011"), JsonBody(post))));
+    ASSERT_EQ(sent.extras().attachments.size(), 1);
+    EXPECT_EQ(sent.extras().attachments[0].filename, "build.txt");
+    EXPECT_EQ(sent.extras().attachments[0].size, 11);
+    QNetworkAccessManager browser;
+    std::unique_ptr<QNetworkReply> file(browser.get(QNetworkRequest(QUrl(sent.extras().attachments[0].url))));
+    ASSERT_TRUE(waitUntil([&] { return file->isFinished(); }));
+    EXPECT_EQ(file->readAll(), "hello world");
+
+    // A slot whose bytes never came, and a slot nobody asked for, carry nothing.
+    const JsonValue empty = runTask(api.post(routes::attachments("2011"), JsonBody(slotAsk)));
+    for (const QByteArray &id : {empty["id"].text().toUtf8(), QByteArray("nothing")}) {
+        OrderedJsonObject broken;
+        broken.insert("content", QStringLiteral("look"));
+        broken.insertJson("attachment_ids", "[\"" + id + "\"]");
+        EXPECT_EQ(errorOf([&] { runTask(api.post(routes::messages("2011"), JsonBody(broken))); }), "upload_failed") << id.data();
+    }
+    EXPECT_EQ(errorOf([&] { runTask(api.post(routes::attachments("1"), JsonBody(slotAsk))); }), "unknown_channel");
+}
+
 } // namespace
