@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class DemoAccount
@@ -66,7 +67,8 @@ public:
                                              const QString &emoji) const;
     // Stores a message of the account in a place that takes messages, and gives it.
     QJsonObject post(const QString &channelId, const QString &content,
-                     const std::optional<QString> &nonce, const std::optional<QString> &replyTo);
+                     const std::optional<QString> &nonce, const std::optional<QString> &replyTo,
+                     const QJsonArray &attachments = {});
     // Edits a message the account posted; none when it posted no such message there.
     std::optional<QJsonObject> edit(const QString &channelId, const QString &messageId,
                                     const QString &content);
@@ -78,6 +80,54 @@ public:
     bool pin(const QString &channelId, const QString &messageId, bool pinned);
     // The account has read the place up to `messageId`.
     void markRead(const QString &channelId, const QString &messageId);
+
+    // The account's writes to its messages, conversations, people and servers.
+    enum class Removal { Removed, NotMine, Unknown };
+    Removal remove(const QString &channelId, const QString &messageId);
+    std::optional<QJsonObject> message(const QString &channelId, const QString &messageId) const;
+    // Stores a message of the account that forwards `original` into a place, and gives it.
+    QJsonObject forward(const QString &channelId, const QJsonObject &original,
+                        const std::optional<QString> &comment);
+    // The direct conversation with one person (made when there is none) or a new group of
+    // several; none when someone is unknown.
+    std::optional<QJsonObject> openConversation(const QStringList &recipients, const QString &name);
+    std::optional<QJsonObject> conversation(const QString &channelId) const;
+    // The conversation changed by `how` and kept so; none for an unknown one.
+    std::optional<QJsonObject> changeConversation(const QString &channelId,
+                                                  const std::function<void(QJsonObject &)> &how);
+    bool dropConversation(const QString &channelId);
+    // Someone as a member (the account too); none for nobody of the demo.
+    std::optional<QJsonObject> memberOf(const QString &accountId) const;
+    std::optional<QString> accountNamed(const QString &username) const;
+    // The account's relation to someone set to `kind` ("none" ends it, "friend" accepts their
+    // request or else asks them); gives the relationship.
+    QJsonObject relate(const QString &accountId, const QString &kind);
+    // The servers the account shares with someone, as the people card shows them.
+    QJsonArray mutualGuilds(const QString &accountId) const;
+    // The account leaves a server; false when it is in no such server.
+    bool leaveGuild(const QString &guildId);
+
+    // The administration of the servers: what the account may do there, and the parts of a
+    // server a change edits.
+    struct ServerParts
+    {
+        QJsonObject &guild;
+        QJsonArray &roles;
+        QList<QJsonObject> &channels;
+        QJsonArray &members;
+    };
+    // Whether the account holds `right` in the server (its owner holds every right); none when
+    // it is in no such server.
+    std::optional<bool> may(const QString &guildId, const QString &right) const;
+    // Runs `how` over the server's parts; false when the account is in no such server.
+    bool changeServer(const QString &guildId, const std::function<void(ServerParts)> &how);
+    // A new server of the account's own with a text and a voice channel; gives its id.
+    QString createGuild(const QString &name);
+    // A new channel in a server, with an empty history when it takes messages.
+    void addChannel(const QString &guildId, const QJsonObject &channel);
+    // The server of a channel; none for a conversation or an unknown channel.
+    std::optional<QString> guildOf(const QString &channelId) const;
+    QString newId() { return QString::number(nextId()); }
 
     // What the other members do, for the lively mode.
     // The text places others chat in: server channels open to writing (announcements aside) and

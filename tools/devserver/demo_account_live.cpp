@@ -157,7 +157,8 @@ QJsonObject DemoAccount::stored(QJsonObject message)
 
 QJsonObject DemoAccount::post(const QString &channelId, const QString &content,
                               const std::optional<QString> &nonce,
-                              const std::optional<QString> &replyTo)
+                              const std::optional<QString> &replyTo,
+                              const QJsonArray &attachments)
 {
     QJsonObject message{
         {"channel_id", channelId},
@@ -169,6 +170,8 @@ QJsonObject DemoAccount::post(const QString &channelId, const QString &content,
         message.insert(u"nonce", *nonce);
     if (replyTo)
         message.insert(u"reply_to", *replyTo);
+    if (!attachments.isEmpty())
+        message.insert(u"attachments", attachments);
     message = stored(message);
     // The account has read its own place up to its own message.
     m_marks[channelId] = {message.value(u"id").toString(), 0};

@@ -250,3 +250,8 @@ std::optional<QJsonObject> DemoHistory::change(const QString &id,
         m_changed.insert(index, message);
     return message;
 }
+
+bool DemoHistory::removePosted(const QString &id)
+{
+    return m_posted.removeIf([&id](const QJsonObject &message) { return message.value(u"id").toString() == id; }) > 0;
+}

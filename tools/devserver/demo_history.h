@@ -84,6 +84,8 @@ public:
     // A posted message with its content replaced and its edit time set; none when no posted
     // message has that id.
     std::optional<QJsonObject> edit(const QString &id, const QString &content, const QString &editedAt);
+    // Takes a posted message out; false when no posted message has that id.
+    bool removePosted(const QString &id);
     // Any message of the place changed by `how` (pinned, reacted to) and kept so for later
     // answers; none when the place has no message with that id.
     std::optional<QJsonObject> change(const QString &id, const std::function<void(QJsonObject &)> &how);

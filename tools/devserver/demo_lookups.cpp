@@ -62,24 +62,20 @@ FakeReply DevServer::search(const FakeRequest &request) const
 std::optional<QJsonArray> DemoAccount::reactionPeople(const QString &channelId, const QString &messageId,
                                                       const QString &emoji) const
 {
-    const auto history = m_histories.constFind(channelId);
-    if (history == m_histories.cend())
+    const std::optional<QJsonObject> held = message(channelId, messageId);
+    if (!held)
         return std::nullopt;
-    const qsizetype index = history->lowerBound(messageId);
-    if (index >= history->size() || history->idAt(index) != messageId)
-        return std::nullopt;
+    const DemoHistory &history = *m_histories.constFind(channelId);
     QJsonArray people;
-    for (const QJsonValue reaction : history->at(index).value(u"reactions").toArray()) {
+    for (const QJsonValue reaction : held->value(u"reactions").toArray()) {
         if (reaction[u"emoji"].toString() != emoji)
             continue;
         qint64 left = reaction[u"count"].toInteger();
         if (reaction[u"me"].toBool() && left > 0) {
-            people.append(QJsonObject{{"account_id", m_me.value(u"id")},
-                                      {"username", m_me.value(u"username")},
-                                      {"display_name", m_me.value(u"display_name")}});
+            people.append(*memberOf(m_me.value(u"id").toString()));
             --left;
         }
-        for (const DemoAuthor &author : history->place().authors) {
+        for (const DemoAuthor &author : history.place().authors) {
             if (left <= 0)
                 break;
             if (const DemoPerson *someone = person(author.id)) {

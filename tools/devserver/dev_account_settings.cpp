@@ -8,6 +8,7 @@
 #include "api/routes.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -32,6 +33,8 @@ QJsonArray seedDevices()
 
 const QStringList kIntroStates{"new", "later", "done", "skipped"};
 const QStringList kLevels{"inherit", "all", "mentions", "nothing"};
+// What the account may set itself to; "offline" is for the service to say.
+const QStringList kStatuses{"online", "idle", "busy", "invisible"};
 
 } // namespace
 
@@ -102,6 +105,18 @@ std::optional<FakeReply> DevServer::pollLink(const QString &state)
     return dev::json(200, QJsonObject{{"linked", true}});
 }
 
+QString DevServer::newUpload()
+{
+    const QString id = QString::number(QRandomGenerator::system()->generate64(), 16);
+    m_uploads.insert(id, QByteArray());
+    return id;
+}
+
+QString DevServer::uploadUrl(const QString &id) const
+{
+    return baseUrl().toString() + QStringLiteral("/dev/uploads/") + id;
+}
+
 QList<DevRoute> DevServer::accountRoutes()
 {
     // Every row here is of a signed-in account: `mine` gives its record as changed in this run,
@@ -138,16 +153,14 @@ QList<DevRoute> DevServer::accountRoutes()
             return answerMe(r);
         }),
         own("POST", routes::imageUploads(), [this](Request, Parts, Mine) {
-            const QString id = QString::number(QRandomGenerator::system()->generate64(), 16);
-            m_uploads.insert(id, QByteArray());
-            return dev::json(200, QJsonObject{{"upload_id", id},
-                                               {"upload_url", baseUrl().toString() + QStringLiteral("/dev/uploads/") + id}});
+            const QString id = newUpload();
+            return dev::json(200, QJsonObject{{"upload_id", id}, {"upload_url", uploadUrl(id)}});
         }),
         own("PUT", routes::avatar(), [this, answerMe](Request r, Parts, Mine mine) {
             const QString id = r.json()["upload_id"].text();
             if (m_uploads.value(id).isEmpty())
                 return dev::refusal(400, QStringLiteral("upload_failed"));
-            mine.changes.insert(u"avatar_url", baseUrl().toString() + QStringLiteral("/dev/uploads/") + id);
+            mine.changes.insert(u"avatar_url", uploadUrl(id));
             return answerMe(r);
         }),
         own("DELETE", routes::avatar(), [answerMe](Request r, Parts, Mine mine) {
@@ -165,6 +178,29 @@ QList<DevRoute> DevServer::accountRoutes()
             privacy.insert(u"message_requests", messages);
             privacy.insert(u"show_game", body["show_game"].flagOr(true));
             mine.changes.insert(u"privacy", privacy);
+            return answerMe(r);
+        }),
+        own("PUT", routes::presence(), [this, answerMe](Request r, Parts, Mine mine) {
+            const JsonValue body = r.json();
+            const QString status = body["status"].text();
+            if (!kStatuses.contains(status))
+                return dev::refusal(400, QStringLiteral("bad_request"));
+            QJsonObject presence{{"account_id", mine.accountId}, {"status", status}};
+            mine.changes.insert(u"status", status);
+            // What the body leaves out is cleared.
+            const JsonValue custom = body["custom_status"];
+            if (!custom.isNull() && !custom.isObject())
+                return dev::refusal(400, QStringLiteral("bad_request"));
+            const QJsonValue customStatus = custom.isNull() ? QJsonValue(QJsonValue::Undefined)
+                                                            : QJsonValue(QJsonDocument::fromJson(custom.toJsonText()).object());
+            const std::optional<QString> activity = body["activity"].optText();
+            mine.changes.insert(u"custom_status", customStatus);
+            mine.changes.insert(u"activity", activity ? QJsonValue(*activity) : QJsonValue(QJsonValue::Undefined));
+            if (!custom.isNull())
+                presence.insert(u"custom_status", customStatus);
+            if (activity)
+                presence.insert(u"activity", *activity);
+            broadcast(QStringLiteral("PRESENCE_UPDATE"), presence);
             return answerMe(r);
         }),
         own("PUT", routes::intro(), [answerMe](Request r, Parts, Mine mine) {

@@ -53,11 +53,6 @@ QList<DevRoute> DevServer::routeTable()
              const auto members = m_account.members(parts[0]);
              return members ? Reply(jsonOf(*members)) : std::nullopt;
          }},
-        {"GET", routes::guildExpressions(p), kSignedIn, [this](Request, Parts parts) -> Reply {
-             if (!m_account.guildView(parts[0]))
-                 return std::nullopt;
-             return jsonOf(QJsonObject{{"emoji", QJsonArray()}, {"stickers", QJsonArray()}, {"sounds", QJsonArray()}});
-         }},
         {"GET", routes::messages(p), kSignedIn, [this](Request r, Parts parts) -> Reply {
              return m_account.takesMessages(parts[0]) ? Reply(history(parts[0], r)) : std::nullopt;
          }},
@@ -93,5 +88,8 @@ QList<DevRoute> DevServer::routeTable()
          }},
     };
     rows.append(accountRoutes());
+    rows.append(socialRoutes());
+    rows.append(adminRoutes());
+    rows.append(expressionRoutes());
     return rows;
 }

@@ -296,10 +296,17 @@ FakeReply DevServer::postMessage(const QString &channelId, const FakeRequest &re
 {
     const JsonValue body = request.json();
     const QString content = body["content"].text();
-    if (content.trimmed().isEmpty())
+    QJsonArray attachments;
+    for (const JsonValue &id : body["attachment_ids"].items()) {
+        const auto slot = m_attachmentSlots.constFind(id.text());
+        if (slot == m_attachmentSlots.cend() || m_uploads.value(id.text()).isEmpty())
+            return refusal(400, QStringLiteral("upload_failed"));
+        attachments.append(*slot);
+    }
+    if (content.trimmed().isEmpty() && attachments.isEmpty())
         return refusal(400, QStringLiteral("bad_message"));
     const QJsonObject message = m_account.post(channelId, content, body["nonce"].optText(),
-                                               body["reply_to"].optText());
+                                               body["reply_to"].optText(), attachments);
     broadcast(QStringLiteral("MESSAGE_CREATE"), message);
     m_log(QStringLiteral("message %1 in %2: %3").arg(message.value(u"id").toString(), channelId, content));
     return json(200, message);

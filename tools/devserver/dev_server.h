@@ -1,7 +1,7 @@
 // A local backend for running the client without the real service: one seeded demo account,
 // sign-in by an e-mailed code (the "e-mail" is a line on the console), sign-up of a new account for
-// any other address, Discord sign-in against a page of its own, the REST calls the first screens
-// make and the gateway with READY and the events of a living account. Listens on 127.0.0.1 only.
+// any other address, Discord sign-in against a page of its own, every REST call the client makes
+// and the gateway with READY and the events of a living account. Listens on 127.0.0.1 only.
 #pragma once
 
 #include "demo_account.h"
@@ -9,9 +9,11 @@
 #include "dev_lively.h"
 #include "dev_routes.h"
 
+#include "api/json_value.h"
 #include "support/fake_backend.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QSet>
@@ -72,6 +74,62 @@ private:
     // The table of every call the client makes; the account settings give their part.
     QList<DevRoute> routeTable();
     QList<DevRoute> accountRoutes();
+    QList<DevRoute> socialRoutes();
+    // A group conversation changed by `how` (a refusal from it stops the change) and told.
+    std::optional<FakeReply> changeGroup(const QString &channelId, bool ownerOnly,
+                                         const std::function<std::optional<FakeReply>(QJsonObject &)> &how);
+    void leaveConversation(const QString &channelId);
+    // The account's relation to someone set and told; a refusal for nobody of the demo.
+    std::optional<FakeReply> relateTo(const QString &accountId, const QString &kind);
+    QList<DevRoute> adminRoutes();
+    // The refusal of a change that needs `right` in the server; none when the account holds it.
+    std::optional<FakeReply> refusedIn(const QString &guildId, const QString &right) const;
+    // Runs `how` over the server's parts when the account holds `right`; gives its refusal.
+    std::optional<FakeReply> administer(const QString &guildId, const QString &right,
+                                        const std::function<std::optional<FakeReply>(DemoAccount::ServerParts)> &how);
+    void audit(const QString &guildId, const QString &action, const QString &target,
+               const QString &reason);
+    struct AuditLine
+    {
+        QString action;
+        QString target;
+        QString reason;
+    };
+    // `administer` that writes the change to the audit log and tells it, giving no content.
+    std::optional<FakeReply> administerLogged(const QString &guildId, const QString &right,
+                                              const AuditLine &line,
+                                              const std::function<std::optional<FakeReply>(DemoAccount::ServerParts)> &how);
+    // Writes a change to the server's audit log and tells it.
+    void administered(const QString &guildId, const QString &action, const QString &target,
+                      const QString &reason);
+    std::optional<FakeReply> saveRole(const QString &guildId, const std::optional<QString> &roleId,
+                                      const JsonValue &body);
+    // A member's ban, kick or time-out: `how` changes the member and says whether it stays.
+    std::optional<FakeReply> moderate(const QString &guildId, const QString &accountId,
+                                      const QString &action, const QString &reason,
+                                      const std::function<bool(QJsonObject &)> &how);
+    // A server's icon or cover put from an upload, or taken away with none.
+    std::optional<FakeReply> picture(const QString &guildId, const QString &kind,
+                                     const std::optional<QString> &uploadId);
+    QList<DevRoute> expressionRoutes();
+    // A server's emoji, stickers and sounds as kept in this run.
+    QJsonObject expressionsOf(const QString &guildId) const;
+    // One list of a server's expressions ("emojis", "stickers", "sounds") changed by `how` when
+    // the account may, and told; gives `how`'s answer, else no content.
+    std::optional<FakeReply> changeExpressions(const QString &guildId, const QString &kind,
+                                               const std::function<std::optional<FakeReply>(QJsonArray &)> &how);
+    // A new expression of `kind` from an upload, with the fields `expression` starts with.
+    std::optional<FakeReply> addExpression(const QString &guildId, const QString &kind,
+                                           const JsonValue &body, QJsonObject expression);
+    // An expression renamed (with its emoji) by `body`, or deleted without one.
+    std::optional<FakeReply> editExpression(const QString &guildId, const QString &kind,
+                                            const QString &id, const std::optional<JsonValue> &body);
+    // The account's member record in a server changed by `how`.
+    std::optional<FakeReply> setGuildProfile(const QString &guildId, const QString &accountId,
+                                             const std::function<void(QJsonObject &)> &how);
+    // A new address to put bytes at, and where they are served from then.
+    QString newUpload();
+    QString uploadUrl(const QString &id) const;
     std::optional<FakeReply> answer(const FakeRequest &request);
     // The pages a browser opens and the uploads' addresses, which no client route names.
     std::optional<FakeReply> devPage(const FakeRequest &request);
@@ -141,6 +199,12 @@ private:
     QHash<QString, QString> m_discordLinks;   // account id by state, until linked
     QSet<QString> m_discordLinked;            // states whose browser page was opened
     QHash<QString, QByteArray> m_uploads;     // picture bytes by upload id, once put
+    QHash<QString, QJsonObject> m_attachmentSlots;   // a message's files as served, by upload id
+    QHash<QString, QJsonObject> m_guildInvites;   // by code
+    QHash<QString, QJsonArray> m_bans;            // by server id
+    QHash<QString, QJsonArray> m_audit;           // by server id, newest first
+    QHash<QString, QJsonObject> m_expressions;    // by server id
+    QHash<QString, QJsonObject> m_showcases;      // by account id
     DemoInvites m_invites{m_account.me().value(u"id").toString()};
     DevLively m_lively{m_account, 1};
     QTimer m_livelyTimer;

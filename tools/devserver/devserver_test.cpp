@@ -10,7 +10,11 @@
 #include "api/json_body.h"
 #include "api/ordered_json.h"
 #include "api/routes.h"
+#include "api/models/audit_entry.h"
+#include "api/models/ban.h"
 #include "api/models/conversation.h"
+#include "api/models/expressions.h"
+#include "api/models/showcase.h"
 #include "api/models/guild_view.h"
 #include "api/models/me.h"
 #include "api/models/member.h"
@@ -923,6 +927,7 @@ struct DemoIds
     QString channel;
     QString message;
     QString me;
+    QString any = QStringLiteral("1");   // an id of nothing in particular
 };
 
 // Every call the client makes that the dev server answers.
@@ -969,45 +974,66 @@ QList<ClientCall> servedCalls(const DemoIds &d)
         {"GET", routes::archive()},
         {"POST", routes::discord()},
         {"DELETE", routes::discord()},
+        {"DELETE", routes::message(d.channel, d.message)},
+        {"POST", routes::forward(d.channel, d.message)},
+        {"POST", routes::attachments(d.channel)},
+        {"POST", routes::privateChannels()},
+        {"PATCH", routes::privateChannel(d.any)},
+        {"POST", routes::messageRequest(d.any)},
+        {"PUT", routes::groupMember(d.any, d.any)},
+        {"DELETE", routes::groupMember(d.any, d.any)},
+        {"PUT", routes::groupOwner(d.any)},
+        {"PUT", routes::groupIcon(d.any)},
+        {"GET", routes::person(d.any)},
+        {"POST", routes::relationships()},
+        {"PUT", routes::relationship(d.any)},
+        {"DELETE", routes::relationship(d.any)},
+        {"PUT", routes::presence()},
+        {"DELETE", routes::guildMembership(d.guild)},
+        {"POST", routes::reports()},
+        {"POST", routes::guilds()},
+        {"PATCH", routes::guild(d.guild)},
+        {"PUT", routes::guildPicture(d.guild, "icon")},
+        {"DELETE", routes::guildPicture(d.guild, "cover")},
+        {"PUT", routes::guildOwner(d.guild)},
+        {"GET", routes::guildTemplates()},
+        {"GET", routes::guildExport(d.guild)},
+        {"POST", routes::roles(d.guild)},
+        {"PUT", routes::role(d.guild, d.any)},
+        {"DELETE", routes::role(d.guild, d.any)},
+        {"PUT", routes::memberRoles(d.guild, d.any)},
+        {"POST", routes::guildChannels(d.guild)},
+        {"PUT", routes::channel(d.channel)},
+        {"PATCH", routes::voiceMember(d.guild, d.any)},
+        {"GET", routes::guildInvites(d.guild)},
+        {"POST", routes::guildInvites(d.guild)},
+        {"GET", routes::invite("code")},
+        {"POST", routes::invite("code")},
+        {"DELETE", routes::invite("code")},
+        {"GET", routes::bans(d.guild)},
+        {"PUT", routes::ban(d.guild, d.any)},
+        {"DELETE", routes::ban(d.guild, d.any)},
+        {"POST", routes::kick(d.guild, d.any)},
+        {"PUT", routes::timeout(d.guild, d.any)},
+        {"GET", routes::audit(d.guild)},
+        {"POST", routes::emojis(d.guild)},
+        {"PATCH", routes::emoji(d.guild, d.any)},
+        {"DELETE", routes::emoji(d.guild, d.any)},
+        {"POST", routes::stickers(d.guild)},
+        {"PATCH", routes::sticker(d.guild, d.any)},
+        {"DELETE", routes::sticker(d.guild, d.any)},
+        {"POST", routes::soundProbe(d.guild)},
+        {"POST", routes::sounds(d.guild)},
+        {"PATCH", routes::sound(d.guild, d.any)},
+        {"DELETE", routes::sound(d.guild, d.any)},
+        {"GET", routes::showcase()},
+        {"PUT", routes::showcase()},
+        {"PUT", routes::guildProfile(d.guild)},
+        {"PUT", routes::guildAvatar(d.guild)},
+        {"DELETE", routes::guildAvatar(d.guild)},
+        {"DELETE", routes::channel(d.channel)},
+        {"DELETE", routes::guild(d.guild)},
         {"POST", routes::signOut()},   // last: it ends the session of the walk
-    };
-}
-
-// The calls of screens whose server side the demo does not have yet: the server admin's, the
-// people's and the conversations' writes, forwards, attachments and the per-server profile.
-QList<ClientCall> notServedYet(const DemoIds &d)
-{
-    const QString x = QStringLiteral("1");
-    return {
-        {"DELETE", routes::message(d.channel, d.message)}, {"POST", routes::forward(d.channel, d.message)},
-        {"POST", routes::attachments(d.channel)},          {"POST", routes::privateChannels()},
-        {"PATCH", routes::privateChannel(x)},              {"POST", routes::messageRequest(x)},
-        {"PUT", routes::groupMember(x, x)},                {"DELETE", routes::groupMember(x, x)},
-        {"PUT", routes::groupOwner(x)},                    {"PUT", routes::groupIcon(x)},
-        {"GET", routes::person(x)},                        {"POST", routes::relationships()},
-        {"PUT", routes::relationship(x)},                  {"DELETE", routes::relationship(x)},
-        {"PUT", routes::presence()},                       {"GET", routes::showcase()},
-        {"PUT", routes::showcase()},                       {"PUT", routes::guildProfile(d.guild)},
-        {"PUT", routes::guildAvatar(d.guild)},             {"POST", routes::guilds()},
-        {"PATCH", routes::guild(d.guild)},                 {"DELETE", routes::guild(d.guild)},
-        {"PUT", routes::guildPicture(d.guild, "icon")},    {"DELETE", routes::guildMembership(d.guild)},
-        {"PUT", routes::guildOwner(d.guild)},              {"GET", routes::guildTemplates()},
-        {"GET", routes::guildExport(d.guild)},             {"POST", routes::roles(d.guild)},
-        {"PUT", routes::role(d.guild, x)},                 {"DELETE", routes::role(d.guild, x)},
-        {"PUT", routes::memberRoles(d.guild, x)},          {"POST", routes::guildChannels(d.guild)},
-        {"PUT", routes::channel(d.channel)},               {"DELETE", routes::channel(d.channel)},
-        {"PATCH", routes::voiceMember(d.guild, x)},        {"GET", routes::guildInvites(d.guild)},
-        {"POST", routes::guildInvites(d.guild)},           {"GET", routes::invite("code")},
-        {"POST", routes::invite("code")},                  {"DELETE", routes::invite("code")},
-        {"GET", routes::bans(d.guild)},                    {"PUT", routes::ban(d.guild, x)},
-        {"DELETE", routes::ban(d.guild, x)},               {"POST", routes::kick(d.guild, x)},
-        {"PUT", routes::timeout(d.guild, x)},              {"GET", routes::audit(d.guild)},
-        {"POST", routes::reports()},                       {"POST", routes::emojis(d.guild)},
-        {"PATCH", routes::emoji(d.guild, x)},              {"DELETE", routes::emoji(d.guild, x)},
-        {"POST", routes::stickers(d.guild)},               {"PATCH", routes::sticker(d.guild, x)},
-        {"DELETE", routes::sticker(d.guild, x)},           {"POST", routes::sounds(d.guild)},
-        {"POST", routes::soundProbe(d.guild)},             {"PATCH", routes::sound(d.guild, x)},
-        {"DELETE", routes::sound(d.guild, x)},
     };
 }
 
@@ -1038,9 +1064,6 @@ TEST_F(DevServerTest, AnswersEveryCallTheClientMakes)
     const QList<Message> page = model::list<Message>(runTask(api.get(routes::messages("2011"))));
     ASSERT_FALSE(page.isEmpty());
     const DemoIds ids{ready.guilds.first().guild.id, "2011", page.last().id.text(), ready.me.id};
-    // Not served yet, so nobody takes the list for done: each of these still finds nothing.
-    for (const ClientCall &call : notServedYet(ids))
-        EXPECT_TRUE(unanswered(api, call)) << named(call) << " is served now: move it to the served calls";
     for (const ClientCall &call : servedCalls(ids))
         EXPECT_FALSE(unanswered(api, call)) << named(call);
 }
@@ -1106,6 +1129,333 @@ TEST_F(DevServerTest, ADisplayNameSavedInTheSettingsOutlastsSigningInAgain)
     signIn();
     EXPECT_EQ(session.me()->displayName, "Renamed Player");
     EXPECT_EQ(snapshot().me.displayName, "Renamed Player");
+}
+
+TEST_F(DevServerTest, AGroupIsMadeRenamedLeftAndToldOnTheGateway)
+{
+    signIn();
+    Gateway gateway(api.gateway(), *api.token());
+    ASSERT_EQ(ready(gateway).t, "READY");
+    const QString myId = session.me()->id;
+    const auto held = [&](const QString &id) {
+        for (const JsonValue &item : runTask(api.get(routes::privateChannels())).items()) {
+            if (item["id"].text() == id)
+                return std::optional(Conversation::fromJson(item, myId));
+        }
+        return std::optional<Conversation>();
+    };
+
+    OrderedJsonObject create;
+    create.insertJson("recipient_ids", R"(["101","102"])");
+    create.insert("name", QStringLiteral("Raid night"));
+    const Conversation made = Conversation::fromJson(runTask(api.post(routes::privateChannels(), JsonBody(create))), myId);
+    EXPECT_TRUE(made.group);
+    ASSERT_TRUE(held(made.channel.id));
+    EXPECT_EQ(held(made.channel.id)->channel.name, "Raid night");
+
+    OrderedJsonObject rename;
+    rename.insert("name", QStringLiteral("Raid morning"));
+    runTask(api.patch(routes::privateChannel(made.channel.id), JsonBody(rename)));
+    EXPECT_EQ(held(made.channel.id)->channel.name, "Raid morning");
+    runTask(api.put(routes::groupMember(made.channel.id, "103")));
+    EXPECT_EQ(held(made.channel.id)->members.size(), 4);
+
+    runTask(api.deleteResource(routes::groupMember(made.channel.id, myId)));
+    EXPECT_FALSE(held(made.channel.id));
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 4; }));
+    const QStringList told{events[0].t, events[1].t, events[2].t, events[3].t};
+    EXPECT_EQ(told, (QStringList{"PRIVATE_CHANNEL_UPDATE", "PRIVATE_CHANNEL_UPDATE", "PRIVATE_CHANNEL_UPDATE",
+                                 "PRIVATE_CHANNEL_DELETE"}));
+    EXPECT_EQ(events[3].d["channel_id"].text(), made.channel.id);
+
+    // A direct conversation opens the one there is; someone else's group is not the account's to run.
+    OrderedJsonObject direct;
+    direct.insertJson("recipient_ids", R"(["101"])");
+    EXPECT_EQ(runTask(api.post(routes::privateChannels(), JsonBody(direct)))["id"].text(), "9001");
+    OrderedJsonObject owner;
+    owner.insert("account_id", QStringLiteral("106"));
+    EXPECT_EQ(errorOf([&] { runTask(api.put(routes::groupOwner("9011"), JsonBody(owner))); }), "missing_access");
+    EXPECT_EQ(errorOf([&] { runTask(api.put(routes::groupMember("1", "101"))); }), "unknown_channel");
+    gateway.close();
+}
+
+TEST_F(DevServerTest, AMessageIsForwardedThenDeletedAndToldOnTheGateway)
+{
+    signIn();
+    Gateway gateway(api.gateway(), *api.token());
+    ASSERT_EQ(ready(gateway).t, "READY");
+    OrderedJsonObject post;
+    post.insert("content", QStringLiteral("see you at nine"));
+    const Message mine = Message::fromJson(runTask(api.post(routes::messages("2011"), JsonBody(post))));
+
+    OrderedJsonObject forward;
+    forward.insertJson("channel_ids", R"(["9001"])");
+    forward.insert("content", QStringLiteral("from the raid channel"));
+    const QList<Message> forwarded =
+        model::list<Message>(runTask(api.post(routes::forward("2011", mine.id.text()), JsonBody(forward))));
+    ASSERT_EQ(forwarded.size(), 1);
+    ASSERT_TRUE(forwarded[0].extras().forward);
+    EXPECT_EQ(forwarded[0].extras().forward->content, "see you at nine");
+    EXPECT_EQ(forwarded[0].content, "from the raid channel");
+
+    runTask(api.deleteResource(routes::message("2011", mine.id.text())));
+    const QList<Message> page = model::list<Message>(runTask(api.get(routes::messages("2011"))));
+    EXPECT_TRUE(std::none_of(page.begin(), page.end(), [&](const Message &m) { return m.id == mine.id; }));
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 3; }));
+    EXPECT_EQ(events[1].t, "MESSAGE_CREATE");
+    EXPECT_EQ(events[1].d["channel_id"].text(), "9001");
+    EXPECT_EQ(events[2].t, "MESSAGE_DELETE");
+    EXPECT_EQ(events[2].d["id"].text(), mine.id.text());
+
+    // Gone is gone; others' messages are theirs; a forward to nowhere goes nowhere.
+    EXPECT_EQ(errorOf([&] { runTask(api.deleteResource(routes::message("2011", mine.id.text()))); }), "unknown_message");
+    EXPECT_EQ(errorOf([&] { runTask(api.deleteResource(routes::message("2011", page.first().id.text()))); }),
+              "missing_access");
+    OrderedJsonObject nowhere;
+    nowhere.insertJson("channel_ids", R"(["1"])");
+    EXPECT_EQ(errorOf([&] { runTask(api.post(routes::forward("2011", page.first().id.text()), JsonBody(nowhere))); }),
+              "unknown_channel");
+    gateway.close();
+}
+
+TEST_F(DevServerTest, AFriendRequestWaitsUntilRemovedAndIsToldOnTheGateway)
+{
+    signIn();
+    Gateway gateway(api.gateway(), *api.token());
+    ASSERT_EQ(ready(gateway).t, "READY");
+    OrderedJsonObject befriend;
+    befriend.insert("kind", QStringLiteral("friend"));
+    const Relationship asked = Relationship::fromJson(runTask(api.put(routes::relationship("1042"), JsonBody(befriend))));
+    EXPECT_EQ(asked.kind, RelationshipKind::Outgoing);
+    OrderedJsonObject byName;
+    byName.insert("username", QStringLiteral("mira"));
+    EXPECT_EQ(Relationship::fromJson(runTask(api.post(routes::relationships(), JsonBody(byName)))).kind,
+              RelationshipKind::Friend);   // a friend already
+    runTask(api.deleteResource(routes::relationship("1042")));
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 3; }));
+    EXPECT_EQ(events[0].t, "RELATIONSHIP_UPDATE");
+    EXPECT_EQ(events[0].d["kind"].text(), "outgoing");
+    EXPECT_EQ(events[2].d["kind"].text(), "none");
+    gateway.close();
+    events.clear();
+
+    const ReadySnapshot now = snapshot();
+    const auto kindOf = [&](const QString &id) {
+        const auto found = std::find_if(now.relationships.begin(), now.relationships.end(),
+                                        [&](const Relationship &r) { return r.member.accountId == id; });
+        return found == now.relationships.end() ? RelationshipKind::None : found->kind;
+    };
+    EXPECT_EQ(kindOf("1042"), RelationshipKind::None);
+    EXPECT_EQ(kindOf("101"), RelationshipKind::Friend);
+
+    OrderedJsonObject rival;
+    rival.insert("kind", QStringLiteral("rival"));
+    EXPECT_EQ(errorOf([&] { runTask(api.put(routes::relationship("101"), JsonBody(rival))); }), "bad_request");
+    EXPECT_EQ(errorOf([&] { runTask(api.deleteResource(routes::relationship("1"))); }), "unknown_user");
+    OrderedJsonObject nobody;
+    nobody.insert("username", QStringLiteral("nobody.at.all"));
+    EXPECT_EQ(errorOf([&] { runTask(api.post(routes::relationships(), JsonBody(nobody))); }), "unknown_user");
+}
+
+TEST_F(DevServerTest, AServerIsMadeSetUpAndDeletedWithItsAuditLogAndGatewayEvents)
+{
+    signIn();
+    Gateway gateway(api.gateway(), *api.token());
+    ASSERT_EQ(ready(gateway).t, "READY");
+    OrderedJsonObject create;
+    create.insert("name", QStringLiteral("  Tuesday Crew "));
+    const QString guildId = runTask(api.post(routes::guilds(), JsonBody(create)))["id"].text();
+    const auto view = [&] { return GuildView::fromJson(runTask(api.get(routes::guild(guildId)))); };
+    EXPECT_EQ(view().guild.name, "Tuesday Crew");
+    EXPECT_TRUE(view().isOwner(session.me()->id));
+
+    OrderedJsonObject role;
+    role.insert("name", QStringLiteral("Captain"));
+    role.insert("color", 3447003);
+    role.insertJson("permissions", R"(["kickBan"])");
+    const QString roleId = runTask(api.post(routes::roles(guildId), JsonBody(role)))["id"].text();
+    OrderedJsonObject channel;
+    channel.insert("kind", QStringLiteral("text"));
+    channel.insert("name", QStringLiteral("plans"));
+    const QString channelId = runTask(api.post(routes::guildChannels(guildId), JsonBody(channel)))["id"].text();
+    const GuildView setUp = view();
+    EXPECT_TRUE(std::any_of(setUp.roles.begin(), setUp.roles.end(), [&](const Role &r) { return r.id == roleId && r.name == "Captain"; }));
+    EXPECT_TRUE(std::any_of(setUp.channels.begin(), setUp.channels.end(), [&](const Channel &c) { return c.id == channelId; }));
+    // The new channel takes messages at once.
+    OrderedJsonObject post;
+    post.insert("content", QStringLiteral("first!"));
+    runTask(api.post(routes::messages(channelId), JsonBody(post)));
+    EXPECT_EQ(model::list<Message>(runTask(api.get(routes::messages(channelId)))).size(), 1);
+
+    const QList<AuditEntry> audit = model::list<AuditEntry>(runTask(api.get(routes::audit(guildId))));
+    ASSERT_EQ(audit.size(), 3);
+    EXPECT_EQ(audit[0].action, "channel.create");   // newest first
+    EXPECT_EQ(audit[2].action, "guild.create");
+
+    runTask(api.deleteResource(routes::guild(guildId)));
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 5; }));
+    QStringList told;
+    for (const GatewayEvent &event : events)
+        told.append(event.t);
+    EXPECT_EQ(told, (QStringList{"GUILD_JOIN", "GUILD_UPDATE", "GUILD_UPDATE", "MESSAGE_CREATE", "GUILD_DELETE"}));
+    EXPECT_EQ(events.last().d["guild_id"].text(), guildId);
+    EXPECT_EQ(errorOf([&] { runTask(api.get(routes::audit(guildId))); }), "unknown_guild");
+
+    // Where the account holds only the invite right, the rest is refused.
+    const auto refusedIn300 = [&](const char *name, std::function<void()> call) {
+        EXPECT_EQ(errorOf(std::move(call)), "missing_access") << name;
+    };
+    refusedIn300("patch", [&] { runTask(api.patch(routes::guild("300"), JsonBody(create))); });
+    refusedIn300("role", [&] { runTask(api.post(routes::roles("300"), JsonBody(role))); });
+    refusedIn300("bans", [&] { runTask(api.get(routes::bans("300"))); });
+    refusedIn300("delete", [&] { runTask(api.deleteResource(routes::guild("300"))); });
+    gateway.close();
+}
+
+TEST_F(DevServerTest, ABannedMemberLeavesTheServerUntilUnbanned)
+{
+    signIn();
+    const auto isMember = [&](const QString &id) {
+        const QList<Member> members = model::list<Member>(runTask(api.get(routes::guildMembers("200"))));
+        return std::any_of(members.begin(), members.end(), [&](const Member &m) { return m.accountId == id; });
+    };
+    ASSERT_TRUE(isMember("104"));
+    OrderedJsonObject reason;
+    reason.insert("reason", QStringLiteral("spam"));
+    runTask(api.put(routes::ban("200", "104"), JsonBody(reason)));
+    EXPECT_FALSE(isMember("104"));
+    const QList<Ban> bans = model::list<Ban>(runTask(api.get(routes::bans("200"))));
+    ASSERT_EQ(bans.size(), 1);
+    EXPECT_EQ(bans[0].member.accountId, "104");
+    EXPECT_EQ(bans[0].reason, "spam");
+    runTask(api.deleteResource(routes::ban("200", "104")));
+    EXPECT_TRUE(model::list<Ban>(runTask(api.get(routes::bans("200")))).isEmpty());
+    EXPECT_EQ(errorOf([&] { runTask(api.deleteResource(routes::ban("200", "104"))); }), "unknown_ban");
+    EXPECT_EQ(errorOf([&] { runTask(api.post(routes::kick("200", "104"), JsonBody(reason))); }), "unknown_member");
+    EXPECT_EQ(errorOf([&] { runTask(api.post(routes::kick("200", session.me()->id), JsonBody(reason))); }),
+              "missing_access");
+}
+
+TEST_F(DevServerTest, ExpressionsAreMadeFromUploadsKeptAndToldOnTheGateway)
+{
+    signIn();
+    Gateway gateway(api.gateway(), *api.token());
+    ASSERT_EQ(ready(gateway).t, "READY");
+    const auto uploaded = [&](const QByteArray &bytes) {
+        const JsonValue upload = runTask(api.post(routes::imageUploads()));
+        runTask(api.upload(QUrl(upload["upload_url"].text()), bytes));
+        return upload["upload_id"].text();
+    };
+    const auto expressions = [&] { return Expressions::fromJson(runTask(api.get(routes::guildExpressions("200")))); };
+
+    OrderedJsonObject emoji;
+    emoji.insert("upload_id", uploaded("emoji bytes"));
+    emoji.insert("name", QStringLiteral("raid_boss"));
+    const QString emojiId = runTask(api.post(routes::emojis("200"), JsonBody(emoji)))["id"].text();
+    ASSERT_EQ(expressions().emojis.size(), 1);
+    EXPECT_EQ(expressions().emojis[0].name, "raid_boss");
+
+    const QString soundUpload = uploaded(QByteArray(32'000, 'x'));
+    OrderedJsonObject probe;
+    probe.insert("upload_id", soundUpload);
+    const SoundProbe probed = SoundProbe::fromJson(runTask(api.post(routes::soundProbe("200"), JsonBody(probe))));
+    EXPECT_EQ(probed.durationMs, 2000);
+    EXPECT_FALSE(probed.peaks.isEmpty());
+    OrderedJsonObject sound;
+    sound.insert("upload_id", soundUpload);
+    sound.insert("name", QStringLiteral("horn"));
+    sound.insert("emoji", QStringLiteral("📯"));
+    sound.insert("start_ms", 100);
+    sound.insert("end_ms", 1500);
+    runTask(api.post(routes::sounds("200"), JsonBody(sound)));
+    ASSERT_EQ(expressions().sounds.size(), 1);
+    EXPECT_EQ(expressions().sounds[0].endMs, 1500);
+
+    runTask(api.deleteResource(routes::emoji("200", emojiId)));
+    EXPECT_TRUE(expressions().emojis.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 3; }));
+    for (const GatewayEvent &event : events) {
+        EXPECT_EQ(event.t, "GUILD_EXPRESSIONS_UPDATE");
+        EXPECT_EQ(event.d["guild_id"].text(), "200");
+    }
+
+    // Bad names, bytes never put, a cut beyond the sound, others' servers and gone emoji.
+    OrderedJsonObject badName;
+    badName.insert("upload_id", uploaded("more bytes"));
+    badName.insert("name", QStringLiteral("no spaces here"));
+    EXPECT_EQ(errorOf([&] { runTask(api.post(routes::emojis("200"), JsonBody(badName))); }), "bad_name");
+    OrderedJsonObject notPut;
+    notPut.insert("upload_id", runTask(api.post(routes::imageUploads()))["upload_id"].text());
+    notPut.insert("name", QStringLiteral("empty"));
+    EXPECT_EQ(errorOf([&] { runTask(api.post(routes::stickers("200"), JsonBody(notPut))); }), "upload_failed");
+    OrderedJsonObject tooLong;
+    tooLong.insert("upload_id", soundUpload);
+    tooLong.insert("name", QStringLiteral("horn2"));
+    tooLong.insert("start_ms", 0);
+    tooLong.insert("end_ms", 2500);
+    EXPECT_EQ(errorOf([&] { runTask(api.post(routes::sounds("200"), JsonBody(tooLong))); }), "bad_request");
+    OrderedJsonObject good;
+    good.insert("upload_id", soundUpload);
+    good.insert("name", QStringLiteral("fine_name"));
+    EXPECT_EQ(errorOf([&] { runTask(api.post(routes::emojis("300"), JsonBody(good))); }), "missing_access");
+    EXPECT_EQ(errorOf([&] { runTask(api.deleteResource(routes::emoji("200", emojiId))); }), "unknown_emoji");
+    gateway.close();
+}
+
+TEST_F(DevServerTest, TheShowcaseAndTheServerProfileAreKept)
+{
+    signIn();
+    Showcase showcase;
+    showcase.favorite = QStringLiteral("emberwake");
+    showcase.favoriteNote = QStringLiteral("since the beta");
+    showcase.wanted = {QStringLiteral("skyforge")};
+    runTask(api.put(routes::showcase(), JsonBody::fromText(showcase.toJson())));
+    const Showcase kept = Showcase::fromJson(runTask(api.get(routes::showcase())));
+    EXPECT_TRUE(kept.same(showcase));
+
+    OrderedJsonObject profile;
+    profile.insert("nick", QStringLiteral("Raid Boss"));
+    profile.insert("bio", QStringLiteral("Tank main"));
+    runTask(api.put(routes::guildProfile("300"), JsonBody(profile)));
+    const QList<Member> members = model::list<Member>(runTask(api.get(routes::guildMembers("300"))));
+    const auto mine = std::find_if(members.begin(), members.end(), [&](const Member &m) { return m.accountId == session.me()->id; });
+    ASSERT_NE(mine, members.end());
+    EXPECT_EQ(mine->nick, "Raid Boss");
+    EXPECT_EQ(mine->bio, "Tank main");
+    // Elsewhere it changes nothing.
+    EXPECT_EQ(errorOf([&] { runTask(api.put(routes::guildProfile("1"), JsonBody(profile))); }), "unknown_guild");
+}
+
+TEST_F(DevServerTest, AMessageCarriesTheFilesPutAtItsAttachmentSlots)
+{
+    signIn();
+    OrderedJsonObject slotAsk;
+    slotAsk.insert("filename", QStringLiteral("build.txt"));
+    slotAsk.insert("size", 11);
+    const JsonValue slot = runTask(api.post(routes::attachments("2011"), JsonBody(slotAsk)));
+    runTask(api.upload(QUrl(slot["upload_url"].text()), QByteArray("hello world")));
+    OrderedJsonObject post;
+    post.insert("content", QString());
+    post.insert("nonce", QStringLiteral("n1"));
+    post.insertJson("attachment_ids", "[\"" + slot["id"].text().toUtf8() + "\"]");
+    const Message sent = Message::fromJson(runTask(api.post(routes::messages("2011"), JsonBody(post))));
+    ASSERT_EQ(sent.extras().attachments.size(), 1);
+    EXPECT_EQ(sent.extras().attachments[0].filename, "build.txt");
+    EXPECT_EQ(sent.extras().attachments[0].size, 11);
+    QNetworkAccessManager browser;
+    std::unique_ptr<QNetworkReply> file(browser.get(QNetworkRequest(QUrl(sent.extras().attachments[0].url))));
+    ASSERT_TRUE(waitUntil([&] { return file->isFinished(); }));
+    EXPECT_EQ(file->readAll(), "hello world");
+
+    // A slot whose bytes never came, and a slot nobody asked for, carry nothing.
+    const JsonValue empty = runTask(api.post(routes::attachments("2011"), JsonBody(slotAsk)));
+    for (const QByteArray &id : {empty["id"].text().toUtf8(), QByteArray("nothing")}) {
+        OrderedJsonObject broken;
+        broken.insert("content", QStringLiteral("look"));
+        broken.insertJson("attachment_ids", "[\"" + id + "\"]");
+        EXPECT_EQ(errorOf([&] { runTask(api.post(routes::messages("2011"), JsonBody(broken))); }), "upload_failed") << id.data();
+    }
+    EXPECT_EQ(errorOf([&] { runTask(api.post(routes::attachments("1"), JsonBody(slotAsk))); }), "unknown_channel");
 }
 
 } // namespace
