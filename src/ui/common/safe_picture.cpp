@@ -98,5 +98,11 @@ std::optional<DecodedPicture> decodePicture(const QByteArray &bytes, int maxWidt
         reader.setScaledSize(QSize(maxWidth, std::max(1, int(std::lround(double(size.height()) * maxWidth / size.width())))));
     if (!reader.read(&decoded.image) || decoded.image.isNull())
         return std::nullopt;
+    // A frame may reach past the size the header gave (a GIF frame placed outside its screen).
+    const QSize made = decoded.image.size();
+    if (made.width() > kPictureSideLimit || made.height() > kPictureSideLimit)
+        return std::nullopt;
+    if (maxWidth > 0 && made.width() > maxWidth)
+        decoded.image = decoded.image.scaledToWidth(maxWidth, Qt::SmoothTransformation);
     return decoded;
 }

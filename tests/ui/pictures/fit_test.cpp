@@ -283,4 +283,16 @@ TEST_P(PictureDecodes, ReadTheHeaderFirst)
 
 INSTANTIATE_TEST_SUITE_P(Fit, PictureDecodes, testing::ValuesIn(kDecodes), CaseName());
 
+// A GIF whose screen says 2562 × 0: the reader reports a size that asks for no scaling, yet
+// the frame it makes is 2562 wide. The width asked for still holds.
+TEST(PictureDecode, AFrameOutsideItsScreenStillFitsTheWidthAsked)
+{
+    const QByteArray gif = QByteArray::fromHex("474946383961020a00000000002c2a0031000000080000020002038c00");
+    const std::optional<DecodedPicture> picture = decodePicture(gif, 152);
+    if (picture) {
+        EXPECT_LE(picture->image.width(), 152);
+        EXPECT_FALSE(picture->image.isNull());
+    }
+}
+
 } // namespace
