@@ -42,6 +42,12 @@ private:
 constexpr int kGifExtension = 0x21;
 constexpr int kGifFrame = 0x2C;
 
+// `size` at `width` with its aspect kept, never less than one pixel high.
+QSize narrowedTo(QSize size, int width)
+{
+    return QSize(width, std::max(1, int(std::lround(double(size.height()) * width / size.width()))));
+}
+
 }  // namespace
 
 std::optional<QSize> gifCanvas(const QByteArray &bytes)
@@ -95,7 +101,7 @@ std::optional<DecodedPicture> decodePicture(const QByteArray &bytes, int maxWidt
     DecodedPicture decoded;
     decoded.animated = reader.imageCount() > 1;
     if (maxWidth > 0 && size.width() > maxWidth)
-        reader.setScaledSize(QSize(maxWidth, std::max(1, int(std::lround(double(size.height()) * maxWidth / size.width())))));
+        reader.setScaledSize(narrowedTo(size, maxWidth));
     if (!reader.read(&decoded.image) || decoded.image.isNull())
         return std::nullopt;
     // A frame may reach past the size the header gave (a GIF frame placed outside its screen).
@@ -103,6 +109,7 @@ std::optional<DecodedPicture> decodePicture(const QByteArray &bytes, int maxWidt
     if (made.width() > kPictureSideLimit || made.height() > kPictureSideLimit)
         return std::nullopt;
     if (maxWidth > 0 && made.width() > maxWidth)
-        decoded.image = decoded.image.scaledToWidth(maxWidth, Qt::SmoothTransformation);
+        decoded.image = decoded.image.scaled(narrowedTo(made, maxWidth), Qt::IgnoreAspectRatio,
+                                             Qt::SmoothTransformation);
     return decoded;
 }
