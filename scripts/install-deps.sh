@@ -11,7 +11,7 @@ packages=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     qt6-translations-l10n
     clang libclang-rt-14-dev
-    xvfb xdotool x11-apps netpbm
+    xvfb xdotool x11-apps x11-utils netpbm openbox
 )
 missing=()
 for p in "${packages[@]}"; do

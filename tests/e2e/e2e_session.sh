@@ -46,6 +46,12 @@ Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work
 pids+=($!)
 wait_for 10 "virtual display" test -s "$work/display"
 export DISPLAY=":$(head -n 1 "$work/display")"
+# A window manager, as on a real desktop: without one keys reach no window, and a dialog opened
+# as a window of its own would not show what a user meets.
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+wait_for 10 "window manager" has_window_manager
 
 # A scenario may set `server_options` (extra arguments of the dev server) and `client_logging`
 # (more logging rules) before sourcing this.
