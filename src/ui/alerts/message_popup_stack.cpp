@@ -82,7 +82,7 @@ public:
 
 QAccessibleInterface *popupCardAccessible(const QString &className, QObject *object)
 {
-    if (className == u"PopupCard" && object && object->isWidgetType())
+    if (className == QLatin1StringView(PopupCard::staticMetaObject.className()) && object && object->isWidgetType())
         return new PopupCardAccessible(static_cast<PopupCard *>(object));
     return nullptr;
 }

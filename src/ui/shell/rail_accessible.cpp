@@ -81,7 +81,7 @@ private:
 
 QAccessibleInterface *railAccessible(const QString &className, QObject *object)
 {
-    if (className == u"Rail" && object && object->isWidgetType())
+    if (className == QLatin1StringView(Rail::staticMetaObject.className()) && object && object->isWidgetType())
         return new RailAccessible(static_cast<Rail *>(object));
     return nullptr;
 }

@@ -89,7 +89,7 @@ private:
 
 QAccessibleInterface *paintedRowsAccessible(const QString &className, QObject *object)
 {
-    if (className == u"PaintedRows" && object && object->isWidgetType())
+    if (className == QLatin1StringView(PaintedRows::staticMetaObject.className()) && object && object->isWidgetType())
         return new RowsAccessible(static_cast<PaintedRows *>(object));
     return nullptr;
 }
