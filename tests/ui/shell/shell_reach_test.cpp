@@ -6,8 +6,11 @@
 #include "ui/common/icon_action.h"
 #include "ui/menus/message_action.h"
 #include "ui/offered_actions.h"
+#include "ui/quick_switcher/switcher.h"
+#include "ui/settings/notify_dialog.h"
 #include "ui/settings/settings_dialog.h"
 #include "ui/settings/settings_frame.h"
+#include "ui/shell/add_server_dialog.h"
 #include "ui/shell/shell_actions.h"
 #include "ui/shell/rail.h"
 #include "ui/shell/shell_body.h"
@@ -16,6 +19,7 @@
 #include "ui/sidebars/sidebar_list.h"
 #include "ui/sidebars/server_menu.h"
 #include "ui/sidebars/switch_field.h"
+#include "ui/update/about_page.h"
 
 #include "support/named_cases.h"
 #include "support/wait_until.h"
@@ -30,7 +34,7 @@ struct ReachCase
 {
     const char *name;
     std::function<void(Shell &)> go;   // what the user does in the shell
-    const char *screen;                // the class of the screen that shows
+    const QMetaObject *screen;         // the class of the screen that shows
 };
 
 IconAction *settingsEntry(Shell &shell)
@@ -43,34 +47,34 @@ IconAction *settingsEntry(Shell &shell)
 }
 
 const ReachCase kReach[] = {
-    {"settings", [](Shell &shell) { settingsEntry(shell)->click(); }, "SettingsDialog"},
+    {"settings", [](Shell &shell) { settingsEntry(shell)->click(); }, &SettingsDialog::staticMetaObject},
     {"about",
      [](Shell &shell) {
          settingsEntry(shell)->click();
          for (SettingsDialog *dialog : shell.window()->findChildren<SettingsDialog *>())
              dialog->frame().go(QStringLiteral("About Tarvolin"));
      },
-     "AboutPage"},
-    {"add_server", [](Shell &shell) { Q_EMIT shell.body().rail()->addChosen(); }, "AddServerDialog"},
+     &AboutPage::staticMetaObject},
+    {"add_server", [](Shell &shell) { Q_EMIT shell.body().rail()->addChosen(); }, &AddServerDialog::staticMetaObject},
     {"switcher_from_home",
      [](Shell &shell) {
          shell.openHome();
          qobject_cast<HomeSidebar *>(shell.body().sidebar())->switchField()->click();
      },
-     "Switcher"},
+     &Switcher::staticMetaObject},
     {"server_notifications",
      [](Shell &shell) {
          shell.openGuild(QStringLiteral("10"));
          ServerMenu *menu = qobject_cast<ChannelSidebar *>(shell.body().sidebar())->serverMenu();
          ASSERT_TRUE(choose(menu->groups(), QStringLiteral("Notifications")));
      },
-     "NotifyDialog"},
+     &NotifyDialog::staticMetaObject},
 };
 
-bool shows(const char *screen)
+bool shows(const QMetaObject *screen)
 {
     for (QWidget *widget : QApplication::allWidgets()) {
-        if (widget->inherits(screen) && widget->isVisible())
+        if (widget->metaObject()->inherits(screen) && widget->isVisible())
             return true;
     }
     return false;
