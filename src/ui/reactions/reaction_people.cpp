@@ -12,7 +12,7 @@ QString personName(const Workspace &workspace, const Member &member)
 QString reactedLine(const L10n &l10n, const Workspace &workspace, const QList<Member> &people,
                     qint64 count)
 {
-    const QString you = l10n.pick(u"You", u"Вы");
+    const QString you = l10n.you();
     QStringList names;
     for (const Member &member : people.mid(0, 3))
         names << (member.accountId == workspace.account().me().id ? you : personName(workspace, member));
@@ -27,7 +27,7 @@ QString reactedLine(const L10n &l10n, const Workspace &workspace, const QList<Me
     }
     if (names.size() == 1) {
         if (names.front() == you)
-            return l10n.pick(u"You reacted", u"Вы отреагировали");
+            return l10n.youReacted();
         return russian ? QStringLiteral("Отреагировал(а): ") + names.front()
                        : names.front() + QStringLiteral(" reacted");
     }
