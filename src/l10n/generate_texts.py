@@ -56,17 +56,11 @@ class Entry:
         return [self.plain] if self.plain else [self.forms[f] for f in FORMS if f in self.forms]
 
     def parameters(self):
-        """The placeholders in the order the English texts first name them, then any only the
-        Russian ones name."""
-        names = []
-        for english, russian in self.texts():
-            for text in (english, russian):
-                for name in PLACEHOLDER.findall(text):
-                    if name not in names:
-                        names.append(name)
-        english_first = [n for t in self.texts() for n in PLACEHOLDER.findall(t[0])]
-        order = list(dict.fromkeys(english_first))
-        return order + [n for n in names if n not in order]
+        """The placeholders in the order the English texts first name them, then any that only
+        the Russian ones name."""
+        english = [n for text in self.texts() for n in PLACEHOLDER.findall(text[0])]
+        russian = [n for text in self.texts() for n in PLACEHOLDER.findall(text[1])]
+        return list(dict.fromkeys(english + russian))
 
 
 def unescape(text):
@@ -142,16 +136,21 @@ def utf16_length(text):
     return len(text.encode('utf-16-le')) // 2
 
 
+# The counts' parameters and how each is written; any other placeholder is a text parameter.
+COUNT_PARAMETERS = {
+    'n': ('int count', 'QString::number(count)'),
+    'n:grouped': ('int count', 'groupedNumber(language(), count)'),
+    'm': ('int second', 'QString::number(second)'),
+}
+
+
+def parameter_forms(entry):
+    """(declaration, value) of each parameter of the accessor."""
+    return [COUNT_PARAMETERS.get(name, (f'const QString &{name}', name)) for name in entry.parameters()]
+
+
 def parameter_declarations(entry):
-    declared = []
-    for name in entry.parameters():
-        if name in ('n', 'n:grouped'):
-            declared.append('int count')
-        elif name == 'm':
-            declared.append('int second')
-        else:
-            declared.append(f'const QString &{name}')
-    return ', '.join(declared)
+    return ', '.join(declaration for declaration, _ in parameter_forms(entry))
 
 
 def header(entries):
@@ -191,17 +190,8 @@ def header(entries):
 
 
 def fill_values(entry):
-    values = []
-    for name in entry.parameters():
-        if name == 'n':
-            values.append('{u"n", QString::number(count)}')
-        elif name == 'n:grouped':
-            values.append('{u"n:grouped", groupedNumber(language(), count)}')
-        elif name == 'm':
-            values.append('{u"m", QString::number(second)}')
-        else:
-            values.append(f'{{u"{name}", {name}}}')
-    return ', '.join(values)
+    return ', '.join(f'{{u"{name}", {value}}}'
+                     for name, (_, value) in zip(entry.parameters(), parameter_forms(entry)))
 
 
 def source(entries):

@@ -345,8 +345,7 @@ StartBlock ChatView::startBlock() const
         block.title = l10n.thisIsTheStartOfYour() + channel->name;
     } else if (channel->kind == ChannelKind::Voice) {
         block.icon = QStringLiteral("chat");
-        block.title = l10n.isRussian() ? QStringLiteral("Чат канала «") + channel->name + QStringLiteral("»")
-                                       : channel->name + QStringLiteral(" chat");
+        block.title = l10n.voiceChannelChat(channel->name);
         block.lines.append(l10n.shareWhatYoureTalkingAbout());
     } else {
         block.icon = icon(*channel, conversation);

@@ -18,23 +18,15 @@ QString reactedLine(const L10n &l10n, const Workspace &workspace, const QList<Me
         names << (member.accountId == workspace.account().me().id ? you : personName(workspace, member));
     if (names.isEmpty())
         return {};
-    const bool russian = l10n.isRussian();
-    if (names.size() < count) {
-        const QString rest = QString::number(count - names.size());
-        return names.join(QStringLiteral(", "))
-               + (russian ? QStringLiteral(" и ещё ") + rest + QStringLiteral(" отреагировали")
-                          : QStringLiteral(" and ") + rest + QStringLiteral(" more reacted"));
-    }
+    if (names.size() < count)
+        return l10n.namesAndMoreReacted(names.join(QStringLiteral(", ")), QString::number(count - names.size()));
     if (names.size() == 1) {
         if (names.front() == you)
             return l10n.youReacted();
-        return russian ? QStringLiteral("Отреагировал(а): ") + names.front()
-                       : names.front() + QStringLiteral(" reacted");
+        return l10n.personReacted(names.front());
     }
     const QString last = names.takeLast();
-    return names.join(QStringLiteral(", "))
-           + (russian ? QStringLiteral(" и ") + last + QStringLiteral(" отреагировали")
-                      : QStringLiteral(" and ") + last + QStringLiteral(" reacted"));
+    return l10n.namesReacted(names.join(QStringLiteral(", ")), last);
 }
 
 RemoveOffer removeOffer(const Workspace &workspace, const Message &message, const QString &personId)

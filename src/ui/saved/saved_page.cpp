@@ -142,9 +142,7 @@ SavedPage::SavedPage(Workspace &workspace, std::function<void()> onOpened, std::
 QString SavedPage::countLine() const
 {
     const qsizetype count = m_workspace.preferences().saved(m_workspace.account().me().id).size();
-    return L10n::of().isRussian()
-               ? QStringLiteral("Только на этом устройстве · %1 из %2").arg(count).arg(kLimit)
-               : QStringLiteral("On this device only · %1 of %2").arg(count).arg(kLimit);
+    return L10n::of().onThisDeviceOnly(QString::number(count), QString::number(kLimit));
 }
 
 void SavedPage::rebuild()

@@ -34,9 +34,7 @@ SavedRowLook savedRowLook(const L10n &l10n, const Workspace &workspace, const Sa
             author = message.authorName;
     }
     const QString place = channel->place();
-    const QString title = author ? (l10n.isRussian() ? QStringLiteral("Сообщение · ") + *author + QStringLiteral(" в ") + place
-                                                     : *author + QStringLiteral("'s message in ") + place)
-                                 : l10n.aMessageInPrefix() + place;
+    const QString title = author ? l10n.authorsMessageIn(*author, place) : l10n.aMessageInPrefix() + place;
     QString server;
     if (const std::optional<QString> guildId = workspace.servers().guildOf(saved.c)) {
         if (const GuildView *view = workspace.servers().guildView(*guildId))

@@ -64,10 +64,7 @@ void ProfileStep::refresh()
     const auto &confirmed = m_flow.confirmedEmail();
     m_confirmedBox->setVisible(confirmed && !confirmed->isEmpty());
     if (confirmed) {
-        m_confirmed->setText(l10n.isRussian()
-                                 ? QStringLiteral(u"Почта ") + *confirmed
-                                       + QStringLiteral(u" подтверждена Discord.")
-                                 : *confirmed + QStringLiteral(" is confirmed by Discord."));
+        m_confirmed->setText(l10n.confirmedByDiscord(*confirmed));
     }
     m_username->setLabel(l10n.username());
     m_username->setText(m_flow.username());

@@ -130,11 +130,7 @@ QString subtitle(const L10n &l10n, const SignInFlow &flow)
     case SignInFlow::Step::Code:
         if (!flow.hasLinkTicket())
             return l10n.weSentACodeTo() + address;
-        if (l10n.isRussian())
-            return QStringLiteral(u"Аккаунт с почтой ") + address
-                   + QStringLiteral(u" уже есть. Введите код из письма, и Discord привяжется к нему.");
-        return QStringLiteral("An account with ") + address
-               + QStringLiteral(" already exists. Enter the code from the email to link Discord to it.");
+        return l10n.accountExistsLinkDiscord(address);
     case SignInFlow::Step::Profile:
         return l10n.onlyToCheckYourAge();
     }

@@ -195,8 +195,7 @@ void AboutPage::rebuild()
         action = Action::Start;
         actionText = update_words::tryAgain();
     } else if (phase == UpdatePhase::Offered) {
-        status = l10n.isRussian() ? QStringLiteral("Доступна версия ") + m_updater->release().version
-                                  : QStringLiteral("Version ") + m_updater->release().version + QStringLiteral(" is available");
+        status = l10n.versionIsAvailable(m_updater->release().version);
         tone = &TarvolinPalette::accentText;
         action = Action::Start;
     } else if (m_checking) {

@@ -32,8 +32,7 @@ UpdateCard::UpdateCard(Updater &updater, std::function<void()> onLater, std::fun
     head->addWidget(new IconTile(QStringLiteral("download"), updateTile, this), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(lineGap);
-    const QString title = l10n.isRussian() ? QStringLiteral("Вышел Tarvolin ") + version
-                                           : QStringLiteral("Tarvolin ") + version + QStringLiteral(" is out");
+    const QString title = l10n.tarvolinIsOut(version);
     titles->addWidget(new ToneLabel(title, strong, &TarvolinPalette::text, this));
     titles->addWidget(new ToneLabel(l10n.youHave() + kAppVersion, small,
                                     &TarvolinPalette::textSecondary, this));

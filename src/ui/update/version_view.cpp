@@ -163,8 +163,7 @@ VersionView::VersionView(const VersionNotes &version, QWidget *parent) : QWidget
     }
     const QString names = platformNames(l10n, all, true);
     m_openText = l10n.forPlatforms() + names;
-    m_closedText = l10n.isRussian() ? m_openText + QStringLiteral(" · ещё ") + QString::number(count)
-                                    : m_openText + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" more");
+    m_closedText = l10n.platformsMore(m_openText, QString::number(count));
 
     column->addWidget(new Rule(this));
     m_othersHeader = new QPushButton(this);
