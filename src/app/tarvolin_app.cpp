@@ -82,11 +82,11 @@ private:
     void retranslate()
     {
         const L10n &l10n = L10n::of();
-        m_title->setText(l10n.pick(u"Cannot reach the server.", u"Нет связи с сервером."));
+        m_title->setText(l10n.cannotReachTheServer());
         // What every screen says when the server cannot be reached.
         m_explanation->setText(
             explain(l10n, std::make_exception_ptr(TransportError("the server cannot be reached"))));
-        m_retry->setText(l10n.pick(u"Try again", u"Повторить"));
+        m_retry->setText(l10n.retryConnection());
     }
 
     void restyle()
@@ -122,22 +122,14 @@ TarvolinApp::TarvolinApp(Session &session, Preferences &preferences, DesktopSett
     connect(&desktop, &DesktopSettings::changed, this, &TarvolinApp::restyle);
     connect(&session, &Session::changed, this, &TarvolinApp::showHome);
     connect(&session, &Session::notRemembered, this, [this] {
-        toast(this, L10n::of().pick(
-                        u"You are signed in, but this device will not remember it: the system "
-                        u"keyring refused to store the sign-in.",
-                        u"Вход выполнен, но это устройство его не запомнит: системное хранилище "
-                        u"ключей отказалось сохранить вход."));
+        toast(this, L10n::of().youAreSignedInBut());
     });
     connect(&preferences, &Preferences::notKept, this, [this] {
         // Every later write would fail the same way: one word per run is enough.
         if (m_toldNotKept)
             return;
         m_toldNotKept = true;
-        toast(this, L10n::of().pick(
-                        u"Settings are not being kept on this device: the system keyring refused "
-                        u"to store them.",
-                        u"Настройки не сохраняются на этом устройстве: системное хранилище ключей "
-                        u"отказалось их хранить."));
+        toast(this, L10n::of().settingsAreNotBeingKept());
     });
     showHome();
 }

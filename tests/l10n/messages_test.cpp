@@ -258,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(L10n, Selections, testing::ValuesIn(kSelections), kName
 
 TEST(PlainTexts, PairsFollowTheLanguage)
 {
-    EXPECT_EQ(L10nEn::instance().pick(u"Save", u"Сохранить"), u"Save");
-    EXPECT_EQ(L10nRu::instance().pick(u"Save", u"Сохранить"), u"Сохранить");
+    EXPECT_EQ(L10nEn::instance().save(), u"Save");
+    EXPECT_EQ(L10nRu::instance().save(), u"Сохранить");
     EXPECT_EQ(L10nEn::instance().message(), u"Message");
     EXPECT_EQ(L10nRu::instance().message(), u"Написать");
     EXPECT_EQ(L10nEn::instance().add(), u"Add");

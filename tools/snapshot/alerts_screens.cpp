@@ -10,6 +10,7 @@
 #include "state/workspace.h"
 #include "l10n/l10n.h"
 #include "support/fake_backend.h"
+#include "support/in_language.h"
 #include "ui/alerts/alerts_metrics.h"
 #include "ui/alerts/floating_card.h"
 #include "ui/alerts/message_popup_stack.h"
@@ -77,17 +78,15 @@ std::unique_ptr<QWidget> noticeScreen(SnackBars::Bar bar)
 }
 
 const SnapshotScreen talkMode("alerts-talk-mode", [](SnapshotScene &) {
-    const L10n &l10n = L10n::of();
-    return noticeScreen({.text = l10n.pick(u"Mode: push to talk", u"Режим: нажми и говори"),
+    return noticeScreen({.text = inLanguage(u"Mode: push to talk", u"Режим: нажми и говори"),
                          .duration = 1h,
                          .icon = QStringLiteral("keyboard")});
 });
 
 const SnapshotScreen gameNotice("alerts-game-notice", [](SnapshotScene &) {
-    const L10n &l10n = L10n::of();
-    return noticeScreen({.text = l10n.pick(u"Mira is forming a team for Games",
+    return noticeScreen({.text = inLanguage(u"Mira is forming a team for Games",
                                            u"Mira собирает команду для Игры"),
-                         .action = l10n.pick(u"Details", u"Подробнее")});
+                         .action = inLanguage(u"Details", u"Подробнее")});
 });
 
 // The dialog over the window, over a store whose server is the scripted one.

@@ -130,9 +130,7 @@ const SnapshotScreen deletion("chat-delete", [](SnapshotScene &) -> std::unique_
     auto screen = openOn(QStringLiteral("2011"));
     screen->resize(pictureSize());
     const L10n &l10n = L10n::of();
-    detach(confirm(screen.get(), l10n.pick(u"Delete the message?", u"Удалить сообщение?"),
-                   l10n.pick(u"It disappears for everyone.", u"Сообщение исчезнет у всех."),
-                   l10n.pick(u"Delete", u"Удалить")),
+    detach(confirm(screen.get(), l10n.deleteTheMessage(), l10n.itDisappearsForEveryone(), l10n.deleteAction()),
            QStringLiteral("snapshot: confirm"));
     return screen;
 });

@@ -14,6 +14,7 @@
 #include "state/session.h"
 #include "state/workspace.h"
 #include "l10n/l10n.h"
+#include "support/in_language.h"
 #include "ui/backdrop/chat_backdrop.h"
 #include "ui/backdrop/chat_background_settings.h"
 #include "ui/common/width_bands.h"
@@ -167,7 +168,7 @@ QWidget *sampleChat()
     lines->setContentsMargins(24, 24, 24, 24);
     lines->addStretch(1);
     for (const char16_t *text : {u"Anyone up for a round tonight?", u"Sure, after nine", u"I'll open the voice room"}) {
-        auto *label = new QLabel(L10n::of().pick(text, text), chat);
+        auto *label = new QLabel(QString::fromUtf16(text), chat);
         label->setFont(TarvolinTheme::font({14, 1.4286, 400}));
         label->setStyleSheet(QStringLiteral("color: %1;").arg(TarvolinTheme::paletteOf().text.name()));
         lines->addWidget(label);

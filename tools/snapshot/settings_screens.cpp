@@ -16,6 +16,7 @@
 #include "state/session.h"
 #include "state/startup.h"
 #include "state/workspace.h"
+#include "support/in_language.h"
 #include "ui/first_steps/first_steps_pane.h"
 #include "ui/settings/account_settings.h"
 #include "ui/settings/appearance_page.h"
@@ -107,15 +108,10 @@ private:
     std::unique_ptr<Shell> m_shell;
 };
 
-QString pick(const char16_t *english, const char16_t *russian)
-{
-    return L10n::of().pick(english, russian);
-}
-
 std::unique_ptr<QWidget> settingsOn(const char16_t *english, const char16_t *russian)
 {
     auto screen = std::make_unique<SignedInScreen>();
-    screen->openSettings(pick(english, russian));
+    screen->openSettings(inLanguage(english, russian));
     return screen;
 }
 
@@ -137,7 +133,7 @@ const SnapshotScreen notifications("settings-notifications", [](SnapshotScene &)
 
 const SnapshotScreen devices("settings-devices", [](SnapshotScene &) {
     auto screen = std::make_unique<SignedInScreen>();
-    SettingsFrame &frame = screen->openSettings(pick(u"Devices", u"Устройства"));
+    SettingsFrame &frame = screen->openSettings(inLanguage(u"Devices", u"Устройства"));
     SnapshotAccount::waitFor([&] {
         auto *page = frame.page()->findChild<DevicesPage *>();
         return page && page->state() == DevicesPage::State::Shown;
@@ -158,18 +154,18 @@ const SnapshotScreen windows("settings-windows", [](SnapshotScene &) {
 // A theme chosen but not saved, and a page switch refused: the bar warns.
 const SnapshotScreen unsaved("settings-unsaved", [](SnapshotScene &) {
     auto screen = std::make_unique<SignedInScreen>();
-    SettingsFrame &frame = screen->openSettings(pick(u"Appearance and language", u"Вид и язык"));
+    SettingsFrame &frame = screen->openSettings(inLanguage(u"Appearance and language", u"Вид и язык"));
     frame.page()->findChild<ThemeTiles *>()->choose(QStringLiteral("coral"));
     frame.page()->findChild<AppearancePage *>()->chooseDense(true);
-    frame.go(pick(u"Profile", u"Профиль"));
+    frame.go(inLanguage(u"Profile", u"Профиль"));
     return screen;
 });
 
 // The search keeps the pages it finds, without group labels.
 const SnapshotScreen search("settings-search", [](SnapshotScene &) {
     auto screen = std::make_unique<SignedInScreen>();
-    SettingsFrame &frame = screen->openSettings(pick(u"Profile", u"Профиль"));
-    frame.searchField()->setText(pick(u"push", u"рац"));
+    SettingsFrame &frame = screen->openSettings(inLanguage(u"Profile", u"Профиль"));
+    frame.searchField()->setText(inLanguage(u"push", u"рац"));
     return screen;
 });
 

@@ -6,6 +6,7 @@
 #include "design_system/motion.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "support/in_language.h"
 #include "ui/common/avatar.h"
 #include "ui/common/beta_tag.h"
 #include "ui/common/bone.h"
@@ -32,11 +33,6 @@
 
 namespace {
 
-QString pick(const char16_t *english, const char16_t *russian)
-{
-    return L10n::of().pick(english, russian);
-}
-
 QWidget *rowOf(const QList<QWidget *> &views, int gap = 12)
 {
     auto *row = new QWidget;
@@ -51,8 +47,8 @@ QWidget *rowOf(const QList<QWidget *> &views, int gap = 12)
 
 QWidget *avatars()
 {
-    const QString names[] = {pick(u"Anna Berg", u"Анна Берг"), pick(u"mike", u"миша"),
-                             QString::fromUtf16(u"e\u0301lise"), QString(), pick(u"Night Owls", u"Ночные совы")};
+    const QString names[] = {inLanguage(u"Anna Berg", u"Анна Берг"), inLanguage(u"mike", u"миша"),
+                             QString::fromUtf16(u"e\u0301lise"), QString(), inLanguage(u"Night Owls", u"Ночные совы")};
     const char *statuses[] = {"online", "idle", "busy", "mobile", "offline"};
     QList<QWidget *> views;
     for (int i = 0; i < 5; ++i)
@@ -88,23 +84,23 @@ QWidget *navRows()
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addWidget(new GroupLabel(pick(u"Text channels", u"Текстовые каналы"), QStringLiteral("chevron")));
-    auto *general = new NavRow({.label = pick(u"general", u"общий"), .icon = QStringLiteral("hash"), .selected = true}, [] {});
+    layout->addWidget(new GroupLabel(inLanguage(u"Text channels", u"Текстовые каналы"), QStringLiteral("chevron")));
+    auto *general = new NavRow({.label = inLanguage(u"general", u"общий"), .icon = QStringLiteral("hash"), .selected = true}, [] {});
     layout->addWidget(general);
-    auto *news = new NavRow({.label = pick(u"announcements", u"объявления"), .icon = QStringLiteral("hash"), .unread = true}, [] {});
+    auto *news = new NavRow({.label = inLanguage(u"announcements", u"объявления"), .icon = QStringLiteral("hash"), .unread = true}, [] {});
     news->setTrailing(new CountBadge(3));
     layout->addWidget(news);
-    layout->addWidget(new NavRow({.label = pick(u"off-topic-and-a-very-long-channel-name", u"флуд-и-очень-длинное-имя-канала"),
+    layout->addWidget(new NavRow({.label = inLanguage(u"off-topic-and-a-very-long-channel-name", u"флуд-и-очень-длинное-имя-канала"),
                                   .icon = QStringLiteral("hash"), .muted = true}, [] {}));
-    auto *teams = new NavRow({.label = pick(u"Find a team", u"Найти команду"), .icon = QStringLiteral("gamepad")}, [] {});
+    auto *teams = new NavRow({.label = inLanguage(u"Find a team", u"Найти команду"), .icon = QStringLiteral("gamepad")}, [] {});
     teams->setTag(new BetaTag);
     layout->addWidget(teams);
-    auto *person = new NavRow({.label = pick(u"Anna Berg", u"Анна Берг")}, [] {});
-    person->setLeading(new Avatar(AvatarLook{.name = pick(u"Anna Berg", u"Анна Берг"), .size = 24,
+    auto *person = new NavRow({.label = inLanguage(u"Anna Berg", u"Анна Берг")}, [] {});
+    person->setLeading(new Avatar(AvatarLook{.name = inLanguage(u"Anna Berg", u"Анна Берг"), .size = 24,
                                              .status = QStringLiteral("online")}));
     person->setTrailing(new CountBadge(120));
     layout->addWidget(person);
-    layout->addWidget(new VoiceLine(pick(u"Lounge", u"Гостиная")));
+    layout->addWidget(new VoiceLine(inLanguage(u"Lounge", u"Гостиная")));
     return column;
 }
 
@@ -126,7 +122,7 @@ QWidget *pictureField()
     const PictureField::Pick none = [](QWidget *, FitKind) -> QCoro::Task<std::optional<Fitted>> {
         co_return std::nullopt;
     };
-    return new PictureField(pick(u"Avatar", u"Аватар"), AvatarLook{.name = pick(u"Anna Berg", u"Анна Берг"), .size = 80},
+    return new PictureField(inLanguage(u"Avatar", u"Аватар"), AvatarLook{.name = inLanguage(u"Anna Berg", u"Анна Берг"), .size = 80},
                             true, true, FitKind::Avatar, [](std::optional<Fitted>) {}, none);
 }
 
@@ -135,10 +131,10 @@ const SnapshotScreen gallery("views-gallery", [](SnapshotScene &) {
     auto *column = new QVBoxLayout(screen.get());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *members = new IconAction(QStringLiteral("users"), pick(u"Members", u"Участники"), [] {}, {}, true);
-    auto *pins = new IconAction(QStringLiteral("pin"), pick(u"Pinned", u"Закреплённые"), [] {});
-    auto *off = new IconAction(QStringLiteral("search"), pick(u"Search", u"Поиск"));
-    column->addWidget(new PanelHeader(pick(u"general", u"общий"),
+    auto *members = new IconAction(QStringLiteral("users"), inLanguage(u"Members", u"Участники"), [] {}, {}, true);
+    auto *pins = new IconAction(QStringLiteral("pin"), inLanguage(u"Pinned", u"Закреплённые"), [] {});
+    auto *off = new IconAction(QStringLiteral("search"), inLanguage(u"Search", u"Поиск"));
+    column->addWidget(new PanelHeader(inLanguage(u"general", u"общий"),
                                       new ThemedIcon(QStringLiteral("hash"), 20, &TarvolinPalette::textMuted),
                                       {members, pins, off}));
     auto *body = new QGridLayout;
@@ -155,10 +151,10 @@ const SnapshotScreen gallery("views-gallery", [](SnapshotScene &) {
     right->addWidget(bones());
     right->addStretch(1);
     body->addLayout(right, 2, 1);
-    auto *retry = new QPushButton(pick(u"Retry", u"Повторить"));
+    auto *retry = new QPushButton(inLanguage(u"Retry", u"Повторить"));
     setLook(retry, looks::outlined);
-    body->addWidget(new EmptyState(QStringLiteral("warning"), pick(u"Could not load the members", u"Не удалось загрузить участников"),
-                                   pick(u"Cannot reach the server. Check your connection.", u"Нет связи с сервером. Проверьте интернет."),
+    body->addWidget(new EmptyState(QStringLiteral("warning"), inLanguage(u"Could not load the members", u"Не удалось загрузить участников"),
+                                   inLanguage(u"Cannot reach the server. Check your connection.", u"Нет связи с сервером. Проверьте интернет."),
                                    retry),
                     3, 0, 1, 2);
     column->addLayout(body, 1);
@@ -171,17 +167,17 @@ QList<ActionGroup> messageActions()
     const auto act = [](const char *icon, QString label) {
         return MessageAction{.icon = QLatin1String(icon), .label = std::move(label), .action = [] {}};
     };
-    MessageAction copy = act("copy", pick(u"Copy text", u"Копировать текст"));
+    MessageAction copy = act("copy", inLanguage(u"Copy text", u"Копировать текст"));
     copy.keys = QStringLiteral("Ctrl+C");
-    MessageAction edit = act("edit", pick(u"Edit", u"Изменить"));
+    MessageAction edit = act("edit", inLanguage(u"Edit", u"Изменить"));
     edit.keys = QStringLiteral("E");
-    MessageAction reactions = act("react", pick(u"Reactions", u"Реакции"));
+    MessageAction reactions = act("react", inLanguage(u"Reactions", u"Реакции"));
     reactions.detail = QStringLiteral("12");
-    MessageAction remove = act("trash", pick(u"Delete", u"Удалить"));
+    MessageAction remove = act("trash", inLanguage(u"Delete", u"Удалить"));
     remove.danger = true;
     return {
-        {act("reply", pick(u"Reply", u"Ответить")), edit, act("forward", pick(u"Forward", u"Переслать")), copy},
-        {act("pin", pick(u"Pin", u"Закрепить")), act("bookmark", pick(u"Save for myself", u"Сохранить себе")), reactions},
+        {act("reply", inLanguage(u"Reply", u"Ответить")), edit, act("forward", inLanguage(u"Forward", u"Переслать")), copy},
+        {act("pin", inLanguage(u"Pin", u"Закрепить")), act("bookmark", inLanguage(u"Save for myself", u"Сохранить себе")), reactions},
         {remove},
     };
 }
@@ -198,7 +194,7 @@ QuickReactions quickFaces()
 // The popup's own window is not part of a screen's picture: its panel stands in the screen here.
 const SnapshotScreen menu("views-menu", [](SnapshotScene &) {
     auto screen = std::make_unique<QWidget>();
-    const MessageAction link{.icon = QStringLiteral("link"), .label = pick(u"Copy link", u"Копировать ссылку"),
+    const MessageAction link{.icon = QStringLiteral("link"), .label = inLanguage(u"Copy link", u"Копировать ссылку"),
                              .action = [] {}};
     auto *panel = new ActionMenuPanel(menuEntries({link}, true, messageActions()), quickFaces(), screen.get());
     panel->move(120, 60);

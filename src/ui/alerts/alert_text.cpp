@@ -50,10 +50,10 @@ QString of(const Message &message, const NameOf &nameOf)
 {
     const L10n &l10n = L10n::of();
     if (message.extras().call)
-        return l10n.pick(u"Calling you", u"Звонит вам");
+        return l10n.callingYou();
     const QString text = withNames(message.content, nameOf);
     if (text.isEmpty())
-        return l10n.pick(u"sent a file", u"отправил(а) файл");
+        return l10n.sentAFile();
     return shortened(text);
 }
 

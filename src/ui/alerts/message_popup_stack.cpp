@@ -103,7 +103,7 @@ PopupCard::PopupCard(PopupRef popup, MessagePopups &popups, QWidget *parent)
     const L10n &l10n = L10n::of();
     QPointer<MessagePopups> list = m_popups;
     const PopupRef shown = m_popup;
-    m_close = new IconAction(QStringLiteral("close"), l10n.pick(u"Close", u"Закрыть"),
+    m_close = new IconAction(QStringLiteral("close"), l10n.close(),
                              [list, shown] {
                                  if (list)
                                      list->remove(shown);

@@ -206,9 +206,8 @@ void ShellAlerts::modeSwitched(bool pushToTalk)
     const L10n &l10n = L10n::of();
     SnackBars::of(m_shell.window())
         .show(SnackBars::Bar{.text = pushToTalk
-                                         ? l10n.pick(u"Mode: push to talk", u"Режим: нажми и говори")
-                                         : l10n.pick(u"Mode: voice activity",
-                                                     u"Режим: голосовая активность"),
+                                         ? l10n.modePushToTalk()
+                                         : l10n.modeVoiceActivity(),
                              .duration = kModeNotice,
                              .icon = QStringLiteral("keyboard")});
 }
@@ -245,10 +244,10 @@ void ShellAlerts::roomGame(const QString &roomId, const QString &actorId,
     QString text;
     if (gameId) {
         const std::optional<QString> title = m_roomGames.gameTitle(*gameId);
-        const QString shown = title.value_or(l10n.pick(u"Games", u"Игры"));
-        text = name + l10n.pick(u" is forming a team for ", u" собирает команду для ") + shown;
+        const QString shown = title.value_or(l10n.games());
+        text = name + l10n.isFormingATeamFor() + shown;
     } else {
-        text = name + l10n.pick(u" is looking for games in common", u" ищет общие игры");
+        text = name + l10n.isLookingForGamesIn();
     }
     closeNotice();
     QPointer self(this);
@@ -256,7 +255,7 @@ void ShellAlerts::roomGame(const QString &roomId, const QString &actorId,
     *handle = SnackBars::of(m_shell.window())
                   .show(SnackBars::Bar{.text = text,
                                        .duration = std::chrono::milliseconds(0),
-                                       .action = l10n.pick(u"Details", u"Подробнее"),
+                                       .action = l10n.details(),
                                        .onAction = [self, roomId, gameId, id] {
                                            if (self)
                                                self->details(roomId, gameId, id);

@@ -7,19 +7,18 @@ namespace {
 struct Preset
 {
     const char16_t *key;
-    const char16_t *english;
-    const char16_t *russian;
+    TextTable::Text name;
     std::array<QRgb, 3> dark;
     std::array<QRgb, 3> light;
 };
 
 constexpr Preset kPresets[] = {
-    {u"night", u"Night", u"Ночь", {0xFF1D1838, 0xFF2A1840, 0xFF121A2E}, {0xFFE6E0FF, 0xFFF1E2FF, 0xFFDDE8FF}},
-    {u"forest", u"Forest", u"Лес", {0xFF0F2A22, 0xFF0D1F2A, 0xFF122219}, {0xFFD9F2E4, 0xFFD6ECEF, 0xFFE8F5D8}},
-    {u"sunset", u"Sunset", u"Закат", {0xFF33182A, 0xFF1D1533, 0xFF2A1D16}, {0xFFFFE1D6, 0xFFF3DDF2, 0xFFFFEFD9}},
-    {u"ocean", u"Ocean", u"Океан", {0xFF0C2236, 0xFF141B38, 0xFF0E2D35}, {0xFFD6ECFF, 0xFFE2E4FF, 0xFFD9F5F3}},
-    {u"graphite", u"Graphite", u"Графит", {0xFF1C1F26, 0xFF20232B, 0xFF16181D}, {0xFFECEEF2, 0xFFF3F4F7, 0xFFE3E6EC}},
-    {u"sakura", u"Sakura", u"Сакура", {0xFF341A2E, 0xFF30191F, 0xFF231733}, {0xFFFFDFEB, 0xFFFFE6EC, 0xFFF3E2FF}},
+    {u"night", &L10n::night, {0xFF1D1838, 0xFF2A1840, 0xFF121A2E}, {0xFFE6E0FF, 0xFFF1E2FF, 0xFFDDE8FF}},
+    {u"forest", &L10n::forest, {0xFF0F2A22, 0xFF0D1F2A, 0xFF122219}, {0xFFD9F2E4, 0xFFD6ECEF, 0xFFE8F5D8}},
+    {u"sunset", &L10n::sunset, {0xFF33182A, 0xFF1D1533, 0xFF2A1D16}, {0xFFFFE1D6, 0xFFF3DDF2, 0xFFFFEFD9}},
+    {u"ocean", &L10n::ocean, {0xFF0C2236, 0xFF141B38, 0xFF0E2D35}, {0xFFD6ECFF, 0xFFE2E4FF, 0xFFD9F5F3}},
+    {u"graphite", &L10n::graphite, {0xFF1C1F26, 0xFF20232B, 0xFF16181D}, {0xFFECEEF2, 0xFFF3F4F7, 0xFFE3E6EC}},
+    {u"sakura", &L10n::sakura, {0xFF341A2E, 0xFF30191F, 0xFF231733}, {0xFFFFDFEB, 0xFFFFE6EC, 0xFFF3E2FF}},
 };
 
 } // namespace
@@ -50,7 +49,7 @@ QString presetName(const L10n &l10n, const QString &key)
 {
     for (int i = 0; i < 5; ++i) {
         if (key == QStringView(kPresets[i].key))
-            return l10n.pick(kPresets[i].english, kPresets[i].russian);
+            return l10n.text(kPresets[i].name);
     }
-    return l10n.pick(kPresets[5].english, kPresets[5].russian);
+    return l10n.text(kPresets[5].name);
 }

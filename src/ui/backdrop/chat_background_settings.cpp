@@ -44,11 +44,6 @@ constexpr tokens::TextStyle kTileLabel{12, 1.3333, 600};
 constexpr tokens::TextStyle kLine{13, 1.3846, 400};
 const QString kOwn = QStringLiteral("own");
 
-QString pick(const char16_t *english, const char16_t *russian)
-{
-    return L10n::of().pick(english, russian);
-}
-
 QString percent(double dim)
 {
     return QString::number(std::lround(dim * 100)) + u'%';
@@ -88,11 +83,11 @@ public:
     {
         switch (m_kind) {
         case Kind::None:
-            return pick(u"None", u"Без фона");
+            return L10n::of().none();
         case Kind::Preset:
             return presetName(L10n::of(), m_key);
         case Kind::Own:
-            return pick(u"Your picture", u"Своё изображение");
+            return L10n::of().yourPicture();
         }
         return {};
     }
@@ -211,8 +206,8 @@ protected:
             QColor colour;
             QString text;
         } lines[] = {
-            {u"Lena", QColor::fromRgba(kFirstAuthor), pick(u"What are we playing tonight?", u"Во что сегодня играем?")},
-            {u"Max", palette.text, pick(u"Hop into voice, we\u2019re gathering", u"Заходи в голосовой, уже собираемся")},
+            {u"Lena", QColor::fromRgba(kFirstAuthor), L10n::of().whatAreWePlayingTonight()},
+            {u"Max", palette.text, L10n::of().hopIntoVoiceWereGathering()},
         };
         const QFont nameFont = TarvolinTheme::font({13, 1.3846, 600});
         const QFont textFont = TarvolinTheme::font(kLine);
@@ -246,10 +241,10 @@ private:
 ChatBackgroundSettings::ChatBackgroundSettings(Preferences &preferences, QWidget *parent)
     : QWidget(parent), m_preferences(preferences)
 {
-    m_title = new QLabel(pick(u"Chat background", u"Фон чата"), this);
+    m_title = new QLabel(L10n::of().chatBackground(), this);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(TarvolinTheme::font(kHeading));
-    m_subtitle = new QLabel(pick(u"Only you see it, on this device", u"Виден только вам, на этом устройстве"), this);
+    m_subtitle = new QLabel(L10n::of().onlyYouSeeItOn(), this);
     m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setFont(TarvolinTheme::font(kMuted));
     m_preview = new Preview(preferences, this);
@@ -257,8 +252,8 @@ ChatBackgroundSettings::ChatBackgroundSettings(Preferences &preferences, QWidget
     for (const QString &key : chatBackgroundSets())
         m_tiles << new Tile(*this, Tile::Kind::Preset, key, this);
     m_tiles << new Tile(*this, Tile::Kind::Own, {}, this);
-    m_blur = new QCheckBox(pick(u"Blur", u"Размыть"), this);
-    m_dimLabel = new QLabel(pick(u"Background transparency", u"Прозрачность фона"), this);
+    m_blur = new QCheckBox(L10n::of().blur(), this);
+    m_dimLabel = new QLabel(L10n::of().backgroundTransparency(), this);
     m_dimLabel->setTextFormat(Qt::PlainText);
     m_dimValue = new QLabel(this);
     m_dimValue->setTextFormat(Qt::PlainText);
@@ -266,7 +261,7 @@ ChatBackgroundSettings::ChatBackgroundSettings(Preferences &preferences, QWidget
     m_dim = new QSlider(Qt::Horizontal, this);
     m_dim->setRange(0, kDimSteps);
     m_dim->setPageStep(1);
-    m_reset = new QPushButton(pick(u"Reset", u"Сбросить"), this);
+    m_reset = new QPushButton(L10n::of().reset(), this);
 
     connect(m_blur, &QCheckBox::clicked, this, [this](bool on) {
         change<bool>(QStringLiteral("chatBlur"), on, m_preferences.chatBlur(),
@@ -339,8 +334,7 @@ QCoro::Task<> ChatBackgroundSettings::pickOwn()
     if (!self || !bytes)
         co_return;
     if (bytes->size() > kImageLimitBytes) {
-        toast(this, pick(u"A picture: PNG, JPEG, GIF or WebP, up to 8 MB and 4096 pixels a side.",
-                         u"Нужна картинка PNG, JPEG, GIF или WebP, до 8 МБ и 4096 точек по стороне."));
+        toast(this, L10n::of().aPicturePNGJPEGGIF());
         co_return;
     }
     bool failed = false;
@@ -350,7 +344,7 @@ QCoro::Task<> ChatBackgroundSettings::pickOwn()
         failed = true;
     }
     if (self && failed)
-        toast(this, pick(u"Couldn\u2019t save the picture. Try again.", u"Не получилось сохранить картинку. Попробуйте ещё раз."));
+        toast(this, L10n::of().couldntSaveThePictureTry());
 }
 
 void ChatBackgroundSettings::refresh()

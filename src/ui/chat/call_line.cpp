@@ -21,7 +21,7 @@ using chat_paint::fontOf;
 
 QString joinLabel(const L10n &l10n)
 {
-    return l10n.pick(u"Join call", u"Присоединиться");
+    return l10n.joinCall();
 }
 
 }  // namespace
@@ -31,23 +31,23 @@ QString callLength(const L10n &l10n, std::chrono::milliseconds duration)
     using namespace std::chrono;
     const qint64 minutes = duration_cast<std::chrono::minutes>(duration).count();
     if (minutes < 1)
-        return l10n.pick(u"less than a minute", u"меньше минуты");
+        return l10n.lessThanAMinute();
     const qint64 hours = minutes / 60;
     if (hours < 1)
-        return QString::number(minutes) + l10n.pick(u" min", u" мин");
-    return QString::number(hours) + l10n.pick(u" h ", u" ч ") + QString::number(minutes % 60)
-           + l10n.pick(u" min", u" мин");
+        return QString::number(minutes) + l10n.min();
+    return QString::number(hours) + l10n.h() + QString::number(minutes % 60)
+           + l10n.min();
 }
 
 QString text(const Message &message, bool mine, const L10n &l10n)
 {
-    const QString who = mine ? l10n.pick(u"Your call", u"Ваш звонок")
-                             : l10n.pick(u"Call from ", u"Звонок: ") + message.authorName;
+    const QString who = mine ? l10n.yourCall()
+                             : l10n.callFrom() + message.authorName;
     const std::optional<QDateTime> &ended = message.extras().callEndedAt;
     if (!ended)
-        return who + QStringLiteral(" · ") + l10n.pick(u"ongoing", u"идёт");
+        return who + QStringLiteral(" · ") + l10n.ongoing();
     const std::chrono::milliseconds lasted(message.createdAt.msecsTo(*ended));
-    return who + QStringLiteral(" · ") + l10n.pick(u"lasted ", u"длился ") + callLength(l10n, lasted);
+    return who + QStringLiteral(" · ") + l10n.lasted() + callLength(l10n, lasted);
 }
 
 Geometry layOut(const QRect &line, const Message &message, bool mine, bool joinable, const L10n &l10n)

@@ -71,7 +71,7 @@ protected:
         p.strokePath(box, QPen(palette.danger, 1));
         p.setFont(TarvolinTheme::font({13, 1.3, 600}));
         p.setPen(palette.danger);
-        const QString jump = L10n::of().pick(u"Jump", u"Перейти");
+        const QString jump = L10n::of().jump();
         p.drawText(rect().adjusted(12, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter,
                    p.fontMetrics().elidedText(m_text, Qt::ElideRight,
                                               width() - 36 - p.fontMetrics().horizontalAdvance(jump)));
@@ -102,8 +102,7 @@ public:
     {
         m_state->deleteLater();
         m_state = new EmptyState(QStringLiteral("attach"),
-                                 L10n::of().pick(u"Drop to attach to the message in ",
-                                                 u"Отпустите, чтобы прикрепить к сообщению: ")
+                                 L10n::of().dropToAttachToThe()
                                      + name,
                                  {}, nullptr, this);
         layout()->addWidget(m_state);
@@ -340,20 +339,17 @@ StartBlock ChatView::startBlock() const
             block.personUsername = other->username;
             block.friendState = friend_button::stateOf(m_store, other->accountId);
         }
-        block.lines.append(l10n.pick(u"This is the beginning of your direct messages.",
-                                     u"Это начало вашей личной переписки."));
+        block.lines.append(l10n.thisIsTheBeginningOf());
     } else if (conversation) {
         block.icon = icon(*channel, conversation);
-        block.title = l10n.pick(u"This is the start of your conversation with ", u"Начало переписки с ") + channel->name;
+        block.title = l10n.thisIsTheStartOfYour() + channel->name;
     } else if (channel->kind == ChannelKind::Voice) {
         block.icon = QStringLiteral("chat");
-        block.title = l10n.isRussian() ? QStringLiteral("Чат канала «") + channel->name + QStringLiteral("»")
-                                       : channel->name + QStringLiteral(" chat");
-        block.lines.append(l10n.pick(u"Share what you’re talking about: everyone who can see the channel sees these messages.",
-                                     u"Пишите, о чём говорите: сообщения увидят все, кто видит канал."));
+        block.title = l10n.voiceChannelChat(channel->name);
+        block.lines.append(l10n.shareWhatYoureTalkingAbout());
     } else {
         block.icon = icon(*channel, conversation);
-        block.title = l10n.pick(u"This is the start of #", u"Это начало канала #") + channel->name;
+        block.title = l10n.thisIsTheStartOf() + channel->name;
     }
     if (!channel->topic.isEmpty())
         block.lines.append(channel->topic);
@@ -458,13 +454,13 @@ void ChatView::refresh()
     bannerColours.setColor(QPalette::WindowText, palette.amberText);
     m_banner->setPalette(bannerColours);
     m_banner->setAutoFillBackground(true);
-    m_banner->setText(m_store.loaded() ? l10n.pick(u"Reconnecting…", u"Переподключаемся…")
-                                       : l10n.pick(u"Connecting…", u"Подключаемся…"));
+    m_banner->setText(m_store.loaded() ? l10n.reconnecting()
+                                       : l10n.connecting());
     m_banner->setVisible(!ready);
 
     if (!m_channelId) {
         if (!m_empty) {
-            m_empty = new EmptyState(QStringLiteral("hash"), l10n.pick(u"Pick a channel", u"Выберите канал"), {},
+            m_empty = new EmptyState(QStringLiteral("hash"), l10n.pickAChannel(), {},
                                      nullptr, m_body);
             m_stack->addWidget(m_empty);
         }
@@ -507,7 +503,7 @@ void ChatView::refresh()
         const QList<Message> &list = messages.messagesIn(id);
         const qsizetype first = list_rules::firstNew(list, marks.value(id));
         if (first >= 0)
-            barText = l10n.pick(u"New messages since ", u"Новые сообщения с ")
+            barText = l10n.newMessagesSince()
                       + timeBySkeleton(l10n, list[first].createdAt, "Hm");
     }
     static_cast<NewBar *>(m_newBar)->setText(barText);
@@ -552,7 +548,7 @@ void ChatView::jumpTo(const QString &messageId)
             co_return;
         // A jump cut short by leaving the channel says nothing.
         if (result.outcome == MessageListView::Jump::Missing)
-            toast(self, L10n::of().pick(u"That message is no longer here", u"Этого сообщения уже нет"));
+            toast(self, L10n::of().thatMessageIsNoLonger());
         else if (result.outcome == MessageListView::Jump::Failed)
             toast(self, result.error);
     };

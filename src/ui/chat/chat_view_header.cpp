@@ -71,11 +71,11 @@ void ChatView::rebuildHeader()
     QWidget *leading = nullptr;
     if (m_inputs.onBack)
         leading = new IconAction(QStringLiteral("back"),
-                                 room ? l10n.pick(u"Back to the room", u"К комнате") : l10n.pick(u"Channels", u"Каналы"),
+                                 room ? l10n.backToTheRoom() : l10n.channels(),
                                  m_inputs.onBack);
     QWidget *title = nullptr;
     if (!channel) {
-        title = new ElidedLabel(l10n.pick(u"Pick a channel", u"Выберите канал"), tokens::button, &TarvolinPalette::text);
+        title = new ElidedLabel(l10n.pickAChannel(), tokens::button, &TarvolinPalette::text);
     } else {
         title = new QWidget;
         auto *row = new QHBoxLayout(title);
@@ -107,7 +107,7 @@ void ChatView::rebuildHeader()
     QList<QWidget *> actions;
     if (room) {
         if (m_inputs.onClose)
-            actions.append(new IconAction(QStringLiteral("close"), l10n.pick(u"Close chat", u"Закрыть чат"),
+            actions.append(new IconAction(QStringLiteral("close"), l10n.closeChat(),
                                           m_inputs.onClose));
     } else if (channel) {
         if (conversation) {
@@ -116,7 +116,7 @@ void ChatView::rebuildHeader()
             const bool inCall = voice && voice->channelId() == id && voice->phase() != VoicePhase::Idle;
             if (inCall) {
                 const bool leaving = voice->phase() == VoicePhase::Leaving;
-                actions.append(new IconAction(QStringLiteral("hang-up"), l10n.pick(u"End call", u"Завершить звонок"),
+                actions.append(new IconAction(QStringLiteral("hang-up"), l10n.endCall(),
                                               leaving ? std::function<void()>() : [voice] { voice->leave(); },
                                               TarvolinTheme::paletteOf(this).danger));
             } else if (voice) {
@@ -126,29 +126,29 @@ void ChatView::rebuildHeader()
                 if (channel->canWrite)
                     join = [voice, id] { voice->startJoin(id); };
                 actions.append(new IconAction(QStringLiteral("phone"),
-                                              someone ? l10n.pick(u"Join call", u"Присоединиться")
-                                                      : l10n.pick(u"Start a call", u"Начать звонок"),
+                                              someone ? l10n.joinCall()
+                                                      : l10n.startACall(),
                                               join));
             }
         }
         actions.append(new IconAction(QStringLiteral("search"),
-                                      l10n.pick(u"Search messages (Ctrl+F)", u"Поиск по сообщениям (Ctrl+F)"),
+                                      l10n.searchMessagesCtrlF(),
                                       [this] { Q_EMIT searchAsked(); }));
         const bool quiet = m_store.servers().muted(channel->id)
                            || m_store.servers().levelOf(channel->id) != NotificationLevel::All;
         const QString place = conversation ? channel->name : channel->place();
         const QString id = channel->id;
         const bool inherits = !conversation;
-        actions.append(new IconAction(QStringLiteral("bell"), l10n.pick(u"Notifications", u"Уведомления"),
+        actions.append(new IconAction(QStringLiteral("bell"), l10n.notifications(),
                                       [this, place, id, inherits] { Q_EMIT notifyAsked(place, id, inherits); }, {},
                                       quiet));
-        actions.append(new IconAction(QStringLiteral("pin"), l10n.pick(u"Pinned messages", u"Закреплённые"),
+        actions.append(new IconAction(QStringLiteral("pin"), l10n.pinnedMessages(),
                                       [this] { showPins(); }));
         if (m_inputs.onMembers) {
             const bool direct = conversation && !conversation->group;
             actions.append(new IconAction(direct ? QStringLiteral("user") : QStringLiteral("users"),
-                                          direct ? l10n.pick(u"Their profile", u"Профиль собеседника")
-                                                 : l10n.pick(u"Show members", u"Показать участников"),
+                                          direct ? l10n.theirProfile()
+                                                 : l10n.showMembers(),
                                           m_inputs.onMembers, {}, m_inputs.membersShown));
         }
     }
@@ -186,7 +186,7 @@ QList<ActionGroup> ChatView::personActions(const QString &authorId, const QStrin
     const std::optional<Channel> channel = m_store.place().channel();
     QList<MessageAction> first;
     if (offersProfile())
-        first.append({QStringLiteral("user"), l10n.pick(u"Profile", u"Профиль"),
+        first.append({QStringLiteral("user"), l10n.profile(),
                       [this, authorId] { openProfile(this, authorId); }});
     if (authorId != m_store.account().me().id)
         first.append({QStringLiteral("chat"), l10n.message(), [this, authorId] {
@@ -195,9 +195,9 @@ QList<ActionGroup> ChatView::personActions(const QString &authorId, const QStrin
                               QStringLiteral("chat: open dm"));
                       }});
     if (const std::optional<Member> person = m_store.people().person(authorId); person && channel && channel->canWrite)
-        first.append({QStringLiteral("mention"), l10n.pick(u"Mention", u"Упомянуть"),
+        first.append({QStringLiteral("mention"), l10n.mention(),
                       [this, name = person->username] { Q_EMIT mentionAsked(u'@' + name + u' '); }});
-    const QList<MessageAction> second{{QStringLiteral("copy"), l10n.pick(u"Copy name", u"Копировать имя"),
+    const QList<MessageAction> second{{QStringLiteral("copy"), l10n.copyName(),
                                        [this, authorName] { copy(authorName); }}};
     return {first, second};
 }
@@ -209,18 +209,18 @@ QList<MessageAction> ChatView::pointerActions(const Message &message, const std:
         const QString selected = m_selection.value_or(QString()).trimmed();
         if (selected.isEmpty())
             return {};
-        QList<MessageAction> entries{{QStringLiteral("copy"), l10n.pick(u"Copy", u"Копировать"),
+        QList<MessageAction> entries{{QStringLiteral("copy"), l10n.copy(),
                                       [this, selected] { copy(selected); }, false, std::nullopt, QStringLiteral("Ctrl C")}};
         const std::optional<Channel> channel = m_store.place().channel();
         if (channel && channel->canWrite)
-            entries.append({QStringLiteral("reply"), l10n.pick(u"Reply with a quote", u"Ответить с цитатой"),
+            entries.append({QStringLiteral("reply"), l10n.replyWithAQuote(),
                             [this, message, selected] { Q_EMIT quoteAsked(message, selected); }});
         return entries;
     }
     const QString address = *link;
-    return {{QStringLiteral("external"), l10n.pick(u"Open the link", u"Открыть ссылку"),
+    return {{QStringLiteral("external"), l10n.openTheLink(),
              [address] { openWebLink(address); }},
-            {QStringLiteral("link"), l10n.pick(u"Copy link", u"Копировать ссылку"), [this, address] { copy(address); }}};
+            {QStringLiteral("link"), l10n.copyLink(), [this, address] { copy(address); }}};
 }
 
 void ChatView::copySelection()
@@ -233,7 +233,7 @@ void ChatView::copySelection()
 void ChatView::copy(const QString &text)
 {
     QApplication::clipboard()->setText(text);
-    toast(this, L10n::of().pick(u"Copied", u"Скопировано"));
+    toast(this, L10n::of().copied());
 }
 
 bool ChatView::offersProfile() const
@@ -251,7 +251,7 @@ void ChatView::report(const QString &accountId)
     const std::optional<Member> person = m_store.people().person(accountId);
     const QString name = person ? person->displayName : QString();
     m_inputs.reports->openReport(this, ReportKind::Account, {{QStringLiteral("account_id"), accountId}},
-                                 L10n::of().pick(u"Report %1", u"Жалоба на %1").arg(name));
+                                 L10n::of().reportPerson(name));
 }
 
 void ChatView::setOffersPicker(bool offers)

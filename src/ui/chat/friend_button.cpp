@@ -54,12 +54,12 @@ QString label(State state, const L10n &l10n)
     case State::Hidden:
         break;
     case State::Add:
-        return l10n.pick(u"Add a friend", u"Добавить в друзья");
+        return l10n.addAFriend();
     case State::Incoming:
-        return l10n.pick(u"Wants to be friends", u"Хочет дружить") + QStringLiteral(" · ")
-               + l10n.pick(u"Accept", u"Принять");
+        return l10n.wantsToBeFriends() + QStringLiteral(" · ")
+               + l10n.accept();
     case State::Outgoing:
-        return l10n.pick(u"Request sent · Cancel", u"Запрос отправлен · Отменить");
+        return l10n.requestSentCancel();
     }
     return {};
 }

@@ -29,7 +29,7 @@ using chat_paint::fontOf;
 
 QString aboutLabel(const L10n &l10n)
 {
-    return l10n.pick(u"About the game", u"Об игре");
+    return l10n.aboutTheGame();
 }
 
 int pictureHeight(const GameCard &card)

@@ -80,7 +80,7 @@ QString HoverToolbar::reactionTooltip(const QString &key)
     static const QRegularExpression server(QStringLiteral("^([a-z0-9_]{2,32}):([0-9]{1,20})$"));
     const QRegularExpressionMatch match = server.match(key);
     const QString label = match.hasMatch() ? u':' + match.captured(1) + u':' : key;
-    return L10n::of().pick(u"React with ", u"Реакция ") + label;
+    return L10n::of().reactWith() + label;
 }
 
 void HoverToolbar::show(const QStringList &recent, bool canReply, bool canForward, bool canEdit)
@@ -151,15 +151,15 @@ void HoverToolbar::rebuild()
         return button;
     };
     if (m_offersPicker)
-        add("react", QStringLiteral("react"), l10n.pick(u"Add a reaction", u"Добавить реакцию"),
+        add("react", QStringLiteral("react"), l10n.addAReaction(),
             [this] { Q_EMIT pickAsked(findChild<QWidget *>(QStringLiteral("react"))); });
     if (m_canReply)
-        add("reply", QStringLiteral("reply"), l10n.pick(u"Reply", u"Ответить"), [this] { Q_EMIT replyAsked(); });
+        add("reply", QStringLiteral("reply"), l10n.reply(), [this] { Q_EMIT replyAsked(); });
     if (m_canForward)
-        add("forward", QStringLiteral("forward"), l10n.pick(u"Forward", u"Переслать"), [this] { Q_EMIT forwardAsked(); });
+        add("forward", QStringLiteral("forward"), l10n.forward(), [this] { Q_EMIT forwardAsked(); });
     if (m_canEdit)
-        add("edit", QStringLiteral("edit"), l10n.pick(u"Edit", u"Изменить"), [this] { Q_EMIT editAsked(); });
-    add("more", QStringLiteral("more"), l10n.pick(u"More", u"Ещё"), [this] {
+        add("edit", QStringLiteral("edit"), l10n.edit(), [this] { Q_EMIT editAsked(); });
+    add("more", QStringLiteral("more"), l10n.more(), [this] {
         const QWidget *more = findChild<QWidget *>(QStringLiteral("more"));
         Q_EMIT moreAsked(more->mapToGlobal(QPoint(0, more->height())));
     });

@@ -83,9 +83,9 @@ bool InviteCard::isLive(InviteState state)
 QString InviteCard::headline() const
 {
     const QString lead = m_facts.mine
-                             ? m_l10n.pick(u"You invite ", u"Вы зовёте ") + m_facts.otherName
-                                   + m_l10n.pick(u" to play ", u" сыграть в ")
-                             : m_facts.fromName + m_l10n.pick(u" invites you to play ", u" зовёт сыграть в ");
+                             ? m_l10n.youInvite() + m_facts.otherName
+                                   + m_l10n.toPlay()
+                             : m_facts.fromName + m_l10n.invitesYouToPlay();
     return lead + m_facts.game;
 }
 
@@ -95,41 +95,31 @@ QString InviteCard::status() const
     const QString &name = m_facts.otherName;
     const L10n &l = m_l10n;
     if (invite.failed)
-        return l.pick(u"Your answer did not get through. Check the connection and press again.",
-                      u"Ответ не дошёл. Проверьте связь и нажмите ещё раз.");
+        return l.yourAnswerDidNotGet();
     if (!isLive(invite.state) && m_facts.blocked)
-        return l.pick(u"You blocked ", u"Вы заблокировали ") + name
-               + l.pick(u" · the meeting is closed, its messages are deleted",
-                        u" · встреча закрыта, сообщения встречи удалены");
+        return l.youBlocked() + name
+               + l.theMeetingIsClosedIts();
     switch (invite.state) {
     case InviteState::Finished:
-        return invite.friends ? l.pick(u"Meeting ended · you’re friends, the chat stays",
-                                       u"Встреча завершена · вы друзья, переписка сохранена")
-                              : l.pick(u"Meeting ended · its messages are deleted",
-                                       u"Встреча завершена · сообщения встречи удалены");
+        return invite.friends ? l.meetingEndedYoureFriendsThe()
+                              : l.meetingEndedItsMessagesAre();
     case InviteState::Expired:
-        return l.pick(u"The invite expired", u"Время приглашения истекло");
+        return l.theInviteExpired();
     case InviteState::Cancelled:
-        return m_facts.mine ? l.pick(u"You cancelled the invite", u"Вы отменили приглашение")
-                            : name + l.pick(u": invite cancelled", u": приглашение отменено");
+        return m_facts.mine ? l.youCancelledTheInvite()
+                            : name + l.inviteCancelled();
     case InviteState::Playing:
-        return l.pick(u"Playing together · confirmed", u"Играете вместе · подтверждено");
+        return l.playingTogetherConfirmed();
     case InviteState::Declined:
-        return m_facts.mine ? name + l.pick(u": invite declined", u": приглашение отклонено")
-                            : l.pick(u"You declined the invite", u"Вы отказались от приглашения");
+        return m_facts.mine ? name + l.inviteDeclined()
+                            : l.youDeclinedTheInvite();
     case InviteState::Accepted:
-        return l.pick(u"Accepted. Nothing connects by itself — agree and join the game. You can rate the player "
-                      u"after playing together for 15 minutes.",
-                      u"Принято. Ничего не подключается само — договоритесь и заходите в игру. Оценить игрока "
-                      u"можно после совместной игры от 15 минут.");
+        return l.acceptedNothingConnectsByItself();
     case InviteState::Sent:
         break;
     }
-    return m_facts.mine ? l.pick(u"Waiting for ", u"Ждём ответа ") + name
-                        : l.pick(u"Before you answer: accepting makes this a temporary meeting. Earlier messages "
-                                 u"stay; the meeting’s messages are deleted after it unless you’re friends.",
-                                 u"До ответа: если примете, переписка станет временной встречей. Прежние сообщения "
-                                 u"останутся, сообщения встречи удалятся после неё, если вы не друзья.");
+    return m_facts.mine ? l.waitingFor() + name
+                        : l.beforeYouAnswerAcceptingMakes();
 }
 
 QString InviteCard::statusIcon() const
@@ -188,17 +178,17 @@ QString InviteCard::label(Action action) const
 {
     switch (action) {
     case Action::Profile:
-        return m_l10n.pick(u"Their profile", u"Профиль собеседника");
+        return m_l10n.theirProfile();
     case Action::Accept:
-        return m_l10n.pick(u"Accept", u"Принять");
+        return m_l10n.accept();
     case Action::Decline:
-        return m_l10n.pick(u"Decline", u"Отказаться");
+        return m_l10n.declineInvite();
     case Action::More:
-        return m_l10n.pick(u"More actions", u"Ещё действия");
+        return m_l10n.moreActions();
     case Action::Cancel:
-        return m_l10n.pick(u"Cancel invite", u"Отменить приглашение");
+        return m_l10n.cancelInvite();
     case Action::End:
-        return m_l10n.pick(u"End meeting", u"Завершить встречу");
+        return m_l10n.endMeeting();
     }
     return {};
 }
@@ -320,7 +310,7 @@ void InviteCard::paint(QPainter *p, QPoint origin, std::optional<Action> hovered
     p->setFont(metaFont());
     p->setPen(palette.textMuted);
     p->drawText(m_meta, Qt::AlignLeft | Qt::AlignVCenter,
-                m_l10n.pick(u"Invite · ", u"Приглашение · ") + timeBySkeleton(m_l10n, invite.at, "Hm"));
+                m_l10n.invite() + timeBySkeleton(m_l10n, invite.at, "Hm"));
     if (!m_text.isNull()) {
         p->setFont(fontOf(14));
         p->setPen(palette.text);
@@ -331,7 +321,7 @@ void InviteCard::paint(QPainter *p, QPoint origin, std::optional<Action> hovered
                  palette.accentText);
         p->setFont(metaFont());
         p->setPen(palette.text);
-        const QString reason = *invite.reason == u"shared_game" ? m_l10n.pick(u"Game in common", u"Общая игра")
+        const QString reason = *invite.reason == u"shared_game" ? m_l10n.gameInCommon()
                                                                  : *invite.reason;
         p->drawText(m_reason.adjusted(kIcon + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, reason);
     }

@@ -30,7 +30,7 @@ QDialog *leavingDialog(QWidget *parent, const QString &address)
     const L10n &l10n = L10n::of();
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(parent);
     auto *dialog = new QDialog(parent);
-    const QString title = l10n.pick(u"Open the link?", u"Открыть ссылку?");
+    const QString title = l10n.openTheLinkQuestion();
     dialog->setWindowTitle(title);
     dialog->setModal(true);
     auto *column = new QVBoxLayout(dialog);
@@ -39,8 +39,7 @@ QDialog *leavingDialog(QWidget *parent, const QString &address)
     auto *heading = new QLabel(title, dialog);
     heading->setTextFormat(Qt::PlainText);
     setLook(heading, looks::dialogTitle);
-    auto *body = new QLabel(l10n.pick(u"A link's words may differ from its address. It goes here:",
-                                      u"Текст ссылки может не совпадать с адресом. Она ведёт сюда:"),
+    auto *body = new QLabel(l10n.aLinksWordsMayDiffer(),
                             dialog);
     body->setTextFormat(Qt::PlainText);
     setLook(body, looks::dialogBody);
@@ -65,8 +64,8 @@ QDialog *leavingDialog(QWidget *parent, const QString &address)
     column->addSpacing(kPadding);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *cancel = new QPushButton(l10n.pick(u"Cancel", u"Отмена"), dialog);
-    auto *open = new QPushButton(l10n.pick(u"Open", u"Открыть"), dialog);
+    auto *cancel = new QPushButton(l10n.cancel(), dialog);
+    auto *open = new QPushButton(l10n.open(), dialog);
     setLook(open, looks::filled);
     buttons->addWidget(cancel);
     buttons->addWidget(open);

@@ -234,7 +234,7 @@ void MarkdownLayout::addShowMoreLine()
     const L10n &l10n = m_inputs.l10n ? *m_inputs.l10n : L10n::of();
     BlockStyle style{scaledFont(body, m_inputs.textScale), m_inputs.palette.accentText, body.lineHeight};
     SpanContext none;
-    addBlock(style, l10n.pick(u"Show more", u"Показать ещё"), false, none);
+    addBlock(style, l10n.showMore(), false, none);
     Paragraph &paragraph = *m_paragraphs.back();
     paragraph.spans.targets.append({0, paragraph.spans.text.size(), MarkdownTarget{MarkdownTarget::Kind::ShowMore}});
     paragraph.selectable = 0;

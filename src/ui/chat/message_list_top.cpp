@@ -99,13 +99,10 @@ void MessageListView::activateInvite(InviteCard::Action action)
             // Between friends the meeting's messages stay, so nothing needs confirming.
             if (!ended.friends) {
                 const QString body =
-                    l10n.pick(u"You and ", u"Вы с ") + ended.otherName
-                    + l10n.pick(u" are not friends, so this meeting's messages and files will be deleted for both of "
-                                u"you. Earlier messages stay. If the conversation began with the invite, it disappears.",
-                                u" не друзья, поэтому сообщения и файлы этой встречи удалятся у обоих. Прежние "
-                                u"сообщения останутся. Если переписка началась с приглашения, она исчезнет.");
-                const bool sure = co_await confirm(self, l10n.pick(u"End the meeting?", u"Завершить встречу?"), body,
-                                                   l10n.pick(u"End meeting", u"Завершить встречу"));
+                    l10n.youAnd() + ended.otherName
+                    + l10n.areNotFriendsSoThis();
+                const bool sure = co_await confirm(self, l10n.endTheMeeting(), body,
+                                                   l10n.endMeeting());
                 if (!sure || !self)
                     co_return;
             }
@@ -126,12 +123,12 @@ void MessageListView::inviteMenu(QPoint global)
     const L10n &l10n = L10n::of();
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(l10n.pick(u"Block", u"Заблокировать"), this, [this, other] {
+    menu->addAction(l10n.block(), this, [this, other] {
         m_tasks.start(
             [&] { return m_store.people().setRelationship(other, RelationshipKind::Blocked); },
             QStringLiteral("chat: block"));
     });
     if (m_offersReport)
-        menu->addAction(l10n.pick(u"Report", u"Пожаловаться"), this, [this, other] { Q_EMIT reportAsked(other); });
+        menu->addAction(l10n.report(), this, [this, other] { Q_EMIT reportAsked(other); });
     menu->popup(global);
 }

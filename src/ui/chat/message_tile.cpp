@@ -106,14 +106,14 @@ std::pair<QList<Attachment>, int> MessageTile::galleryOf(const Message &message,
 QString MessageTile::stickerLine(const MessageSticker &sticker, const L10n &l10n)
 {
     if (sticker.name.isEmpty())
-        return l10n.pick(u"Sticker deleted", u"Стикер удалён");
-    return l10n.pick(u"Sticker “", u"Стикер «") + sticker.name + l10n.pick(u"”", u"»");
+        return l10n.stickerDeleted();
+    return l10n.stickerQuoteOpen() + sticker.name + l10n.closingQuote();
 }
 
 QString MessageTile::quotePreview(const std::optional<Message> &replied, const L10n &l10n, const MentionScope *scope)
 {
     if (!replied)
-        return l10n.pick(u"A reply to an earlier message", u"Ответ на более раннее сообщение");
+        return l10n.aReplyToAnEarlier();
     if (replied->content.trimmed().isEmpty() && replied->extras().sticker)
         return stickerLine(*replied->extras().sticker, l10n);
     if (isGif(replied->content))
@@ -121,7 +121,7 @@ QString MessageTile::quotePreview(const std::optional<Message> &replied, const L
     NameLookup names;
     if (scope && scope->personName)
         names = scope->personName;
-    return plainText(replied->content, names, l10n.pick(u"[spoiler]", u"[спойлер]"));
+    return plainText(replied->content, names, l10n.spoiler());
 }
 
 QString MessageTile::forwardWhen(const QDateTime &created, const L10n &l10n, const QDateTime &now)
@@ -129,9 +129,9 @@ QString MessageTile::forwardWhen(const QDateTime &created, const L10n &l10n, con
     const QString time = timeBySkeleton(l10n, created, "Hm");
     const qint64 days = created.toLocalTime().date().daysTo(now.toLocalTime().date());
     if (days == 0)
-        return l10n.pick(u"today at ", u"сегодня в ") + time;
+        return l10n.todayAt() + time;
     if (days == 1)
-        return l10n.pick(u"yesterday at ", u"вчера в ") + time;
+        return l10n.yesterdayAt() + time;
     return timeBySkeleton(l10n, created, "MMMMd") + QStringLiteral(", ") + time;
 }
 
@@ -271,7 +271,7 @@ int MessageTile::layOut(int width)
         } else if (!content.isEmpty()) {
             if (!m_text) {
                 const QString trailing = m_message.extras().editedAt
-                                             ? QStringLiteral(" (") + l10n.pick(u"edited", u"изменено") + u')'
+                                             ? QStringLiteral(" (") + l10n.edited() + u')'
                                              : QString();
                 m_text = std::make_unique<MarkdownLayout>(MarkdownInputs{content, trailing, m_look.scope,
                                                                          m_look.palette, m_facts.revealed, &l10n,
@@ -340,8 +340,8 @@ int MessageTile::layOut(int width)
         if (m_message.failed) {
             addPiece(FailedLine, QRect(x, y + pieceGap, contentWidth, failedLine));
             const QFontMetrics small(fontOf(13, 600));
-            const int notSent = 20 + small.horizontalAdvance(l10n.pick(u"Not sent", u"Не отправлено"));
-            const int retryWidth = small.horizontalAdvance(l10n.pick(u"Retry", u"Повторить")) + 20;
+            const int notSent = 20 + small.horizontalAdvance(l10n.notSent());
+            const int retryWidth = small.horizontalAdvance(l10n.retry()) + 20;
             addPiece(RetryButton, QRect(x + notSent + 8, y + pieceGap, retryWidth, failedLine));
             y += pieceGap + failedLine;
         }

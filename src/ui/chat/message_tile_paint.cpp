@@ -198,7 +198,7 @@ void MessageTile::paintPiece(QPainter *p, const Piece &piece, bool active, Pictu
     case DayLine:
     case NewLine: {
         const bool isNew = piece.kind == NewLine;
-        const QString label = isNew ? l10n.pick(u"New", u"Новые") : *m_facts.dayLine;
+        const QString label = isNew ? l10n.newMessages() : *m_facts.dayLine;
         const QColor line = isNew ? palette.danger : palette.border;
         p->setFont(fontOf(12, 600));
         p->setPen(isNew ? palette.danger : palette.textMuted);
@@ -281,7 +281,7 @@ void MessageTile::paintPiece(QPainter *p, const Piece &piece, bool active, Pictu
     case StickerGone:
         p->setFont(fontOf(13));
         p->setPen(palette.textMuted);
-        p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, l10n.pick(u"Sticker deleted", u"Стикер удалён"));
+        p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, l10n.stickerDeleted());
         return;
     case PictureBox:
         drawCover(p, r, m_message.extras().attachments[piece.index].url, pictures, pictureRadius, palette.surface);
@@ -309,7 +309,7 @@ void MessageTile::paintPiece(QPainter *p, const Piece &piece, bool active, Pictu
         drawIcon(p, QStringLiteral("forward"), 16, QPoint(r.left(), r.top() + 2), palette.textMuted);
         p->setFont(fontOf(13, 400, true));
         p->setPen(palette.textMuted);
-        p->drawText(r.adjusted(22, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, l10n.pick(u"Forwarded", u"Переслано"));
+        p->drawText(r.adjusted(22, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, l10n.forwarded());
         return;
     case ForwardBar:
         p->fillRect(r, palette.borderStrong);
@@ -338,7 +338,7 @@ void MessageTile::paintPiece(QPainter *p, const Piece &piece, bool active, Pictu
                                                    : std::nullopt;
         int x = r.left();
         if (origin.channelId && !channel) {
-            line = l10n.pick(u"from a channel you can't see", u"из канала, недоступного вам") + QStringLiteral(" · ") + when;
+            line = l10n.fromAChannelYouCant() + QStringLiteral(" · ") + when;
         } else if (channel) {
             drawIcon(p, QStringLiteral("hash"), 14, QPoint(x, r.top() + 2), palette.textMuted);
             x += 18;
@@ -379,7 +379,7 @@ void MessageTile::paintPiece(QPainter *p, const Piece &piece, bool active, Pictu
         drawIcon(p, QStringLiteral("error"), 14, QPoint(r.left(), r.center().y() - 7), palette.danger);
         p->setFont(fontOf(13));
         p->setPen(palette.danger);
-        p->drawText(r.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, l10n.pick(u"Not sent", u"Не отправлено"));
+        p->drawText(r.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, l10n.notSent());
         return;
     case RetryButton: {
         if (active) {
@@ -389,7 +389,7 @@ void MessageTile::paintPiece(QPainter *p, const Piece &piece, bool active, Pictu
         }
         p->setFont(fontOf(13, 600));
         p->setPen(palette.accentText);
-        p->drawText(r, Qt::AlignCenter, l10n.pick(u"Retry", u"Повторить"));
+        p->drawText(r, Qt::AlignCenter, l10n.retry());
         return;
     }
     case CallLine:

@@ -45,10 +45,10 @@ PinsDialog::PinsDialog(Workspace &store, Channel channel, bool mayUnpin,
 {
     const L10n &l10n = L10n::of();
     setModal(true);
-    setWindowTitle(l10n.pick(u"Pinned messages", u"Закреплённые"));
+    setWindowTitle(l10n.pinnedMessages());
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 16);
-    auto *title = new QLabel(l10n.pick(u"Pinned messages", u"Закреплённые"), this);
+    auto *title = new QLabel(l10n.pinnedMessages(), this);
     title->setTextFormat(Qt::PlainText);
     setLook(title, looks::dialogTitle);
     column->addWidget(title);
@@ -57,7 +57,7 @@ PinsDialog::PinsDialog(Workspace &store, Channel channel, bool mayUnpin,
     column->addWidget(area);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *close = new QPushButton(l10n.pick(u"Close", u"Закрыть"), this);
+    auto *close = new QPushButton(l10n.close(), this);
     buttons->addWidget(close);
     column->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -113,7 +113,7 @@ void PinsDialog::showLoading()
 void PinsDialog::showFailure(const QString &sentence)
 {
     m_state = QStringLiteral("failed");
-    auto *retry = new QPushButton(L10n::of().pick(u"Retry", u"Повторить"));
+    auto *retry = new QPushButton(L10n::of().retry());
     setLook(retry, looks::outlined);
     connect(retry, &QPushButton::clicked, this, &PinsDialog::reload);
     replace(m_content, m_shown, new EmptyState(QStringLiteral("warning"), sentence, {}, retry, this));
@@ -126,9 +126,8 @@ void PinsDialog::showPins(QList<Message> pins)
     if (m_pins.isEmpty()) {
         m_state = QStringLiteral("empty");
         replace(m_content, m_shown,
-                new EmptyState(QStringLiteral("pin"), l10n.pick(u"Nothing pinned yet", u"Пока ничего не закреплено"),
-                               l10n.pick(u"Pin important messages so they are easy to find.",
-                                         u"Закрепляйте важное, чтобы его было легко найти."),
+                new EmptyState(QStringLiteral("pin"), l10n.nothingPinnedYet(),
+                               l10n.pinImportantMessagesSoThey(),
                                nullptr, this));
         return;
     }
@@ -195,7 +194,7 @@ QWidget *PinsDialog::rowOf(const Message &message)
     }
     line->addLayout(column, 1);
     const QString id = message.id.text();
-    line->addWidget(new IconAction(QStringLiteral("arrow"), l10n.pick(u"Jump", u"Перейти"),
+    line->addWidget(new IconAction(QStringLiteral("arrow"), l10n.jump(),
                                    [this, id] {
                                        const auto jump = m_jump;
                                        accept();
@@ -205,7 +204,7 @@ QWidget *PinsDialog::rowOf(const Message &message)
                                    {}, false, row),
                     0, Qt::AlignTop);
     if (m_mayUnpin) {
-        line->addWidget(new IconAction(QStringLiteral("close"), l10n.pick(u"Unpin", u"Открепить"),
+        line->addWidget(new IconAction(QStringLiteral("close"), l10n.unpin(),
                                        [this, message] { unpin(message); }, {}, false, row),
                         0, Qt::AlignTop);
     }

@@ -24,14 +24,13 @@ RequestBar::RequestBar(Workspace &store, QString channelId, const QString &name,
     : QWidget(parent), m_store(store), m_channelId(std::move(channelId))
 {
     const L10n &l10n = L10n::of();
-    m_text = new QLabel(name + l10n.pick(u" is not your friend and wants to talk.",
-                                         u" не в ваших друзьях и хочет поговорить."),
+    m_text = new QLabel(name + l10n.isNotYourFriendAnd(),
                         this);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
-    m_accept = new QPushButton(l10n.pick(u"Accept", u"Принять"), this);
+    m_accept = new QPushButton(l10n.accept(), this);
     setLook(m_accept, looks::filled);
-    m_decline = new QPushButton(l10n.pick(u"Decline", u"Отклонить"), this);
+    m_decline = new QPushButton(l10n.decline(), this);
     setLook(m_decline, looks::outlined);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(kInner, kInner, kInner, kInner + kBelow);

@@ -101,7 +101,7 @@ QString relative(const L10n &l10n, const QDateTime &time, const QDateTime &now)
     const qint64 d = now.msecsTo(time);
     const qint64 s = (d < 0 ? -d : d) / 1000;
     if (s < 45)
-        return l10n.pick(u"now", u"сейчас");
+        return l10n.now();
     // The nearest whole number of units, halves away from zero, within the unit's limits.
     const auto units = [s](qint64 unit, qint64 most) {
         const qint64 n = qint64(std::llround(double(s) / double(unit)));
@@ -119,6 +119,6 @@ QString relative(const L10n &l10n, const QDateTime &time, const QDateTime &now)
     else
         amount = l10n.relYears(units(31536000, std::numeric_limits<int>::max()));
     if (d < 0)
-        return l10n.pick(u"%1 ago", u"%1 назад").arg(amount);
-    return l10n.pick(u"in %1", u"через %1").arg(amount);
+        return l10n.ago(amount);
+    return l10n.inFuture(amount);
 }

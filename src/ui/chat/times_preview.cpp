@@ -67,7 +67,7 @@ void TimesPreview::paintEvent(QPaintEvent *)
     const qreal ratio = devicePixelRatioF();
     p.drawPixmap(QRect(0, kPadding + 1, kIcon, kIcon),
                  TarvolinIcon::pixmap(QStringLiteral("calendar"), kIcon, palette.accent, ratio));
-    const QString text = L10n::of().pick(u"Time in the message: ", u"Время в сообщении: ") + m_times;
+    const QString text = L10n::of().timeInTheMessage() + m_times;
     const QFont font = lineFont();
     const QFontMetrics metrics(font);
     const int left = kIcon + kGap;

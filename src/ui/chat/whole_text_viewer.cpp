@@ -13,7 +13,7 @@ WholeTextViewer::WholeTextViewer(const QString &text, QWidget *parent) : QDialog
 {
     const L10n &l10n = L10n::of();
     setModal(true);
-    setWindowTitle(l10n.pick(u"Whole message", u"Сообщение целиком"));
+    setWindowTitle(l10n.wholeMessage());
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(chat_metrics::wholeTextMargins);
     auto *shown = new QPlainTextEdit(this);
@@ -23,7 +23,7 @@ WholeTextViewer::WholeTextViewer(const QString &text, QWidget *parent) : QDialog
     shown->setPlainText(shownText(text));
     column->addWidget(shown);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText(l10n.pick(u"Close", u"Закрыть"));
+    buttons->button(QDialogButtonBox::Close)->setText(l10n.close());
     column->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     resize(chat_metrics::wholeTextSize);

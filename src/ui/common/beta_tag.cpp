@@ -16,7 +16,7 @@
 namespace {
 QString betaLabel()
 {
-    return L10n::of().pick(u"Beta", u"Бета");
+    return L10n::of().beta();
 }
 
 bool isDark(const QWidget *widget)
@@ -44,8 +44,7 @@ bool BetaTag::hasGlow() const
 void BetaTag::follow()
 {
     m_glow->setEnabled(isDark(this));
-    setToolTip(L10n::of().pick(u"Still in testing: this feature may change",
-                               u"Функция в тестовом режиме: она ещё меняется"));
+    setToolTip(L10n::of().stillInTestingThisFeature());
     setAccessibleName(betaLabel());
     updateGeometry();
     update();

@@ -38,7 +38,7 @@ QDialog *questionDialog(QWidget *parent, const QString &title, const QString &bo
     column->addWidget(text);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *cancel = new QPushButton(l10n.pick(u"Cancel", u"Отмена"), dialog);
+    auto *cancel = new QPushButton(l10n.cancel(), dialog);
     auto *accept = new QPushButton(confirmLabel, dialog);
     setLook(accept, looks::destructive);
     buttons->addWidget(cancel);

@@ -41,19 +41,19 @@ QString statusName(const L10n &l10n, PresenceStatus status)
 {
     switch (status) {
     case PresenceStatus::Online:
-        return l10n.pick(u"Online", u"В сети");
+        return l10n.online();
     case PresenceStatus::Mobile:
-        return l10n.pick(u"Online on mobile", u"В сети с телефона");
+        return l10n.onlineOnMobile();
     case PresenceStatus::Idle:
-        return l10n.pick(u"Idle", u"Неактивен");
+        return l10n.idle();
     case PresenceStatus::Busy:
-        return l10n.pick(u"Do not disturb", u"Не беспокоить");
+        return l10n.doNotDisturb();
     case PresenceStatus::Invisible:
-        return l10n.pick(u"Invisible", u"Невидимка");
+        return l10n.invisible();
     case PresenceStatus::Offline:
         break;
     }
-    return l10n.pick(u"Offline", u"Не в сети");
+    return l10n.offline();
 }
 
 std::optional<QString> presenceLine(const L10n &l10n, const std::optional<Presence> &presence)
@@ -63,7 +63,7 @@ std::optional<QString> presenceLine(const L10n &l10n, const std::optional<Presen
     if (presence->customStatus && !presence->customStatus->isEmpty())
         return presence->customStatus;
     if (presence->activity && !presence->activity->isEmpty())
-        return l10n.pick(u"Playing ", u"Играет в ") + *presence->activity;
+        return l10n.playing() + *presence->activity;
     return std::nullopt;
 }
 

@@ -13,9 +13,7 @@ namespace {
 
 void tooLarge(QWidget *context)
 {
-    toast(context, L10n::of().pick(
-                       u"A picture: PNG, JPEG, GIF or WebP, up to 8 MB and 4096 pixels a side.",
-                       u"Нужна картинка PNG, JPEG, GIF или WebP, до 8 МБ и 4096 точек по стороне."));
+    toast(context, L10n::of().aPicturePNGJPEGGIF());
 }
 
 } // namespace
@@ -27,8 +25,8 @@ QCoro::Task<std::optional<QByteArray>> pickImage(QWidget *context)
     QPointer<QWidget> self(context);
     const L10n &l10n = L10n::of();
     QPointer<QFileDialog> dialog = new QFileDialog(
-        context->window(), l10n.pick(u"Choose a picture", u"Выберите картинку"), QString(),
-        l10n.pick(u"Pictures", u"Картинки")
+        context->window(), l10n.chooseAPicture(), QString(),
+        l10n.pictures()
             + QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);

@@ -30,7 +30,7 @@ PictureField::PictureField(const QString &label, AvatarLook preview, bool remova
     column->addWidget(new ElidedLabel(label, pictureLabel, &TarvolinPalette::text, this));
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(pictureButtonGap);
-    m_change = new QPushButton(l10n.pick(u"Change", u"Сменить"), this);
+    m_change = new QPushButton(l10n.change(), this);
     setLook(m_change, looks::outlined);
     m_change->setIcon(TarvolinIcon::icon(QStringLiteral("upload")));
     m_change->setIconSize(QSize(pictureButtonIcon, pictureButtonIcon));
@@ -38,7 +38,7 @@ PictureField::PictureField(const QString &label, AvatarLook preview, bool remova
             [this] { m_tasks.start([&] { return change(); }, QStringLiteral("ui: picture")); });
     buttons->addWidget(m_change);
     if (removable) {
-        m_remove = new QPushButton(l10n.pick(u"Remove", u"Убрать"), this);
+        m_remove = new QPushButton(l10n.remove(), this);
         connect(m_remove, &QPushButton::clicked, this, [this] { m_onChanged(std::nullopt); });
         buttons->addWidget(m_remove);
     }
@@ -51,7 +51,7 @@ PictureField::PictureField(const QString &label, AvatarLook preview, bool remova
 QString PictureField::newLabel(FitKind kind)
 {
     const bool feminine = kind == FitKind::ServerIcon || kind == FitKind::GroupIcon;
-    return L10n::of().pick(u"new", feminine ? u"новая" : u"новый");
+    return feminine ? L10n::of().newFeminine() : L10n::of().newMasculine();
 }
 
 QCoro::Task<> PictureField::change()

@@ -14,7 +14,7 @@ VoiceLine::VoiceLine(const QString &channel, QWidget *parent) : QWidget(parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(voiceGap);
     row->addWidget(new ThemedIcon(QStringLiteral("volume"), voiceIcon, &TarvolinPalette::successText, this));
-    m_text = new ElidedLabel(L10n::of().pick(u"In voice · ", u"В голосе · ") + channel, voiceText,
+    m_text = new ElidedLabel(L10n::of().inVoicePrefix() + channel, voiceText,
                              &TarvolinPalette::textSecondary, this);
     row->addWidget(m_text, 1);
 }

@@ -240,7 +240,7 @@ void Composer::build()
     m_barText->setTextFormat(Qt::PlainText);
     bar->addWidget(m_barIcon);
     bar->addWidget(m_barText, 1);
-    bar->addWidget(new IconAction(QStringLiteral("close"), l10n.pick(u"Cancel the reply", u"Отменить ответ"),
+    bar->addWidget(new IconAction(QStringLiteral("close"), l10n.cancelTheReply(),
                                   [this] { m_model->cancel(); }, {}, false, m_bar));
     inner->addWidget(m_bar);
 
@@ -260,10 +260,10 @@ void Composer::build()
     row->setSpacing(0);
     m_addMenu = new QMenu(this);
     QAction *file = m_addMenu->addAction(TarvolinIcon::icon(QStringLiteral("attach")),
-                                         l10n.pick(u"Attach a file", u"Прикрепить файл"));
+                                         l10n.attachAFile());
     file->setObjectName(QStringLiteral("attachFile"));
     m_addTime = m_addMenu->addAction(TarvolinIcon::icon(QStringLiteral("calendar")),
-                                     l10n.pick(u"Set a game time", u"Указать время игры"));
+                                     l10n.setAGameTime());
     m_addTime->setVisible(false);
     connect(file, &QAction::triggered, this, &Composer::pick);
     connect(m_addTime, &QAction::triggered, this, &Composer::insertTime);
@@ -272,7 +272,7 @@ void Composer::build()
         m_addMenu->popup(m_add->mapToGlobal(QPoint(0, m_add->height())));
     }, {}, false, m_box);
     m_field = new ComposerField(*m_model, m_box);
-    m_emoji = new IconAction(QStringLiteral("react"), l10n.pick(u"Emoji and stickers", u"Эмодзи и стикеры"),
+    m_emoji = new IconAction(QStringLiteral("react"), l10n.emojiAndStickers(),
                              [this] { m_expressions->openPicker(m_emoji); }, {}, false, m_box);
     m_emoji->hide();
     row->addWidget(m_add, 0, Qt::AlignBottom);
@@ -320,9 +320,9 @@ void Composer::placeSendButtons()
     delete m_send;
     delete m_sendSave;
     const L10n &l10n = L10n::of();
-    m_send = new IconAction(QStringLiteral("send"), l10n.pick(u"Send", u"Отправить"), [this] { m_model->submit(); },
+    m_send = new IconAction(QStringLiteral("send"), l10n.send(), [this] { m_model->submit(); },
                             accent, false, m_box);
-    m_sendSave = new IconAction(QStringLiteral("check"), l10n.pick(u"Save", u"Сохранить"),
+    m_sendSave = new IconAction(QStringLiteral("check"), l10n.save(),
                                 [this] { m_model->submit(); }, accent, false, m_box);
     for (IconAction *button : {m_send, m_sendSave}) {
         button->setFixedHeight(buttonHeight());
@@ -387,7 +387,7 @@ void Composer::refresh()
         if (canWrite && !m_model->mentions().isEmpty() && m_store) {
             m_picker = new MentionPicker(m_model->mentions(), m_model->choice(),
                                          [this](const MentionChoice &choice) { m_model->pickMention(choice); },
-                                         *m_store, l10n.pick(u"role", u"роль"), this);
+                                         *m_store, l10n.role(), this);
             m_pickerSlot->setContentsMargins(0, 0, 0, pickerGap);
             m_pickerSlot->addWidget(m_picker);
         }
@@ -401,14 +401,14 @@ void Composer::refresh()
     m_barIcon->setPixmap(TarvolinIcon::pixmap(editing ? QStringLiteral("edit") : QStringLiteral("reply"), barIcon,
                                               palette.textMuted, devicePixelRatioF()));
     if (editing) {
-        m_barText->setText(l10n.pick(u"Editing a message", u"Изменение сообщения"));
+        m_barText->setText(l10n.editingAMessage());
     } else if (reply) {
         QString author = reply->authorName;
         if (author.isEmpty() && m_store)
             for (const Message &m : m_store->messages().messagesIn(reply->channelId))
                 if (m.id == reply->id)
                     author = m.authorName;
-        m_barText->setText(l10n.pick(u"Replying to %1", u"Ответ %1").arg(author));
+        m_barText->setText(l10n.replyingTo(author));
     }
     colour(m_barText, palette.textMuted);
 
@@ -420,7 +420,7 @@ void Composer::refresh()
         m_chipsKey = chipsKey;
         QList<QWidget *> chips;
         for (int i = 0; i < uploads.size(); ++i)
-            chips.append(new FileChip(uploads[i], l10n.pick(u"Remove the file", u"Убрать файл"),
+            chips.append(new FileChip(uploads[i], l10n.removeTheFile(),
                                       [this, i] { m_model->removeUpload(i); }));
         m_chips->setChips(chips);
         m_chips->setVisible(!chips.isEmpty());
@@ -435,7 +435,7 @@ void Composer::refresh()
 
     m_closed->setVisible(open && !canWrite);
     if (open && !canWrite) {
-        m_closed->setText(l10n.pick(u"You can't write in this channel", u"В этом канале нельзя писать"));
+        m_closed->setText(l10n.youCantWriteInThis());
         colour(m_closed, palette.textMuted);
     }
     refreshSend();

@@ -82,7 +82,7 @@ QCoro::Task<> Composer::askFilesLeft(QString channelId, QList<Upload> files)
     const L10n &l10n = L10n::of();
     QPointer<QDialog> dialog = new QDialog(window());
     dialog->setModal(true);
-    const QString title = l10n.pick(u"The files will not come with you", u"Файлы не перейдут с вами");
+    const QString title = l10n.theFilesWillNotCome();
     dialog->setWindowTitle(title);
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 24, 24, 24);
@@ -100,8 +100,8 @@ QCoro::Task<> Composer::askFilesLeft(QString channelId, QList<Upload> files)
     column->addWidget(body);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *go = new QPushButton(l10n.pick(u"Go without files", u"Перейти без файлов"), dialog);
-    auto *stay = new QPushButton(l10n.pick(u"Stay", u"Остаться"), dialog);
+    auto *go = new QPushButton(l10n.goWithoutFiles(), dialog);
+    auto *stay = new QPushButton(l10n.stay(), dialog);
     stay->setObjectName(QStringLiteral("stay"));
     setLook(stay, looks::filled);
     buttons->addWidget(go);

@@ -9,12 +9,12 @@ namespace {
 
 QString tooBigSentence(const L10n &l10n, const QString &name)
 {
-    return l10n.pick(u"%1 is over 25 MB.", u"%1: больше 25 МБ.").arg(name);
+    return l10n.isOver25MB(name);
 }
 
 QString tooManySentence(const L10n &l10n)
 {
-    return l10n.pick(u"At most 10 files in a message.", u"Не больше 10 файлов в сообщении.");
+    return l10n.atMost10FilesIn();
 }
 
 } // namespace
@@ -73,8 +73,8 @@ void ComposerModel::changedText()
     const MentionPlace place = mentionPlace();
     QList<MentionChoice> mentions;
     if (const auto query = mentionQuery(m_value))
-        mentions = mentionChoices(place, *query, l10n.pick(u"Everyone on the server", u"Все на сервере"),
-                                  l10n.pick(u"Everyone online", u"Все, кто в сети"));
+        mentions = mentionChoices(place, *query, l10n.everyoneOnTheServer(),
+                                  l10n.everyoneOnline());
     else if (const auto channel = channelQuery(m_value))
         mentions = channelChoices(place, *channel);
     bool rebuild = false;
@@ -293,8 +293,7 @@ void ComposerModel::pasteText(const QString &text, const QString &place)
     if (graphemeCount(next.text) > kMaxLength) {
         // Cut the pasted piece, never the text already there, at a whole character.
         next = replaceSelection(m_value, firstGraphemes(text, std::max(0, room)));
-        m_error = L10n::of().pick(u"Only the first 4000 characters fit; the rest was not pasted.",
-                                  u"Поместились только первые 4000 символов, остальное не вставлено.");
+        m_error = L10n::of().onlyTheFirst4000Characters();
         replaceValue(std::move(next));
         m_mentions.clear();
         Q_EMIT changed();

@@ -23,8 +23,7 @@ void ComposerModel::submit()
         return;
     // The field's limit holds for typing; a draft or a restored text must not slip past it.
     if (graphemeCount(m_value.text) > kMaxLength) {
-        m_error = L10n::of().pick(u"The message is longer than 4000 characters.",
-                                  u"Сообщение длиннее 4000 символов.");
+        m_error = L10n::of().theMessageIsLongerThan();
         Q_EMIT changed();
         return;
     }
@@ -77,9 +76,8 @@ QCoro::Task<> ComposerModel::deliver(Channel channel, QString written, QString w
         }
         if (self && editing) {
             const L10n &l10n = L10n::of();
-            Q_EMIT self->note(kept ? l10n.pick(u"The edit was not saved. Its text is kept as that channel's draft.",
-                                             u"Изменение не сохранено. Текст остался черновиком того канала.")
-                                 : l10n.pick(u"The edit was not saved.", u"Изменение не сохранено."));
+            Q_EMIT self->note(kept ? l10n.theEditWasNotSavedIts()
+                                 : l10n.theEditWasNotSaved());
         }
         co_return;
     }
@@ -113,9 +111,7 @@ QString ComposerModel::sentenceFor(std::exception_ptr failure, const Channel &ch
     } catch (const ApiError &error) {
         if (error.error() == u"too_soon" && channel.slowSeconds > 0) {
             const qint64 seconds = error.retryAfter().value_or(channel.slowSeconds);
-            return l10n.pick(u"Slow mode: next message in %1 s.",
-                             u"Медленный режим: следующее сообщение через %1 с.")
-                .arg(seconds);
+            return l10n.slowModeNextMessageIn(QString::number(seconds));
         }
     } catch (...) {
     }

@@ -122,19 +122,19 @@ ForwardDialog::ForwardDialog(Workspace &store, Message message, bool wide, QWidg
     const L10n &l10n = L10n::of();
     setObjectName(QStringLiteral("forwardDialog"));
     setModal(true);
-    setWindowTitle(l10n.pick(u"Forward", u"Переслать"));
+    setWindowTitle(l10n.forward());
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, wide ? kPadding : kPadding + kHandleHeight + 8, kPadding, kPadding);
     column->setSpacing(12);
 
     auto *header = new QHBoxLayout;
-    auto *title = new QLabel(l10n.pick(u"Forward", u"Переслать"), this);
+    auto *title = new QLabel(l10n.forward(), this);
     title->setTextFormat(Qt::PlainText);
     title->setFont(TarvolinTheme::font({18, 1.3333, 700}));
     title->setAccessibleName(title->text());
     header->addWidget(title, 1);
     if (wide)
-        header->addWidget(new IconAction(QStringLiteral("close"), l10n.pick(u"Close", u"Закрыть"), [this] { reject(); },
+        header->addWidget(new IconAction(QStringLiteral("close"), l10n.close(), [this] { reject(); },
                                          {}, false, this));
     column->addLayout(header);
 
@@ -144,7 +144,7 @@ ForwardDialog::ForwardDialog(Workspace &store, Message message, bool wide, QWidg
     const QString avatar = (source ? source->authorAvatarUrl : m_message.authorAvatarUrl).value_or(QString());
     // The readable form: names for mentions, spoilers hidden, one line.
     QString line = plainText(source ? source->content : m_message.content, peopleNames(store),
-                             l10n.pick(u"[spoiler]", u"[спойлер]"));
+                             l10n.spoiler());
     if (line.isEmpty()) {
         QStringList names;
         for (const Attachment &attachment : m_message.extras().attachments)
@@ -176,12 +176,12 @@ ForwardDialog::ForwardDialog(Workspace &store, Message message, bool wide, QWidg
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("forwardSearch"));
-    m_search->setPlaceholderText(l10n.pick(u"Find a chat or channel", u"Найти чат или канал"));
+    m_search->setPlaceholderText(l10n.findAChatOrChannel());
     m_search->addAction(TarvolinIcon::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
     m_search->setFixedHeight(kFieldHeight);
     column->addWidget(m_search);
 
-    m_recent = new QLabel(l10n.pick(u"Recent", u"Недавние").toUpper(), this);
+    m_recent = new QLabel(l10n.recent().toUpper(), this);
     m_recent->setTextFormat(Qt::PlainText);
     QFont heading = TarvolinTheme::font({12, 1.3333, 600});
     heading.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
@@ -196,20 +196,20 @@ ForwardDialog::ForwardDialog(Workspace &store, Message message, bool wide, QWidg
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     column->addWidget(m_list, 1);
-    m_empty = new QLabel(l10n.pick(u"Nothing found", u"Ничего не нашлось"), this);
+    m_empty = new QLabel(l10n.nothingFound(), this);
     m_empty->setTextFormat(Qt::PlainText);
     m_empty->setAlignment(Qt::AlignCenter);
     column->addWidget(m_empty);
 
     m_note = new QLineEdit(this);
     m_note->setObjectName(QStringLiteral("forwardNote"));
-    m_note->setPlaceholderText(wide ? l10n.pick(u"Add a message (optional)", u"Добавить сообщение (необязательно)")
-                                    : l10n.pick(u"Add a message", u"Добавить сообщение"));
+    m_note->setPlaceholderText(wide ? l10n.addAMessageOptional()
+                                    : l10n.addAMessage());
     m_note->setFixedHeight(kFieldHeight);
     GraphemeLimit::apply(m_note, ComposerModel::kMaxLength);
     column->addWidget(m_note);
 
-    m_error = new QLabel(l10n.pick(u"Couldn't forward. Try again.", u"Не удалось переслать. Попробуйте ещё раз."), this);
+    m_error = new QLabel(l10n.couldntForwardTryAgain(), this);
     m_error->setTextFormat(Qt::PlainText);
     m_error->setObjectName(QStringLiteral("forwardError"));
     m_error->setFont(TarvolinTheme::font({13, 1.3846, 400}));
@@ -276,8 +276,8 @@ void ForwardDialog::refresh()
     }
     const int count = int(m_picked.size());
     if (m_count)
-        m_count->setText(l10n.pick(u"%1 of %2 selected", u"Выбрано %1 из %2").arg(count).arg(kMaxForwardTargets));
-    m_send->setText(!m_wide && count > 0 ? l10n.forwardTo(count) : l10n.pick(u"Forward", u"Переслать"));
+        m_count->setText(l10n.ofSelected(QString::number(count), QString::number(kMaxForwardTargets)));
+    m_send->setText(!m_wide && count > 0 ? l10n.forwardTo(count) : l10n.forward());
     m_send->setEnabled(count > 0 && !m_busy);
     m_error->setVisible(m_failed);
 }

@@ -19,9 +19,9 @@ QList<ForwardTarget> forwardTargets(const Workspace &store, const L10n &l10n)
                                                                                   : conversation.channel.lastMessageId.text(),
                              .group = conversation.group};
         if (conversation.group) {
-            target.subtitle = l10n.pick(u"Group · ", u"Группа · ") + l10n.roleCount(int(conversation.members.size()));
+            target.subtitle = l10n.groupPrefix() + l10n.roleCount(int(conversation.members.size()));
         } else {
-            target.subtitle = l10n.pick(u"Direct messages", u"Личные сообщения");
+            target.subtitle = l10n.directMessages();
             if (const Member *other = conversation.other(me))
                 target.person = *other;
         }

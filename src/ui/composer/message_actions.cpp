@@ -98,28 +98,28 @@ QList<ActionGroup> MessageActions::actions(const Message &message)
 
     ActionGroup first;
     if (isMine && !message.extras().forward)
-        first.append({"edit", l10n.pick(u"Edit", u"Изменить"), [this, message] {
+        first.append({"edit", l10n.edit(), [this, message] {
                           if (m_composer)
                               m_composer->startEdit(message);
                       }});
     if (channel && channel->canWrite)
-        first.append({"reply", l10n.pick(u"Reply", u"Ответить"), [this, message] {
+        first.append({"reply", l10n.reply(), [this, message] {
                           if (m_composer)
                               m_composer->startReply(message);
                       }});
     if (message.forwardable())
-        first.append({"forward", l10n.pick(u"Forward", u"Переслать"), [this, message] { forward(message); }});
+        first.append({"forward", l10n.forward(), [this, message] { forward(message); }});
 
     ActionGroup second;
-    const MessageAction pinEntry{"pin", message.pinned ? l10n.pick(u"Unpin", u"Открепить") : l10n.pick(u"Pin", u"Закрепить"),
+    const MessageAction pinEntry{"pin", message.pinned ? l10n.unpin() : l10n.pin(),
                                  [this, message] { pin(message); }};
     if (!message.content.isEmpty())
-        second.append({"copy", l10n.pick(u"Copy text", u"Копировать текст"), [this, message] { copy(message); }});
+        second.append({"copy", l10n.copyText(), [this, message] { copy(message); }});
     if (mayPin() && !isMine)
         second.append(pinEntry);
     second.append({"bookmark",
-                   preferences.isSaved(me, message.id.text()) ? l10n.pick(u"Remove from saved", u"Убрать из сохранённого")
-                                                       : l10n.pick(u"Save for myself", u"Сохранить себе"),
+                   preferences.isSaved(me, message.id.text()) ? l10n.removeFromSaved()
+                                                       : l10n.saveForMyself(),
                    [this, message] { save(message); }});
     if (mayPin() && isMine)
         second.append(pinEntry);
@@ -127,18 +127,18 @@ QList<ActionGroup> MessageActions::actions(const Message &message)
         qint64 total = 0;
         for (const Reaction &reaction : message.extras().reactions)
             total = saturatingAdd(total, reaction.count);
-        second.append({"react", l10n.pick(u"Reactions", u"Реакции"),
+        second.append({"react", l10n.reactions(),
                        [this, message] { showReactions(message, std::nullopt); }, false, QString::number(total)});
     }
     if (!message.authorId.isEmpty() && !isMine)
-        second.append({"search", l10n.pick(u"Find messages by the author", u"Найти сообщения автора"),
+        second.append({"search", l10n.findMessagesByTheAuthor(),
                        [this, message] { findAuthor(message); }});
 
     ActionGroup third;
     if (!isMine && m_reports && m_reports->canReport())
-        third.append({"flag", l10n.pick(u"Report", u"Пожаловаться"), [this, message] { report(message); }, true});
+        third.append({"flag", l10n.report(), [this, message] { report(message); }, true});
     if (mayDelete(message))
-        third.append({"trash", l10n.pick(u"Delete", u"Удалить"), [this, message] { remove(message); }, true});
+        third.append({"trash", l10n.deleteAction(), [this, message] { remove(message); }, true});
 
     QList<ActionGroup> groups;
     for (ActionGroup *group : {&first, &second, &third})
@@ -173,7 +173,7 @@ QuickReactions MessageActions::quick(const Message &message)
     };
     if (offersPicker())
         row.onMore = [this, message] { pickReaction(message, m_pane); };
-    row.moreLabel = L10n::of().pick(u"All reactions", u"Все реакции");
+    row.moreLabel = L10n::of().allReactions();
     return row;
 }
 
@@ -229,9 +229,9 @@ QCoro::Task<> MessageActions::removing(Message message)
 {
     QPointer self(this);
     const L10n &l10n = L10n::of();
-    const bool sure = co_await confirm(m_pane, l10n.pick(u"Delete the message?", u"Удалить сообщение?"),
-                                       l10n.pick(u"It disappears for everyone.", u"Сообщение исчезнет у всех."),
-                                       l10n.pick(u"Delete", u"Удалить"));
+    const bool sure = co_await confirm(m_pane, l10n.deleteTheMessage(),
+                                       l10n.itDisappearsForEveryone(),
+                                       l10n.deleteAction());
     if (!self || !sure || !m_store)
         co_return;
     try {
@@ -269,15 +269,14 @@ QCoro::Task<> MessageActions::saving(Message message)
     const QString me = m_store->account().me().id;
     const bool wasSaved = preferences.isSaved(me, message.id.text());
     if (preferences.toggleSaved(me, message.channelId, message.id.text())) {
-        toast(m_pane, wasSaved ? l10n.pick(u"Removed from saved", u"Убрано из сохранённого")
-                               : l10n.pick(u"Saved on this device", u"Сохранено на этом устройстве"));
+        toast(m_pane, wasSaved ? l10n.removedFromSaved()
+                               : l10n.savedOnThisDevice());
         co_return;
     }
     const bool open = co_await confirm(
-        m_pane, l10n.pick(u"100 of 100 saved", u"Сохранено 100 из 100"),
-        l10n.pick(u"To save a new one, remove an old one first. Nothing is removed on its own.",
-                  u"Чтобы сохранить новое, уберите одну из старых закладок. Сами мы ничего не удаляем."),
-        l10n.pick(u"Open saved", u"Открыть сохранённое"));
+        m_pane, l10n.n100Of100Saved(),
+        l10n.toSaveANewOne(),
+        l10n.openSaved());
     if (self && open && m_store)
         m_store->place().openSaved();
 }
@@ -285,7 +284,7 @@ QCoro::Task<> MessageActions::saving(Message message)
 void MessageActions::copy(const Message &message)
 {
     QGuiApplication::clipboard()->setText(message.content);
-    toast(m_pane, L10n::of().pick(u"Copied", u"Скопировано"));
+    toast(m_pane, L10n::of().copied());
 }
 
 void MessageActions::forward(const Message &message)
@@ -311,7 +310,7 @@ QCoro::Task<> MessageActions::forwarding(Message message)
     // With its action it stays until used or dismissed.
     SnackBars::of(m_pane->window()).show(SnackBars::Bar{
         .text = text,
-        .action = L10n::of().pick(u"Open", u"Открыть"),
+        .action = L10n::of().open(),
         .onAction = [store, target] {
             if (store && !store->isDisposed())
                 store->place().openPlace(target);
@@ -326,7 +325,7 @@ void MessageActions::report(const Message &message)
     m_reports->openReport(m_pane, ReportKind::Message,
                           {{QStringLiteral("channel_id"), message.channelId},
                            {QStringLiteral("message_id"), message.id.text()}},
-                          L10n::of().pick(u"Report the message", u"Жалоба на сообщение"));
+                          L10n::of().reportTheMessage());
 }
 
 void MessageActions::findAuthor(const Message &message)

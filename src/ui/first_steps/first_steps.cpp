@@ -18,23 +18,16 @@ struct GoalTexts
 {
     FirstGoal goal;
     const char *icon;
-    const char16_t *title;
-    const char16_t *titleRu;
-    const char16_t *subtitle;
-    const char16_t *subtitleRu;
-    const char16_t *button;
-    const char16_t *buttonRu;
+    TextTable::Text title;
+    TextTable::Text subtitle;
+    TextTable::Text button;
 };
 
 constexpr GoalTexts kGoals[] = {
-    {FirstGoal::Team, "gamepad", u"Find a team", u"Найти команду", u"Who is gathering for your game right now",
-     u"Кто собирается в вашу игру прямо сейчас", u"Find a team", u"Найти команду"},
-    {FirstGoal::Friends, "user-plus", u"Play with friends", u"Играть с друзьями", u"Add a friend by username and call them",
-     u"Добавить друга по нику и позвать в звонок", u"Add a friend", u"Добавить друга"},
-    {FirstGoal::Server, "server", u"Create a server", u"Создать сервер", u"A lasting place for your company",
-     u"Постоянное место для своей компании", u"Create a server", u"Создать сервер"},
-    {FirstGoal::Invite, "link", u"I have an invite", u"У меня приглашение", u"Paste the link you were sent",
-     u"Вставить ссылку, которую прислали", u"Enter the invite", u"Ввести приглашение"},
+    {FirstGoal::Team, "gamepad", &L10n::findATeam, &L10n::whoIsGatheringForYour, &L10n::findATeam},
+    {FirstGoal::Friends, "user-plus", &L10n::playWithFriends, &L10n::addAFriendByUsername, &L10n::addAFriendGoal},
+    {FirstGoal::Server, "server", &L10n::createAServer, &L10n::aLastingPlaceForYour, &L10n::createAServer},
+    {FirstGoal::Invite, "link", &L10n::iHaveAnInvite, &L10n::pasteTheLinkYouWere, &L10n::enterTheInvite},
 };
 
 } // namespace
@@ -50,14 +43,12 @@ FirstSteps::FirstSteps(std::function<void(FirstGoal)> onGo, std::function<void()
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const QString title = l10n.pick(u"What would you like to do today?", u"Что хотите сделать сегодня?");
+    const QString title = l10n.whatWouldYouLikeTo();
     column->addWidget(settingsLabel(title, first_steps_metrics::title, &TarvolinPalette::text, this));
     column->addSpacing(subtitleGap);
     column->addWidget(settingsLabel(
-        teams ? l10n.pick(u"Tarvolin helps you find company for a game, agree in chat and meet in a voice room.",
-                          u"Tarvolin помогает найти компанию для игры, договориться в чате и собраться в голосовой комнате.")
-              : l10n.pick(u"In Tarvolin you can gather friends for a game, agree in chat and meet in a voice room.",
-                          u"В Tarvolin можно собрать друзей для игры, договориться в чате и собраться в голосовой комнате."),
+        teams ? l10n.tarvolinHelpsYouFindCompany()
+              : l10n.inTarvolinYouCanGather(),
         tokens::bodyMedium, &TarvolinPalette::textSecondary, this));
     column->addSpacing(sectionGap);
 
@@ -69,8 +60,8 @@ FirstSteps::FirstSteps(std::function<void(FirstGoal)> onGo, std::function<void()
     for (const GoalTexts &texts : kGoals) {
         if (texts.goal == FirstGoal::Team && !teams)
             continue;
-        auto *card = new GoalCard(QString::fromLatin1(texts.icon), l10n.pick(texts.title, texts.titleRu),
-                                  l10n.pick(texts.subtitle, texts.subtitleRu), false, cards);
+        auto *card = new GoalCard(QString::fromLatin1(texts.icon), l10n.text(texts.title),
+                                  l10n.text(texts.subtitle), false, cards);
         const FirstGoal goal = texts.goal;
         connect(card, &GoalCard::clicked, this, [this, goal] { choose(goal); });
         m_cards.append(card);
@@ -83,13 +74,12 @@ FirstSteps::FirstSteps(std::function<void(FirstGoal)> onGo, std::function<void()
     m_buttons->setContentsMargins(0, 0, 0, 0);
     m_main = new QPushButton(this);
     setLook(m_main, looks::filled);
-    m_later = new QPushButton(l10n.pick(u"Later", u"Позже"), this);
+    m_later = new QPushButton(l10n.later(), this);
     connect(m_main, &QPushButton::clicked, this, [this] { m_onGo(m_goal); });
     connect(m_later, &QPushButton::clicked, this, [this] { m_onLater(); });
     column->addLayout(m_buttons);
     column->addSpacing(footnoteGap);
-    column->addWidget(settingsLabel(l10n.pick(u"Choosing posts nothing and doesn’t turn the microphone on.",
-                                              u"Выбор ничего не публикует и не включает микрофон."),
+    column->addWidget(settingsLabel(l10n.choosingPostsNothingAndDoesnt(),
                                     small, &TarvolinPalette::textMuted, this));
     arrange(false);
     refresh();
@@ -108,7 +98,7 @@ void FirstSteps::refresh()
         m_cards[i]->setChecked(m_goals[i] == m_goal);
     for (const GoalTexts &texts : kGoals) {
         if (texts.goal == m_goal)
-            m_main->setText(l10n.pick(texts.button, texts.buttonRu));
+            m_main->setText(l10n.text(texts.button));
     }
 }
 

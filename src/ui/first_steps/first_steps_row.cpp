@@ -17,7 +17,7 @@ FirstStepsRow::FirstStepsRow(std::function<void()> onOpen, std::function<void()>
     : QWidget(parent), m_onOpen(std::move(onOpen))
 {
     const L10n &l10n = L10n::of();
-    const QString name = l10n.pick(u"First steps", u"Первые шаги");
+    const QString name = l10n.firstSteps();
     setAccessibleName(name);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -31,11 +31,11 @@ FirstStepsRow::FirstStepsRow(std::function<void()> onOpen, std::function<void()>
     const QColor muted = TarvolinTheme::paletteOf(this).textMuted;
     text->setText(name.toHtmlEscaped()
                   + QStringLiteral(" <span style=\"font-size:13px; color:%1\">· %2</span>")
-                        .arg(muted.name(), l10n.pick(u"find company for a game", u"найти компанию для игры").toHtmlEscaped()));
+                        .arg(muted.name(), l10n.findCompanyForAGame().toHtmlEscaped()));
     text->setMaximumHeight(2 * text->fontMetrics().lineSpacing());
     row->addWidget(text, 1);
     row->addWidget(new ThemedIcon(QStringLiteral("chevron-right"), rowChevron, &TarvolinPalette::textSecondary, this));
-    m_dismiss = new IconAction(QStringLiteral("close"), l10n.pick(u"Don’t show again", u"Больше не показывать"),
+    m_dismiss = new IconAction(QStringLiteral("close"), l10n.dontShowAgain(),
                                std::move(onDismiss), TarvolinTheme::paletteOf(this).textSecondary, false, this);
     row->addWidget(m_dismiss);
 }

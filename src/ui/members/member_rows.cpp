@@ -176,8 +176,8 @@ QString voiceChannelOf(const Workspace &store, const QString &accountId)
 QString groupLabel(bool offline, qsizetype count)
 {
     const L10n &l10n = L10n::of();
-    return (offline ? l10n.pick(u"Offline — %1", u"Не в сети — %1") : l10n.pick(u"Online — %1", u"В сети — %1"))
-        .arg(count);
+    const QString number = QString::number(count);
+    return offline ? l10n.offlineCount(number) : l10n.onlineCount(number);
 }
 
 std::optional<QList<MemberRow>> build(const Workspace &store)

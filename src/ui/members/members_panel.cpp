@@ -162,7 +162,7 @@ void MemberListView::paintRow(QPainter &p, int index, const QRect &rect)
                          TarvolinIcon::pixmap(QStringLiteral("volume"), voiceIcon, palette.successText,
                                               devicePixelRatioF()));
             second.setLeft(second.left() + voiceIcon + voiceGap);
-            drawText(p, second, L10n::of().pick(u"In voice · %1", u"В голосе · %1").arg(row.voiceChannel), lineText,
+            drawText(p, second, L10n::of().inVoice(row.voiceChannel), lineText,
                      palette.textSecondary);
         } else {
             drawText(p, second, row.line, lineText, palette.textSecondary);
@@ -179,9 +179,9 @@ PaintedRows::RowAccess MemberListView::accessOf(int index) const
     access.button = row.kind == MemberRow::Kind::Member;
     QStringList details;
     if (row.owner)
-        details << L10n::of().pick(u"Server owner", u"Владелец сервера");
+        details << L10n::of().serverOwner();
     if (!row.voiceChannel.isEmpty())
-        details << L10n::of().pick(u"In voice · %1", u"В голосе · %1").arg(row.voiceChannel);
+        details << L10n::of().inVoice(row.voiceChannel);
     else if (!row.line.isEmpty())
         details << row.line;
     access.value = details.join(u", ");
@@ -192,7 +192,7 @@ QString MemberListView::toolTipAt(int index, QPoint point) const
 {
     const MemberRow &row = m_rows[index];
     if (row.owner && ownerRect(rowRect(index)).contains(point))
-        return L10n::of().pick(u"Server owner", u"Владелец сервера");
+        return L10n::of().serverOwner();
     return {};
 }
 
@@ -203,7 +203,7 @@ MembersPanel::MembersPanel(Workspace &store, PersonActions &people, QWidget *par
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_header = new PanelHeader(L10n::of().pick(u"Members", u"Участники"), nullptr, {}, this);
+    m_header = new PanelHeader(L10n::of().members(), nullptr, {}, this);
     column->addWidget(m_header);
     // Most changes of the store (messages, typing, reads) leave the list as it is: it is built
     // again only when what it shows may have changed.
@@ -216,7 +216,7 @@ MembersPanel::MembersPanel(Workspace &store, PersonActions &people, QWidget *par
     connect(&m_store.calls(), &Calls::voiceStatesChanged, this,
             [this](const QString &, const QString &accountId) { onAccounts({accountId}); });
     connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, this, [this] {
-        auto *header = new PanelHeader(L10n::of().pick(u"Members", u"Участники"), nullptr, {}, this);
+        auto *header = new PanelHeader(L10n::of().members(), nullptr, {}, this);
         delete layout()->replaceWidget(m_header, header);
         m_header->deleteLater();
         m_header = header;

@@ -34,15 +34,9 @@ constexpr int kChrome = 200;     // the title, the buttons and the margins aroun
 constexpr int kShortest = 200;
 constexpr int kTallest = 640;
 
-QString pick(const char16_t *english, const char16_t *russian)
-{
-    return L10n::of().pick(english, russian);
-}
-
 void notAPicture(QWidget *context)
 {
-    toast(context, pick(u"A picture: PNG, JPEG, GIF or WebP, up to 8 MB and 4096 pixels a side.",
-                        u"Нужна картинка PNG, JPEG, GIF или WebP, до 8 МБ и 4096 точек по стороне."));
+    toast(context, L10n::of().aPicturePNGJPEGGIF());
 }
 
 // The previews: the frame's square at each size the picture is shown at, in its shape.
@@ -57,7 +51,7 @@ public:
         int tallest = 0;
         const QFontMetrics metrics(TarvolinTheme::font(faceLabel));
         for (const FitPreview &preview : look.previews) {
-            width += std::max(preview.size, metrics.horizontalAdvance(pick(preview.english, preview.russian)));
+            width += std::max(preview.size, metrics.horizontalAdvance(L10n::of().text(preview.label)));
             tallest = std::max(tallest, preview.size);
         }
         width += facesGap * int(look.previews.size() - 1);
@@ -81,7 +75,7 @@ protected:
         const int bottom = height() - facesPadding - metrics.height() - faceLabelGap;
         int x = facesPadding;
         for (const FitPreview &preview : look.previews) {
-            const QString label = pick(preview.english, preview.russian);
+            const QString label = L10n::of().text(preview.label);
             const int column = std::max(preview.size, metrics.horizontalAdvance(label));
             const QRectF box(x + (column - preview.size) / 2.0, bottom - preview.size, preview.size, preview.size);
             const qreal radius = look.shape == FitShape::Circle    ? 0.5 * preview.size
@@ -114,7 +108,7 @@ FitDialog::FitDialog(QByteArray bytes, DecodedPicture picture, FitKind kind, boo
       m_narrow(narrow), m_frame(m_picture.image.size())
 {
     setModal(true);
-    setWindowTitle(pickText(L10n::of(), lookOf(kind).title));
+    setWindowTitle(L10n::of().text(lookOf(kind).title));
     if (narrow)
         buildNarrow();
     else
@@ -156,18 +150,17 @@ void FitDialog::buildWide()
     zoomRow->addWidget(new ThemedIcon(QStringLiteral("image"), zoomIconSmall, &TarvolinPalette::textMuted, content));
     m_slider = new QSlider(Qt::Horizontal, content);
     m_slider->setRange(0, kSliderSteps);
-    m_slider->setAccessibleName(pick(u"Zoom", u"Масштаб"));
+    m_slider->setAccessibleName(L10n::of().zoom());
     zoomRow->addWidget(m_slider, 1);
     zoomRow->addWidget(new ThemedIcon(QStringLiteral("image"), zoomIconLarge, &TarvolinPalette::textMuted, content));
-    m_reset = new QPushButton(pick(u"Reset", u"Сбросить"), content);
+    m_reset = new QPushButton(L10n::of().reset(), content);
     m_reset->setMinimumHeight(tokens::textButtonHeight);
     zoomRow->addWidget(m_reset);
     column->addLayout(zoomRow);
 
     m_soft = new WarnNote(QString(), content);
     column->addWidget(m_soft);
-    m_animation = new QLabel(pick(u"The animation stays: every frame is cut. The first frame is shown here.",
-                                  u"Анимация сохранится: обрезаем каждый кадр. Здесь показан первый кадр."),
+    m_animation = new QLabel(L10n::of().theAnimationStaysEveryFrame(),
                              content);
     m_animation->setTextFormat(Qt::PlainText);
     m_animation->setFont(TarvolinTheme::font(note));
@@ -192,7 +185,7 @@ void FitDialog::buildWide()
     m_left = new QPushButton(this);
     actions->addWidget(m_left);
     actions->addStretch(1);
-    m_done = new QPushButton(look.isExpression ? pick(u"Next", u"Дальше") : pick(u"Apply", u"Применить"), this);
+    m_done = new QPushButton(look.isExpression ? L10n::of().next() : L10n::of().apply(), this);
     setLook(m_done, looks::filled);
     m_done->setDefault(true);
     actions->addWidget(m_done);
@@ -227,15 +220,15 @@ void FitDialog::buildNarrow()
     outer->setSpacing(0);
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 8, 8);
-    m_left = new QPushButton(look.isExpression ? pick(u"Back", u"Назад") : pick(u"Cancel", u"Отмена"), this);
+    m_left = new QPushButton(look.isExpression ? L10n::of().back() : L10n::of().cancel(), this);
     bar->addWidget(m_left);
-    auto *title = new QLabel(pickText(L10n::of(), look.shortTitle), this);
+    auto *title = new QLabel(L10n::of().text(look.shortTitle), this);
     title->setTextFormat(Qt::PlainText);
     title->setFont(TarvolinTheme::font(shortTitle));
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(viewerText).name()));
     bar->addWidget(title, 1);
-    m_done = new QPushButton(look.isExpression ? pick(u"Next", u"Дальше") : pick(u"Done", u"Готово"), this);
+    m_done = new QPushButton(look.isExpression ? L10n::of().next() : L10n::of().done(), this);
     setLook(m_done, looks::filled);
     m_done->setMinimumHeight(tokens::textButtonHeight);
     bar->addWidget(m_done);
@@ -246,7 +239,7 @@ void FitDialog::buildNarrow()
     outer->addWidget(line);
     m_stage = new FitStage(m_frame, look.shape, frameMarginNarrow, 0, this);
     outer->addWidget(m_stage, 1);
-    auto *hint = new QLabel(pick(u"Drag with a finger, zoom with two", u"Двигайте пальцем, масштаб — двумя пальцами"), this);
+    auto *hint = new QLabel(L10n::of().dragWithAFingerZoom(), this);
     hint->setTextFormat(Qt::PlainText);
     hint->setFont(TarvolinTheme::font(note));
     hint->setAlignment(Qt::AlignCenter);
@@ -287,8 +280,8 @@ void FitDialog::refresh()
     }
     m_animation->setVisible(m_picture.animated);
     const bool expression = lookOf(m_kind).isExpression;
-    m_left->setText(expression ? pick(u"Back", u"Назад")
-                               : soft ? pick(u"Another file", u"Другой файл") : pick(u"Cancel", u"Отмена"));
+    m_left->setText(expression ? L10n::of().back()
+                               : soft ? L10n::of().anotherFile() : L10n::of().cancel());
     m_reset->setEnabled(!m_frame.isReset());
     const QSignalBlocker quiet(m_slider);
     m_slider->setValue(int(std::lround((m_frame.zoom() - 1) / 3 * kSliderSteps)));

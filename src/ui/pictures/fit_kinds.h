@@ -2,6 +2,7 @@
 // as soft, the stage's size, the previews and the dialog's texts.
 #pragma once
 
+#include "l10n/texts.h"
 #include "ui/common/fitted.h"
 
 #include <QList>
@@ -15,8 +16,7 @@ enum class FitShape { Circle, Rounded, Square };
 struct FitPreview
 {
     int size;
-    const char16_t *english;
-    const char16_t *russian;
+    TextTable::Text label;
 };
 
 struct FitKindLook
@@ -26,9 +26,9 @@ struct FitKindLook
     int stage;          // the stage's box in the wide dialog
     QList<FitPreview> previews;
     QRgb previewBackground;
-    const char16_t *title[2];        // English, Russian
-    const char16_t *shortTitle[2];
-    const char16_t *place[2];        // where it would look soft
+    TextTable::Text title;
+    TextTable::Text shortTitle;
+    TextTable::Text place;           // where it would look soft; none when never soft
     bool isExpression;               // emoji and stickers go on to a next step
 };
 
@@ -37,4 +37,3 @@ const FitKindLook &lookOf(FitKind kind);
 bool isSoft(FitKind kind, int shorterSide);
 // "The picture is 100×100: in the profile it will look soft. Keep it or pick a bigger file."
 QString softText(const L10n &l10n, FitKind kind, int width, int height);
-QString pickText(const L10n &l10n, const char16_t *const (&pair)[2]);

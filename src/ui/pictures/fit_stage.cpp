@@ -17,8 +17,7 @@ FitStage::FitStage(FitFrame &frame, FitShape shape, qreal margin, qreal radius, 
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::OpenHandCursor);
     grabGesture(Qt::PinchGesture);
-    setAccessibleName(L10n::of().pick(u"Picture position. Arrows move it, plus and minus zoom",
-                                      u"Положение картинки. Стрелки двигают, плюс и минус меняют масштаб"));
+    setAccessibleName(L10n::of().picturePositionArrowsMoveIt());
 }
 
 void FitStage::setImage(const QImage &image)

@@ -36,11 +36,6 @@ using namespace pictures_metrics;
 
 namespace {
 
-QString pick(const char16_t *english, const char16_t *russian)
-{
-    return L10n::of().pick(english, russian);
-}
-
 QColor light(QRgb colour, qreal alpha = 1)
 {
     QColor made = QColor::fromRgba(colour);
@@ -137,7 +132,7 @@ protected:
             painter.setFont(TarvolinTheme::font(details));
             painter.setPen(light(viewerSecondary));
             painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap,
-                             pick(u"The picture did not load", u"Картинка не загрузилась"));
+                             L10n::of().thePictureDidNotLoad());
             break;
         }
     }
@@ -230,7 +225,7 @@ void ImageViewer::build()
     names->addWidget(m_name);
     names->addWidget(m_details);
     bar->addLayout(names, 1);
-    m_zoomOut = viewerButton(QStringLiteral("minus"), pick(u"Zoom out", u"Уменьшить"), this);
+    m_zoomOut = viewerButton(QStringLiteral("minus"), L10n::of().zoomOut(), this);
     m_percent = new QPushButton(this);
     m_percent->setFixedWidth(percentWidth);
     m_percent->setFlat(true);
@@ -238,12 +233,12 @@ void ImageViewer::build()
     m_percent->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; min-width: 0; padding: 0; }"
                                             "QPushButton:disabled { color: %2; }")
                                  .arg(light(viewerText).name(), light(viewerSecondary, viewerDisabledAlpha).name(QColor::HexArgb)));
-    m_zoomIn = viewerButton(QStringLiteral("plus"), pick(u"Zoom in", u"Увеличить"), this);
+    m_zoomIn = viewerButton(QStringLiteral("plus"), L10n::of().zoomIn(), this);
     for (QWidget *zoom : {static_cast<QWidget *>(m_zoomOut), static_cast<QWidget *>(m_percent), static_cast<QWidget *>(m_zoomIn)})
         bar->addWidget(zoom);
     bar->addSpacing(barGap);
-    m_open = viewerButton(QStringLiteral("external"), pick(u"Open in the browser", u"Открыть в браузере"), this);
-    m_close = viewerButton(QStringLiteral("close"), pick(u"Close", u"Закрыть"), this);
+    m_open = viewerButton(QStringLiteral("external"), L10n::of().openInTheBrowser(), this);
+    m_close = viewerButton(QStringLiteral("close"), L10n::of().close(), this);
     bar->addWidget(m_open);
     bar->addWidget(m_close);
     column->addLayout(bar);
@@ -252,12 +247,12 @@ void ImageViewer::build()
     middle->setSpacing(0);
     m_leftColumn = new QWidget(this);
     m_leftColumn->setFixedWidth(sideColumn);
-    m_previous = viewerButton(QStringLiteral("chevron-left"), pick(u"Previous", u"Назад"), m_leftColumn, true);
+    m_previous = viewerButton(QStringLiteral("chevron-left"), L10n::of().previous(), m_leftColumn, true);
     auto *leftFill = new QVBoxLayout(m_leftColumn);
     leftFill->addWidget(m_previous, 0, Qt::AlignCenter);
     m_rightColumn = new QWidget(this);
     m_rightColumn->setFixedWidth(sideColumn);
-    m_next = viewerButton(QStringLiteral("chevron-right"), pick(u"Next", u"Дальше"), m_rightColumn, true);
+    m_next = viewerButton(QStringLiteral("chevron-right"), L10n::of().next(), m_rightColumn, true);
     auto *rightFill = new QVBoxLayout(m_rightColumn);
     rightFill->addWidget(m_next, 0, Qt::AlignCenter);
     m_area = new Area(*this);
@@ -269,9 +264,9 @@ void ImageViewer::build()
     m_bottom = new QWidget(this);
     auto *bottom = new QHBoxLayout(m_bottom);
     bottom->setContentsMargins(barPadding, barPadding, barPadding, barPadding);
-    m_bottomPrevious = viewerButton(QStringLiteral("chevron-left"), pick(u"Previous", u"Назад"), m_bottom);
+    m_bottomPrevious = viewerButton(QStringLiteral("chevron-left"), L10n::of().previous(), m_bottom);
     m_position = viewerLabel(details, viewerText, m_bottom);
-    m_bottomNext = viewerButton(QStringLiteral("chevron-right"), pick(u"Next", u"Дальше"), m_bottom);
+    m_bottomNext = viewerButton(QStringLiteral("chevron-right"), L10n::of().next(), m_bottom);
     bottom->addStretch(1);
     bottom->addWidget(m_bottomPrevious);
     bottom->addWidget(m_position);

@@ -42,8 +42,8 @@ Switcher::Switcher(QWidget *owner, Workspace &workspace, std::function<void()> f
     column->setContentsMargins(dialogPadding, dialogPadding, dialogPadding, dialogPadding);
     column->setSpacing(dialogGap);
 
-    m_field->setPlaceholderText(l10n.pick(u"Go to…", u"Перейти к…") + QLatin1Char(' ')
-                                + l10n.pick(u"A channel, a conversation or a friend", u"Канал, переписка или друг")
+    m_field->setPlaceholderText(l10n.goTo() + QLatin1Char(' ')
+                                + l10n.aChannelAConversationOr()
                                       .toLower());
     // The icon stands in the field's left padding; the text starts after it.
     m_searchIcon = new ThemedIcon(QStringLiteral("search"), searchIcon, &TarvolinPalette::textSecondary, m_field);
@@ -59,8 +59,7 @@ Switcher::Switcher(QWidget *owner, Workspace &workspace, std::function<void()> f
     m_modeRow->addStretch();
     column->addLayout(m_modeRow);
     column->addWidget(m_list);
-    column->addWidget(new ElidedLabel(l10n.pick(u"↑ ↓ to choose, Enter to go, Esc to close",
-                                                u"↑ ↓ — выбрать, Enter — перейти, Esc — закрыть"),
+    column->addWidget(new ElidedLabel(l10n.toChooseEnterToGo(),
                                       hint, &TarvolinPalette::textMuted, m_panel));
     connect(m_list, &SwitcherList::activated, this, &Switcher::go);
 
@@ -111,9 +110,9 @@ void Switcher::showModes()
     const auto counted = [](QString label, int count) {
         return count > 0 ? label + QStringLiteral(" · ") + QString::number(count) : label;
     };
-    const QStringList labels{l10n.pick(u"All", u"Все"),
-                             counted(l10n.pick(u"Mentions", u"С упоминаниями"), m_counts.mentions),
-                             counted(l10n.pick(u"Unread", u"Непрочитанные"), m_counts.unread)};
+    const QStringList labels{l10n.all(),
+                             counted(l10n.mentions(), m_counts.mentions),
+                             counted(l10n.unread(), m_counts.unread)};
     if (labels == m_modeLabels)
         return;
     m_modeLabels = labels;
@@ -143,9 +142,9 @@ void Switcher::refresh(bool reveal)
     QList<SwitcherEntry> entries;
     for (int i = 0; i < m_rows.rows.size(); ++i) {
         if (m_rows.favorites > 0 && i == firstFavorite)
-            entries.append({.kind = SwitcherEntry::Kind::Label, .text = l10n.pick(u"At hand", u"Быстрый доступ")});
+            entries.append({.kind = SwitcherEntry::Kind::Label, .text = l10n.atHand()});
         if (m_rows.favorites > 0 && i == afterFavorites)
-            entries.append({.kind = SwitcherEntry::Kind::Label, .text = l10n.pick(u"Everything else", u"Остальное")});
+            entries.append({.kind = SwitcherEntry::Kind::Label, .text = l10n.everythingElse()});
         const SwitcherPlace &place = m_places->places().at(m_rows.rows.at(i));
         SwitcherEntry entry{.text = place.name,
                             .icon = place.icon,
@@ -155,7 +154,7 @@ void Switcher::refresh(bool reveal)
                             .muted = place.muted && place.mentions == 0};
         if (i == 0 && m_rows.hasBack) {
             entry.icon = QStringLiteral("back");
-            entry.text = l10n.pick(u"Back to ", u"Вернуться в ") + place.name;
+            entry.text = l10n.backTo() + place.name;
             entry.enter = true;
         } else if (place.id && favorites.contains(*place.id)) {
             entry.icon.clear();

@@ -115,8 +115,8 @@ void SwitcherList::setSelected(int row, bool reveal)
 QString SwitcherList::emptyMessage() const
 {
     const L10n &l10n = L10n::of();
-    return m_empty == SwitcherEmpty::CaughtUp ? l10n.pick(u"All caught up", u"Всё прочитано")
-                                              : l10n.pick(u"Nothing found", u"Ничего не нашлось");
+    return m_empty == SwitcherEmpty::CaughtUp ? l10n.allCaughtUp()
+                                              : l10n.nothingFound();
 }
 
 QRect SwitcherList::rowRect(int row) const

@@ -146,8 +146,8 @@ QList<SwitcherPlace> switcherPlaces(Workspace &workspace)
 
     // Anyone with a one-to-one conversation, of any state, is reached through it.
     QSet<QString> talkedTo;
-    const QString direct = l10n.pick(u"Direct messages", u"Личные сообщения");
-    const QString group = l10n.pick(u"Group", u"Группа");
+    const QString direct = l10n.directMessages();
+    const QString group = l10n.group();
     for (const Conversation &conversation : workspace.conversations().list()) {
         if (!conversation.group) {
             if (const Member *other = conversation.other(myId))

@@ -12,29 +12,21 @@ QString personName(const Workspace &workspace, const Member &member)
 QString reactedLine(const L10n &l10n, const Workspace &workspace, const QList<Member> &people,
                     qint64 count)
 {
-    const QString you = l10n.pick(u"You", u"Вы");
+    const QString you = l10n.you();
     QStringList names;
     for (const Member &member : people.mid(0, 3))
         names << (member.accountId == workspace.account().me().id ? you : personName(workspace, member));
     if (names.isEmpty())
         return {};
-    const bool russian = l10n.isRussian();
-    if (names.size() < count) {
-        const QString rest = QString::number(count - names.size());
-        return names.join(QStringLiteral(", "))
-               + (russian ? QStringLiteral(" и ещё ") + rest + QStringLiteral(" отреагировали")
-                          : QStringLiteral(" and ") + rest + QStringLiteral(" more reacted"));
-    }
+    if (names.size() < count)
+        return l10n.namesAndMoreReacted(names.join(QStringLiteral(", ")), QString::number(count - names.size()));
     if (names.size() == 1) {
         if (names.front() == you)
-            return l10n.pick(u"You reacted", u"Вы отреагировали");
-        return russian ? QStringLiteral("Отреагировал(а): ") + names.front()
-                       : names.front() + QStringLiteral(" reacted");
+            return l10n.youReacted();
+        return l10n.personReacted(names.front());
     }
     const QString last = names.takeLast();
-    return names.join(QStringLiteral(", "))
-           + (russian ? QStringLiteral(" и ") + last + QStringLiteral(" отреагировали")
-                      : QStringLiteral(" and ") + last + QStringLiteral(" reacted"));
+    return l10n.namesReacted(names.join(QStringLiteral(", ")), last);
 }
 
 RemoveOffer removeOffer(const Workspace &workspace, const Message &message, const QString &personId)

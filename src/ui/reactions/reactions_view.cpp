@@ -32,11 +32,6 @@ namespace {
 
 constexpr qint64 kAskAgain = -2;   // no count a reaction has
 
-QString pick(const char16_t *english, const char16_t *russian)
-{
-    return L10n::of().pick(english, russian);
-}
-
 // A one-pixel line in the border colour, across (horizontal) or down.
 class Divider : public QWidget
 {
@@ -150,7 +145,7 @@ ReactionsView::ReactionsView(Workspace &workspace, Message message, Expressions 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *title = new QLabel(pick(u"Reactions", u"Реакции"), this);
+    auto *title = new QLabel(L10n::of().reactions(), this);
     title->setTextFormat(Qt::PlainText);
     title->setFont(TarvolinTheme::font(reactions_metrics::title));
     title->setAccessibleDescription(QStringLiteral("heading"));
@@ -181,7 +176,7 @@ ReactionsView::ReactionsView(Workspace &workspace, Message message, Expressions 
         auto *header = new QHBoxLayout;
         header->setContentsMargins(padding, 8, 8, 8);
         header->addWidget(title, 1);
-        auto *close = new IconAction(QStringLiteral("close"), pick(u"Close", u"Закрыть"),
+        auto *close = new IconAction(QStringLiteral("close"), L10n::of().close(),
                                      [this] { Q_EMIT closeAsked(); }, {}, false, this);
         close->setFixedSize(closeSize, closeSize);
         close->setIconSize(QSize(closeIcon, closeIcon));
@@ -377,8 +372,8 @@ QWidget *ReactionsView::personRow(const Member &person)
     line->addLayout(names, 1);
     const RemoveOffer offer = removeOffer(m_workspace, m_message, person.accountId);
     if (offer != RemoveOffer::None) {
-        const QString tip = offer == RemoveOffer::Mine ? pick(u"Remove my reaction", u"Снять мою реакцию")
-                                                       : pick(u"Remove the reaction", u"Снять реакцию");
+        const QString tip = offer == RemoveOffer::Mine ? L10n::of().removeMyReaction()
+                                                       : L10n::of().removeTheReaction();
         auto *remove = new IconAction(
             QStringLiteral("close"), tip,
             [this, row, id = person.accountId] {
@@ -416,7 +411,7 @@ QCoro::Task<> openReactions(QWidget *context, Workspace &workspace, Message mess
     QWidget *window = context->window();
     const bool narrow = width_bands::isNarrow(window->width());
     QPointer<QDialog> dialog = new QDialog(window);
-    dialog->setWindowTitle(pick(u"Reactions", u"Реакции"));
+    dialog->setWindowTitle(L10n::of().reactions());
     auto *fill = new QVBoxLayout(dialog);
     fill->setContentsMargins(0, 0, 0, 0);
     auto *view = new ReactionsView(workspace, std::move(message), std::move(expressions), std::move(emoji),

@@ -30,11 +30,6 @@ constexpr tokens::TextStyle kTitle{14, 1.4286, 700};
 constexpr tokens::TextStyle kRowTitle{14, 1.4286, 500};
 constexpr tokens::TextStyle kDetail{13, 1.3846, 400};
 
-QString pick(const char16_t *english, const char16_t *russian)
-{
-    return L10n::of().pick(english, russian);
-}
-
 // One saved message: highlighted on hover and press, opened by a click.
 class SavedRow : public QWidget
 {
@@ -55,7 +50,7 @@ public:
                                          look.available ? &TarvolinPalette::text : &TarvolinPalette::textMuted, this));
         texts->addWidget(new ElidedLabel(look.detail, kDetail, &TarvolinPalette::textMuted, this));
         row->addLayout(texts, 1);
-        row->addWidget(new IconAction(QStringLiteral("close"), pick(u"Remove from saved", u"Убрать из сохранённого"),
+        row->addWidget(new IconAction(QStringLiteral("close"), L10n::of().removeFromSaved(),
                                       std::move(remove), {}, false, this));
     }
 
@@ -104,10 +99,10 @@ SavedPage::SavedPage(Workspace &workspace, std::function<void()> onOpened, std::
     line->setContentsMargins(kInset, 0, kInset, 0);
     line->setSpacing(8);
     if (m_back)
-        line->addWidget(new IconAction(QStringLiteral("back"), pick(u"Back", u"Назад"), m_back, {}, false, header));
+        line->addWidget(new IconAction(QStringLiteral("back"), L10n::of().back(), m_back, {}, false, header));
     else
         line->addWidget(new ThemedIcon(QStringLiteral("bookmark"), kIcon, &TarvolinPalette::textMuted, header));
-    auto *title = new ElidedLabel(pick(u"Saved messages", u"Сохранённое"), kTitle, &TarvolinPalette::text, header);
+    auto *title = new ElidedLabel(L10n::of().savedMessages(), kTitle, &TarvolinPalette::text, header);
     line->addWidget(title);
     line->addSpacing(12 - 8);
     m_count = new QLabel(header);
@@ -147,9 +142,7 @@ SavedPage::SavedPage(Workspace &workspace, std::function<void()> onOpened, std::
 QString SavedPage::countLine() const
 {
     const qsizetype count = m_workspace.preferences().saved(m_workspace.account().me().id).size();
-    return L10n::of().isRussian()
-               ? QStringLiteral("Только на этом устройстве · %1 из %2").arg(count).arg(kLimit)
-               : QStringLiteral("On this device only · %1 of %2").arg(count).arg(kLimit);
+    return L10n::of().onThisDeviceOnly(QString::number(count), QString::number(kLimit));
 }
 
 void SavedPage::rebuild()
@@ -173,9 +166,8 @@ void SavedPage::rebuild()
     while (QLayoutItem *item = m_list->takeAt(0))
         delete item;
     if (saved.isEmpty()) {
-        m_empty = new EmptyState(QStringLiteral("bookmark"), pick(u"Nothing saved yet", u"Пока ничего не сохранено"),
-                                 pick(u"«Save for myself» in a message's menu keeps a link here. The author is not told.",
-                                      u"«Сохранить себе» в меню сообщения оставит ссылку здесь. Автор не узнает."),
+        m_empty = new EmptyState(QStringLiteral("bookmark"), L10n::of().nothingSavedYet(),
+                                 L10n::of().saveForMyselfInA(),
                                  nullptr, m_list->parentWidget());
         m_list->addWidget(m_empty);
         m_empty->show();

@@ -33,12 +33,12 @@ QString hitText(const L10n &l10n, const Workspace &workspace, const Message &mes
 {
     if (message.extras().sticker && message.content.isEmpty())
         return stickerLine(l10n, *message.extras().sticker);
-    return plainText(message.content, peopleNames(workspace), l10n.pick(u"[spoiler]", u"[спойлер]"));
+    return plainText(message.content, peopleNames(workspace), l10n.spoiler());
 }
 
 QString stickerLine(const L10n &l10n, const MessageSticker &sticker)
 {
     if (sticker.name.isEmpty())
-        return l10n.pick(u"Sticker deleted", u"Стикер удалён");
-    return l10n.pick(u"Sticker \u201C", u"Стикер «") + sticker.name + l10n.pick(u"\u201D", u"»");
+        return l10n.stickerDeleted();
+    return l10n.stickerQuoteOpen() + sticker.name + l10n.closingQuote();
 }

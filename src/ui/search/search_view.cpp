@@ -34,11 +34,6 @@ using namespace search_metrics;
 
 namespace {
 
-QString pick(const char16_t *english, const char16_t *russian)
-{
-    return L10n::of().pick(english, russian);
-}
-
 QLabel *noteLabel(const tokens::TextStyle &style, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -89,7 +84,7 @@ public:
         m_name->setMaximumWidth(chipMaxText);
         m_author = author;
         row->addWidget(m_name);
-        auto *close = new IconAction(QStringLiteral("close"), pick(u"Remove the author", u"Убрать автора"),
+        auto *close = new IconAction(QStringLiteral("close"), L10n::of().removeTheAuthor(),
                                      std::move(remove), {}, false, this);
         close->setFixedSize(chipClose, chipClose);
         close->setStyleSheet(QStringLiteral("min-width: 0; min-height: 0; padding: 0;"));
@@ -184,7 +179,7 @@ SearchView::SearchView(Workspace &workspace, std::optional<Member> author, QWidg
     m_hits->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     m_hits->viewport()->setAutoFillBackground(false);
     listColumn->addWidget(m_hits);
-    m_earlier = new QPushButton(pick(u"Earlier messages", u"Более ранние"), m_list);
+    m_earlier = new QPushButton(L10n::of().earlierMessages(), m_list);
     listColumn->addWidget(m_earlier, 0, Qt::AlignHCenter);
     for (QWidget *page : {static_cast<QWidget *>(m_note), static_cast<QWidget *>(m_small), m_skeleton, m_list})
         m_results->addWidget(page);
@@ -216,8 +211,8 @@ void SearchView::buildChips()
     const Place &place = m_workspace.place();
     const std::optional<Channel> channel = place.channel();
     if (place.guild() && channel) {
-        m_wholeServer = new QPushButton(pick(u"The whole server", u"Весь сервер"), m_chips);
-        m_channel = new QPushButton(pick(u"In ", u"В ") + channel->place(), m_chips);
+        m_wholeServer = new QPushButton(L10n::of().theWholeServer(), m_chips);
+        m_channel = new QPushButton(L10n::of().inPrefix() + channel->place(), m_chips);
         for (const auto &[chip, scope] : {std::pair{m_wholeServer, true}, std::pair{m_channel, false}}) {
             setLook(chip, looks::outlined);
             chip->setCheckable(true);
@@ -226,7 +221,7 @@ void SearchView::buildChips()
             connect(chip, &QPushButton::clicked, m_search, [this, value = scope] { m_search->setWholeServer(value); });
         }
     }
-    m_authorPicker = new QPushButton(TarvolinIcon::icon(QStringLiteral("user")), pick(u"Author", u"Автор"), m_chips);
+    m_authorPicker = new QPushButton(TarvolinIcon::icon(QStringLiteral("user")), L10n::of().author(), m_chips);
     m_authorPicker->setToolTip(plainToolTip(m_authorPicker->text()));
     setLook(m_authorPicker, looks::outlined);
     auto *menu = new QMenu(m_authorPicker);
@@ -260,8 +255,8 @@ void SearchView::rebuildAuthor()
         m_authorChip->show();
     }
     m_field->setTextMargins(m_authorChip ? m_authorChip->width() + gap : 0, 0, 0, 0);
-    m_field->setPlaceholderText(author ? pick(u"What to look for in their messages?", u"Что искать в сообщениях автора?")
-                                       : pick(u"Words from a message", u"Слова из сообщения"));
+    m_field->setPlaceholderText(author ? L10n::of().whatToLookForIn()
+                                       : L10n::of().wordsFromAMessage());
 }
 
 void SearchView::placeChip()
@@ -299,10 +294,10 @@ void SearchView::refresh()
     m_earlier->setEnabled(!search.loading());
     if (search.isShort()) {
         if (search.author()) {
-            m_small->setText(pick(u"Type at least 2 characters", u"Введите минимум 2 символа"));
+            m_small->setText(L10n::of().typeAtLeast2Characters());
             m_results->setCurrentWidget(m_small);
         } else {
-            m_note->setText(pick(u"Type at least two letters", u"Введите хотя бы две буквы"));
+            m_note->setText(L10n::of().typeAtLeastTwoLetters());
             m_results->setCurrentWidget(m_note);
         }
     } else if (!search.results().isEmpty()) {
@@ -310,7 +305,7 @@ void SearchView::refresh()
     } else if (search.loading()) {
         m_results->setCurrentWidget(m_skeleton);
     } else {
-        m_note->setText(pick(u"No messages with these words", u"Сообщений с такими словами нет"));
+        m_note->setText(L10n::of().noMessagesWithTheseWords());
         m_results->setCurrentWidget(m_note);
     }
     m_hits->viewport()->update();
@@ -354,7 +349,7 @@ QCoro::Task<> openSearch(QWidget *context, Workspace &workspace, std::optional<M
     if (!context)
         co_return;
     QPointer<QDialog> dialog = new QDialog(context->window());
-    dialog->setWindowTitle(pick(u"Search messages", u"Поиск сообщений"));
+    dialog->setWindowTitle(L10n::of().searchMessages());
     auto *fill = new QVBoxLayout(dialog);
     fill->setContentsMargins(0, 0, 0, 0);
     auto *view = new SearchView(workspace, std::move(author), dialog);

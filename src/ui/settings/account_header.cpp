@@ -22,7 +22,7 @@ AccountHeader::AccountHeader(Workspace &workspace, std::function<void(QWidget *)
     if (m_onTap) {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
-        setAccessibleName(L10n::of().pick(u"Edit profile", u"Изменить профиль"));
+        setAccessibleName(L10n::of().editProfile());
     }
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(mePadding, mePadding, mePadding, 0);
@@ -64,7 +64,7 @@ void AccountHeader::fill()
     if (m_onTap) {
         auto *edit = new QHBoxLayout;
         edit->setSpacing(smallGap);
-        edit->addWidget(new ElidedLabel(L10n::of().pick(u"Edit profile", u"Изменить профиль"), note,
+        edit->addWidget(new ElidedLabel(L10n::of().editProfile(), note,
                                         &TarvolinPalette::textSecondary, holder));
         edit->addWidget(new ThemedIcon(QStringLiteral("edit"), meEditIcon, &TarvolinPalette::textSecondary, holder));
         edit->addStretch();

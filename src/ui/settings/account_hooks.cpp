@@ -43,7 +43,7 @@ void writeWhole(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Worded(L10n::of().pick(u"The file could not be saved.", u"Не удалось сохранить файл."));
+        throw Worded(L10n::of().theFileCouldNotBe());
 }
 
 void AccountHooks::fillGaps()

@@ -27,29 +27,19 @@
 
 namespace {
 
-struct Texts
+// The words the settings search finds a page by, in the language in force.
+QStringList keywords(std::initializer_list<TextTable::Text> texts)
 {
-    const char16_t *english;
-    const char16_t *russian;
-};
-
-QString pick(const Texts &texts)
-{
-    return L10n::of().pick(texts.english, texts.russian);
-}
-
-QStringList pickAll(std::initializer_list<Texts> all)
-{
-    QStringList picked;
-    for (const Texts &texts : all)
-        picked.append(pick(texts));
-    return picked;
+    QStringList words;
+    for (const TextTable::Text text : texts)
+        words.append(L10n::of().text(text));
+    return words;
 }
 
 QWidget *signOutButton(Session &session)
 {
     auto *button = new QPushButton(TarvolinIcon::icon(QStringLiteral("logout"), TarvolinTheme::paletteOf().danger),
-                                   L10n::of().pick(u"Sign out", u"Выйти"));
+                                   L10n::of().signOut());
     setLook(button, looks::borderedDanger);
     QObject::connect(button, &QPushButton::clicked, button, [button, &session] {
         // The dialog goes first, whatever is pending, then the session ends.
@@ -75,47 +65,48 @@ SettingsFrame *makeAccountSettings(AccountSettingsInputs in, QWidget *parent)
     Session &session = in.session;
     const Startup *startup = in.startup;
     const AccountHooks hooks = in.hooks;
-    const QString account = pick({u"Account", u"Аккаунт"});
-    const QString app = pick({u"App", u"Приложение"});
-    const QString privacy = pick({u"Data & privacy", u"Приватность"});
+    const L10n &l10n = L10n::of();
+    const QString account = l10n.account();
+    const QString app = l10n.app();
+    const QString privacy = l10n.dataPrivacy();
 
     // The games, partners, connections, voice and keys pages join the list once their screens
     // are built; until then no entry or search word leads to them.
     QList<SettingsPage> pages;
-    pages.append({QStringLiteral("user"), pick({u"Profile", u"Профиль"}), std::nullopt,
+    pages.append({QStringLiteral("user"), l10n.profile(), std::nullopt,
                   [&ws, hooks](QWidget *page) { return new ProfilePage(ws, hooks, page); }, account,
-                  pickAll({{u"Avatar", u"Аватар"}, {u"Display name", u"Отображаемое имя"}, {u"Email", u"Почта"},
-                           {u"Discord", u"Discord"}})});
+                  keywords({&L10n::avatar, &L10n::displayName, &L10n::email,
+                           &L10n::discord})});
     pages.append({QStringLiteral("lock"), privacy, std::nullopt,
                   [&ws, &session, hooks](QWidget *page) { return new PrivacyPage(ws, session, hooks, page); },
                   std::nullopt,
-                  pickAll({{u"Who can add you as a friend", u"Кто может добавить в друзья"},
-                           {u"Who can write to you first", u"Кто может написать первым"},
-                           {u"Download my data", u"Скачать мои данные"},
-                           {u"Delete account", u"Удалить аккаунт"}})});
-    pages.append({QStringLiteral("monitor"), pick({u"Devices", u"Устройства"}), std::nullopt,
+                  keywords({&L10n::whoCanAddYouAs,
+                           &L10n::whoCanWriteToYou,
+                           &L10n::downloadMyData,
+                           &L10n::deleteAccount})});
+    pages.append({QStringLiteral("monitor"), l10n.devices(), std::nullopt,
                   [&ws](QWidget *page) { return new DevicesPage(ws, page); }, std::nullopt,
-                  pickAll({{u"Sign out", u"Выйти"}})});
-    pages.append({QStringLiteral("bell"), pick({u"Notifications", u"Уведомления"}), std::nullopt,
+                  keywords({&L10n::signOut})});
+    pages.append({QStringLiteral("bell"), l10n.notifications(), std::nullopt,
                   [&preferences, &ws](QWidget *page) { return new AlertsPage(preferences, ws, page); }, app,
-                  pickAll({{u"Show notifications", u"Показывать уведомления"},
-                           {u"Offer to rate a game", u"Предлагать оценить игру"},
-                           {u"How to show teams offered", u"Как показывать предложенные команды"}})});
-    pages.append({QStringLiteral("palette"), pick({u"Appearance and language", u"Вид и язык"}), std::nullopt,
+                  keywords({&L10n::showNotifications,
+                           &L10n::offerToRateAGame,
+                           &L10n::howToShowTeamsOffered})});
+    pages.append({QStringLiteral("palette"), l10n.appearanceAndLanguage(), std::nullopt,
                   [&preferences, hooks](QWidget *page) { return new AppearancePage(preferences, hooks.chatBackground, page); },
                   std::nullopt,
-                  pickAll({{u"Language", u"Язык"}, {u"Theme", u"Тема"}, {u"Message density", u"Плотность сообщений"},
-                           {u"Reduce motion", u"Меньше анимации"}, {u"Text size", u"Размер текста"},
-                           {u"Chat background", u"Фон чата"}})});
+                  keywords({&L10n::languageHeading, &L10n::theme, &L10n::messageDensity,
+                           &L10n::reduceMotion, &L10n::textSize,
+                           &L10n::chatBackground})});
     pages.append({QStringLiteral("sliders"), QStringLiteral("Windows"), std::nullopt,
                   [startup](QWidget *page) { return new StartupPage(startup, page); }, std::nullopt,
-                  pickAll({{u"Open with Windows", u"Запускать вместе с Windows"},
-                           {u"Start minimised", u"Запускать свёрнутым"}})});
+                  keywords({&L10n::openWithWindows,
+                           &L10n::startMinimised})});
     // The update check asks the server the api uses now.
-    pages.append({QStringLiteral("info"), pick({u"About Tarvolin", u"О Tarvolin"}), std::nullopt,
+    pages.append({QStringLiteral("info"), l10n.aboutTarvolin(), std::nullopt,
                   [&session](QWidget *page) { return new AboutPage(session.api().base(), nullptr, page); },
                   std::nullopt,
-                  pickAll({{u"What's new", u"Что нового"}, {u"Check for updates", u"Проверить обновления"}})});
+                  keywords({&L10n::whatsNew, &L10n::checkForUpdates})});
 
     SettingsFrame::Header header = [&ws, hooks](SettingsFrame::Go, QWidget *holder) -> QWidget * {
         std::function<void(QWidget *)> onTap;
@@ -123,7 +114,7 @@ SettingsFrame *makeAccountSettings(AccountSettingsInputs in, QWidget *parent)
             onTap = [people = hooks.people](QWidget *me) { people->openProfileEditor(me); };
         return new AccountHeader(ws, std::move(onTap), holder);
     };
-    return new SettingsFrame(pick({u"Settings", u"Настройки"}), pages, header, signOutButton(session),
+    return new SettingsFrame(l10n.settings(), pages, header, signOutButton(session),
                              in.page, parent);
 }
 

@@ -20,22 +20,15 @@ const QString kAlerts = QStringLiteral("alerts");
 struct GroupTexts
 {
     SoundGroup group;
-    const char16_t *title;
-    const char16_t *titleRu;
-    const char16_t *subtitle;
-    const char16_t *subtitleRu;
+    TextTable::Text title;
+    TextTable::Text subtitle;
 };
 
 constexpr GroupTexts kGroups[] = {
-    {SoundGroup::Messages, u"Messages", u"Сообщения", u"A new message or mention while another channel is open.",
-     u"Новое сообщение или упоминание, когда открыт другой канал."},
-    {SoundGroup::Calls, u"Calls", u"Звонки", u"An incoming call, and the ringback until someone answers.",
-     u"Входящий звонок и гудки, пока собеседник не ответил."},
-    {SoundGroup::Voice, u"Voice channels", u"Голосовые каналы",
-     u"Joining and leaving, someone coming or going, microphone and sound, streams.",
-     u"Вход и выход, кто-то зашёл или вышел, микрофон и звук, трансляции."},
-    {SoundGroup::TalkKey, u"Push to talk", u"Рация", u"A click when the push-to-talk key is pressed and released.",
-     u"Щелчок, когда нажата и отпущена клавиша рации."},
+    {SoundGroup::Messages, &L10n::messages, &L10n::aNewMessageOrMention},
+    {SoundGroup::Calls, &L10n::calls, &L10n::anIncomingCallAndThe},
+    {SoundGroup::Voice, &L10n::voiceChannels, &L10n::joiningAndLeavingSomeoneComing},
+    {SoundGroup::TalkKey, &L10n::pushToTalk, &L10n::aClickWhenThePush},
 };
 
 } // namespace
@@ -48,26 +41,24 @@ AlertsPage::AlertsPage(Preferences &preferences, Workspace &, QWidget *parent)
     fill->setContentsMargins(0, 0, 0, 0);
     auto *body = new SettingsBody(this);
     fill->addWidget(body);
-    const QString alertsTitle = l10n.pick(u"Show notifications", u"Показывать уведомления");
+    const QString alertsTitle = l10n.showNotifications();
     m_alerts = new ToggleSwitch(false, alertsTitle);
     connect(m_alerts, &ToggleSwitch::clicked, this, &AlertsPage::chooseAlerts);
     body->add(new SettingRow(alertsTitle,
-                             l10n.pick(u"New messages in conversations and mentions of you, when Tarvolin is in the background or another channel is open.",
-                                       u"Новые личные сообщения и упоминания, когда Tarvolin свёрнут или открыт другой канал."),
+                             l10n.newMessagesInConversationsAnd(),
                              m_alerts));
     body->addSpace(mediumGap);
-    body->add(settingsLabel(l10n.pick(u"In «Do not disturb» there are no notifications.",
-                                      u"В режиме «Не беспокоить» уведомлений нет."),
+    body->add(settingsLabel(l10n.inDoNotDisturbThere(),
                             note, &TarvolinPalette::textMuted, this));
     body->addSpace(largeGap);
-    body->add(settingsLabel(l10n.pick(u"Sounds", u"Звуки"), heading, &TarvolinPalette::text, this));
+    body->add(settingsLabel(l10n.sounds(), heading, &TarvolinPalette::text, this));
     for (const GroupTexts &texts : kGroups) {
-        const QString title = l10n.pick(texts.title, texts.titleRu);
+        const QString title = l10n.text(texts.title);
         auto *toggle = new ToggleSwitch(false, title);
         const SoundGroup group = texts.group;
         connect(toggle, &ToggleSwitch::clicked, this, [this, group](bool on) { chooseSounds(group, on); });
         m_sounds.insert(group, toggle);
-        body->add(new SettingRow(title, l10n.pick(texts.subtitle, texts.subtitleRu), toggle));
+        body->add(new SettingRow(title, l10n.text(texts.subtitle), toggle));
     }
     connect(&m_preferences, &Preferences::changed, this, &AlertsPage::refresh);
     if (Drafts *drafts = Drafts::maybeOf(parent))

@@ -41,23 +41,23 @@ AppearancePage::AppearancePage(Preferences &preferences, std::function<QWidget *
         body->addSpace(gap);
     };
 
-    heading(l10n.pick(u"Language", u"Язык"));
+    heading(l10n.languageHeading());
     m_locale = new Segments<QString>(
-        {{QString(), l10n.pick(u"System", u"Как в системе")},
+        {{QString(), l10n.system()},
          {QStringLiteral("ru"), QStringLiteral("Русский")},
          {QStringLiteral("en"), QStringLiteral("English")}},
         {}, [this](const QSet<QString> &picked) { chooseLocale(*picked.begin()); });
     body->add(m_locale);
     body->addSpace(largeGap);
 
-    heading(l10n.pick(u"Theme", u"Тема"));
+    heading(l10n.theme());
     m_tiles = new ThemeTiles(preferences);
     body->add(m_tiles);
     body->addSpace(largeGap);
 
-    heading(l10n.pick(u"Message density", u"Плотность сообщений"));
-    m_density = new Segments<bool>({{false, l10n.pick(u"Cozy", u"Уютная")},
-                                    {true, l10n.pick(u"Compact", u"Компактная")}},
+    heading(l10n.messageDensity());
+    m_density = new Segments<bool>({{false, l10n.cozy()},
+                                    {true, l10n.compact()}},
                                    {}, [this](const QSet<bool> &picked) { chooseDense(*picked.begin()); });
     body->add(m_density);
     body->addSpace(smallGap);
@@ -72,7 +72,7 @@ AppearancePage::AppearancePage(Preferences &preferences, std::function<QWidget *
     m_scale->setSingleStep(scaleStep);
     m_scale->setPageStep(scaleStep);
     m_scale->setTickInterval(scaleStep);
-    m_scale->setAccessibleName(l10n.pick(u"Text size", u"Размер текста"));
+    m_scale->setAccessibleName(l10n.textSize());
     connect(m_scale, &QSlider::valueChanged, this, [this](int value) {
         // Only whole steps of 5 %.
         const int stepped = qRound(value / double(scaleStep)) * scaleStep;
@@ -81,11 +81,10 @@ AppearancePage::AppearancePage(Preferences &preferences, std::function<QWidget *
     body->add(m_scale);
     body->addSpace(largeGap);
 
-    m_motion = new ToggleSwitch(false, l10n.pick(u"Reduce motion", u"Меньше анимации"));
+    m_motion = new ToggleSwitch(false, l10n.reduceMotion());
     connect(m_motion, &ToggleSwitch::clicked, this, [this](bool on) { chooseReduceMotion(on); });
-    body->add(new SettingRow(l10n.pick(u"Reduce motion", u"Меньше анимации"),
-                             l10n.pick(u"Windows and transitions appear at once. If your system already asks for this, it applies anyway.",
-                                       u"Окна и переходы появляются сразу. Если такая настройка включена в системе, она уже действует."),
+    body->add(new SettingRow(l10n.reduceMotion(),
+                             l10n.windowsAndTransitionsAppearAt(),
                              m_motion));
     if (chatBackground)
         body->add(chatBackground(body->column()));
@@ -105,7 +104,7 @@ QString AppearancePage::storedLocale(const Preferences &preferences)
 QString AppearancePage::scaleHeading(double scale)
 {
     const QString percent = QString::number(std::lround(scale * 100)) + u'%';
-    return L10n::of().pick(u"Text size: ", u"Размер текста: ") + percent;
+    return L10n::of().textSizePrefix() + percent;
 }
 
 void AppearancePage::chooseLocale(const QString &code)
@@ -166,10 +165,8 @@ void AppearancePage::refresh()
         {Drafts::shown(this, kLocale, storedLocale(m_preferences))});
     const bool dense = Drafts::shown(this, kDense, m_preferences.dense());
     static_cast<Segments<bool> *>(m_density)->setSelected({dense});
-    m_densityHint->setText(dense ? l10n.pick(u"No avatars: the time on the left, more messages on screen.",
-                                             u"Без аватаров: время слева, больше сообщений на экране.")
-                                 : l10n.pick(u"Avatars and names above messages.",
-                                             u"Аватары и имена над сообщениями."));
+    m_densityHint->setText(dense ? l10n.noAvatarsTheTimeOn()
+                                 : l10n.avatarsAndNamesAboveMessages());
     const double stored = std::lround(m_preferences.textScale() * 100) / 100.0;
     const double scale = Drafts::shown(this, kScale, stored);
     m_scaleHeading->setText(scaleHeading(scale));

@@ -10,7 +10,7 @@
 #include <QPointer>
 
 DataDownload::DataDownload(Workspace &workspace, AccountHooks hooks, QWidget *parent)
-    : QPushButton(L10n::of().pick(u"Download", u"Скачать"), parent), m_ws(workspace), m_hooks(std::move(hooks))
+    : QPushButton(L10n::of().download(), parent), m_ws(workspace), m_hooks(std::move(hooks))
 {
     setLook(this, looks::outlined);
     connect(this, &QPushButton::clicked, this,
@@ -27,10 +27,10 @@ QCoro::Task<> DataDownload::run()
         if (!self)
             co_return;
         const std::optional<QString> path = co_await m_hooks.saveFile(
-            this, l10n.pick(u"Download my data", u"Скачать мои данные"), QStringLiteral("tarvolin-data.json"),
+            this, l10n.downloadMyData(), QStringLiteral("tarvolin-data.json"),
             bytes);
         if (self && path)
-            toast(this, l10n.pick(u"File saved", u"Файл сохранён"));
+            toast(this, l10n.fileSaved());
     } catch (const Worded &worded) {
         if (self)
             toast(this, worded.sentence());

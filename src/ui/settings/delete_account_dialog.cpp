@@ -28,7 +28,7 @@ DeleteAccountDialog::DeleteAccountDialog(Workspace &workspace, Session &session,
     : QDialog(parent), m_ws(workspace), m_session(session), m_onDeleted(std::move(onDeleted))
 {
     const L10n &l10n = L10n::of();
-    const QString title = l10n.pick(u"Delete account", u"Удалить аккаунт");
+    const QString title = l10n.deleteAccount();
     setWindowTitle(title);
     setModal(true);
     auto *column = new QVBoxLayout(this);
@@ -44,12 +44,10 @@ DeleteAccountDialog::DeleteAccountDialog(Workspace &workspace, Session &session,
         label->setFixedWidth(dialogContentWidth);
         return label;
     };
-    column->addWidget(text(l10n.pick(u"The account is deleted in 30 days, and every device signs out right away. Signing in again within that time cancels the deletion.",
-                                     u"Аккаунт удалится через 30 дней, а все устройства выйдут сразу. Если за это время войти снова, удаление отменится."),
+    column->addWidget(text(l10n.theAccountIsDeletedIn(),
                            &TarvolinPalette::text));
     column->addSpacing(gap);
-    column->addWidget(text(l10n.pick(u"After that your messages stay, signed «Deleted user», and your avatar, files and questionnaire are erased.",
-                                     u"Потом ваши сообщения останутся с подписью «Удалённый пользователь», а аватар, файлы и анкета сотрутся."),
+    column->addWidget(text(l10n.afterThatYourMessagesStay(),
                            &TarvolinPalette::textMuted));
     column->addSpacing(gap * 2);
 
@@ -67,13 +65,13 @@ DeleteAccountDialog::DeleteAccountDialog(Workspace &workspace, Session &session,
     auto *code = new QVBoxLayout(m_codeBlock);
     code->setContentsMargins(0, 0, 0, 0);
     code->setSpacing(smallGap);
-    code->addWidget(settingsLabel(l10n.pick(u"Code from the email", u"Код из письма"), rowTitle,
+    code->addWidget(settingsLabel(l10n.codeFromTheEmail(), rowTitle,
                                   &TarvolinPalette::text, m_codeBlock));
     m_code = new QLineEdit(m_codeBlock);
     m_code->setMaxLength(kCodeLength);
     m_code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), m_code));
     m_code->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_code->setAccessibleName(l10n.pick(u"Code from the email", u"Код из письма"));
+    m_code->setAccessibleName(l10n.codeFromTheEmail());
     code->addWidget(m_code);
     m_codeHint = settingsLabel(QString(), note, &TarvolinPalette::textSecondary, m_codeBlock);
     m_codeHint->setMaximumWidth(dialogContentWidth);
@@ -89,7 +87,7 @@ DeleteAccountDialog::DeleteAccountDialog(Workspace &workspace, Session &session,
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     m_cancel = new QPushButton(this);
-    m_send = new QPushButton(l10n.pick(u"Send a code", u"Прислать код"), this);
+    m_send = new QPushButton(l10n.sendACode(), this);
     setLook(m_send, looks::filled);
     m_delete = new QPushButton(title, this);
     setLook(m_delete, looks::destructive);
@@ -131,20 +129,20 @@ void DeleteAccountDialog::refresh()
     QStringList quoted;
     for (const QString &name : owned)
         quoted.append(u'«' + name + u'»');
-    m_owned->setText(l10n.pick(u"First hand over or delete your servers: ", u"Сначала передайте или удалите свои серверы: ")
+    m_owned->setText(l10n.firstHandOverOrDelete()
                      + quoted.join(QStringLiteral(", ")) + u'.');
     m_owned->setVisible(owns);
     const QString address = email().isEmpty() ? QStringLiteral("…") : email();
-    m_promise->setText(l10n.pick(u"To make sure it is you, we will send a code to ", u"Чтобы убедиться, что это вы, пришлём код на ")
+    m_promise->setText(l10n.toMakeSureItIs()
                        + address + u'.');
     m_promise->setVisible(!owns && !m_codeSent);
     m_failure->setText(m_error.value_or(QString()));
     m_failure->setVisible(!owns && !m_codeSent && m_error);
     m_codeBlock->setVisible(!owns && m_codeSent);
-    m_codeHint->setText(m_error ? *m_error : l10n.pick(u"We sent a code to ", u"Код отправлен на ") + email());
+    m_codeHint->setText(m_error ? *m_error : l10n.weSentACodeTo() + email());
     m_codeHint->setColourSlot(m_error ? &TarvolinPalette::danger : &TarvolinPalette::textSecondary);
     setFieldError(m_code, m_error.has_value());
-    m_cancel->setText(owns ? l10n.pick(u"Close", u"Закрыть") : l10n.pick(u"Cancel", u"Отмена"));
+    m_cancel->setText(owns ? l10n.close() : l10n.cancel());
     m_send->setVisible(!owns && !m_codeSent);
     m_send->setEnabled(!m_busy);
     m_delete->setVisible(!owns && m_codeSent);

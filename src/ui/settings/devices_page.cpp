@@ -78,7 +78,7 @@ QCoro::Task<> DevicesPage::load()
         co_return;
     if (failure) {
         m_state = State::Failed;
-        auto *retry = new QPushButton(L10n::of().pick(u"Retry", u"Повторить"));
+        auto *retry = new QPushButton(L10n::of().retry());
         setLook(retry, looks::outlined);
         connect(retry, &QPushButton::clicked, this,
                 [this] { m_tasks.start([&] { return load(); }, QStringLiteral("ui: devices")); });
@@ -93,15 +93,14 @@ QString DevicesPage::seenLine(const Device &device)
 {
     const L10n &l10n = L10n::of();
     if (device.current)
-        return l10n.pick(u"This device", u"Это устройство");
-    return l10n.pick(u"active ", u"активно ") + shortTime(device.lastSeenAt);
+        return l10n.thisDevice();
+    return l10n.active() + shortTime(device.lastSeenAt);
 }
 
 QWidget *DevicesPage::makeList()
 {
     auto *body = new SettingsBody(this);
-    body->add(settingsLabel(L10n::of().pick(u"Where your account is signed in. Sign out of any device you do not recognise.",
-                                            u"Где выполнен вход в ваш аккаунт. Выйдите на устройстве, которое не узнаёте."),
+    body->add(settingsLabel(L10n::of().whereYourAccountIsSigned(),
                             note, &TarvolinPalette::textMuted, this));
     body->addSpace(mediumGap);
     for (const Device &device : m_devices)
@@ -124,7 +123,7 @@ QWidget *DevicesPage::makeRow(const Device &device)
                                    device.current ? &TarvolinPalette::successText : &TarvolinPalette::textMuted, row));
     line->addLayout(texts, 1);
     if (!device.current) {
-        auto *out = new QPushButton(L10n::of().pick(u"Sign out", u"Выйти"), row);
+        auto *out = new QPushButton(L10n::of().signOut(), row);
         const QString id = device.id;
         connect(out, &QPushButton::clicked, this, [this, id] {
             m_tasks.start([&] { return signOut(id); }, QStringLiteral("ui: end session"));

@@ -40,19 +40,18 @@ void DiscordRow::refresh()
     const L10n &l10n = L10n::of();
     const std::optional<QString> &name = m_ws.account().me().discordName;
     if (m_pending) {
-        m_row->setSubtitle(l10n.pick(u"Allow access in Discord in the browser; it links here by itself.",
-                                     u"Разрешите доступ в Discord в браузере, подключение завершится здесь само."));
-        m_button->setText(l10n.pick(u"Cancel", u"Отмена"));
+        m_row->setSubtitle(l10n.allowAccessInDiscordIn());
+        m_button->setText(l10n.cancel());
         setLook(m_button, "");
         m_button->setEnabled(true);
     } else if (!name) {
-        m_row->setSubtitle(l10n.pick(u"Not linked", u"Не подключён"));
-        m_button->setText(l10n.pick(u"Link", u"Подключить"));
+        m_row->setSubtitle(l10n.notLinked());
+        m_button->setText(l10n.link());
         setLook(m_button, looks::outlined);
         m_button->setEnabled(!m_busy);
     } else {
-        m_row->setSubtitle(l10n.pick(u"Linked: ", u"Подключён: ") + *name);
-        m_button->setText(l10n.pick(u"Unlink", u"Отвязать"));
+        m_row->setSubtitle(l10n.linked() + *name);
+        m_button->setText(l10n.unlink());
         setLook(m_button, "");
         m_button->setEnabled(!m_busy);
     }
@@ -116,8 +115,7 @@ QCoro::Task<> DiscordRow::unlink()
     if (!self)
         co_return;
     if (done)
-        toast(this, L10n::of().pick(u"Discord unlinked. You can still sign in with an email code",
-                                    u"Discord отвязан. Вход остаётся по коду на почту"));
+        toast(this, L10n::of().discordUnlinkedYouCanStill());
     m_busy = false;
     refresh();
 }

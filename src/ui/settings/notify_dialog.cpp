@@ -27,12 +27,12 @@ QString muteLabel(NotifyDialog::Mute mute)
 {
     const L10n &l10n = L10n::of();
     switch (mute) {
-    case NotifyDialog::Mute::Off: return l10n.pick(u"Not muted", u"Не отключать");
-    case NotifyDialog::Mute::M15: return l10n.pick(u"15 minutes", u"15 минут");
-    case NotifyDialog::Mute::H1: return l10n.pick(u"1 hour", u"1 час");
-    case NotifyDialog::Mute::H8: return l10n.pick(u"8 hours", u"8 часов");
-    case NotifyDialog::Mute::H24: return l10n.pick(u"24 hours", u"24 часа");
-    case NotifyDialog::Mute::Forever: return l10n.pick(u"Until I turn it back", u"Пока не включу");
+    case NotifyDialog::Mute::Off: return l10n.notMuted();
+    case NotifyDialog::Mute::M15: return l10n.n15Minutes();
+    case NotifyDialog::Mute::H1: return l10n.n1Hour();
+    case NotifyDialog::Mute::H8: return l10n.n8Hours();
+    case NotifyDialog::Mute::H24: return l10n.n24Hours();
+    case NotifyDialog::Mute::Forever: return l10n.untilITurnItBack();
     }
     return {};
 }
@@ -41,10 +41,10 @@ QString levelLabel(NotificationLevel level)
 {
     const L10n &l10n = L10n::of();
     switch (level) {
-    case NotificationLevel::Inherit: return l10n.pick(u"As on the server", u"Как на сервере");
-    case NotificationLevel::All: return l10n.pick(u"All messages", u"Все сообщения");
-    case NotificationLevel::Mentions: return l10n.pick(u"Only mentions", u"Только упоминания");
-    case NotificationLevel::Nothing: return l10n.pick(u"Nothing", u"Ничего");
+    case NotificationLevel::Inherit: return l10n.asOnTheServer();
+    case NotificationLevel::All: return l10n.allMessages();
+    case NotificationLevel::Mentions: return l10n.onlyMentions();
+    case NotificationLevel::Nothing: return l10n.nothing();
     }
     return {};
 }
@@ -63,7 +63,7 @@ NotifyDialog::NotifyDialog(Workspace &workspace, QString name, QString targetId,
       m_now(settingOf(workspace, m_target)), m_level(startLevel(m_now, inherits))
 {
     const L10n &l10n = L10n::of();
-    const QString title = l10n.pick(u"Notifications: ", u"Уведомления: ") + name;
+    const QString title = l10n.notificationsPrefix() + name;
     setWindowTitle(title);
     setModal(true);
     auto *column = new QVBoxLayout(this);
@@ -85,7 +85,7 @@ NotifyDialog::NotifyDialog(Workspace &workspace, QString name, QString targetId,
         connect(row, &RadioRow::clicked, this, [this, level] { chooseLevel(level); });
     }
     column->addSpacing(mediumGap);
-    column->addWidget(settingsLabel(l10n.pick(u"Mute", u"Без звука"), rowTitle, &TarvolinPalette::text, this));
+    column->addWidget(settingsLabel(l10n.mute(), rowTitle, &TarvolinPalette::text, this));
     m_status = settingsLabel(QString(), note, &TarvolinPalette::textSecondary, this);
     column->addWidget(m_status);
     column->addSpacing(smallGap);
@@ -107,16 +107,15 @@ NotifyDialog::NotifyDialog(Workspace &workspace, QString name, QString targetId,
             chips->addStretch();
     }
     column->addSpacing(mediumGap);
-    auto *hint = settingsLabel(l10n.pick(u"A muted place does not light up as unread; mentions of you still count.",
-                                         u"Отключённое не подсвечивается как непрочитанное, но упоминания вас по-прежнему считаются."),
+    auto *hint = settingsLabel(l10n.aMutedPlaceDoesNot(),
                                smallNote, &TarvolinPalette::textMuted, this);
     hint->setFixedWidth(dialogContentWidth);
     column->addWidget(hint);
     column->addSpacing(largeGap);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *cancel = new QPushButton(l10n.pick(u"Cancel", u"Отмена"), this);
-    m_save = new QPushButton(l10n.pick(u"Save", u"Сохранить"), this);
+    auto *cancel = new QPushButton(l10n.cancel(), this);
+    m_save = new QPushButton(l10n.save(), this);
     setLook(m_save, looks::filled);
     cancel->setAutoDefault(false);
     buttons->addWidget(cancel);
@@ -185,10 +184,10 @@ QString NotifyDialog::statusText() const
     const L10n &l10n = L10n::of();
     const QDateTime end = *m_now->mutedUntil;
     if (end.date().year() >= 9999)
-        return l10n.pick(u"Muted until you turn it back", u"Без звука, пока не включите");
+        return l10n.mutedUntilYouTurnIt();
     const QLocale locale(l10n.localeName());
     const QString format = l10n.isRussian() ? QStringLiteral("d MMM, HH:mm") : QStringLiteral("MMM d, HH:mm");
-    return l10n.pick(u"Muted until ", u"Без звука до ") + locale.toString(end.toLocalTime(), format);
+    return l10n.mutedUntil() + locale.toString(end.toLocalTime(), format);
 }
 
 void NotifyDialog::refresh()

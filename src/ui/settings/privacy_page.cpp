@@ -59,34 +59,31 @@ PrivacyPage::PrivacyPage(Workspace &workspace, Session &session, AccountHooks ho
         body->add(hint);
         body->addSpace(largeGap);
     };
-    m_friends = new Segments<QString>({{QStringLiteral("everyone"), l10n.pick(u"Everyone", u"Все")},
-                                       {QStringLiteral("servers"), l10n.pick(u"Shared servers", u"С общих серверов")}},
+    m_friends = new Segments<QString>({{QStringLiteral("everyone"), l10n.everyone()},
+                                       {QStringLiteral("servers"), l10n.sharedServers()}},
                                       {}, [this](const QSet<QString> &picked) { chooseFriendRequests(*picked.begin()); });
     choice(friendTitle(), m_friends, m_friendHint);
-    m_messages = new Segments<QString>({{QStringLiteral("servers"), l10n.pick(u"Shared servers", u"С общих серверов")},
-                                        {QStringLiteral("friends"), l10n.pick(u"Friends only", u"Только друзья")}},
+    m_messages = new Segments<QString>({{QStringLiteral("servers"), l10n.sharedServers()},
+                                        {QStringLiteral("friends"), l10n.friendsOnly()}},
                                        {}, [this](const QSet<QString> &picked) { chooseMessageRequests(*picked.begin()); });
     choice(messageTitle(), m_messages, m_messageHint);
-    body->add(settingsLabel(l10n.pick(u"People you block cannot write or send requests, whatever these settings say.",
-                                      u"Заблокированные не пишут вам и не присылают заявок при любых настройках."),
+    body->add(settingsLabel(l10n.peopleYouBlockCannotWrite(),
                             note, &TarvolinPalette::textSecondary, this));
     body->addSpace(sectionGap);
     body->addDivider();
 
     m_download = new DataDownload(m_ws, std::move(hooks));
-    body->add(new SettingRow(l10n.pick(u"Download my data", u"Скачать мои данные"),
-                             l10n.pick(u"Your profile, servers, friends, devices and all your messages in one JSON file. Once every 10 minutes.",
-                                       u"Профиль, серверы, друзья, устройства и все ваши сообщения одним файлом JSON. Раз в 10 минут."),
+    body->add(new SettingRow(l10n.downloadMyData(),
+                             l10n.yourProfileServersFriendsDevices(),
                              m_download));
-    m_delete = new QPushButton(l10n.pick(u"Delete", u"Удалить"));
+    m_delete = new QPushButton(l10n.deleteAction());
     setLook(m_delete, looks::borderedDanger);
     connect(m_delete, &QPushButton::clicked, this, [this] {
         m_tasks.start([&] { return openDeletion(QPointer<QWidget>(this), m_ws, m_session); },
                       QStringLiteral("ui: deletion"));
     });
-    body->add(new SettingRow(l10n.pick(u"Delete account", u"Удалить аккаунт"),
-                             l10n.pick(u"In 30 days the account is deleted and your messages stay without a name. Signing in before then cancels it.",
-                                       u"Через 30 дней аккаунт удалится, а сообщения останутся без имени. Вход до этого срока отменит удаление."),
+    body->add(new SettingRow(l10n.deleteAccount(),
+                             l10n.in30DaysTheAccount(),
                              m_delete));
 
     connect(&m_ws, &Workspace::changed, this, &PrivacyPage::refresh);
@@ -97,12 +94,12 @@ PrivacyPage::PrivacyPage(Workspace &workspace, Session &session, AccountHooks ho
 
 QString PrivacyPage::friendTitle()
 {
-    return L10n::of().pick(u"Who can add you as a friend", u"Кто может добавить в друзья");
+    return L10n::of().whoCanAddYouAs();
 }
 
 QString PrivacyPage::messageTitle()
 {
-    return L10n::of().pick(u"Who can write to you first", u"Кто может написать первым");
+    return L10n::of().whoCanWriteToYou();
 }
 
 void PrivacyPage::chooseFriendRequests(const QString &value)
@@ -136,13 +133,9 @@ void PrivacyPage::refresh()
     static_cast<Segments<QString> *>(m_friends)->setSelected({friends});
     static_cast<Segments<QString> *>(m_messages)->setSelected({messages});
     m_friendHint->setText(friends == u"servers"
-                              ? l10n.pick(u"Only people you share a server with can send a request.",
-                                          u"Заявку пришлёт только тот, с кем у вас есть общий сервер.")
-                              : l10n.pick(u"Anyone who knows your username can send a request.",
-                                          u"Заявку пришлёт любой, кто знает ваше имя пользователя."));
+                              ? l10n.onlyPeopleYouShareA()
+                              : l10n.anyoneWhoKnowsYourUsername());
     m_messageHint->setText(messages == u"friends"
-                               ? l10n.pick(u"Only friends can start a conversation. Conversations already started stay.",
-                                           u"Начать переписку могут только друзья. Уже начатые переписки остаются.")
-                               : l10n.pick(u"People from shared servers write as a message request: you decide whether to answer.",
-                                           u"Люди с общих серверов пишут заявкой на переписку: вы решаете, отвечать ли."));
+                               ? l10n.onlyFriendsCanStartA()
+                               : l10n.peopleFromSharedServersWrite());
 }

@@ -46,11 +46,11 @@ ProfilePage::ProfilePage(Workspace &workspace, AccountHooks hooks, QWidget *pare
     auto *nameColumn = new QVBoxLayout(nameBlock);
     nameColumn->setContentsMargins(0, 0, 0, 0);
     nameColumn->setSpacing(smallGap);
-    nameColumn->addWidget(settingsLabel(l10n.pick(u"Display name", u"Отображаемое имя"), rowTitle,
+    nameColumn->addWidget(settingsLabel(l10n.displayName(), rowTitle,
                                         &TarvolinPalette::text, nameBlock));
     m_name = new QLineEdit(me.displayName, nameBlock);
     m_name->setMaxLength(kNameLimit);
-    m_name->setAccessibleName(l10n.pick(u"Display name", u"Отображаемое имя"));
+    m_name->setAccessibleName(l10n.displayName());
     nameColumn->addWidget(m_name);
     m_counter = settingsLabel(QString(), smallNote, &TarvolinPalette::textMuted, nameBlock);
     m_counter->setAlignment(Qt::AlignRight);
@@ -67,7 +67,7 @@ ProfilePage::ProfilePage(Workspace &workspace, AccountHooks hooks, QWidget *pare
     m_body->addSpace(mediumGap);
     if (m_hooks.offersProfileEditor()) {
         auto *edit = new QPushButton(TarvolinIcon::icon(QStringLiteral("edit")),
-                                     l10n.pick(u"Edit profile", u"Изменить профиль"));
+                                     l10n.editProfile());
         setLook(edit, looks::outlined);
         connect(edit, &QPushButton::clicked, this, [this] { m_hooks.people->openProfileEditor(this); });
         auto *editRow = new QWidget;
@@ -80,12 +80,11 @@ ProfilePage::ProfilePage(Workspace &workspace, AccountHooks hooks, QWidget *pare
     m_body->addSpace(sectionGap);
     m_body->addDivider();
 
-    m_email = new SettingRow(l10n.pick(u"Email", u"Почта"), QString());
+    m_email = new SettingRow(l10n.email(), QString());
     m_body->add(m_email);
     m_discord = new DiscordRow(m_ws, m_hooks);
     m_body->add(m_discord);
-    m_body->add(settingsLabel(l10n.pick(u"No passwords: sign in with an email code or with Discord.",
-                                        u"Паролей нет: войти можно кодом на почту или через Discord."),
+    m_body->add(settingsLabel(l10n.noPasswordsSignInWith(),
                               note, &TarvolinPalette::textMuted, this));
 
     m_bar = new SaveBar(
@@ -133,7 +132,7 @@ void ProfilePage::makePicture()
         m_picture->deleteLater();
     }
     m_picture = new PictureField(
-        L10n::of().pick(u"Avatar", u"Аватар"), std::move(look), present, m_picked.has_value(), FitKind::Avatar,
+        L10n::of().avatar(), std::move(look), present, m_picked.has_value(), FitKind::Avatar,
         [this](std::optional<Fitted> picked) { pickAvatar(std::move(picked)); }, m_hooks.pick);
     m_pictureSlot->addWidget(m_picture);
 }
@@ -144,12 +143,12 @@ void ProfilePage::refresh()
     const Me &me = m_ws.account().me();
     changedLook(m_name, nameChanged());
     m_counter->setText(QStringLiteral("%1/%2").arg(m_name->text().size()).arg(kNameLimit));
-    m_username->setText(l10n.pick(u"Username: @", u"Имя пользователя: @") + me.username);
+    m_username->setText(l10n.usernamePrefix() + me.username);
     m_email->setVisible(me.email.has_value());
     if (me.email)
         m_email->setSubtitle(
             *me.email + QStringLiteral(" · ")
-            + l10n.pick(u"Sign-in codes come here", u"Сюда приходят коды для входа"));
+            + l10n.signInCodesComeHere());
     m_bar->setBusy(m_saving);
     m_bar->setError(m_error);
     m_bar->setVisible(isDirty() || m_error.has_value());
@@ -187,7 +186,7 @@ QCoro::Task<> ProfilePage::save()
         if (!self)
             co_return;
         reset();
-        toast(this, l10n.pick(u"Saved", u"Сохранено"));
+        toast(this, l10n.saved());
     } catch (...) {
         if (self)
             m_error = explain(l10n, std::current_exception());

@@ -25,7 +25,7 @@ SaveBar::SaveBar(std::function<void()> onReset, std::function<void()> onSave, QW
     : QWidget(parent), m_warningTimer(new QTimer(this))
 {
     const L10n &l10n = L10n::of();
-    setAccessibleName(l10n.pick(u"Unsaved changes", u"Несохранённые изменения"));
+    setAccessibleName(l10n.unsavedChanges());
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(barPaddingLeft, barPadding, barPadding, barPadding);
     row->setSpacing(barGap);
@@ -33,7 +33,7 @@ SaveBar::SaveBar(std::function<void()> onReset, std::function<void()> onSave, QW
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     row->addWidget(m_text, 1);
-    m_reset = new QPushButton(l10n.pick(u"Reset", u"Сбросить"), this);
+    m_reset = new QPushButton(l10n.reset(), this);
     m_save = new QPushButton(this);
     setLook(m_save, looks::filled);
     for (QPushButton *button : {m_reset, m_save}) {
@@ -84,14 +84,14 @@ QString SaveBar::message(bool warning, const std::optional<QString> &error)
 {
     const L10n &l10n = L10n::of();
     if (warning)
-        return l10n.pick(u"Save or reset your changes first", u"Сначала сохраните или сбросьте изменения");
+        return l10n.saveOrResetYourChanges();
     if (!error)
-        return l10n.pick(u"You have unsaved changes", u"Есть несохранённые изменения");
+        return l10n.youHaveUnsavedChanges();
     QString lowered = *error;
     if (!lowered.isEmpty())
         lowered[0] = lowered[0].toLower();
-    return l10n.pick(u"Could not save: ", u"Не удалось сохранить: ") + lowered
-           + l10n.pick(u" Your changes are still here.", u" Изменения остались.");
+    return l10n.couldNotSave() + lowered
+           + l10n.yourChangesAreStillHere();
 }
 
 QRect SaveBar::placeIn(const QRect &area, int height)
@@ -127,7 +127,7 @@ void SaveBar::refresh()
     QPalette colours = m_text->palette();
     colours.setColor(QPalette::WindowText, m_warning || m_error ? palette.danger : palette.text);
     m_text->setPalette(colours);
-    m_save->setText(m_error ? l10n.pick(u"Try again", u"Ещё раз") : l10n.pick(u"Save", u"Сохранить"));
+    m_save->setText(m_error ? l10n.tryAgain() : l10n.save());
     update();
 }
 

@@ -178,7 +178,7 @@ void SettingsFrame::buildWide()
         m_navColumn->addWidget(m_header);
     }
     m_search = new QLineEdit(nav);
-    m_search->setPlaceholderText(L10n::of().pick(u"Search", u"Поиск"));
+    m_search->setPlaceholderText(L10n::of().search());
     m_search->addAction(TarvolinIcon::icon(QStringLiteral("search"), TarvolinTheme::paletteOf(this).textMuted),
                         QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, &SettingsFrame::setQuery);
@@ -224,7 +224,7 @@ void SettingsFrame::buildNarrow()
 
 QWidget *SettingsFrame::makeHeader(const QString &title)
 {
-    auto *close = new IconAction(QStringLiteral("close"), L10n::of().pick(u"Close", u"Закрыть"),
+    auto *close = new IconAction(QStringLiteral("close"), L10n::of().close(),
                                  [this] { Q_EMIT closeRequested(); });
     return new PanelHeader(title, nullptr, {close}, this);
 }
@@ -244,7 +244,7 @@ void SettingsFrame::fillNavigation()
     for (const SettingsPage &page : m_pages)
         anyVisible = anyVisible || page.matches(m_query);
     if (!anyVisible) {
-        auto *nothing = settingsLabel(l10n.pick(u"Nothing found", u"Ничего не нашлось"), note,
+        auto *nothing = settingsLabel(l10n.nothingFound(), note,
                                       &TarvolinPalette::textSecondary, m_navList);
         nothing->setContentsMargins(nothingFoundPadding, nothingFoundPadding, nothingFoundPadding,
                                     nothingFoundPadding);

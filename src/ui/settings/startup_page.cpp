@@ -20,19 +20,17 @@ StartupPage::StartupPage(const Startup *startup, QWidget *parent) : QWidget(pare
     fill->setContentsMargins(0, 0, 0, 0);
     m_body = new SettingsBody(this);
     fill->addWidget(m_body);
-    const QString openTitle = l10n.pick(u"Open with Windows", u"Запускать вместе с Windows");
+    const QString openTitle = l10n.openWithWindows();
     m_open = new ToggleSwitch(false, openTitle);
     connect(m_open, &ToggleSwitch::clicked, this, [this](bool on) { set(shown().minimized, on); });
     m_body->add(new SettingRow(openTitle,
-                               l10n.pick(u"Tarvolin opens when you sign in to Windows.",
-                                         u"Tarvolin откроется, когда вы войдёте в систему."),
+                               l10n.tarvolinOpensWhenYouSign(),
                                m_open));
-    const QString minimizedTitle = l10n.pick(u"Start minimised", u"Запускать свёрнутым");
+    const QString minimizedTitle = l10n.startMinimised();
     m_minimized = new ToggleSwitch(false, minimizedTitle);
     connect(m_minimized, &ToggleSwitch::clicked, this, [this](bool on) { set(on, true); });
     m_minimizedRow = new SettingRow(minimizedTitle,
-                                    l10n.pick(u"The window stays out of the way: Tarvolin waits on the taskbar.",
-                                              u"Окно не появится на экране: Tarvolin будет ждать на панели задач."),
+                                    l10n.theWindowStaysOutOf(),
                                     m_minimized);
     m_body->add(m_minimizedRow);
     if (Drafts *drafts = Drafts::maybeOf(parent))

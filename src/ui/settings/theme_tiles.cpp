@@ -28,7 +28,7 @@ ThemeTiles::ThemeTiles(Preferences &preferences, QWidget *parent)
     : QWidget(parent), m_preferences(preferences)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(L10n::of().pick(u"Theme", u"Тема"));
+    setAccessibleName(L10n::of().theme());
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -38,12 +38,12 @@ QList<ThemeTiles::Option> ThemeTiles::options()
 {
     const L10n &l10n = L10n::of();
     return {
-        {QStringLiteral("system"), l10n.pick(u"System", u"Как в системе")},
-        {QStringLiteral("light"), l10n.pick(u"Light", u"Светлая")},
-        {QStringLiteral("dark"), l10n.pick(u"Dark", u"Тёмная")},
-        {QStringLiteral("coralLight"), l10n.pick(u"Coral", u"Коралловая")},
-        {QStringLiteral("coral"), l10n.pick(u"Dark coral", u"Тёмная коралловая")},
-        {QStringLiteral("indigo"), l10n.pick(u"Indigo", u"Индиго")},
+        {QStringLiteral("system"), l10n.system()},
+        {QStringLiteral("light"), l10n.light()},
+        {QStringLiteral("dark"), l10n.dark()},
+        {QStringLiteral("coralLight"), l10n.coral()},
+        {QStringLiteral("coral"), l10n.darkCoral()},
+        {QStringLiteral("indigo"), l10n.indigo()},
     };
 }
 

@@ -71,13 +71,13 @@ QWidget *AddServerDialog::makeCreate()
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(kGap);
-    auto *title = new QLabel(l10n.pick(u"Create a server", u"Создать сервер"), page);
+    auto *title = new QLabel(l10n.createAServer(), page);
     title->setTextFormat(Qt::PlainText);
     setLook(title, looks::dialogTitle);
     column->addWidget(title);
     auto *buttons = new QHBoxLayout;
-    auto *cancel = new QPushButton(l10n.pick(u"Cancel", u"Отмена"), page);
-    auto *toJoin = new QPushButton(l10n.pick(u"Join a server", u"Присоединиться к серверу"), page);
+    auto *cancel = new QPushButton(l10n.cancel(), page);
+    auto *toJoin = new QPushButton(l10n.joinAServer(), page);
     setLook(toJoin, looks::outlined);
     buttons->addWidget(toJoin);
     buttons->addStretch();
@@ -95,10 +95,10 @@ QWidget *AddServerDialog::makeJoin()
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(kGap);
-    auto *title = new QLabel(l10n.pick(u"Join a server", u"Присоединиться к серверу"), page);
+    auto *title = new QLabel(l10n.joinAServer(), page);
     title->setTextFormat(Qt::PlainText);
     setLook(title, looks::dialogTitle);
-    auto *label = new QLabel(l10n.pick(u"Invite link or code", u"Ссылка или код приглашения"), page);
+    auto *label = new QLabel(l10n.inviteLinkOrCode(), page);
     label->setTextFormat(Qt::PlainText);
     m_field = new QLineEdit(page);
     label->setBuddy(m_field);
@@ -111,10 +111,10 @@ QWidget *AddServerDialog::makeJoin()
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_leave = new QPushButton(m_openedOnJoin ? l10n.pick(u"Cancel", u"Отмена")
-                                             : l10n.pick(u"Back", u"Назад"),
+    m_leave = new QPushButton(m_openedOnJoin ? l10n.cancel()
+                                             : l10n.back(),
                               page);
-    m_find = new QPushButton(l10n.pick(u"Find", u"Найти"), page);
+    m_find = new QPushButton(l10n.find(), page);
     setLook(m_find, looks::filled);
     m_find->setDefault(true);
     buttons->addWidget(m_leave);
@@ -142,7 +142,7 @@ QWidget *AddServerDialog::makeInvite()
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(kGap);
-    auto *heading = new QLabel(l10n.pick(u"You are invited to join", u"Вас приглашают на сервер"), page);
+    auto *heading = new QLabel(l10n.youAreInvitedToJoin(), page);
     heading->setTextFormat(Qt::PlainText);
     setLook(heading, looks::dialogBody);
     m_guildName = new QLabel(page);
@@ -164,7 +164,7 @@ QWidget *AddServerDialog::makeInvite()
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_inviteBack = new QPushButton(l10n.pick(u"Back", u"Назад"), page);
+    m_inviteBack = new QPushButton(l10n.back(), page);
     m_joinButton = new QPushButton(page);
     setLook(m_joinButton, looks::filled);
     buttons->addWidget(m_inviteBack);
@@ -190,8 +190,8 @@ void AddServerDialog::setJoin(bool join)
 {
     m_join = join;
     const L10n &l10n = L10n::of();
-    setWindowTitle(join ? l10n.pick(u"Join a server", u"Присоединиться к серверу")
-                        : l10n.pick(u"Create a server", u"Создать сервер"));
+    setWindowTitle(join ? l10n.joinAServer()
+                        : l10n.createAServer());
     refresh();
     if (join)
         m_field->setFocus();
@@ -218,14 +218,14 @@ void AddServerDialog::refresh()
         m_guildOnline->setText(l10n.serverOnline(int(m_preview->onlineCount)));
         m_guildOnline->setVisible(m_preview->onlineCount > 0);
         const bool held = m_store && m_store->servers().guilds().contains(m_preview->guildId);
-        m_joinButton->setText(held ? l10n.pick(u"Open", u"Открыть")
-                                   : l10n.pick(u"Join", u"Присоединиться"));
+        m_joinButton->setText(held ? l10n.open()
+                                   : l10n.join());
     } else {
         // While the look-up runs, the card stands empty.
-        m_guildName->setText(l10n.pick(u"Looking the invite up…", u"Ищем приглашение…"));
+        m_guildName->setText(l10n.lookingTheInviteUp());
         m_guildAbout->hide();
         m_guildOnline->hide();
-        m_joinButton->setText(l10n.pick(u"Join", u"Присоединиться"));
+        m_joinButton->setText(l10n.join());
     }
 }
 

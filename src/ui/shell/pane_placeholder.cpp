@@ -12,9 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PanePlaceholder::PanePlaceholder(QString english, QString russian, QWidget *parent)
-    : QWidget(parent), m_english(std::move(english)), m_russian(std::move(russian)),
-      m_title(new QLabel(this))
+PanePlaceholder::PanePlaceholder(TextTable::Text titleText, QWidget *parent)
+    : QWidget(parent), m_text(titleText), m_title(new QLabel(this))
 {
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setTextFormat(Qt::PlainText);
@@ -33,7 +32,7 @@ QString PanePlaceholder::title() const
     return m_title->text();
 }
 
-void PanePlaceholder::addAction(QString english, QString russian, std::function<void()> action)
+void PanePlaceholder::addAction(TextTable::Text label, std::function<void()> action)
 {
     auto *button = new QPushButton(this);
     setLook(button, looks::outlined);
@@ -41,7 +40,7 @@ void PanePlaceholder::addAction(QString english, QString russian, std::function<
     auto *column = static_cast<QVBoxLayout *>(layout());
     // Above the last stretch, under the title and the buttons before it.
     column->insertWidget(column->count() - 1, button, 0, Qt::AlignHCenter);
-    m_actions.append({std::move(english), std::move(russian), button});
+    m_actions.append({label, button});
     retranslate();
 }
 
@@ -55,9 +54,9 @@ void PanePlaceholder::changeEvent(QEvent *event)
 void PanePlaceholder::retranslate()
 {
     const L10n &l10n = L10n::of();
-    m_title->setText(l10n.pick(m_english, m_russian));
+    m_title->setText(l10n.text(m_text));
     for (const Action &action : m_actions)
-        action.button->setText(l10n.pick(action.english, action.russian));
+        action.button->setText(l10n.text(action.label));
     m_title->setFont(TarvolinTheme::font(tokens::titleLarge));
     QPalette muted = m_title->palette();
     muted.setColor(QPalette::WindowText, TarvolinTheme::paletteOf(this).textSecondary);

@@ -2,6 +2,8 @@
 // force.
 #pragma once
 
+#include "l10n/texts.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -16,11 +18,11 @@ class PanePlaceholder : public QWidget
     Q_OBJECT
 
 public:
-    PanePlaceholder(QString english, QString russian, QWidget *parent = nullptr);
+    explicit PanePlaceholder(TextTable::Text titleText, QWidget *parent = nullptr);
 
     QString title() const;
     // Adds a button under the title; the pane's own actions (back, members, chat) stay usable.
-    void addAction(QString english, QString russian, std::function<void()> action);
+    void addAction(TextTable::Text label, std::function<void()> action);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -30,13 +32,11 @@ private:
 
     struct Action
     {
-        QString english;
-        QString russian;
+        TextTable::Text label;
         QPushButton *button;
     };
 
-    QString m_english;
-    QString m_russian;
+    TextTable::Text m_text;
     QLabel *m_title;
     QList<Action> m_actions;
 };

@@ -96,7 +96,7 @@ Rail::Rail(Workspace &store, std::function<int()> bottomSpace, QWidget *parent)
         return true;
     }();
     Q_UNUSED(accessible);
-    setAccessibleName(L10n::of().pick(u"Servers", u"Серверы"));
+    setAccessibleName(L10n::of().servers());
     m_clock.start();
     m_frames = new QTimer(this);
     m_frames->setInterval(16);
@@ -113,7 +113,7 @@ Rail::Rail(Workspace &store, std::function<int()> bottomSpace, QWidget *parent)
         viewport()->update();
     });
     connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, this, [this] {
-        setAccessibleName(L10n::of().pick(u"Servers", u"Серверы"));
+        setAccessibleName(L10n::of().servers());
         refresh();
     });
     refresh();
@@ -192,7 +192,7 @@ void Rail::refresh()
     QList<Item> items;
     items.reserve(servers.guildOrder().size() + 2);
 
-    Item home{Kind::Home, {}, l10n.pick(u"Direct messages", u"Личные сообщения")};
+    Item home{Kind::Home, {}, l10n.directMessages()};
     home.selected = place.home();
     home.unread = m_store.conversations().homeUnread();
     qint64 homeCount = m_store.people().incoming();
@@ -219,7 +219,7 @@ void Rail::refresh()
         item.count = saturatingInt(count);
         items.append(item);
     }
-    items.append(Item{Kind::Add, {}, l10n.pick(u"Add a server", u"Добавить сервер")});
+    items.append(Item{Kind::Add, {}, l10n.addAServer()});
 
     const QList<Item> before = std::exchange(m_items, std::move(items));
     movePills(before);

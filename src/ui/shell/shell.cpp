@@ -4,6 +4,7 @@
 #include "api/detach.h"
 #include "api/gateway.h"
 #include "design_system/tokens.h"
+#include "l10n/l10n.h"
 #include "state/preferences.h"
 #include "state/session.h"
 #include "state/ui_sounds.h"
@@ -112,9 +113,8 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
     cards->addWidget(m_popupStack, 0, Qt::AlignRight);
     connect(m_popups.get(), &MessagePopups::changed, this, &Shell::relayout);
     m_cards->hide();   // until a card stands in it
-    auto *ring = new PanePlaceholder(QStringLiteral("Incoming call"),
-                                     QStringLiteral("Входящий звонок"), this);
-    ring->addAction(QStringLiteral("Answer"), QStringLiteral("Ответить"), [this] {
+    auto *ring = new PanePlaceholder(&L10n::incomingCall, this);
+    ring->addAction(&L10n::answer, [this] {
         if (const std::optional<QString> ringing = m_ws->calls().ringing())
             answer(*ringing);
     });

@@ -84,7 +84,7 @@ void ShellBody::rebuild()
         connect(m_rail, &Rail::addChosen, &m_shell, [this] { m_shell.addServer(); });
         m_rail->refresh();
         m_rail->show();
-        m_settings = new IconAction(QStringLiteral("settings"), L10n::of().pick(u"Settings", u"Настройки"),
+        m_settings = new IconAction(QStringLiteral("settings"), L10n::of().settings(),
                                     [this] { m_shell.openSettings(); }, {}, false, this);
         m_settings->show();
     }
@@ -130,10 +130,10 @@ QWidget *ShellBody::makeContent()
     if (m_shape.narrow)
         back = [&shell] { shell.back(); };
     auto hideChat = [&shell] { shell.workspace().place().showRoomChat(false); };
-    auto page = [&](const char *english, const char *russian) {
-        auto *pane = new PanePlaceholder(QString::fromUtf8(english), QString::fromUtf8(russian), this);
+    auto page = [&](TextTable::Text title) {
+        auto *pane = new PanePlaceholder(title, this);
         if (back)
-            pane->addAction(QStringLiteral("Back"), QStringLiteral("Назад"), back);
+            pane->addAction(&L10n::back, back);
         return pane;
     };
     switch (m_shape.content) {
@@ -142,30 +142,29 @@ QWidget *ShellBody::makeContent()
         return makeTalk(hideChat, {});
     case ContentPane::TeamRoom:
     case ContentPane::VoiceRoom: {
-        auto *room = page("Voice room", "Голосовая комната");
-        room->addAction(QStringLiteral("Chat"), QStringLiteral("Чат"), [&shell] { shell.toggleRoomChat(); });
+        auto *room = page(&L10n::voiceRoom);
+        room->addAction(&L10n::chat, [&shell] { shell.toggleRoomChat(); });
         if (m_shape.content == ContentPane::VoiceRoom)
-            room->addAction(QStringLiteral("Members"), QStringLiteral("Участники"),
-                            [&shell] { shell.toggleMembers(); });
+            room->addAction(&L10n::members, [&shell] { shell.toggleMembers(); });
         return room;
     }
     case ContentPane::FindTeams:
-        return page("Find a team", "Найти команду");
+        return page(&L10n::findATeam);
     case ContentPane::Requests:
-        return page("Message requests", "Запросы на переписку");
+        return page(&L10n::messageRequests);
     case ContentPane::Saved:
         return new SavedPage(shell.workspace(), [&shell] { shell.opened(); }, back, this);
     case ContentPane::Friends:
-        return new FirstStepsPane(shell.workspace(), page("Friends", "Друзья"), [&shell](FirstGoal goal) {
+        return new FirstStepsPane(shell.workspace(), page(&L10n::friends), [&shell](FirstGoal goal) {
             if (goal == FirstGoal::Team)
                 shell.workspace().place().openFindTeams();
             else if (goal == FirstGoal::Server || goal == FirstGoal::Invite)
                 shell.addServer(goal == FirstGoal::Invite);
         }, this);
     case ContentPane::ServerGames:
-        return page("Server games", "Игры сервера");
+        return page(&L10n::serverGames);
     case ContentPane::Session:
-        return page("Game session", "Игровая сессия");
+        return page(&L10n::gameSession);
     case ContentPane::Chat:
         return makeTalk(back, {});
     }
@@ -180,9 +179,9 @@ QWidget *ShellBody::makeSide()
     case SidePanelKind::Members:
         return new MembersPanel(m_shell.workspace(), m_shell.actions(), this);
     case SidePanelKind::DmProfile:
-        return new PanePlaceholder(QStringLiteral("Profile"), QStringLiteral("Профиль"), this);
+        return new PanePlaceholder(&L10n::profile, this);
     case SidePanelKind::GroupMembers:
-        return new PanePlaceholder(QStringLiteral("Group members"), QStringLiteral("Участники группы"), this);
+        return new PanePlaceholder(&L10n::groupMembers, this);
     case SidePanelKind::None:
         break;
     }

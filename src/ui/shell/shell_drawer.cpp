@@ -1,6 +1,7 @@
 #include "ui/shell/shell_drawer.h"
 
 #include "design_system/theme.h"
+#include "l10n/l10n.h"
 #include "ui/shell/pane_placeholder.h"
 
 #include <QKeyEvent>
@@ -22,7 +23,7 @@ void ShellDrawer::open(const Drawer &drawer)
     m_drawer = drawer;
     QWidget *panel = drawer.kind == DrawerKind::Members && m_membersMaker
                          ? m_membersMaker(this)
-                         : new PanePlaceholder(QStringLiteral("Profile"), QStringLiteral("Профиль"), this);
+                         : new PanePlaceholder(&L10n::profile, this);
     panel->setAutoFillBackground(true);
     QPalette fill = panel->palette();
     fill.setColor(QPalette::Window, TarvolinTheme::paletteOf(this).surface);

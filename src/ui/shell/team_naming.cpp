@@ -5,7 +5,7 @@
 QString TeamNaming::nameFor(const QString &title)
 {
     // The separator is a space, a middle dot and a space.
-    return L10n::of().pick(u"Team · ", u"Команда · ") + title;
+    return L10n::of().team() + title;
 }
 
 std::optional<QString> TeamNaming::teamName(const QString &) const

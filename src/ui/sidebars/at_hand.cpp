@@ -29,7 +29,7 @@ QDialog *replaceDialog(QWidget *parent, const Workspace &store, const QStringLis
 {
     const L10n &l10n = L10n::of();
     auto *dialog = new QDialog(parent);
-    const QString title = l10n.pick(u"At hand is full", u"Быстрый доступ полон");
+    const QString title = l10n.atHandIsFull();
     dialog->setWindowTitle(title);
     dialog->setModal(true);
     auto *column = new QVBoxLayout(dialog);
@@ -38,9 +38,7 @@ QDialog *replaceDialog(QWidget *parent, const Workspace &store, const QStringLis
     auto *heading = new QLabel(title, dialog);
     heading->setTextFormat(Qt::PlainText);
     setLook(heading, looks::dialogTitle);
-    auto *text = new QLabel(l10n.pick(u"Eight places at most. Which one should %1 replace?",
-                                      u"Мест не больше восьми. Что заменить на %1?")
-                                .arg(name),
+    auto *text = new QLabel(l10n.eightPlacesAtMostWhich(name),
                             dialog);
     text->setTextFormat(Qt::PlainText);
     setLook(text, looks::dialogBody);
@@ -56,7 +54,7 @@ QDialog *replaceDialog(QWidget *parent, const Workspace &store, const QStringLis
     }
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *cancel = new QPushButton(l10n.pick(u"Cancel", u"Отмена"), dialog);
+    auto *cancel = new QPushButton(l10n.cancel(), dialog);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     buttons->addWidget(cancel);
     column->addLayout(buttons);

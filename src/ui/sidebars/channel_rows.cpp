@@ -103,8 +103,8 @@ std::optional<SidebarRow> footerRow(const Workspace &store, const GuildView &vie
     row.id = guildId;
     row.height = footerMinHeight + gap;
     row.look.icon = revealed ? QStringLiteral("eye-off") : QStringLiteral("eye");
-    row.look.label = revealed ? l10n.pick(u"Hide muted again", u"Скрыть приглушённые")
-                              : l10n.pick(u"Show hidden (%1)", u"Показать скрытые (%1)").arg(count);
+    row.look.label = revealed ? l10n.hideMutedAgain()
+                              : l10n.showHidden(QString::number(count));
     return row;
 }
 
@@ -149,7 +149,7 @@ QList<SidebarRow> voiceRows(const Workspace &store, const VoiceEngine *voice, co
     own.mentions = saturatingInt(servers.mentionsShown(channel));
     own.mentionsLabel = L10n::of().mentionsCount(own.mentions);
     if (channel.voiceLimit >= 1)
-        own.count = L10n::of().pick(u"%1 of %2", u"%1 из %2").arg(people.size()).arg(channel.voiceLimit);
+        own.count = L10n::of().countOfLimit(QString::number(people.size()), QString::number(channel.voiceLimit));
     own.canInvite = view.can(QStringLiteral("invite"));
     own.canManage = view.can(QStringLiteral("manageChannels"));
     own.hasChat = true;
@@ -200,10 +200,10 @@ QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const 
         label.kind = SidebarRow::Kind::Label;
         label.id = QStringLiteral("sessions");
         label.height = labelHeight;
-        label.look.label = l10n.pick(u"Game sessions", u"Игровые сессии");
+        label.look.label = l10n.gameSessions();
         if (actions.teams.canOpenServerGames()) {
             label.labelAction = QStringLiteral("grid");
-            label.labelActionTip = l10n.pick(u"All the server’s sessions", u"Все сессии сервера");
+            label.labelActionTip = l10n.allTheServersSessions();
             label.labelActionSelected = store.place().serverGamesShown();
         }
         rows.append(label);

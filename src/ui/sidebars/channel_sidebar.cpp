@@ -86,7 +86,7 @@ void ChannelSidebar::rebuildFrame()
     const L10n &l10n = L10n::of();
     const GuildView *view = m_store.place().guild();
     if (!view) {
-        m_headerTitle = l10n.pick(u"Servers", u"Серверы");
+        m_headerTitle = l10n.servers();
         m_header = new PanelHeader(m_headerTitle, nullptr, {}, this);
         m_column->addWidget(m_header);
         m_column->addStretch(1);
@@ -102,18 +102,16 @@ void ChannelSidebar::rebuildFrame()
         const bool manage = view->can(QStringLiteral("manageChannels"));
         QPushButton *create = nullptr;
         if (manage && m_actions.servers.canCreateChannel()) {
-            create = new QPushButton(l10n.pick(u"Create channel", u"Создать канал"));
+            create = new QPushButton(l10n.createChannel());
             setLook(create, looks::filled);
             const QString guildId = view->guild.id;
             connect(create, &QPushButton::clicked, this,
                     [this, guildId] { m_actions.servers.createChannel(this, guildId, std::nullopt); });
         }
         m_empty = new EmptyState(
-            QStringLiteral("hash"), l10n.pick(u"No channels yet", u"Каналов пока нет"),
-            manage ? l10n.pick(u"Create the first text channel to start talking.",
-                               u"Создайте первый текстовый канал, чтобы начать разговор.")
-                   : l10n.pick(u"When the moderators add one, it shows up here.",
-                               u"Когда модераторы создадут канал, он появится здесь."),
+            QStringLiteral("hash"), l10n.noChannelsYet(),
+            manage ? l10n.createTheFirstTextChannel()
+                   : l10n.whenTheModeratorsAddOne(),
             create, this);
         m_column->addWidget(m_empty, 1);
         return;
@@ -344,7 +342,7 @@ QList<ActionGroup> ChannelSidebar::voiceMenuOf(int index)
         for (const VoiceMenuEntry &entry : entries) {
             switch (entry.kind) {
             case VoiceMenuEntry::Kind::Volume: {
-                MessageAction volume{QStringLiteral("volume"), l10n.pick(u"Volume", u"Громкость"), {}};
+                MessageAction volume{QStringLiteral("volume"), l10n.volume(), {}};
                 volume.detail = QString::number(qRound(m_store.preferences().volumeOf(accountId) * 100)) + u'%';
                 volume.action = [self, accountId] {
                     if (self)
@@ -365,7 +363,7 @@ QList<ActionGroup> ChannelSidebar::voiceMenuOf(int index)
                 const QString target = entry.channelId;
                 group.append(MessageAction{
                     QStringLiteral("volume"),
-                    l10n.pick(u"Move to %1", u"Переместить в «%1»").arg(entry.channelName), [self, accountId, target] {
+                    l10n.moveTo(entry.channelName), [self, accountId, target] {
                         if (self)
                             self->m_tasks.start([&] { return self->moveVoice(accountId, target); },
                                                 QStringLiteral("sidebar: move"));
@@ -374,7 +372,7 @@ QList<ActionGroup> ChannelSidebar::voiceMenuOf(int index)
             }
             case VoiceMenuEntry::Kind::Disconnect:
                 group.append(MessageAction{QStringLiteral("hang-up"),
-                                           l10n.pick(u"Disconnect from voice", u"Отключить от голоса"),
+                                           l10n.disconnectFromVoice(),
                                            [self, accountId] {
                                                if (self)
                                                    self->m_tasks.start(
@@ -448,10 +446,9 @@ QCoro::Task<> ChannelSidebar::deleteChannel(Channel channel)
     const L10n &l10n = L10n::of();
     QPointer self(this);
     const bool confirmed = co_await confirm(
-        this, l10n.pick(u"Delete channel", u"Удалить канал"),
-        l10n.pick(u"#%1 will be deleted with all its messages.", u"Канал #%1 удалится со всеми сообщениями.")
-            .arg(channel.name),
-        l10n.pick(u"Delete", u"Удалить"));
+        this, l10n.deleteChannel(),
+        l10n.willBeDeletedWithAll(channel.name),
+        l10n.deleteAction());
     if (!confirmed || !self)
         co_return;
     co_await attempt(this, m_store.admin().deleteChannel(guildId, channel.id));

@@ -67,7 +67,7 @@ SidebarRow conversationRow(const Workspace &store, bool inCall, const Conversati
     row.mentionsLabel = L10n::of().mentionsCount(row.mentions);
     if (inCall)
         row.mark = QStringLiteral("phone");
-    row.tooltip = row.mark.isEmpty() ? QString() : L10n::of().pick(u"Call in progress", u"Идёт звонок");
+    row.tooltip = row.mark.isEmpty() ? QString() : L10n::of().callInProgress();
     row.draft = !current && store.messages().hasDraft(channel.id) && store.channelById(channel.id).has_value();
     row.hasAvatar = true;
     row.avatar.size = conversationAvatar;
@@ -97,20 +97,20 @@ QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const 
     top.height = homeTop;
     rows.append(top);
 
-    SidebarRow friends = placeRow(kFriends, QStringLiteral("users"), l10n.pick(u"Friends", u"Друзья"),
+    SidebarRow friends = placeRow(kFriends, QStringLiteral("users"), l10n.friends(),
                                   !place.channelId() && page == Place::Page::Chat);
     friends.mentions = saturatingInt(store.people().incoming());
     rows.append(friends);
 
     if (const std::optional<Channel> &room = place.teamRoom(); room && actions.teams.canOpenTeam()) {
-        SidebarRow team = placeRow(kTeam, QStringLiteral("gamepad"), l10n.pick(u"My team", u"Моя команда"),
+        SidebarRow team = placeRow(kTeam, QStringLiteral("gamepad"), l10n.myTeam(),
                                    place.teamRoomShown());
         if (voice && voice->channelId() == room->id)
             team.mark = QStringLiteral("volume");
         rows.append(team);
     }
     if (store.account().hasFeature(Feature::GameSessions) && actions.teams.canFindTeams()) {
-        SidebarRow find = placeRow(kFindTeams, QStringLiteral("search"), l10n.pick(u"Find a team", u"Найти команду"),
+        SidebarRow find = placeRow(kFindTeams, QStringLiteral("search"), l10n.findATeam(),
                                    place.findTeamsShown());
         find.beta = true;
         if (const int loaded = actions.teams.findTeamsCount(); loaded != 0) {
@@ -122,15 +122,15 @@ QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const 
     }
     const QList<Conversation> requests = store.conversations().requests();
     if (actions.channels.canOpenRequests() && (!requests.isEmpty() || place.requestsShown())) {
-        SidebarRow row = placeRow(kRequests, QStringLiteral("inbox"), l10n.pick(u"Requests", u"Запросы"),
+        SidebarRow row = placeRow(kRequests, QStringLiteral("inbox"), l10n.requests(),
                                   place.requestsShown());
         row.mentions = saturatingInt(requests.size());
-        row.mentionsLabel = l10n.pick(u"Message requests", u"Запросы на переписку");
+        row.mentionsLabel = l10n.messageRequests();
         rows.append(row);
     }
     const qsizetype saved = store.preferences().saved(store.account().me().id).size();
     if (saved > 0 || place.savedShown()) {
-        SidebarRow row = placeRow(kSaved, QStringLiteral("bookmark"), l10n.pick(u"Saved messages", u"Сохранённое"),
+        SidebarRow row = placeRow(kSaved, QStringLiteral("bookmark"), l10n.savedMessages(),
                                   place.savedShown());
         row.count = QString::number(saved);
         row.countSmall = true;
@@ -141,10 +141,10 @@ QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const 
     label.kind = Kind::Label;
     label.id = QStringLiteral("direct");
     label.height = labelHeight;
-    label.look.label = l10n.pick(u"Direct messages", u"Личные сообщения");
+    label.look.label = l10n.directMessages();
     if (actions.people.canStartGroup()) {
         label.labelAction = QStringLiteral("plus");
-        label.labelActionTip = l10n.pick(u"New group", u"Новая группа");
+        label.labelActionTip = l10n.newGroup();
     }
     rows.append(label);
 
@@ -153,7 +153,7 @@ QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const 
         SidebarRow none;
         none.kind = Kind::Note;
         none.height = noteHeight;
-        none.look.label = l10n.pick(u"No conversations yet", u"Переписок пока нет");
+        none.look.label = l10n.noConversationsYet();
         rows.append(none);
     }
     const QSet<QString> calls = callsUnderWay(store, voice);

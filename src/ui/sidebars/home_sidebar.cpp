@@ -140,8 +140,8 @@ QList<ActionGroup> HomeSidebar::placeMenuOf(int index)
     const QString id = row.id;
     QPointer self(this);
     MessageAction entry{QStringLiteral("star"),
-                        isFavorite(m_store, id) ? l10n.pick(u"Remove from at hand", u"Убрать из быстрого доступа")
-                                                : l10n.pick(u"Keep at hand", u"В быстрый доступ"),
+                        isFavorite(m_store, id) ? l10n.removeFromAtHand()
+                                                : l10n.keepAtHand(),
                         [self, id] {
                             if (self)
                                 self->m_tasks.start(

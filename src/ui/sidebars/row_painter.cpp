@@ -40,12 +40,12 @@ int lineOf(const tokens::TextStyle &style)
 
 QString draftLabel()
 {
-    return L10n::of().pick(u"Draft", u"Черновик");
+    return L10n::of().draft();
 }
 
 QString betaLabel()
 {
-    return L10n::of().pick(u"Beta", u"Бета");
+    return L10n::of().beta();
 }
 
 QString liveLabel()
@@ -387,14 +387,14 @@ QString actionTip(RowAction action, bool category)
     const L10n &l10n = L10n::of();
     switch (action) {
     case RowAction::Chat:
-        return l10n.pick(u"Open chat", u"Открыть чат");
+        return l10n.openChat();
     case RowAction::Invite:
-        return l10n.pick(u"Invite to channel", u"Пригласить в канал");
+        return l10n.inviteToChannel();
     case RowAction::Settings:
-        return category ? l10n.pick(u"Edit category", u"Настроить категорию")
-                        : l10n.pick(u"Edit channel", u"Настроить канал");
+        return category ? l10n.editCategory()
+                        : l10n.editChannel();
     case RowAction::Create:
-        return l10n.pick(u"Create channel", u"Создать канал");
+        return l10n.createChannel();
     }
     return {};
 }

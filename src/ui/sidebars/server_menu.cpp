@@ -25,7 +25,7 @@ ServerMenu::ServerMenu(Workspace &store, SidebarActions actions, QString guildId
     : QAbstractButton(parent), m_store(store), m_actions(actions), m_guildId(std::move(guildId)),
       m_onCover(onCover)
 {
-    setToolTip(L10n::of().pick(u"Server menu", u"Меню сервера"));
+    setToolTip(L10n::of().serverMenu());
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
@@ -116,7 +116,7 @@ QCoro::Task<> ServerMenu::run(ServerAct act)
         break;
     case ServerAct::Report:
         m_actions.reports.openReport(this, ReportKind::Guild, {{QStringLiteral("guild_id"), m_guildId}},
-                                     L10n::of().pick(u"Report the server", u"Жалоба на сервер"));
+                                     L10n::of().reportTheServer());
         break;
     case ServerAct::Leave:
         co_await leave();
@@ -135,11 +135,9 @@ QCoro::Task<> ServerMenu::leave()
     const QString name = view->guild.name;
     QPointer self(this);
     const bool confirmed = co_await confirm(
-        this, l10n.pick(u"Leave server", u"Покинуть сервер"),
-        l10n.pick(u"You will leave «%1». To come back you need a new invite.",
-                  u"Вы выйдете с сервера «%1». Вернуться можно по новому приглашению.")
-            .arg(name),
-        l10n.pick(u"Leave", u"Выйти"));
+        this, l10n.leaveServer(),
+        l10n.youWillLeaveToCome(name),
+        l10n.leave());
     if (!confirmed || !self)
         co_return;
     co_await attempt(this, m_store.admin().leaveGuild(m_guildId));

@@ -342,9 +342,9 @@ PaintedRows::RowAccess SidebarList::accessOf(int index) const
     if (row.kind == Kind::Person) {
         QStringList marks;
         if (row.micOff)
-            marks << L10n::of().pick(u"Microphone off", u"Микрофон выключен");
+            marks << L10n::of().microphoneOff();
         if (row.live)
-            marks << L10n::of().pick(u"Sharing their screen", u"Показывает экран");
+            marks << L10n::of().sharingTheirScreen();
         if (!row.played.isEmpty())
             marks << row.played;
         access.value = marks.join(u", ");

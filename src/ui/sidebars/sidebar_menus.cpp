@@ -63,22 +63,22 @@ QString channelActLabel(ChannelAct act, const Channel &channel, bool atHand)
     const bool category = channel.kind == ChannelKind::Category;
     switch (act) {
     case ChannelAct::Enter:
-        return l10n.pick(u"Join channel", u"Войти в канал");
+        return l10n.joinChannel();
     case ChannelAct::Invite:
-        return l10n.pick(u"Invite to channel", u"Пригласить в канал");
+        return l10n.inviteToChannel();
     case ChannelAct::CopyLink:
-        return l10n.pick(u"Copy channel link", u"Копировать ссылку на канал");
+        return l10n.copyChannelLink();
     case ChannelAct::Favorite:
-        return atHand ? l10n.pick(u"Remove from at hand", u"Убрать из быстрого доступа")
-                      : l10n.pick(u"Keep at hand", u"В быстрый доступ");
+        return atHand ? l10n.removeFromAtHand()
+                      : l10n.keepAtHand();
     case ChannelAct::Settings:
-        return category ? l10n.pick(u"Edit category", u"Настроить категорию")
-                        : l10n.pick(u"Edit channel", u"Настроить канал");
+        return category ? l10n.editCategory()
+                        : l10n.editChannel();
     case ChannelAct::Notify:
-        return l10n.pick(u"Notifications", u"Уведомления");
+        return l10n.notifications();
     case ChannelAct::Delete:
-        return category ? l10n.pick(u"Delete category", u"Удалить категорию")
-                        : l10n.pick(u"Delete channel", u"Удалить канал");
+        return category ? l10n.deleteCategory()
+                        : l10n.deleteChannel();
     }
     return {};
 }
@@ -143,22 +143,21 @@ QString serverActLabel(ServerAct act)
     const L10n &l10n = L10n::of();
     switch (act) {
     case ServerAct::Invite:
-        return l10n.pick(u"Invite people", u"Пригласить");
+        return l10n.invitePeople();
     case ServerAct::Channel:
-        return l10n.pick(u"Create channel", u"Создать канал");
+        return l10n.createChannel();
     case ServerAct::Notify:
-        return l10n.pick(u"Notifications", u"Уведомления");
+        return l10n.notifications();
     case ServerAct::HideMuted:
-        return l10n.pick(u"Hide muted channels", u"Скрывать приглушённые");
+        return l10n.hideMutedChannels();
     case ServerAct::Settings:
-        return l10n.pick(u"Server settings", u"Настройки сервера");
+        return l10n.serverSettings();
     case ServerAct::Report:
-        return l10n.pick(u"Report", u"Пожаловаться");
+        return l10n.report();
     case ServerAct::Leave:
-        return l10n.pick(u"Leave server", u"Покинуть сервер");
+        return l10n.leaveServer();
     case ServerAct::Note:
-        return l10n.pick(u"The official server can’t be left. If it bothers you, mute it.",
-                         u"Официальный сервер нельзя покинуть. Если он мешает, приглушите его.");
+        return l10n.theOfficialServerCantBe();
     }
     return {};
 }
@@ -190,7 +189,7 @@ MessageAction soundsMutedItem(const Preferences &preferences, const QString &acc
 {
     MessageAction item;
     item.icon = QStringLiteral("audio-lines");
-    item.label = L10n::of().pick(u"No sounds from %1", u"Без звуков %1").arg(name);
+    item.label = L10n::of().noSoundsFrom(name);
     item.action = std::move(toggle);
     if (preferences.soundsMuted().contains(accountId))
         item.detail = kTicked;

@@ -28,8 +28,8 @@ SwitchField::SwitchField(QWidget *parent) : QAbstractButton(parent)
 
 void SwitchField::retranslate()
 {
-    setText(L10n::of().pick(u"Find a conversation", u"Найти беседу"));
-    setToolTip(L10n::of().pick(u"Quick switch (Ctrl+K)", u"Быстрый переход (Ctrl+K)"));
+    setText(L10n::of().findAConversation());
+    setToolTip(L10n::of().quickSwitchCtrlK());
     setAccessibleName(text());
     update();
 }

@@ -47,21 +47,21 @@ void CodeStep::refresh()
 {
     const L10n &l10n = L10n::of();
     const bool busy = m_flow.isBusy();
-    m_code->setLabel(l10n.pick(u"Code from the email", u"Код из письма"));
+    m_code->setLabel(l10n.codeFromTheEmail());
     m_code->setText(m_flow.code());
     m_code->setNote(m_flow.error().value_or(QString()), SignInField::Tone::Error);
-    m_signIn->setLabel(l10n.pick(u"Sign in", u"Войти"));
+    m_signIn->setLabel(l10n.signIn());
     m_signIn->setBusy(busy);
-    m_otherEmail->setText(l10n.pick(u"Use another email", u"Другая почта"));
+    m_otherEmail->setText(l10n.useAnotherEmail());
     const int seconds = m_flow.cooldown();
     // A button that turns itself off would leave the focus nowhere: the new code is typed next.
     const bool resendable = !busy && seconds <= 0;
     if ((busy && m_otherEmail->hasFocus()) || (!resendable && m_resend->hasFocus()))
         m_code->setFocus();
     m_otherEmail->setEnabled(!busy);
-    m_resend->setText(seconds < 1 ? l10n.pick(u"Send again", u"Отправить ещё раз")
-                                  : l10n.pick(u"Send again in ", u"Отправить ещё раз через ")
-                                        + QString::number(seconds) + l10n.pick(u" s", u" с"));
+    m_resend->setText(seconds < 1 ? l10n.sendAgain()
+                                  : l10n.sendAgainIn()
+                                        + QString::number(seconds) + l10n.s());
     m_resend->setEnabled(resendable);
 }
 

@@ -108,17 +108,16 @@ void EmailStep::refresh()
     const auto &deletesOn = m_flow.session().deletesOn();
     m_deletionBox->setVisible(deletesOn.has_value());
     if (deletesOn) {
-        m_deletion->setText(l10n.pick(u"The account will be deleted on ", u"Аккаунт удалится ")
+        m_deletion->setText(l10n.theAccountWillBeDeleted()
                             + monthAndDay(l10n, deletesOn->date())
-                            + l10n.pick(u". To keep it, just sign in before then.",
-                                        u". Чтобы сохранить его, просто войдите до этого дня."));
+                            + l10n.toKeepItJustSign());
     }
-    m_email->setLabel(l10n.pick(u"Email", u"Почта"));
+    m_email->setLabel(l10n.email());
     m_email->setText(m_flow.email());
     m_email->setNote(m_flow.error().value_or(QString()), SignInField::Tone::Error);
-    m_getCode->setLabel(l10n.pick(u"Get a code", u"Получить код"));
+    m_getCode->setLabel(l10n.getACode());
     m_getCode->setBusy(m_flow.isBusy());
-    m_or->setText(l10n.pick(u"or", u"или"));
+    m_or->setText(l10n.orDivider());
 
     const bool pending = m_flow.isDiscordPending();
     const bool busy = m_flow.isBusy();
@@ -128,7 +127,7 @@ void EmailStep::refresh()
     if (m_discord->hasFocus() && (busy || pending))
         m_discordHandsOff = true;
     m_discord->setVisible(!pending);
-    m_discord->setText(l10n.pick(u"Sign in with Discord", u"Войти через Discord"));
+    m_discord->setText(l10n.signInWithDiscord());
     m_discord->setEnabled(!busy);
     m_waiting->setVisible(pending);
     if (m_discordHandsOff && pending) {
@@ -139,10 +138,9 @@ void EmailStep::refresh()
         m_discord->setFocus();
     }
     m_browserNote->setText(
-        l10n.pick(u"Continue in the browser: allow access in Discord and sign-in finishes here.",
-                  u"Продолжите в браузере: разрешите доступ в Discord, и вход закончится здесь."));
-    m_openAgain->setText(l10n.pick(u"Open again", u"Открыть снова"));
-    m_cancel->setText(l10n.pick(u"Cancel", u"Отмена"));
+        l10n.continueInTheBrowserAllow());
+    m_openAgain->setText(l10n.openAgain());
+    m_cancel->setText(l10n.cancel());
 }
 
 void EmailStep::restyle()

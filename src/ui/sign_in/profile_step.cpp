@@ -64,33 +64,24 @@ void ProfileStep::refresh()
     const auto &confirmed = m_flow.confirmedEmail();
     m_confirmedBox->setVisible(confirmed && !confirmed->isEmpty());
     if (confirmed) {
-        m_confirmed->setText(l10n.isRussian()
-                                 ? QStringLiteral(u"Почта ") + *confirmed
-                                       + QStringLiteral(u" подтверждена Discord.")
-                                 : *confirmed + QStringLiteral(" is confirmed by Discord."));
+        m_confirmed->setText(l10n.confirmedByDiscord(*confirmed));
     }
-    m_username->setLabel(l10n.pick(u"Username", u"Имя пользователя"));
+    m_username->setLabel(l10n.username());
     m_username->setText(m_flow.username());
     showUsernameNote();
-    m_displayName->setLabel(l10n.pick(u"Display name", u"Отображаемое имя"));
+    m_displayName->setLabel(l10n.displayName());
     m_displayName->setText(m_flow.displayName());
     m_displayName->setNote(
-        l10n.pick(u"Optional: how people see you in chats. Without it, your username; change it "
-                  u"any time.",
-                  u"Необязательно: так вас увидят в чатах. Без него — имя пользователя, поменять "
-                  u"можно в любой момент."),
+        l10n.optionalHowPeopleSeeYou(),
         SignInField::Tone::Hint);
-    m_birthDate->setLabel(l10n.pick(u"Date of birth", u"Дата рождения"));
+    m_birthDate->setLabel(l10n.dateOfBirth());
     m_birthDate->setText(m_flow.birthDate());
-    m_birthDate->input()->setPlaceholderText(l10n.pick(u"DD.MM.YYYY", u"ДД.ММ.ГГГГ"));
-    m_birthDate->setNote(l10n.pick(u"Only to check your age: Tarvolin is for 14 and over. Nobody "
-                                   u"else sees it.",
-                                   u"Только для проверки возраста: Tarvolin доступен с 14 лет. "
-                                   u"Другие её не видят."),
+    m_birthDate->input()->setPlaceholderText(l10n.ddMMYYYY());
+    m_birthDate->setNote(l10n.onlyToCheckYourAge(),
                          SignInField::Tone::Hint);
     m_error->setText(m_flow.error().value_or(QString()));
     m_errorBox->setVisible(m_flow.error().has_value());
-    m_create->setLabel(l10n.pick(u"Create account", u"Создать аккаунт"));
+    m_create->setLabel(l10n.createAccount());
     m_create->setBusy(m_flow.isBusy());
 }
 
@@ -100,23 +91,19 @@ void ProfileStep::showUsernameNote()
     using Note = SignInFlow::UsernameNote;
     switch (m_flow.usernameNote()) {
     case Note::None:
-        m_username->setNote(l10n.pick(u"Latin letters, digits, dot and _, 2 to 32 characters. "
-                                      u"Friends find you by it.",
-                                      u"Латиница, цифры, точка и _, от 2 до 32 знаков. По нему "
-                                      u"вас найдут друзья."),
+        m_username->setNote(l10n.usernameRulesHint(),
                             SignInField::Tone::Hint);
         break;
     case Note::Free:
-        m_username->setNote(l10n.pick(u"Username is free", u"Имя свободно"),
+        m_username->setNote(l10n.usernameIsFree(),
                             SignInField::Tone::Success);
         break;
     case Note::Taken:
-        m_username->setNote(l10n.pick(u"This username is taken.", u"Это имя уже занято."),
+        m_username->setNote(l10n.thisUsernameIsTaken(),
                             SignInField::Tone::Error);
         break;
     case Note::BadFormat:
-        m_username->setNote(l10n.pick(u"Latin letters, digits, dot and _ only, 2 to 32 characters.",
-                                      u"Только латиница, цифры, точка и _, от 2 до 32 знаков."),
+        m_username->setNote(l10n.usernameRules(),
                             SignInField::Tone::Error);
         break;
     }

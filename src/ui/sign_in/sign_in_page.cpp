@@ -129,18 +129,12 @@ QString subtitle(const L10n &l10n, const SignInFlow &flow)
         break;
     case SignInFlow::Step::Code:
         if (!flow.hasLinkTicket())
-            return l10n.pick(u"We sent a code to ", u"Код отправлен на ") + address;
-        if (l10n.isRussian())
-            return QStringLiteral(u"Аккаунт с почтой ") + address
-                   + QStringLiteral(u" уже есть. Введите код из письма, и Discord привяжется к нему.");
-        return QStringLiteral("An account with ") + address
-               + QStringLiteral(" already exists. Enter the code from the email to link Discord to it.");
+            return l10n.weSentACodeTo() + address;
+        return l10n.accountExistsLinkDiscord(address);
     case SignInFlow::Step::Profile:
-        return l10n.pick(
-            u"Only to check your age: Tarvolin is for 14 and over. Nobody else sees it.",
-            u"Только для проверки возраста: Tarvolin доступен с 14 лет. Другие её не видят.");
+        return l10n.onlyToCheckYourAge();
     }
-    return l10n.pick(u"No password: we email you a code.", u"Пароль не нужен: пришлём код на почту.");
+    return l10n.noPasswordWeEmailYou();
 }
 
 } // namespace
@@ -150,8 +144,8 @@ void SignInPage::refresh()
     const L10n &l10n = L10n::of();
     const SignInFlow::Step step = m_flow->step();
     m_title->setText(step == SignInFlow::Step::Profile
-                         ? l10n.pick(u"What should we call you", u"Как вас называть")
-                         : l10n.pick(u"Sign in to Tarvolin", u"Вход в Tarvolin"));
+                         ? l10n.whatShouldWeCallYou()
+                         : l10n.signInToTarvolin());
     m_subtitle->setText(subtitle(l10n, *m_flow));
     SignInStep *shown = stepWidget(step);
     const bool moved = shown != m_shown;

@@ -282,7 +282,7 @@ void AppSkeleton::nameInLanguage()
 {
     const L10n &l10n = L10n::of();
     // One announcement for the whole placeholder; the bones have nothing to say.
-    setAccessibleName(l10n.pick(u"Connecting…", u"Подключаемся…"));
-    m_pill->setText(l10n.pick(u"Connecting to the server…", u"Подключаемся к серверу…"));
+    setAccessibleName(l10n.connecting());
+    m_pill->setText(l10n.connectingToTheServer());
     place();
 }

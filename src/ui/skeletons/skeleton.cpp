@@ -57,5 +57,5 @@ void Skeleton::reveal()
 void Skeleton::nameInLanguage()
 {
     // Screen readers hear one placeholder, not its bones, which have nothing to say.
-    setAccessibleName(L10n::of().pick(u"Loading…", u"Загрузка…"));
+    setAccessibleName(L10n::of().loading());
 }

@@ -195,17 +195,16 @@ void AboutPage::rebuild()
         action = Action::Start;
         actionText = update_words::tryAgain();
     } else if (phase == UpdatePhase::Offered) {
-        status = l10n.isRussian() ? QStringLiteral("Доступна версия ") + m_updater->release().version
-                                  : QStringLiteral("Version ") + m_updater->release().version + QStringLiteral(" is available");
+        status = l10n.versionIsAvailable(m_updater->release().version);
         tone = &TarvolinPalette::accentText;
         action = Action::Start;
     } else if (m_checking) {
-        status = l10n.pick(u"Checking for updates…", u"Проверяем обновления…");
+        status = l10n.checkingForUpdates();
     } else if (m_last == ReleaseCheck::Current) {
-        status = l10n.pick(u"You have the latest version", u"Установлена последняя версия");
+        status = l10n.youHaveTheLatestVersion();
         tone = &TarvolinPalette::successText;
     } else if (m_last) {
-        status = l10n.pick(u"Couldn't check for updates", u"Не удалось проверить обновления");
+        status = l10n.couldntCheckForUpdates();
         tone = &TarvolinPalette::danger;
     }
     m_status->setText(status);
@@ -215,7 +214,7 @@ void AboutPage::rebuild()
     m_action->setVisible(action != Action::None);
     m_action->setEnabled(!m_checking || action == Action::Start);
     if (action == Action::Check) {
-        m_action->setText(l10n.pick(u"Check for updates", u"Проверить обновления"));
+        m_action->setText(l10n.checkForUpdates());
         m_action->setIcon(TarvolinIcon::icon(QStringLiteral("retry")));
         setLook(m_action, looks::outlined);
     } else {

@@ -88,10 +88,9 @@ QWidget *NotesLoader::failedBox()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(failedPadding, failedPadding, failedPadding, failedPadding);
     column->setSpacing(gap);
-    column->addWidget(new ToneLabel(l10n.pick(u"Couldn't load the list of changes.",
-                                              u"Не удалось загрузить список изменений."),
+    column->addWidget(new ToneLabel(l10n.couldntLoadTheListOf(),
                                     small, &TarvolinPalette::text, box));
-    auto *retry = new QPushButton(l10n.pick(u"Retry", u"Повторить"), box);
+    auto *retry = new QPushButton(l10n.retry(), box);
     setLook(retry, looks::outlined);
     connect(retry, &QPushButton::clicked, this, &NotesLoader::load);
     column->addWidget(retry, 0, Qt::AlignLeft);

@@ -18,16 +18,16 @@ QString platformNames(const L10n &l10n, QList<NotePlatform> platforms, bool of)
             break;
         case NotePlatform::Web:
             if (of)
-                names.append(l10n.pick(u"web", u"веба"));
+                names.append(l10n.webOf());
             else if (names.isEmpty())
-                names.append(l10n.pick(u"Web", u"Веб"));
+                names.append(l10n.webAtStart());
             else
-                names.append(l10n.pick(u"web", u"веб"));
+                names.append(l10n.webInList());
             break;
         }
     }
     if (names.size() <= 1)
         return names.value(0);
     const QString last = names.takeLast();
-    return names.join(QStringLiteral(", ")) + l10n.pick(u" and ", u" и ") + last;
+    return names.join(QStringLiteral(", ")) + l10n.listAnd() + last;
 }

@@ -32,13 +32,12 @@ UpdateCard::UpdateCard(Updater &updater, std::function<void()> onLater, std::fun
     head->addWidget(new IconTile(QStringLiteral("download"), updateTile, this), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(lineGap);
-    const QString title = l10n.isRussian() ? QStringLiteral("Вышел Tarvolin ") + version
-                                           : QStringLiteral("Tarvolin ") + version + QStringLiteral(" is out");
+    const QString title = l10n.tarvolinIsOut(version);
     titles->addWidget(new ToneLabel(title, strong, &TarvolinPalette::text, this));
-    titles->addWidget(new ToneLabel(l10n.pick(u"You have ", u"У вас ") + kAppVersion, small,
+    titles->addWidget(new ToneLabel(l10n.youHave() + kAppVersion, small,
                                     &TarvolinPalette::textSecondary, this));
     head->addLayout(titles, 1);
-    m_later = new IconAction(QStringLiteral("close"), l10n.pick(u"Later", u"Позже"), std::move(onLater), {},
+    m_later = new IconAction(QStringLiteral("close"), l10n.later(), std::move(onLater), {},
                              false, this);
     head->addWidget(m_later, 0, Qt::AlignTop);
     column->addLayout(head);
@@ -91,9 +90,7 @@ void UpdateCard::rebuild()
     m_body->setTone(phase == UpdatePhase::Failed ? &TarvolinPalette::danger : &TarvolinPalette::textSecondary);
     switch (phase) {
     case UpdatePhase::Offered:
-        m_body->setText(L10n::of().pick(
-            u"It downloads and installs here, then Tarvolin opens again. Your account and settings stay.",
-            u"Скачается и установится здесь же, затем Tarvolin откроется снова. Аккаунт и настройки сохранятся."));
+        m_body->setText(L10n::of().itDownloadsAndInstallsHere());
         break;
     case UpdatePhase::Downloading:
         m_body->setText(update_words::downloading(m_updater->progress()));

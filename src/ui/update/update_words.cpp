@@ -14,40 +14,38 @@ int wholePercent(double progress)
 
 QString downloading(std::optional<double> progress)
 {
-    const QString text = L10n::of().pick(u"Downloading…", u"Скачивается…");
+    const QString text = L10n::of().downloading();
     return progress ? text + QLatin1Char(' ') + QString::number(wholePercent(*progress)) + QLatin1Char('%') : text;
 }
 
 QString installing()
 {
-    return L10n::of().pick(u"Installing, Tarvolin will open again in a moment",
-                           u"Устанавливается, Tarvolin сейчас откроется снова");
+    return L10n::of().installingTarvolinWillOpenAgain();
 }
 
 QString failed()
 {
-    return L10n::of().pick(u"The download did not work. Try again or take the file from the site.",
-                           u"Не получилось скачать. Попробуйте ещё раз или возьмите файл с сайта.");
+    return L10n::of().theDownloadDidNotWork();
 }
 
 QString fromSite()
 {
-    return L10n::of().pick(u"From the site", u"С сайта");
+    return L10n::of().fromTheSite();
 }
 
 QString tryAgain()
 {
-    return L10n::of().pick(u"Try again", u"Ещё раз");
+    return L10n::of().tryAgain();
 }
 
 QString update()
 {
-    return L10n::of().pick(u"Update", u"Обновить");
+    return L10n::of().update();
 }
 
 QString whatsNew()
 {
-    return L10n::of().pick(u"What's new", u"Что нового");
+    return L10n::of().whatsNew();
 }
 
 }  // namespace update_words

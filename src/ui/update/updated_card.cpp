@@ -39,12 +39,12 @@ UpdatedCard::UpdatedCard(const VersionNotes &version, std::function<void()> open
     head->addWidget(new IconTile(QStringLiteral("spark"), updatedTile, this), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(lineGap);
-    const QString title = l10n.pick(u"Tarvolin updated to ", u"Tarvolin обновлён до ") + version.version;
+    const QString title = l10n.tarvolinUpdatedTo() + version.version;
     titles->addWidget(new ToneLabel(title, strong, &TarvolinPalette::text, this));
     if (!notes.title.isEmpty())
         titles->addWidget(new ToneLabel(notes.title, small, &TarvolinPalette::textSecondary, this));
     head->addLayout(titles, 1);
-    head->addWidget(new IconAction(QStringLiteral("close"), l10n.pick(u"Close", u"Закрыть"), close, {}, false, this),
+    head->addWidget(new IconAction(QStringLiteral("close"), l10n.close(), close, {}, false, this),
                     0, Qt::AlignTop);
     column->addLayout(head);
 
@@ -57,7 +57,7 @@ UpdatedCard::UpdatedCard(const VersionNotes &version, std::function<void()> open
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(buttonGap);
     buttons->addStretch(1);
-    auto *closeButton = new QPushButton(l10n.pick(u"Close", u"Закрыть"), this);
+    auto *closeButton = new QPushButton(l10n.close(), this);
     auto *openButton = new QPushButton(update_words::whatsNew(), this);
     setLook(openButton, looks::filled);
     connect(closeButton, &QPushButton::clicked, this, [close] { if (close) close(); });

@@ -99,11 +99,11 @@ KindsView::KindsView(const Notes &notes, QWidget *parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(gap);
     if (!notes.added.isEmpty())
-        column->addWidget(kindGroup(l10n.pick(u"New", u"Новое"), &TarvolinPalette::success, notes.added, this));
+        column->addWidget(kindGroup(l10n.newInRelease(), &TarvolinPalette::success, notes.added, this));
     if (!notes.better.isEmpty())
-        column->addWidget(kindGroup(l10n.pick(u"Improved", u"Лучше"), &TarvolinPalette::accent, notes.better, this));
+        column->addWidget(kindGroup(l10n.improved(), &TarvolinPalette::accent, notes.better, this));
     if (!notes.fixed.isEmpty())
-        column->addWidget(kindGroup(l10n.pick(u"Fixed", u"Исправлено"), &TarvolinPalette::amber, notes.fixed, this));
+        column->addWidget(kindGroup(l10n.fixed(), &TarvolinPalette::amber, notes.fixed, this));
 }
 
 QString VersionView::language()
@@ -130,14 +130,14 @@ VersionView::VersionView(const VersionNotes &version, QWidget *parent) : QWidget
     const Notes &notes = version.inLanguage(language());
     auto *heading = new ToneLabel(version.version + QStringLiteral(" · ") + notes.title, versionHeading,
                                   &TarvolinPalette::text, this);
-    heading->setAccessibleDescription(l10n.pick(u"Heading", u"Заголовок"));
+    heading->setAccessibleDescription(l10n.heading());
     column->addWidget(heading);
 
     auto *dateRow = new QHBoxLayout;
     dateRow->setSpacing(0);
     dateRow->addWidget(new ToneLabel(longDate(version.date), small, &TarvolinPalette::textSecondary, this));
     if (version.version == kAppVersion) {
-        auto *yours = new ToneLabel(QStringLiteral(" · ") + l10n.pick(u"yours", u"у вас"), smallStrong,
+        auto *yours = new ToneLabel(QStringLiteral(" · ") + l10n.yours(), smallStrong,
                                     &TarvolinPalette::accentText, this);
         yours->setWordWrap(false);
         dateRow->addWidget(yours);
@@ -162,9 +162,8 @@ VersionView::VersionView(const VersionNotes &version, QWidget *parent) : QWidget
         count += groupNotes.top().size();
     }
     const QString names = platformNames(l10n, all, true);
-    m_openText = l10n.pick(u"For ", u"Для ") + names;
-    m_closedText = l10n.isRussian() ? m_openText + QStringLiteral(" · ещё ") + QString::number(count)
-                                    : m_openText + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" more");
+    m_openText = l10n.forPlatforms() + names;
+    m_closedText = l10n.platformsMore(m_openText, QString::number(count));
 
     column->addWidget(new Rule(this));
     m_othersHeader = new QPushButton(this);
@@ -212,6 +211,6 @@ void VersionView::setOthersOpen(bool open)
     m_othersText->setTone(open ? &TarvolinPalette::text : &TarvolinPalette::textSecondary);
     m_othersChevron->setName(open ? QStringLiteral("chevron") : QStringLiteral("chevron-right"));
     m_others->setVisible(open);
-    m_othersHeader->setAccessibleDescription(open ? L10n::of().pick(u"Open", u"Открыто")
-                                                  : L10n::of().pick(u"Closed", u"Закрыто"));
+    m_othersHeader->setAccessibleDescription(open ? L10n::of().openState()
+                                                  : L10n::of().closed());
 }

@@ -69,8 +69,8 @@ public:
         connect(m_row, &QPushButton::toggled, this, [this](bool open) {
             m_notes->setVisible(open);
             m_chevron->setName(open ? QStringLiteral("chevron") : QStringLiteral("chevron-right"));
-            m_row->setAccessibleDescription(open ? L10n::of().pick(u"Open", u"Открыто")
-                                                 : L10n::of().pick(u"Closed", u"Закрыто"));
+            m_row->setAccessibleDescription(open ? L10n::of().openState()
+                                                 : L10n::of().closed());
         });
     }
 
@@ -82,7 +82,7 @@ private:
 
 QPushButton *siteButton(const QUrl &address, QWidget *parent)
 {
-    auto *button = new QPushButton(L10n::of().pick(u"All updates on the site", u"Все обновления на сайте"), parent);
+    auto *button = new QPushButton(L10n::of().allUpdatesOnTheSite(), parent);
     button->setIcon(TarvolinIcon::icon(QStringLiteral("external")));
     QObject::connect(button, &QPushButton::clicked, button, [address] { openExternal(address); });
     return button;
@@ -115,7 +115,7 @@ WhatsNewPanel::WhatsNewPanel(QUrl base, QString version, bool narrow, std::funct
         bar->setFixedHeight(narrowHeader);
         auto *header = new QHBoxLayout(bar);
         header->setContentsMargins(buttonGap, 0, dialogPadding, 0);
-        header->addWidget(new IconAction(QStringLiteral("back"), l10n.pick(u"Back", u"Назад"), closing, {}, false, bar));
+        header->addWidget(new IconAction(QStringLiteral("back"), l10n.back(), closing, {}, false, bar));
         header->addWidget(new ToneLabel(update_words::whatsNew(), strong, &TarvolinPalette::text, bar), 1);
         column->addWidget(bar);
     } else {
@@ -124,12 +124,12 @@ WhatsNewPanel::WhatsNewPanel(QUrl base, QString version, bool narrow, std::funct
         auto *titles = new QVBoxLayout;
         titles->setSpacing(lineGap);
         auto *title = new ToneLabel(update_words::whatsNew(), dialogHeading, &TarvolinPalette::text, this);
-        title->setAccessibleDescription(l10n.pick(u"Heading", u"Заголовок"));
+        title->setAccessibleDescription(l10n.heading());
         titles->addWidget(title);
-        titles->addWidget(new ToneLabel(l10n.pick(u"You have version ", u"У вас версия ") + kAppVersion, small,
+        titles->addWidget(new ToneLabel(l10n.youHaveVersion() + kAppVersion, small,
                                         &TarvolinPalette::textSecondary, this));
         header->addLayout(titles, 1);
-        auto *closeButton = new IconAction(QStringLiteral("close"), l10n.pick(u"Close", u"Закрыть"), closing, {},
+        auto *closeButton = new IconAction(QStringLiteral("close"), l10n.close(), closing, {},
                                            false, this);
         closeButton->setFixedSize(closeSide, closeSide);
         header->addWidget(closeButton, 0, Qt::AlignTop);
@@ -156,7 +156,7 @@ WhatsNewPanel::WhatsNewPanel(QUrl base, QString version, bool narrow, std::funct
     footer->addWidget(siteButton(onSite(m_base, m_version), this));
     footer->addStretch(1);
     if (!narrow) {
-        auto *gotIt = new QPushButton(l10n.pick(u"Got it", u"Понятно"), this);
+        auto *gotIt = new QPushButton(l10n.gotIt(), this);
         setLook(gotIt, looks::filled);
         connect(gotIt, &QPushButton::clicked, this, closing);
         footer->addWidget(gotIt);

@@ -1,5 +1,6 @@
 // The painted message text: blocks and the edited mark, pills, pictures and times, spoilers that
 // reveal one by one, and what the pointer does over links, people and channels.
+#include "support/in_language.h"
 #include "ui/chat/markdown_text.h"
 
 #include "design_system/theme.h"
@@ -453,15 +454,15 @@ TEST_F(MarkdownTextFixture, MaskedLinksAskFirstWithTheFullAddress)
     click([](const MarkdownTarget &t) { return t.kind == MarkdownTarget::Kind::MaskedLink; });
     QDialog *dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->windowTitle(), L10n::of().pick(u"Open the link?", u"Открыть ссылку?"));
-    press(dialog, L10n::of().pick(u"Cancel", u"Отмена"));
+    EXPECT_EQ(dialog->windowTitle(), inLanguage(u"Open the link?", u"Открыть ссылку?"));
+    press(dialog, inLanguage(u"Cancel", u"Отмена"));
     QTRY_VERIFY_WITH_TIMEOUT(openDialog() == nullptr, 1000);
     EXPECT_TRUE(m_urls.opened.isEmpty());
 
     click([](const MarkdownTarget &t) { return t.kind == MarkdownTarget::Kind::MaskedLink; });
     dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    press(dialog, L10n::of().pick(u"Open", u"Открыть"));
+    press(dialog, inLanguage(u"Open", u"Открыть"));
     QTRY_COMPARE_WITH_TIMEOUT(m_urls.opened, QStringList{"https://example.net/rules?x=1"}, 1000);
 }
 

@@ -1,0 +1,13 @@
+// A sample or expected text in the language in force, for the tests and the snapshot tool; the
+// product's own texts come from the text table through L10n's accessors.
+#pragma once
+
+#include "l10n/l10n.h"
+
+#include <QString>
+#include <QStringView>
+
+inline QString inLanguage(QStringView english, QStringView russian)
+{
+    return (L10n::of().isRussian() ? russian : english).toString();
+}
