@@ -10,6 +10,7 @@
 
 class Api;
 class DesktopSettings;
+class Messenger;
 class Preferences;
 class QWidget;
 class SecureStore;
@@ -33,12 +34,16 @@ public:
     // moment to take those last writes.
     void finish();
 
+    // The host's channels, set before start(); none leaves out what needs the host.
+    void setHost(Messenger *host) { m_host = host; }
+
     // None before start().
     QWidget *window() const { return m_window.get(); }
 
 private:
     std::shared_ptr<SecureStore> m_store;
     std::unique_ptr<DesktopSettings> m_desktop;
+    Messenger *m_host = nullptr;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<Api> m_api;
     std::unique_ptr<Session> m_session;
