@@ -20,6 +20,16 @@ TEST(ImagePaths, OfOneFileInAnySpellingAreOne)
     EXPECT_EQ(singleInstanceName(""), "Local\\Tarvolin:");
 }
 
+TEST(ImagePaths, TooLongForAMutexNameAreNamedByTheirDigest)
+{
+    const std::string deep = "c:/" + std::string(300, 'a');
+    const std::string name = singleInstanceName(normalizedImagePath(deep + "/tarvolin.exe"));
+    EXPECT_EQ(name.rfind("Local\\Tarvolin:#", 0), 0u);
+    EXPECT_EQ(name.size(), 15u + 1u + 16u);
+    EXPECT_NE(singleInstanceName(normalizedImagePath(deep + "/tarvolin2.exe")), name);
+    EXPECT_EQ(singleInstanceName(normalizedImagePath(deep + "/TARVOLIN.exe")), name);
+}
+
 struct ArgumentsCase
 {
     const char *name;

@@ -3,8 +3,14 @@
 #include "host/services/host_text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 
 namespace tarvolin {
+
+namespace {
+constexpr std::size_t kMaxNameUnits = 260;
+}
 
 std::string normalizedImagePath(std::string_view imagePath)
 {
@@ -15,7 +21,19 @@ std::string normalizedImagePath(std::string_view imagePath)
 
 std::string singleInstanceName(std::string_view normalizedPath)
 {
-    return "Local\\Tarvolin:" + std::string(normalizedPath);
+    const std::string name = "Local\\Tarvolin:" + std::string(normalizedPath);
+    if (utf16FromUtf8(name).size() < kMaxNameUnits)
+        return name;
+    // Names of the system's objects end at its path limit: a longer path is known by its digest,
+    // so that it neither fails nor meets another long path's name.
+    std::uint64_t digest = 0xcbf29ce484222325ULL;
+    for (const char c : normalizedPath) {
+        digest ^= static_cast<unsigned char>(c);
+        digest *= 0x100000001b3ULL;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
+    return "Local\\Tarvolin:#" + std::string(hex);
 }
 
 bool startsMinimized(const std::vector<std::string> &arguments)

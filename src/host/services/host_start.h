@@ -12,7 +12,8 @@ namespace tarvolin {
 // file reached through another spelling of its path is the same program.
 std::string normalizedImagePath(std::string_view imagePath);
 
-// The name the first instance holds for its path.
+// The name the first instance holds for its path; a path too long for a name is named by its
+// 64-bit digest.
 std::string singleInstanceName(std::string_view normalizedPath);
 
 // Whether an argument after the program's name is exactly "--minimized".
