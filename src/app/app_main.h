@@ -7,10 +7,19 @@ class Messenger;
 
 namespace app {
 
+// What the host hands the app.
+struct Host
+{
+    // The host's channels; it outlives the application. Without it the app leaves out what needs
+    // the host.
+    Messenger *channels = nullptr;
+    // The program was started with "--minimized": the window first shows minimised.
+    bool startsMinimized = false;
+};
+
 // Started by the host once the toolkit's application object exists: shows the root view with the
 // stored settings in force, then restores the session. What it makes lives until the application
-// quits. `host` carries the host's channels and outlives the application; without it the app
-// leaves out what needs the host.
-QCoro::Task<> main(Messenger *host = nullptr);
+// quits.
+QCoro::Task<> main(Host host = {});
 
 } // namespace app

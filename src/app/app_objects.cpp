@@ -109,7 +109,10 @@ QCoro::Task<> AppObjects::start()
     layout->setContentsMargins(QMargins());
     layout->addWidget(view);
     FirstFrame frame(m_window.get());
-    m_window->show();
+    if (m_startsMinimized)
+        m_window->showMinimized();
+    else
+        m_window->show();
     co_await frame.painted();
     if (!self)
         co_return;

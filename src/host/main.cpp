@@ -5,6 +5,7 @@
 #include "channels/messenger.h"
 #include "host/linux/linux_host.h"
 #include "host/linux/local_single_instance.h"
+#include "host/services/host_start.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -40,6 +41,10 @@ int main(int argc, char **argv)
         return 0;
     QObject::connect(&instance, &tarvolin::LocalSingleInstance::activationAsked, &application, &bringForward);
     const tarvolin::LinuxHost host(messenger, imagePath.toStdString());
-    detach(app::main(&messenger), QStringLiteral("app: start"));
+    std::vector<std::string> arguments;
+    for (const QString &argument : QCoreApplication::arguments())
+        arguments.push_back(argument.toStdString());
+    detach(app::main({.channels = &messenger, .startsMinimized = tarvolin::startsMinimized(arguments)}),
+           QStringLiteral("app: start"));
     return application.exec();
 }

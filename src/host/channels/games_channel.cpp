@@ -1,5 +1,6 @@
 #include "host/channels/games_channel.h"
 
+#include "host/channels/host_calls.h"
 #include "host/services/host_text.h"
 
 namespace tarvolin {
@@ -25,8 +26,8 @@ ChannelValue entryValue(const GameEntry &entry)
 GamesChannel::GamesChannel(Messenger &messenger, GameScanner &scanner)
     : m_scanner(scanner), m_channel(QStringLiteral("tarvolin/games"), messenger)
 {
-    m_channel.setHandler([this](QString method, ChannelValue arguments) -> QCoro::Task<MethodAnswer> {
-        co_return answer(method, arguments);
+    answerInline(m_channel, [this](const QString &method, const ChannelValue &arguments) {
+        return answer(method, arguments);
     });
 }
 

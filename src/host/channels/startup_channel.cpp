@@ -1,6 +1,6 @@
 #include "host/channels/startup_channel.h"
 
-#include "host/channels/host_arguments.h"
+#include "host/channels/host_calls.h"
 
 namespace tarvolin {
 
@@ -16,8 +16,8 @@ ChannelValue stateValue(const LaunchState &state)
 StartupChannel::StartupChannel(Messenger &messenger, LaunchAtSignIn &launch)
     : m_launch(launch), m_channel(QStringLiteral("tarvolin/startup"), messenger)
 {
-    m_channel.setHandler([this](QString method, ChannelValue arguments) -> QCoro::Task<MethodAnswer> {
-        co_return answer(method, arguments);
+    answerInline(m_channel, [this](const QString &method, const ChannelValue &arguments) {
+        return answer(method, arguments);
     });
 }
 

@@ -1,4 +1,4 @@
-#include "host/channels/host_arguments.h"
+#include "host/channels/host_calls.h"
 
 namespace tarvolin {
 
