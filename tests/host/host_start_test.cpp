@@ -1,6 +1,7 @@
 #include "host/services/host_start.h"
 #include "host/services/host_text.h"
 
+#include "host/fake_registry.h"
 #include "support/named_cases.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,22 @@ TEST_P(FirstWindows, ScaleByTheMonitorsDpi)
 }
 
 INSTANTIATE_TEST_SUITE_P(Host, FirstWindows, testing::ValuesIn(kDpis), CaseName());
+
+TEST(TitleBars, AreDarkWhenAppsUseTheDarkMode)
+{
+    const RegistryPlace light{RegistryRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                              "AppsUseLightTheme"};
+    FakeRegistry registry;
+    EXPECT_EQ(darkTitleBar(registry), std::nullopt);
+    registry.put(light, std::uint32_t(0));
+    EXPECT_EQ(darkTitleBar(registry), true);
+    for (const std::uint32_t other : {1u, 2u, 0xFFFFFFFFu}) {
+        registry.put(light, other);
+        EXPECT_EQ(darkTitleBar(registry), false) << other;
+    }
+    registry.put(light, std::string("0"));
+    EXPECT_EQ(darkTitleBar(registry), std::nullopt);
+}
 
 struct Utf16Case
 {

@@ -42,6 +42,16 @@ bool startsMinimized(const std::vector<std::string> &arguments)
                      "--minimized") != arguments.end();
 }
 
+std::optional<bool> darkTitleBar(Registry &registry)
+{
+    const std::optional<std::uint32_t> light = registry.readDword(
+        {RegistryRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+         "AppsUseLightTheme"});
+    if (!light)
+        return std::nullopt;
+    return *light == 0;
+}
+
 WindowPlace scaledForDpi(const WindowPlace &logical, unsigned dpi)
 {
     const double scale = dpi / 96.0;

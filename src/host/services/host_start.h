@@ -2,6 +2,9 @@
 // executable path is held by, the options of its command line and the first window's place.
 #pragma once
 
+#include "host/services/registry.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +36,9 @@ inline constexpr WindowPlace kFirstWindow{10, 10, 1280, 720};
 
 // A place in logical pixels as physical pixels on a monitor of `dpi`, each part truncated.
 WindowPlace scaledForDpi(const WindowPlace &logical, unsigned dpi);
+
+// Whether the title bar is dark, from the user's colour mode for apps; nothing when the system
+// keeps no such setting, and then the title bar is left as it is.
+std::optional<bool> darkTitleBar(Registry &registry);
 
 } // namespace tarvolin

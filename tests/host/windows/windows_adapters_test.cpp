@@ -9,6 +9,7 @@
 #include "host/windows/wide_text.h"
 #include "host/windows/windows_processes.h"
 #include "host/windows/windows_registry.h"
+#include "host/windows/window_theme.h"
 #include "host/windows/windows_test_window.h"
 
 #include <windows.h>
@@ -81,6 +82,24 @@ TEST(LaunchAtSignIn, RoundTripsThroughTheRunKey)
     EXPECT_EQ(launch.set(true, false), (LaunchState{.on = true, .minimized = false}));
     EXPECT_EQ(launch.set(false, false), (LaunchState{.on = false, .minimized = true}));
     EXPECT_EQ(autostart.command(), "");
+}
+
+TEST(WindowTheme, FollowsTheColourModeForApps)
+{
+    WindowsRegistry registry;
+    const RegistryPlace light{RegistryRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                              "AppsUseLightTheme"};
+    HWND window = CreateWindowExW(0, L"STATIC", L"theme", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    registry.deleteValue(light);
+    EXPECT_EQ(applyTheme(window, registry), std::nullopt);
+    registry.writeDword(light, 0);
+    EXPECT_EQ(applyTheme(window, registry), true);
+    registry.writeDword(light, 1);
+    EXPECT_EQ(applyTheme(window, registry), false);
+    registry.deleteValue(light);
+    DestroyWindow(window);
 }
 
 TEST(CoreAudio, ReportsTheCaptureEndpointOfTheNullDevice)
