@@ -13,11 +13,11 @@
 
 namespace {
 
-// The app's main window: the one top-level window that is no dialog.
+// The app's main window: the one shown top-level window that is no dialog.
 void bringForward()
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->windowType() != Qt::Window || window->testAttribute(Qt::WA_DontShowOnScreen))
+        if (window->windowType() != Qt::Window || !window->isVisible())
             continue;
         window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         window->show();
