@@ -28,5 +28,10 @@ BUILD_DIR=build-sanitize BUILD_TYPE=Debug scripts/build.sh -DTARVOLIN_SANITIZE=O
     -DTARVOLIN_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/tests/leaks.supp:print_suppressions=0 \
     run_suite build-sanitize
+# The Windows-only code, cross-built with mingw-w64 and tested under wine.
+WINDOWS_BUILD_DIR=build-windows TARVOLIN_JOBS=$jobs scripts/windows-tests.sh
+if [[ ${TARVOLIN_PRUNE:-} == 1 ]]; then
+    rm -rf build-windows
+fi
 # The fuzz targets, built with clang in their own tree, for a bounded time.
 scripts/fuzz.sh

@@ -3,11 +3,23 @@
 
 #include <QCoroTask>
 
+class Messenger;
+
 namespace app {
+
+// What the host hands the app.
+struct Host
+{
+    // The host's channels; it outlives the application. Without it the app leaves out what needs
+    // the host.
+    Messenger *channels = nullptr;
+    // The program was started with "--minimized": the window first shows minimised.
+    bool startsMinimized = false;
+};
 
 // Started by the host once the toolkit's application object exists: shows the root view with the
 // stored settings in force, then restores the session. What it makes lives until the application
 // quits.
-QCoro::Task<> main();
+QCoro::Task<> main(Host host = {});
 
 } // namespace app

@@ -12,6 +12,7 @@
 #include "state/clips.h"
 #include "state/notes_to_show.h"
 #include "state/session.h"
+#include "state/startup.h"
 #include "state/store_writer.h"
 #include "state/updater.h"
 #include "ui/shell/shell_seams.h"
@@ -101,12 +102,17 @@ QCoro::Task<> AppObjects::start()
     seams.notes = std::make_shared<ServerNotes>();
     seams.clips = std::make_shared<Clips>(std::make_unique<MediaAudio>(), assetsFolder(),
                                           QDir::tempPath());
+    if (m_host)
+        seams.startup = std::make_shared<const Startup>(*m_host);
     auto *view = new TarvolinApp(*m_session, *m_preferences, *m_desktop, std::move(seams), m_window.get());
     auto *layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(QMargins());
     layout->addWidget(view);
     FirstFrame frame(m_window.get());
-    m_window->show();
+    if (m_startsMinimized)
+        m_window->showMinimized();
+    else
+        m_window->show();
     co_await frame.painted();
     if (!self)
         co_return;

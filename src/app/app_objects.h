@@ -10,6 +10,7 @@
 
 class Api;
 class DesktopSettings;
+class Messenger;
 class Preferences;
 class QWidget;
 class SecureStore;
@@ -33,12 +34,22 @@ public:
     // moment to take those last writes.
     void finish();
 
+    // Set before start(): the host's channels (none leaves out what needs the host), and whether
+    // the window first shows minimised.
+    void setHost(Messenger *channels, bool startsMinimized)
+    {
+        m_host = channels;
+        m_startsMinimized = startsMinimized;
+    }
+
     // None before start().
     QWidget *window() const { return m_window.get(); }
 
 private:
     std::shared_ptr<SecureStore> m_store;
     std::unique_ptr<DesktopSettings> m_desktop;
+    Messenger *m_host = nullptr;
+    bool m_startsMinimized = false;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<Api> m_api;
     std::unique_ptr<Session> m_session;

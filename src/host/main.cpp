@@ -1,12 +1,50 @@
-// The tarvolin program: the toolkit's application and its event loop, with the app started in it.
+// The tarvolin program: one copy per executable path, the host's channels, and the app started
+// in the toolkit's application.
 #include "api/detach.h"
 #include "app/app_main.h"
+#include "channels/messenger.h"
+#include "host/linux/linux_host.h"
+#include "host/linux/local_single_instance.h"
+#include "host/services/host_start.h"
 
 #include <QApplication>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace {
+
+// The app's main window: the one shown top-level window that is no dialog.
+void bringForward()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->windowType() != Qt::Window || !window->isVisible())
+            continue;
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    // Made first so that it outlives the app's objects, which go with the application.
+    Messenger messenger;
     QApplication application(argc, argv);
-    detach(app::main(), QStringLiteral("app: start"));
+    const QString imagePath = QCoreApplication::applicationFilePath();
+    tarvolin::LocalSingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                                           imagePath);
+    if (instance.activateRunningInstance())
+        return 0;
+    QObject::connect(&instance, &tarvolin::LocalSingleInstance::activationAsked, &application, &bringForward);
+    const tarvolin::LinuxHost host(messenger, imagePath.toStdString());
+    std::vector<std::string> arguments;
+    for (const QString &argument : QCoreApplication::arguments())
+        arguments.push_back(argument.toStdString());
+    detach(app::main({.channels = &messenger, .startsMinimized = tarvolin::startsMinimized(arguments)}),
+           QStringLiteral("app: start"));
     return application.exec();
 }

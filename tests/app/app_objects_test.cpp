@@ -61,4 +61,21 @@ TEST(AppStart, ShowsTheStoredLookAndTheSkeletonBeforeTheRestore)
     ActiveLanguage::instance().setStoredLocale({});
 }
 
+TEST(AppStart, AMinimizedStartShowsTheWindowMinimized)
+{
+    qputenv("TARVOLIN_SITE", FakeBackend::unreachableUrl().toEncoded());
+    qputenv("TARVOLIN_DIRECT", FakeBackend::unreachableUrl().toEncoded());
+    auto app = std::make_unique<AppObjects>(std::make_shared<MemorySecureStore>(),
+                                            std::make_unique<DesktopSettings>(DesktopSettings::Values{}));
+    app->setHost(nullptr, true);
+    auto done = std::make_shared<bool>(false);
+    detach([](QPointer<AppObjects> objects, std::shared_ptr<bool> started) -> QCoro::Task<> {
+        co_await objects->start();
+        *started = true;
+    }(app.get(), done), QStringLiteral("test: start"));
+    ASSERT_TRUE(waitUntil([&] { return app->window() && app->window()->isMinimized(); }));
+    EXPECT_TRUE(waitUntil([&] { return *done; }, 2000));
+    app.reset();
+}
+
 } // namespace

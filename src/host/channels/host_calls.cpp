@@ -1,0 +1,11 @@
+#include "host/channels/host_calls.h"
+
+namespace tarvolin {
+
+bool boolArgument(const ChannelValue &arguments, QAnyStringView key, bool fallback)
+{
+    const ChannelValue &value = arguments[key];
+    return value.isBool() ? value.flag() : fallback;
+}
+
+} // namespace tarvolin

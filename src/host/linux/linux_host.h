@@ -1,0 +1,31 @@
+// The host's channels on this system, made in the host's order (microphone, games, startup) and
+// kept until the program ends. The microphone channel answers nothing here: the system has no
+// such diagnostics, and the app leaves out what needs them.
+#pragma once
+
+#include "host/channels/games_channel.h"
+#include "host/channels/mic_channel.h"
+#include "host/channels/startup_channel.h"
+#include "host/linux/proc_processes.h"
+#include "host/linux/xdg_autostart.h"
+
+namespace tarvolin {
+
+class LinuxHost
+{
+public:
+    // The messenger outlives the host; `executablePath` is the program's full path.
+    LinuxHost(Messenger &messenger, const std::string &executablePath);
+
+private:
+    MicChannel m_mic;
+    ProcProcesses m_processes;
+    PosixGameFiles m_files;
+    GameScanner m_scanner;
+    GamesChannel m_games;
+    XdgAutostart m_autostart;
+    LaunchAtSignIn m_launch;
+    StartupChannel m_startup;
+};
+
+} // namespace tarvolin

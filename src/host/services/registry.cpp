@@ -1,0 +1,12 @@
+#include "host/services/registry.h"
+
+#include "host/services/host_text.h"
+
+namespace tarvolin {
+
+std::size_t storedTextBytes(std::string_view text)
+{
+    return utf16FromUtf8(text).size() * 2 + 2;
+}
+
+} // namespace tarvolin
