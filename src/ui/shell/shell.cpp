@@ -402,6 +402,9 @@ bool Shell::eventFilter(QObject *watched, QEvent *event)
             m_voice->active();
         return false;
     case QEvent::KeyPress:
+        // A key pressed anywhere in the app counts as activity too.
+        if (m_voice)
+            m_voice->active();
         return onKey(static_cast<QKeyEvent *>(event));
     default:
         return false;
