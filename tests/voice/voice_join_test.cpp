@@ -113,6 +113,8 @@ TEST_F(VoiceJoin, OfTheConnectedChannelSendsNothing)
 
     EXPECT_EQ(backend.requestsTo("POST", voicePath("103")).size(), 1);
     EXPECT_EQ(cues.count(Sound::Join), 1);
+    EXPECT_EQ(room().calls.filter("connect").size(), 1);
+    EXPECT_TRUE(voiceFrames().isEmpty());
 }
 
 TEST_F(VoiceJoin, DuringAJoinReturnsAtOnce)
