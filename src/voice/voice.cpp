@@ -2,7 +2,6 @@
 
 #include "api/gateway.h"
 #include "state/preferences.h"
-#include "voice/voice_logging.h"
 
 #include <algorithm>
 
@@ -202,7 +201,7 @@ void Voice::onTrackSubscribed(const QString &identity, const TrackPublication &p
         changeStep();
         return;
     }
-    if (!audible(identity, publication)) {
+    if (!audible(publication)) {
         m_tasks.start([&] { return m_room->setSubscribed(publication.sid, false); },
                       QStringLiteral("voice: silence a track"));
     }
@@ -238,13 +237,12 @@ void Voice::onActiveSpeakers(const QStringList &identities)
         active();
 }
 
-bool Voice::audible(const QString &identity, const TrackPublication &publication) const
+bool Voice::audible(const TrackPublication &publication) const
 {
     if (m_preferences.deafened())
         return false;
     // A screen share's sound is heard only while that share is watched, and nothing is watched
     // before the screens for it exist.
-    Q_UNUSED(identity)
     return publication.source != TrackSource::ScreenShareAudio;
 }
 

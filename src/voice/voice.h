@@ -122,7 +122,7 @@ private:
     void onTrackUnpublished(const TrackPublication &publication);
     void onRoomDisconnected();
     void onActiveSpeakers(const QStringList &identities);
-    bool audible(const QString &identity, const TrackPublication &publication) const;
+    bool audible(const TrackPublication &publication) const;
     void applyVolumes(const QString &identity);
     void roomCue(Sound sound);
 

@@ -111,14 +111,14 @@ QCoro::Task<> Voice::connectCall(QString channelId, bool startsTalking, quint64 
 
 void Voice::failJoin(std::exception_ptr failure)
 {
+    qCDebug(lcVoice).noquote() << "join:" << failureKind(failure);
+    m_issue = VoiceIssue::Connection;
     try {
         std::rethrow_exception(failure);
     } catch (const ApiError &refused) {
         m_issue = refused.error() == QStringLiteral("voice_full") ? VoiceIssue::Full
                                                                   : VoiceIssue::Denied;
-    } catch (const std::exception &) {
-        qCDebug(lcVoice).noquote() << "join:" << failureKind(failure);
-        m_issue = VoiceIssue::Connection;
+    } catch (...) {
     }
     m_channelId.reset();
     // No call began, so a listen-only ticket of this join does not outlive it.
