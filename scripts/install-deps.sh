@@ -12,6 +12,7 @@ packages=(
     qt6-translations-l10n
     clang libclang-rt-14-dev
     xvfb xdotool x11-apps x11-utils netpbm openbox
+    protobuf-compiler libprotobuf-dev pulseaudio pulseaudio-utils
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -28,3 +29,4 @@ fi
 if [ -x "$(dirname "$0")/fetch-assets.sh" ]; then
     "$(dirname "$0")/fetch-assets.sh"
 fi
+"$(dirname "$0")/fetch-media-client.sh"
