@@ -9,11 +9,12 @@ declare -A may_include=(
     [channels]="channels"
     [platform]="platform"
     [state]="state api channels platform"
+    [voice]="voice state api channels platform"
     [design_system]="design_system platform"
     [l10n]="l10n"
-    [ui]="ui state api channels platform design_system l10n"
-    [app]="app ui state api channels platform design_system l10n"
-    [host]="host app ui state api channels platform design_system l10n"
+    [ui]="ui voice state api channels platform design_system l10n"
+    [app]="app ui voice state api channels platform design_system l10n"
+    [host]="host app ui voice state api channels platform design_system l10n"
 )
 
 status=0
