@@ -96,14 +96,22 @@ proto::FfiResponse FfiClient::request(const proto::FfiRequest &request)
     return response;
 }
 
-QCoro::Task<proto::FfiEvent> FfiClient::call(proto::FfiRequest request)
+std::uint64_t FfiClient::numbered(proto::FfiRequest &request)
 {
+    // Every asynchronous request carries an id of ours: one the library made up could be the id
+    // of a call of ours still waiting.
     google::protobuf::Message *body = caseOf(request);
     const auto *idOfRequest = body ? idField(*body, "request_async_id") : nullptr;
     if (!idOfRequest)
         throw MediaError("not an asynchronous request");
     const std::uint64_t asyncId = m_nextAsyncId++;
     body->GetReflection()->SetUInt64(body, idOfRequest, asyncId);
+    return asyncId;
+}
+
+QCoro::Task<proto::FfiEvent> FfiClient::call(proto::FfiRequest request)
+{
+    const std::uint64_t asyncId = numbered(request);
     // Known before it is sent: its answer may come before the request returns.
     auto call = std::make_shared<FfiCall>();
     m_calls.emplace(asyncId, call);
@@ -117,6 +125,12 @@ QCoro::Task<proto::FfiEvent> FfiClient::call(proto::FfiRequest request)
     if (!call->error.empty())
         throw MediaError(call->error);
     co_return call->event;
+}
+
+void FfiClient::post(proto::FfiRequest request)
+{
+    numbered(request);
+    this->request(request);
 }
 
 void FfiClient::listen(std::uint64_t handle, Listener listener)
@@ -166,10 +180,13 @@ void FfiClient::deliver(const QByteArray &bytes)
     const std::uint64_t asyncId = body->GetReflection()->GetUInt64(*body, idOfEvent);
     const auto found = m_calls.find(asyncId);
     if (found == m_calls.end()) {
-        // Frames are captured without waiting; only their failures matter.
-        if (event.has_capture_audio_frame() && event.capture_audio_frame().has_error()) {
-            qCWarning(lcMedia).noquote() << "media client: capture failed:"
-                                         << QString::fromStdString(event.capture_audio_frame().error());
+        // A posted request: only its failure matters.
+        const auto *error = body->GetDescriptor()->FindFieldByName("error");
+        if (error && error->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_STRING
+            && body->GetReflection()->HasField(*body, error)) {
+            qCWarning(lcMedia).noquote()
+                << "media client:" << QString::fromStdString(body->GetDescriptor()->name()) << "failed:"
+                << QString::fromStdString(redacted(body->GetReflection()->GetString(*body, error)));
         }
         return;
     }

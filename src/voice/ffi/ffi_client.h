@@ -35,6 +35,8 @@ public:
     // Sends an asynchronous request under a fresh id and waits for the event that answers it.
     // Throws MediaError when the client goes first.
     QCoro::Task<proto::FfiEvent> call(proto::FfiRequest request);
+    // Sends an asynchronous request under a fresh id without waiting; only a failure is logged.
+    void post(proto::FfiRequest request);
 
     // Events of one room or one audio stream, by its handle id, until `forget`.
     using Listener = std::function<void(const proto::FfiEvent &event)>;
@@ -43,6 +45,8 @@ public:
 
 private:
     FfiClient();
+    // Gives the request's case a fresh async id and returns it; throws for a request with none.
+    std::uint64_t numbered(proto::FfiRequest &request);
     void deliver(const QByteArray &bytes);
     static void onEvent(const std::uint8_t *data, std::size_t size);
 

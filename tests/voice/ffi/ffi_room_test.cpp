@@ -1,0 +1,168 @@
+// FfiRoom on the real library: a connect that cannot succeed fails with MediaError within the
+// room's 15 s and leaves the room disconnected with every handle dropped; disposal and a second
+// room after the library was disposed. Audio: the microphone and the speaker through the test's
+// own sound server.
+#include "voice/ffi/ffi_room.h"
+
+#include "voice/ffi/microphone_capture.h"
+#include "voice/ffi/speaker_playback.h"
+
+#include "support/async.h"
+
+#include <QElapsedTimer>
+#include <QMediaDevices>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Answers every request with 401, as a media server does to a token it refuses.
+class RefusingListener : public QObject
+{
+public:
+    RefusingListener()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->readAll();
+                    socket->write("HTTP/1.1 401 Unauthorized\r\nContent-Type: text/plain\r\n"
+                                  "Content-Length: 12\r\nConnection: close\r\n\r\nunauthorized");
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    QTcpServer m_server;
+};
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();   // closed again when the probe goes
+}
+
+enum class Target { ClosedPort, Refusing };
+
+struct ConnectCase
+{
+    const char *name;
+    Target target;
+    const char *token;
+};
+
+void PrintTo(const ConnectCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const ConnectCase kConnectCases[] = {
+    {"closed_port", Target::ClosedPort, "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJ4In0.c2ln"},
+    {"answers_401", Target::Refusing, "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJ4In0.c2ln"},
+    {"bad_token", Target::Refusing, "not a token"},
+};
+
+class FfiRoomConnect : public testing::TestWithParam<ConnectCase>
+{
+};
+
+TEST_P(FfiRoomConnect, FailsWithinTheRoomsTimeWithNothingLeft)
+{
+    RefusingListener refusing;
+    const quint16 port = GetParam().target == Target::ClosedPort ? closedPort() : refusing.port();
+    {
+        FfiRoom room(FfiClient::acquire());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_THROW(runTask(room.connectTo(QStringLiteral("ws://127.0.0.1:%1").arg(port),
+                                            QString::fromLatin1(GetParam().token)),
+                             15000),
+                     MediaError);
+        EXPECT_LT(clock.elapsed(), 15000);
+        EXPECT_EQ(room.state(), RoomState::Disconnected);
+        EXPECT_FALSE(room.localParticipant());
+        EXPECT_TRUE(room.remoteParticipants().isEmpty());
+    }
+    EXPECT_EQ(FfiHandle::live(), 0);
+    EXPECT_EQ(FfiHandle::unknownDrops(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ffi, FfiRoomConnect, testing::ValuesIn(kConnectCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST(FfiRoom, AfterDisposeEveryOperationFailsAtOnceAndNothingIsEmitted)
+{
+    FfiRoom room(FfiClient::acquire());
+    int changes = 0;
+    QObject::connect(&room, &MediaRoom::changed, &room, [&] { ++changes; });
+    room.dispose();
+    EXPECT_THROW(runTask(room.connectTo(QStringLiteral("ws://127.0.0.1:9"), QStringLiteral("x"))),
+                 MediaError);
+    EXPECT_THROW(runTask(room.devices()), MediaError);
+    EXPECT_THROW(runTask(room.leave()), MediaError);
+    EXPECT_EQ(changes, 0);
+}
+
+// A connect still running when its room goes ends with MediaError, from the loop.
+TEST(FfiRoom, AConnectPendingAtDisposalStillEnds)
+{
+    auto room = std::make_unique<FfiRoom>(FfiClient::acquire());
+    auto pending = room->connectTo(QStringLiteral("ws://127.0.0.1:%1").arg(closedPort()),
+                                   QStringLiteral("x"));
+    room.reset();
+    EXPECT_THROW(runTask(std::move(pending), 15000), MediaError);
+    EXPECT_EQ(FfiHandle::live(), 0);
+}
+
+// The sound server of the test script; elsewhere these are skipped.
+bool hasSoundServer()
+{
+    return qEnvironmentVariableIsSet("TARVOLIN_PULSE");
+}
+
+TEST(MicrophoneCapture, HandsOnWholeTenMillisecondFrames)
+{
+    if (!hasSoundServer())
+        GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
+    std::vector<std::size_t> sizes;
+    MicrophoneCapture capture(QMediaDevices::defaultAudioInput(),
+                              [&](std::span<std::int16_t> frame) { sizes.push_back(frame.size()); });
+    ASSERT_TRUE(waitUntil([&] { return sizes.size() >= 5; }, 3000));
+    for (const std::size_t size : sizes)
+        EXPECT_EQ(size, 480u);
+}
+
+TEST(MicrophoneCapture, AMissingDeviceFailsWithNotFound)
+{
+    try {
+        MicrophoneCapture capture(QAudioDevice(), [](std::span<std::int16_t>) {});
+        ADD_FAILURE() << "started without a device";
+    } catch (const MediaError &error) {
+        EXPECT_NE(std::string(error.what()).find("NotFound"), std::string::npos) << error.what();
+    }
+}
+
+TEST(SpeakerPlayback, PlaysIntoTheDefaultOutput)
+{
+    if (!hasSoundServer())
+        GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
+    ASSERT_FALSE(QMediaDevices::audioOutputs().isEmpty());
+    SpeakerPlayback playback(QMediaDevices::defaultAudioOutput());
+    playback.setVolume(2.0);
+    const std::vector<std::int16_t> frame(480, 20000);
+    for (int i = 0; i < 10; ++i)
+        playback.play(frame);
+    SUCCEED();
+}
+
+} // namespace
