@@ -166,7 +166,12 @@ void FfiClient::deliver(const QByteArray &bytes)
         FfiHandle frame(event.audio_stream_event().frame_received().frame().handle().id());
         if (auto found = m_listeners.find(handle); found != m_listeners.end()) {
             const Listener listener = found->second;   // it may forget itself
-            listener(event);
+            // Nothing thrown may reach the event loop.
+            try {
+                listener(event);
+            } catch (const std::exception &error) {
+                qCWarning(lcMedia).noquote() << "media client: an event failed:" << error.what();
+            }
         }
         return;
     }
