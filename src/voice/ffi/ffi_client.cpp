@@ -16,6 +16,9 @@ std::mutex g_clientMutex;
 std::weak_ptr<FfiClient> g_client;
 // The client that events go to; set and cleared under the mutex, read by the library's threads.
 FfiClient *g_receiver = nullptr;
+// Async ids count on across clients: a request of a disposed client may still be answered, and
+// must not be taken for a request of the next one.
+std::uint64_t g_nextAsyncId = 1;
 
 // The message of a request's or an event's one case, or null when no case is set.
 google::protobuf::Message *caseOf(google::protobuf::Message &message)
@@ -104,12 +107,18 @@ std::uint64_t FfiClient::numbered(proto::FfiRequest &request)
     const auto *idOfRequest = body ? idField(*body, "request_async_id") : nullptr;
     if (!idOfRequest)
         throw MediaError("not an asynchronous request");
-    const std::uint64_t asyncId = m_nextAsyncId++;
+    const std::uint64_t asyncId = g_nextAsyncId++;
     body->GetReflection()->SetUInt64(body, idOfRequest, asyncId);
     return asyncId;
 }
 
 QCoro::Task<proto::FfiEvent> FfiClient::call(proto::FfiRequest request)
+{
+    return call(std::move(request), std::chrono::milliseconds(-1), {});
+}
+
+QCoro::Task<proto::FfiEvent> FfiClient::call(proto::FfiRequest request,
+                                             std::chrono::milliseconds timeout, Late late)
 {
     const std::uint64_t asyncId = numbered(request);
     // Known before it is sent: its answer may come before the request returns.
@@ -121,7 +130,12 @@ QCoro::Task<proto::FfiEvent> FfiClient::call(proto::FfiRequest request)
         m_calls.erase(asyncId);
         throw;
     }
-    co_await qCoro(call.get(), &FfiCall::finished);
+    // From here on only the call is touched: the client may be gone when this resumes.
+    const auto answered = co_await qCoro(call.get(), &FfiCall::finished, timeout);
+    if (!answered) {
+        call->late = std::move(late);
+        throw MediaError("the media client did not answer in time");
+    }
     if (!call->error.empty())
         throw MediaError(call->error);
     co_return call->event;
@@ -202,6 +216,10 @@ void FfiClient::deliver(const QByteArray &bytes)
 
 void FfiCall::finish(proto::FfiEvent answer)
 {
+    if (late) {
+        late(answer);
+        return;
+    }
     event = std::move(answer);
     Q_EMIT finished();
 }

@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -35,6 +36,11 @@ public:
     // Sends an asynchronous request under a fresh id and waits for the event that answers it.
     // Throws MediaError when the client goes first.
     QCoro::Task<proto::FfiEvent> call(proto::FfiRequest request);
+    // The same, giving up after `timeout` with MediaError; an answer that comes later goes to
+    // `late` (called from this client's event handling), so that what it holds can be let go.
+    using Late = std::function<void(const proto::FfiEvent &event)>;
+    QCoro::Task<proto::FfiEvent> call(proto::FfiRequest request, std::chrono::milliseconds timeout,
+                                      Late late);
     // Sends an asynchronous request under a fresh id without waiting; only a failure is logged.
     void post(proto::FfiRequest request);
 
@@ -50,7 +56,6 @@ private:
     void deliver(const QByteArray &bytes);
     static void onEvent(const std::uint8_t *data, std::size_t size);
 
-    std::uint64_t m_nextAsyncId = 1;
     std::unordered_map<std::uint64_t, std::shared_ptr<FfiCall>> m_calls;
     std::unordered_map<std::uint64_t, Listener> m_listeners;
 };
@@ -66,6 +71,7 @@ public:
 
     proto::FfiEvent event;
     std::string error;   // empty when answered
+    FfiClient::Late late;   // set once its waiter gave up
 
 Q_SIGNALS:
     void finished();

@@ -10,8 +10,9 @@
 
 namespace {
 
-// What the room promises: an answer within 15 s.
-constexpr std::uint64_t kConnectTimeoutMs = 15000;
+// The library overruns its own connect time-out by a few seconds, so it is given less than the
+// room promises, and the room's own timer holds the promise.
+constexpr std::uint64_t kLibraryConnectTimeoutMs = 10000;
 
 // Closes a room that arrived after its owner went, and drops every handle its answer holds.
 void release(FfiClient &client, const proto::ConnectCallback::Result &result)
@@ -30,8 +31,8 @@ void release(FfiClient &client, const proto::ConnectCallback::Result &result)
 
 } // namespace
 
-FfiRoom::FfiRoom(std::shared_ptr<FfiClient> client, QObject *parent)
-    : MediaRoom(parent), m_client(std::move(client))
+FfiRoom::FfiRoom(std::shared_ptr<FfiClient> client, std::chrono::milliseconds connectTimeout)
+    : m_client(std::move(client)), m_connectTimeout(connectTimeout)
 {
 }
 
@@ -67,23 +68,29 @@ QCoro::Task<> FfiRoom::connectTo(QString url, QString token)
     auto *options = connect->mutable_options();
     options->set_auto_subscribe(true);
     options->set_join_retries(0);
-    options->set_connect_timeout_ms(kConnectTimeoutMs);
+    options->set_connect_timeout_ms(kLibraryConnectTimeoutMs);
     // The answer may come after this room went; the library must still be there to take it.
     const std::shared_ptr<FfiClient> client = m_client;
     QPointer self(this);
+    const int attempt = ++m_attempt;
     proto::FfiEvent answer;
     std::string failure;
     try {
-        answer = co_await client->call(request);
+        // A room that comes too late is closed at once; the client outlives its calls.
+        FfiClient *owner = client.get();
+        answer = co_await client->call(request, m_connectTimeout, [owner](const proto::FfiEvent &late) {
+            if (late.connect().has_result())
+                release(*owner, late.connect().result());
+        });
         if (answer.connect().has_error())
             failure = redacted(answer.connect().error());
     } catch (const MediaError &error) {
         failure = error.what();
     }
-    if (!self || m_disposed) {
+    if (!self || m_disposed || m_attempt != attempt) {
         if (answer.connect().has_result())
             release(*client, answer.connect().result());
-        throw MediaError("the room was disposed");
+        throw MediaError(!self || m_disposed ? "the room was disposed" : "the room was left while connecting");
     }
     if (!failure.empty()) {
         setState(RoomState::Disconnected);
@@ -120,6 +127,7 @@ void FfiRoom::adoptConnection(const proto::ConnectCallback::Result &result)
 QCoro::Task<> FfiRoom::leave()
 {
     checkUsable();
+    ++m_attempt;
     if (m_room) {
         proto::FfiRequest request;
         auto *disconnect = request.mutable_disconnect();

@@ -20,7 +20,11 @@ class FfiRoom : public MediaRoom
     Q_OBJECT
 
 public:
-    explicit FfiRoom(std::shared_ptr<FfiClient> client, QObject *parent = nullptr);
+    // What the room promises of a connect: an answer within 15 s.
+    static constexpr std::chrono::milliseconds kConnectTimeout{15000};
+
+    explicit FfiRoom(std::shared_ptr<FfiClient> client,
+                     std::chrono::milliseconds connectTimeout = kConnectTimeout);
     ~FfiRoom() override;
 
     RoomState state() const override { return m_state; }
@@ -92,8 +96,11 @@ private:
     static RoomParticipant snapshot(const Participant &participant);
 
     std::shared_ptr<FfiClient> m_client;
+    const std::chrono::milliseconds m_connectTimeout;
     RoomState m_state = RoomState::Disconnected;
     bool m_disposed = false;
+    // Counts connects and leaves: a connect whose answer finds it changed was left meanwhile.
+    int m_attempt = 0;
     QString m_name;
     FfiHandle m_room;
     Participant m_local;

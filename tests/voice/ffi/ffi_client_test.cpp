@@ -3,6 +3,7 @@
 // initialised again.
 #include "voice/ffi/ffi_client.h"
 #include "voice/ffi/ffi_library.h"
+#include "voice/ffi/ffi_log.h"
 #include "voice/media_room.h"
 
 #include "support/async.h"
@@ -158,5 +159,38 @@ TEST_F(FfiClientTest, APendingCallFailsWhenTheClientGoes)
     m_client.reset();
     EXPECT_THROW(runTask(std::move(pending), 3000), MediaError);
 }
+
+// The library's log lines reach ours with every access token cut out.
+struct RedactCase
+{
+    const char *name;
+    const char *line;
+    const char *expected;
+};
+
+void PrintTo(const RedactCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const RedactCase kRedactCases[] = {
+    {"plain", "connection refused", "connection refused"},
+    {"query", "GET /rtc?access_token=abc.def&auto_subscribe=1 failed",
+     "GET /rtc?access_token=[token]&auto_subscribe=1 failed"},
+    {"bare_jwt", "token eyJhbGciOi.eyJzdWIi.c2lnbmF0dXJl refused", "token [token] refused"},
+    {"quoted", "url \"ws://h/rtc?access_token=x\"", "url \"ws://h/rtc?access_token=[token]\""},
+};
+
+class FfiLogRedaction : public testing::TestWithParam<RedactCase>
+{
+};
+
+TEST_P(FfiLogRedaction, CutsEveryToken)
+{
+    EXPECT_EQ(redacted(GetParam().line), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ffi, FfiLogRedaction, testing::ValuesIn(kRedactCases),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -113,6 +113,26 @@ TEST(FfiRoom, AfterDisposeEveryOperationFailsAtOnceAndNothingIsEmitted)
     EXPECT_EQ(changes, 0);
 }
 
+// A media server that takes the connection and never answers: the room gives up at its time,
+// whatever the library does, and what the library answers later is let go.
+TEST(FfiRoom, AServerThatNeverAnswersFailsAtTheRoomsTime)
+{
+    QTcpServer silent;
+    silent.listen(QHostAddress::LocalHost);
+    {
+        FfiRoom room(FfiClient::acquire(), std::chrono::milliseconds(300));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_THROW(runTask(room.connectTo(QStringLiteral("ws://127.0.0.1:%1").arg(silent.serverPort()),
+                                            QStringLiteral("x"))),
+                     MediaError);
+        // The library alone takes some 13 s here.
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(room.state(), RoomState::Disconnected);
+    }
+    EXPECT_EQ(FfiHandle::live(), 0);
+}
+
 // A connect still running when its room goes ends with MediaError, from the loop.
 TEST(FfiRoom, AConnectPendingAtDisposalStillEnds)
 {
@@ -163,6 +183,23 @@ TEST(SpeakerPlayback, PlaysIntoTheDefaultOutput)
     for (int i = 0; i < 10; ++i)
         playback.play(frame);
     SUCCEED();
+}
+
+} // namespace
+
+namespace {
+
+// Rooms share the one client; the library is disposed when the last of them goes.
+TEST(FfiRoom, TheLibraryIsDisposedWhenTheLastRoomGoes)
+{
+    std::weak_ptr<FfiClient> client;
+    auto first = std::make_unique<FfiRoom>(FfiClient::acquire());
+    auto second = std::make_unique<FfiRoom>(FfiClient::acquire());
+    client = FfiClient::acquire();
+    first.reset();
+    EXPECT_FALSE(client.expired());
+    second.reset();
+    EXPECT_TRUE(client.expired());
 }
 
 } // namespace
