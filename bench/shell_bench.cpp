@@ -169,7 +169,7 @@ private:
 class SittingVoiceMaker : public VoiceEngineMaker
 {
 public:
-    std::unique_ptr<VoiceEngine> make(Api &, Gateway &, Preferences &) override
+    std::unique_ptr<VoiceEngine> make(Api &, Gateway &, Preferences &, Sounds &) override
     {
         return std::make_unique<SittingVoice>();
     }

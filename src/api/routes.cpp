@@ -179,6 +179,11 @@ QString channel(const QString &channelId)
     return QStringLiteral("/channels/") + pathSegment(channelId);
 }
 
+QString voiceJoin(const QString &channelId)
+{
+    return QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/voice");
+}
+
 QString messages(const QString &channelId)
 {
     return QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/messages");

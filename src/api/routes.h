@@ -49,6 +49,7 @@ QString pins(const QString &channelId);
 QString pin(const QString &channelId, const QString &messageId);
 QString readMark(const QString &channelId);
 QString attachments(const QString &channelId);
+QString voiceJoin(const QString &channelId);
 QString search();
 QString person(const QString &accountId);
 QString relationships();

@@ -13,7 +13,13 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class Api;
+class Gateway;
+class Preferences;
+class Sounds;
 
 enum class VoicePhase { Idle, Joining, Connected, Reconnecting, Leaving };
 
@@ -27,7 +33,7 @@ public:
     // Joins the voice channel or conversation call; failures stay inside the engine.
     virtual QCoro::Task<> join(QString channelId) = 0;
     // Starts join(); a join still on its way is cancelled (join, leave, join again).
-    void startJoin(const QString &channelId)
+    virtual void startJoin(const QString &channelId)
     {
         m_joining.start([&] { return join(channelId); }, QStringLiteral("voice: join"));
     }
@@ -61,4 +67,14 @@ Q_SIGNALS:
 
 private:
     TaskSlot m_joining;
+};
+
+// Makes the engine of a signed-in account.
+class VoiceEngineMaker
+{
+public:
+    virtual ~VoiceEngineMaker() = default;
+    // The engine plays its cues through the shell's `sounds`, which outlives it.
+    virtual std::unique_ptr<VoiceEngine> make(Api &api, Gateway &gateway,
+                                              Preferences &preferences, Sounds &sounds) = 0;
 };

@@ -8,7 +8,8 @@
 // - The snapshot getters already show what a signal tells when the signal is emitted, and
 //   `changed()` follows every change of what the getters show.
 // - A task fails with MediaError. A pending task still ends (with MediaError) after dispose(),
-//   resumed from the event loop, never from inside dispose().
+//   also when the room is destroyed right after it, resumed from the event loop, never from
+//   inside dispose().
 // - After dispose() nothing is emitted, every handle of the library is dropped and every
 //   operation fails at once. The destructor disposes.
 #pragma once

@@ -37,6 +37,7 @@ const RouteCase kRoutes[] = {
     {"timeout", routes::timeout("1/2", "a%2F"), "/guilds/1%2F2/members/a%252F/timeout"},
     {"guildChannels", routes::guildChannels("1/2"), "/guilds/1%2F2/channels"},
     {"voiceMember", routes::voiceMember("1/2", "a%2F"), "/guilds/1%2F2/voice/a%252F"},
+    {"voiceJoin", routes::voiceJoin("7/.."), "/channels/7%2F../voice"},
     {"guildInvites", routes::guildInvites("1/2"), "/guilds/1%2F2/invites"},
     {"bans", routes::bans("1/2"), "/guilds/1%2F2/bans"},
     {"ban", routes::ban("1/2", "a%2F"), "/guilds/1%2F2/bans/a%252F"},

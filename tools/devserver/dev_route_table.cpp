@@ -62,6 +62,7 @@ QList<DevRoute> DevServer::routeTable()
         {"PATCH", routes::message(p, p), kSignedIn, [this](Request r, Parts parts) -> Reply {
              return editMessage(parts[0], parts[1], r);
          }},
+        {"POST", routes::voiceJoin(p), kSignedIn, [this](Request, Parts parts) -> Reply { return voiceTicket(parts[0]); }},
         {"POST", routes::readMark(p), kSignedIn, [this](Request r, Parts parts) -> Reply {
              return m_account.takesMessages(parts[0]) ? Reply(markRead(parts[0], r)) : std::nullopt;
          }},

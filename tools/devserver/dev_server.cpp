@@ -11,7 +11,9 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTcpServer>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -358,6 +360,32 @@ FakeReply DevServer::markRead(const QString &channelId, const FakeRequest &reque
     const QString messageId = request.json()["message_id"].text();
     m_account.markRead(channelId, messageId);
     return FakeReply::raw(204);
+}
+
+std::optional<FakeReply> DevServer::voiceTicket(const QString &channelId) const
+{
+    // A server's voice channel, or the call of a conversation, which has the conversation's id.
+    const QList<DemoAccount::VoiceRoom> rooms = m_account.voiceRooms();
+    const QJsonArray conversations = m_account.conversations();
+    const bool hasRoom =
+        std::any_of(rooms.cbegin(), rooms.cend(),
+                    [&](const DemoAccount::VoiceRoom &room) { return room.channelId == channelId; })
+        || std::any_of(conversations.begin(), conversations.end(), [&](const QJsonValue &c) {
+               return c[u"id"].toString() == channelId;
+           });
+    if (!hasRoom)
+        return std::nullopt;
+    // No media server runs here yet: the address is a loopback port with no listener, so a
+    // join ends at once with the connection issue.
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return dev::json(200, QJsonObject{
+                              {"url", QStringLiteral("ws://127.0.0.1:%1").arg(port)},
+                              {"token", QStringLiteral("dev-%1").arg(QRandomGenerator::global()->generate64())},
+                              {"can_speak", true},
+                          });
 }
 
 void DevServer::startLively()

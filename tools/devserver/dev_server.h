@@ -156,6 +156,8 @@ private:
     FakeReply history(const QString &channelId, const FakeRequest &request) const;
     FakeReply postMessage(const QString &channelId, const FakeRequest &request);
     FakeReply markRead(const QString &channelId, const FakeRequest &request);
+    // A ticket to the media room of a voice channel or call the account can reach.
+    std::optional<FakeReply> voiceTicket(const QString &channelId) const;
     // The account's pin or reaction, told to every connection as the service tells it.
     std::optional<FakeReply> pin(const QString &channelId, const QString &messageId, bool pinned);
     std::optional<FakeReply> react(const QString &channelId, const QString &messageId,

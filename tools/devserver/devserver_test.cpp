@@ -24,6 +24,7 @@
 #include "api/models/presence.h"
 #include "api/models/relationship.h"
 #include "api/models/voice_state.h"
+#include "api/models/voice_ticket.h"
 #include "api/models/model_reading.h"
 #include "platform/memory_secure_store.h"
 #include "state/games/game_card.h"
@@ -37,6 +38,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QTcpSocket>
 
 #include <algorithm>
 #include <functional>
@@ -1459,3 +1461,28 @@ TEST_F(DevServerTest, AMessageCarriesTheFilesPutAtItsAttachmentSlots)
 }
 
 } // namespace
+
+TEST_F(DevServerTest, AVoiceTicketNamesALoopbackRoomWhereNothingListens)
+{
+    signIn();
+    const ReadySnapshot ready = snapshot();
+    std::optional<QString> voiceId;
+    for (const Channel &channel : ready.guilds.first().channels) {
+        if (channel.kind == ChannelKind::Voice)
+            voiceId = voiceId.value_or(channel.id);
+    }
+    ASSERT_TRUE(voiceId);
+    const QJsonObject body{{"self_mute", true}, {"self_deaf", false}};
+
+    const VoiceTicket ticket = VoiceTicket::fromJson(runTask(api.post(routes::voiceJoin(*voiceId), body)));
+
+    EXPECT_TRUE(ticket.canSpeak);
+    EXPECT_FALSE(ticket.token.isEmpty());
+    const QUrl address(ticket.url);
+    EXPECT_EQ(address.host(), "127.0.0.1");
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, quint16(address.port()));
+    EXPECT_FALSE(probe.waitForConnected(1000));
+    // A text channel has no room.
+    EXPECT_EQ(errorOf([&] { runTask(api.post(routes::voiceJoin("2011"), body)); }), "not_found");
+}

@@ -33,7 +33,7 @@ public:
 class IdleVoiceMaker : public VoiceEngineMaker
 {
 public:
-    std::unique_ptr<VoiceEngine> make(Api &, Gateway &, Preferences &) override
+    std::unique_ptr<VoiceEngine> make(Api &, Gateway &, Preferences &, Sounds &) override
     {
         return std::make_unique<IdleVoice>();
     }

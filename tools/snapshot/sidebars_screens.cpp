@@ -46,7 +46,7 @@ public:
 class SittingVoiceMaker : public VoiceEngineMaker
 {
 public:
-    std::unique_ptr<VoiceEngine> make(Api &, Gateway &, Preferences &) override
+    std::unique_ptr<VoiceEngine> make(Api &, Gateway &, Preferences &, Sounds &) override
     {
         return std::make_unique<SittingVoice>();
     }

@@ -149,10 +149,10 @@ void Shell::start()
     m_ws = std::make_unique<Workspace>(api, *m_gateway, m_session.me().value_or(Me{}),
                                        m_preferences, WorkspaceTiming{}, std::move(services));
 
-    if (m_seams.voice)
-        m_voice = m_seams.voice->make(api, *m_gateway, m_preferences);
     static SilentClips silence;
     m_sounds = std::make_unique<Sounds>(m_preferences, m_seams.clips ? *m_seams.clips : silence);
+    if (m_seams.voice)
+        m_voice = m_seams.voice->make(api, *m_gateway, m_preferences, *m_sounds);
     m_popups = std::make_unique<MessagePopups>();
 
     // A close with 4004 means the token is no longer good: the session ends, and with it the
@@ -227,9 +227,9 @@ void Shell::dispose()
     if (m_alerts)
         m_alerts->dispose();
     m_popups->dispose();
-    m_sounds->dispose();
     if (m_voice)
         m_voice->dispose();
+    m_sounds->dispose();
     m_ws->dispose();
     m_gateway->close();
 }
@@ -402,6 +402,9 @@ bool Shell::eventFilter(QObject *watched, QEvent *event)
             m_voice->active();
         return false;
     case QEvent::KeyPress:
+        // A key pressed anywhere in the app counts as activity too.
+        if (m_voice)
+            m_voice->active();
         return onKey(static_cast<QKeyEvent *>(event));
     default:
         return false;

@@ -115,13 +115,14 @@ private:
     const ShellSeams m_seams;
     const QString m_accountId;
 
-    // Made once at start: the gateway, the store, then the engine; disposed engine first. The
-    // store is destroyed before the engine, whose rooms it may ask for until then.
+    // Made once at start: the gateway, the store, the sounds, then the engine; disposed engine
+    // first. The store is destroyed before the engine, whose rooms it may ask for until then,
+    // and the engine before the sounds it plays.
     std::unique_ptr<Gateway> m_gateway;
+    std::unique_ptr<Sounds> m_sounds;
     std::unique_ptr<VoiceEngine> m_voice;
     std::unique_ptr<Workspace> m_ws;
     // The alerts go before the sounds and popups they use.
-    std::unique_ptr<Sounds> m_sounds;
     std::unique_ptr<MessagePopups> m_popups;
     std::unique_ptr<ShellAlerts> m_alerts;
 

@@ -18,16 +18,7 @@
 #include <optional>
 
 class Api;
-class Gateway;
 class Preferences;
-
-class VoiceEngineMaker
-{
-public:
-    virtual ~VoiceEngineMaker() = default;
-    virtual std::unique_ptr<VoiceEngine> make(Api &api, Gateway &gateway,
-                                              Preferences &preferences) = 0;
-};
 
 class PushHook
 {

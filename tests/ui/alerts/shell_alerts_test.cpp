@@ -46,7 +46,7 @@ public:
 class SteeredVoiceMaker : public VoiceEngineMaker
 {
 public:
-    std::unique_ptr<VoiceEngine> make(Api &, Gateway &, Preferences &) override
+    std::unique_ptr<VoiceEngine> make(Api &, Gateway &, Preferences &, Sounds &) override
     {
         auto voice = std::make_unique<SteeredVoice>();
         made = voice.get();

@@ -74,7 +74,7 @@ class LoggedVoiceMaker : public VoiceEngineMaker
 {
 public:
     explicit LoggedVoiceMaker(ShellLog &log) : m_log(log) {}
-    std::unique_ptr<VoiceEngine> make(Api &, Gateway &, Preferences &) override
+    std::unique_ptr<VoiceEngine> make(Api &, Gateway &, Preferences &, Sounds &) override
     {
         m_log.calls.append("voice.make");
         return std::make_unique<LoggedVoice>(m_log);

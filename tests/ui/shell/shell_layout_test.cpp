@@ -295,6 +295,14 @@ TEST_F(ShellFixture, PointerActivityReachesTheEngine)
     EXPECT_GT(voice()->activity, before);
 }
 
+TEST_F(ShellFixture, AKeyPressIsActivityToo)
+{
+    start(1200);
+    const int before = voice()->activity;
+    QTest::keyClick(shell->body().content(), Qt::Key_A);
+    EXPECT_GT(voice()->activity, before);
+}
+
 TEST_F(ShellFixture, AddServerDialogLeavesTheJoinFormByCancelOrBack)
 {
     start(1200, false);

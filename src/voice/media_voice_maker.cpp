@@ -1,0 +1,9 @@
+#include "voice/media_voice_maker.h"
+
+#include "voice/voice.h"
+
+std::unique_ptr<VoiceEngine> MediaVoiceMaker::make(Api &api, Gateway &gateway,
+                                                   Preferences &preferences, Sounds &sounds)
+{
+    return std::make_unique<Voice>(api, gateway, preferences, sounds, m_media);
+}

@@ -1,0 +1,7 @@
+// The voice engine's logging category; debug lines stay off unless QT_LOGGING_RULES asks
+// ("tarvolin.voice.debug=true"). Log lines never hold a token.
+#pragma once
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcVoice)

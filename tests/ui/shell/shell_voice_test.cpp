@@ -1,0 +1,63 @@
+// The shell with the real engine over a scripted room: the sidebar joins, shows who is in the
+// room, and the shell's end disposes the room.
+#include "shell_fixture.h"
+
+#include "ui/shell/shell_body.h"
+#include "ui/sidebars/channel_sidebar.h"
+#include "ui/sidebars/sidebar_list.h"
+#include "voice/fake_room.h"
+#include "voice/media_voice_maker.h"
+
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+class ShellVoice : public ShellFixture
+{
+protected:
+    void startWithRooms()
+    {
+        ShellSeams seams = loggedSeams(false);
+        seams.voice = std::make_shared<MediaVoiceMaker>(media);
+        shell = std::make_unique<Shell>(session, preferences, std::move(seams));
+        shell->resize(1200, 700);
+        shell->show();
+        ASSERT_TRUE(backend.gateway().waitForConnections(1));
+        backend.gateway().hello(60000);
+        identify = backend.gateway().nextFrame().text;
+        sendReady();
+        shell->openGuild("10");
+    }
+
+    SidebarList &list() const
+    {
+        return *qobject_cast<ChannelSidebar *>(shell->body().sidebar())->list();
+    }
+
+    std::shared_ptr<FakeRoomFactory> media = std::make_shared<FakeRoomFactory>();
+};
+
+TEST_F(ShellVoice, TheSidebarJoinsAndShowsThePeopleInTheRoom)
+{
+    backend.on("POST", "/api/v1/channels/103/voice",
+               FakeReply::json(200, R"({"url":"ws://127.0.0.1:9","token":"voice:103","can_speak":true})"));
+    startWithRooms();
+    FakeRoom &room = *media->room();
+
+    list().setFocus();
+    list().setCurrentRow(list().find(SidebarRow::Kind::Voice, "103"));
+    QTest::keyClick(&list(), Qt::Key_Enter);
+
+    ASSERT_TRUE(waitUntil([&] { return shell->voice()->phase() == VoicePhase::Connected; }));
+    EXPECT_EQ(backend.requestsTo("POST", "/api/v1/channels/103/voice").size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return list().find(SidebarRow::Kind::Person, "1") >= 0; }));
+    room.addRemote(QStringLiteral("2"));
+    EXPECT_GE(list().find(SidebarRow::Kind::Person, "2"), 0);
+
+    const QPointer<FakeRoom> kept(&room);
+    shell.reset();
+    EXPECT_TRUE(kept.isNull());
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+// A media room for tests: connects, leaves and switches tracks as asked, with failures and held
+// operations scripted, and plays the other people's side (they come and go, publish, speak) on
+// command. Every call the engine makes is written to `calls`.
+#pragma once
+
+#include "voice/media_room.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+// Opens once; what waits on it holds it alive, so that it opens even after its room went.
+class FakeGate : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void opened();
+};
+
+class FakeRoom : public MediaRoom
+{
+    Q_OBJECT
+
+public:
+    explicit FakeRoom(QString localIdentity = QStringLiteral("1"));
+    ~FakeRoom() override;
+
+    RoomState state() const override { return m_state; }
+    QString name() const override { return m_name; }
+    // The room is named after the token, as a real token names its room.
+    QCoro::Task<> connectTo(QString url, QString token) override;
+    QCoro::Task<> leave() override;
+    void dispose() override;
+    std::optional<RoomParticipant> localParticipant() const override;
+    QList<RoomParticipant> remoteParticipants() const override { return m_remote; }
+    QCoro::Task<> setSubscribed(QString trackSid, bool subscribed) override;
+    void setVolume(QString trackSid, double volume) override;
+    QCoro::Task<> setMicrophoneEnabled(bool on, CaptureOptions options) override;
+    QCoro::Task<> restartMicrophone(CaptureOptions options) override;
+    QCoro::Task<> setCameraEnabled(bool on) override;
+    QCoro::Task<> publishScreen(ScreenShareOptions options) override;
+    QCoro::Task<> unpublish(QString trackSid) override;
+    QCoro::Task<SenderStats> senderStats(QString trackSid) override;
+    QCoro::Task<QList<MediaDevice>> devices() override;
+    QCoro::Task<> setAudioOutput(QString deviceId) override;
+    QCoro::Task<> setAudioInput(QString deviceId) override;
+    QCoro::Task<QList<ScreenSource>> screenSources() override;
+
+    // The script.
+    std::optional<QString> connectFailure;   // connectTo fails with this text
+    std::optional<QString> microphoneFailure;
+    std::optional<QString> outputFailure;
+    QList<MediaDevice> deviceList;
+    bool holdConnect = false;   // connectTo waits for release()
+    bool holdLeave = false;     // leave waits for release()
+    bool holdMicrophone = false;
+    // Ends every held operation.
+    void release();
+    bool isDisposed() const { return m_disposed; }
+    bool isHolding() const { return m_holding > 0; }
+    QStringList calls;
+
+    // The other people's side.
+    void addRemote(const QString &identity);
+    void removeRemote(const QString &identity);
+    // Publishes a remote track, subscribed when `publication.hasTrack`.
+    void publishRemote(const QString &identity, const TrackPublication &publication);
+    void setSpeaking(const QStringList &identities);
+    void muteMicrophone(bool muted);
+    void setState(RoomState state);
+    // The connection is lost for good.
+    void drop();
+
+private:
+    QCoro::Task<> passGate(bool held);
+    void ensureUsable() const;
+    void endCall();
+
+    QString m_localIdentity;
+    RoomState m_state = RoomState::Disconnected;
+    QString m_name;
+    bool m_disposed = false;
+    int m_holding = 0;
+    bool m_localSpeaking = false;
+    QList<TrackPublication> m_local;
+    QList<RoomParticipant> m_remote;
+    std::shared_ptr<FakeGate> m_gate = std::make_shared<FakeGate>();
+};
+
+// Hands the engine the one room the test has scripted.
+class FakeRoomFactory : public MediaRoomFactory
+{
+public:
+    QCoro::Task<std::unique_ptr<MediaRoom>> makeRoom() override;
+
+    // The room the next makeRoom() gives, and after it the one it gave, while it lives.
+    FakeRoom *room() const { return m_next ? m_next.get() : m_given.data(); }
+    bool fails = false;   // the media library cannot be loaded
+    int made = 0;
+
+private:
+    std::unique_ptr<FakeRoom> m_next = std::make_unique<FakeRoom>();
+    QPointer<FakeRoom> m_given;
+};
