@@ -1,6 +1,7 @@
 // The media client's real library driven through FfiClient: initialised, an audio source fed
 // with frames, the audio processing module run on our buffers, every handle dropped, disposed and
 // initialised again.
+#include "voice/ffi/capture_chain.h"
 #include "voice/ffi/ffi_client.h"
 #include "voice/ffi/ffi_library.h"
 #include "voice/ffi/ffi_log.h"
@@ -126,6 +127,27 @@ TEST_F(FfiClientTest, TheAudioProcessingModuleWorksOnOurBuffersInPlace)
     const FfiHandle plain = newApm(false);
     EXPECT_LT(std::abs(meanAfterProcessing(client(), filtering)), 400);
     EXPECT_NEAR(meanAfterProcessing(client(), plain), 4000, 400);
+}
+
+// Our capture path: the module works on our frame in place, as the capture options say, before
+// the frame goes into the source; the seconds pushed are counted.
+TEST_F(FfiClientTest, TheCaptureChainProcessesOurFramesAndCountsThem)
+{
+    CaptureOptions options;
+    options.echoCancellation = false;
+    options.autoGainControl = false;
+    options.highPassFilter = true;
+    CaptureChain chain(client(), options);
+    std::vector<std::int16_t> frame;
+    for (int i = 0; i < 20; ++i) {
+        frame = tone(i, 4000);
+        chain.push(frame);
+    }
+    double sum = 0;
+    for (const std::int16_t sample : frame)
+        sum += sample;
+    EXPECT_LT(std::abs(sum / kFrame), 400);
+    EXPECT_DOUBLE_EQ(chain.pushedSeconds(), 0.2);
 }
 
 TEST_F(FfiClientTest, AHandleDroppedTwiceIsUnknownTheSecondTime)
