@@ -2,7 +2,9 @@
 
 #include <QDir>
 
-ModuleRoomFactory::ModuleRoomFactory(QString moduleFolder) : m_moduleFolder(std::move(moduleFolder)) {}
+ModuleRoomFactory::ModuleRoomFactory(QString moduleFolder) : m_moduleFolder(std::move(moduleFolder))
+{
+}
 
 QCoro::Task<std::unique_ptr<MediaRoom>> ModuleRoomFactory::makeRoom()
 {

@@ -54,8 +54,9 @@ void CaptureChain::push(std::span<std::int16_t> frame)
     apm->set_num_channels(1);
     const proto::FfiResponse processed = m_client.request(process);
     if (processed.apm_process_stream().has_error()) {
-        qCWarning(lcMedia).noquote() << "media client: audio processing failed:"
-                                     << QString::fromStdString(processed.apm_process_stream().error());
+        qCWarning(lcMedia).noquote()
+            << "media client: audio processing failed:"
+            << QString::fromStdString(processed.apm_process_stream().error());
     }
     // The library copies the samples before the request returns.
     proto::FfiRequest capture;

@@ -37,7 +37,8 @@ const google::protobuf::FieldDescriptor *idField(const google::protobuf::Message
 {
     const auto *field = message.GetDescriptor()->FindFieldByName(name);
     return field && field->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_UINT64
-        ? field : nullptr;
+               ? field
+               : nullptr;
 }
 
 } // namespace
@@ -69,8 +70,9 @@ FfiClient::~FfiClient()
     }
     // Waiters resume from the loop, not from here: each holds its call.
     for (auto &[id, call] : m_calls) {
-        QMetaObject::invokeMethod(call.get(), [call = call] { call->fail("the media client was disposed"); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            call.get(), [call = call] { call->fail("the media client was disposed"); },
+            Qt::QueuedConnection);
     }
 }
 
@@ -81,9 +83,9 @@ void FfiClient::onEvent(const std::uint8_t *data, std::size_t size)
     if (!g_receiver)
         return;
     FfiClient *receiver = g_receiver;
-    QMetaObject::invokeMethod(receiver, [receiver, bytes = std::move(bytes)] {
-        receiver->deliver(bytes);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        receiver, [receiver, bytes = std::move(bytes)] { receiver->deliver(bytes); },
+        Qt::QueuedConnection);
 }
 
 proto::FfiResponse FfiClient::request(const proto::FfiRequest &request)
@@ -174,8 +176,9 @@ void FfiClient::deliver(const QByteArray &bytes)
         return;
     case proto::FfiEvent::kRoomEvent:
     case proto::FfiEvent::kAudioStreamEvent: {
-        const std::uint64_t handle = event.has_room_event() ? event.room_event().room_handle()
-                                                            : event.audio_stream_event().stream_handle();
+        const std::uint64_t handle = event.has_room_event()
+                                         ? event.room_event().room_handle()
+                                         : event.audio_stream_event().stream_handle();
         // A frame nobody listens to any more is still the library's memory until dropped.
         FfiHandle frame(event.audio_stream_event().frame_received().frame().handle().id());
         if (auto found = m_listeners.find(handle); found != m_listeners.end()) {
@@ -204,7 +207,8 @@ void FfiClient::deliver(const QByteArray &bytes)
         if (error && error->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_STRING
             && body->GetReflection()->HasField(*body, error)) {
             qCWarning(lcMedia).noquote()
-                << "media client:" << QString::fromStdString(body->GetDescriptor()->name()) << "failed:"
+                << "media client:" << QString::fromStdString(body->GetDescriptor()->name())
+                << "failed:"
                 << QString::fromStdString(redacted(body->GetReflection()->GetString(*body, error)));
         }
         return;

@@ -70,7 +70,7 @@ public:
     void fail(std::string error);
 
     proto::FfiEvent event;
-    std::string error;   // empty when answered
+    std::string error;      // empty when answered
     FfiClient::Late late;   // set once its waiter gave up
 
 Q_SIGNALS:

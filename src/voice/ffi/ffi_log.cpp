@@ -18,7 +18,8 @@ void logRecords(const livekit::proto::LogBatch &batch)
     for (const auto &record : batch.records()) {
         if (record.level() > livekit::proto::LOG_WARN)
             continue;
-        const QString line = QString::fromStdString(record.target() + ": " + redacted(record.message()));
+        const QString line =
+            QString::fromStdString(record.target() + ": " + redacted(record.message()));
         if (record.level() == livekit::proto::LOG_ERROR)
             qCWarning(lcMedia).noquote() << "media client error:" << line;
         else

@@ -78,10 +78,11 @@ QCoro::Task<> FfiRoom::connectTo(QString url, QString token)
     try {
         // A room that comes too late is closed at once; the client outlives its calls.
         FfiClient *owner = client.get();
-        answer = co_await client->call(request, m_connectTimeout, [owner](const proto::FfiEvent &late) {
-            if (late.connect().has_result())
-                release(*owner, late.connect().result());
-        });
+        answer =
+            co_await client->call(request, m_connectTimeout, [owner](const proto::FfiEvent &late) {
+                if (late.connect().has_result())
+                    release(*owner, late.connect().result());
+            });
         if (answer.connect().has_error())
             failure = redacted(answer.connect().error());
     } catch (const MediaError &error) {
@@ -90,7 +91,8 @@ QCoro::Task<> FfiRoom::connectTo(QString url, QString token)
     if (!self || m_disposed || m_attempt != attempt) {
         if (answer.connect().has_result())
             release(*client, answer.connect().result());
-        throw MediaError(!self || m_disposed ? "the room was disposed" : "the room was left while connecting");
+        throw MediaError(!self || m_disposed ? "the room was disposed"
+                                             : "the room was left while connecting");
     }
     if (!failure.empty()) {
         setState(RoomState::Disconnected);
@@ -117,7 +119,8 @@ void FfiRoom::adoptConnection(const proto::ConnectCallback::Result &result)
         }
         m_remotes.push_back(std::move(participant));
     }
-    m_client->listen(m_room.id(), [this](const proto::FfiEvent &event) { onEvent(event.room_event()); });
+    m_client->listen(m_room.id(),
+                     [this](const proto::FfiEvent &event) { onEvent(event.room_event()); });
     proto::FfiRequest ready;
     ready.mutable_ready_for_room_event()->set_room_handle(m_room.id());
     m_client->request(ready);

@@ -23,8 +23,9 @@ void FfiRoom::onEvent(const proto::RoomEvent &event)
     }
     case Event::kParticipantDisconnected: {
         const QString identity = text(event.participant_disconnected().participant_identity());
-        const auto gone = std::find_if(m_remotes.begin(), m_remotes.end(),
-                                       [&](const auto &remote) { return remote->identity == identity; });
+        const auto gone = std::find_if(m_remotes.begin(), m_remotes.end(), [&](const auto &remote) {
+            return remote->identity == identity;
+        });
         if (gone == m_remotes.end())
             return;
         for (const auto &publication : (*gone)->publications)
@@ -55,8 +56,9 @@ void FfiRoom::onEvent(const proto::RoomEvent &event)
             return;
         const QString sid = text(unpublished.publication_sid());
         auto &list = owner->publications;
-        const auto gone = std::find_if(list.begin(), list.end(),
-                                       [&](const auto &candidate) { return candidate->info.sid == sid; });
+        const auto gone = std::find_if(list.begin(), list.end(), [&](const auto &candidate) {
+            return candidate->info.sid == sid;
+        });
         if (gone == list.end())
             return;
         const TrackPublication info = (*gone)->info;
@@ -91,7 +93,8 @@ void FfiRoom::onEvent(const proto::RoomEvent &event)
     case Event::kTrackMuted:
     case Event::kTrackUnmuted: {
         const bool muted = event.has_track_muted();
-        const auto &sid = muted ? event.track_muted().track_sid() : event.track_unmuted().track_sid();
+        const auto &sid =
+            muted ? event.track_muted().track_sid() : event.track_unmuted().track_sid();
         QString identity;
         Publication *found = publication(text(sid), &identity);
         // Our own mutes are told when we make them.
@@ -165,7 +168,8 @@ void FfiRoom::playStream(Publication &publication)
     stream->set_type(proto::AUDIO_STREAM_NATIVE);
     stream->set_sample_rate(SpeakerPlayback::kSampleRate);
     stream->set_num_channels(1);
-    publication.stream = FfiHandle(m_client->request(request).new_audio_stream().stream().handle().id());
+    publication.stream =
+        FfiHandle(m_client->request(request).new_audio_stream().stream().handle().id());
     publication.playback = std::make_unique<SpeakerPlayback>(outputDevice());
     publication.playback->setVolume(publication.volume);
     SpeakerPlayback *playback = publication.playback.get();

@@ -2,6 +2,7 @@
 #include "voice/ffi/ffi_room.h"
 
 #include "voice/ffi/capture_chain.h"
+#include "voice/ffi/ffi_log.h"
 #include "voice/ffi/ffi_values.h"
 #include "voice/ffi/microphone_capture.h"
 #include "voice/ffi/speaker_playback.h"
@@ -44,8 +45,15 @@ QAudioDevice FfiRoom::outputDevice() const
 void FfiRoom::startCapture()
 {
     CaptureChain *chain = m_microphone->chain.get();
-    m_microphone->capture = std::make_unique<MicrophoneCapture>(
-        inputDevice(), [chain](std::span<std::int16_t> frame) { chain->push(frame); });
+    // Called from the capture's signal: nothing thrown may reach the event loop.
+    const auto push = [chain](std::span<std::int16_t> frame) {
+        try {
+            chain->push(frame);
+        } catch (const MediaError &error) {
+            qCWarning(lcMedia) << "microphone: a frame was lost:" << error.what();
+        }
+    };
+    m_microphone->capture = std::make_unique<MicrophoneCapture>(inputDevice(), push);
 }
 
 void FfiRoom::muteMicrophone(bool muted)
@@ -88,7 +96,8 @@ QCoro::Task<> FfiRoom::setMicrophoneEnabled(bool on, CaptureOptions options)
     proto::FfiRequest create;
     create.mutable_create_audio_track()->set_name("microphone");
     create.mutable_create_audio_track()->set_source_handle(m_microphone->chain->source().id());
-    m_microphone->track = FfiHandle(m_client->request(create).create_audio_track().track().handle().id());
+    m_microphone->track =
+        FfiHandle(m_client->request(create).create_audio_track().track().handle().id());
     try {
         startCapture();
     } catch (...) {
@@ -157,8 +166,9 @@ QCoro::Task<> FfiRoom::unpublish(QString trackSid)
     if (answer.unpublish_track().has_error())
         throw MediaError(answer.unpublish_track().error());
     auto &list = m_local.publications;
-    const auto gone = std::find_if(list.begin(), list.end(),
-                                   [&](const auto &candidate) { return candidate->info.sid == trackSid; });
+    const auto gone = std::find_if(list.begin(), list.end(), [&](const auto &candidate) {
+        return candidate->info.sid == trackSid;
+    });
     if (gone == list.end())
         co_return;
     const TrackPublication info = (*gone)->info;
@@ -231,7 +241,8 @@ QCoro::Task<QList<MediaDevice>> FfiRoom::devices()
     addDevices(out, QMediaDevices::audioInputs(), QStringLiteral("audioinput"));
     addDevices(out, QMediaDevices::audioOutputs(), QStringLiteral("audiooutput"));
     for (const QCameraDevice &camera : QMediaDevices::videoInputs())
-        out.append({QString::fromUtf8(camera.id()), camera.description(), QStringLiteral("videoinput")});
+        out.append(
+            {QString::fromUtf8(camera.id()), camera.description(), QStringLiteral("videoinput")});
     co_return out;
 }
 

@@ -30,7 +30,8 @@ inline TrackPublication publicationOf(const livekit::proto::TrackPublicationInfo
 {
     TrackPublication publication;
     publication.sid = text(info.sid());
-    publication.kind = info.kind() == livekit::proto::KIND_VIDEO ? TrackKind::Video : TrackKind::Audio;
+    publication.kind =
+        info.kind() == livekit::proto::KIND_VIDEO ? TrackKind::Video : TrackKind::Audio;
     publication.source = sourceOf(info.source());
     publication.muted = info.muted();
     publication.hasTrack = !info.remote();

@@ -1,6 +1,6 @@
 // The media module's one entry: a room on the media client's library.
-#include "voice/ffi/ffi_room.h"
 #include "voice/media_module.h"
+#include "voice/ffi/ffi_room.h"
 
 extern "C" MediaRoom *tarvolinMakeMediaRoom(QString *error)
 {

@@ -15,8 +15,11 @@ namespace {
 
 } // namespace
 
-#define NAPI_STAND_IN(name) \
-    extern "C" __attribute__((visibility("default"))) void name() { unexpected(#name); }
+#define NAPI_STAND_IN(name)                                                                        \
+    extern "C" __attribute__((visibility("default"))) void name()                                  \
+    {                                                                                              \
+        unexpected(#name);                                                                         \
+    }
 
 NAPI_STAND_IN(napi_add_env_cleanup_hook)
 NAPI_STAND_IN(napi_call_function)

@@ -92,7 +92,8 @@ TEST_F(FfiClientTest, AnAudioSourceTakesFramesOfTenMilliseconds)
         buffer->set_samples_per_channel(kFrame);
         const proto::FfiEvent answer = runTask(client().call(request));
         ASSERT_TRUE(answer.has_capture_audio_frame());
-        EXPECT_FALSE(answer.capture_audio_frame().has_error()) << answer.capture_audio_frame().error();
+        EXPECT_FALSE(answer.capture_audio_frame().has_error())
+            << answer.capture_audio_frame().error();
     }
 }
 
@@ -112,7 +113,8 @@ double meanAfterProcessing(FfiClient &client, const FfiHandle &apm)
         process->set_num_channels(1);
         const proto::FfiResponse response = client.request(request);
         EXPECT_TRUE(response.has_apm_process_stream());
-        EXPECT_FALSE(response.apm_process_stream().has_error()) << response.apm_process_stream().error();
+        EXPECT_FALSE(response.apm_process_stream().has_error())
+            << response.apm_process_stream().error();
         double sum = 0;
         for (const std::int16_t sample : samples)
             sum += sample;
@@ -204,8 +206,7 @@ const RedactCase kRedactCases[] = {
 };
 
 class FfiLogRedaction : public testing::TestWithParam<RedactCase>
-{
-};
+{};
 
 TEST_P(FfiLogRedaction, CutsEveryToken)
 {

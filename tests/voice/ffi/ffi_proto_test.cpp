@@ -60,11 +60,12 @@ void expectMessage(const QJsonObject &messages, const Descriptor &ours)
         EXPECT_EQ(match[QStringLiteral("no")].toInt(), field.number()) << where;
         EXPECT_EQ(match[QStringLiteral("type")].toInt(), int(field.type())) << where;
         EXPECT_EQ(match[QStringLiteral("label")].toString().toStdString(), labelOf(field)) << where;
-        const std::string oneof = field.real_containing_oneof() ? field.real_containing_oneof()->name() : "";
+        const std::string oneof =
+            field.real_containing_oneof() ? field.real_containing_oneof()->name() : "";
         EXPECT_EQ(match[QStringLiteral("oneof")].toString().toStdString(), oneof) << where;
         const std::string typeName = field.message_type() ? field.message_type()->full_name()
-            : field.enum_type()                         ? field.enum_type()->full_name()
-                                                        : std::string();
+                                     : field.enum_type()  ? field.enum_type()->full_name()
+                                                          : std::string();
         EXPECT_EQ(match[QStringLiteral("typeName")].toString().toStdString(), typeName) << where;
     }
     for (int i = 0; i < ours.nested_type_count(); ++i)

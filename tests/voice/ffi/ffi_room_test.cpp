@@ -73,8 +73,7 @@ const ConnectCase kConnectCases[] = {
 };
 
 class FfiRoomConnect : public testing::TestWithParam<ConnectCase>
-{
-};
+{};
 
 TEST_P(FfiRoomConnect, FailsWithinTheRoomsTimeWithNothingLeft)
 {
@@ -123,9 +122,10 @@ TEST(FfiRoom, AServerThatNeverAnswersFailsAtTheRoomsTime)
         FfiRoom room(FfiClient::acquire(), std::chrono::milliseconds(300));
         QElapsedTimer clock;
         clock.start();
-        EXPECT_THROW(runTask(room.connectTo(QStringLiteral("ws://127.0.0.1:%1").arg(silent.serverPort()),
-                                            QStringLiteral("x"))),
-                     MediaError);
+        EXPECT_THROW(
+            runTask(room.connectTo(QStringLiteral("ws://127.0.0.1:%1").arg(silent.serverPort()),
+                                   QStringLiteral("x"))),
+            MediaError);
         // The library alone takes some 13 s here.
         EXPECT_LT(clock.elapsed(), 5000);
         EXPECT_EQ(room.state(), RoomState::Disconnected);
@@ -137,8 +137,8 @@ TEST(FfiRoom, AServerThatNeverAnswersFailsAtTheRoomsTime)
 TEST(FfiRoom, AConnectPendingAtDisposalStillEnds)
 {
     auto room = std::make_unique<FfiRoom>(FfiClient::acquire());
-    auto pending = room->connectTo(QStringLiteral("ws://127.0.0.1:%1").arg(closedPort()),
-                                   QStringLiteral("x"));
+    auto pending =
+        room->connectTo(QStringLiteral("ws://127.0.0.1:%1").arg(closedPort()), QStringLiteral("x"));
     room.reset();
     EXPECT_THROW(runTask(std::move(pending), 15000), MediaError);
     EXPECT_EQ(FfiHandle::live(), 0);
@@ -155,8 +155,9 @@ TEST(MicrophoneCapture, HandsOnWholeTenMillisecondFrames)
     if (!hasSoundServer())
         GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
     std::vector<std::size_t> sizes;
-    MicrophoneCapture capture(QMediaDevices::defaultAudioInput(),
-                              [&](std::span<std::int16_t> frame) { sizes.push_back(frame.size()); });
+    MicrophoneCapture capture(
+        QMediaDevices::defaultAudioInput(),
+        [&](std::span<std::int16_t> frame) { sizes.push_back(frame.size()); });
     ASSERT_TRUE(waitUntil([&] { return sizes.size() >= 5; }, 3000));
     for (const std::size_t size : sizes)
         EXPECT_EQ(size, 480u);

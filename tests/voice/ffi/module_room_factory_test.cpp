@@ -17,16 +17,18 @@ TEST(ModuleRoomFactory, MakesRoomsWhoseSignalsAndErrorsReachTheApp)
     ASSERT_TRUE(room);
     EXPECT_EQ(room->state(), RoomState::Disconnected);
     QList<RoomState> states;
-    QObject::connect(room.get(), &MediaRoom::changed, room.get(), [&] { states.append(room->state()); });
+    QObject::connect(room.get(), &MediaRoom::changed, room.get(),
+                     [&] { states.append(room->state()); });
     quint16 port = 0;
     {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost);
         port = probe.serverPort();
     }
-    EXPECT_THROW(runTask(room->connectTo(QStringLiteral("ws://127.0.0.1:%1").arg(port),
-                                         QStringLiteral("x")), 15000),
-                 MediaError);
+    EXPECT_THROW(
+        runTask(room->connectTo(QStringLiteral("ws://127.0.0.1:%1").arg(port), QStringLiteral("x")),
+                15000),
+        MediaError);
     EXPECT_EQ(states, (QList<RoomState>{RoomState::Connecting, RoomState::Disconnected}));
     // A second room from the same module.
     EXPECT_TRUE(runTask(factory.makeRoom()));

@@ -104,8 +104,9 @@ int main(int argc, char **argv)
     field(request, 3, connect);
     const std::uint8_t *answer = nullptr;
     std::size_t answerSize = 0;
-    const std::uint64_t buffer = entries->request(reinterpret_cast<const std::uint8_t *>(request.data()),
-                                                  request.size(), &answer, &answerSize);
+    const std::uint64_t buffer =
+        entries->request(reinterpret_cast<const std::uint8_t *>(request.data()), request.size(),
+                         &answer, &answerSize);
     if (!buffer) {
         std::fprintf(stderr, "the connect request was refused\n");
         return 1;
