@@ -42,31 +42,51 @@ void CaptureChain::reconfigure(const CaptureOptions &options)
     m_apm = newModule(m_client, options);
 }
 
+namespace {
+
+// The module's two requests on a frame (ours, and the far end's) take the same fields.
+template<typename Request>
+void describeFrame(Request &request, const FfiHandle &apm, std::span<std::int16_t> frame)
+{
+    request.set_apm_handle(apm.id());
+    request.set_data_ptr(reinterpret_cast<std::uintptr_t>(frame.data()));
+    request.set_size(std::uint32_t(frame.size_bytes()));
+    request.set_sample_rate(CaptureChain::kSampleRate);
+    request.set_num_channels(1);
+}
+
+template<typename Answer>
+void warnOnError(const Answer &answer, const char *what)
+{
+    if (answer.has_error()) {
+        qCWarning(lcMedia).noquote()
+            << "media client:" << what << "failed:" << QString::fromStdString(answer.error());
+    }
+}
+
+} // namespace
+
 void CaptureChain::push(std::span<std::int16_t> frame)
 {
-    const auto address = reinterpret_cast<std::uintptr_t>(frame.data());
     proto::FfiRequest process;
-    auto *apm = process.mutable_apm_process_stream();
-    apm->set_apm_handle(m_apm.id());
-    apm->set_data_ptr(address);
-    apm->set_size(std::uint32_t(frame.size_bytes()));
-    apm->set_sample_rate(kSampleRate);
-    apm->set_num_channels(1);
-    const proto::FfiResponse processed = m_client.request(process);
-    if (processed.apm_process_stream().has_error()) {
-        qCWarning(lcMedia).noquote()
-            << "media client: audio processing failed:"
-            << QString::fromStdString(processed.apm_process_stream().error());
-    }
+    describeFrame(*process.mutable_apm_process_stream(), m_apm, frame);
+    warnOnError(m_client.request(process).apm_process_stream(), "audio processing");
     // The library copies the samples before the request returns.
     proto::FfiRequest capture;
     auto *frameRequest = capture.mutable_capture_audio_frame();
     frameRequest->set_source_handle(m_source.id());
     auto *buffer = frameRequest->mutable_buffer();
-    buffer->set_data_ptr(address);
+    buffer->set_data_ptr(reinterpret_cast<std::uintptr_t>(frame.data()));
     buffer->set_num_channels(1);
     buffer->set_sample_rate(kSampleRate);
     buffer->set_samples_per_channel(std::uint32_t(frame.size()));
     m_client.post(capture);
     m_pushed += std::int64_t(frame.size());
+}
+
+void CaptureChain::reverse(std::span<std::int16_t> frame)
+{
+    proto::FfiRequest request;
+    describeFrame(*request.mutable_apm_process_reverse_stream(), m_apm, frame);
+    warnOnError(m_client.request(request).apm_process_reverse_stream(), "echo reference");
 }

@@ -24,6 +24,9 @@ public:
     void reconfigure(const CaptureOptions &options);
     // One frame of kFrameSamples samples, changed in place by the module.
     void push(std::span<std::int16_t> frame);
+    // 10 ms of what the speakers play: the far end that echo cancellation takes out of the next
+    // frames. Changed in place.
+    void reverse(std::span<std::int16_t> frame);
     const FfiHandle &source() const { return m_source; }
     // Seconds of samples pushed so far.
     double pushedSeconds() const { return double(m_pushed) / kSampleRate; }

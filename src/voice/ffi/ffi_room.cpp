@@ -4,7 +4,7 @@
 #include "voice/ffi/ffi_log.h"
 #include "voice/ffi/ffi_values.h"
 #include "voice/ffi/microphone_capture.h"
-#include "voice/ffi/speaker_playback.h"
+#include "voice/ffi/playback_mix.h"
 
 #include <QPointer>
 
@@ -163,12 +163,14 @@ void FfiRoom::dispose()
 
 void FfiRoom::tearDown()
 {
-    m_microphone.reset();
     for (const auto &remote : m_remotes) {
         for (const auto &publication : remote->publications)
-            m_client->forget(publication->stream.id());
+            stopStream(*publication);
     }
     m_remotes.clear();
+    m_speaker.reset();
+    m_mix.reset();
+    m_microphone.reset();
     m_local = Participant();
     if (m_room)
         m_client->forget(m_room.id());

@@ -7,13 +7,15 @@
 #include "voice/media_room.h"
 
 #include <QAudioDevice>
+#include <QAudioSink>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class CaptureChain;
 class MicrophoneCapture;
-class SpeakerPlayback;
+class PlaybackMix;
 
 class FfiRoom : public MediaRoom
 {
@@ -58,7 +60,6 @@ private:
         FfiHandle handle;
         FfiHandle track;
         FfiHandle stream;   // remote audio being played
-        std::unique_ptr<SpeakerPlayback> playback;
         double volume = 1.0;
     };
     struct Participant
@@ -84,6 +85,10 @@ private:
     void onEvent(const proto::RoomEvent &event);
     void onSubscribed(Participant &participant, const proto::OwnedTrack &track);
     void playStream(Publication &publication);
+    void stopStream(Publication &publication);
+    // The one output of the room's remote audio, made with the first stream.
+    void startSpeaker();
+    void echoReference(std::span<std::int16_t> frame);
     // Drops everything of the connection; nothing is emitted.
     void tearDown();
     void startCapture();
@@ -106,6 +111,8 @@ private:
     Participant m_local;
     std::vector<std::unique_ptr<Participant>> m_remotes;
     std::unique_ptr<Microphone> m_microphone;
+    std::unique_ptr<PlaybackMix> m_mix;
+    std::unique_ptr<QAudioSink> m_speaker;
     QString m_inputId;
     QString m_outputId;
 };

@@ -3,7 +3,6 @@
 
 #include "voice/ffi/ffi_log.h"
 #include "voice/ffi/ffi_values.h"
-#include "voice/ffi/speaker_playback.h"
 
 #include <algorithm>
 
@@ -29,7 +28,7 @@ void FfiRoom::onEvent(const proto::RoomEvent &event)
         if (gone == m_remotes.end())
             return;
         for (const auto &publication : (*gone)->publications)
-            m_client->forget(publication->stream.id());
+            stopStream(*publication);
         m_remotes.erase(gone);
         Q_EMIT changed();
         Q_EMIT participantDisconnected(identity);
@@ -62,7 +61,7 @@ void FfiRoom::onEvent(const proto::RoomEvent &event)
         if (gone == list.end())
             return;
         const TrackPublication info = (*gone)->info;
-        m_client->forget((*gone)->stream.id());
+        stopStream(**gone);
         list.erase(gone);
         Q_EMIT changed();
         Q_EMIT trackUnpublished(owner->identity, info);
@@ -81,9 +80,7 @@ void FfiRoom::onEvent(const proto::RoomEvent &event)
         Publication *found = publication(text(event.track_unsubscribed().track_sid()), &identity);
         if (!found)
             return;
-        m_client->forget(found->stream.id());
-        found->playback.reset();
-        found->stream.reset();
+        stopStream(*found);
         found->track.reset();
         found->info.hasTrack = false;
         Q_EMIT changed();
@@ -158,27 +155,4 @@ void FfiRoom::onSubscribed(Participant &owner, const proto::OwnedTrack &track)
         playStream(*found);
     Q_EMIT changed();
     Q_EMIT trackSubscribed(owner.identity, found->info);
-}
-
-void FfiRoom::playStream(Publication &publication)
-{
-    proto::FfiRequest request;
-    auto *stream = request.mutable_new_audio_stream();
-    stream->set_track_handle(publication.track.id());
-    stream->set_type(proto::AUDIO_STREAM_NATIVE);
-    stream->set_sample_rate(SpeakerPlayback::kSampleRate);
-    stream->set_num_channels(1);
-    publication.stream =
-        FfiHandle(m_client->request(request).new_audio_stream().stream().handle().id());
-    publication.playback = std::make_unique<SpeakerPlayback>(outputDevice());
-    publication.playback->setVolume(publication.volume);
-    SpeakerPlayback *playback = publication.playback.get();
-    // The listener goes with the stream (tearDown and every removal forget it first).
-    m_client->listen(publication.stream.id(), [playback](const proto::FfiEvent &event) {
-        if (!event.audio_stream_event().has_frame_received())
-            return;
-        const auto &info = event.audio_stream_event().frame_received().frame().info();
-        const auto *samples = reinterpret_cast<const std::int16_t *>(info.data_ptr());
-        playback->play({samples, std::size_t(info.samples_per_channel()) * info.num_channels()});
-    });
 }

@@ -1,12 +1,14 @@
-// FfiRoom: the local microphone, remote subscriptions and volumes, and the audio devices.
+// FfiRoom: the local microphone, remote audio into the speaker with its volumes, subscriptions,
+// and the audio devices.
 #include "voice/ffi/ffi_room.h"
 
 #include "voice/ffi/capture_chain.h"
 #include "voice/ffi/ffi_log.h"
 #include "voice/ffi/ffi_values.h"
 #include "voice/ffi/microphone_capture.h"
-#include "voice/ffi/speaker_playback.h"
+#include "voice/ffi/playback_mix.h"
 
+#include <QAudioFormat>
 #include <QCameraDevice>
 #include <QMediaDevices>
 #include <QPointer>
@@ -229,8 +231,8 @@ void FfiRoom::setVolume(QString trackSid, double volume)
 {
     if (Publication *found = publication(trackSid)) {
         found->volume = std::clamp(volume, 0.0, 2.0);
-        if (found->playback)
-            found->playback->setVolume(found->volume);
+        if (found->stream && m_mix)
+            m_mix->setVolume(found->stream.id(), found->volume);
     }
 }
 
@@ -253,11 +255,9 @@ QCoro::Task<> FfiRoom::setAudioOutput(QString deviceId)
     if (device.isNull())
         throw MediaError("NotFoundError: no such speaker");
     m_outputId = deviceId;
-    for (const auto &remote : m_remotes) {
-        for (const auto &published : remote->publications) {
-            if (published->playback)
-                published->playback->setDevice(device);
-        }
+    if (m_speaker) {
+        m_speaker.reset();
+        startSpeaker();
     }
     co_return;
 }
@@ -273,4 +273,65 @@ QCoro::Task<> FfiRoom::setAudioInput(QString deviceId)
         startCapture();
     }
     co_return;
+}
+
+void FfiRoom::playStream(Publication &publication)
+{
+    proto::FfiRequest request;
+    auto *stream = request.mutable_new_audio_stream();
+    stream->set_track_handle(publication.track.id());
+    stream->set_type(proto::AUDIO_STREAM_NATIVE);
+    stream->set_sample_rate(PlaybackMix::kSampleRate);
+    stream->set_num_channels(1);
+    publication.stream =
+        FfiHandle(m_client->request(request).new_audio_stream().stream().handle().id());
+    startSpeaker();
+    const std::uint64_t id = publication.stream.id();
+    m_mix->setVolume(id, publication.volume);
+    // The listener goes with the stream, and the mix with the room (stopStream, tearDown).
+    PlaybackMix *mix = m_mix.get();
+    m_client->listen(id, [mix, id](const proto::FfiEvent &event) {
+        if (!event.audio_stream_event().has_frame_received())
+            return;
+        const auto &info = event.audio_stream_event().frame_received().frame().info();
+        const auto *samples = reinterpret_cast<const std::int16_t *>(info.data_ptr());
+        mix->push(id, {samples, std::size_t(info.samples_per_channel()) * info.num_channels()});
+    });
+}
+
+void FfiRoom::stopStream(Publication &publication)
+{
+    if (!publication.stream)
+        return;
+    m_client->forget(publication.stream.id());
+    if (m_mix)
+        m_mix->remove(publication.stream.id());
+    publication.stream.reset();
+}
+
+void FfiRoom::startSpeaker()
+{
+    if (!m_mix)
+        m_mix = std::make_unique<PlaybackMix>(
+            [this](std::span<std::int16_t> frame) { echoReference(frame); });
+    if (m_speaker)
+        return;
+    QAudioFormat format;
+    format.setSampleRate(PlaybackMix::kSampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    m_speaker = std::make_unique<QAudioSink>(outputDevice(), format);
+    m_speaker->start(m_mix.get());
+}
+
+void FfiRoom::echoReference(std::span<std::int16_t> frame)
+{
+    if (!m_microphone)
+        return;
+    // Called from the sink's pull: nothing thrown may reach the event loop.
+    try {
+        m_microphone->chain->reverse(frame);
+    } catch (const MediaError &error) {
+        qCWarning(lcMedia) << "microphone: the echo reference was lost:" << error.what();
+    }
 }

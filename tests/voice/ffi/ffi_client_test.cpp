@@ -150,6 +150,9 @@ TEST_F(FfiClientTest, TheCaptureChainProcessesOurFramesAndCountsThem)
         sum += sample;
     EXPECT_LT(std::abs(sum / kFrame), 400);
     EXPECT_DOUBLE_EQ(chain.pushedSeconds(), 0.2);
+    // The far end for echo cancellation goes into the same module.
+    std::vector<std::int16_t> far = tone(0);
+    EXPECT_NO_THROW(chain.reverse(far));
 }
 
 TEST_F(FfiClientTest, AHandleDroppedTwiceIsUnknownTheSecondTime)

@@ -1,14 +1,16 @@
 // FfiRoom on the real library: a connect that cannot succeed fails with MediaError within the
 // room's 15 s and leaves the room disconnected with every handle dropped; disposal and a second
 // room after the library was disposed. Audio: the microphone and the speaker through the test's
-// own sound server.
+// own sound server, and the mix of remote audio.
 #include "voice/ffi/ffi_room.h"
 
 #include "voice/ffi/microphone_capture.h"
-#include "voice/ffi/speaker_playback.h"
+#include "voice/ffi/playback_mix.h"
 
 #include "support/async.h"
 
+#include <QAudioFormat>
+#include <QAudioSink>
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QTcpServer>
@@ -173,17 +175,115 @@ TEST(MicrophoneCapture, AMissingDeviceFailsWithNotFound)
     }
 }
 
-TEST(SpeakerPlayback, PlaysIntoTheDefaultOutput)
+std::vector<std::int16_t> readMix(PlaybackMix &mix, std::size_t samples)
+{
+    std::vector<std::int16_t> out(samples);
+    EXPECT_EQ(mix.read(reinterpret_cast<char *>(out.data()), qint64(samples * 2)),
+              qint64(samples * 2));
+    return out;
+}
+
+// Each row pushes two streams and reads one frame of the mix.
+struct MixCase
+{
+    const char *name;
+    std::int16_t first;
+    double firstVolume;
+    std::int16_t second;
+    double secondVolume;
+    std::int16_t expected;
+};
+
+void PrintTo(const MixCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const MixCase kMixCases[] = {
+    {"sum", 1000, 1.0, 2000, 1.0, 3000},
+    {"volumes", 1000, 2.0, 2000, 0.5, 3000},
+    {"muted_stream", 1000, 1.0, 2000, 0.0, 1000},
+    {"clipped_high", 20000, 2.0, 1000, 1.0, 32767},
+    {"clipped_low", -20000, 2.0, -1000, 1.0, -32768},
+    {"volume_capped_at_two", 1000, 5.0, 0, 1.0, 2000},
+};
+
+class PlaybackMixing : public testing::TestWithParam<MixCase>
+{};
+
+TEST_P(PlaybackMixing, SumsTheStreamsAtTheirVolumes)
+{
+    PlaybackMix mix({});
+    const MixCase &row = GetParam();
+    mix.setVolume(1, row.firstVolume);
+    mix.setVolume(2, row.secondVolume);
+    mix.push(1, std::vector<std::int16_t>(480, row.first));
+    mix.push(2, std::vector<std::int16_t>(480, row.second));
+    for (const std::int16_t sample : readMix(mix, 480))
+        ASSERT_EQ(sample, row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ffi, PlaybackMixing, testing::ValuesIn(kMixCases),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+// The sink never runs dry: what no stream has is silence; a removed stream is heard no more.
+TEST(PlaybackMix, AnswersInFullWithSilenceWhereNoStreamHasSamples)
+{
+    PlaybackMix mix({});
+    mix.push(1, std::vector<std::int16_t>(480, 700));
+    const std::vector<std::int16_t> out = readMix(mix, 960);
+    EXPECT_EQ(out[479], 700);
+    EXPECT_EQ(out[480], 0);
+    mix.push(1, std::vector<std::int16_t>(480, 700));
+    mix.remove(1);
+    EXPECT_EQ(readMix(mix, 480)[0], 0);
+}
+
+// Every 10 ms of what is played goes to the echo reference, however the sink reads.
+TEST(PlaybackMix, GivesEveryTenMillisecondsToTheEchoReference)
+{
+    std::vector<std::vector<std::int16_t>> reference;
+    PlaybackMix mix(
+        [&](std::span<std::int16_t> frame) { reference.emplace_back(frame.begin(), frame.end()); });
+    std::vector<std::int16_t> ramp(960);
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = std::int16_t(i);
+    mix.push(1, ramp);
+    readMix(mix, 700);
+    ASSERT_EQ(reference.size(), 1u);
+    readMix(mix, 260);
+    ASSERT_EQ(reference.size(), 2u);
+    EXPECT_EQ(reference[0].size(), 480u);
+    EXPECT_EQ(reference[1].front(), 480);
+    EXPECT_EQ(reference[1].back(), 959);
+}
+
+// A stream that falls behind loses its oldest samples, so the voice stays near live.
+TEST(PlaybackMix, AStreamTooFarBehindLosesItsOldestSamples)
+{
+    PlaybackMix mix({});
+    mix.push(1, std::vector<std::int16_t>(PlaybackMix::kMaxQueuedSamples, 1));
+    mix.push(1, std::vector<std::int16_t>(480, 2));
+    const std::vector<std::int16_t> out = readMix(mix, PlaybackMix::kMaxQueuedSamples);
+    EXPECT_EQ(out.back(), 2);
+    EXPECT_EQ(out[PlaybackMix::kMaxQueuedSamples - 481], 1);
+    EXPECT_EQ(readMix(mix, 1)[0], 0);
+}
+
+TEST(PlaybackMix, TheSpeakerPullsIt)
 {
     if (!hasSoundServer())
         GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
-    ASSERT_FALSE(QMediaDevices::audioOutputs().isEmpty());
-    SpeakerPlayback playback(QMediaDevices::defaultAudioOutput());
-    playback.setVolume(2.0);
-    const std::vector<std::int16_t> frame(480, 20000);
-    for (int i = 0; i < 10; ++i)
-        playback.play(frame);
-    SUCCEED();
+    int frames = 0;
+    PlaybackMix mix([&](std::span<std::int16_t>) { ++frames; });
+    QAudioFormat format;
+    format.setSampleRate(PlaybackMix::kSampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    QAudioSink sink(QMediaDevices::defaultAudioOutput(), format);
+    sink.start(&mix);
+    EXPECT_TRUE(waitUntil([&] { return frames >= 10; }, 3000));
+    sink.stop();
 }
 
 } // namespace
