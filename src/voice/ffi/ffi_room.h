@@ -1,6 +1,6 @@
 // A media room on the media client's library: connecting with a ticket, the participants and
 // their publications as the library's events tell them, the microphone captured through Qt
-// Multimedia into the library, and remote audio played through Qt Multimedia.
+// Multimedia into the library, and remote audio mixed into one Qt Multimedia output.
 #pragma once
 
 #include "voice/ffi/ffi_client.h"
