@@ -14,6 +14,7 @@ packages=(
     xvfb xdotool x11-apps x11-utils netpbm openbox
     libxcb1-dev
     g++-mingw-w64-x86-64-posix wine64 wine
+    protobuf-compiler libprotobuf-dev pulseaudio pulseaudio-utils
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -30,3 +31,4 @@ fi
 if [ -x "$(dirname "$0")/fetch-assets.sh" ]; then
     "$(dirname "$0")/fetch-assets.sh"
 fi
+"$(dirname "$0")/fetch-media-client.sh"

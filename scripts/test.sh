@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test. The suite runs in its own D-Bus session with an unlocked
-# keyring kept in a temporary folder, so no run sees another run's secrets. TARVOLIN_JOBS sets how
+# keyring kept in a temporary folder, so no run sees another run's secrets, and with a sound server
+# of its own (a null speaker and a virtual microphone), so device lists, capture and playback are
+# real. TARVOLIN_JOBS sets how
 # many jobs build and test at once (default: every core). TARVOLIN_PRUNE=1 deletes each tree once
 # its suite has passed, for machines with little disk (CI sets it). Besides one ctest entry per
 # test, every test program runs once whole, in one process and shuffled (<program>_whole), so a
@@ -16,7 +18,7 @@ export TARVOLIN_WERROR=ON
 # Line tables are all a failing test's or a sanitizer's stack needs, at a fraction of the disk.
 scripts/build.sh -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 run_suite() {
-    dbus-run-session -- scripts/with-keyring.sh \
+    dbus-run-session -- scripts/with-keyring.sh scripts/with-pulse.sh \
         ctest --test-dir "$1" --output-on-failure --parallel "$jobs" --timeout 120
     if [[ ${TARVOLIN_PRUNE:-} == 1 ]]; then
         rm -rf "$1"

@@ -1,0 +1,41 @@
+// What happens to each 10 ms frame of the microphone: the audio processing module works on our
+// buffer in place (echo, gain, high-pass, noise, as the capture options say), then the frame goes
+// into the media client's audio source, which the published track sends.
+#pragma once
+
+#include "voice/ffi/ffi_handle.h"
+#include "voice/media_room.h"
+
+#include <cstdint>
+#include <span>
+
+class FfiClient;
+
+class CaptureChain
+{
+public:
+    static constexpr int kSampleRate = 48000;
+    static constexpr int kFrameSamples = kSampleRate / 100;   // mono
+
+    // Makes the module and the source; throws MediaError when the library refuses.
+    CaptureChain(FfiClient &client, const CaptureOptions &options);
+
+    // A new module with other options; the source, and so the track on it, stays.
+    void reconfigure(const CaptureOptions &options);
+    // One frame of kFrameSamples samples, changed in place by the module.
+    void push(std::span<std::int16_t> frame);
+    // 10 ms of what the speakers play: the far end that echo cancellation takes out of the next
+    // frames. Changed in place.
+    void reverse(std::span<std::int16_t> frame);
+    const FfiHandle &source() const { return m_source; }
+    // Seconds of samples pushed so far.
+    double pushedSeconds() const { return double(m_pushed) / kSampleRate; }
+
+private:
+    static FfiHandle newModule(FfiClient &client, const CaptureOptions &options);
+
+    FfiClient &m_client;
+    FfiHandle m_apm;
+    FfiHandle m_source;
+    std::int64_t m_pushed = 0;
+};

@@ -1,0 +1,118 @@
+// A media room on the media client's library: connecting with a ticket, the participants and
+// their publications as the library's events tell them, the microphone captured through Qt
+// Multimedia into the library, and remote audio mixed into one Qt Multimedia output.
+#pragma once
+
+#include "voice/ffi/ffi_client.h"
+#include "voice/media_room.h"
+
+#include <QAudioDevice>
+#include <QAudioSink>
+
+#include <memory>
+#include <span>
+#include <vector>
+
+class CaptureChain;
+class MicrophoneCapture;
+class PlaybackMix;
+
+class FfiRoom : public MediaRoom
+{
+    Q_OBJECT
+
+public:
+    // What the room promises of a connect: an answer within 15 s.
+    static constexpr std::chrono::milliseconds kConnectTimeout{15000};
+
+    explicit FfiRoom(std::shared_ptr<FfiClient> client,
+                     std::chrono::milliseconds connectTimeout = kConnectTimeout);
+    ~FfiRoom() override;
+
+    RoomState state() const override { return m_state; }
+    QString name() const override { return m_name; }
+    QCoro::Task<> connectTo(QString url, QString token) override;
+    QCoro::Task<> leave() override;
+    void dispose() override;
+
+    std::optional<RoomParticipant> localParticipant() const override;
+    QList<RoomParticipant> remoteParticipants() const override;
+
+    QCoro::Task<> setSubscribed(QString trackSid, bool subscribed) override;
+    void setVolume(QString trackSid, double volume) override;
+
+    QCoro::Task<> setMicrophoneEnabled(bool on, CaptureOptions options) override;
+    QCoro::Task<> restartMicrophone(CaptureOptions options) override;
+    QCoro::Task<> setCameraEnabled(bool on) override;
+    QCoro::Task<> publishScreen(ScreenShareOptions options) override;
+    QCoro::Task<> unpublish(QString trackSid) override;
+    QCoro::Task<SenderStats> senderStats(QString trackSid) override;
+
+    QCoro::Task<QList<MediaDevice>> devices() override;
+    QCoro::Task<> setAudioOutput(QString deviceId) override;
+    QCoro::Task<> setAudioInput(QString deviceId) override;
+    QCoro::Task<QList<ScreenSource>> screenSources() override;
+
+private:
+    struct Publication
+    {
+        TrackPublication info;
+        FfiHandle handle;
+        FfiHandle track;
+        FfiHandle stream;   // remote audio being played
+        double volume = 1.0;
+    };
+    struct Participant
+    {
+        QString identity;
+        FfiHandle handle;
+        bool speaking = false;
+        std::vector<std::unique_ptr<Publication>> publications;
+    };
+    // The local microphone: its processing chain and source, the track on it, the capture while
+    // it is on, and its publication once published.
+    struct Microphone
+    {
+        std::unique_ptr<CaptureChain> chain;
+        FfiHandle track;
+        std::unique_ptr<MicrophoneCapture> capture;
+        QString sid;
+    };
+
+    void checkUsable() const;
+    void setState(RoomState state);
+    void adoptConnection(const proto::ConnectCallback::Result &result);
+    void onEvent(const proto::RoomEvent &event);
+    void onSubscribed(Participant &participant, const proto::OwnedTrack &track);
+    void playStream(Publication &publication);
+    void stopStream(Publication &publication);
+    // The one output of the room's remote audio, made with the first stream.
+    void startSpeaker();
+    void echoReference(std::span<std::int16_t> frame);
+    // Drops everything of the connection; nothing is emitted.
+    void tearDown();
+    void startCapture();
+    void muteMicrophone(bool muted);
+    QAudioDevice inputDevice() const;
+    QAudioDevice outputDevice() const;
+
+    Participant *participant(const QString &identity);
+    Publication *publication(const QString &trackSid, QString *identity = nullptr);
+    static RoomParticipant snapshot(const Participant &participant);
+
+    std::shared_ptr<FfiClient> m_client;
+    const std::chrono::milliseconds m_connectTimeout;
+    RoomState m_state = RoomState::Disconnected;
+    bool m_disposed = false;
+    // Counts connects and leaves: a connect whose answer finds it changed was left meanwhile.
+    int m_attempt = 0;
+    QString m_name;
+    FfiHandle m_room;
+    Participant m_local;
+    std::vector<std::unique_ptr<Participant>> m_remotes;
+    std::unique_ptr<Microphone> m_microphone;
+    std::unique_ptr<PlaybackMix> m_mix;
+    std::unique_ptr<QAudioSink> m_speaker;
+    QString m_inputId;
+    QString m_outputId;
+};

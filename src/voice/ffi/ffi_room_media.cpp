@@ -1,0 +1,337 @@
+// FfiRoom: the local microphone, remote audio into the speaker with its volumes, subscriptions,
+// and the audio devices.
+#include "voice/ffi/ffi_room.h"
+
+#include "voice/ffi/capture_chain.h"
+#include "voice/ffi/ffi_log.h"
+#include "voice/ffi/ffi_values.h"
+#include "voice/ffi/microphone_capture.h"
+#include "voice/ffi/playback_mix.h"
+
+#include <QAudioFormat>
+#include <QCameraDevice>
+#include <QMediaDevices>
+#include <QPointer>
+
+namespace {
+
+QAudioDevice deviceById(const QList<QAudioDevice> &devices, const QString &id)
+{
+    for (const QAudioDevice &device : devices) {
+        if (device.id() == id.toUtf8())
+            return device;
+    }
+    return {};
+}
+
+void addDevices(QList<MediaDevice> &out, const QList<QAudioDevice> &devices, const QString &kind)
+{
+    for (const QAudioDevice &device : devices)
+        out.append({QString::fromUtf8(device.id()), device.description(), kind});
+}
+
+} // namespace
+
+QAudioDevice FfiRoom::inputDevice() const
+{
+    return m_inputId.isEmpty() ? QMediaDevices::defaultAudioInput()
+                               : deviceById(QMediaDevices::audioInputs(), m_inputId);
+}
+
+QAudioDevice FfiRoom::outputDevice() const
+{
+    return m_outputId.isEmpty() ? QMediaDevices::defaultAudioOutput()
+                                : deviceById(QMediaDevices::audioOutputs(), m_outputId);
+}
+
+void FfiRoom::startCapture()
+{
+    CaptureChain *chain = m_microphone->chain.get();
+    // Called from the capture's signal: nothing thrown may reach the event loop.
+    const auto push = [chain](std::span<std::int16_t> frame) {
+        try {
+            chain->push(frame);
+        } catch (const MediaError &error) {
+            qCWarning(lcMedia) << "microphone: a frame was lost:" << error.what();
+        }
+    };
+    m_microphone->capture = std::make_unique<MicrophoneCapture>(inputDevice(), push);
+}
+
+void FfiRoom::muteMicrophone(bool muted)
+{
+    proto::FfiRequest request;
+    auto *mute = request.mutable_local_track_mute();
+    mute->set_track_handle(m_microphone->track.id());
+    mute->set_mute(muted);
+    m_client->request(request);
+    if (muted)
+        m_microphone->capture.reset();
+    Publication *published = publication(m_microphone->sid);
+    if (!published || published->info.muted == muted)
+        return;
+    published->info.muted = muted;
+    Q_EMIT changed();
+    if (muted)
+        Q_EMIT trackMuted(m_local.identity, published->info);
+    else
+        Q_EMIT trackUnmuted(m_local.identity, published->info);
+}
+
+QCoro::Task<> FfiRoom::setMicrophoneEnabled(bool on, CaptureOptions options)
+{
+    checkUsable();
+    if (!m_room)
+        throw MediaError("the room is not connected");
+    if (m_microphone) {
+        if (on && !m_microphone->capture)
+            startCapture();
+        muteMicrophone(!on);
+        co_return;
+    }
+    if (!on)
+        co_return;
+    if (options.deviceId)
+        m_inputId = *options.deviceId;
+    m_microphone = std::make_unique<Microphone>();
+    m_microphone->chain = std::make_unique<CaptureChain>(*m_client, options);
+    proto::FfiRequest create;
+    create.mutable_create_audio_track()->set_name("microphone");
+    create.mutable_create_audio_track()->set_source_handle(m_microphone->chain->source().id());
+    m_microphone->track =
+        FfiHandle(m_client->request(create).create_audio_track().track().handle().id());
+    try {
+        startCapture();
+    } catch (...) {
+        m_microphone.reset();
+        throw;
+    }
+    proto::FfiRequest publish;
+    auto *request = publish.mutable_publish_track();
+    request->set_local_participant_handle(m_local.handle.id());
+    request->set_track_handle(m_microphone->track.id());
+    request->mutable_options()->set_source(proto::SOURCE_MICROPHONE);
+    request->mutable_options()->set_dtx(true);
+    request->mutable_options()->set_red(true);
+    const std::shared_ptr<FfiClient> client = m_client;
+    QPointer self(this);
+    const proto::FfiEvent answer = co_await client->call(publish);
+    if (!self || m_disposed) {
+        FfiHandle(answer.publish_track().publication().handle().id());
+        throw MediaError("the room was disposed");
+    }
+    if (!answer.publish_track().has_publication()) {
+        m_microphone.reset();
+        throw MediaError(answer.publish_track().error());
+    }
+    auto published = std::make_unique<Publication>();
+    published->info = publicationOf(answer.publish_track().publication().info());
+    published->info.hasTrack = true;
+    published->handle = FfiHandle(answer.publish_track().publication().handle().id());
+    m_microphone->sid = published->info.sid;
+    const TrackPublication info = published->info;
+    m_local.publications.push_back(std::move(published));
+    Q_EMIT changed();
+    Q_EMIT localTrackPublished(info);
+}
+
+QCoro::Task<> FfiRoom::restartMicrophone(CaptureOptions options)
+{
+    checkUsable();
+    if (!m_microphone)
+        throw MediaError("the microphone is not on");
+    if (options.deviceId)
+        m_inputId = *options.deviceId;
+    m_microphone->chain->reconfigure(options);
+    if (m_microphone->capture) {
+        m_microphone->capture.reset();
+        startCapture();
+    }
+    co_return;
+}
+
+QCoro::Task<> FfiRoom::unpublish(QString trackSid)
+{
+    checkUsable();
+    if (!m_microphone || m_microphone->sid != trackSid)
+        throw MediaError("no local track " + trackSid.toStdString());
+    proto::FfiRequest request;
+    auto *unpublish = request.mutable_unpublish_track();
+    unpublish->set_local_participant_handle(m_local.handle.id());
+    unpublish->set_track_sid(trackSid.toStdString());
+    unpublish->set_stop_on_unpublish(true);
+    const std::shared_ptr<FfiClient> client = m_client;
+    QPointer self(this);
+    const proto::FfiEvent answer = co_await client->call(request);
+    if (!self || m_disposed)
+        throw MediaError("the room was disposed");
+    if (answer.unpublish_track().has_error())
+        throw MediaError(answer.unpublish_track().error());
+    auto &list = m_local.publications;
+    const auto gone = std::find_if(list.begin(), list.end(), [&](const auto &candidate) {
+        return candidate->info.sid == trackSid;
+    });
+    if (gone == list.end())
+        co_return;
+    const TrackPublication info = (*gone)->info;
+    list.erase(gone);
+    m_microphone.reset();
+    Q_EMIT changed();
+    Q_EMIT localTrackUnpublished(info);
+}
+
+QCoro::Task<SenderStats> FfiRoom::senderStats(QString trackSid)
+{
+    checkUsable();
+    SenderStats stats;
+    // Our own count of what went into the source: the library reports no statistics for it.
+    if (m_microphone && m_microphone->sid == trackSid)
+        stats.totalSamplesDuration = m_microphone->chain->pushedSeconds();
+    co_return stats;
+}
+
+QCoro::Task<> FfiRoom::setCameraEnabled(bool)
+{
+    checkUsable();
+    throw MediaError("NotSupportedError: the camera is not available");
+    co_return;
+}
+
+QCoro::Task<> FfiRoom::publishScreen(ScreenShareOptions)
+{
+    checkUsable();
+    throw MediaError("NotSupportedError: screen sharing is not available");
+    co_return;
+}
+
+QCoro::Task<QList<ScreenSource>> FfiRoom::screenSources()
+{
+    checkUsable();
+    co_return QList<ScreenSource>();
+}
+
+QCoro::Task<> FfiRoom::setSubscribed(QString trackSid, bool subscribed)
+{
+    checkUsable();
+    Publication *found = publication(trackSid);
+    if (!found || !found->handle)
+        throw MediaError("no remote track " + trackSid.toStdString());
+    proto::FfiRequest request;
+    request.mutable_set_subscribed()->set_subscribe(subscribed);
+    request.mutable_set_subscribed()->set_publication_handle(found->handle.id());
+    m_client->request(request);
+    if (found->info.enabled != subscribed) {
+        found->info.enabled = subscribed;
+        Q_EMIT changed();
+    }
+    co_return;
+}
+
+void FfiRoom::setVolume(QString trackSid, double volume)
+{
+    if (Publication *found = publication(trackSid)) {
+        found->volume = std::clamp(volume, 0.0, 2.0);
+        if (found->stream && m_mix)
+            m_mix->setVolume(found->stream.id(), found->volume);
+    }
+}
+
+QCoro::Task<QList<MediaDevice>> FfiRoom::devices()
+{
+    checkUsable();
+    QList<MediaDevice> out;
+    addDevices(out, QMediaDevices::audioInputs(), QStringLiteral("audioinput"));
+    addDevices(out, QMediaDevices::audioOutputs(), QStringLiteral("audiooutput"));
+    for (const QCameraDevice &camera : QMediaDevices::videoInputs())
+        out.append(
+            {QString::fromUtf8(camera.id()), camera.description(), QStringLiteral("videoinput")});
+    co_return out;
+}
+
+QCoro::Task<> FfiRoom::setAudioOutput(QString deviceId)
+{
+    checkUsable();
+    const QAudioDevice device = deviceById(QMediaDevices::audioOutputs(), deviceId);
+    if (device.isNull())
+        throw MediaError("NotFoundError: no such speaker");
+    m_outputId = deviceId;
+    if (m_speaker) {
+        m_speaker.reset();
+        startSpeaker();
+    }
+    co_return;
+}
+
+QCoro::Task<> FfiRoom::setAudioInput(QString deviceId)
+{
+    checkUsable();
+    if (deviceById(QMediaDevices::audioInputs(), deviceId).isNull())
+        throw MediaError("NotFoundError: no such microphone");
+    m_inputId = deviceId;
+    if (m_microphone && m_microphone->capture) {
+        m_microphone->capture.reset();
+        startCapture();
+    }
+    co_return;
+}
+
+void FfiRoom::playStream(Publication &publication)
+{
+    proto::FfiRequest request;
+    auto *stream = request.mutable_new_audio_stream();
+    stream->set_track_handle(publication.track.id());
+    stream->set_type(proto::AUDIO_STREAM_NATIVE);
+    stream->set_sample_rate(PlaybackMix::kSampleRate);
+    stream->set_num_channels(1);
+    publication.stream =
+        FfiHandle(m_client->request(request).new_audio_stream().stream().handle().id());
+    startSpeaker();
+    const std::uint64_t id = publication.stream.id();
+    m_mix->setVolume(id, publication.volume);
+    // The listener goes with the stream, and the mix with the room (stopStream, tearDown).
+    PlaybackMix *mix = m_mix.get();
+    m_client->listen(id, [mix, id](const proto::FfiEvent &event) {
+        if (!event.audio_stream_event().has_frame_received())
+            return;
+        const auto &info = event.audio_stream_event().frame_received().frame().info();
+        const auto *samples = reinterpret_cast<const std::int16_t *>(info.data_ptr());
+        mix->push(id, {samples, std::size_t(info.samples_per_channel()) * info.num_channels()});
+    });
+}
+
+void FfiRoom::stopStream(Publication &publication)
+{
+    if (!publication.stream)
+        return;
+    m_client->forget(publication.stream.id());
+    if (m_mix)
+        m_mix->remove(publication.stream.id());
+    publication.stream.reset();
+}
+
+void FfiRoom::startSpeaker()
+{
+    if (!m_mix)
+        m_mix = std::make_unique<PlaybackMix>(
+            [this](std::span<std::int16_t> frame) { echoReference(frame); });
+    if (m_speaker)
+        return;
+    QAudioFormat format;
+    format.setSampleRate(PlaybackMix::kSampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    m_speaker = std::make_unique<QAudioSink>(outputDevice(), format);
+    m_speaker->start(m_mix.get());
+}
+
+void FfiRoom::echoReference(std::span<std::int16_t> frame)
+{
+    if (!m_microphone)
+        return;
+    // Called from the sink's pull: nothing thrown may reach the event loop.
+    try {
+        m_microphone->chain->reverse(frame);
+    } catch (const MediaError &error) {
+        qCWarning(lcMedia) << "microphone: the echo reference was lost:" << error.what();
+    }
+}

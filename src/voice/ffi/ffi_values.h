@@ -1,0 +1,39 @@
+// The library's values as the room interface names them.
+#pragma once
+
+#include "voice/ffi/ffi.pb.h"
+#include "voice/media_room.h"
+
+inline QString text(const std::string &value)
+{
+    return QString::fromStdString(value);
+}
+
+inline TrackSource sourceOf(livekit::proto::TrackSource source)
+{
+    switch (source) {
+    case livekit::proto::SOURCE_MICROPHONE:
+        return TrackSource::Microphone;
+    case livekit::proto::SOURCE_CAMERA:
+        return TrackSource::Camera;
+    case livekit::proto::SOURCE_SCREENSHARE:
+        return TrackSource::ScreenShare;
+    case livekit::proto::SOURCE_SCREENSHARE_AUDIO:
+        return TrackSource::ScreenShareAudio;
+    default:
+        return TrackSource::Unknown;
+    }
+}
+
+// A remote publication has no track until it is subscribed; a local one has it from the start.
+inline TrackPublication publicationOf(const livekit::proto::TrackPublicationInfo &info)
+{
+    TrackPublication publication;
+    publication.sid = text(info.sid());
+    publication.kind =
+        info.kind() == livekit::proto::KIND_VIDEO ? TrackKind::Video : TrackKind::Audio;
+    publication.source = sourceOf(info.source());
+    publication.muted = info.muted();
+    publication.hasTrack = !info.remote();
+    return publication;
+}

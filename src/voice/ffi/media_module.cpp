@@ -1,0 +1,13 @@
+// The media module's one entry: a room on the media client's library.
+#include "voice/media_module.h"
+#include "voice/ffi/ffi_room.h"
+
+extern "C" MediaRoom *tarvolinMakeMediaRoom(QString *error)
+{
+    try {
+        return new FfiRoom(FfiClient::acquire());
+    } catch (const MediaError &failure) {
+        *error = QString::fromUtf8(failure.what());
+        return nullptr;
+    }
+}

@@ -1,0 +1,51 @@
+// The remote audio of a room mixed into one output: each stream's samples queue here, and the
+// speaker's sink pulls the mix (48 kHz mono 16-bit), each stream at its own volume from 0 to 2.
+// Every 10 ms of the mix also goes to `reverse`, the far end that echo cancellation needs.
+#pragma once
+
+#include <QIODevice>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+class PlaybackMix : public QIODevice
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSampleRate = 48000;
+    static constexpr int kFrameSamples = kSampleRate / 100;
+    // A stream further behind than this loses its oldest samples: late voice is worse than lost.
+    static constexpr std::size_t kMaxQueuedSamples = kSampleRate / 5;
+
+    using Reverse = std::function<void(std::span<std::int16_t> frame)>;
+
+    explicit PlaybackMix(Reverse reverse, QObject *parent = nullptr);
+
+    void push(std::uint64_t stream, std::span<const std::int16_t> samples);
+    void setVolume(std::uint64_t stream, double volume);
+    void remove(std::uint64_t stream);
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override;
+
+protected:
+    // Always answers in full, with silence where no stream has samples, so the sink keeps going.
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    struct Stream
+    {
+        std::deque<std::int16_t> queued;
+        double volume = 1.0;
+    };
+
+    std::unordered_map<std::uint64_t, Stream> m_streams;
+    std::vector<std::int16_t> m_frame;   // the part of the next 10 ms of the mix made so far
+    Reverse m_reverse;
+};

@@ -1,0 +1,22 @@
+// Makes rooms from the media module, loading it at the first room: the media client's library
+// and Qt Multimedia stay out of start-up.
+#pragma once
+
+#include "voice/media_module.h"
+#include "voice/media_room.h"
+
+#include <QLibrary>
+
+class ModuleRoomFactory : public MediaRoomFactory
+{
+public:
+    // The module is looked for in `moduleFolder`.
+    explicit ModuleRoomFactory(QString moduleFolder);
+
+    QCoro::Task<std::unique_ptr<MediaRoom>> makeRoom() override;
+
+private:
+    const QString m_moduleFolder;
+    QLibrary m_module;
+    MakeMediaRoom m_make = nullptr;
+};
