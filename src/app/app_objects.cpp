@@ -2,6 +2,7 @@
 
 #include "api/api.h"
 #include "app/addresses.h"
+#include "app/app_folder.h"
 #include "app/desktop_settings.h"
 #include "app/first_frame.h"
 #include "app/media_audio.h"
@@ -17,6 +18,8 @@
 #include "state/updater.h"
 #include "ui/shell/shell_seams.h"
 #include "ui/title_bar/app_window.h"
+#include "voice/media_voice_maker.h"
+#include "voice/module_room_factory.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -102,6 +105,10 @@ QCoro::Task<> AppObjects::start()
     seams.notes = std::make_shared<ServerNotes>();
     seams.clips = std::make_shared<Clips>(std::make_unique<MediaAudio>(), assetsFolder(),
                                           QDir::tempPath());
+    // Without the media module the app runs without voice.
+    const QString modules = appFolder();
+    if (ModuleRoomFactory::installedIn(modules))
+        seams.voice = std::make_shared<MediaVoiceMaker>(std::make_shared<ModuleRoomFactory>(modules));
     if (m_host)
         seams.startup = std::make_shared<const Startup>(*m_host);
     auto *view = new TarvolinApp(*m_session, *m_preferences, *m_desktop, std::move(seams), m_window.get());

@@ -1,11 +1,9 @@
 #include "app/media_audio.h"
 
 #include "app/app_logging.h"
+#include "app/app_folder.h"
 
 #include <QDir>
-#include <QFileInfo>
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -62,20 +60,10 @@ private:
     const QString m_failure;
 };
 
-// The folder of the file this code was loaded from: the app library, or a program it is linked
-// into.
-QString ownFolder()
-{
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<const void *>(&ownFolder), &info) || !info.dli_fname)
-        return QString();
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-}
-
 } // namespace
 
 MediaAudio::MediaAudio(QString moduleFolder)
-    : m_moduleFolder(moduleFolder.isEmpty() ? ownFolder() : std::move(moduleFolder))
+    : m_moduleFolder(moduleFolder.isEmpty() ? appFolder() : std::move(moduleFolder))
 {
 }
 

@@ -1,15 +1,34 @@
 #include "voice/module_room_factory.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString modulePath(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    return QDir(folder).filePath(QStringLiteral("%1.dll").arg(QLatin1String(kMediaModule)));
+#else
+    return QDir(folder).filePath(QStringLiteral("lib%1.so").arg(QLatin1String(kMediaModule)));
+#endif
+}
+
+} // namespace
 
 ModuleRoomFactory::ModuleRoomFactory(QString moduleFolder) : m_moduleFolder(std::move(moduleFolder))
 {
 }
 
+bool ModuleRoomFactory::installedIn(const QString &moduleFolder)
+{
+    return QFileInfo::exists(modulePath(moduleFolder));
+}
+
 QCoro::Task<std::unique_ptr<MediaRoom>> ModuleRoomFactory::makeRoom()
 {
     if (!m_make) {
-        m_module.setFileName(QDir(m_moduleFolder).filePath(QLatin1String(kMediaModule)));
+        m_module.setFileName(modulePath(m_moduleFolder));
         m_make = reinterpret_cast<MakeMediaRoom>(m_module.resolve(kMakeMediaRoom));
         if (!m_make)
             throw MediaError("no media module: " + m_module.errorString().toStdString());

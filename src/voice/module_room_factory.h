@@ -13,6 +13,9 @@ public:
     // The module is looked for in `moduleFolder`.
     explicit ModuleRoomFactory(QString moduleFolder);
 
+    // Whether the module's file is in `moduleFolder`; an app without it runs without voice.
+    static bool installedIn(const QString &moduleFolder);
+
     QCoro::Task<std::unique_ptr<MediaRoom>> makeRoom() override;
 
 private:
