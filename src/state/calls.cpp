@@ -1,5 +1,5 @@
 // Voice states, the ring of a private call and sound plays.
-#include "state/workspace_calls.h"
+#include "state/calls.h"
 
 #include "api/json_value.h"
 #include "state/workspace.h"

@@ -1,6 +1,6 @@
 // Sending a message: the pending copy under a client nonce, the uploads, the post, and what a
 // failure leaves behind.
-#include "state/workspace_messages.h"
+#include "state/messages.h"
 
 #include "api/api.h"
 #include "api/api_error.h"

@@ -1,5 +1,5 @@
 // The composer's drafts of each channel, kept in the account's part of the preferences.
-#include "state/workspace_messages.h"
+#include "state/messages.h"
 
 #include "api/errors.h"
 #include "state/preferences.h"

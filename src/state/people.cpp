@@ -1,5 +1,5 @@
 // People: who someone is, what the account shares with them, relationships and presences.
-#include "state/workspace_people.h"
+#include "state/people.h"
 
 #include "api/api.h"
 #include "api/detach.h"

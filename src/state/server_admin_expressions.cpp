@@ -1,5 +1,5 @@
 // A server's own emoji, stickers and sounds.
-#include "state/workspace_admin.h"
+#include "state/server_admin.h"
 
 #include "api/api.h"
 #include "api/json_body.h"

@@ -1,6 +1,6 @@
 // Server administration: servers, roles, channels, invites, moderation, reports and the
 // server's expressions.
-#include "state/workspace_admin.h"
+#include "state/server_admin.h"
 
 #include "api/api.h"
 #include "api/json_body.h"

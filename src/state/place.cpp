@@ -1,5 +1,5 @@
 // The user's place in the app: opening servers, channels, conversations and pages, and arrivals.
-#include "state/workspace_place.h"
+#include "state/place.h"
 
 #include "api/api.h"
 #include "api/json_body.h"

@@ -1,6 +1,6 @@
 // The servers, their member lists and expressions loaded on demand and coalesced, their
 // notification settings and the sidebar's view of them.
-#include "state/workspace_servers.h"
+#include "state/servers.h"
 
 #include "api/api.h"
 #include "api/api_error.h"

@@ -1,6 +1,6 @@
 // The account's own profile, presence, privacy and introduction, its devices, its data download
 // and its Discord link.
-#include "state/workspace_profile.h"
+#include "state/profile_writes.h"
 
 #include "api/api.h"
 #include "api/json_body.h"

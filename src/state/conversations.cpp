@@ -1,5 +1,5 @@
 // Conversations: the list, its reloads and the group conversation calls.
-#include "state/workspace_conversations.h"
+#include "state/conversations.h"
 
 #include "api/api.h"
 #include "api/json_body.h"
