@@ -2,6 +2,9 @@
 #include "state/calls.h"
 
 #include "api/json_value.h"
+#include "state/account.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 
 #include <algorithm>

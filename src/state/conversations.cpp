@@ -5,6 +5,11 @@
 #include "api/json_body.h"
 #include "api/models/model_reading.h"
 #include "api/routes.h"
+#include "state/account.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 #include "state/workspace_uploads.h"
 

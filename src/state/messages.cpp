@@ -4,6 +4,9 @@
 
 #include "api/models/model_reading.h"
 #include "api/saturating.h"
+#include "state/account.h"
+#include "state/conversations.h"
+#include "state/servers.h"
 #include "state/state_logging.h"
 #include "state/workspace.h"
 

@@ -6,6 +6,8 @@
 #include "api/models/model_reading.h"
 #include "api/ordered_json.h"
 #include "api/routes.h"
+#include "state/account.h"
+#include "state/conversations.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
 

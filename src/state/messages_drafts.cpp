@@ -2,6 +2,8 @@
 #include "state/messages.h"
 
 #include "api/errors.h"
+#include "state/account.h"
+#include "state/place.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
 

@@ -7,6 +7,7 @@
 #include "api/ordered_json.h"
 #include "api/routes.h"
 #include "api/web_address.h"
+#include "state/account.h"
 #include "state/workspace.h"
 
 #include <QDateTime>

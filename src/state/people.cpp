@@ -6,6 +6,10 @@
 #include "api/json_body.h"
 #include "api/routes.h"
 #include "api/task_token.h"
+#include "state/account.h"
+#include "state/conversations.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 
 #include <QCoroFuture>

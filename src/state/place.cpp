@@ -5,6 +5,10 @@
 #include "api/json_body.h"
 #include "api/models/model_reading.h"
 #include "api/routes.h"
+#include "state/account.h"
+#include "state/conversations.h"
+#include "state/messages.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 
 #include <QJsonArray>

@@ -6,6 +6,8 @@
 #include "api/json_body.h"
 #include "api/models/model_reading.h"
 #include "api/routes.h"
+#include "state/account.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 #include "state/workspace_uploads.h"
 

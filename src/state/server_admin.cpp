@@ -7,6 +7,8 @@
 #include "api/models/guild.h"
 #include "api/models/model_reading.h"
 #include "api/routes.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 #include "state/workspace_uploads.h"
 

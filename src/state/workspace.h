@@ -2,34 +2,38 @@
 // account, the user's place, servers, people, conversations, messages and calls) and two command
 // objects (server administration, profile writes), and hands each gateway event to the sub-store
 // it concerns. Coarse screens rebuild on changed(); lists follow the sub-stores' own signals.
+// The sub-stores are only declared here, so that a change to one rebuilds only its users: include
+// the header of each one used.
 #pragma once
 
 #include "api/gateway.h"
 #include "api/models/channel.h"
 #include "api/task_scope.h"
-#include "state/account.h"
-#include "state/calls.h"
-#include "state/conversations.h"
-#include "state/messages.h"
-#include "state/people.h"
-#include "state/place.h"
-#include "state/profile_writes.h"
-#include "state/server_admin.h"
-#include "state/servers.h"
 #include "state/workspace_services.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
 #include <optional>
 
+class Account;
 class Api;
+class Calls;
+class Conversations;
 class GameData;
+class Messages;
+class People;
+class Place;
 class PlayInvites;
 class Preferences;
+class ProfileWrites;
+class ServerAdmin;
+class Servers;
+struct Me;
 struct ReadySnapshot;
 
 // The store's own timers; tests shorten them.

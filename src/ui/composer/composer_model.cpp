@@ -2,6 +2,11 @@
 
 #include "design_system/graphemes.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 #include "ui/composer/attachments.h"
 

@@ -5,6 +5,8 @@
 #include "api/api_error.h"
 #include "design_system/graphemes.h"
 #include "l10n/l10n.h"
+#include "state/messages.h"
+#include "state/place.h"
 #include "state/workspace.h"
 #include "ui/common/explain.h"
 

@@ -6,6 +6,8 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/messages.h"
+#include "state/people.h"
 #include "state/workspace.h"
 #include "ui/chat/plain_text.h"
 #include "ui/common/avatar.h"

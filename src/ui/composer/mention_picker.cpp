@@ -2,6 +2,7 @@
 
 #include "api/models/wire_enums.h"
 #include "design_system/theme.h"
+#include "state/people.h"
 #include "state/workspace.h"
 #include "ui/common/avatar.h"
 #include "ui/common/elided_label.h"

@@ -2,6 +2,10 @@
 
 #include "api/saturating.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/place.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
 #include "ui/actions/expression_actions.h"

@@ -1,6 +1,10 @@
 #include "ui/members/member_rows.h"
 
 #include "l10n/l10n.h"
+#include "state/calls.h"
+#include "state/people.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 #include "ui/common/formatters.h"
 

@@ -1,6 +1,10 @@
 #include "ui/reactions/reaction_people.h"
 
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/conversations.h"
+#include "state/people.h"
+#include "state/place.h"
 #include "state/workspace.h"
 
 QString personName(const Workspace &workspace, const Member &member)

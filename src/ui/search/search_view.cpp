@@ -4,6 +4,7 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/place.h"
 #include "state/workspace.h"
 #include "ui/common/avatar.h"
 #include "ui/common/modal_layer.h"

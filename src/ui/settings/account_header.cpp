@@ -3,6 +3,7 @@
 #include "api/models/wire_enums.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
 #include "state/workspace.h"
 #include "ui/common/avatar.h"
 #include "ui/common/elided_label.h"

@@ -4,6 +4,8 @@
 #include "api/detach.h"
 #include "api/gateway.h"
 #include "design_system/tokens.h"
+#include "state/calls.h"
+#include "state/place.h"
 #include "state/preferences.h"
 #include "state/session.h"
 #include "state/ui_sounds.h"

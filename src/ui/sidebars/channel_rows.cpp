@@ -2,6 +2,12 @@
 
 #include "api/saturating.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/calls.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/voice_engine.h"
 #include "state/workspace.h"
 #include "ui/sidebars/channel_grouping.h"

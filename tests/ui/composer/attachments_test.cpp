@@ -1,5 +1,6 @@
 #include "ui/composer/composer_fixture.h"
 
+#include "state/place.h"
 #include "ui/composer/attachments.h"
 #include "ui/composer/file_chip.h"
 

@@ -3,6 +3,8 @@
 // of the place it replaces when eight are there already.
 #include "sidebar_fixture.h"
 
+#include "state/messages.h"
+#include "state/place.h"
 #include "state/preferences.h"
 #include "ui/sidebars/home_rows.h"
 #include "ui/sidebars/home_sidebar.h"
