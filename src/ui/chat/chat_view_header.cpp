@@ -170,7 +170,7 @@ void ChatView::showPins()
     if (!channel)
         return;
     const GuildView *guild = m_store.place().home() ? nullptr : m_store.place().guild();
-    const bool mayPin = m_store.place().conversation() || (guild && guild->can(QStringLiteral("pin")));
+    const bool mayPin = m_store.place().conversation() || (guild && guild->can(Permission::Pin));
     QPointer self(this);
     auto *dialog = new PinsDialog(m_store, *channel, mayPin, [self](const QString &id) {
         if (self)

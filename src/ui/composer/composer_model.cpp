@@ -53,7 +53,7 @@ MentionPlace ComposerModel::mentionPlace() const
             place.members = *members;
         place.roles = guild->roles;
         place.channels = guild->channels;
-        place.canMentionAll = guild->can(QStringLiteral("mentionAll"));
+        place.canMentionAll = guild->can(Permission::MentionAll);
     }
     return place;
 }

@@ -77,7 +77,7 @@ bool MessageActions::mayDelete(const Message &message) const
     if (mine(message))
         return true;
     const GuildView *guild = m_store ? m_store->place().guild() : nullptr;
-    return guild && !m_store->place().conversation() && guild->can(QStringLiteral("manageMessages"));
+    return guild && !m_store->place().conversation() && guild->can(Permission::ManageMessages);
 }
 
 bool MessageActions::mayPin() const
@@ -87,7 +87,7 @@ bool MessageActions::mayPin() const
     if (m_store->place().conversation())
         return true;
     const GuildView *guild = m_store->place().guild();
-    return guild && guild->can(QStringLiteral("pin"));
+    return guild && guild->can(Permission::Pin);
 }
 
 QList<ActionGroup> MessageActions::actions(const Message &message)

@@ -48,5 +48,5 @@ RemoveOffer removeOffer(const Workspace &workspace, const Message &message, cons
     if (workspace.conversations().find(message.channelId))
         return RemoveOffer::None;
     const GuildView *guild = workspace.place().guild();
-    return guild && guild->can(QStringLiteral("manageMessages")) ? RemoveOffer::Others : RemoveOffer::None;
+    return guild && guild->can(Permission::ManageMessages) ? RemoveOffer::Others : RemoveOffer::None;
 }

@@ -48,7 +48,7 @@ SidebarRow textRow(const Workspace &store, const GuildView &view, const Channel 
     row.mentions = saturatingInt(servers.mentionsShown(channel));
     row.mentionsLabel = L10n::of().mentionsCount(row.mentions);
     row.draft = store.messages().hasDraft(channel.id);
-    row.canManage = view.can(QStringLiteral("manageChannels"));
+    row.canManage = view.can(Permission::ManageChannels);
     return row;
 }
 
@@ -60,7 +60,7 @@ SidebarRow categoryRow(const GuildView &view, const Channel &category, bool fold
     row.height = labelHeight;
     row.look.label = category.name;
     row.folded = folded;
-    row.canManage = view.can(QStringLiteral("manageChannels"));
+    row.canManage = view.can(Permission::ManageChannels);
     row.canCreate = row.canManage;
     return row;
 }
@@ -139,7 +139,7 @@ QList<SidebarRow> voiceRows(const Workspace &store, const VoiceEngine *voice, co
 {
     const QList<VoiceState> people = store.calls().voiceIn(channel.id);
     const QSet<QString> speaking = voiceIn(voice, channel.id) ? voice->speaking() : QSet<QString>();
-    const bool canMove = view.can(QStringLiteral("moveMembers"));
+    const bool canMove = view.can(Permission::MoveMembers);
     const Servers &servers = store.servers();
 
     SidebarRow own;
@@ -156,8 +156,8 @@ QList<SidebarRow> voiceRows(const Workspace &store, const VoiceEngine *voice, co
     own.mentionsLabel = L10n::of().mentionsCount(own.mentions);
     if (channel.voiceLimit >= 1)
         own.count = L10n::of().pick(u"%1 of %2", u"%1 из %2").arg(people.size()).arg(channel.voiceLimit);
-    own.canInvite = view.can(QStringLiteral("invite"));
-    own.canManage = view.can(QStringLiteral("manageChannels"));
+    own.canInvite = view.can(Permission::Invite);
+    own.canManage = view.can(Permission::ManageChannels);
     own.hasChat = true;
 
     QList<SidebarRow> rows{own};
