@@ -91,7 +91,7 @@ void ChatView::rebuildHeader()
             row->addWidget(new Avatar(AvatarLook{.name = other->displayName,
                                                  .picture = other->avatarUrl.value_or(QString()),
                                                  .size = 24,
-                                                 .status = wireName(m_store.people().statusOf(other->accountId))},
+                                                 .status = m_store.people().statusOf(other->accountId)},
                                       title));
         else
             row->addWidget(new TarvolinIcon(icon(*channel, conversation), 20, title));

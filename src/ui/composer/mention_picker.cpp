@@ -74,7 +74,7 @@ QWidget *MentionPicker::leadingOf(const MentionChoice &choice, const Workspace &
         return new Avatar(AvatarLook{.name = member.displayName,
                                      .picture = member.avatarUrl.value_or(QString()),
                                      .size = pickerAvatar,
-                                     .status = statusOf(store, member.accountId)},
+                                     .status = store.people().statusOf(member.accountId)},
                           this);
     }
     if (choice.role && choice.role->color)
@@ -89,11 +89,6 @@ QString MentionPicker::trailingOf(const MentionChoice &choice, const QString &ro
     if (choice.role)
         return roleWord;
     return u'@' + choice.insert;
-}
-
-QString MentionPicker::statusOf(const Workspace &store, const QString &accountId)
-{
-    return wireName(store.people().statusOf(accountId));
 }
 
 void MentionPicker::paintEvent(QPaintEvent *)

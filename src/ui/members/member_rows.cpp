@@ -140,7 +140,7 @@ MemberRow memberRow(const RowInputs &inputs, const Member &member, QString name,
     row.owner = inputs.view && inputs.view->guild.ownerId == member.accountId;
     row.colour = inputs.colours.of(member);
     if (!row.offline) {
-        row.avatar.status = wireName(status);
+        row.avatar.status = status;
         row.voiceChannel = voiceChannel;
         if (row.voiceChannel.isEmpty()) {
             const auto presence = people.presences().constFind(member.accountId);

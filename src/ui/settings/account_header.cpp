@@ -57,7 +57,7 @@ void AccountHeader::fill()
     row->addWidget(new Avatar(AvatarLook{.name = me.displayName,
                                          .picture = me.avatarUrl.value_or(QString()),
                                          .size = meAvatar,
-                                         .status = wireName(me.status)},
+                                         .status = me.status},
                               holder));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
