@@ -24,7 +24,8 @@ constexpr int kNonceLength = 16;
 // A refused message is given back to the composer; anything else may succeed on a retry.
 bool refused(const ApiError &error)
 {
-    return error.status() < 500 && error.error() != u"too_soon" && error.error() != u"upload_failed";
+    return error.status() < 500 && error.code() != ErrorCode::TooSoon
+           && error.code() != ErrorCode::UploadFailed;
 }
 
 // The slot's address comes from the server and is put to with the user's bytes: only a web

@@ -113,7 +113,7 @@ QString ComposerModel::sentenceFor(std::exception_ptr failure, const Channel &ch
     try {
         std::rethrow_exception(failure);
     } catch (const ApiError &error) {
-        if (error.error() == u"too_soon" && channel.slowSeconds > 0) {
+        if (error.code() == ErrorCode::TooSoon && channel.slowSeconds > 0) {
             const qint64 seconds = error.retryAfter().value_or(channel.slowSeconds);
             return l10n.pick(u"Slow mode: next message in %1 s.",
                              u"Медленный режим: следующее сообщение через %1 с.")

@@ -1,5 +1,6 @@
 // The wire texts of the backend's closed sets: every member has one, each reader takes the ones
 // it knows and falls back for the others, and a value that is no text still fails the read.
+#include "api/api_error.h"
 #include "api/errors.h"
 #include "api/models/conversation.h"
 #include "api/models/guild_view.h"
@@ -40,6 +41,7 @@ TEST(WireEnums, EveryMemberHasItsOwnText)
     expectEveryMemberNamedOnce<ReportKind>();
     expectEveryMemberNamedOnce<Feature>();
     expectEveryMemberNamedOnce<Permission>();
+    expectEveryMemberNamedOnce<ErrorCode>();
 }
 
 // One reading: the model's field as its wire text, or "fails" when the read throws.
