@@ -90,7 +90,7 @@ FirstSteps::FirstSteps(std::function<void(FirstGoal)> onGo, std::function<void()
     column->addSpacing(footnoteGap);
     column->addWidget(settingsLabel(l10n.pick(u"Choosing posts nothing and doesn’t turn the microphone on.",
                                               u"Выбор ничего не публикует и не включает микрофон."),
-                                    small, &TarvolinPalette::textMuted, this));
+                                    smallText, &TarvolinPalette::textMuted, this));
     arrange(false);
     refresh();
 }

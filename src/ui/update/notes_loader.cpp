@@ -90,7 +90,7 @@ QWidget *NotesLoader::failedBox()
     column->setSpacing(gap);
     column->addWidget(new ToneLabel(l10n.pick(u"Couldn't load the list of changes.",
                                               u"Не удалось загрузить список изменений."),
-                                    small, &TarvolinPalette::text, box));
+                                    smallText, &TarvolinPalette::text, box));
     auto *retry = new QPushButton(l10n.pick(u"Retry", u"Повторить"), box);
     setLook(retry, looks::outlined);
     connect(retry, &QPushButton::clicked, this, &NotesLoader::load);

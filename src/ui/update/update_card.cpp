@@ -35,7 +35,7 @@ UpdateCard::UpdateCard(Updater &updater, std::function<void()> onLater, std::fun
     const QString title = l10n.isRussian() ? QStringLiteral("Вышел Tarvolin ") + version
                                            : QStringLiteral("Tarvolin ") + version + QStringLiteral(" is out");
     titles->addWidget(new ToneLabel(title, strong, &TarvolinPalette::text, this));
-    titles->addWidget(new ToneLabel(l10n.pick(u"You have ", u"У вас ") + kAppVersion, small,
+    titles->addWidget(new ToneLabel(l10n.pick(u"You have ", u"У вас ") + kAppVersion, smallText,
                                     &TarvolinPalette::textSecondary, this));
     head->addLayout(titles, 1);
     m_later = new IconAction(QStringLiteral("close"), l10n.pick(u"Later", u"Позже"), std::move(onLater), {},
@@ -48,7 +48,7 @@ UpdateCard::UpdateCard(Updater &updater, std::function<void()> onLater, std::fun
     body->setContentsMargins(0, 0, buttonGap, 0);
     body->setSpacing(buttonGap);
     m_bar = new ProgressLine(this);
-    m_body = new ToneLabel(QString(), small, &TarvolinPalette::textSecondary, this);
+    m_body = new ToneLabel(QString(), smallText, &TarvolinPalette::textSecondary, this);
     body->addWidget(m_bar);
     body->addWidget(m_body);
     column->addLayout(body);
