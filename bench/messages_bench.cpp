@@ -7,8 +7,10 @@
 #include "api/api.h"
 #include "api/detach.h"
 #include "api/gateway.h"
+#include "api/models/me.h"
 #include "api/models/message.h"
 #include "platform/memory_secure_store.h"
+#include "state/messages.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
 

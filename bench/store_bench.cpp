@@ -5,7 +5,10 @@
 #include "api/api.h"
 #include "api/detach.h"
 #include "api/gateway.h"
+#include "api/models/me.h"
 #include "platform/memory_secure_store.h"
+#include "state/conversations.h"
+#include "state/messages.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
 

@@ -4,6 +4,7 @@
 // large READY, and what one change of the store costs the places the open switcher keeps.
 #include "api/api.h"
 #include "api/gateway.h"
+#include "api/models/me.h"
 #include "platform/memory_secure_store.h"
 #include "state/preferences.h"
 #include "state/workspace.h"

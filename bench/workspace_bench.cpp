@@ -8,6 +8,7 @@
 #include "platform/memory_secure_store.h"
 #include "state/preferences.h"
 #include "state/ready_snapshot.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 
 #include "large_account.h"

@@ -153,7 +153,7 @@ QCoro::Task<> Api::upload(QUrl address, QByteArray bytes)
                                                 m_limits.upload, LimitScope::Whole,
                                                 m_limits.answerBytes);
     if (answer.status >= 300)
-        throw ApiError(answer.status, QStringLiteral("upload_failed"));
+        throw ApiError(answer.status, wireName(ErrorCode::UploadFailed));
 }
 
 QCoro::Task<QUrl> Api::route()

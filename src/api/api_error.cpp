@@ -10,7 +10,8 @@ std::string textForm(int status, const QString &error)
 } // namespace
 
 ApiError::ApiError(int status, QString error, JsonValue data)
-    : std::runtime_error(textForm(status, error)), m_status(status), m_error(std::move(error)),
+    : std::runtime_error(textForm(status, error)), m_status(status),
+      m_code(fromWire<ErrorCode>(error.toStdString())), m_error(std::move(error)),
       m_data(data.isObject() ? std::move(data) : JsonValue::parse("{}"))
 {
 }

@@ -1,9 +1,18 @@
 #include "state/workspace.h"
 
 #include "api/api.h"
+#include "state/account.h"
+#include "state/calls.h"
+#include "state/conversations.h"
 #include "state/games/game_data.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/place.h"
 #include "state/play_invites.h"
 #include "state/preferences.h"
+#include "state/profile_writes.h"
+#include "state/server_admin.h"
+#include "state/servers.h"
 
 #include <algorithm>
 

@@ -2,34 +2,38 @@
 // account, the user's place, servers, people, conversations, messages and calls) and two command
 // objects (server administration, profile writes), and hands each gateway event to the sub-store
 // it concerns. Coarse screens rebuild on changed(); lists follow the sub-stores' own signals.
+// The sub-stores are only declared here, so that a change to one rebuilds only its users: include
+// the header of each one used.
 #pragma once
 
 #include "api/gateway.h"
 #include "api/models/channel.h"
 #include "api/task_scope.h"
-#include "state/workspace_account.h"
-#include "state/workspace_admin.h"
-#include "state/workspace_calls.h"
-#include "state/workspace_conversations.h"
-#include "state/workspace_messages.h"
-#include "state/workspace_people.h"
-#include "state/workspace_place.h"
-#include "state/workspace_profile.h"
-#include "state/workspace_servers.h"
 #include "state/workspace_services.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
 #include <optional>
 
+class Account;
 class Api;
+class Calls;
+class Conversations;
 class GameData;
+class Messages;
+class People;
+class Place;
 class PlayInvites;
 class Preferences;
+class ProfileWrites;
+class ServerAdmin;
+class Servers;
+struct Me;
 struct ReadySnapshot;
 
 // The store's own timers; tests shorten them.

@@ -3,7 +3,14 @@
 #include "state/workspace.h"
 
 #include "api/saturating.h"
+#include "state/account.h"
+#include "state/calls.h"
+#include "state/conversations.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/place.h"
 #include "state/ready_snapshot.h"
+#include "state/servers.h"
 
 #include <QDebug>
 

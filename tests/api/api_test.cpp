@@ -129,19 +129,30 @@ struct ErrorCase
     const char *text;
     const char *data;
     std::optional<std::int64_t> retryAfter;
+    std::optional<ErrorCode> code;
 };
 
 const ErrorCase kErrors[] = {
     {"not_found", FakeReply::json(404, R"({"error":"not_found","id":"7"})"),
-     "ApiError(404, not_found)", R"({"error":"not_found","id":"7"})", std::nullopt},
-    {"empty", FakeReply::raw(500), "ApiError(500, internal)", "{}", std::nullopt},
+     "ApiError(404, not_found)", R"({"error":"not_found","id":"7"})", std::nullopt, std::nullopt},
+    {"empty", FakeReply::raw(500), "ApiError(500, internal)", "{}", std::nullopt, std::nullopt},
     {"too_soon", FakeReply::json(429, R"({"error":"too_soon","retry_after":12})"),
-     "ApiError(429, too_soon)", R"({"error":"too_soon","retry_after":12})", 12},
+     "ApiError(429, too_soon)", R"({"error":"too_soon","retry_after":12})", 12, ErrorCode::TooSoon},
     {"code_not_text", FakeReply::json(400, R"({"error":5})"), "ApiError(400, internal)",
-     R"({"error":5})", std::nullopt},
-    {"list", FakeReply::json(409, R"(["error"])"), "ApiError(409, internal)", "{}", std::nullopt},
+     R"({"error":5})", std::nullopt, std::nullopt},
+    {"list", FakeReply::json(409, R"(["error"])"), "ApiError(409, internal)", "{}", std::nullopt,
+     std::nullopt},
     {"retry_not_number", FakeReply::json(429, R"({"error":"too_soon","retry_after":"soon"})"),
-     "ApiError(429, too_soon)", R"({"error":"too_soon","retry_after":"soon"})", std::nullopt},
+     "ApiError(429, too_soon)", R"({"error":"too_soon","retry_after":"soon"})", std::nullopt,
+     ErrorCode::TooSoon},
+    {"signup_expired", FakeReply::json(400, R"({"error":"signup_expired"})"),
+     "ApiError(400, signup_expired)", R"({"error":"signup_expired"})", std::nullopt,
+     ErrorCode::SignupExpired},
+    {"code_in_capitals", FakeReply::json(429, R"({"error":"TOO_SOON"})"), "ApiError(429, TOO_SOON)",
+     R"({"error":"TOO_SOON"})", std::nullopt, std::nullopt},
+    {"upload_code_from_the_server", FakeReply::json(400, R"({"error":"upload_failed"})"),
+     "ApiError(400, upload_failed)", R"({"error":"upload_failed"})", std::nullopt,
+     ErrorCode::UploadFailed},
 };
 
 class ApiErrors : public ApiFixture, public testing::WithParamInterface<ErrorCase>
@@ -158,6 +169,7 @@ TEST_P(ApiErrors, CarryTheAnswer)
         EXPECT_STREQ(error.what(), GetParam().text);
         EXPECT_EQ(error.data().toJsonText(), GetParam().data);
         EXPECT_EQ(error.retryAfter(), GetParam().retryAfter);
+        EXPECT_EQ(error.code(), GetParam().code);
     }
 }
 
@@ -362,6 +374,7 @@ TEST_F(ApiFixture, FailedUploadNamesItsStatus)
         FAIL() << "no ApiError";
     } catch (const ApiError &error) {
         EXPECT_STREQ(error.what(), "ApiError(300, upload_failed)");
+        EXPECT_EQ(error.code(), ErrorCode::UploadFailed);
         EXPECT_EQ(error.data().toJsonText(), "{}");
     }
 }

@@ -6,7 +6,13 @@
 #include "api/api.h"
 #include "api/gateway.h"
 #include "platform/memory_secure_store.h"
+#include "state/calls.h"
+#include "state/conversations.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/place.h"
 #include "state/preferences.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 
 #include <QCoreApplication>

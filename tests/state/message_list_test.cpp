@@ -1,5 +1,5 @@
 // The id index of one channel's list through every change the store makes to it.
-#include "state/workspace_messages.h"
+#include "state/messages.h"
 
 #include "support/named_cases.h"
 

@@ -1,5 +1,7 @@
 #include "state/workspace_fixture.h"
 
+#include "state/conversations.h"
+#include "state/messages.h"
 #include "support/outcome.h"
 #include "support/named_cases.h"
 

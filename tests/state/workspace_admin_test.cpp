@@ -1,6 +1,10 @@
 #include "state/workspace_calls_fixture.h"
 
 #include "api/api_error.h"
+#include "state/messages.h"
+#include "state/place.h"
+#include "state/server_admin.h"
+#include "state/servers.h"
 #include "support/named_cases.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "state/workspace_fixture.h"
 
+#include "state/conversations.h"
 #include "support/named_cases.h"
 
 #include <utility>

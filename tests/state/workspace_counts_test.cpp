@@ -2,6 +2,7 @@
 // from them stops at the end of the range, so a badge never wraps and a reaction never vanishes.
 #include "workspace_fixture.h"
 
+#include "state/messages.h"
 #include "support/named_cases.h"
 
 #include <functional>

@@ -1,6 +1,8 @@
 #include "state/workspace_fixture.h"
 
 #include "state/draft.h"
+#include "state/messages.h"
+#include "state/place.h"
 #include "support/named_cases.h"
 
 namespace {

@@ -3,7 +3,14 @@
 #pragma once
 
 #include "platform/memory_secure_store.h"
+#include "state/account.h"
+#include "state/calls.h"
+#include "state/conversations.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/place.h"
 #include "state/preferences.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 
 #include "api/api.h"

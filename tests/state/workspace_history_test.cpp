@@ -1,6 +1,7 @@
 #include "state/workspace_fixture.h"
 
 #include "api/models/model_reading.h"
+#include "state/messages.h"
 
 #include "support/outcome.h"
 #include "support/named_cases.h"

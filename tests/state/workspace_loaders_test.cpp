@@ -1,6 +1,7 @@
 #include "state/workspace_fixture.h"
 
 #include "api/api_error.h"
+#include "state/servers.h"
 
 #include "support/outcome.h"
 

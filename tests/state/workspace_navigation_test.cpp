@@ -1,5 +1,9 @@
 #include "state/workspace_fixture.h"
 
+#include "state/conversations.h"
+#include "state/messages.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "support/outcome.h"
 #include "support/named_cases.h"
 

@@ -1,6 +1,13 @@
 #include "state/workspace_calls_fixture.h"
 
 #include "api/api_error.h"
+#include "state/account.h"
+#include "state/conversations.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/place.h"
+#include "state/profile_writes.h"
+#include "state/servers.h"
 #include "support/named_cases.h"
 
 namespace {

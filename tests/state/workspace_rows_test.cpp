@@ -3,6 +3,9 @@
 #include "state/workspace_fixture.h"
 
 #include "api/api_error.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/servers.h"
 
 #include "support/outcome.h"
 #include "support/named_cases.h"

@@ -1,6 +1,8 @@
 #include "state/workspace_fixture.h"
 
 #include "api/api_error.h"
+#include "state/messages.h"
+#include "state/place.h"
 
 #include "support/outcome.h"
 #include "support/named_cases.h"

@@ -3,6 +3,11 @@
 // whole store.
 #include "state/workspace_fixture.h"
 
+#include "state/calls.h"
+#include "state/conversations.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/servers.h"
 #include "support/named_cases.h"
 
 namespace {

@@ -2,6 +2,15 @@
 
 #include "api/api_error.h"
 #include "api/path_segment.h"
+#include "state/account.h"
+#include "state/calls.h"
+#include "state/conversations.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/place.h"
+#include "state/profile_writes.h"
+#include "state/server_admin.h"
+#include "state/servers.h"
 
 #include "support/outcome.h"
 #include "support/named_cases.h"

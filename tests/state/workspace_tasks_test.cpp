@@ -1,6 +1,9 @@
 #include "state/workspace_fixture.h"
 
 #include "api/task_scope.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/profile_writes.h"
 
 #include "support/named_cases.h"
 #include "support/wait_until.h"

@@ -1,3 +1,9 @@
+#include "state/calls.h"
+#include "state/conversations.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/workspace_fixture.h"
 #include "support/named_cases.h"
 

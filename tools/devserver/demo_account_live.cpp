@@ -2,6 +2,7 @@
 #include "demo_account.h"
 
 #include "api/models/model_reading.h"
+#include "state/place.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 
 #include "demo_cards.h"
 #include "demo_forms.h"
+#include "state/place.h"
 
 #include "api/models/model_reading.h"
 

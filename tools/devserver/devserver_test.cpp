@@ -27,6 +27,7 @@
 #include "api/models/voice_ticket.h"
 #include "api/models/model_reading.h"
 #include "platform/memory_secure_store.h"
+#include "state/conversations.h"
 #include "state/games/game_card.h"
 #include "state/ready_snapshot.h"
 #include "state/session.h"

@@ -7,6 +7,7 @@
 
 #include "api/api.h"
 #include "api/gateway.h"
+#include "api/models/me.h"
 #include "state/workspace.h"
 #include "l10n/l10n.h"
 #include "support/fake_backend.h"

@@ -7,6 +7,8 @@
 #include "snapshot_screen.h"
 
 #include "state/games/game_data.h"
+#include "state/messages.h"
+#include "state/place.h"
 #include "state/play_invites.h"
 #include "state/voice_engine.h"
 #include "ui/chat/chat_view.h"

@@ -5,6 +5,8 @@
 #include "snapshot_modal.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
+#include "state/messages.h"
+#include "state/place.h"
 
 #include "ui/chat/chat_view.h"
 #include "ui/chat/message_list_view.h"

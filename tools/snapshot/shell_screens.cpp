@@ -10,6 +10,7 @@
 #include "api/detach.h"
 #include "platform/memory_secure_store.h"
 #include "state/preferences.h"
+#include "state/servers.h"
 #include "state/session.h"
 #include "state/workspace.h"
 #include "ui/shell/shell.h"

@@ -7,6 +7,10 @@
 #include "snapshot_shell.h"
 
 #include "api/json_value.h"
+#include "state/calls.h"
+#include "state/messages.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/voice_engine.h"
 #include "ui/menus/action_entries.h"
 #include "ui/menus/action_menu.h"

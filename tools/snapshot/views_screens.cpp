@@ -49,21 +49,23 @@ QWidget *avatars()
 {
     const QString names[] = {inLanguage(u"Anna Berg", u"Анна Берг"), inLanguage(u"mike", u"миша"),
                              QString::fromUtf16(u"e\u0301lise"), QString(), inLanguage(u"Night Owls", u"Ночные совы")};
-    const char *statuses[] = {"online", "idle", "busy", "mobile", "offline"};
+    const PresenceStatus statuses[] = {PresenceStatus::Online, PresenceStatus::Idle, PresenceStatus::Busy,
+                                       PresenceStatus::Mobile, PresenceStatus::Offline};
     QList<QWidget *> views;
     for (int i = 0; i < 5; ++i)
-        views << new Avatar(AvatarLook{.name = names[i], .size = 40, .status = QLatin1String(statuses[i])});
+        views << new Avatar(AvatarLook{.name = names[i], .size = 40, .status = statuses[i]});
     views << new Avatar(AvatarLook{.name = names[4], .size = 48, .roundedSquare = true});
     views << new Avatar(AvatarLook{.name = names[0], .size = 32, .ring = TarvolinTheme::paletteOf().accent});
-    views << new Avatar(AvatarLook{.name = names[1], .size = 24, .status = QStringLiteral("online")});
+    views << new Avatar(AvatarLook{.name = names[1], .size = 24, .status = PresenceStatus::Online});
     return rowOf(views);
 }
 
 QWidget *dots()
 {
     QList<QWidget *> views;
-    for (const char *status : {"online", "mobile", "idle", "busy", "offline"})
-        views << new StatusDot(QLatin1String(status), 12);
+    for (const PresenceStatus status : {PresenceStatus::Online, PresenceStatus::Mobile, PresenceStatus::Idle,
+                                        PresenceStatus::Busy, PresenceStatus::Offline})
+        views << new StatusDot(status, 12);
     return rowOf(views);
 }
 
@@ -97,7 +99,7 @@ QWidget *navRows()
     layout->addWidget(teams);
     auto *person = new NavRow({.label = inLanguage(u"Anna Berg", u"Анна Берг")}, [] {});
     person->setLeading(new Avatar(AvatarLook{.name = inLanguage(u"Anna Berg", u"Анна Берг"), .size = 24,
-                                             .status = QStringLiteral("online")}));
+                                             .status = PresenceStatus::Online}));
     person->setTrailing(new CountBadge(120));
     layout->addWidget(person);
     layout->addWidget(new VoiceLine(inLanguage(u"Lounge", u"Гостиная")));

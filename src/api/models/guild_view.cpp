@@ -31,7 +31,7 @@ GuildView GuildView::fromJson(const JsonValue &value)
         .guild = Guild::fromJson(guild),
         .channels = model::list<Channel>(f.get<"channels">()),
         .roles = model::list<Role>(f.get<"roles">()),
-        .permissions = model::textSet(permissions),
+        .permissions = wireSet<Permission>(permissions),
         .memberCount = f.get<"member_count">().integer(),
         .voiceStates = model::list<VoiceState>(f.get<"voice_states">()),
     };
@@ -40,7 +40,7 @@ GuildView GuildView::fromJson(const JsonValue &value)
     return view;
 }
 
-bool GuildView::can(const QString &permission) const
+bool GuildView::can(Permission permission) const
 {
     return permissions.contains(permission);
 }

@@ -8,9 +8,9 @@
 #include "api/models/member.h"
 #include "api/models/role.h"
 #include "api/models/voice_state.h"
+#include "api/models/wire_enums.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +19,7 @@ struct GuildView
     Guild guild;
     QList<Channel> channels;   // by position, lowest first
     QList<Role> roles;         // by position, lowest (highest role) first
-    QSet<QString> permissions;
+    WireSet<Permission> permissions;
     qint64 memberCount = 0;
     QList<VoiceState> voiceStates;   // replaced as a whole by the store
 
@@ -29,7 +29,7 @@ struct GuildView
     static GuildView fromJson(const JsonValue &value);
 
     // The account holds the permission here; ownership is not considered.
-    bool can(const QString &permission) const;
+    bool can(Permission permission) const;
     bool isOwner(const QString &accountId) const;
     // -1 for the owner, else the best position among the everyone-role and the given roles; a
     // smaller number is a higher rank.

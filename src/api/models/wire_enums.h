@@ -8,7 +8,9 @@
 #include <QString>
 
 #include <array>
+#include <bitset>
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 
@@ -27,6 +29,9 @@ enum class ReportKind { Message, Guild, Account };
 // The features READY turns on for the account.
 enum class Feature { Partners, Feedback, Showcase, FirstSteps, TestComments, GameSessions,
                      PartyIntersection };
+// A right the account may hold in a server.
+enum class Permission { ManageServer, ManageChannels, ManageRoles, ManageExpressions, Invite,
+                        KickBan, ManageMessages, MentionAll, Pin, Speak, MoveMembers, Soundboard };
 
 // The wire text of each member, in member order.
 template<typename E>
@@ -79,6 +84,14 @@ struct WireNames<Feature>
         "party_intersection"};
 };
 
+template<>
+struct WireNames<Permission>
+{
+    static constexpr std::array<std::string_view, 12> names{
+        "manageServer", "manageChannels", "manageRoles", "manageExpressions", "invite", "kickBan",
+        "manageMessages", "mentionAll", "pin", "speak", "moveMembers", "soundboard"};
+};
+
 template<typename E>
 QString wireName(E member)
 {
@@ -104,4 +117,39 @@ template<typename E>
 E wireValue(const JsonValue &value, E fallback)
 {
     return fromWire<E>(value.textView()).value_or(fallback);
+}
+
+// A set of members, one bit each: no allocation for the sets that every server of READY carries.
+template<typename E>
+class WireSet
+{
+public:
+    WireSet() = default;
+    WireSet(std::initializer_list<E> members)
+    {
+        for (E member : members)
+            insert(member);
+    }
+
+    void insert(E member) { m_bits.set(std::size_t(member)); }
+    bool contains(E member) const { return m_bits.test(std::size_t(member)); }
+    qsizetype size() const { return qsizetype(m_bits.count()); }
+    bool isEmpty() const { return m_bits.none(); }
+    bool operator==(const WireSet &) const = default;
+
+private:
+    std::bitset<WireNames<E>::names.size()> m_bits;
+};
+
+// The members a list of texts names, leaving out the texts the client does not know. Absent or
+// null is empty; an element that is not text fails as any required text does.
+template<typename E>
+WireSet<E> wireSet(const JsonValue &list)
+{
+    WireSet<E> set;
+    for (const JsonValue &item : list.items()) {
+        if (const auto member = fromWire<E>(item.textView()))
+            set.insert(*member);
+    }
+    return set;
 }

@@ -2,6 +2,9 @@
 
 #include "api/models/message.h"
 #include "l10n/l10n.h"
+#include "state/conversations.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 
 #include <QRegularExpression>

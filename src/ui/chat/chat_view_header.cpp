@@ -6,6 +6,11 @@
 #include "design_system/icon.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/calls.h"
+#include "state/people.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/voice_engine.h"
 #include "state/workspace.h"
 #include "ui/actions/person_actions.h"
@@ -86,7 +91,7 @@ void ChatView::rebuildHeader()
             row->addWidget(new Avatar(AvatarLook{.name = other->displayName,
                                                  .picture = other->avatarUrl.value_or(QString()),
                                                  .size = 24,
-                                                 .status = wireName(m_store.people().statusOf(other->accountId))},
+                                                 .status = m_store.people().statusOf(other->accountId)},
                                       title));
         else
             row->addWidget(new TarvolinIcon(icon(*channel, conversation), 20, title));
@@ -165,7 +170,7 @@ void ChatView::showPins()
     if (!channel)
         return;
     const GuildView *guild = m_store.place().home() ? nullptr : m_store.place().guild();
-    const bool mayPin = m_store.place().conversation() || (guild && guild->can(QStringLiteral("pin")));
+    const bool mayPin = m_store.place().conversation() || (guild && guild->can(Permission::Pin));
     QPointer self(this);
     auto *dialog = new PinsDialog(m_store, *channel, mayPin, [self](const QString &id) {
         if (self)

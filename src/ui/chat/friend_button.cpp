@@ -2,6 +2,8 @@
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/people.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_paint.h"
 

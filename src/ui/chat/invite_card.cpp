@@ -2,7 +2,9 @@
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
 #include "state/games/game_data.h"
+#include "state/people.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_paint.h"
 #include "ui/chat/game_card_view.h"

@@ -2,6 +2,9 @@
 // clicks on the parts of a tile, menus, the wheel and the scrolling keys.
 #include "ui/chat/message_list_view.h"
 
+#include "state/account.h"
+#include "state/messages.h"
+#include "state/place.h"
 #include "state/preferences.h"
 #include "state/voice_engine.h"
 #include "state/workspace.h"

@@ -4,6 +4,8 @@
 
 #include "design_system/motion.h"
 #include "l10n/l10n.h"
+#include "state/messages.h"
+#include "state/place.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_metrics.h"

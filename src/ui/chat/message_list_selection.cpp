@@ -2,6 +2,7 @@
 // scrolling while the pointer is beyond the top or bottom; a click clears it.
 #include "ui/chat/message_list_view.h"
 
+#include "state/messages.h"
 #include "state/workspace.h"
 #include "ui/chat/list_rules.h"
 

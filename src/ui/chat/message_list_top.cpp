@@ -4,6 +4,8 @@
 #include "ui/chat/message_list_view.h"
 
 #include "l10n/l10n.h"
+#include "state/messages.h"
+#include "state/people.h"
 #include "state/play_invites.h"
 #include "state/workspace.h"
 #include "ui/common/attempt.h"

@@ -2,7 +2,9 @@
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
 #include "state/games/game_data.h"
+#include "state/messages.h"
 #include "state/preferences.h"
 #include "state/voice_engine.h"
 #include "state/workspace.h"

@@ -339,9 +339,9 @@ int MessageTile::layOut(int width)
         }
         if (m_message.failed) {
             addPiece(FailedLine, QRect(x, y + pieceGap, contentWidth, failedLine));
-            const QFontMetrics small(fontOf(13, 600));
-            const int notSent = 20 + small.horizontalAdvance(l10n.notSent());
-            const int retryWidth = small.horizontalAdvance(l10n.retry()) + 20;
+            const QFontMetrics failedMetrics(fontOf(13, 600));
+            const int notSent = 20 + failedMetrics.horizontalAdvance(l10n.notSent());
+            const int retryWidth = failedMetrics.horizontalAdvance(l10n.retry()) + 20;
             addPiece(RetryButton, QRect(x + notSent + 8, y + pieceGap, retryWidth, failedLine));
             y += pieceGap + failedLine;
         }

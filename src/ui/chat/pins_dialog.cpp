@@ -3,6 +3,7 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/messages.h"
 #include "state/workspace.h"
 #include "ui/chat/markdown_text.h"
 #include "ui/chat/message_tile.h"

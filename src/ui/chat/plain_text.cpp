@@ -1,5 +1,6 @@
 #include "ui/chat/plain_text.h"
 
+#include "state/people.h"
 #include "state/workspace.h"
 #include "ui/chat/expression_text.h"
 #include "ui/chat/markup.h"

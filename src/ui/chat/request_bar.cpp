@@ -3,6 +3,7 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/conversations.h"
 #include "state/workspace.h"
 #include "ui/common/explain.h"
 #include "ui/common/toast.h"

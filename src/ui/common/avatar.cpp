@@ -105,15 +105,15 @@ void Avatar::paint(QPainter *painter, QPointF at, const AvatarLook &look,
         const QRectF ringBox = box.adjusted(in, in, -in, -in);
         painter->drawRoundedRect(ringBox, std::max<qreal>(0, radius - in), std::max<qreal>(0, radius - in));
     }
-    if (!look.status.isEmpty()) {
+    if (look.status) {
         const QRectF backingBox = statusBackingOf(look, at);
         painter->setPen(Qt::NoPen);
         painter->setBrush(palette.surface);
-        if (look.status == u"mobile")
+        if (look.status == PresenceStatus::Mobile)
             painter->drawRoundedRect(backingBox, phoneBackingRadius, phoneBackingRadius);
         else
             painter->drawEllipse(backingBox);
-        StatusDot::paint(painter, backingBox, look.status, statusShare * s, palette);
+        StatusDot::paint(painter, backingBox, *look.status, statusShare * s, palette);
     }
     painter->restore();
 }
@@ -121,7 +121,8 @@ void Avatar::paint(QPainter *painter, QPointF at, const AvatarLook &look,
 QRectF Avatar::statusBackingOf(const AvatarLook &look, QPointF at)
 {
     using namespace views_metrics;
-    const QSizeF dot = StatusDot::boxSize(look.status, statusShare * look.size);
+    const QSizeF dot = StatusDot::boxSize(look.status.value_or(PresenceStatus::Offline),
+                                          statusShare * look.size);
     const QSizeF backing(dot.width() + 2 * statusBacking, dot.height() + 2 * statusBacking);
     const QPointF corner = at + QPointF(look.size + statusOverhang, look.size + statusOverhang);
     return {corner - QPointF(backing.width(), backing.height()), backing};
@@ -130,7 +131,7 @@ QRectF Avatar::statusBackingOf(const AvatarLook &look, QPointF at)
 QSize Avatar::sizeHint() const
 {
     // The presence dot hangs over the edge; the widget makes room for it.
-    const qreal overhang = m_look.status.isEmpty() ? 0 : views_metrics::statusOverhang;
+    const qreal overhang = m_look.status ? views_metrics::statusOverhang : 0;
     const int side = int(std::ceil(m_look.size + overhang));
     return {side, side};
 }

@@ -3,6 +3,7 @@
 // draw it with Avatar::paint; screens put the widget in their layouts.
 #pragma once
 
+#include "api/models/wire_enums.h"
 #include "ui/common/fitted.h"
 
 #include <QColor>
@@ -20,7 +21,7 @@ struct AvatarLook {
     QString picture;                 // address; empty for none
     std::optional<Fitted> preview;   // a picture not yet uploaded; wins over the address
     qreal size = 40;
-    QString status;                  // presence; empty for no dot
+    std::optional<PresenceStatus> status;   // presence; none for no dot
     QColor ring;                     // invalid for none
     bool roundedSquare = false;
 };

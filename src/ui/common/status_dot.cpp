@@ -44,7 +44,7 @@ void moon(QPainter *painter, const QRectF &box, const QColor &moonColour, const 
 
 }  // namespace
 
-StatusDot::StatusDot(const QString &status, qreal size, QWidget *parent)
+StatusDot::StatusDot(PresenceStatus status, qreal size, QWidget *parent)
     : QWidget(parent), m_status(status), m_size(size)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -60,14 +60,14 @@ qreal StatusDot::phoneHeight(qreal size)
     return std::clamp(size * 1.05, 12.0, 22.0);
 }
 
-QSizeF StatusDot::boxSize(const QString &status, qreal size)
+QSizeF StatusDot::boxSize(PresenceStatus status, qreal size)
 {
-    if (status == u"mobile")
+    if (status == PresenceStatus::Mobile)
         return {phoneWidth(size), phoneHeight(size)};
     return {size, size};
 }
 
-void StatusDot::paint(QPainter *painter, const QRectF &box, const QString &status, qreal size,
+void StatusDot::paint(QPainter *painter, const QRectF &box, PresenceStatus status, qreal size,
                       const TarvolinPalette &palette)
 {
     using namespace views_metrics;
@@ -75,22 +75,31 @@ void StatusDot::paint(QPainter *painter, const QRectF &box, const QString &statu
     const QRectF at(box.center() - QPointF(shape.width() / 2, shape.height() / 2), shape);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (status == u"online") {
+    switch (status) {
+    case PresenceStatus::Online:
         disc(painter, at, palette.success);
-    } else if (status == u"mobile") {
+        break;
+    case PresenceStatus::Mobile:
         phone(painter, at, palette.success, palette.surface);
-    } else if (status == u"idle") {
+        break;
+    case PresenceStatus::Idle:
         moon(painter, at, palette.warning, palette.surface);
-    } else if (status == u"busy") {
+        break;
+    case PresenceStatus::Busy: {
         disc(painter, at, palette.dangerStrong);
         const QSizeF bar(busyBarWidth * size, busyBarHeight * size);
         painter->setBrush(palette.surface);
         painter->drawRect(QRectF(at.center() - QPointF(bar.width() / 2, bar.height() / 2), bar));
-    } else {
+        break;
+    }
+    case PresenceStatus::Invisible:
+    case PresenceStatus::Offline: {
         const qreal line = offlineRing * size;
         painter->setPen(QPen(palette.textMuted, line));
         painter->setBrush(Qt::NoBrush);
         painter->drawEllipse(at.adjusted(line / 2, line / 2, -line / 2, -line / 2));
+        break;
+    }
     }
     painter->restore();
 }

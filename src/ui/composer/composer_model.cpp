@@ -2,6 +2,11 @@
 
 #include "design_system/graphemes.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 #include "ui/composer/attachments.h"
 
@@ -48,7 +53,7 @@ MentionPlace ComposerModel::mentionPlace() const
             place.members = *members;
         place.roles = guild->roles;
         place.channels = guild->channels;
-        place.canMentionAll = guild->can(QStringLiteral("mentionAll"));
+        place.canMentionAll = guild->can(Permission::MentionAll);
     }
     return place;
 }

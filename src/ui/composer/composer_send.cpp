@@ -5,6 +5,8 @@
 #include "api/api_error.h"
 #include "design_system/graphemes.h"
 #include "l10n/l10n.h"
+#include "state/messages.h"
+#include "state/place.h"
 #include "state/workspace.h"
 #include "ui/common/explain.h"
 
@@ -109,7 +111,7 @@ QString ComposerModel::sentenceFor(std::exception_ptr failure, const Channel &ch
     try {
         std::rethrow_exception(failure);
     } catch (const ApiError &error) {
-        if (error.error() == u"too_soon" && channel.slowSeconds > 0) {
+        if (error.code() == ErrorCode::TooSoon && channel.slowSeconds > 0) {
             const qint64 seconds = error.retryAfter().value_or(channel.slowSeconds);
             return l10n.slowModeNextMessageIn(QString::number(seconds));
         }

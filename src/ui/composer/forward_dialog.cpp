@@ -6,6 +6,8 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/messages.h"
+#include "state/people.h"
 #include "state/workspace.h"
 #include "ui/chat/plain_text.h"
 #include "ui/common/avatar.h"
@@ -69,7 +71,7 @@ public:
             const AvatarLook look{.name = target.person->displayName,
                                   .picture = target.person->avatarUrl.value_or(QString()),
                                   .size = kLeading,
-                                  .status = wireName(m_store.people().statusOf(target.person->accountId))};
+                                  .status = m_store.people().statusOf(target.person->accountId)};
             Avatar::paint(painter, lead, look, palette, PictureCache::of());
         } else {
             const QRect tile(lead, QSize(kLeading, kLeading));

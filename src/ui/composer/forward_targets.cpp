@@ -2,6 +2,9 @@
 
 #include "api/models/model_reading.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/conversations.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 
 #include <algorithm>

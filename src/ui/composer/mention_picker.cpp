@@ -2,6 +2,7 @@
 
 #include "api/models/wire_enums.h"
 #include "design_system/theme.h"
+#include "state/people.h"
 #include "state/workspace.h"
 #include "ui/common/avatar.h"
 #include "ui/common/elided_label.h"
@@ -73,7 +74,7 @@ QWidget *MentionPicker::leadingOf(const MentionChoice &choice, const Workspace &
         return new Avatar(AvatarLook{.name = member.displayName,
                                      .picture = member.avatarUrl.value_or(QString()),
                                      .size = pickerAvatar,
-                                     .status = statusOf(store, member.accountId)},
+                                     .status = store.people().statusOf(member.accountId)},
                           this);
     }
     if (choice.role && choice.role->color)
@@ -88,11 +89,6 @@ QString MentionPicker::trailingOf(const MentionChoice &choice, const QString &ro
     if (choice.role)
         return roleWord;
     return u'@' + choice.insert;
-}
-
-QString MentionPicker::statusOf(const Workspace &store, const QString &accountId)
-{
-    return wireName(store.people().statusOf(accountId));
 }
 
 void MentionPicker::paintEvent(QPaintEvent *)

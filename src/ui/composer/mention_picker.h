@@ -25,8 +25,6 @@ public:
     const QList<NavRow *> &rows() const { return m_rows; }
     // What a row shows at its end; empty for none.
     static QString trailingOf(const MentionChoice &choice, const QString &roleWord);
-    // The presence word of a person's avatar.
-    static QString statusOf(const Workspace &store, const QString &accountId);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

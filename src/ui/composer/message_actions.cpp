@@ -2,6 +2,10 @@
 
 #include "api/saturating.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/place.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
 #include "ui/actions/expression_actions.h"
@@ -73,7 +77,7 @@ bool MessageActions::mayDelete(const Message &message) const
     if (mine(message))
         return true;
     const GuildView *guild = m_store ? m_store->place().guild() : nullptr;
-    return guild && !m_store->place().conversation() && guild->can(QStringLiteral("manageMessages"));
+    return guild && !m_store->place().conversation() && guild->can(Permission::ManageMessages);
 }
 
 bool MessageActions::mayPin() const
@@ -83,7 +87,7 @@ bool MessageActions::mayPin() const
     if (m_store->place().conversation())
         return true;
     const GuildView *guild = m_store->place().guild();
-    return guild && guild->can(QStringLiteral("pin"));
+    return guild && guild->can(Permission::Pin);
 }
 
 QList<ActionGroup> MessageActions::actions(const Message &message)

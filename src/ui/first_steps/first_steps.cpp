@@ -80,7 +80,7 @@ FirstSteps::FirstSteps(std::function<void(FirstGoal)> onGo, std::function<void()
     column->addLayout(m_buttons);
     column->addSpacing(footnoteGap);
     column->addWidget(settingsLabel(l10n.choosingPostsNothingAndDoesnt(),
-                                    small, &TarvolinPalette::textMuted, this));
+                                    smallText, &TarvolinPalette::textMuted, this));
     arrange(false);
     refresh();
 }

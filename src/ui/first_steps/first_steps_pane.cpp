@@ -1,5 +1,6 @@
 #include "ui/first_steps/first_steps_pane.h"
 
+#include "state/account.h"
 #include "state/workspace.h"
 #include "ui/common/toast.h"
 #include "ui/first_steps/first_steps.h"

@@ -34,7 +34,7 @@ int GoalCard::heightForWidth(int width) const
 {
     const QRect text = textRect(width);
     const QFontMetrics titleMetrics(TarvolinTheme::font(cardTitle));
-    const QFontMetrics smallMetrics(TarvolinTheme::font(small));
+    const QFontMetrics smallMetrics(TarvolinTheme::font(smallText));
     const int titleHeight = titleMetrics.boundingRect(QRect(0, 0, text.width(), 1000), Qt::TextWordWrap, m_title).height();
     const int subHeight = smallMetrics.boundingRect(QRect(0, 0, text.width(), 1000), Qt::TextWordWrap, m_subtitle).height();
     return qMax(iconBox, titleHeight + cardTextGap + subHeight) + 2 * cardInset;
@@ -79,7 +79,7 @@ void GoalCard::paintEvent(QPaintEvent *)
 
     QRect text = textRect(width());
     const QFont titleFont = TarvolinTheme::font(cardTitle);
-    const QFont smallFont = TarvolinTheme::font(small);
+    const QFont smallFont = TarvolinTheme::font(smallText);
     const int titleHeight = QFontMetrics(titleFont).boundingRect(QRect(0, 0, text.width(), 1000), Qt::TextWordWrap, m_title).height();
     const int subHeight = QFontMetrics(smallFont).boundingRect(QRect(0, 0, text.width(), 1000), Qt::TextWordWrap, m_subtitle).height();
     const int top = (height() - titleHeight - cardTextGap - subHeight) / 2;

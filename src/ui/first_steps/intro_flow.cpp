@@ -1,6 +1,10 @@
 #include "ui/first_steps/intro_flow.h"
 
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/people.h"
+#include "state/profile_writes.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 #include "ui/common/explain.h"
 

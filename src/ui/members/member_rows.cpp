@@ -1,6 +1,10 @@
 #include "ui/members/member_rows.h"
 
 #include "l10n/l10n.h"
+#include "state/calls.h"
+#include "state/people.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 #include "ui/common/formatters.h"
 
@@ -136,7 +140,7 @@ MemberRow memberRow(const RowInputs &inputs, const Member &member, QString name,
     row.owner = inputs.view && inputs.view->guild.ownerId == member.accountId;
     row.colour = inputs.colours.of(member);
     if (!row.offline) {
-        row.avatar.status = wireName(status);
+        row.avatar.status = status;
         row.voiceChannel = voiceChannel;
         if (row.voiceChannel.isEmpty()) {
             const auto presence = people.presences().constFind(member.accountId);

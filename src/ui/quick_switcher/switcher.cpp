@@ -4,6 +4,8 @@
 #include "design_system/segments.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/place.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
 #include "ui/common/attempt.h"

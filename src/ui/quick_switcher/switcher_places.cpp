@@ -1,6 +1,12 @@
 #include "ui/quick_switcher/switcher_places.h"
 
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/conversations.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 
 #include <QPointer>

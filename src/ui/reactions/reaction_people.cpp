@@ -1,6 +1,10 @@
 #include "ui/reactions/reaction_people.h"
 
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/conversations.h"
+#include "state/people.h"
+#include "state/place.h"
 #include "state/workspace.h"
 
 QString personName(const Workspace &workspace, const Member &member)
@@ -36,5 +40,5 @@ RemoveOffer removeOffer(const Workspace &workspace, const Message &message, cons
     if (workspace.conversations().find(message.channelId))
         return RemoveOffer::None;
     const GuildView *guild = workspace.place().guild();
-    return guild && guild->can(QStringLiteral("manageMessages")) ? RemoveOffer::Others : RemoveOffer::None;
+    return guild && guild->can(Permission::ManageMessages) ? RemoveOffer::Others : RemoveOffer::None;
 }

@@ -2,6 +2,7 @@
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/messages.h"
 #include "state/workspace.h"
 #include "ui/common/bone.h"
 #include "ui/reactions/reaction_face.h"

@@ -1,6 +1,10 @@
 #include "ui/saved/saved_row_look.h"
 
 #include "l10n/l10n.h"
+#include "state/conversations.h"
+#include "state/messages.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 #include "ui/chat/time_text.h"
 

@@ -1,6 +1,8 @@
 #include "ui/search/message_search.h"
 
 #include "l10n/l10n.h"
+#include "state/messages.h"
+#include "state/place.h"
 #include "state/workspace.h"
 #include "ui/common/explain.h"
 #include "ui/common/ui_logging.h"

@@ -1,6 +1,9 @@
 #include "ui/search/search_hit_text.h"
 
 #include "l10n/l10n.h"
+#include "state/conversations.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 #include "ui/chat/plain_text.h"
 #include "ui/chat/time_text.h"

@@ -31,6 +31,6 @@ inline constexpr tokens::TextStyle author{14, 1.4286, 600};
 inline constexpr tokens::TextStyle details{12, 1.3333, 400};
 inline constexpr tokens::TextStyle text{14, 1.4286, 400};
 inline constexpr tokens::TextStyle note{14, 1.4286, 400};
-inline constexpr tokens::TextStyle small{12, 1.3333, 400};
+inline constexpr tokens::TextStyle smallText{12, 1.3333, 400};
 inline constexpr int markWeight = 600;
 }  // namespace search_metrics

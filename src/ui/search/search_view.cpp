@@ -4,6 +4,7 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/place.h"
 #include "state/workspace.h"
 #include "ui/common/avatar.h"
 #include "ui/common/modal_layer.h"
@@ -80,7 +81,7 @@ public:
                                   this));
         m_name = new QLabel(this);
         m_name->setTextFormat(Qt::RichText);
-        m_name->setFont(TarvolinTheme::font(small));
+        m_name->setFont(TarvolinTheme::font(smallText));
         m_name->setMaximumWidth(chipMaxText);
         m_author = author;
         row->addWidget(m_name);
@@ -147,7 +148,7 @@ SearchView::SearchView(Workspace &workspace, std::optional<Member> author, QWidg
     m_field->addAction(TarvolinIcon::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
     column->addWidget(m_field);
     m_field->installEventFilter(this);
-    m_error = noteLabel(small, this);
+    m_error = noteLabel(smallText, this);
     m_error->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_error);
 
@@ -161,7 +162,7 @@ SearchView::SearchView(Workspace &workspace, std::optional<Member> author, QWidg
     m_results->setMaximumHeight(resultsMaxHeight);
     m_note = noteLabel(note, m_results);
     m_note->setAlignment(Qt::AlignCenter);
-    m_small = noteLabel(small, m_results);
+    m_small = noteLabel(smallText, m_results);
     m_skeleton = new CardsSkeleton(m_results);
     m_list = new QWidget(m_results);
     auto *listColumn = new QVBoxLayout(m_list);

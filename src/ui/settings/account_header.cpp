@@ -3,6 +3,7 @@
 #include "api/models/wire_enums.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
 #include "state/workspace.h"
 #include "ui/common/avatar.h"
 #include "ui/common/elided_label.h"
@@ -56,7 +57,7 @@ void AccountHeader::fill()
     row->addWidget(new Avatar(AvatarLook{.name = me.displayName,
                                          .picture = me.avatarUrl.value_or(QString()),
                                          .size = meAvatar,
-                                         .status = wireName(me.status)},
+                                         .status = me.status},
                               holder));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);

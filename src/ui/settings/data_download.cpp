@@ -2,6 +2,7 @@
 
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
+#include "state/profile_writes.h"
 #include "state/workspace.h"
 #include "ui/common/explain.h"
 #include "ui/common/toast.h"

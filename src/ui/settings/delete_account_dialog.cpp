@@ -3,6 +3,8 @@
 #include "api/detach.h"
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/servers.h"
 #include "state/session.h"
 #include "state/workspace.h"
 #include "ui/common/explain.h"

@@ -3,6 +3,7 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/profile_writes.h"
 #include "state/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/empty_state.h"

@@ -4,6 +4,8 @@
 #include "api/pause.h"
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/profile_writes.h"
 #include "state/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/explain.h"

@@ -2,6 +2,7 @@
 
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/modal_layer.h"

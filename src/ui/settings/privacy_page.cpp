@@ -3,6 +3,8 @@
 #include "design_system/looks.h"
 #include "design_system/segments.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/profile_writes.h"
 #include "state/workspace.h"
 #include "ui/common/modal_layer.h"
 #include "ui/settings/data_download.h"

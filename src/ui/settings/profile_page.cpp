@@ -3,6 +3,8 @@
 #include "design_system/icon.h"
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/profile_writes.h"
 #include "state/workspace.h"
 #include "ui/actions/person_actions.h"
 #include "ui/common/explain.h"

@@ -2,6 +2,9 @@
 
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
+#include "state/place.h"
+#include "state/server_admin.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 #include "ui/common/explain.h"
 #include "ui/common/modal_layer.h"

@@ -1,6 +1,7 @@
 #include "ui/shell/chat_pane.h"
 
 #include "design_system/theme.h"
+#include "state/place.h"
 #include "state/workspace.h"
 #include "ui/backdrop/chat_backdrop.h"
 #include "ui/chat/message_list_view.h"

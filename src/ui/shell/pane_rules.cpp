@@ -1,5 +1,7 @@
 #include "ui/shell/pane_rules.h"
 
+#include "state/account.h"
+#include "state/place.h"
 #include "state/workspace.h"
 
 PaneInputs PaneInputs::of(const Workspace &store, bool wide, bool membersShown)

@@ -2,7 +2,7 @@
 // the side panel beside it on wide windows and the trailing drawer of the narrower ones.
 #pragma once
 
-#include "state/workspace_place.h"
+#include "state/place.h"
 
 class Workspace;
 

@@ -5,6 +5,8 @@
 #include "api/gateway.h"
 #include "design_system/tokens.h"
 #include "l10n/l10n.h"
+#include "state/calls.h"
+#include "state/place.h"
 #include "state/preferences.h"
 #include "state/session.h"
 #include "state/ui_sounds.h"

@@ -2,6 +2,7 @@
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/place.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_view.h"
 #include "ui/common/icon_action.h"

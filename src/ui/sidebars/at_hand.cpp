@@ -2,7 +2,10 @@
 
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/conversations.h"
 #include "state/preferences.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 #include "ui/common/modal_layer.h"
 

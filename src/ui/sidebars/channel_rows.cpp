@@ -2,6 +2,12 @@
 
 #include "api/saturating.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/calls.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/voice_engine.h"
 #include "state/workspace.h"
 #include "ui/sidebars/channel_grouping.h"
@@ -42,7 +48,7 @@ SidebarRow textRow(const Workspace &store, const GuildView &view, const Channel 
     row.mentions = saturatingInt(servers.mentionsShown(channel));
     row.mentionsLabel = L10n::of().mentionsCount(row.mentions);
     row.draft = store.messages().hasDraft(channel.id);
-    row.canManage = view.can(QStringLiteral("manageChannels"));
+    row.canManage = view.can(Permission::ManageChannels);
     return row;
 }
 
@@ -54,7 +60,7 @@ SidebarRow categoryRow(const GuildView &view, const Channel &category, bool fold
     row.height = labelHeight;
     row.look.label = category.name;
     row.folded = folded;
-    row.canManage = view.can(QStringLiteral("manageChannels"));
+    row.canManage = view.can(Permission::ManageChannels);
     row.canCreate = row.canManage;
     return row;
 }
@@ -133,7 +139,7 @@ QList<SidebarRow> voiceRows(const Workspace &store, const VoiceEngine *voice, co
 {
     const QList<VoiceState> people = store.calls().voiceIn(channel.id);
     const QSet<QString> speaking = voiceIn(voice, channel.id) ? voice->speaking() : QSet<QString>();
-    const bool canMove = view.can(QStringLiteral("moveMembers"));
+    const bool canMove = view.can(Permission::MoveMembers);
     const Servers &servers = store.servers();
 
     SidebarRow own;
@@ -150,8 +156,8 @@ QList<SidebarRow> voiceRows(const Workspace &store, const VoiceEngine *voice, co
     own.mentionsLabel = L10n::of().mentionsCount(own.mentions);
     if (channel.voiceLimit >= 1)
         own.count = L10n::of().countOfLimit(QString::number(people.size()), QString::number(channel.voiceLimit));
-    own.canInvite = view.can(QStringLiteral("invite"));
-    own.canManage = view.can(QStringLiteral("manageChannels"));
+    own.canInvite = view.can(Permission::Invite);
+    own.canManage = view.can(Permission::ManageChannels);
     own.hasChat = true;
 
     QList<SidebarRow> rows{own};

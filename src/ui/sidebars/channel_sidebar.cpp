@@ -4,7 +4,12 @@
 #include "design_system/theme.h"
 #include "l10n/active_language.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/calls.h"
+#include "state/place.h"
 #include "state/preferences.h"
+#include "state/server_admin.h"
+#include "state/servers.h"
 #include "state/voice_engine.h"
 #include "state/workspace.h"
 #include "ui/common/attempt.h"
@@ -99,7 +104,7 @@ void ChannelSidebar::rebuildFrame()
                                : new CoverHeader(cover, m_menu, this);
     m_column->addWidget(m_header);
     if (view->channels.isEmpty()) {
-        const bool manage = view->can(QStringLiteral("manageChannels"));
+        const bool manage = view->can(Permission::ManageChannels);
         QPushButton *create = nullptr;
         if (manage && m_actions.servers.canCreateChannel()) {
             create = new QPushButton(l10n.createChannel());
@@ -139,7 +144,7 @@ void ChannelSidebar::refresh()
                                    + view->guild.coverUrl.value_or(QString()) + u'\n'
                                    + view->guild.coverScene.value_or(QString()) + u'\n'
                                    + (view->channels.isEmpty() ? u'0' : u'1')
-                                   + (view->can(QStringLiteral("manageChannels")) ? u'm' : u'-')
+                                   + (view->can(Permission::ManageChannels) ? u'm' : u'-')
                              : QStringLiteral("none");
     if (key != m_frameKey) {
         while (m_column->count() > 0)
@@ -277,8 +282,8 @@ QList<ActionGroup> ChannelSidebar::contextMenuOf(int index)
     };
     QPointer self(this);
     QList<ActionGroup> groups;
-    const QList<QList<ChannelAct>> all = channelActs(channel, voice, view->can(QStringLiteral("invite")),
-                                                     view->can(QStringLiteral("manageChannels")));
+    const QList<QList<ChannelAct>> all = channelActs(channel, voice, view->can(Permission::Invite),
+                                                     view->can(Permission::ManageChannels));
     for (const QList<ChannelAct> &acts : keepOffered(all, offered)) {
         ActionGroup group;
         for (const ChannelAct act : acts) {
@@ -416,7 +421,7 @@ bool ChannelSidebar::accepts(const SidebarRow &person, const QString &channelId)
     if (!target || target->kind != ChannelKind::Voice)
         return false;
     const bool mine = person.id == m_store.account().me().id && m_voice && m_voice->channelId() == person.block;
-    return mine || view->can(QStringLiteral("moveMembers"));
+    return mine || view->can(Permission::MoveMembers);
 }
 
 void ChannelSidebar::onDropped(const SidebarRow &person, const QString &channelId)

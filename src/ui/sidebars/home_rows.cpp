@@ -3,7 +3,14 @@
 #include "api/models/wire_enums.h"
 #include "api/saturating.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/calls.h"
+#include "state/conversations.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/place.h"
 #include "state/preferences.h"
+#include "state/servers.h"
 #include "state/voice_engine.h"
 #include "state/workspace.h"
 #include "ui/sidebars/sidebar_metrics.h"
@@ -75,7 +82,7 @@ SidebarRow conversationRow(const Workspace &store, bool inCall, const Conversati
     if (const Member *other = conversation.group ? nullptr : conversation.other(me)) {
         row.avatar.name = other->displayName;
         row.avatar.picture = other->avatarUrl.value_or(QString());
-        row.avatar.status = wireName(store.people().statusOf(other->accountId));
+        row.avatar.status = store.people().statusOf(other->accountId);
     } else {
         row.avatar.name = channel.name;
         row.avatar.picture = conversation.iconUrl.value_or(QString());

@@ -1,5 +1,6 @@
 #include "ui/sidebars/open_voice_room.h"
 
+#include "state/place.h"
 #include "state/voice_engine.h"
 #include "state/workspace.h"
 

@@ -5,11 +5,6 @@
 
 namespace {
 const QString kTicked = QStringLiteral("✓");
-
-bool can(const GuildView &view, const char *permission)
-{
-    return view.can(QString::fromLatin1(permission));
-}
 }  // namespace
 
 QList<QList<ChannelAct>> channelActs(const Channel &channel, bool hasEnter, bool canInvite, bool canManage)
@@ -87,8 +82,9 @@ bool mayOpenServerSettings(const GuildView &view, const QString &accountId)
 {
     if (view.isOwner(accountId))
         return true;
-    for (const char *permission : {"manageServer", "manageRoles", "manageChannels", "manageExpressions", "kickBan"}) {
-        if (can(view, permission))
+    for (const Permission permission : {Permission::ManageServer, Permission::ManageRoles, Permission::ManageChannels,
+                                        Permission::ManageExpressions, Permission::KickBan}) {
+        if (view.can(permission))
             return true;
     }
     return false;
@@ -98,12 +94,12 @@ QList<QList<ServerAct>> serverActs(const GuildView &view, const QString &myId, b
 {
     QList<QList<ServerAct>> groups;
     QList<ServerAct> mine;
-    if (can(view, "invite"))
+    if (view.can(Permission::Invite))
         mine.append(ServerAct::Invite);
     mine << ServerAct::Notify << ServerAct::HideMuted;
     groups.append(mine);
     QList<ServerAct> server;
-    if (can(view, "manageChannels"))
+    if (view.can(Permission::ManageChannels))
         server.append(ServerAct::Channel);
     if (canOpenSettings)
         server.append(ServerAct::Settings);
@@ -165,7 +161,7 @@ QString serverActLabel(ServerAct act)
 QList<QList<VoiceMenuEntry>> voiceMenu(const GuildView &view, const QString &stateChannelId, bool otherHere)
 {
     using Kind = VoiceMenuEntry::Kind;
-    const bool canMove = can(view, "moveMembers");
+    const bool canMove = view.can(Permission::MoveMembers);
     QList<QList<VoiceMenuEntry>> groups;
     if (otherHere) {
         groups.append({VoiceMenuEntry{Kind::Volume, {}, {}}});

@@ -152,7 +152,7 @@ QCoro::Task<> SignInFlow::createAccount()
                                   m_displayName.trimmed(), m_username.trimmed());
     } catch (const ApiError &error) {
         // A stale sign-up needs a fresh code; the sentence then shows on the e-mail step.
-        if (self && error.error() == u"signup_expired")
+        if (self && error.code() == ErrorCode::SignupExpired)
             m_step = Step::Email;
         throw;
     }

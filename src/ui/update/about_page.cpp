@@ -115,7 +115,7 @@ AboutPage::AboutPage(QUrl base, Changes *changes, QWidget *parent) : QWidget(par
     auto *titles = new QVBoxLayout;
     titles->setSpacing(lineGap);
     titles->addWidget(new ToneLabel(QStringLiteral("Tarvolin ") + kAppVersion, strong, &TarvolinPalette::text, box));
-    m_status = new ToneLabel(QString(), small, &TarvolinPalette::textSecondary, box);
+    m_status = new ToneLabel(QString(), smallText, &TarvolinPalette::textSecondary, box);
     titles->addWidget(m_status);
     m_row->addLayout(titles, 1);
     m_action = new QPushButton(box);

@@ -89,7 +89,7 @@ QWidget *NotesLoader::failedBox()
     column->setContentsMargins(failedPadding, failedPadding, failedPadding, failedPadding);
     column->setSpacing(gap);
     column->addWidget(new ToneLabel(l10n.couldntLoadTheListOf(),
-                                    small, &TarvolinPalette::text, box));
+                                    smallText, &TarvolinPalette::text, box));
     auto *retry = new QPushButton(l10n.retry(), box);
     setLook(retry, looks::outlined);
     connect(retry, &QPushButton::clicked, this, &NotesLoader::load);

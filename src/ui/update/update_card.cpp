@@ -34,7 +34,7 @@ UpdateCard::UpdateCard(Updater &updater, std::function<void()> onLater, std::fun
     titles->setSpacing(lineGap);
     const QString title = l10n.tarvolinIsOut(version);
     titles->addWidget(new ToneLabel(title, strong, &TarvolinPalette::text, this));
-    titles->addWidget(new ToneLabel(l10n.youHave() + kAppVersion, small,
+    titles->addWidget(new ToneLabel(l10n.youHave() + kAppVersion, smallText,
                                     &TarvolinPalette::textSecondary, this));
     head->addLayout(titles, 1);
     m_later = new IconAction(QStringLiteral("close"), l10n.later(), std::move(onLater), {},
@@ -47,7 +47,7 @@ UpdateCard::UpdateCard(Updater &updater, std::function<void()> onLater, std::fun
     body->setContentsMargins(0, 0, buttonGap, 0);
     body->setSpacing(buttonGap);
     m_bar = new ProgressLine(this);
-    m_body = new ToneLabel(QString(), small, &TarvolinPalette::textSecondary, this);
+    m_body = new ToneLabel(QString(), smallText, &TarvolinPalette::textSecondary, this);
     body->addWidget(m_bar);
     body->addWidget(m_body);
     column->addLayout(body);

@@ -7,7 +7,7 @@ namespace update_metrics {
 
 inline constexpr tokens::TextStyle body{14, 1.4, 400};
 inline constexpr tokens::TextStyle strong{14, 1.4, 600};
-inline constexpr tokens::TextStyle small{13, 1.4, 400};
+inline constexpr tokens::TextStyle smallText{13, 1.4, 400};
 inline constexpr tokens::TextStyle smallStrong{13, 1.4, 600};
 inline constexpr tokens::TextStyle versionHeading{16, 1.3, 700};
 inline constexpr tokens::TextStyle dialogHeading{18, 1.3, 700};

@@ -42,7 +42,7 @@ UpdatedCard::UpdatedCard(const VersionNotes &version, std::function<void()> open
     const QString title = l10n.tarvolinUpdatedTo() + version.version;
     titles->addWidget(new ToneLabel(title, strong, &TarvolinPalette::text, this));
     if (!notes.title.isEmpty())
-        titles->addWidget(new ToneLabel(notes.title, small, &TarvolinPalette::textSecondary, this));
+        titles->addWidget(new ToneLabel(notes.title, smallText, &TarvolinPalette::textSecondary, this));
     head->addLayout(titles, 1);
     head->addWidget(new IconAction(QStringLiteral("close"), l10n.close(), close, {}, false, this),
                     0, Qt::AlignTop);
@@ -50,7 +50,7 @@ UpdatedCard::UpdatedCard(const VersionNotes &version, std::function<void()> open
 
     const QList<Change> top = notes.forPlatform().top();
     for (qsizetype i = 0; i < std::min<qsizetype>(kLines, top.size()); ++i) {
-        column->addWidget(new ToneLabel(QStringLiteral("•  ") + firstSentence(top[i].text), small,
+        column->addWidget(new ToneLabel(QStringLiteral("•  ") + firstSentence(top[i].text), smallText,
                                         &TarvolinPalette::text, this));
     }
 

@@ -135,7 +135,7 @@ VersionView::VersionView(const VersionNotes &version, QWidget *parent) : QWidget
 
     auto *dateRow = new QHBoxLayout;
     dateRow->setSpacing(0);
-    dateRow->addWidget(new ToneLabel(longDate(version.date), small, &TarvolinPalette::textSecondary, this));
+    dateRow->addWidget(new ToneLabel(longDate(version.date), smallText, &TarvolinPalette::textSecondary, this));
     if (version.version == kAppVersion) {
         auto *yours = new ToneLabel(QStringLiteral(" · ") + l10n.yours(), smallStrong,
                                     &TarvolinPalette::accentText, this);
@@ -175,7 +175,7 @@ VersionView::VersionView(const VersionNotes &version, QWidget *parent) : QWidget
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(buttonGap);
     headerRow->addWidget(new ThemedIcon(QStringLiteral("layers"), chevron, &TarvolinPalette::textSecondary, m_othersHeader));
-    m_othersText = new ToneLabel(m_closedText, small, &TarvolinPalette::textSecondary, m_othersHeader);
+    m_othersText = new ToneLabel(m_closedText, smallText, &TarvolinPalette::textSecondary, m_othersHeader);
     m_othersText->setAttribute(Qt::WA_TransparentForMouseEvents);
     headerRow->addWidget(m_othersText, 1);
     m_othersChevron = new ThemedIcon(QStringLiteral("chevron-right"), chevron, &TarvolinPalette::textSecondary, m_othersHeader);

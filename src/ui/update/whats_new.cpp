@@ -50,11 +50,11 @@ public:
         auto *number = new ToneLabel(version.version, strong, &TarvolinPalette::text, m_row);
         number->setWordWrap(false);
         line->addWidget(number);
-        line->addWidget(new ElidedLabel(notes.title, small, &TarvolinPalette::textSecondary, m_row), 1);
+        line->addWidget(new ElidedLabel(notes.title, smallText, &TarvolinPalette::textSecondary, m_row), 1);
         if (!narrow) {
             const QLocale locale(L10n::of().isRussian() ? QLocale::Russian : QLocale::English);
             auto *date = new ToneLabel(locale.toString(version.date.toLocalTime().date(), QStringLiteral("d MMMM")),
-                                       small, &TarvolinPalette::textSecondary, m_row);
+                                       smallText, &TarvolinPalette::textSecondary, m_row);
             date->setWordWrap(false);
             line->addWidget(date);
         }
@@ -126,7 +126,7 @@ WhatsNewPanel::WhatsNewPanel(QUrl base, QString version, bool narrow, std::funct
         auto *title = new ToneLabel(update_words::whatsNew(), dialogHeading, &TarvolinPalette::text, this);
         title->setAccessibleDescription(l10n.heading());
         titles->addWidget(title);
-        titles->addWidget(new ToneLabel(l10n.youHaveVersion() + kAppVersion, small,
+        titles->addWidget(new ToneLabel(l10n.youHaveVersion() + kAppVersion, smallText,
                                         &TarvolinPalette::textSecondary, this));
         header->addLayout(titles, 1);
         auto *closeButton = new IconAction(QStringLiteral("close"), l10n.close(), closing, {},

@@ -7,6 +7,7 @@
 #include "api/models/model_reading.h"
 #include "api/models/notify_setting.h"
 #include "bad_json.h"
+#include "state/place.h"
 
 #include "support/named_cases.h"
 
@@ -70,9 +71,9 @@ TEST(GuildView, ReadsAndSortsByPosition)
     EXPECT_EQ(view.roles[0].permissions, (QSet<QString>{u"pin"_s, u"invite"_s}));
     EXPECT_TRUE(view.roles[1].everyone);
     EXPECT_EQ(view.permissions.size(), 2);
-    EXPECT_TRUE(view.can(u"manageServer"_s));
-    EXPECT_TRUE(view.can(u"pin"_s));
-    EXPECT_FALSE(view.can(u"kickBan"_s));
+    EXPECT_TRUE(view.can(Permission::ManageServer));
+    EXPECT_TRUE(view.can(Permission::Pin));
+    EXPECT_FALSE(view.can(Permission::KickBan));
     EXPECT_EQ(view.memberCount, 42);
     ASSERT_EQ(view.voiceStates.size(), 1);
     EXPECT_EQ(view.voiceStates[0].channelId, u"c1");

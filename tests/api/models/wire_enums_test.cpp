@@ -1,7 +1,9 @@
 // The wire texts of the backend's closed sets: every member has one, each reader takes the ones
 // it knows and falls back for the others, and a value that is no text still fails the read.
+#include "api/api_error.h"
 #include "api/errors.h"
 #include "api/models/conversation.h"
+#include "api/models/guild_view.h"
 #include "api/models/me.h"
 #include "api/models/notify_setting.h"
 #include "api/models/presence.h"
@@ -38,6 +40,8 @@ TEST(WireEnums, EveryMemberHasItsOwnText)
     expectEveryMemberNamedOnce<PictureKind>();
     expectEveryMemberNamedOnce<ReportKind>();
     expectEveryMemberNamedOnce<Feature>();
+    expectEveryMemberNamedOnce<Permission>();
+    expectEveryMemberNamedOnce<ErrorCode>();
 }
 
 // One reading: the model's field as its wire text, or "fails" when the read throws.
@@ -80,6 +84,20 @@ QString level(const char *value)
     return wireName(NotifySetting::fromJson(JsonValue::parse(json)).level);
 }
 
+// The rights a server's view holds, by their wire texts in member order.
+QString permissions(const char *list)
+{
+    const QByteArray json = R"({"guild":{"id":"5","name":"S","owner_id":"1"},"member_count":1,)"
+                            R"("permissions":)" + QByteArray(list) + "}";
+    const GuildView view = GuildView::fromJson(JsonValue::parse(json));
+    QStringList held;
+    for (std::size_t i = 0; i < WireNames<Permission>::names.size(); ++i) {
+        if (view.can(Permission(i)))
+            held.append(wireName(Permission(i)));
+    }
+    return held.join(u',');
+}
+
 QString failing(const std::function<QString()> &read)
 {
     try {
@@ -110,6 +128,19 @@ const ReadCase kReads[] = {
     {"level_known", [] { return level(R"("mentions")"); }, "mentions"},
     {"level_unknown", [] { return level(R"("loud")"); }, "inherit"},
     {"level_not_text", [] { return failing([] { return level("true"); }); }, "fails"},
+    {"permissions_every_right",
+     [] {
+         return permissions(R"(["soundboard","moveMembers","speak","pin","mentionAll",)"
+                            R"("manageMessages","kickBan","invite","manageExpressions",)"
+                            R"("manageRoles","manageChannels","manageServer"])");
+     },
+     "manageServer,manageChannels,manageRoles,manageExpressions,invite,kickBan,manageMessages,"
+     "mentionAll,pin,speak,moveMembers,soundboard"},
+    {"permissions_unknown_left_out", [] { return permissions(R"(["fly","pin","Pin","pin"])"); },
+     "pin"},
+    {"permissions_none", [] { return permissions("[]"); }, ""},
+    {"permissions_not_text", [] { return failing([] { return permissions(R"(["pin",null])"); }); },
+     "fails"},
 };
 
 class WireReads : public testing::TestWithParam<ReadCase> {};

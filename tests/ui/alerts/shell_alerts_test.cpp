@@ -3,6 +3,9 @@
 // announced. The voice engine is a seam the test steers, the sounds go to a logging player.
 #include "../shell/shell_fixture.h"
 
+#include "state/calls.h"
+#include "state/messages.h"
+#include "state/place.h"
 #include "state/ui_sounds.h"
 #include "ui/actions/room_game_actions.h"
 #include "ui/alerts/floating_card.h"

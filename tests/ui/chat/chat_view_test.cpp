@@ -4,6 +4,8 @@
 #include "ui/shell/shell_fixture.h"
 
 #include "l10n/l10n.h"
+#include "state/messages.h"
+#include "state/place.h"
 #include "ui/actions/message_menus.h"
 #include "ui/chat/chat_metrics.h"
 #include "ui/chat/chat_view.h"

@@ -7,6 +7,7 @@
 
 #include "l10n/l10n_en.h"
 #include "l10n/l10n_ru.h"
+#include "state/place.h"
 #include "state/play_invites.h"
 
 #include "support/async.h"

@@ -117,13 +117,13 @@ INSTANTIATE_TEST_SUITE_P(Dot, PhoneSize, testing::ValuesIn(kPhones),
 
 TEST(Avatar, MobileDotOfAFortyPixelAvatarStandsOnABackingOverTheCorner)
 {
-    const AvatarLook look{.name = QStringLiteral("ann"), .size = 40, .status = QStringLiteral("mobile")};
+    const AvatarLook look{.name = QStringLiteral("ann"), .size = 40, .status = PresenceStatus::Mobile};
     const QRectF backing = Avatar::statusBackingOf(look, QPointF(0, 0));
     EXPECT_NEAR(backing.width(), 13.216, 1e-9);
     EXPECT_NEAR(backing.height(), 17.44, 1e-9);
     EXPECT_NEAR(backing.right(), 42, 1e-9);
     EXPECT_NEAR(backing.bottom(), 42, 1e-9);
-    const AvatarLook online{.name = QStringLiteral("ann"), .size = 40, .status = QStringLiteral("online")};
+    const AvatarLook online{.name = QStringLiteral("ann"), .size = 40, .status = PresenceStatus::Online};
     EXPECT_NEAR(Avatar::statusBackingOf(online, QPointF(0, 0)).width(), 16.8, 1e-9);
 }
 
@@ -137,24 +137,23 @@ QImage painted(const std::function<void(QPainter &)> &paint, QSize size = {60, 6
     return image;
 }
 
-QImage paintedDot(const QString &status)
+QImage paintedDot(PresenceStatus status)
 {
     return painted([&](QPainter &p) {
         StatusDot::paint(&p, QRectF(0, 0, 20, 20), status, 20, TarvolinPalette::dark());
     }, {20, 20});
 }
 
-TEST(StatusDot, AnyOtherStatusDrawsTheOfflineRing)
+// A text the client does not know reads as offline (see the wire reads), so it draws the ring too.
+TEST(StatusDot, InvisibleDrawsTheOfflineRing)
 {
-    const QImage offline = paintedDot(QStringLiteral("offline"));
-    EXPECT_EQ(paintedDot(QStringLiteral("invisible")), offline);
-    EXPECT_EQ(paintedDot(QStringLiteral("away-from-keyboard")), offline);
-    EXPECT_EQ(paintedDot(QString()), offline);
+    const QImage offline = paintedDot(PresenceStatus::Offline);
+    EXPECT_EQ(paintedDot(PresenceStatus::Invisible), offline);
     // A ring: nothing in its middle.
     EXPECT_EQ(qAlpha(offline.pixel(10, 10)), 0);
-    EXPECT_EQ(paintedDot(QStringLiteral("online")).pixelColor(10, 10), TarvolinPalette::dark().success);
-    EXPECT_EQ(paintedDot(QStringLiteral("busy")).pixelColor(10, 10), TarvolinPalette::dark().surface);
-    EXPECT_EQ(paintedDot(QStringLiteral("busy")).pixelColor(10, 2), TarvolinPalette::dark().dangerStrong);
+    EXPECT_EQ(paintedDot(PresenceStatus::Online).pixelColor(10, 10), TarvolinPalette::dark().success);
+    EXPECT_EQ(paintedDot(PresenceStatus::Busy).pixelColor(10, 10), TarvolinPalette::dark().surface);
+    EXPECT_EQ(paintedDot(PresenceStatus::Busy).pixelColor(10, 2), TarvolinPalette::dark().dangerStrong);
 }
 
 QImage solid(QColor colour, QSize size = {64, 64})
@@ -243,7 +242,7 @@ TEST_F(AvatarPicture, TheCropPreviewWinsOverTheAddress)
 TEST(Avatar, WidgetMakesRoomForTheDotOnlyWithAStatus)
 {
     Avatar plain(AvatarLook{.name = QStringLiteral("ann"), .size = 40});
-    Avatar present(AvatarLook{.name = QStringLiteral("ann"), .size = 40, .status = QStringLiteral("idle")});
+    Avatar present(AvatarLook{.name = QStringLiteral("ann"), .size = 40, .status = PresenceStatus::Idle});
     EXPECT_EQ(plain.sizeHint(), QSize(40, 40));
     EXPECT_EQ(present.sizeHint(), QSize(42, 42));
 }

@@ -1,5 +1,6 @@
 #include "ui/composer/composer_fixture.h"
 
+#include "state/place.h"
 #include "ui/composer/attachments.h"
 #include "ui/composer/file_chip.h"
 
@@ -88,9 +89,9 @@ TEST(PastedPictures, KeepKnownKindsAndTurnOthersIntoOpaquePng)
     EXPECT_FALSE(decodePicture(encoded(filled(4097, 1, Qt::blue), "png")));
     EXPECT_TRUE(decodePicture(encoded(filled(4096, 1, Qt::blue), "png")));
     // Nor is a file over 8 MiB, whatever its header says.
-    const QByteArray small = encoded(filled(2, 2, Qt::blue), "png");
-    EXPECT_TRUE(decodePicture(small + QByteArray(kPictureBytesLimit - small.size(), 0)));
-    EXPECT_FALSE(decodePicture(small + QByteArray(kPictureBytesLimit - small.size() + 1, 0)));
+    const QByteArray tiny = encoded(filled(2, 2, Qt::blue), "png");
+    EXPECT_TRUE(decodePicture(tiny + QByteArray(kPictureBytesLimit - tiny.size(), 0)));
+    EXPECT_FALSE(decodePicture(tiny + QByteArray(kPictureBytesLimit - tiny.size() + 1, 0)));
 }
 
 TEST(FileNames, AreTheBaseNameOnEitherSeparator)

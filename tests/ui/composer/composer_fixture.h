@@ -2,6 +2,8 @@
 // clock the test sets.
 #pragma once
 
+#include "state/messages.h"
+#include "state/place.h"
 #include "state/workspace_fixture.h"
 
 #include "ui/composer/composer.h"

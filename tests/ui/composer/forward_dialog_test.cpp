@@ -1,6 +1,7 @@
 #include "state/workspace_fixture.h"
 
 #include "l10n/l10n.h"
+#include "state/messages.h"
 #include "ui/composer/forward_dialog.h"
 
 #include "support/wait_until.h"

@@ -46,7 +46,7 @@ TEST_F(MentionPickerRows, DrawEachKindOfChoice)
     // Nobody's presence is known: offline.
     const auto avatars = picker.rows()[0]->findChildren<Avatar *>();
     ASSERT_EQ(avatars.size(), 1);
-    EXPECT_EQ(avatars.first()->look().status, "offline");
+    EXPECT_EQ(avatars.first()->look().status, PresenceStatus::Offline);
 
     QTest::mouseClick(picker.rows()[4], Qt::LeftButton);
     EXPECT_EQ(picked, QList<QString>{"general"});

@@ -1,5 +1,7 @@
 #include "state/workspace_fixture.h"
 
+#include "state/messages.h"
+#include "state/place.h"
 #include "ui/common/snack_bars.h"
 #include "ui/common/toast.h"
 #include "ui/composer/composer.h"

@@ -3,6 +3,8 @@
 // placeholder until the member list has loaded.
 #include "ui/sidebars/sidebar_fixture.h"
 
+#include "state/place.h"
+#include "state/servers.h"
 #include "ui/members/member_rows.h"
 #include "ui/members/members_panel.h"
 
@@ -122,14 +124,14 @@ TEST_F(MembersPanelTest, RowsCarryPresenceVoiceAndOwnerMarks)
     // A status line hides the game; without one the game is the line; in voice the voice line wins.
     EXPECT_EQ(row("2").line, u"brb");
     EXPECT_EQ(row("3").line, u"Playing Go");
-    EXPECT_EQ(row("3").avatar.status, u"idle");
+    EXPECT_EQ(row("3").avatar.status, PresenceStatus::Idle);
     EXPECT_EQ(row("6").voiceChannel, u"Den");
     EXPECT_TRUE(row("6").line.isEmpty());
-    EXPECT_EQ(row("6").avatar.status, u"mobile");
+    EXPECT_EQ(row("6").avatar.status, PresenceStatus::Mobile);
     // Offline rows show neither a line nor a dot; the owner is marked in either group.
     EXPECT_TRUE(row("4").offline);
     EXPECT_TRUE(row("4").owner);
-    EXPECT_TRUE(row("4").avatar.status.isEmpty());
+    EXPECT_EQ(row("4").avatar.status, std::nullopt);
     EXPECT_FALSE(row("2").owner);
 }
 
@@ -213,7 +215,8 @@ protected:
     {
         QStringList lines;
         for (const MemberRow &row : rows)
-            lines << QStringList{row.text, row.accountId, QString::number(row.offline), row.avatar.status,
+            lines << QStringList{row.text, row.accountId, QString::number(row.offline),
+                                 row.avatar.status ? wireName(*row.avatar.status) : QString(),
                                  row.line, row.voiceChannel}
                          .join(u'|');
         return lines.join(u'\n');

@@ -7,6 +7,8 @@
 
 #include "api/detach.h"
 #include "l10n/l10n.h"
+#include "state/messages.h"
+#include "state/place.h"
 #include "state/workspace_fixture.h"
 #include "support/named_cases.h"
 

@@ -4,6 +4,7 @@
 
 #include "channels/method_channel.h"
 #include "channels/messenger.h"
+#include "state/account.h"
 #include "state/startup.h"
 #include "ui/common/new_mark.h"
 #include "ui/common/picture_field.h"

@@ -3,6 +3,7 @@
 // takes no result.
 #include "shell_fixture.h"
 
+#include "state/place.h"
 #include "ui/shell/add_server_dialog.h"
 
 #include "support/named_cases.h"

@@ -3,6 +3,8 @@
 #include "shell_fixture.h"
 
 #include "design_system/motion.h"
+#include "state/calls.h"
+#include "state/place.h"
 #include "ui/alerts/floating_card.h"
 #include "ui/chat/chat_view.h"
 #include "ui/search/search_view.h"

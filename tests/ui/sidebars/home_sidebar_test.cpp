@@ -3,6 +3,8 @@
 // of the place it replaces when eight are there already.
 #include "sidebar_fixture.h"
 
+#include "state/messages.h"
+#include "state/place.h"
 #include "state/preferences.h"
 #include "ui/sidebars/home_rows.h"
 #include "ui/sidebars/home_sidebar.h"
@@ -86,7 +88,7 @@ TEST_F(HomeSidebarTest, PresencesAndCallsRepaintOnlyTheirConversations)
 
     dispatch("PRESENCE_UPDATE", R"({"account_id":"3","status":"busy"})");
     EXPECT_EQ(updated, QStringList{"d:301"});
-    EXPECT_EQ(list.rows()[list.find(SidebarRow::Kind::Conversation, "301")].avatar.status, u"busy");
+    EXPECT_EQ(list.rows()[list.find(SidebarRow::Kind::Conversation, "301")].avatar.status, PresenceStatus::Busy);
     dispatch("PRESENCE_UPDATE", R"({"account_id":"7","status":"busy"})");   // in no conversation
     dispatch("TYPING_START", R"({"channel_id":"300","account_id":"2"})");
     EXPECT_EQ(updated, QStringList{"d:301"});

@@ -196,19 +196,19 @@ using S = ServerAct;
 struct ServerMenuCase
 {
     const char *name;
-    QStringList permissions;
+    WireSet<Permission> permissions;
     bool owner, official, settings;
     QList<QList<ServerAct>> expected;
 };
 
 const ServerMenuCase kServerMenus[] = {
     {"plain_member", {}, false, false, false, {{S::Notify, S::HideMuted}, {S::Report, S::Leave}}},
-    {"inviter", {"invite"}, false, false, false, {{S::Invite, S::Notify, S::HideMuted}, {S::Report, S::Leave}}},
-    {"channel_manager", {"manageChannels"}, false, false, true,
+    {"inviter", {Permission::Invite}, false, false, false, {{S::Invite, S::Notify, S::HideMuted}, {S::Report, S::Leave}}},
+    {"channel_manager", {Permission::ManageChannels}, false, false, true,
      {{S::Notify, S::HideMuted}, {S::Channel, S::Settings}, {S::Report, S::Leave}}},
-    {"settings_without_channels", {"kickBan"}, false, false, true,
+    {"settings_without_channels", {Permission::KickBan}, false, false, true,
      {{S::Notify, S::HideMuted}, {S::Settings}, {S::Report, S::Leave}}},
-    {"owner_sees_neither_leave_nor_note", {"invite", "manageChannels"}, true, false, true,
+    {"owner_sees_neither_leave_nor_note", {Permission::Invite, Permission::ManageChannels}, true, false, true,
      {{S::Invite, S::Notify, S::HideMuted}, {S::Channel, S::Settings}}},
     {"official_ends_with_the_note", {}, false, true, false, {{S::Notify, S::HideMuted}, {S::Note}}},
     {"official_owner", {}, true, true, true, {{S::Notify, S::HideMuted}, {S::Settings}}},
@@ -223,7 +223,7 @@ TEST_P(ServerMenus, HoldTheEntriesTheRightsAllow)
     view.guild.id = QStringLiteral("5");
     view.guild.ownerId = c.owner ? QStringLiteral("1") : QStringLiteral("9");
     view.guild.official = c.official;
-    view.permissions = QSet<QString>(c.permissions.begin(), c.permissions.end());
+    view.permissions = c.permissions;
     EXPECT_EQ(serverActs(view, QStringLiteral("1"), c.settings), c.expected);
 }
 
@@ -277,7 +277,7 @@ TEST_P(VoiceMenus, OfferVolumeHereAndMovesToModerators)
     const VoiceMenuCase &c = GetParam();
     GuildView view;
     if (c.canMove)
-        view.permissions.insert(QStringLiteral("moveMembers"));
+        view.permissions.insert(Permission::MoveMembers);
     view.channels = {channel("T", Txt), channel("V1", Vc), channel("V2", Vc), channel("C", Cat), channel("V3", Vc)};
     EXPECT_EQ(shapeOf(voiceMenu(view, QStringLiteral("V1"), c.otherHere)), QString::fromLatin1(c.shape));
 }

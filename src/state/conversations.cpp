@@ -1,10 +1,15 @@
 // Conversations: the list, its reloads and the group conversation calls.
-#include "state/workspace_conversations.h"
+#include "state/conversations.h"
 
 #include "api/api.h"
 #include "api/json_body.h"
 #include "api/models/model_reading.h"
 #include "api/routes.h"
+#include "state/account.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 #include "state/workspace_uploads.h"
 

@@ -1,10 +1,14 @@
 // The user's place in the app: opening servers, channels, conversations and pages, and arrivals.
-#include "state/workspace_place.h"
+#include "state/place.h"
 
 #include "api/api.h"
 #include "api/json_body.h"
 #include "api/models/model_reading.h"
 #include "api/routes.h"
+#include "state/account.h"
+#include "state/conversations.h"
+#include "state/messages.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 
 #include <QJsonArray>

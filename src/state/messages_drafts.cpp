@@ -1,7 +1,9 @@
 // The composer's drafts of each channel, kept in the account's part of the preferences.
-#include "state/workspace_messages.h"
+#include "state/messages.h"
 
 #include "api/errors.h"
+#include "state/account.h"
+#include "state/place.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
 

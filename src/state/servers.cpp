@@ -1,12 +1,16 @@
 // The servers, their member lists and expressions loaded on demand and coalesced, their
 // notification settings and the sidebar's view of them.
-#include "state/workspace_servers.h"
+#include "state/servers.h"
 
 #include "api/api.h"
 #include "api/api_error.h"
 #include "api/json_body.h"
 #include "api/models/model_reading.h"
 #include "api/routes.h"
+#include "state/account.h"
+#include "state/messages.h"
+#include "state/people.h"
+#include "state/place.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
 

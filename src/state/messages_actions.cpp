@@ -1,11 +1,13 @@
 // What can be done to messages that exist: edit, delete, pins, reactions, search and forwarding;
 // and a text sent to a person outside the composer. The store changes only after the server.
-#include "state/workspace_messages.h"
+#include "state/messages.h"
 
 #include "api/api.h"
 #include "api/models/model_reading.h"
 #include "api/ordered_json.h"
 #include "api/routes.h"
+#include "state/account.h"
+#include "state/conversations.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
 

@@ -1,9 +1,12 @@
 // Each channel's list with its id index, what every new message does to the store (counters,
 // typing and alerts), the message events and the row signals.
-#include "state/workspace_messages.h"
+#include "state/messages.h"
 
 #include "api/models/model_reading.h"
 #include "api/saturating.h"
+#include "state/account.h"
+#include "state/conversations.h"
+#include "state/servers.h"
 #include "state/state_logging.h"
 #include "state/workspace.h"
 

@@ -1,12 +1,14 @@
 // Server administration: servers, roles, channels, invites, moderation, reports and the
 // server's expressions.
-#include "state/workspace_admin.h"
+#include "state/server_admin.h"
 
 #include "api/api.h"
 #include "api/json_body.h"
 #include "api/models/guild.h"
 #include "api/models/model_reading.h"
 #include "api/routes.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 #include "state/workspace_uploads.h"
 

@@ -1,7 +1,10 @@
 // Voice states, the ring of a private call and sound plays.
-#include "state/workspace_calls.h"
+#include "state/calls.h"
 
 #include "api/json_value.h"
+#include "state/account.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 
 #include <algorithm>

@@ -1,11 +1,15 @@
 // People: who someone is, what the account shares with them, relationships and presences.
-#include "state/workspace_people.h"
+#include "state/people.h"
 
 #include "api/api.h"
 #include "api/detach.h"
 #include "api/json_body.h"
 #include "api/routes.h"
 #include "api/task_token.h"
+#include "state/account.h"
+#include "state/conversations.h"
+#include "state/place.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 
 #include <QCoroFuture>

@@ -1,4 +1,4 @@
-#include "state/workspace_account.h"
+#include "state/account.h"
 
 #include "state/workspace.h"
 

@@ -1,5 +1,5 @@
 // A channel's loaded messages: history pages, the merge of every new message and read marks.
-#include "state/workspace_messages.h"
+#include "state/messages.h"
 
 #include "api/api.h"
 #include "api/models/model_reading.h"

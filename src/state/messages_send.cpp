@@ -1,12 +1,13 @@
 // Sending a message: the pending copy under a client nonce, the uploads, the post, and what a
 // failure leaves behind.
-#include "state/workspace_messages.h"
+#include "state/messages.h"
 
 #include "api/api.h"
 #include "api/api_error.h"
 #include "api/ordered_json.h"
 #include "api/routes.h"
 #include "api/web_address.h"
+#include "state/account.h"
 #include "state/workspace.h"
 
 #include <QDateTime>
@@ -23,7 +24,8 @@ constexpr int kNonceLength = 16;
 // A refused message is given back to the composer; anything else may succeed on a retry.
 bool refused(const ApiError &error)
 {
-    return error.status() < 500 && error.error() != u"too_soon" && error.error() != u"upload_failed";
+    return error.status() < 500 && error.code() != ErrorCode::TooSoon
+           && error.code() != ErrorCode::UploadFailed;
 }
 
 // The slot's address comes from the server and is put to with the user's bytes: only a web

@@ -1,10 +1,11 @@
 // A server's own emoji, stickers and sounds.
-#include "state/workspace_admin.h"
+#include "state/server_admin.h"
 
 #include "api/api.h"
 #include "api/json_body.h"
 #include "api/models/model_reading.h"
 #include "api/routes.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 #include "state/workspace_uploads.h"
 

@@ -1,11 +1,13 @@
 // The account's own profile, presence, privacy and introduction, its devices, its data download
 // and its Discord link.
-#include "state/workspace_profile.h"
+#include "state/profile_writes.h"
 
 #include "api/api.h"
 #include "api/json_body.h"
 #include "api/models/model_reading.h"
 #include "api/routes.h"
+#include "state/account.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 #include "state/workspace_uploads.h"
 
