@@ -2,6 +2,7 @@
 
 #include "demo_forms.h"
 #include "dev_replies.h"
+#include "state/conversations.h"
 
 #include "api/errors.h"
 #include "api/json_value.h"

@@ -10,6 +10,7 @@
 #include "state/calls.h"
 #include "state/people.h"
 #include "state/place.h"
+#include "state/profile_writes.h"
 #include "state/servers.h"
 #include "state/voice_engine.h"
 #include "state/workspace.h"

@@ -7,6 +7,8 @@
 #include "design_system/theme.h"
 #include "l10n/active_language.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/profile_writes.h"
 #include "state/session.h"
 #include "state/workspace.h"
 #include "ui/actions/person_actions.h"
