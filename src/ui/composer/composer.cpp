@@ -6,7 +6,7 @@
 #include "l10n/l10n.h"
 #include "state/workspace.h"
 #include "ui/actions/expression_actions.h"
-#include "ui/chat/times_preview.h"
+#include "ui/composer/times_preview.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/theme_change.h"
 #include "ui/common/toast.h"

@@ -2,7 +2,7 @@
 
 #include "l10n/l10n.h"
 #include "state/workspace.h"
-#include "ui/chat/time_text.h"
+#include "ui/text/time_text.h"
 
 QString savedAtPhrase(const L10n &l10n, const QDateTime &at, const QDateTime &now)
 {

@@ -2,8 +2,8 @@
 
 #include "l10n/l10n.h"
 #include "state/workspace.h"
-#include "ui/chat/plain_text.h"
-#include "ui/chat/time_text.h"
+#include "ui/text/plain_text.h"
+#include "ui/text/time_text.h"
 
 QString hitWhere(const Workspace &workspace, const QString &channelId)
 {

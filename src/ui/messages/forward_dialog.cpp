@@ -1,4 +1,4 @@
-#include "ui/composer/forward_dialog.h"
+#include "ui/messages/forward_dialog.h"
 
 #include "api/models/wire_enums.h"
 #include "design_system/graphemes.h"
@@ -7,7 +7,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/workspace.h"
-#include "ui/chat/plain_text.h"
+#include "ui/text/plain_text.h"
 #include "ui/common/avatar.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/picture_cache.h"

@@ -1,7 +1,7 @@
 #include "state/workspace_fixture.h"
 
 #include "l10n/l10n.h"
-#include "ui/composer/forward_dialog.h"
+#include "ui/messages/forward_dialog.h"
 
 #include "support/wait_until.h"
 #include "ui/common/modal_layer.h"
