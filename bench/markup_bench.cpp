@@ -1,7 +1,7 @@
 // Message markup read at speed: the block split and the inline pieces of 10,000 generated chat
 // messages, in MB/s of their UTF-8 bytes, beside md4c's parse of the same bytes in the same run
 // (when md4c is installed); the closing line gives the ratio.
-#include "ui/chat/markup.h"
+#include "ui/text/markup.h"
 
 #include <QString>
 #include <QStringList>

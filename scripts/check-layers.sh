@@ -1,41 +1,128 @@
 #!/usr/bin/env bash
-# Fails when a source file includes a header of a layer above its own (or climbs out of its folder
-# with "../"). The layers and what each may include mirror the links in src/CMakeLists.txt.
+# Fails when a source file includes a header of a layer it does not link (or climbs out of its
+# folder with "../"), or when the table below has a cycle. A layer is a folder of src/, and each
+# feature folder of src/ui/ is a layer of its own. The table mirrors the links in
+# src/CMakeLists.txt: a layer may include its own headers and those of every layer it reaches
+# through its links. Checks the src/ beside this script, or the folder given.
 set -euo pipefail
-cd "$(dirname "$0")/../src"
+cd "${1:-$(dirname "$0")/../src}"
 
-declare -A may_include=(
-    [api]="api"
-    [channels]="channels"
-    [platform]="platform"
-    [state]="state api channels platform"
-    [voice]="voice state api channels platform"
-    [design_system]="design_system platform"
-    [l10n]="l10n"
-    [ui]="ui voice state api channels platform design_system l10n"
-    [app]="app ui voice state api channels platform design_system l10n"
-    [host]="host app ui voice state api channels platform design_system l10n"
+# The layers every screen feature links.
+screen="state design_system l10n"
+declare -A links=(
+    [api]=""
+    [channels]=""
+    [platform]=""
+    [state]="api channels platform"
+    [voice]="state"
+    [design_system]="platform"
+    [l10n]=""
+    [ui/text]="state l10n"
+    [ui/common]="$screen"
+    [ui/skeletons]="$screen"
+    [ui/title_bar]="$screen"
+    [ui/menus]="$screen ui/common"
+    [ui/actions]="$screen ui/menus"
+    [ui/reactions]="$screen ui/common"
+    [ui/pictures]="$screen ui/common"
+    [ui/search]="$screen ui/text ui/common ui/skeletons"
+    [ui/chat]="$screen ui/text ui/common ui/actions ui/menus ui/reactions ui/skeletons"
+    [ui/composer]="$screen ui/text ui/common ui/actions"
+    [ui/messages]="$screen ui/text ui/common ui/actions ui/menus ui/reactions ui/search ui/composer"
+    [ui/sidebars]="$screen ui/common ui/actions ui/menus"
+    [ui/members]="$screen ui/common ui/actions ui/sidebars ui/skeletons"
+    [ui/quick_switcher]="$screen ui/common"
+    [ui/saved]="$screen ui/text ui/common"
+    [ui/sign_in]="$screen ui/common"
+    [ui/update]="$screen ui/common ui/skeletons"
+    [ui/backdrop]="$screen ui/common"
+    [ui/settings]="$screen ui/common ui/actions ui/backdrop ui/pictures ui/skeletons ui/update"
+    [ui/first_steps]="$screen ui/common ui/settings"
+    [ui/alerts]="$screen ui/common ui/actions ui/title_bar"
+    [ui/shell]="$screen ui/text ui/common ui/skeletons ui/title_bar ui/menus ui/actions
+                ui/reactions ui/pictures ui/search ui/chat ui/composer ui/messages ui/sidebars
+                ui/members ui/quick_switcher ui/saved ui/sign_in ui/update ui/backdrop
+                ui/settings ui/first_steps ui/alerts"
+    [app]="ui/shell voice"
+    [host]="app"
 )
 
 status=0
-for layer in */; do
-    layer=${layer%/}
-    if [[ -z ${may_include[$layer]+set} ]]; then
+
+# reach[layer]: the layer and every layer it reaches; a layer met again on its own path is a cycle.
+declare -A reach=() visiting=()
+expand() {
+    local layer=$1 below
+    [[ -n ${reach[$layer]+set} ]] && return 0
+    if [[ -n ${visiting[$layer]+set} ]]; then
+        echo "check-layers: the links of $layer lead back to it" >&2
+        status=1
+        return 1
+    fi
+    visiting[$layer]=1
+    local all=" $layer "
+    for below in ${links[$layer]}; do
+        if [[ -z ${links[$below]+set} ]]; then
+            echo "check-layers: $layer links $below, which is no layer" >&2
+            status=1
+            continue
+        fi
+        expand "$below" || { unset "visiting[$layer]"; return 1; }
+        all+="${reach[$below]} "
+    done
+    unset "visiting[$layer]"
+    reach[$layer]=$all
+}
+for layer in "${!links[@]}"; do
+    expand "$layer" || true
+done
+[[ $status -eq 0 ]] || exit $status
+
+include='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)"'
+folders=()
+for dir in */; do
+    dir=${dir%/}
+    if [[ $dir == ui ]]; then
+        for feature in ui/*; do
+            if [[ -d $feature ]]; then
+                folders+=("$feature")
+            else
+                echo "check-layers: src/$feature lies in no feature folder" >&2
+                status=1
+            fi
+        done
+    else
+        folders+=("$dir")
+    fi
+done
+
+for layer in "${folders[@]}"; do
+    if [[ -z ${links[$layer]+set} ]]; then
         echo "check-layers: src/$layer is no known layer; add it to scripts/check-layers.sh" >&2
         status=1
         continue
     fi
-    allowed=" ${may_include[$layer]} "
+    allowed=${reach[$layer]}
     while IFS=: read -r file line text; do
-        target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$text")
-        top=${target%%/*}
+        [[ $text =~ $include ]] || continue
+        target=${BASH_REMATCH[1]}
         if [[ $target == *../* ]]; then
             echo "src/$file:$line: climbs out of its folder: $target" >&2
             status=1
-        elif [[ $target == */* && -d $top && $allowed != *" $top "* ]]; then
-            echo "src/$file:$line: $layer includes $target of a layer above it" >&2
+            continue
+        fi
+        [[ $target == */* ]] || continue
+        # The layer of the header: its first folder, or its first two under ui/.
+        if [[ $target == ui/*/* ]]; then
+            other=${target#ui/}
+            other=ui/${other%%/*}
+        else
+            other=${target%%/*}
+        fi
+        if [[ -d $other && $allowed != *" $other "* ]]; then
+            echo "src/$file:$line: $layer includes $target of a layer it does not link" >&2
             status=1
         fi
-    done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$layer" || true)
+    done < <(grep -rnE "$include" "$layer" || true)
 done
 exit $status

@@ -2,12 +2,12 @@
 // the plain preview, code colouring, the typed query and insertion, and both wire conversions.
 // The first byte picks how the rest becomes text (UTF-8, or raw UTF-16 with lone surrogates),
 // the caret of the typed query and the fence tag.
-#include "ui/chat/code_highlighter.h"
-#include "ui/chat/expression_text.h"
-#include "ui/chat/markup.h"
-#include "ui/chat/mention_choices.h"
-#include "ui/chat/plain_text.h"
-#include "ui/chat/wire_forms.h"
+#include "ui/text/code_highlighter.h"
+#include "ui/text/expression_text.h"
+#include "ui/text/markup.h"
+#include "ui/composer/mention_choices.h"
+#include "ui/text/plain_text.h"
+#include "ui/text/wire_forms.h"
 
 #include <QCoreApplication>
 

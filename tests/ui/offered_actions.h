@@ -2,7 +2,7 @@
 // still to come otherwise (as the shell has it), and every call recorded as one line.
 #pragma once
 
-#include "ui/actions/pane_actions.h"
+#include "ui/shell/pane_actions.h"
 #include "ui/menus/message_action.h"
 
 #include <QStringList>

@@ -18,8 +18,8 @@
 #include "state/workspace.h"
 #include "ui/composer/composer.h"
 #include "ui/composer/composer_field.h"
-#include "ui/composer/forward_dialog.h"
-#include "ui/composer/message_actions.h"
+#include "ui/messages/forward_dialog.h"
+#include "ui/messages/message_actions.h"
 #include "ui/menus/action_menu.h"
 
 #include <QBuffer>

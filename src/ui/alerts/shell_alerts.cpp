@@ -13,11 +13,11 @@
 #include "state/voice_engine.h"
 #include "state/workspace.h"
 #include "l10n/l10n.h"
+#include "ui/alerts/alert_host.h"
 #include "ui/alerts/alert_text.h"
 #include "ui/actions/room_game_actions.h"
 #include "ui/alerts/message_popups.h"
 #include "ui/common/snack_bars.h"
-#include "ui/shell/shell.h"
 #include "ui/title_bar/app_window.h"
 
 #include <QGuiApplication>
@@ -59,9 +59,9 @@ AlertPlan planAlert(const AlertFacts &facts, const std::optional<QString> &messa
     return plan;
 }
 
-ShellAlerts::ShellAlerts(Shell &shell, Workspace &store, VoiceEngine *voice, Sounds &sounds,
+ShellAlerts::ShellAlerts(AlertHost &host, Workspace &store, VoiceEngine *voice, Sounds &sounds,
                          MessagePopups &popups, RoomGameActions &roomGames, QObject *parent)
-    : QObject(parent), m_shell(shell), m_store(store), m_voice(voice), m_sounds(sounds),
+    : QObject(parent), m_host(host), m_store(store), m_voice(voice), m_sounds(sounds),
       m_popups(popups), m_roomGames(roomGames)
 {
     inFront = [this] {
@@ -117,9 +117,9 @@ void ShellAlerts::alert(const Message &message)
     const Conversation *conversation = m_store.conversations().find(message.channelId);
     AlertFacts facts;
     facts.front = inFront();
-    facts.narrow = m_shell.isNarrow();
+    facts.narrow = m_host.isNarrow();
     facts.openChannel = m_store.place().channelId() == message.channelId;
-    facts.channelOpened = m_shell.channelOpened();
+    facts.channelOpened = m_host.channelOpened();
     facts.alertsOn = m_store.preferences().alerts();
     facts.call = message.extras().call;
     facts.callsMe = m_store.messages().callsMe(message);
@@ -139,22 +139,22 @@ void ShellAlerts::alert(const Message &message)
     std::optional<QString> place = alert_text::placeOf(m_store, message.channelId);
     if (place == message.authorName)
         place.reset();
-    QPointer<Shell> shell(&m_shell);
+    QPointer self(this);
     const QString channelId = message.channelId;
     if (plan.show == AlertShow::Popup) {
         m_popups.add({channelId, message.authorName, text, place, message.authorAvatarUrl,
-                      [shell, channelId] {
-                          if (shell)
-                              shell->openChannelOf(channelId);
+                      [self, channelId] {
+                          if (self)
+                              self->m_host.openChannelOf(channelId);
                       }});
         return;
     }
     const QString title = place ? message.authorName + kSeparator + *place : message.authorName;
     notify(title, text,
-           [shell, channelId] {
+           [self, channelId] {
                bringWindowForward();
-               if (shell)
-                   shell->openChannelOf(channelId);
+               if (self)
+                   self->m_host.openChannelOf(channelId);
            },
            channelId);
 }
@@ -211,7 +211,7 @@ void ShellAlerts::modeSwitched(bool pushToTalk)
     if (m_disposed)
         return;
     const L10n &l10n = L10n::of();
-    SnackBars::of(m_shell.window())
+    SnackBars::of(m_host.noticeWindow())
         .show(SnackBars::Bar{.text = pushToTalk
                                          ? l10n.modePushToTalk()
                                          : l10n.modeVoiceActivity(),
@@ -259,7 +259,7 @@ void ShellAlerts::roomGame(const QString &roomId, const QString &actorId,
     closeNotice();
     QPointer self(this);
     auto handle = std::make_shared<quint64>(0);
-    *handle = SnackBars::of(m_shell.window())
+    *handle = SnackBars::of(m_host.noticeWindow())
                   .show(SnackBars::Bar{.text = text,
                                        .duration = std::chrono::milliseconds(0),
                                        .action = l10n.details(),
@@ -293,7 +293,7 @@ void ShellAlerts::details(const QString &roomId, const std::optional<QString> &g
         return;
     }
     // Without the screen the notice points to, Details still leads somewhere: the room.
-    m_shell.openChannelOf(roomId);
+    m_host.openChannelOf(roomId);
 }
 
 void ShellAlerts::closeNotice()
@@ -301,6 +301,6 @@ void ShellAlerts::closeNotice()
     const quint64 notice = std::exchange(m_notice, 0);
     if (!notice)
         return;
-    if (SnackBars *bars = SnackBars::find(m_shell.window()))
+    if (SnackBars *bars = SnackBars::find(m_host.noticeWindow()))
         bars->close(notice);
 }

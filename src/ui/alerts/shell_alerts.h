@@ -14,9 +14,9 @@
 #include <functional>
 #include <optional>
 
+class AlertHost;
 class MessagePopups;
 class RoomGameActions;
-class Shell;
 class VoiceEngine;
 class Workspace;
 struct Message;
@@ -55,7 +55,7 @@ public:
     // Desktop notification: title, text, tap action, channel id.
     using Notify = std::function<void(QString, QString, std::function<void()>, QString)>;
 
-    ShellAlerts(Shell &shell, Workspace &store, VoiceEngine *voice, Sounds &sounds,
+    ShellAlerts(AlertHost &host, Workspace &store, VoiceEngine *voice, Sounds &sounds,
                 MessagePopups &popups, RoomGameActions &roomGames, QObject *parent = nullptr);
     ~ShellAlerts() override;
 
@@ -84,7 +84,7 @@ private:
     void details(const QString &roomId, const std::optional<QString> &gameId, const QString &id);
     void closeNotice();
 
-    Shell &m_shell;
+    AlertHost &m_host;
     Workspace &m_store;
     QPointer<VoiceEngine> m_voice;
     Sounds &m_sounds;

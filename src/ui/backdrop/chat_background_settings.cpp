@@ -7,12 +7,12 @@
 #include "ui/backdrop/backdrop_layer.h"
 #include "ui/backdrop/backdrop_presets.h"
 #include "ui/common/avatar.h"
+#include "ui/common/pending_edits.h"
 #include "ui/common/pick_image.h"
 #include "ui/common/picture_cache.h"
 #include "ui/common/theme_change.h"
 #include "ui/common/toast.h"
 #include "ui/common/safe_picture.h"
-#include "ui/settings/drafts.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -282,17 +282,17 @@ ChatBackgroundSettings::ChatBackgroundSettings(Preferences &preferences, QWidget
 
 QString ChatBackgroundSettings::shownChoice() const
 {
-    return Drafts::shown<QString>(this, QStringLiteral("chatBackground"), m_preferences.chatBackground());
+    return PendingEdits::shown<QString>(this, QStringLiteral("chatBackground"), m_preferences.chatBackground());
 }
 
 bool ChatBackgroundSettings::shownBlur() const
 {
-    return Drafts::shown<bool>(this, QStringLiteral("chatBlur"), m_preferences.chatBlur());
+    return PendingEdits::shown<bool>(this, QStringLiteral("chatBlur"), m_preferences.chatBlur());
 }
 
 double ChatBackgroundSettings::shownDim() const
 {
-    return Drafts::shown<double>(this, QStringLiteral("chatDim"), m_preferences.chatDim());
+    return PendingEdits::shown<double>(this, QStringLiteral("chatDim"), m_preferences.chatDim());
 }
 
 bool ChatBackgroundSettings::isTileSelected(int index) const
@@ -308,7 +308,7 @@ void ChatBackgroundSettings::choose(const QString &choice)
 
 namespace {
 
-// Preferences store synchronously; the drafts expect a saver that may wait.
+// Preferences store synchronously; the pending edits expect a saver that may wait.
 template<typename T>
 QCoro::Task<> storeValue(std::function<void(T)> store, T value)
 {
@@ -322,8 +322,8 @@ template<typename T>
 void ChatBackgroundSettings::change(const QString &key, const T &value, const T &stored,
                                     std::function<void(T)> store)
 {
-    Drafts::change<T>(this, key, value, [store](T pending) { return storeValue(store, std::move(pending)); },
-                      stored);
+    PendingEdits::change<T>(this, key, value, [store](T pending) { return storeValue(store, std::move(pending)); },
+                            stored);
     refresh();
 }
 

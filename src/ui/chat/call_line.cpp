@@ -4,7 +4,7 @@
 #include "l10n/l10n.h"
 #include "ui/chat/chat_metrics.h"
 #include "ui/chat/chat_paint.h"
-#include "ui/chat/time_text.h"
+#include "ui/text/time_text.h"
 
 #include <QFontMetrics>
 #include <QPainter>

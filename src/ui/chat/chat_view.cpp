@@ -21,7 +21,7 @@
 #include "ui/chat/friend_button.h"
 #include "ui/chat/hover_toolbar.h"
 #include "ui/chat/list_rules.h"
-#include "ui/chat/time_text.h"
+#include "ui/text/time_text.h"
 #include "ui/chat/mention_scope.h"
 #include "ui/chat/request_bar.h"
 #include "ui/common/attempt.h"

@@ -8,7 +8,7 @@
 #include "state/workspace.h"
 #include "ui/chat/chat_paint.h"
 #include "ui/chat/game_card_view.h"
-#include "ui/chat/time_text.h"
+#include "ui/text/time_text.h"
 #include "ui/common/avatar.h"
 #include "ui/common/picture_cache.h"
 

@@ -2,10 +2,10 @@
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "ui/chat/code_highlighter.h"
-#include "ui/chat/expression_text.h"
+#include "ui/text/code_highlighter.h"
+#include "ui/text/expression_text.h"
 #include "ui/chat/markdown_metrics.h"
-#include "ui/chat/markup.h"
+#include "ui/text/markup.h"
 #include "ui/common/picture_cache.h"
 
 #include <QFontMetricsF>

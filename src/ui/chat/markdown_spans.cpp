@@ -2,9 +2,9 @@
 
 #include "l10n/l10n.h"
 #include "ui/chat/markdown_metrics.h"
-#include "ui/chat/markup.h"
+#include "ui/text/markup.h"
 #include "ui/chat/mention_scope.h"
-#include "ui/chat/time_text.h"
+#include "ui/text/time_text.h"
 
 #include <QFontMetricsF>
 

@@ -13,7 +13,7 @@
 #include "ui/chat/hover_toolbar.h"
 #include "ui/chat/list_rules.h"
 #include "ui/chat/mention_scope.h"
-#include "ui/chat/time_text.h"
+#include "ui/text/time_text.h"
 #include "ui/common/formatters.h"
 #include "ui/common/picture_cache.h"
 #include "ui/common/theme_change.h"

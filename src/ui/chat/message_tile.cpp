@@ -3,14 +3,14 @@
 #include "l10n/l10n.h"
 #include "ui/chat/call_line.h"
 #include "ui/chat/chat_metrics.h"
-#include "ui/chat/expression_text.h"
+#include "ui/text/expression_text.h"
 #include "ui/chat/game_card_view.h"
 #include "ui/chat/gif_image.h"
 #include "ui/chat/markdown_layout.h"
 #include "ui/chat/mention_scope.h"
 #include "ui/chat/message_tile_parts.h"
-#include "ui/chat/plain_text.h"
-#include "ui/chat/time_text.h"
+#include "ui/text/plain_text.h"
+#include "ui/text/time_text.h"
 #include "ui/common/picture_cache.h"
 
 #include <QFontMetrics>

@@ -7,7 +7,7 @@
 #include "state/workspace.h"
 #include "ui/chat/markdown_text.h"
 #include "ui/chat/message_tile.h"
-#include "ui/chat/time_text.h"
+#include "ui/text/time_text.h"
 #include "ui/common/attempt.h"
 #include "ui/common/avatar.h"
 #include "ui/common/empty_state.h"

@@ -10,7 +10,7 @@
 #include "state/place.h"
 #include "state/workspace.h"
 #include "ui/actions/expression_actions.h"
-#include "ui/chat/times_preview.h"
+#include "ui/composer/times_preview.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/theme_change.h"
 #include "ui/common/toast.h"

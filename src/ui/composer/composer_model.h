@@ -6,8 +6,8 @@
 #include "api/models/expressions.h"
 #include "api/models/message.h"
 #include "state/upload.h"
-#include "ui/chat/mention_choices.h"
-#include "ui/chat/wire_forms.h"
+#include "ui/composer/mention_choices.h"
+#include "ui/text/wire_forms.h"
 #include "ui/composer/composer_text.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "ui/composer/composer_text.h"
 
 #include "l10n/l10n.h"
-#include "ui/chat/time_text.h"
+#include "ui/text/time_text.h"
 
 #include <QLocale>
 #include <QRegularExpression>

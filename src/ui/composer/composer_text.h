@@ -2,7 +2,7 @@
 // turned back into their tokens when the message goes out.
 #pragma once
 
-#include "ui/chat/wire_forms.h"
+#include "ui/text/wire_forms.h"
 
 #include <QDateTime>
 #include <QList>

@@ -2,7 +2,7 @@
 // one row per choice (person, role, channel, everyone or here); a click picks a row.
 #pragma once
 
-#include "ui/chat/mention_choices.h"
+#include "ui/composer/mention_choices.h"
 
 #include <QFrame>
 

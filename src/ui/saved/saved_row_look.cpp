@@ -6,7 +6,7 @@
 #include "state/place.h"
 #include "state/servers.h"
 #include "state/workspace.h"
-#include "ui/chat/time_text.h"
+#include "ui/text/time_text.h"
 
 QString savedAtPhrase(const L10n &l10n, const QDateTime &at, const QDateTime &now)
 {

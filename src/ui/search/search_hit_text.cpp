@@ -5,8 +5,8 @@
 #include "state/place.h"
 #include "state/servers.h"
 #include "state/workspace.h"
-#include "ui/chat/plain_text.h"
-#include "ui/chat/time_text.h"
+#include "ui/text/plain_text.h"
+#include "ui/text/time_text.h"
 
 QString hitWhere(const Workspace &workspace, const QString &channelId)
 {

@@ -1,14 +1,8 @@
 #include "ui/settings/drafts.h"
 
-#include "api/detach.h"
-#include "l10n/l10n.h"
-#include "ui/common/explain.h"
-#include "ui/common/toast.h"
-#include "ui/settings/draft_page.h"
-
 #include <QPointer>
 
-Drafts::Drafts(QObject *parent) : QObject(parent) {}
+Drafts::Drafts(QObject *parent) : PendingEdits(parent) {}
 
 QVariant Drafts::of(const QString &key, const QVariant &stored) const
 {
@@ -67,28 +61,5 @@ void Drafts::reset()
 
 Drafts *Drafts::maybeOf(const QWidget *context)
 {
-    for (const QWidget *at = context; at; at = at->parentWidget()) {
-        if (const auto *page = qobject_cast<const DraftPage *>(at))
-            return &page->drafts();
-    }
-    return nullptr;
-}
-
-namespace {
-
-QCoro::Task<> storeNow(QPointer<QWidget> context, Drafts::Saver saver)
-{
-    try {
-        co_await saver();
-    } catch (...) {
-        if (context)
-            toast(context, explain(L10n::of(), std::current_exception()));
-    }
-}
-
-} // namespace
-
-void Drafts::storeAtOnce(QWidget *context, Saver saver)
-{
-    detach(storeNow(QPointer<QWidget>(context), std::move(saver)), QStringLiteral("ui: setting"));
+    return qobject_cast<Drafts *>(PendingEdits::around(context));
 }

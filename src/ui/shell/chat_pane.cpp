@@ -6,7 +6,7 @@
 #include "ui/backdrop/chat_backdrop.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/composer/composer.h"
-#include "ui/composer/message_actions.h"
+#include "ui/messages/message_actions.h"
 #include "ui/pictures/image_viewer.h"
 #include "ui/shell/shell.h"
 #include "ui/shell/shell_actions.h"

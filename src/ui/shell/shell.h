@@ -5,6 +5,7 @@
 #pragma once
 
 #include "api/task_scope.h"
+#include "ui/alerts/alert_host.h"
 #include "ui/common/one_open.h"
 #include "ui/shell/shell_seams.h"
 
@@ -30,7 +31,7 @@ class ShellDrawer;
 class Sounds;
 class Workspace;
 
-class Shell : public QWidget
+class Shell : public QWidget, public AlertHost
 {
     Q_OBJECT
 
@@ -51,10 +52,11 @@ public:
     MessagePopupStack &popupStack() const { return *m_popupStack; }
 
     // The width bands of the width given to the shell.
-    bool isNarrow() const;
+    bool isNarrow() const override;
     bool isWide() const;
     bool membersShown() const { return m_membersShown; }
-    bool channelOpened() const { return m_channelOpened; }
+    bool channelOpened() const override { return m_channelOpened; }
+    QWidget *noticeWindow() const override { return window(); }
     ShellBody &body() const { return *m_body; }
     ShellDrawer &drawer() const { return *m_drawer; }
     // The updater of the release on offer; none when nothing newer is out or the offer went.
@@ -69,7 +71,7 @@ public:
     // A sidebar or page opened something: on narrow windows the content pane comes forward.
     void opened();
     // A channel's or conversation's place, wherever it is.
-    void openChannelOf(const QString &channelId);
+    void openChannelOf(const QString &channelId) override;
     // Back from the content pane to the sidebar on narrow windows.
     void back();
     void toggleMembers();

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "api/task_scope.h"
-#include "ui/actions/pane_actions.h"
+#include "ui/shell/pane_actions.h"
 #include "ui/common/one_open.h"
 
 class Shell;

@@ -6,7 +6,7 @@
 #include "ui/actions/person_actions.h"
 #include "ui/actions/report_actions.h"
 #include "ui/actions/server_actions.h"
-#include "ui/actions/team_actions.h"
+#include "ui/sidebars/team_actions.h"
 
 struct SidebarActions
 {

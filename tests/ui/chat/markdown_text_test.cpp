@@ -8,7 +8,7 @@
 #include "ui/chat/markdown_layout.h"
 #include "ui/chat/mention_scope.h"
 #include "ui/chat/whole_text_viewer.h"
-#include "ui/chat/time_text.h"
+#include "ui/text/time_text.h"
 #include "support/fake_backend.h"
 #include "support/qt_printers.h"
 #include "support/named_cases.h"

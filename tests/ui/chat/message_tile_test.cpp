@@ -3,7 +3,7 @@
 // reactions of the hover toolbar, and what the pointer finds over a laid-out tile.
 #include "ui/chat/hover_toolbar.h"
 #include "ui/chat/message_tile.h"
-#include "ui/chat/time_text.h"
+#include "ui/text/time_text.h"
 #include "ui/chat/chat_metrics.h"
 #include "ui/common/picture_cache.h"
 

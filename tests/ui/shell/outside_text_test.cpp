@@ -11,7 +11,7 @@
 #include "ui/chat/pins_dialog.h"
 #include "ui/chat/request_bar.h"
 #include "ui/common/plain_tooltip.h"
-#include "ui/composer/forward_dialog.h"
+#include "ui/messages/forward_dialog.h"
 #include "ui/shell/add_server_dialog.h"
 #include "ui/shell/rail.h"
 #include "ui/shell/shell_body.h"

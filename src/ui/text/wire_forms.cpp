@@ -1,6 +1,6 @@
-#include "ui/chat/wire_forms.h"
+#include "ui/text/wire_forms.h"
 
-#include "ui/chat/markup.h"
+#include "ui/text/markup.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "ui/chat/code_highlighter.h"
+#include "ui/text/code_highlighter.h"
 
 #include <QRegularExpression>
 #include <QSet>

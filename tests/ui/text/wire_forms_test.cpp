@@ -1,7 +1,7 @@
 // The composer's references: the typed query, inserting a pick, the completion list and its
 // ranking, and the round trip between readable names and reference tokens.
-#include "ui/chat/mention_choices.h"
-#include "ui/chat/wire_forms.h"
+#include "ui/composer/mention_choices.h"
+#include "ui/text/wire_forms.h"
 
 #include "support/qt_printers.h"
 #include "support/named_cases.h"

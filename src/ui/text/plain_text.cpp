@@ -1,9 +1,9 @@
-#include "ui/chat/plain_text.h"
+#include "ui/text/plain_text.h"
 
 #include "state/people.h"
 #include "state/workspace.h"
-#include "ui/chat/expression_text.h"
-#include "ui/chat/markup.h"
+#include "ui/text/expression_text.h"
+#include "ui/text/markup.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/chat/picture_kind.h"
+#include "ui/composer/picture_kind.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "l10n/l10n.h"
 #include "state/messages.h"
-#include "ui/composer/forward_dialog.h"
+#include "ui/messages/forward_dialog.h"
 
 #include "support/wait_until.h"
 #include "ui/common/modal_layer.h"

@@ -1,6 +1,6 @@
-#include "ui/chat/expression_text.h"
+#include "ui/text/expression_text.h"
 
-#include "ui/chat/markup.h"
+#include "ui/text/markup.h"
 
 #include <QRegularExpression>
 #include <QUrl>

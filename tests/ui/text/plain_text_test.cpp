@@ -1,6 +1,6 @@
 // One-line previews of message text, and the two whole-text questions behind them.
-#include "ui/chat/expression_text.h"
-#include "ui/chat/plain_text.h"
+#include "ui/text/expression_text.h"
+#include "ui/text/plain_text.h"
 
 #include "support/qt_printers.h"
 #include "support/named_cases.h"

@@ -1,4 +1,4 @@
-#include "ui/chat/time_text.h"
+#include "ui/text/time_text.h"
 
 #include "l10n/l10n.h"
 

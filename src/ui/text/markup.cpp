@@ -1,4 +1,4 @@
-#include "ui/chat/markup.h"
+#include "ui/text/markup.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>

@@ -1,4 +1,4 @@
-#include "ui/composer/message_actions.h"
+#include "ui/messages/message_actions.h"
 
 #include "api/saturating.h"
 #include "l10n/l10n.h"
@@ -16,7 +16,7 @@
 #include "ui/common/snack_bars.h"
 #include "ui/common/toast.h"
 #include "ui/composer/composer.h"
-#include "ui/composer/forward_dialog.h"
+#include "ui/messages/forward_dialog.h"
 #include "ui/menus/show_actions.h"
 #include "ui/reactions/reaction_face.h"
 #include "ui/reactions/reactions_view.h"

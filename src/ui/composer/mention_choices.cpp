@@ -1,4 +1,4 @@
-#include "ui/chat/mention_choices.h"
+#include "ui/composer/mention_choices.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "ui/common/snack_bars.h"
 #include "ui/common/toast.h"
 #include "ui/composer/composer.h"
-#include "ui/composer/message_actions.h"
+#include "ui/messages/message_actions.h"
 #include "ui/offered_actions.h"
 
 #include "support/named_cases.h"

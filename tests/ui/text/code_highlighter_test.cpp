@@ -1,5 +1,5 @@
 // Colouring of fenced code by the fence's tag.
-#include "ui/chat/code_highlighter.h"
+#include "ui/text/code_highlighter.h"
 
 #include "support/qt_printers.h"
 #include "support/named_cases.h"

@@ -1,4 +1,4 @@
-#include "ui/composer/forward_targets.h"
+#include "ui/messages/forward_targets.h"
 
 #include "api/models/model_reading.h"
 #include "l10n/l10n.h"

@@ -1,4 +1,4 @@
-#include "ui/composer/forward_dialog.h"
+#include "ui/messages/forward_dialog.h"
 
 #include "api/models/wire_enums.h"
 #include "design_system/graphemes.h"
@@ -9,7 +9,7 @@
 #include "state/messages.h"
 #include "state/people.h"
 #include "state/workspace.h"
-#include "ui/chat/plain_text.h"
+#include "ui/text/plain_text.h"
 #include "ui/common/avatar.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/picture_cache.h"

@@ -8,7 +8,7 @@
 #include "ui/actions/report_actions.h"
 #include "ui/actions/room_game_actions.h"
 #include "ui/actions/server_actions.h"
-#include "ui/actions/team_actions.h"
+#include "ui/sidebars/team_actions.h"
 #include "ui/sidebars/sidebar_actions.h"
 
 class PaneActions : public ServerActions,

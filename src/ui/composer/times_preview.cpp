@@ -1,9 +1,9 @@
-#include "ui/chat/times_preview.h"
+#include "ui/composer/times_preview.h"
 
 #include "design_system/icon.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "ui/chat/time_text.h"
+#include "ui/text/time_text.h"
 
 #include <QPainter>
 #include <QRegularExpression>

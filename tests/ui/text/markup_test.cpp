@@ -1,5 +1,5 @@
 // The block split and the inline pieces of message markup.
-#include "ui/chat/markup.h"
+#include "ui/text/markup.h"
 
 #include "support/qt_printers.h"
 #include "support/named_cases.h"

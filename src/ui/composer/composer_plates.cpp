@@ -1,4 +1,4 @@
-#include "ui/chat/composer_plates.h"
+#include "ui/composer/composer_plates.h"
 
 #include <QRegularExpression>
 

@@ -6,7 +6,7 @@
 #include "api/models/message.h"
 #include "api/task_scope.h"
 #include "ui/common/modal_layer.h"
-#include "ui/composer/forward_targets.h"
+#include "ui/messages/forward_targets.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,9 +1,9 @@
 // What the chat shows around a draft: the line that spells out the times written into it, and
 // the plates that stand for time tokens; and the signature test that names a pasted picture.
-#include "ui/chat/composer_plates.h"
-#include "ui/chat/picture_kind.h"
-#include "ui/chat/time_text.h"
-#include "ui/chat/times_preview.h"
+#include "ui/composer/composer_plates.h"
+#include "ui/composer/picture_kind.h"
+#include "ui/text/time_text.h"
+#include "ui/composer/times_preview.h"
 
 #include "l10n/l10n.h"
 

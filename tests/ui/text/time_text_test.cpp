@@ -1,5 +1,5 @@
 // The instant of a time token, `relative` with its rounding and unit limits, and `stamp` by style.
-#include "ui/chat/time_text.h"
+#include "ui/text/time_text.h"
 
 #include "l10n/l10n_en.h"
 #include "l10n/l10n_ru.h"
