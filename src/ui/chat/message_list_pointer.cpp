@@ -10,6 +10,7 @@
 #include "ui/chat/hover_toolbar.h"
 #include "ui/chat/link_opening.h"
 #include "ui/chat/list_rules.h"
+#include "ui/chat/message_list_selection.h"
 #include "ui/chat/mention_scope.h"
 #include "ui/reactions/reaction_tip.h"
 #include "ui/reactions/reactions_view.h"
@@ -38,9 +39,9 @@ bool isInteractive(const Message &message)
 std::optional<std::pair<QString, TileTarget>> MessageListView::targetAt(QPoint point) const
 {
     const std::optional<std::pair<qsizetype, int>> at = rowAt(point);
-    if (!at || !m_rows[at->first].tile)
+    if (!at || !m_tiles.tile(at->first))
         return std::nullopt;
-    const std::optional<TileTarget> target = m_rows[at->first].tile->targetAt(QPoint(point.x(), point.y() - at->second));
+    const std::optional<TileTarget> target = m_tiles.tile(at->first)->targetAt(QPoint(point.x(), point.y() - at->second));
     if (!target)
         return std::nullopt;
     return std::pair{messages()[at->first].id.text(), *target};
@@ -60,14 +61,10 @@ std::optional<QString> MessageListView::activeId() const
 std::optional<std::pair<qsizetype, int>> MessageListView::rowAt(QPoint point) const
 {
     place();
-    for (const Placed &placed : m_placed) {
-        if (placed.item == 0)
-            continue;
-        const int h = m_rows[placed.item - 1].height;
-        if (point.y() >= placed.y && point.y() < placed.y + h)
-            return std::pair{placed.item - 1, placed.y};
-    }
-    return std::nullopt;
+    const std::optional<MessageListLayout::Placed> placed = m_layout.placedAt(point.y());
+    if (!placed || placed->item == 0)
+        return std::nullopt;
+    return std::pair{placed->item - 1, placed->y};
 }
 
 void MessageListView::updateHover(QPoint point)
@@ -79,12 +76,12 @@ void MessageListView::updateHover(QPoint point)
     if (viewport()->rect().contains(point))
         at = rowAt(point);
     if (at) {
-        const Row &row = m_rows[at->first];
+        const MessageTile *tile = m_tiles.tile(at->first);
         const QPoint inRow(point.x(), point.y() - at->second);
-        if (row.tile && row.tile->tileRect().contains(inRow)) {
+        if (tile && tile->tileRect().contains(inRow)) {
             key = list_rules::messageKey(messages()[at->first]);
-            target = row.tile->targetAt(inRow);
-            overText = row.tile->isOverText(inRow);
+            target = tile->targetAt(inRow);
+            overText = tile->isOverText(inRow);
         }
     }
     // A menu opened from a row keeps it active; so does the keyboard's focus without a pointer.
@@ -99,7 +96,7 @@ void MessageListView::updateHover(QPoint point)
     if (target && target->kind != TileTarget::Kind::Gif && leadsSomewhere(*target))
         viewport()->setCursor(Qt::PointingHandCursor);
     else
-        viewport()->setCursor(overText || m_selecting ? Qt::IBeamCursor : Qt::ArrowCursor);
+        viewport()->setCursor(overText || m_selection->isSelecting() ? Qt::IBeamCursor : Qt::ArrowCursor);
     if (key != m_hoverKey) {
         m_hoverKey = key;
         viewport()->update();
@@ -108,10 +105,11 @@ void MessageListView::updateHover(QPoint point)
     // The toolbar over the active, delivered message.
     const Message *active = nullptr;
     int rowTopY = 0;
-    for (const Placed &placed : m_placed) {
+    for (const MessageListLayout::Placed &placed : m_layout.placed()) {
         if (placed.item > 0 && key && list_rules::messageKey(messages()[placed.item - 1]) == *key) {
             active = &messages()[placed.item - 1];
-            rowTopY = placed.y + (m_rows[placed.item - 1].tile ? m_rows[placed.item - 1].tile->tileRect().top() : 0);
+            const MessageTile *tile = m_tiles.tile(placed.item - 1);
+            rowTopY = placed.y + (tile ? tile->tileRect().top() : 0);
         }
     }
     if (active && isInteractive(*active) && !active->extras().call) {
@@ -127,9 +125,9 @@ void MessageListView::updateHover(QPoint point)
     followTip(at, target);
 
     // One GIF moves at a time: the one under the pointer.
-    const bool overGif = target && target->kind == TileTarget::Kind::Gif && at && m_rows[at->first].tile;
+    const bool overGif = target && target->kind == TileTarget::Kind::Gif && at && m_tiles.tile(at->first);
     if (overGif) {
-        const QRect box = m_rows[at->first].tile->gifRect()->translated(0, at->second);
+        const QRect box = m_tiles.tile(at->first)->gifRect()->translated(0, at->second);
         if (!m_gif) {
             m_gif = new GifImage(target->value, GifImage::Look{.width = box.width(), .height = box.height(),
                                                                .radius = pictureRadius, .badge = true},
@@ -166,7 +164,7 @@ void MessageListView::followTip(const std::optional<std::pair<qsizetype, int>> &
 {
     const Message *message = at && target && target->kind == TileTarget::Kind::Reaction ? &messages()[at->first] : nullptr;
     const std::optional<QRect> chip =
-        message && isInteractive(*message) && m_rows[at->first].tile ? m_rows[at->first].tile->reactionRect(target->index)
+        message && isInteractive(*message) && m_tiles.tile(at->first) ? m_tiles.tile(at->first)->reactionRect(target->index)
                                                                      : std::nullopt;
     const QString key = chip ? message->id.text() + u'\n' + target->value : QString();
     if (key == m_tipKey)
@@ -278,7 +276,7 @@ void MessageListView::revealSpoiler(const Message &message, TextPart part, int n
     if (row < 0 || (part == TextPart::Forwarded && !message.extras().forward))
         return;
     const QString &text = part == TextPart::Own ? message.content : message.extras().forward->content;
-    RevealedSpoilers &shown = m_rows[row].revealed[int(part)];
+    RevealedSpoilers &shown = m_tiles.revealed(row)[int(part)];
     if (shown.text != text)
         shown = RevealedSpoilers{text, {}};
     shown.numbers.insert(number);
@@ -289,7 +287,8 @@ void MessageListView::revealSpoiler(const Message &message, TextPart part, int n
 void MessageListView::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() & Qt::LeftButton)
-        dragSelectionTo(event->position().toPoint());
+        if (m_selection->dragTo(event->position().toPoint()))
+            m_pressed.reset();   // a drag is no click
     updateHover(event->position().toPoint());
     hoverTop(event->position().toPoint());
 }
@@ -359,15 +358,15 @@ void MessageListView::mousePressEvent(QMouseEvent *event)
     const std::optional<std::pair<qsizetype, int>> at = rowAt(point);
     m_pressed.reset();
     m_topPressed = event->button() == Qt::LeftButton ? topPartAt(point) : std::nullopt;
-    if (event->button() == Qt::LeftButton) {
-        m_pressAt = point;
-        m_pressEnd.reset();
-    }
-    if (!at || !m_rows[at->first].tile)
+    const MessageTile *tile = at ? m_tiles.tile(at->first) : nullptr;
+    const QPoint inRow = at ? QPoint(point.x(), point.y() - at->second) : QPoint();
+    // Over text a drag selects it.
+    if (event->button() == Qt::LeftButton)
+        m_selection->press(point, tile && tile->isOverText(inRow));
+    if (!tile)
         return;
     const Message message = messages()[at->first];
-    const QPoint inRow(point.x(), point.y() - at->second);
-    const std::optional<TileTarget> target = m_rows[at->first].tile->targetAt(inRow);
+    const std::optional<TileTarget> target = tile->targetAt(inRow);
     if (event->button() == Qt::RightButton) {
         if (target && target->kind == TileTarget::Kind::Author && !message.authorId.isEmpty()) {
             m_menuHeld = true;
@@ -379,23 +378,19 @@ void MessageListView::mousePressEvent(QMouseEvent *event)
             return;
         }
         // Copies on their way have no menu.
-        if (isInteractive(message) && m_rows[at->first].tile->tileRect().contains(inRow)) {
+        if (isInteractive(message) && tile->tileRect().contains(inRow)) {
             m_menuHeld = true;
             Q_EMIT menuAsked(message, event->globalPosition().toPoint(), m_hoveredLink);
         }
         return;
     }
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton)
         m_pressed = target;
-        // Over text a drag selects it.
-        if (m_rows[at->first].tile->isOverText(inRow))
-            m_pressEnd = selectionEndAt(point);
-    }
 }
 
 void MessageListView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && endSelectionDrag())
+    if (event->button() == Qt::LeftButton && m_selection->release())
         return;
     if (const std::optional<ListTop::Part> top = std::exchange(m_topPressed, std::nullopt);
         top && event->button() == Qt::LeftButton && topPartAt(event->position().toPoint()) == top) {
@@ -407,10 +402,10 @@ void MessageListView::mouseReleaseEvent(QMouseEvent *event)
         return;
     const QPoint point = event->position().toPoint();
     const std::optional<std::pair<qsizetype, int>> at = rowAt(point);
-    if (!at || !m_rows[at->first].tile)
+    if (!at || !m_tiles.tile(at->first))
         return;
     const QPoint inRow(point.x(), point.y() - at->second);
-    const std::optional<TileTarget> target = m_rows[at->first].tile->targetAt(inRow);
+    const std::optional<TileTarget> target = m_tiles.tile(at->first)->targetAt(inRow);
     if (!target || target->kind != pressed->kind || target->index != pressed->index)
         return;
     // Copied: the signal may change the list.
@@ -428,7 +423,7 @@ void MessageListView::wheelEvent(QWheelEvent *event)
 void MessageListView::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Copy)) {
-        if (m_selectedText)
+        if (m_selection->text())
             Q_EMIT copyAsked();
         return;
     }
@@ -533,14 +528,14 @@ void MessageListView::longPressed()
 {
     const QPoint point = m_touchAt.toPoint();
     const std::optional<std::pair<qsizetype, int>> at = rowAt(point);
-    if (!at || !m_rows[at->first].tile)
+    if (!at || !m_tiles.tile(at->first))
         return;
     const Message message = messages()[at->first];
     // Copies on their way have no sheet and their reactions no list.
     if (!isInteractive(message))
         return;
     const QPoint inRow(point.x(), point.y() - at->second);
-    const MessageTile &tile = *m_rows[at->first].tile;
+    const MessageTile &tile = *m_tiles.tile(at->first);
     const std::optional<TileTarget> target = tile.targetAt(inRow);
     m_touchFired = true;
     if (target && target->kind == TileTarget::Kind::Reaction) {

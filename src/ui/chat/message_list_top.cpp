@@ -13,8 +13,7 @@
 
 std::optional<ListTop::Part> MessageListView::topPartAt(QPoint point) const
 {
-    place();
-    for (const Placed &placed : m_placed) {
+    for (const MessageListLayout::Placed &placed : place()) {
         if (placed.item == 0)
             return m_top.partAt(point - QPoint(0, placed.y), viewport()->width(),
                                 m_store.messages().hasMore(m_channelId));
