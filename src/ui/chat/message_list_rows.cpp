@@ -7,6 +7,7 @@
 #include "state/preferences.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_metrics.h"
+#include "ui/chat/message_list_pointer.h"
 #include "ui/chat/message_list_selection.h"
 #include "ui/common/explain.h"
 
@@ -175,7 +176,7 @@ void MessageListView::onReset(const QString &channelId)
         return;
     m_layout.reset(messages().size());
     m_tiles.reset(messages().size());
-    m_hoverKey.reset();
+    m_pointer->forgetActive();
     m_selection->clearIfGone();
     settle();
 }

@@ -21,17 +21,6 @@ std::optional<ListTop::Part> MessageListView::topPartAt(QPoint point) const
     return std::nullopt;
 }
 
-void MessageListView::hoverTop(QPoint point)
-{
-    const std::optional<ListTop::Part> part = viewport()->rect().contains(point) ? topPartAt(point) : std::nullopt;
-    if (part)
-        viewport()->setCursor(Qt::PointingHandCursor);
-    if (part == m_topHover)
-        return;
-    m_topHover = part;
-    viewport()->update();
-}
-
 void MessageListView::setInvite(std::optional<InviteCard::Facts> invite)
 {
     const bool same = invite && m_invite ? invite->sameAs(*m_invite) : !invite && !m_invite;
@@ -47,7 +36,7 @@ void MessageListView::setInvite(std::optional<InviteCard::Facts> invite)
     settle();
 }
 
-void MessageListView::activateTop(ListTop::Part part)
+void MessageListView::activateTop(const ListTop::Part &part)
 {
     switch (part.kind) {
     case ListTop::Part::Kind::FriendButton: {

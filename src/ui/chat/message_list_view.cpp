@@ -10,6 +10,7 @@
 #include "ui/chat/gif_image.h"
 #include "ui/chat/hover_toolbar.h"
 #include "ui/chat/list_rules.h"
+#include "ui/chat/message_list_pointer.h"
 #include "ui/chat/message_list_selection.h"
 #include "ui/chat/mention_scope.h"
 #include "ui/chat/time_text.h"
@@ -38,7 +39,7 @@ MessageListView::MessageListView(Workspace &store, QString channelId, QWidget *p
     : QAbstractScrollArea(parent), m_store(store), m_channelId(std::move(channelId)),
       m_layout([this](qsizetype item) { return measure(item); }, estimatedRow, newestGap),
       m_toolbar(new HoverToolbar(viewport())), m_selection(new MessageListSelection(*this, viewport())),
-      m_longPress(new QTimer(this))
+      m_pointer(new MessageListPointer(*this, store, *m_selection, m_toolbar, viewport()))
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -46,9 +47,13 @@ MessageListView::MessageListView(Workspace &store, QString channelId, QWidget *p
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
-    m_longPress->setSingleShot(true);
-    connect(m_longPress, &QTimer::timeout, this, &MessageListView::longPressed);
     connect(m_selection, &MessageListSelection::changed, this, &MessageListView::selectionChanged);
+    connect(m_pointer, &MessageListPointer::activated, this, &MessageListView::activate);
+    connect(m_pointer, &MessageListPointer::topActivated, this, &MessageListView::activateTop);
+    connect(m_pointer, &MessageListPointer::menuAsked, this, &MessageListView::menuAsked);
+    connect(m_pointer, &MessageListPointer::authorMenuAsked, this, &MessageListView::authorMenuAsked);
+    connect(m_pointer, &MessageListPointer::reactionsAsked, this, &MessageListView::reactionsAsked);
+    connect(m_pointer, &MessageListPointer::sheetAsked, this, &MessageListView::sheetAsked);
     m_toolbar->hide();
     m_layout.reset(messages().size());
     m_tiles.reset(messages().size());
@@ -73,7 +78,7 @@ MessageListView::MessageListView(Workspace &store, QString channelId, QWidget *p
 
     auto withActive = [this](auto signal) {
         return [this, signal](auto &&...args) {
-            const std::optional<QString> key = m_hoverKey;
+            const std::optional<QString> key = m_pointer->activeKey();
             for (qsizetype row = 0; key && row < rowCount(); ++row) {
                 if (list_rules::messageKey(messages()[row]) == *key) {
                     Q_EMIT(this->*signal)(messages()[row], args...);
@@ -88,7 +93,7 @@ MessageListView::MessageListView(Workspace &store, QString channelId, QWidget *p
     connect(m_toolbar, &HoverToolbar::forwardAsked, this, withActive(&MessageListView::forwardAsked));
     connect(m_toolbar, &HoverToolbar::pickAsked, this, withActive(&MessageListView::pickReactionAsked));
     connect(m_toolbar, &HoverToolbar::moreAsked, this, [this, more = withActive(&MessageListView::moreAsked)](QPoint at) {
-        m_menuHeld = true;
+        m_pointer->setMenuHeld(true);
         more(at);
     });
 }
@@ -140,7 +145,7 @@ void MessageListView::setLook(bool dense)
 
 void MessageListView::setCanWrite(bool canWrite)
 {
-    m_canWrite = canWrite;
+    m_pointer->setCanWrite(canWrite);
 }
 
 void MessageListView::setVoice(VoiceEngine *voice)
@@ -171,9 +176,7 @@ void MessageListView::setBackdrop(std::function<void(QPainter &, const QRect &)>
 
 void MessageListView::setMenuHeld(bool held)
 {
-    m_menuHeld = held;
-    if (!held)
-        updateHover(viewport()->mapFromGlobal(QCursor::pos()));
+    m_pointer->setMenuHeld(held);
 }
 
 TileLook MessageListView::look() const
@@ -268,7 +271,7 @@ void MessageListView::settle()
     trimTiles();
     syncScrollBar();
     viewport()->update();
-    updateHover(viewport()->mapFromGlobal(QCursor::pos()));
+    m_pointer->hoverAtCursor();
     maybeLoadOlder();
 }
 
@@ -405,7 +408,7 @@ void MessageListView::changeEvent(QEvent *event)
 void MessageListView::paintTop(QPainter &p, int y) const
 {
     m_top.paint(p, y, viewport()->width(), m_store.messages().hasMore(m_channelId), TarvolinTheme::paletteOf(this),
-                m_topHover);
+                m_pointer->topHovered());
 }
 
 void MessageListView::paintEvent(QPaintEvent *)
@@ -432,7 +435,7 @@ void MessageListView::paintEvent(QPaintEvent *)
                                    : std::nullopt);
         const QString key = list_rules::messageKey(tile->message());
         const bool focused = hasFocus() && m_focusKey == key;
-        tile->paint(&p, QPoint(0, placed.y), m_hoverKey == key || focused, focused, pictures);
+        tile->paint(&p, QPoint(0, placed.y), m_pointer->activeKey() == key || focused, focused, pictures);
     }
 }
 

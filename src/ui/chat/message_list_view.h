@@ -29,10 +29,9 @@
 #include <optional>
 #include <vector>
 
-class GifImage;
 class HoverToolbar;
+class MessageListPointer;
 class MessageListSelection;
-class QTouchEvent;
 class ReactionTip;
 class VoiceEngine;
 class Workspace;
@@ -91,7 +90,7 @@ public:
     // The message and the part of its tile under `point` of the viewport.
     std::optional<std::pair<QString, TileTarget>> targetAt(QPoint point) const;
     // The part of the top item under `point` of the viewport, and what that item shows.
-    std::optional<ListTop::Part> topPartAt(QPoint point) const;
+    std::optional<ListTop::Part> topPartAt(QPoint point) const override;
     const StartBlock &startBlock() const { return m_top.block(); }
     // The play invite standing above every message, if any.
     const InviteCard *topInvite() const { return m_top.invite(); }
@@ -182,15 +181,9 @@ private:
     void syncScrollBar();
     void maybeLoadOlder();
     void placeAt(qsizetype item, int bottomFromTop);
-    void updateHover(QPoint point);
-    // Starts the tip of the reaction chip under the pointer, or ends the one of a chip left.
-    void followTip(const std::optional<std::pair<qsizetype, int>> &at, const std::optional<TileTarget> &target);
-    // Whether pressing the part does something; the pointer turns into a hand only over those.
-    bool leadsSomewhere(const TileTarget &target) const;
+    bool leadsSomewhere(const TileTarget &target) const override;
     void paintTop(QPainter &p, int y) const;
-    // The top item's hover and press.
-    void hoverTop(QPoint point);
-    void activateTop(ListTop::Part part);
+    void activateTop(const ListTop::Part &part);
     void activateInvite(InviteCard::Action action);
     // The overflow menu of the invite card: block or report the other person.
     void inviteMenu(QPoint global);
@@ -208,10 +201,7 @@ private:
     std::unique_ptr<MessageTile> passingTile(qsizetype row) const override;
     qsizetype rowOfKey(const QString &key) const override;
     void scrollRows(int dy) override { scrollByPixels(dy); }
-
-    // Long presses of a finger: the message's sheet, or a reaction's list.
-    bool touched(QTouchEvent *event);
-    void longPressed();
+    std::optional<QString> focusedKey() const override;
 
     void onInserted(const QString &channelId, qsizetype first, qsizetype count);
     void onChanged(const QString &channelId, qsizetype row);
@@ -224,11 +214,8 @@ private:
     MessageTileCache m_tiles;
     std::optional<QString> m_readAtArrival;
     ListTop m_top;
-    std::optional<ListTop::Part> m_topHover;
-    std::optional<ListTop::Part> m_topPressed;
     const MentionScope *m_scope = nullptr;
     bool m_dense = false;
-    bool m_canWrite = true;
     QPointer<VoiceEngine> m_voice;
     QSet<QString> m_gamesAsked;   // on their way from the catalog
     std::optional<InviteCard::Facts> m_invite;
@@ -242,24 +229,12 @@ private:
     std::optional<QString> m_highlight;
     quint64 m_jumps = 0;
 
-    std::optional<QString> m_hoverKey;
     std::optional<QString> m_focusKey;
-    std::optional<QString> m_hoveredLink;
-    bool m_menuHeld = false;
-    HoverToolbar *m_toolbar;
-    QPointer<GifImage> m_gif;
-    QPointer<ReactionTip> m_tip;
-    QString m_tipKey;   // the message and reaction of the chip under the pointer
     bool m_offersReport = false;
     bool m_offersProfile = false;
-    std::optional<TileTarget> m_pressed;
 
+    HoverToolbar *m_toolbar;
     MessageListSelection *m_selection;
-
-    QTimer *m_longPress;
-    QPointF m_touchAt;
-    QPointF m_touchLast;
-    bool m_touchMoved = false;
-    bool m_touchFired = false;
+    MessageListPointer *m_pointer;
     TaskScope m_tasks;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/models/message.h"
+#include "ui/chat/list_top.h"
 #include "ui/chat/message_list_layout.h"
 #include "ui/chat/message_tile.h"
 
@@ -29,6 +30,12 @@ public:
     virtual qsizetype rowOfKey(const QString &key) const = 0;
     // Scrolls by `dy` pixels, positive towards the newest end.
     virtual void scrollRows(int dy) = 0;
+    // The key of the row with the keyboard's focus while the list has it.
+    virtual std::optional<QString> focusedKey() const = 0;
+    // Whether pressing the part does something; the pointer turns into a hand only over those.
+    virtual bool leadsSomewhere(const TileTarget &target) const = 0;
+    // The part of the top block under `point` of the viewport.
+    virtual std::optional<ListTop::Part> topPartAt(QPoint point) const = 0;
 
     // The message row under `point` of the viewport, and the top of the row there.
     virtual std::optional<std::pair<qsizetype, int>> rowAt(QPoint point) const = 0;
