@@ -32,16 +32,15 @@ std::optional<std::pair<QString, TileTarget>> MessageListView::targetAt(QPoint p
     return std::pair{messages()[at->first].id.text(), *target};
 }
 
+std::optional<QString> MessageListView::idOfKey(const std::optional<QString> &key) const
+{
+    const qsizetype row = key ? rowOfKey(*key) : -1;
+    return row >= 0 ? std::optional(messages()[row].id.text()) : std::nullopt;
+}
+
 std::optional<QString> MessageListView::activeId() const
 {
-    const std::optional<QString> &key = m_pointer->activeKey();
-    if (!key)
-        return std::nullopt;
-    for (const Message &message : messages()) {
-        if (list_rules::messageKey(message) == *key)
-            return message.id.text();
-    }
-    return std::nullopt;
+    return idOfKey(m_pointer->activeKey());
 }
 
 std::optional<std::pair<qsizetype, int>> MessageListView::rowAt(QPoint point) const
@@ -170,13 +169,7 @@ void MessageListView::revealSpoiler(const Message &message, TextPart part, int n
 
 std::optional<QString> MessageListView::focusedId() const
 {
-    if (!m_focusKey)
-        return std::nullopt;
-    for (const Message &message : messages()) {
-        if (list_rules::messageKey(message) == *m_focusKey)
-            return message.id.text();
-    }
-    return std::nullopt;
+    return idOfKey(m_focusKey);
 }
 
 void MessageListView::moveFocus(int step)

@@ -3,7 +3,9 @@
 // laid out only when it comes near the viewport, and its height is kept, so opening and
 // scrolling cost the rows shown and not the length of the history. It pages back as the user
 // nears the oldest end, jumps to a message with a short highlight, lets the pointer select text
-// across rows, and hands every action on a message to the pane through signals.
+// across rows, and hands every action on a message to the pane through signals. Where rows stand
+// is MessageListLayout's, the laid-out tiles MessageTileCache's, selecting MessageListSelection's
+// and the pointer MessageListPointer's; the view owns them, wires them and paints.
 #pragma once
 
 #include "api/models/message.h"
@@ -24,7 +26,6 @@
 
 #include <QCoroTask>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -189,6 +190,8 @@ private:
     void inviteMenu(QPoint global);
     std::optional<std::pair<qsizetype, int>> rowAt(QPoint point) const override;
     void activate(const TileTarget &target, const Message &message, QPoint global);
+    // The id of the message whose row has the key.
+    std::optional<QString> idOfKey(const std::optional<QString> &key) const;
     void revealSpoiler(const Message &message, TextPart part, int number);
     // Moves the keyboard's focus by `step` rows and brings that row into view.
     void moveFocus(int step);
