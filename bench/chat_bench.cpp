@@ -1,7 +1,8 @@
 // The chat pane over a channel of 10,000 messages of mixed forms (text, code, pictures that stay
 // placeholders, reactions): the time from making the pane to its first painted frame, the time of
-// one scrolled and painted frame, and the heap the pane holds per message once every row has
-// been laid out, beside the store's own share measured the same way.
+// one scrolled and painted frame (also over 100,000 messages, where it should cost the same), and
+// the heap the pane holds per message once every row has been laid out, beside the store's own
+// share measured the same way.
 #include "api/api.h"
 #include "api/detach.h"
 #include "api/gateway.h"
@@ -23,6 +24,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -63,13 +66,13 @@ std::string messageAt(int i)
 // A store on a server that cannot be reached, with channel 101 open and full.
 struct FullChannel
 {
-    FullChannel()
+    explicit FullChannel(int messages)
     {
         store.emplace(api, gateway, Me{.id = QStringLiteral("1")}, preferences);
         Q_EMIT gateway.event(event("READY", kOneChannelReady));
         // A message of one's own starts the channel's list; its delivery fails later.
         detach(store->messages().send(QStringLiteral("101"), QStringLiteral("hello")), QStringLiteral("bench: send"));
-        for (int i = 0; i < kMessages; ++i)
+        for (int i = 0; i < messages; ++i)
             Q_EMIT gateway.event(event("MESSAGE_CREATE", messageAt(i)));
         store->place().openGuild(QStringLiteral("10"));
         QCoreApplication::processEvents();
@@ -82,10 +85,13 @@ struct FullChannel
     std::optional<Workspace> store;
 };
 
-FullChannel &channel()
+FullChannel &channel(int messages = kMessages)
 {
-    static FullChannel full;
-    return full;
+    static std::map<int, std::unique_ptr<FullChannel>> full;
+    std::unique_ptr<FullChannel> &held = full[messages];
+    if (!held)
+        held = std::make_unique<FullChannel>(messages);
+    return *held;
 }
 
 void paint(QWidget &widget, QImage &frame)
@@ -115,7 +121,7 @@ BENCHMARK(openToFirstFrame)->Unit(benchmark::kMillisecond);
 
 void scrolledFrame(benchmark::State &state)
 {
-    FullChannel &full = channel();
+    FullChannel &full = channel(int(state.range(0)));
     QWidget window;
     window.resize(1100, 700);
     auto *chat = new ChatView(*full.store, {}, &window);
@@ -135,7 +141,7 @@ void scrolledFrame(benchmark::State &state)
     }
     state.SetItemsProcessed(qint64(state.iterations()));
 }
-BENCHMARK(scrolledFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(scrolledFrame)->Arg(kMessages)->Arg(10 * kMessages)->Unit(benchmark::kMicrosecond);
 
 // What the pane holds for the whole channel once every row has been laid out, per message.
 void paneMemory(benchmark::State &state)

@@ -5,6 +5,11 @@
 
 namespace list_rules {
 
+bool isInteractive(const Message &message)
+{
+    return !message.pending && !message.failed;
+}
+
 QString messageKey(const Message &message)
 {
     return (message.nonce.isEmpty() ? message.id : message.nonce).text();

@@ -12,6 +12,9 @@
 
 namespace list_rules {
 
+// Copies on their way or not sent have no menu, toolbar or reactions to press.
+bool isInteractive(const Message &message);
+
 // The row's identity: the nonce when there is one, so a pending copy and the server's copy that
 // replaces it share one row; else the id.
 QString messageKey(const Message &message);

@@ -39,7 +39,7 @@ void MessageListView::askGames(const Message &message)
 
 void MessageListView::onCardsArrived()
 {
-    for (qsizetype row = 0; row < qsizetype(m_rows.size()); ++row) {
+    for (qsizetype row = 0; row < rowCount(); ++row) {
         const QList<Embed> &embeds = messages()[row].extras().embeds;
         if (std::any_of(embeds.begin(), embeds.end(), [](const Embed &embed) { return embed.gameId.has_value(); }))
             dropTile(row);

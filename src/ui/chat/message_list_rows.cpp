@@ -9,6 +9,8 @@
 #include "state/preferences.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_metrics.h"
+#include "ui/chat/message_list_pointer.h"
+#include "ui/chat/message_list_selection.h"
 #include "ui/common/explain.h"
 
 #include <QCoroTimer>
@@ -42,10 +44,9 @@ void MessageListView::maybeLoadOlder()
 
 QCoro::Task<> MessageListView::scrollInto(qsizetype item, int bottomFromTop)
 {
-    int before = 0;
-    for (qsizetype above = 0; above < item; ++above)
-        before += heightOf(above);
-    const int distance = before + measure(item) - bottomFromTop - distanceFromOldest();
+    place();
+    const int before = m_layout.offsetOf(item);
+    const int distance = before + m_layout.measure(item) - bottomFromTop - distanceFromOldest();
     const bool still = motion::isReduced() || m_store.preferences().reduceMotion();
     if (still || distance == 0 || std::abs(distance) > glideWithin * viewport()->height()) {
         placeAt(item, bottomFromTop);
@@ -129,55 +130,45 @@ void MessageListView::onInserted(const QString &channelId, qsizetype first, qsiz
     if (channelId != m_channelId || count <= 0)
         return;
     const bool atFront = first == 0;
-    std::vector<Row> fresh(static_cast<std::size_t>(count));
-    m_rows.insert(m_rows.begin() + first, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    // Rows before the place in view keep it, measured against the top block as it was shown.
+    const bool beforeView = m_layout.insertRows(first, count);
+    m_tiles.insert(first, count);
     // The row after the new ones has another predecessor now; older pages may also bring the
     // messages that later rows reply to.
     if (atFront)
         dropTiles();
     else
         dropTile(first + count);
-    if (!m_stuck) {
-        const qsizetype item = first + 1;
-        if (m_anchor == 0 && atFront) {
-            // The top block gives way: the first message held stays where it was.
-            m_anchorOffset -= topHeight();
-            m_anchor = 1 + count;
-            normalise();
-        } else if (item <= m_anchor) {
-            m_anchor += count;
-        }
-    }
+    if (beforeView)
+        m_layout.normalise();
     settle();
 }
 
 void MessageListView::onChanged(const QString &channelId, qsizetype row)
 {
-    if (channelId != m_channelId || row < 0 || row >= qsizetype(m_rows.size()))
+    if (channelId != m_channelId || row < 0 || row >= rowCount())
         return;
     dropTile(row);
     dropTile(row + 1);
     // Replies to it show its new text.
     const QString id = messages()[row].id.text();
-    for (qsizetype other = row + 1; other < qsizetype(m_rows.size()); ++other) {
-        if (m_rows[other].tile && messages()[other].extras().replyTo == id)
-            dropTile(other);
-    }
+    m_tiles.dropWhere([&](qsizetype other, const MessageTile &) {
+        if (other <= row || messages()[other].extras().replyTo != id)
+            return false;
+        m_layout.forget(other + 1);
+        return true;
+    });
     settle();
 }
 
 void MessageListView::onRemoved(const QString &channelId, qsizetype row)
 {
-    if (channelId != m_channelId || row < 0 || row >= qsizetype(m_rows.size()))
+    if (channelId != m_channelId || row < 0 || row >= rowCount())
         return;
-    m_rows.erase(m_rows.begin() + row);
+    m_layout.removeRow(row);
+    m_tiles.remove(row);
     dropTile(row);
-    if (!m_stuck && row + 1 < m_anchor)
-        --m_anchor;
-    else if (!m_stuck && row + 1 == m_anchor)
-        m_anchorOffset = 0;
-    m_anchor = std::min<qsizetype>(m_anchor, itemCount() - 1);
-    dropSelectionIfGone();
+    m_selection->clearIfGone();
     settle();
 }
 
@@ -185,12 +176,9 @@ void MessageListView::onReset(const QString &channelId)
 {
     if (channelId != m_channelId)
         return;
-    m_rows.clear();
-    m_rows.resize(messages().size());
-    m_stuck = true;
-    m_anchor = 0;
-    m_anchorOffset = 0;
-    m_hoverKey.reset();
-    dropSelectionIfGone();
+    m_layout.reset(messages().size());
+    m_tiles.reset(messages().size());
+    m_pointer->forgetActive();
+    m_selection->clearIfGone();
     settle();
 }

@@ -1,13 +1,11 @@
-// The message list's text selection: a press over message text and a drag select across rows,
-// scrolling while the pointer is beyond the top or bottom; a click clears it.
-#include "ui/chat/message_list_view.h"
+#include "ui/chat/message_list_selection.h"
 
-#include "state/messages.h"
-#include "state/workspace.h"
 #include "ui/chat/list_rules.h"
+#include "ui/chat/message_rows.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -19,57 +17,51 @@ constexpr int kAutoScrollMost = 40;
 
 }  // namespace
 
-qsizetype MessageListView::rowOfKey(const QString &key) const
+MessageListSelection::MessageListSelection(MessageRows &rows, QWidget *viewport)
+    : QObject(viewport), m_rows(rows), m_viewport(viewport), m_autoScroll(new QTimer(this))
 {
-    const QList<Message> &list = messages();
-    const qsizetype byId = m_store.messages().rowOf(m_channelId, key);
-    if (byId >= 0 && list_rules::messageKey(list[byId]) == key)
-        return byId;
-    const auto found = std::find_if(list.begin(), list.end(), [&key](const Message &message) {
-        return list_rules::messageKey(message) == key;
-    });
-    return found == list.end() ? -1 : qsizetype(found - list.begin());
+    connect(m_autoScroll, &QTimer::timeout, this, &MessageListSelection::autoScroll);
 }
 
-std::optional<ListSelection::End> MessageListView::selectionEndAt(QPoint point) const
+void MessageListSelection::press(QPoint point, bool onText)
 {
-    place();
-    const int y = std::clamp(point.y(), 0, std::max(0, viewport()->height() - 1));
+    m_pressAt = point;
+    m_pressEnd = onText ? endAt(point) : std::nullopt;
+}
+
+std::optional<ListSelection::End> MessageListSelection::endAt(QPoint point) const
+{
+    const int y = std::clamp(point.y(), 0, std::max(0, m_viewport->height() - 1));
     std::optional<ListSelection::End> above;
-    for (const Placed &placed : m_placed) {
-        if (placed.item == 0 || !m_rows[placed.item - 1].tile)
+    for (const MessageListLayout::Placed &placed : m_rows.placedItems()) {
+        const MessageTile *tile = placed.item > 0 ? m_rows.tileAt(placed.item - 1) : nullptr;
+        if (!tile)
             continue;
-        const qsizetype row = placed.item - 1;
-        const MessageTile &tile = *m_rows[row].tile;
-        const QString key = list_rules::messageKey(messages()[row]);
+        const QString key = list_rules::messageKey(m_rows.messageAt(placed.item - 1));
         // Over the top block or a line above a row: that row's start.
         if (y < placed.y)
             return ListSelection::End{key, TileSpot{}};
-        if (y < placed.y + m_rows[row].height)
-            return ListSelection::End{
-                key, tile.spotAt(QPoint(point.x(), y - placed.y)).value_or(TileSpot{})};
-        above = ListSelection::End{key, tile.textEnd()};
+        if (y < placed.y + m_rows.itemHeight(placed.item))
+            return ListSelection::End{key, tile->spotAt(QPoint(point.x(), y - placed.y)).value_or(TileSpot{})};
+        above = ListSelection::End{key, tile->textEnd()};
     }
     // Under the newest row: its end.
     return above;
 }
 
-bool MessageListView::dragSelectionTo(QPoint point)
+bool MessageListSelection::dragTo(QPoint point)
 {
     if (!m_selecting) {
-        if (!m_pressEnd
-            || (point - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+        if (!m_pressEnd || (point - m_pressAt).manhattanLength() < QApplication::startDragDistance())
             return false;
-        // A drag is no click.
         m_selecting = true;
-        m_pressed.reset();
         m_selection.begin(*m_pressEnd);
     }
     m_dragAt = point;
-    if (const std::optional<ListSelection::End> end = selectionEndAt(point))
+    if (const std::optional<ListSelection::End> end = endAt(point))
         m_selection.extend(*end);
-    selectionMoved();
-    const bool beyond = point.y() < 0 || point.y() >= viewport()->height();
+    moved();
+    const bool beyond = point.y() < 0 || point.y() >= m_viewport->height();
     if (beyond && !m_autoScroll->isActive())
         m_autoScroll->start(kAutoScrollEvery);
     else if (!beyond)
@@ -77,71 +69,71 @@ bool MessageListView::dragSelectionTo(QPoint point)
     return true;
 }
 
-void MessageListView::autoScroll()
+void MessageListSelection::autoScroll()
 {
     const int y = m_dragAt.y();
-    const int past = y < 0 ? y : y - viewport()->height() + 1;
+    const int past = y < 0 ? y : y - m_viewport->height() + 1;
     if (!m_selecting || past == 0) {
         m_autoScroll->stop();
         return;
     }
-    scrollByPixels(std::clamp(past, -kAutoScrollMost, kAutoScrollMost));
-    if (const std::optional<ListSelection::End> end = selectionEndAt(m_dragAt))
+    m_rows.scrollRows(std::clamp(past, -kAutoScrollMost, kAutoScrollMost));
+    if (const std::optional<ListSelection::End> end = endAt(m_dragAt))
         m_selection.extend(*end);
-    selectionMoved();
+    moved();
 }
 
-bool MessageListView::endSelectionDrag()
+bool MessageListSelection::release()
 {
     m_autoScroll->stop();
     m_pressEnd.reset();
     if (std::exchange(m_selecting, false))
         return true;
-    clearSelection();
+    clear();
     return false;
 }
 
-void MessageListView::clearSelection()
+void MessageListSelection::clear()
 {
     m_selection.clear();
-    viewport()->update();
-    if (std::exchange(m_selectedText, std::nullopt))
-        Q_EMIT selectionChanged(std::nullopt);
+    m_viewport->update();
+    if (std::exchange(m_text, std::nullopt))
+        Q_EMIT changed(std::nullopt);
 }
 
-void MessageListView::dropSelectionIfGone()
+void MessageListSelection::clearIfGone()
 {
-    // A row of an end has left the list: nothing sensible remains selected.
-    if (!m_selection.isEmpty()
-        && !m_selection.spanIn([this](const QString &key) { return rowOfKey(key); }))
-        clearSelection();
+    if (!m_selection.isEmpty() && !span())
+        clear();
 }
 
-void MessageListView::selectionMoved()
+std::optional<ListSelection::Span> MessageListSelection::span() const
 {
-    viewport()->update();
-    std::optional<QString> text = selectedText();
-    if (text == m_selectedText)
+    return m_selection.spanIn([this](const QString &key) { return m_rows.rowOfKey(key); });
+}
+
+void MessageListSelection::moved()
+{
+    m_viewport->update();
+    std::optional<QString> text = textNow();
+    if (text == m_text)
         return;
-    m_selectedText = std::move(text);
-    Q_EMIT selectionChanged(m_selectedText);
+    m_text = std::move(text);
+    Q_EMIT changed(m_text);
 }
 
-std::optional<QString> MessageListView::selectedText() const
+std::optional<QString> MessageListSelection::textNow() const
 {
-    const std::optional<ListSelection::Span> span =
-        m_selection.spanIn([this](const QString &key) { return rowOfKey(key); });
+    const std::optional<ListSelection::Span> span = this->span();
     if (!span)
         return std::nullopt;
     QStringList pieces;
-    const int width = viewport()->width();
     for (qsizetype row = span->firstRow; row <= span->lastRow; ++row) {
         // Rows far from the view have no tile kept: their text is laid out for this alone.
         std::unique_ptr<MessageTile> passing;
-        const MessageTile *tile = m_rows[row].tile.get();
+        const MessageTile *tile = m_rows.tileAt(row);
         if (!tile) {
-            passing = std::make_unique<MessageTile>(messages()[row], factsOf(row), look());
-            passing->layOut(width);
+            passing = m_rows.passingTile(row);
             tile = passing.get();
         }
         const std::optional<TileRange> range = ListSelection::rangeIn(*span, row, tile->textEnd());
@@ -154,17 +146,4 @@ std::optional<QString> MessageListView::selectedText() const
     if (pieces.isEmpty())
         return std::nullopt;
     return pieces.join(u'\n');
-}
-
-std::optional<QPoint> MessageListView::textPointOf(const QString &messageId, TileSpot spot) const
-{
-    place();
-    for (const Placed &placed : m_placed) {
-        if (placed.item == 0 || messages()[placed.item - 1].id != messageId
-            || !m_rows[placed.item - 1].tile)
-            continue;
-        const std::optional<QPoint> at = m_rows[placed.item - 1].tile->pointOf(spot);
-        return at ? std::optional(*at + QPoint(0, placed.y)) : std::nullopt;
-    }
-    return std::nullopt;
 }

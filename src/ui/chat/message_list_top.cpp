@@ -15,24 +15,12 @@
 
 std::optional<ListTop::Part> MessageListView::topPartAt(QPoint point) const
 {
-    place();
-    for (const Placed &placed : m_placed) {
+    for (const MessageListLayout::Placed &placed : place()) {
         if (placed.item == 0)
             return m_top.partAt(point - QPoint(0, placed.y), viewport()->width(),
                                 m_store.messages().hasMore(m_channelId));
     }
     return std::nullopt;
-}
-
-void MessageListView::hoverTop(QPoint point)
-{
-    const std::optional<ListTop::Part> part = viewport()->rect().contains(point) ? topPartAt(point) : std::nullopt;
-    if (part)
-        viewport()->setCursor(Qt::PointingHandCursor);
-    if (part == m_topHover)
-        return;
-    m_topHover = part;
-    viewport()->update();
 }
 
 void MessageListView::setInvite(std::optional<InviteCard::Facts> invite)
@@ -50,7 +38,7 @@ void MessageListView::setInvite(std::optional<InviteCard::Facts> invite)
     settle();
 }
 
-void MessageListView::activateTop(ListTop::Part part)
+void MessageListView::activateTop(const ListTop::Part &part)
 {
     switch (part.kind) {
     case ListTop::Part::Kind::FriendButton: {

@@ -12,6 +12,8 @@
 #include "ui/chat/gif_image.h"
 #include "ui/chat/hover_toolbar.h"
 #include "ui/chat/list_rules.h"
+#include "ui/chat/message_list_pointer.h"
+#include "ui/chat/message_list_selection.h"
 #include "ui/chat/mention_scope.h"
 #include "ui/text/time_text.h"
 #include "ui/common/formatters.h"
@@ -37,7 +39,9 @@ constexpr qsizetype kKeptTiles = 240;
 
 MessageListView::MessageListView(Workspace &store, QString channelId, QWidget *parent)
     : QAbstractScrollArea(parent), m_store(store), m_channelId(std::move(channelId)),
-      m_toolbar(new HoverToolbar(viewport())), m_autoScroll(new QTimer(this)), m_longPress(new QTimer(this))
+      m_layout([this](qsizetype item) { return measure(item); }, estimatedRow, newestGap),
+      m_toolbar(new HoverToolbar(viewport())), m_selection(new MessageListSelection(*this, viewport())),
+      m_pointer(new MessageListPointer(*this, store, *m_selection, m_toolbar, viewport()))
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -45,11 +49,16 @@ MessageListView::MessageListView(Workspace &store, QString channelId, QWidget *p
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
-    m_longPress->setSingleShot(true);
-    connect(m_longPress, &QTimer::timeout, this, &MessageListView::longPressed);
-    connect(m_autoScroll, &QTimer::timeout, this, &MessageListView::autoScroll);
+    connect(m_selection, &MessageListSelection::changed, this, &MessageListView::selectionChanged);
+    connect(m_pointer, &MessageListPointer::activated, this, &MessageListView::activate);
+    connect(m_pointer, &MessageListPointer::topActivated, this, &MessageListView::activateTop);
+    connect(m_pointer, &MessageListPointer::menuAsked, this, &MessageListView::menuAsked);
+    connect(m_pointer, &MessageListPointer::authorMenuAsked, this, &MessageListView::authorMenuAsked);
+    connect(m_pointer, &MessageListPointer::reactionsAsked, this, &MessageListView::reactionsAsked);
+    connect(m_pointer, &MessageListPointer::sheetAsked, this, &MessageListView::sheetAsked);
     m_toolbar->hide();
-    m_rows.resize(messages().size());
+    m_layout.reset(messages().size());
+    m_tiles.reset(messages().size());
 
     Messages &list = store.messages();
     connect(&list, &Messages::inserted, this, &MessageListView::onInserted);
@@ -71,8 +80,8 @@ MessageListView::MessageListView(Workspace &store, QString channelId, QWidget *p
 
     auto withActive = [this](auto signal) {
         return [this, signal](auto &&...args) {
-            const std::optional<QString> key = m_hoverKey;
-            for (qsizetype row = 0; key && row < qsizetype(m_rows.size()); ++row) {
+            const std::optional<QString> key = m_pointer->activeKey();
+            for (qsizetype row = 0; key && row < rowCount(); ++row) {
                 if (list_rules::messageKey(messages()[row]) == *key) {
                     Q_EMIT(this->*signal)(messages()[row], args...);
                     return;
@@ -86,7 +95,7 @@ MessageListView::MessageListView(Workspace &store, QString channelId, QWidget *p
     connect(m_toolbar, &HoverToolbar::forwardAsked, this, withActive(&MessageListView::forwardAsked));
     connect(m_toolbar, &HoverToolbar::pickAsked, this, withActive(&MessageListView::pickReactionAsked));
     connect(m_toolbar, &HoverToolbar::moreAsked, this, [this, more = withActive(&MessageListView::moreAsked)](QPoint at) {
-        m_menuHeld = true;
+        m_pointer->setMenuHeld(true);
         more(at);
     });
 }
@@ -110,7 +119,7 @@ void MessageListView::setStartBlock(StartBlock block)
     // The pane passes it on every change of the store; most leave it as it was.
     if (!m_top.setBlock(std::move(block)))
         return;
-    m_placeDirty = true;
+    m_layout.invalidate();
     viewport()->update();
 }
 
@@ -138,7 +147,7 @@ void MessageListView::setLook(bool dense)
 
 void MessageListView::setCanWrite(bool canWrite)
 {
-    m_canWrite = canWrite;
+    m_pointer->setCanWrite(canWrite);
 }
 
 void MessageListView::setVoice(VoiceEngine *voice)
@@ -154,7 +163,7 @@ void MessageListView::setVoice(VoiceEngine *voice)
 void MessageListView::dropCallTiles()
 {
     // Whether a call offers its join follows the engine's room.
-    for (qsizetype row = 0; row < qsizetype(m_rows.size()); ++row) {
+    for (qsizetype row = 0; row < rowCount(); ++row) {
         if (messages()[row].extras().call)
             dropTile(row);
     }
@@ -169,9 +178,7 @@ void MessageListView::setBackdrop(std::function<void(QPainter &, const QRect &)>
 
 void MessageListView::setMenuHeld(bool held)
 {
-    m_menuHeld = held;
-    if (!held)
-        updateHover(viewport()->mapFromGlobal(QCursor::pos()));
+    m_pointer->setMenuHeld(held);
 }
 
 TileLook MessageListView::look() const
@@ -219,7 +226,7 @@ TileFacts MessageListView::factsOf(qsizetype row) const
         facts.invite = m_invite;
     facts.joinable = message.extras().call && !message.extras().callEndedAt && m_voice
                      && m_voice->channelId() != message.channelId;
-    const auto &revealed = m_rows[row].revealed;
+    const MessageTileCache::Revealed &revealed = m_tiles.revealed(row);
     facts.revealed = revealed[int(TextPart::Own)].in(message.content);
     if (message.extras().forward)
         facts.forwardRevealed = revealed[int(TextPart::Forwarded)].in(message.extras().forward->content);
@@ -235,152 +242,84 @@ int MessageListView::measure(qsizetype item)
 {
     if (item == 0)
         return topHeight();
-    Row &row = m_rows[item - 1];
-    const int width = viewport()->width();
-    if (!row.tile) {
-        askGames(messages()[item - 1]);
-        row.tile = std::make_unique<MessageTile>(messages()[item - 1], factsOf(item - 1), look());
+    const qsizetype row = item - 1;
+    MessageTile *tile = m_tiles.tile(row);
+    if (!tile) {
+        askGames(messages()[row]);
+        tile = &m_tiles.hold(row, std::make_unique<MessageTile>(messages()[row], factsOf(row), look()));
     }
-    row.height = row.tile->layOut(width);
-    row.measured = true;
-    const MessageTile &tile = *row.tile;
-    if (tile.facts().newLine && !m_markerSeen) {
+    const int height = tile->layOut(viewport()->width());
+    if (tile->facts().newLine && !m_markerSeen) {
         // The line is laid out: the pane's bar goes after this frame.
         m_markerSeen = true;
         QTimer::singleShot(0, this, [this] { Q_EMIT markerSeenChanged(); });
     }
-    return row.height;
+    return height;
 }
 
-void MessageListView::place() const
+const std::vector<MessageListLayout::Placed> &MessageListView::place() const
 {
-    if (!m_placeDirty)
-        return;
+    // Laying rows out fills the tile cache: placing is logically const.
     auto *self = const_cast<MessageListView *>(this);
-    m_placeDirty = false;
-    m_placed.clear();
-    const int viewHeight = viewport()->height();
-    if (!m_stuck) {
-        int y = -m_anchorOffset;
-        qsizetype item = m_anchor;
-        for (; item < itemCount() && y < viewHeight; ++item) {
-            const int h = self->measure(item);
-            m_placed.push_back({item, y});
-            y += h;
-        }
-        // Reached the newest end with room to spare: it sticks there.
-        if (item == itemCount() && y + newestGap <= viewHeight)
-            self->m_stuck = true;
-        else
-            return;
-        m_placed.clear();
-    }
-    int y = viewHeight - newestGap;
-    for (qsizetype item = itemCount() - 1; item >= 0 && y > 0; --item) {
-        y -= self->measure(item);
-        m_placed.insert(m_placed.begin(), Placed{item, y});
-    }
-    if (!m_placed.empty()) {
-        self->m_anchor = m_placed.front().item;
-        self->m_anchorOffset = std::max(0, -m_placed.front().y);
-    }
-}
-
-void MessageListView::normalise()
-{
-    while (m_anchorOffset < 0 && m_anchor > 0) {
-        --m_anchor;
-        m_anchorOffset += measure(m_anchor);
-    }
-    if (m_anchorOffset < 0)
-        m_anchorOffset = 0;
-    while (m_anchor < itemCount() - 1 && m_anchorOffset >= measure(m_anchor)) {
-        m_anchorOffset -= measure(m_anchor);
-        ++m_anchor;
-    }
+    if (!m_layout.isPlaced())
+        self->m_layout.setHeight(0, topHeight());
+    return self->m_layout.place(viewport()->height());
 }
 
 void MessageListView::settle()
 {
-    m_placeDirty = true;
+    m_layout.invalidate();
     place();
     trimTiles();
     syncScrollBar();
     viewport()->update();
-    updateHover(viewport()->mapFromGlobal(QCursor::pos()));
+    m_pointer->hoverAtCursor();
     maybeLoadOlder();
 }
 
 void MessageListView::scrollByPixels(int dy)
 {
-    if (dy == 0 || (m_stuck && dy > 0))
+    if (dy == 0 || (m_layout.isStuck() && dy > 0))
         return;
     place();
-    m_stuck = false;
-    m_anchorOffset += dy;
-    normalise();
+    m_layout.scrollBy(dy, viewport()->height());
     settle();
 }
 
 void MessageListView::scrollToNewest()
 {
-    m_stuck = true;
+    m_layout.stick();
     settle();
 }
 
 void MessageListView::scrollToOldest()
 {
-    m_stuck = false;
-    m_anchor = 0;
-    m_anchorOffset = 0;
+    m_layout.toOldest();
     settle();
-}
-
-int MessageListView::heightOf(qsizetype item) const
-{
-    if (item == 0)
-        return topHeight();
-    const Row &row = m_rows[item - 1];
-    return row.measured ? row.height : estimatedRow;
 }
 
 int MessageListView::distanceFromOldest() const
 {
     place();
-    int before = 0;
-    for (qsizetype item = 0; item < m_anchor; ++item)
-        before += heightOf(item);
-    return before + m_anchorOffset;
+    return m_layout.distanceFromOldest();
 }
 
 void MessageListView::placeAt(qsizetype item, int bottomFromTop)
 {
-    // Walks up from the item's bottom until the viewport's top is covered.
-    int y = bottomFromTop - measure(item);
-    qsizetype anchor = item;
-    while (y > 0 && anchor > 0) {
-        --anchor;
-        y -= measure(anchor);
-    }
-    m_stuck = false;
-    m_anchor = anchor;
-    m_anchorOffset = std::max(0, -y);
+    m_layout.bringTo(item, bottomFromTop);
     settle();
 }
 
 void MessageListView::syncScrollBar()
 {
-    int total = newestGap;
-    for (qsizetype item = 0; item < itemCount(); ++item)
-        total += heightOf(item);
     const int page = viewport()->height();
-    const int maximum = std::max(0, total - page);
+    const int maximum = std::max(0, m_layout.contentHeight() - page);
     m_syncingBar = true;
     QScrollBar *bar = verticalScrollBar();
     bar->setRange(0, maximum);
     bar->setPageStep(page);
     bar->setSingleStep(keyStep);
-    bar->setValue(m_stuck ? maximum : std::min(maximum, distanceFromOldest()));
+    bar->setValue(m_layout.isStuck() ? maximum : std::min(maximum, distanceFromOldest()));
     m_syncingBar = false;
 }
 
@@ -394,68 +333,48 @@ void MessageListView::scrollContentsBy(int, int)
         scrollToNewest();
         return;
     }
-    int remaining = bar->value();
-    qsizetype item = 0;
-    for (; item < itemCount() - 1; ++item) {
-        const int h = heightOf(item);
-        if (remaining < h)
-            break;
-        remaining -= h;
-    }
-    m_stuck = false;
-    m_anchor = item;
-    m_anchorOffset = remaining;
-    normalise();
+    m_layout.moveTo(bar->value());
     settle();
 }
 
 void MessageListView::dropTile(qsizetype row)
 {
-    if (row >= 0 && row < qsizetype(m_rows.size())) {
-        m_rows[row].tile.reset();
-        m_rows[row].measured = false;
+    if (row >= 0 && row < rowCount()) {
+        m_tiles.drop(row);
+        m_layout.forget(row + 1);
     }
-    m_placeDirty = true;
+    m_layout.invalidate();
 }
 
 void MessageListView::dropTiles()
 {
-    for (Row &row : m_rows) {
-        row.tile.reset();
-        row.measured = false;
-    }
-    m_placeDirty = true;
+    m_tiles.dropAll();
+    m_layout.forgetAll();
     viewport()->update();
 }
 
 qsizetype MessageListView::tilesKept() const
 {
-    return std::count_if(m_rows.begin(), m_rows.end(), [](const Row &row) { return bool(row.tile); });
+    return m_tiles.kept();
 }
 
 void MessageListView::trimTiles()
 {
-    if (m_placed.empty())
+    const std::vector<MessageListLayout::Placed> &placed = m_layout.placed();
+    if (placed.empty())
         return;
-    const qsizetype first = m_placed.front().item - 1 - kKeptTiles / 2;
-    const qsizetype last = m_placed.back().item - 1 + kKeptTiles / 2;
-    for (qsizetype row = 0; row < qsizetype(m_rows.size()); ++row) {
-        // The height stays; only the laid-out text goes.
-        if ((row < first || row > last) && m_rows[row].tile)
-            m_rows[row].tile.reset();
-    }
+    // The height stays; only the laid-out text goes.
+    m_tiles.keepOnly(placed.front().item - 1 - kKeptTiles / 2, placed.back().item - 1 + kKeptTiles / 2);
 }
 
 QStringList MessageListView::shownIds() const
 {
-    place();
     QStringList ids;
     const int viewHeight = viewport()->height();
-    for (const Placed &placed : m_placed) {
+    for (const MessageListLayout::Placed &placed : place()) {
         if (placed.item == 0 || placed.y >= viewHeight)
             continue;
-        const Row &row = m_rows[placed.item - 1];
-        if (placed.y + row.height > 0)
+        if (placed.y + m_layout.heightOf(placed.item) > 0)
             ids.append(messages()[placed.item - 1].id.text());
     }
     return ids;
@@ -463,10 +382,9 @@ QStringList MessageListView::shownIds() const
 
 std::optional<QRect> MessageListView::rowRect(const QString &messageId) const
 {
-    place();
-    for (const Placed &placed : m_placed) {
+    for (const MessageListLayout::Placed &placed : place()) {
         if (placed.item > 0 && messages()[placed.item - 1].id == messageId)
-            return QRect(0, placed.y, viewport()->width(), m_rows[placed.item - 1].height);
+            return QRect(0, placed.y, viewport()->width(), m_layout.heightOf(placed.item));
     }
     return std::nullopt;
 }
@@ -492,12 +410,12 @@ void MessageListView::changeEvent(QEvent *event)
 void MessageListView::paintTop(QPainter &p, int y) const
 {
     m_top.paint(p, y, viewport()->width(), m_store.messages().hasMore(m_channelId), TarvolinTheme::paletteOf(this),
-                m_topHover);
+                m_pointer->topHovered());
 }
 
 void MessageListView::paintEvent(QPaintEvent *)
 {
-    place();
+    const std::vector<MessageListLayout::Placed> &items = place();
     QPainter p(viewport());
     const QRect area = viewport()->rect();
     if (m_backdrop)
@@ -506,19 +424,60 @@ void MessageListView::paintEvent(QPaintEvent *)
         p.fillRect(area, TarvolinTheme::paletteOf(this).background);
     PictureCache &pictures = PictureCache::of();
     const std::optional<ListSelection::Span> selected =
-        m_selection.spanIn([this](const QString &key) { return rowOfKey(key); });
-    for (const Placed &placed : m_placed) {
+        m_selection->span();
+    for (const MessageListLayout::Placed &placed : items) {
         if (placed.item == 0) {
             paintTop(p, placed.y);
             continue;
         }
-        const Row &row = m_rows[placed.item - 1];
-        if (!row.tile)
+        MessageTile *tile = m_tiles.tile(placed.item - 1);
+        if (!tile)
             continue;
-        row.tile->setSelected(selected ? ListSelection::rangeIn(*selected, placed.item - 1, row.tile->textEnd())
-                                       : std::nullopt);
-        const QString key = list_rules::messageKey(row.tile->message());
+        tile->setSelected(selected ? ListSelection::rangeIn(*selected, placed.item - 1, tile->textEnd())
+                                   : std::nullopt);
+        const QString key = list_rules::messageKey(tile->message());
         const bool focused = hasFocus() && m_focusKey == key;
-        row.tile->paint(&p, QPoint(0, placed.y), m_hoverKey == key || focused, focused, pictures);
+        tile->paint(&p, QPoint(0, placed.y), m_pointer->activeKey() == key || focused, focused, pictures);
     }
+}
+
+qsizetype MessageListView::rowOfKey(const QString &key) const
+{
+    const QList<Message> &list = messages();
+    const qsizetype byId = m_store.messages().rowOf(m_channelId, key);
+    if (byId >= 0 && list_rules::messageKey(list[byId]) == key)
+        return byId;
+    const auto found = std::find_if(list.begin(), list.end(), [&key](const Message &message) {
+        return list_rules::messageKey(message) == key;
+    });
+    return found == list.end() ? -1 : qsizetype(found - list.begin());
+}
+
+std::unique_ptr<MessageTile> MessageListView::passingTile(qsizetype row) const
+{
+    auto tile = std::make_unique<MessageTile>(messages()[row], factsOf(row), look());
+    tile->layOut(viewport()->width());
+    return tile;
+}
+
+std::optional<QString> MessageListView::selectedText() const
+{
+    return m_selection->textNow();
+}
+
+void MessageListView::clearSelection()
+{
+    m_selection->clear();
+}
+
+std::optional<QPoint> MessageListView::textPointOf(const QString &messageId, TileSpot spot) const
+{
+    for (const MessageListLayout::Placed &placed : place()) {
+        const MessageTile *tile = placed.item > 0 ? m_tiles.tile(placed.item - 1) : nullptr;
+        if (!tile || messages()[placed.item - 1].id != messageId)
+            continue;
+        const std::optional<QPoint> at = tile->pointOf(spot);
+        return at ? std::optional(*at + QPoint(0, placed.y)) : std::nullopt;
+    }
+    return std::nullopt;
 }

@@ -3,14 +3,19 @@
 // laid out only when it comes near the viewport, and its height is kept, so opening and
 // scrolling cost the rows shown and not the length of the history. It pages back as the user
 // nears the oldest end, jumps to a message with a short highlight, lets the pointer select text
-// across rows, and hands every action on a message to the pane through signals.
+// across rows, and hands every action on a message to the pane through signals. Where rows stand
+// is MessageListLayout's, the laid-out tiles MessageTileCache's, selecting MessageListSelection's
+// and the pointer MessageListPointer's; the view owns them, wires them and paints.
 #pragma once
 
 #include "api/models/message.h"
 #include "api/task_scope.h"
 #include "ui/chat/list_selection.h"
 #include "ui/chat/list_top.h"
+#include "ui/chat/message_list_layout.h"
+#include "ui/chat/message_rows.h"
 #include "ui/chat/message_tile.h"
+#include "ui/chat/message_tile_cache.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -21,20 +26,19 @@
 
 #include <QCoroTask>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class GifImage;
 class HoverToolbar;
-class QTouchEvent;
+class MessageListPointer;
+class MessageListSelection;
 class ReactionTip;
 class VoiceEngine;
 class Workspace;
 struct MentionScope;
 
-class MessageListView : public QAbstractScrollArea
+class MessageListView : public QAbstractScrollArea, private MessageRows
 {
     Q_OBJECT
 
@@ -77,7 +81,7 @@ public:
     void scrollToNewest();
     void scrollToOldest();
     // Whether the newest end is in view (new messages keep it there).
-    bool isAtNewest() const { return m_stuck; }
+    bool isAtNewest() const { return m_layout.isStuck(); }
     // Pixels between the top of the viewport and the oldest end of the content.
     int distanceFromOldest() const;
 
@@ -87,7 +91,7 @@ public:
     // The message and the part of its tile under `point` of the viewport.
     std::optional<std::pair<QString, TileTarget>> targetAt(QPoint point) const;
     // The part of the top item under `point` of the viewport, and what that item shows.
-    std::optional<ListTop::Part> topPartAt(QPoint point) const;
+    std::optional<ListTop::Part> topPartAt(QPoint point) const override;
     const StartBlock &startBlock() const { return m_top.block(); }
     // The play invite standing above every message, if any.
     const InviteCard *topInvite() const { return m_top.invite(); }
@@ -156,31 +160,17 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
-    struct Row {
-        int height = 0;
-        bool measured = false;
-        std::unique_ptr<MessageTile> tile;
-        // Kept apart from the tile, which goes when the row leaves the view.
-        std::array<RevealedSpoilers, 2> revealed;   // by TextPart
-    };
-    struct Placed {
-        qsizetype item;   // 0: the top block; i: message row i - 1
-        int y;
-    };
-
     const QList<Message> &messages() const;
     TileLook look() const;
     TileFacts factsOf(qsizetype row) const;
     int measure(qsizetype item);
     int topHeight() const;
-    // The item's height as laid out, or as estimated before that.
-    int heightOf(qsizetype item) const;
     // Brings the item's bottom to `bottomFromTop` of the viewport: a short glide when it is near
     // and motion is allowed, else at once.
     [[nodiscard]] QCoro::Task<> scrollInto(qsizetype item, int bottomFromTop);
-    int itemCount() const { return int(m_rows.size()) + 1; }
-    void place() const;
-    void normalise();
+    qsizetype rowCount() const { return m_layout.count() - 1; }
+    // The items in view, placed anew when something changed.
+    const std::vector<MessageListLayout::Placed> &place() const;
     void settle();
     void dropTile(qsizetype row);
     void dropTiles();
@@ -192,38 +182,29 @@ private:
     void syncScrollBar();
     void maybeLoadOlder();
     void placeAt(qsizetype item, int bottomFromTop);
-    void updateHover(QPoint point);
-    // Starts the tip of the reaction chip under the pointer, or ends the one of a chip left.
-    void followTip(const std::optional<std::pair<qsizetype, int>> &at, const std::optional<TileTarget> &target);
-    // Whether pressing the part does something; the pointer turns into a hand only over those.
-    bool leadsSomewhere(const TileTarget &target) const;
+    bool leadsSomewhere(const TileTarget &target) const override;
     void paintTop(QPainter &p, int y) const;
-    // The top item's hover and press.
-    void hoverTop(QPoint point);
-    void activateTop(ListTop::Part part);
+    void activateTop(const ListTop::Part &part);
     void activateInvite(InviteCard::Action action);
     // The overflow menu of the invite card: block or report the other person.
     void inviteMenu(QPoint global);
-    std::optional<std::pair<qsizetype, int>> rowAt(QPoint point) const;
+    std::optional<std::pair<qsizetype, int>> rowAt(QPoint point) const override;
     void activate(const TileTarget &target, const Message &message, QPoint global);
+    // The id of the message whose row has the key.
+    std::optional<QString> idOfKey(const std::optional<QString> &key) const;
     void revealSpoiler(const Message &message, TextPart part, int number);
     // Moves the keyboard's focus by `step` rows and brings that row into view.
     void moveFocus(int step);
 
-    // Selecting text with a press and a drag, across rows.
-    qsizetype rowOfKey(const QString &key) const;
-    std::optional<ListSelection::End> selectionEndAt(QPoint point) const;
-    // Starts the selection once a press over text has moved far enough; true while selecting.
-    bool dragSelectionTo(QPoint point);
-    // Ends a press: true when it selected, so it is no click.
-    bool endSelectionDrag();
-    void selectionMoved();
-    void dropSelectionIfGone();
-    void autoScroll();
-
-    // Long presses of a finger: the message's sheet, or a reaction's list.
-    bool touched(QTouchEvent *event);
-    void longPressed();
+    // The rows as the controllers see them.
+    const std::vector<MessageListLayout::Placed> &placedItems() const override { return place(); }
+    int itemHeight(qsizetype item) const override { return m_layout.heightOf(item); }
+    const Message &messageAt(qsizetype row) const override { return messages()[row]; }
+    const MessageTile *tileAt(qsizetype row) const override { return m_tiles.tile(row); }
+    std::unique_ptr<MessageTile> passingTile(qsizetype row) const override;
+    qsizetype rowOfKey(const QString &key) const override;
+    void scrollRows(int dy) override { scrollByPixels(dy); }
+    std::optional<QString> focusedKey() const override;
 
     void onInserted(const QString &channelId, qsizetype first, qsizetype count);
     void onChanged(const QString &channelId, qsizetype row);
@@ -232,26 +213,17 @@ private:
 
     Workspace &m_store;
     const QString m_channelId;
-    std::vector<Row> m_rows;
+    MessageListLayout m_layout;
+    MessageTileCache m_tiles;
     std::optional<QString> m_readAtArrival;
     ListTop m_top;
-    std::optional<ListTop::Part> m_topHover;
-    std::optional<ListTop::Part> m_topPressed;
     const MentionScope *m_scope = nullptr;
     bool m_dense = false;
-    bool m_canWrite = true;
     QPointer<VoiceEngine> m_voice;
     QSet<QString> m_gamesAsked;   // on their way from the catalog
     std::optional<InviteCard::Facts> m_invite;
     std::function<void(QPainter &, const QRect &)> m_backdrop;
 
-    // Where the view stands: the item at the top of the viewport and how far into it, unless it
-    // sticks to the newest end.
-    qsizetype m_anchor = 0;
-    int m_anchorOffset = 0;
-    bool m_stuck = true;
-    mutable std::vector<Placed> m_placed;
-    mutable bool m_placeDirty = true;
     bool m_syncingBar = false;
     int m_width = -1;
 
@@ -260,30 +232,12 @@ private:
     std::optional<QString> m_highlight;
     quint64 m_jumps = 0;
 
-    std::optional<QString> m_hoverKey;
     std::optional<QString> m_focusKey;
-    std::optional<QString> m_hoveredLink;
-    bool m_menuHeld = false;
-    HoverToolbar *m_toolbar;
-    QPointer<GifImage> m_gif;
-    QPointer<ReactionTip> m_tip;
-    QString m_tipKey;   // the message and reaction of the chip under the pointer
     bool m_offersReport = false;
     bool m_offersProfile = false;
-    std::optional<TileTarget> m_pressed;
 
-    ListSelection m_selection;
-    std::optional<QString> m_selectedText;
-    std::optional<ListSelection::End> m_pressEnd;   // a press over text, before it moves
-    QPoint m_pressAt;
-    QPoint m_dragAt;
-    bool m_selecting = false;
-    QTimer *m_autoScroll;
-
-    QTimer *m_longPress;
-    QPointF m_touchAt;
-    QPointF m_touchLast;
-    bool m_touchMoved = false;
-    bool m_touchFired = false;
+    HoverToolbar *m_toolbar;
+    MessageListSelection *m_selection;
+    MessageListPointer *m_pointer;
     TaskScope m_tasks;
 };

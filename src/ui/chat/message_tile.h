@@ -19,12 +19,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class GameData;
+class GifPiece;
 class L10n;
-class MarkdownLayout;
+class LeadingPiece;
 class PictureCache;
 class QPainter;
+class ReactionsPiece;
+class TextPiece;
+class TilePiece;
 struct MentionScope;
 
 // The parts of a tile that hold text: the message's own and a forwarded message's.
@@ -69,6 +74,13 @@ struct TileLook {
     const GameData *catalog = nullptr;
 };
 
+// What a tile shows and how; its pieces read it.
+struct TileInputs {
+    Message message;
+    TileFacts facts;
+    TileLook look;
+};
+
 // Where the pointer is over a tile.
 struct TileTarget {
     enum class Kind { Author, Quote, Text, Reaction, Retry, Picture, File, EmbedLink, ForwardOrigin, Gif, JoinCall, Game, Invite };
@@ -94,8 +106,8 @@ public:
     MessageTile(const MessageTile &) = delete;
     MessageTile &operator=(const MessageTile &) = delete;
 
-    const Message &message() const { return m_message; }
-    const TileFacts &facts() const { return m_facts; }
+    const Message &message() const { return m_in.message; }
+    const TileFacts &facts() const { return m_in.facts; }
 
     // Lays the tile out at `width` (again only when the width changed); the height it takes.
     int layOut(int width);
@@ -141,30 +153,22 @@ public:
                                const QDateTime &now = QDateTime::currentDateTime());
 
 private:
-    struct Piece;
+    // Makes the pieces the message shows, in the order they stack.
+    void makePieces();
+    template <typename Visit>
+    void eachPiece(Visit visit) const;
 
-    void addPiece(int kind, QRect rect, int index = -1);
-    int layOutEmbed(int index, int x, int y, int width);
-    int layOutGame(int index, int x, int y, int width);
-    int layOutInvite(int y, int width);
-    int layOutAttachments(const QList<Attachment> &attachments, int x, int y, int width);
-    void paintPiece(QPainter *painter, const Piece &piece, bool active, PictureCache &pictures) const;
-    void paintEmbed(QPainter *painter, const Piece &piece, PictureCache &pictures) const;
-    void paintLeading(QPainter *painter, bool active, PictureCache &pictures) const;
-    QString timeText() const;
-    // The selected range within one part of the text.
-    std::optional<TextRange> selectedIn(int part, const MarkdownLayout &text) const;
-
-    Message m_message;
-    TileFacts m_facts;
-    TileLook m_look;
-    std::unique_ptr<MarkdownLayout> m_text;
-    std::unique_ptr<MarkdownLayout> m_forwardText;
-    std::unique_ptr<InviteCard> m_invite;
-    QList<Piece> m_pieces;
+    TileInputs m_in;
+    std::unique_ptr<LeadingPiece> m_leading;   // none for a call
+    std::vector<std::unique_ptr<TilePiece>> m_above;   // the day and "New" lines
+    std::vector<std::unique_ptr<TilePiece>> m_body;
+    std::unique_ptr<TilePiece> m_invite;
+    // Pieces of m_body asked for by name.
+    const TextPiece *m_text = nullptr;
+    const TextPiece *m_forwardText = nullptr;
+    const GifPiece *m_gif = nullptr;
+    const ReactionsPiece *m_reactions = nullptr;
     QRect m_tileRect;
-    QPoint m_textAt;
-    QPoint m_forwardTextAt;
     std::optional<TileRange> m_selected;
     int m_width = -1;
     int m_height = 0;

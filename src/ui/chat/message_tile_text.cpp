@@ -1,11 +1,9 @@
-// Selecting a tile's text: places in the text under the pointer, the plain text between two
-// places, and the selected range handed to the painting.
+// Selecting a tile's text: places in the text under the pointer and the plain text between two
+// places.
 #include "ui/chat/message_tile.h"
 
 #include "ui/chat/markdown_layout.h"
-#include "ui/chat/message_tile_parts.h"
-
-using namespace tile_parts;
+#include "ui/chat/tile_pieces.h"
 
 namespace {
 
@@ -17,58 +15,48 @@ constexpr int kForwardedText = int(TextPart::Forwarded);
 std::optional<TileSpot> MessageTile::spotAt(QPoint point) const
 {
     // The forwarded text stands below the message's own text.
-    if (m_forwardText && (!m_text || point.y() >= m_forwardTextAt.y()))
-        return TileSpot{kForwardedText, m_forwardText->spotAt(point - m_forwardTextAt)};
+    if (m_forwardText && (!m_text || point.y() >= m_forwardText->origin().y()))
+        return TileSpot{kForwardedText, m_forwardText->text().spotAt(point - m_forwardText->origin())};
     if (m_text)
-        return TileSpot{kOwnText, m_text->spotAt(point - m_textAt)};
+        return TileSpot{kOwnText, m_text->text().spotAt(point - m_text->origin())};
     return std::nullopt;
 }
 
 bool MessageTile::isOverText(QPoint point) const
 {
-    return std::any_of(m_pieces.begin(), m_pieces.end(), [point](const Piece &piece) {
-        return (piece.kind == Text || piece.kind == ForwardText) && piece.rect.contains(point);
-    });
+    return (m_text && m_text->contains(point)) || (m_forwardText && m_forwardText->contains(point));
 }
 
 std::optional<QPoint> MessageTile::pointOf(TileSpot spot) const
 {
     if (spot.part == kOwnText && m_text)
-        return m_textAt + m_text->pointOf(spot.spot).toPoint();
+        return m_text->origin() + m_text->text().pointOf(spot.spot).toPoint();
     if (spot.part == kForwardedText && m_forwardText)
-        return m_forwardTextAt + m_forwardText->pointOf(spot.spot).toPoint();
+        return m_forwardText->origin() + m_forwardText->text().pointOf(spot.spot).toPoint();
     return std::nullopt;
 }
 
 TileSpot MessageTile::textEnd() const
 {
     if (m_forwardText)
-        return {kForwardedText, m_forwardText->end()};
+        return {kForwardedText, m_forwardText->text().end()};
     if (m_text)
-        return {kOwnText, m_text->end()};
+        return {kOwnText, m_text->text().end()};
     return {};
 }
 
 QString MessageTile::plainBetween(TileSpot from, TileSpot to) const
 {
     QStringList parts;
-    const std::pair<int, const MarkdownLayout *> texts[] = {{kOwnText, m_text.get()},
-                                                            {kForwardedText, m_forwardText.get()}};
-    for (const auto &[part, text] : texts) {
-        if (!text || part < from.part || part > to.part)
+    const std::pair<int, const TextPiece *> texts[] = {{kOwnText, m_text}, {kForwardedText, m_forwardText}};
+    for (const auto &[part, piece] : texts) {
+        if (!piece || part < from.part || part > to.part)
             continue;
-        const QString piece = text->plainBetween(part == from.part ? from.spot : TextSpot{},
-                                                 part == to.part ? to.spot : text->end());
-        if (!piece.isEmpty())
-            parts.append(piece);
+        const MarkdownLayout &text = piece->text();
+        const QString between = text.plainBetween(part == from.part ? from.spot : TextSpot{},
+                                                  part == to.part ? to.spot : text.end());
+        if (!between.isEmpty())
+            parts.append(between);
     }
     return parts.join(u'\n');
-}
-
-std::optional<TextRange> MessageTile::selectedIn(int part, const MarkdownLayout &text) const
-{
-    if (!m_selected || part < m_selected->first.part || part > m_selected->second.part)
-        return std::nullopt;
-    return TextRange{part == m_selected->first.part ? m_selected->first.spot : TextSpot{},
-                     part == m_selected->second.part ? m_selected->second.spot : text.end()};
 }
