@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace tarvolin {
+
 namespace {
 
 QByteArray photo()
@@ -77,3 +79,5 @@ BENCHMARK_CAPTURE(makePhoto, sharp_2560, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(blurAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(drawPreset)->Unit(benchmark::kMillisecond);
 BENCHMARK(markHits)->Unit(benchmark::kMicrosecond);
+
+} // namespace tarvolin

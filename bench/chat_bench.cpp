@@ -29,6 +29,8 @@
 #include <optional>
 #include <string>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kMessages = 10000;
@@ -175,3 +177,5 @@ void paneMemory(benchmark::State &state)
 BENCHMARK(paneMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace tarvolin;
+
 namespace {
 
 const QDateTime kAnchor(QDate(2026, 3, 14), QTime(19, 30), Qt::UTC);

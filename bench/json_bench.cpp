@@ -10,6 +10,8 @@
 
 #include <optional>
 
+using namespace tarvolin;
+
 namespace {
 
 struct User

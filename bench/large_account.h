@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace tarvolin {
+
 namespace large_account {
 
 constexpr int kGuilds = 500;
@@ -89,3 +91,5 @@ inline std::string ready(int scale = 1)
 }
 
 }  // namespace large_account
+
+} // namespace tarvolin

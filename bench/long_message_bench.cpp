@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr qreal kColumn = 640;
@@ -68,3 +70,5 @@ BENCHMARK(BM_LongCode)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benc
 BENCHMARK(BM_LongWords)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+} // namespace tarvolin

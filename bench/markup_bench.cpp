@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using namespace tarvolin;
+
 namespace {
 
 constexpr int kMessages = 10000;

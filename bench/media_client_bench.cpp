@@ -14,6 +14,8 @@
 #include <numbers>
 #include <vector>
 
+using namespace tarvolin;
+
 namespace {
 
 std::shared_ptr<FfiClient> g_client;

@@ -29,6 +29,8 @@
 #include <optional>
 #include <string>
 
+using namespace tarvolin;
+
 namespace {
 
 constexpr int kMessages = 100000;

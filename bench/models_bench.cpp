@@ -9,6 +9,8 @@
 
 #include <string>
 
+using namespace tarvolin;
+
 namespace {
 
 std::string member(int i)

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace tarvolin {
+
 inline const char kOneChannelReady[] =
     R"({"session_id":"s","me":{"id":"1","username":"me","display_name":"Me","status":"online"},)"
     R"("guilds":[{"guild":{"id":"10","name":"Server","owner_id":"1"},"member_count":2,)"
@@ -19,3 +21,5 @@ inline GatewayEvent event(const char *t, const std::string &d)
 {
     return {QString::fromLatin1(t), JsonValue::parse(QByteArrayView(d.data(), qsizetype(d.size())))};
 }
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+namespace tarvolin {
+
 // A line of /proc/self/status in megabytes; 0 where the system does not say.
 inline double statusMegabytes(const char *field)
 {
@@ -63,3 +65,5 @@ inline double heapBytes()
     const struct mallinfo2 info = mallinfo2();
     return double(info.uordblks + info.hblkhd);
 }
+
+} // namespace tarvolin

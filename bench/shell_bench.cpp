@@ -31,6 +31,8 @@
 #include <memory>
 #include <optional>
 
+namespace tarvolin {
+
 namespace {
 
 GatewayEvent readyEvent(const std::string &text)
@@ -314,3 +316,5 @@ void speakingInShell(benchmark::State &state)
 BENCHMARK(speakingInShell)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace tarvolin

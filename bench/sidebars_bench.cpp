@@ -30,6 +30,8 @@
 #include <memory>
 #include <string>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kMembers = 5000;
@@ -230,3 +232,5 @@ void presenceWithList(benchmark::State &state)
 BENCHMARK(presenceWithList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+} // namespace tarvolin

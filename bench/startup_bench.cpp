@@ -22,6 +22,8 @@
 #include <memory>
 #include <optional>
 
+using namespace tarvolin;
+
 namespace {
 
 // Started while the program's statics are made: as near to the process start as it can see.

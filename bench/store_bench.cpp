@@ -23,6 +23,8 @@
 #include <optional>
 #include <string>
 
+using namespace tarvolin;
+
 namespace {
 
 constexpr int kMessages = 10000;

@@ -31,6 +31,8 @@
 #include <optional>
 #include <string>
 
+using namespace tarvolin;
+
 namespace {
 
 using large_account::ready;

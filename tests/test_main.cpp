@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tarvolin;
+
 #ifdef TARVOLIN_GUI_TESTS
 #include "support/label_format_watch.h"
 

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+namespace tarvolin {
+
 class FirstPaintExit : public QObject
 {
 public:
@@ -31,3 +33,5 @@ protected:
 private:
     bool m_painted = false;
 };
+
+} // namespace tarvolin

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace tarvolin {
+
 namespace {
 
 // A request body that can be read only once. When a connection closes before its answer, Qt's
@@ -184,3 +186,5 @@ QUrl Api::url(const QString &path, const Query &query) const
     address.setFragment(QString());
     return address;
 }
+
+} // namespace tarvolin

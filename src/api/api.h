@@ -19,6 +19,8 @@
 #include <optional>
 #include <utility>
 
+namespace tarvolin {
+
 class Api : public QObject
 {
     Q_OBJECT
@@ -90,3 +92,5 @@ private:
     std::optional<QString> m_token;
     Limits m_limits;
 };
+
+} // namespace tarvolin

@@ -1,5 +1,7 @@
 #include "api/api_error.h"
 
+namespace tarvolin {
+
 namespace {
 
 std::string textForm(int status, const QString &error)
@@ -23,3 +25,5 @@ std::optional<std::int64_t> ApiError::retryAfter() const
         return std::nullopt;
     return value.truncated();
 }
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace tarvolin {
+
 // The codes of a refusal that the client acts on; any other is only put into words.
 enum class ErrorCode { TooSoon, UploadFailed, SignupExpired };
 
@@ -41,3 +43,5 @@ private:
     QString m_error;
     JsonValue m_data;
 };
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 #include "api/errors.h"
 #include "api/logging.h"
 
+namespace tarvolin {
+
 void detail::reportFailure(const QString &what, std::exception_ptr failure)
 {
     try {
@@ -15,3 +17,5 @@ void detail::reportFailure(const QString &what, std::exception_ptr failure)
         qCWarning(lcTasks).noquote() << what << "failed with an unknown error";
     }
 }
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <exception>
 
+namespace tarvolin {
+
 namespace detail {
 // Logs the failure of the task `what`; a cancellation is no failure and stays quiet.
 void reportFailure(const QString &what, std::exception_ptr failure);
@@ -32,3 +34,5 @@ void detach(QCoro::Task<T> task, QString what)
 {
     [[maybe_unused]] auto running = detail::guarded(std::move(task), std::move(what));
 }
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace tarvolin {
+
 // Outside input that does not read: a body that is not UTF-8 or JSON, or a value of the wrong
 // kind. `path` names where in the document the read failed ("members[3].user.id").
 class FormatError : public std::runtime_error
@@ -53,3 +55,5 @@ public:
 private:
     std::string m_code;
 };
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 #include "api/api_error.h"
 #include "api/errors.h"
 
+namespace tarvolin {
+
 QString failureKind(std::exception_ptr failure)
 {
     try {
@@ -24,3 +26,5 @@ QString failureKind(std::exception_ptr failure)
     }
     return QStringLiteral("failed");
 }
+
+} // namespace tarvolin

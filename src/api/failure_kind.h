@@ -6,5 +6,9 @@
 
 #include <exception>
 
+namespace tarvolin {
+
 // "status 400", "timed out", "no connection", "unreadable answer", "cancelled" or "failed".
 QString failureKind(std::exception_ptr failure);
+
+} // namespace tarvolin

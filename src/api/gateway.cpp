@@ -11,6 +11,8 @@
 #include <climits>
 #include <cmath>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr QWebSocketProtocol::CloseCode kClosedByClient = QWebSocketProtocol::CloseCodeNormal;
@@ -237,3 +239,5 @@ void Gateway::publish(GatewayEvent event)
         },
         Qt::QueuedConnection);
 }
+
+} // namespace tarvolin

@@ -17,6 +17,8 @@
 
 class QWebSocket;
 
+namespace tarvolin {
+
 // One dispatched event.
 struct GatewayEvent
 {
@@ -85,3 +87,5 @@ private:
     bool m_acked = true;
     bool m_closed = false;
 };
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 #include <coroutine>
 #include <memory>
 
+namespace tarvolin {
+
 namespace {
 
 // Qt reports failing statuses as errors of its content, protocol and server families; those are
@@ -125,3 +127,5 @@ QCoro::Task<HttpAnswer> answerOf(QNetworkReply *reply, std::chrono::milliseconds
         throw TransportError(shown(*reply) + ": body cut short");
     co_return answer;
 }
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 
 class QNetworkReply;
 
+namespace tarvolin {
+
 struct HttpAnswer
 {
     int status = 0;
@@ -29,3 +31,5 @@ enum class LimitScope { Head, Whole };
 // belongs to the current task: it is aborted when the task is cancelled, which throws Cancelled.
 QCoro::Task<HttpAnswer> answerOf(QNetworkReply *reply, std::chrono::milliseconds limit,
                                  LimitScope scope, qint64 maxBody = kMaxAnswerBytes);
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 
 #include <utility>
 
+namespace tarvolin {
+
 class JsonBody
 {
 public:
@@ -33,3 +35,5 @@ private:
 
     QByteArray m_text;
 };
+
+} // namespace tarvolin

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace tarvolin {
+
 template<std::size_t N>
 struct JsonKey
 {
@@ -94,3 +96,5 @@ private:
 
     std::array<JsonValue, kCount> m_fields;
 };
+
+} // namespace tarvolin

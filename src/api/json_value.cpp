@@ -15,6 +15,8 @@
 #include <sys/mman.h>
 #endif
 
+namespace tarvolin {
+
 // A list or object word of the tape also holds its element count, which saturates at 0xFFFFFF.
 struct JsonValue::Document : Tape
 {
@@ -692,3 +694,5 @@ void JsonFieldReader::read(const JsonValue &object, const std::string_view *keys
         }
     }
 }
+
+} // namespace tarvolin

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <utility>
 
+namespace tarvolin {
+
 class JsonValue
 {
 public:
@@ -227,3 +229,5 @@ void JsonValue::forEachField(Fn &&fn) const
         fn(textAt(at), std::as_const(value));
     }
 }
+
+} // namespace tarvolin

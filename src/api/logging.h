@@ -4,5 +4,9 @@
 
 #include <QLoggingCategory>
 
+namespace tarvolin {
+
 Q_DECLARE_LOGGING_CATEGORY(lcTasks)
 Q_DECLARE_LOGGING_CATEGORY(lcGateway)
+
+} // namespace tarvolin

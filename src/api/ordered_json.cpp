@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+namespace tarvolin {
+
 QByteArray jsonText(const QJsonValue &value)
 {
     // A document holds only objects and arrays: write the value inside a one-item array and
@@ -38,3 +40,5 @@ OrderedJsonObject &OrderedJsonObject::insertJson(const QString &key, const QByte
     m_members += jsonText(key) + ':' + valueText;
     return *this;
 }
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 
 #include <QList>
 
+namespace tarvolin {
+
 // Compact JSON text of any Qt JSON value, scalars included.
 QByteArray jsonText(const QJsonValue &value);
 // A JSON list of values that are already JSON text, in the given order.
@@ -28,3 +30,5 @@ public:
 private:
     QByteArray m_members;   // "key":value pairs joined by commas
 };
+
+} // namespace tarvolin

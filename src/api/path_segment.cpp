@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+namespace tarvolin {
+
 QString pathSegment(const QString &text)
 {
     // QUrl decodes "%2E" and the transport then resolves dot segments, so a lone "." or ".." is
@@ -10,3 +12,5 @@ QString pathSegment(const QString &text)
         return QString(text).replace(QChar(u'.'), QStringLiteral("%252E"));
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 #include <coroutine>
 #include <utility>
 
+namespace tarvolin {
+
 class Pause : public QObject
 {
 public:
@@ -45,3 +47,5 @@ private:
     QTimer m_timer;
     std::coroutine_handle<> m_waiting;
 };
+
+} // namespace tarvolin

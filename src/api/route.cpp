@@ -5,6 +5,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
+namespace tarvolin {
+
 namespace {
 
 QUrl withPath(QUrl address, const QString &path)
@@ -39,3 +41,5 @@ QCoro::Task<QUrl> pickServer(QUrl site, std::optional<QUrl> direct, QNetworkAcce
         co_return site;
     }
 }
+
+} // namespace tarvolin

@@ -11,6 +11,10 @@
 
 class QNetworkAccessManager;
 
+namespace tarvolin {
+
 // Never fails: anything unclear gives `site`. Each of its two requests is limited to `limit`.
 QCoro::Task<QUrl> pickServer(QUrl site, std::optional<QUrl> direct, QNetworkAccessManager &client,
                              std::chrono::milliseconds limit = std::chrono::seconds(4));
+
+} // namespace tarvolin

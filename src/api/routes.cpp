@@ -2,6 +2,8 @@
 
 #include "api/path_segment.h"
 
+namespace tarvolin {
+
 namespace routes {
 
 QString guilds()
@@ -394,3 +396,5 @@ QString partners()
 }
 
 } // namespace routes
+
+} // namespace tarvolin

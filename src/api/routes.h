@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace tarvolin {
+
 namespace routes {
 
 QString guilds();
@@ -83,3 +85,5 @@ QString gameCards();
 QString partners();
 
 } // namespace routes
+
+} // namespace tarvolin

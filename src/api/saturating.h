@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace tarvolin {
+
 inline std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
 {
     std::int64_t sum = 0;
@@ -27,3 +29,5 @@ inline std::int64_t saturatingSub(std::int64_t a, std::int64_t b)
         return difference;
     return b < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
 }
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace tarvolin {
+
 class TaskScope
 {
 public:
@@ -61,3 +63,5 @@ public:
 private:
     TaskScope m_scope;
 };
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace tarvolin {
+
 namespace {
 
 thread_local std::shared_ptr<TaskToken> running;
@@ -56,3 +58,5 @@ TaskToken::Use::~Use()
 {
     running = std::move(m_previous);
 }
+
+} // namespace tarvolin

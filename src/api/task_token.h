@@ -10,6 +10,8 @@
 #include <memory>
 #include <utility>
 
+namespace tarvolin {
+
 class TaskToken
 {
 public:
@@ -51,3 +53,5 @@ auto unowned(Begin &&begin)
     const TaskToken::Use none(nullptr);
     return std::forward<Begin>(begin)();
 }
+
+} // namespace tarvolin

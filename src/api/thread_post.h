@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace tarvolin {
+
 class ThreadPost
 {
     struct State
@@ -61,3 +63,5 @@ public:
 private:
     std::shared_ptr<State> m_state;
 };
+
+} // namespace tarvolin

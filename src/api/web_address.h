@@ -4,7 +4,11 @@
 
 #include <QUrl>
 
+namespace tarvolin {
+
 inline bool isWebAddress(const QUrl &url)
 {
     return url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http");
 }
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include "app/app_logging.h"
 
+namespace tarvolin {
+
 namespace {
 
 // The fixed address, unless `variable` names a usable one (http for a local server is allowed).
@@ -31,3 +33,5 @@ const QUrl &directAddress()
     static const QUrl address = addressFrom("TARVOLIN_DIRECT", "https://direct.tarvolin.app");
     return address;
 }
+
+} // namespace tarvolin

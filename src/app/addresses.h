@@ -4,7 +4,11 @@
 
 #include <QUrl>
 
+namespace tarvolin {
+
 // The product site; $TARVOLIN_SITE overrides it for development and tests.
 const QUrl &serverAddress();
 // The default server; $TARVOLIN_DIRECT overrides it for development and tests.
 const QUrl &directAddress();
+
+} // namespace tarvolin

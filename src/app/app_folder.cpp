@@ -4,6 +4,8 @@
 
 #include <dlfcn.h>
 
+namespace tarvolin {
+
 QString appFolder()
 {
     Dl_info info{};
@@ -11,3 +13,5 @@ QString appFolder()
         return QString();
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
 }
+
+} // namespace tarvolin

@@ -3,5 +3,9 @@
 
 #include <QString>
 
+namespace tarvolin {
+
 // The folder of the file this code was loaded from; empty when the system cannot tell.
 QString appFolder();
+
+} // namespace tarvolin

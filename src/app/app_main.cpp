@@ -17,6 +17,8 @@
 
 #include <stdexcept>
 
+namespace tarvolin {
+
 namespace {
 
 const QString kSecretService = QStringLiteral("org.freedesktop.secrets");
@@ -70,3 +72,5 @@ QCoro::Task<> app::main(Host host)
                      [](QSessionManager &) { QCoreApplication::quit(); });
     co_await objects->start();
 }
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 
 #include <QCoroTask>
 
+namespace tarvolin {
+
 class Messenger;
 
 namespace app {
@@ -23,3 +25,5 @@ struct Host
 QCoro::Task<> main(Host host = {});
 
 } // namespace app
+
+} // namespace tarvolin

@@ -29,6 +29,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+namespace tarvolin {
+
 namespace {
 constexpr QSize kFirstWindow{1280, 800};
 // How long the end waits for the secure store, and how often it looks.
@@ -40,7 +42,7 @@ class ServerRelease : public NewerReleaseCheck
 public:
     QCoro::Task<std::optional<Release>> newerRelease(QUrl base) override
     {
-        return ::newerRelease(std::move(base));
+        return tarvolin::newerRelease(std::move(base));
     }
 };
 
@@ -51,7 +53,7 @@ public:
     {
         // The load may outlast the preferences at shutdown.
         QPointer<Preferences> kept(&preferences);
-        return ::notesToShow(
+        return tarvolin::notesToShow(
             std::move(base),
             [kept](const QString &version) {
                 if (kept)
@@ -126,3 +128,5 @@ QCoro::Task<> AppObjects::start()
 
     co_await m_session->restore();
 }
+
+} // namespace tarvolin

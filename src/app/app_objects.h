@@ -8,11 +8,14 @@
 
 #include <memory>
 
+class QWidget;
+
+namespace tarvolin {
+
 class Api;
 class DesktopSettings;
 class Messenger;
 class Preferences;
-class QWidget;
 class SecureStore;
 class Session;
 
@@ -55,3 +58,5 @@ private:
     std::unique_ptr<Session> m_session;
     std::unique_ptr<QWidget> m_window;
 };
+
+} // namespace tarvolin

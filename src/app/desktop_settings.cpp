@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace tarvolin {
+
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -106,3 +108,5 @@ void DesktopSettings::onSettingChanged(const QString &group, const QString &key,
     m_values = next;
     Q_EMIT changed();
 }
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 
 class QDBusVariant;
 
+namespace tarvolin {
+
 class DesktopSettings : public QObject
 {
     Q_OBJECT
@@ -49,3 +51,5 @@ private Q_SLOTS:
 private:
     Values m_values;
 };
+
+} // namespace tarvolin

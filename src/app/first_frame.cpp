@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QWidget>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -32,3 +34,5 @@ bool FirstFrame::eventFilter(QObject *target, QEvent *event)
     }
     return false;
 }
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 
 class QWidget;
 
+namespace tarvolin {
+
 class FirstFrame : public QObject
 {
 public:
@@ -28,3 +30,5 @@ private:
     Latch m_latch;
     QTimer m_open;
 };
+
+} // namespace tarvolin

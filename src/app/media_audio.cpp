@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+namespace tarvolin {
+
 namespace {
 
 // A clip of the module's player. Without the module every clip fails once it is loaded, as a
@@ -87,3 +89,5 @@ std::unique_ptr<AudioClip> MediaAudio::make()
     const SoundPlayer::Make found = maker();
     return std::make_unique<MediaClip>(found, m_failure);
 }
+
+} // namespace tarvolin

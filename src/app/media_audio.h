@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+namespace tarvolin {
+
 class MediaAudio : public AudioOutput
 {
 public:
@@ -30,3 +32,5 @@ private:
     SoundPlayer::Make m_make = nullptr;
     QString m_failure;
 };
+
+} // namespace tarvolin

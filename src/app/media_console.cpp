@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+namespace tarvolin {
+
 namespace {
 
 // The sounds' category, as the clip player names it.
@@ -65,3 +67,5 @@ MediaConsole::~MediaConsole()
     previous = nullptr;
     held = false;
 }
+
+} // namespace tarvolin

@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+namespace tarvolin {
+
 class MediaConsole
 {
 public:
@@ -20,3 +22,5 @@ private:
     QtMessageHandler m_previous = nullptr;
     bool m_holds = false;
 };
+
+} // namespace tarvolin

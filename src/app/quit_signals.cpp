@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+namespace tarvolin {
+
 namespace {
 
 // The handler may only do what is safe inside a signal: write to the pipe and reset itself.
@@ -65,3 +67,5 @@ void QuitSignals::onReadable()
         Q_EMIT received(int(byte));
     }
 }
+
+} // namespace tarvolin

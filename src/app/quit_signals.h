@@ -10,6 +10,8 @@
 #include <signal.h>
 #include <memory>
 
+namespace tarvolin {
+
 class QuitSignals : public QObject
 {
     Q_OBJECT
@@ -30,3 +32,5 @@ private:
     struct sigaction m_previousTerm{};
     struct sigaction m_previousInt{};
 };
+
+} // namespace tarvolin

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 const QString kTitle = QStringLiteral("Tarvolin");
@@ -207,3 +209,5 @@ QWidget *TarvolinApp::makePage(Page page)
     }
     return new Shell(m_session, m_preferences, m_seams, m_frame);
 }
+
+} // namespace tarvolin

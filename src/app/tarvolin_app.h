@@ -12,6 +12,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 class DesktopSettings;
 class Preferences;
 class Session;
@@ -58,3 +60,5 @@ private:
     QString m_account;   // whose shell is shown
     bool m_toldNotKept = false;   // that the settings are not being kept
 };
+
+} // namespace tarvolin

@@ -1,5 +1,7 @@
 #include "channels/channel_errors.h"
 
+namespace tarvolin {
+
 namespace {
 
 std::string callName(const QString &channel, const QString &method)
@@ -32,3 +34,5 @@ MethodError::MethodError(QString channel, QString method, QString code, QString 
       m_code(std::move(code)), m_message(std::move(message)), m_details(std::move(details))
 {
 }
+
+} // namespace tarvolin

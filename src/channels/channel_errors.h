@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace tarvolin {
+
 class ChannelError : public std::runtime_error
 {
 public:
@@ -51,3 +53,5 @@ private:
     QString m_message;
     ChannelValue m_details;
 };
+
+} // namespace tarvolin

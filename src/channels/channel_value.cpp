@@ -3,6 +3,8 @@
 #include <bit>
 #include <string>
 
+namespace tarvolin {
+
 namespace {
 
 const char *kindName(ChannelValue::Kind kind)
@@ -63,3 +65,5 @@ bool operator==(const ChannelValue &a, const ChannelValue &b)
         return std::bit_cast<quint64>(a.real()) == std::bit_cast<quint64>(b.real());
     return a.m_data == b.m_data;
 }
+
+} // namespace tarvolin

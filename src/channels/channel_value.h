@@ -13,6 +13,8 @@
 #include <utility>
 #include <variant>
 
+namespace tarvolin {
+
 class ChannelValue
 {
 public:
@@ -70,3 +72,5 @@ private:
     // Alternatives in the order of Kind.
     std::variant<std::monostate, bool, qint64, double, QString, QByteArray, List, Map> m_data;
 };
+
+} // namespace tarvolin

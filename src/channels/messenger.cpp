@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+namespace tarvolin {
+
 QCoro::Task<QByteArray> Messenger::send(QString channel, QByteArray message)
 {
     QPointer self(this);
@@ -25,3 +27,5 @@ void Messenger::setHandler(const QString &channel, Handler handler)
     else
         m_handlers.remove(channel);
 }
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 class Messenger : public QObject
 {
     Q_OBJECT
@@ -32,3 +34,5 @@ public:
 private:
     QHash<QString, Handler> m_handlers;
 };
+
+} // namespace tarvolin

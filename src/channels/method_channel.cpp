@@ -1,5 +1,7 @@
 #include "channels/method_channel.h"
 
+namespace tarvolin {
+
 namespace {
 
 QCoro::Task<QByteArray> answerCall(MethodChannel::Handler handler, QByteArray message)
@@ -61,3 +63,5 @@ void MethodChannel::setHandler(Handler handler)
     }
     m_messenger.setHandler(m_name, std::move(answering));
 }
+
+} // namespace tarvolin

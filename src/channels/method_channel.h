@@ -13,6 +13,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 class MethodChannel
 {
 public:
@@ -40,3 +42,5 @@ private:
     Messenger &m_messenger;
     bool m_answers = false;
 };
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+namespace tarvolin {
+
 namespace {
 
 enum Tag : quint8 {
@@ -314,3 +316,5 @@ MethodAnswer MethodCodec::decodeAnswer(QByteArrayView bytes)
     reader.end();
     return answer;
 }
+
+} // namespace tarvolin

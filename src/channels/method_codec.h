@@ -12,6 +12,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+namespace tarvolin {
+
 struct MethodCall
 {
     QString method;
@@ -52,3 +54,5 @@ public:
     static QByteArray encodeAnswer(const MethodAnswer &answer);
     static MethodAnswer decodeAnswer(QByteArrayView bytes);
 };
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
+namespace tarvolin {
+
 namespace {
 
 // Lies over the control as its topmost child and draws only the ring.
@@ -132,3 +134,5 @@ void FocusRing::hide()
     }
     m_mark = nullptr;
 }
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace tarvolin {
+
 class FocusRing : public QObject
 {
     Q_OBJECT
@@ -30,3 +32,5 @@ private:
 
     QPointer<QWidget> m_mark;
 };
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tarvolin {
+
 void loadAppFonts()
 {
     static bool done = false;
@@ -32,3 +34,5 @@ QFont scaledFont(const tokens::TextStyle &style, qreal textScale)
     font.setWeight(QFont::Weight(style.weight));
     return font;
 }
+
+} // namespace tarvolin

@@ -5,8 +5,12 @@
 
 #include <QFont>
 
+namespace tarvolin {
+
 // Registers the font files of the assets folder with the toolkit; later calls do nothing.
 void loadAppFonts();
 
 // The app font in `style`, its size multiplied by `textScale`.
 QFont scaledFont(const tokens::TextStyle &style, qreal textScale);
+
+} // namespace tarvolin

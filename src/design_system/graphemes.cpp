@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace tarvolin {
+
 namespace {
 
 // The length in UTF-16 units of the first `count` clusters, and how many clusters there were.
@@ -93,3 +95,5 @@ void GraphemeLimit::apply(QPlainTextEdit *field, int limit)
     connect(field, &QPlainTextEdit::textChanged, guard, keep);
     keep();
 }
+
+} // namespace tarvolin

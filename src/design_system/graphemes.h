@@ -9,6 +9,8 @@
 class QLineEdit;
 class QPlainTextEdit;
 
+namespace tarvolin {
+
 int graphemeCount(QStringView text);
 // The first `count` grapheme clusters of `text` (all of it when it is shorter).
 QString firstGraphemes(QStringView text, int count);
@@ -32,3 +34,5 @@ private:
     int m_limit;
     QString m_previous;
 };
+
+} // namespace tarvolin

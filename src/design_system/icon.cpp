@@ -15,6 +15,8 @@
 #include <cmath>
 #include <memory>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr char kSurroundingColour[] = "tarvolinIconColour";
@@ -187,3 +189,5 @@ void TarvolinIcon::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.drawPixmap(0, 0, shown);
 }
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+namespace tarvolin {
+
 class TarvolinIcon : public QWidget
 {
     Q_OBJECT
@@ -43,3 +45,5 @@ private:
     int m_size;
     QColor m_colour;
 };
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace tarvolin {
+
 TarvolinLogo::TarvolinLogo(int size, bool active, QWidget *parent)
     : QWidget(parent),
       m_size(size),
@@ -91,3 +93,5 @@ void TarvolinLogo::paintEvent(QPaintEvent *)
         painter.drawPixmap(corner, mark);
     }
 }
+
+} // namespace tarvolin

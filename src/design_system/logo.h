@@ -6,6 +6,8 @@
 
 class QVariantAnimation;
 
+namespace tarvolin {
+
 class TarvolinLogo : public QWidget
 {
     Q_OBJECT
@@ -36,3 +38,5 @@ private:
     qreal m_fromActiveness = 0;
     QVariantAnimation *m_change;
 };
+
+} // namespace tarvolin

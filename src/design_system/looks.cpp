@@ -3,6 +3,8 @@
 #include <QStyle>
 #include <QWidget>
 
+namespace tarvolin {
+
 namespace {
 
 void setStyleProperty(QWidget *widget, const char *name, const QVariant &value)
@@ -27,3 +29,5 @@ void setFieldError(QWidget *field, bool error)
 {
     setStyleProperty(field, "error", error);
 }
+
+} // namespace tarvolin

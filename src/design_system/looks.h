@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace tarvolin {
+
 namespace looks {
 inline constexpr char filled[] = "filled";            // QPushButton
 inline constexpr char outlined[] = "outlined";        // QPushButton
@@ -21,3 +23,5 @@ void setLook(QWidget *widget, const char *look);
 
 // Shows a text field's error border (or takes it away).
 void setFieldError(QWidget *field, bool error);
+
+} // namespace tarvolin

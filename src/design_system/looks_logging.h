@@ -4,4 +4,8 @@
 
 #include <QLoggingCategory>
 
+namespace tarvolin {
+
 Q_DECLARE_LOGGING_CATEGORY(lcLooks)
+
+} // namespace tarvolin

@@ -1,5 +1,7 @@
 #include "design_system/motion.h"
 
+namespace tarvolin {
+
 namespace {
 bool reducedMotion = false;
 }
@@ -18,3 +20,5 @@ int motion::duration(int ms)
 {
     return reducedMotion ? 0 : ms;
 }
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 // The root view sets it; the design system's animations ask it for their durations.
 #pragma once
 
+namespace tarvolin {
+
 namespace motion {
 
 bool isReduced();
@@ -11,3 +13,5 @@ void setReduced(bool reduced);
 int duration(int ms);
 
 }  // namespace motion
+
+} // namespace tarvolin

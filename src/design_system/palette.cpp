@@ -1,5 +1,7 @@
 #include "design_system/palette.h"
 
+namespace tarvolin {
+
 namespace {
 
 // Colours in slot order, 32-bit ARGB.
@@ -147,3 +149,5 @@ QColor withAlpha(const QColor &colour, qreal alpha)
     result.setAlphaF(float(colour.alphaF() * alpha));
     return result;
 }
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace tarvolin {
+
 struct TarvolinPalette {
     QColor background;       // window and page background; app bar and text-field fill
     QColor frame;            // window frame, server rail, track of the segmented selector
@@ -82,3 +84,5 @@ inline constexpr QStringView indigo = u"indigo";
 QColor mix(const QColor &from, const QColor &to, qreal t);
 // The colour with its alpha multiplied by `alpha`.
 QColor withAlpha(const QColor &colour, qreal alpha);
+
+} // namespace tarvolin

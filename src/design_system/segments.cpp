@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+namespace tarvolin {
+
 namespace {
 
 // What an option's pill shows; these parts change with an animation.
@@ -446,3 +448,5 @@ void SegmentsFrame::reveal(Option *option)
     if (m_scroll)
         m_scroll->ensureWidgetVisible(option, tokens::segmentsPadding, 0);
 }
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 
 class QScrollArea;
 
+namespace tarvolin {
+
 // One option of a selector: its value, label, optional icon name and whether it can be picked.
 template <typename T>
 struct SegmentItem {
@@ -112,3 +114,5 @@ private:
     QSet<T> m_selected;
     OnChange m_onChange;
 };
+
+} // namespace tarvolin

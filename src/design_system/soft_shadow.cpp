@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace tarvolin {
+
 void paintSoftShadow(QPainter &painter, const QRectF &panel, qreal radius, const QColor &colour,
                      int spread, int offsetY)
 {
@@ -25,3 +27,5 @@ void paintSoftShadow(QPainter &painter, const QRectF &panel, qreal radius, const
     }
     painter.restore();
 }
+
+} // namespace tarvolin

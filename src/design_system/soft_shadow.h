@@ -7,6 +7,10 @@
 
 class QPainter;
 
+namespace tarvolin {
+
 // Paints the shadow of `panel` (corners of `radius`), `spread` wide, moved down by `offsetY`.
 void paintSoftShadow(QPainter &painter, const QRectF &panel, qreal radius, const QColor &colour,
                      int spread, int offsetY);
+
+} // namespace tarvolin

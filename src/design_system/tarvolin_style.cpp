@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QStyleFactory>
 
+namespace tarvolin {
+
 namespace {
 
 void shapeRounded(QWidget *menu)
@@ -60,3 +62,5 @@ bool TarvolinStyle::eventFilter(QObject *watched, QEvent *event)
     }
     return QProxyStyle::eventFilter(watched, event);
 }
+
+} // namespace tarvolin

@@ -5,6 +5,8 @@
 
 #include <QProxyStyle>
 
+namespace tarvolin {
+
 class TarvolinStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -21,3 +23,5 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
+
+} // namespace tarvolin

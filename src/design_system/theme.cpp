@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+namespace tarvolin {
+
 namespace {
 
 std::optional<ThemeData> &inForce()
@@ -95,3 +97,5 @@ QFont TarvolinTheme::font(const tokens::TextStyle &style)
     const auto &theme = inForce();
     return scaledFont(style, theme ? theme->textScale : 1.0);
 }
+
+} // namespace tarvolin

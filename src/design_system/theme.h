@@ -11,6 +11,8 @@
 
 class QWidget;
 
+namespace tarvolin {
+
 enum class Brightness { Light, Dark };
 
 // One built theme: the palette it was made from and the toolkit's settings derived from it.
@@ -46,3 +48,5 @@ public:
     // The app font in one of the named text styles, at the text scale in force.
     static QFont font(const tokens::TextStyle &style);
 };
+
+} // namespace tarvolin

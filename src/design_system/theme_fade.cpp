@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+namespace tarvolin {
+
 void ThemeFade::start(QWidget *window, const QPixmap &oldLook)
 {
     for (ThemeFade *running : window->findChildren<ThemeFade *>(Qt::FindDirectChildrenOnly)) {
@@ -40,3 +42,5 @@ void ThemeFade::paintEvent(QPaintEvent *)
     painter.setOpacity(m_opacity);
     painter.drawPixmap(rect(), m_oldLook);
 }
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 class QVariantAnimation;
 
+namespace tarvolin {
+
 class ThemeFade : public QWidget
 {
     Q_OBJECT
@@ -24,3 +26,5 @@ private:
     QPixmap m_oldLook;
     qreal m_opacity = 1.0;
 };
+
+} // namespace tarvolin

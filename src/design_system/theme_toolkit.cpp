@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace tarvolin {
+
 namespace {
 
 // {slot} names a palette colour, {name} one of the derived values below.
@@ -222,3 +224,5 @@ QString toolkitStyleSheet(const TarvolinPalette &p, qreal textScale)
         sheet.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
     return sheet;
 }
+
+} // namespace tarvolin

@@ -6,5 +6,9 @@
 #include <QPalette>
 #include <QString>
 
+namespace tarvolin {
+
 QPalette toolkitPalette(const TarvolinPalette &palette);
 QString toolkitStyleSheet(const TarvolinPalette &palette, qreal textScale);
+
+} // namespace tarvolin

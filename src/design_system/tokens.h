@@ -4,6 +4,8 @@
 
 #include <QRgb>
 
+namespace tarvolin {
+
 namespace tokens {
 
 // Corner radii.
@@ -83,3 +85,5 @@ inline constexpr TextStyle dialogBody{14, 1.5, 500};
 inline constexpr char fontFamily[] = "Onest";
 
 }  // namespace tokens
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+using namespace tarvolin;
+
 namespace {
 
 // The app's main window: the one shown top-level window that is no dialog.
@@ -35,16 +37,16 @@ int main(int argc, char **argv)
     Messenger messenger;
     QApplication application(argc, argv);
     const QString imagePath = QCoreApplication::applicationFilePath();
-    tarvolin::LocalSingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+    host::LocalSingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
                                            imagePath);
     if (instance.activateRunningInstance())
         return 0;
-    QObject::connect(&instance, &tarvolin::LocalSingleInstance::activationAsked, &application, &bringForward);
-    const tarvolin::LinuxHost host(messenger, imagePath.toStdString());
+    QObject::connect(&instance, &host::LocalSingleInstance::activationAsked, &application, &bringForward);
+    const host::LinuxHost services(messenger, imagePath.toStdString());
     std::vector<std::string> arguments;
     for (const QString &argument : QCoreApplication::arguments())
         arguments.push_back(argument.toStdString());
-    detach(app::main({.channels = &messenger, .startsMinimized = tarvolin::startsMinimized(arguments)}),
+    detach(app::main({.channels = &messenger, .startsMinimized = host::startsMinimized(arguments)}),
            QStringLiteral("app: start"));
     return application.exec();
 }

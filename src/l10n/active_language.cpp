@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QTranslator>
 
+namespace tarvolin {
+
 ActiveLanguage &ActiveLanguage::instance()
 {
     static QPointer<ActiveLanguage> active;
@@ -52,3 +54,5 @@ void ActiveLanguage::resolve()
             qCDebug(lcL10n) << "no toolkit translations for" << locale.bcp47Name();
     }
 }
+
+} // namespace tarvolin

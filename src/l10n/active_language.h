@@ -5,8 +5,11 @@
 #include <QObject>
 #include <QStringList>
 
-class L10n;
 class QTranslator;
+
+namespace tarvolin {
+
+class L10n;
 
 class ActiveLanguage : public QObject
 {
@@ -32,3 +35,5 @@ private:
     const L10n *m_l10n = nullptr;
     QTranslator *m_toolkitTexts;
 };
+
+} // namespace tarvolin

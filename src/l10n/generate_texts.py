@@ -284,6 +284,14 @@ def entries_source(entries):
     return '\n'.join(lines)
 
 
+def in_namespace(text):
+    """Puts everything after the includes into the project's namespace."""
+    lines = text.rstrip('\n').split('\n')
+    last_include = max(i for i, line in enumerate(lines) if line.startswith('#include'))
+    return '\n'.join(lines[:last_include + 1] + ['', 'namespace tarvolin {'] + lines[last_include + 1:]
+                     + ['', '} // namespace tarvolin', ''])
+
+
 def write_if_changed(path, text):
     path.parent.mkdir(parents=True, exist_ok=True)
     if not path.exists() or path.read_text(encoding='utf-8') != text:
@@ -298,9 +306,9 @@ def main(argv):
     except TableError as error:
         sys.exit(str(error))
     out = Path(argv[2]) / 'l10n'
-    write_if_changed(out / 'texts.h', header(entries))
-    write_if_changed(out / 'texts.cpp', source(entries))
-    write_if_changed(out / 'text_entries.cpp', entries_source(entries))
+    write_if_changed(out / 'texts.h', in_namespace(header(entries)))
+    write_if_changed(out / 'texts.cpp', in_namespace(source(entries)))
+    write_if_changed(out / 'text_entries.cpp', in_namespace(entries_source(entries)))
 
 
 if __name__ == '__main__':

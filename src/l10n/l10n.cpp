@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+namespace tarvolin {
+
 const L10n &L10n::of()
 {
     return ActiveLanguage::instance().l10n();
@@ -62,3 +64,5 @@ QString resolveLanguage(const QStringList &preferred)
     }
     return QStringLiteral("en");
 }
+
+} // namespace tarvolin

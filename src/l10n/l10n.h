@@ -11,6 +11,8 @@
 
 #include <span>
 
+namespace tarvolin {
+
 class L10n : public TextTable
 {
 public:
@@ -60,3 +62,5 @@ const L10n &lookupL10n(const QLocale &locale);
 // "en" or "ru" for a list of preferred locale names: the first English or Russian one decides,
 // and English is taken when there is none.
 QString resolveLanguage(const QStringList &preferred);
+
+} // namespace tarvolin

@@ -1,5 +1,7 @@
 #include "l10n/l10n_en.h"
 
+namespace tarvolin {
+
 namespace {
 
 constexpr L10n::Choice kPickOwnersAll[] = {
@@ -56,3 +58,5 @@ const L10nEn &L10nEn::instance()
     static const L10nEn texts;
     return texts;
 }
+
+} // namespace tarvolin

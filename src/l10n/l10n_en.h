@@ -3,6 +3,8 @@
 
 #include "l10n/l10n.h"
 
+namespace tarvolin {
+
 class L10nEn final : public L10n
 {
 public:
@@ -11,3 +13,5 @@ public:
 private:
     L10nEn();
 };
+
+} // namespace tarvolin

@@ -1,5 +1,7 @@
 #include "l10n/l10n_ru.h"
 
+namespace tarvolin {
+
 namespace {
 
 constexpr L10n::Choice kPickOwnersAll[] = {
@@ -68,3 +70,5 @@ const L10nRu &L10nRu::instance()
     static const L10nRu texts;
     return texts;
 }
+
+} // namespace tarvolin

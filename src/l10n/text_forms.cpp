@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace tarvolin {
+
 namespace {
 
 enum class Category { One, Few, Many, Other };
@@ -83,3 +85,5 @@ QString groupedNumber(Language language, int count)
 {
     return QLocale(language == Language::Russian ? QStringLiteral("ru") : QStringLiteral("en")).toString(count);
 }
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <utility>
 
+namespace tarvolin {
+
 enum class Language { English, Russian };
 
 // The forms of a text that counts something; a missing form falls back to `other`.
@@ -28,3 +30,5 @@ QString fillPlaceholders(QStringView pattern, std::initializer_list<std::pair<QS
 
 // The count with the digit grouping of the language.
 QString groupedNumber(Language language, int count);
+
+} // namespace tarvolin

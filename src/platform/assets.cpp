@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kLevelsUp = 5;
@@ -34,3 +36,5 @@ QString assetsFolder()
     static const QString folder = findAssets();
     return folder;
 }
+
+} // namespace tarvolin

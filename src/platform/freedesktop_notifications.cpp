@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace tarvolin {
+
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
@@ -126,3 +128,5 @@ void FreedesktopNotifications::onNotificationClosed(uint serverId, uint /*reason
     m_payloads.remove(serverId);
     m_shown.removeIf([serverId](const auto &shown) { return shown.value() == serverId; });
 }
+
+} // namespace tarvolin

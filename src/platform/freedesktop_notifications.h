@@ -8,6 +8,8 @@
 #include <QFuture>
 #include <QHash>
 
+namespace tarvolin {
+
 class FreedesktopNotifications : public NotificationCenter
 {
     Q_OBJECT
@@ -32,3 +34,5 @@ private:
     QHash<uint, QString> m_payloads;    // the service's id -> the payload of its notification
     QHash<int, QFuture<void>> m_sending; // our id -> the latest Notify of it, done or running
 };
+
+} // namespace tarvolin

@@ -1,5 +1,7 @@
 #include "platform/installer_launcher.h"
 
+namespace tarvolin {
+
 void UnverifiableLauncher::start(const QString &, const QStringList &)
 {
     throw InstallerError("this system cannot verify installers; nothing was started");
@@ -11,3 +13,5 @@ std::unique_ptr<InstallerLauncher> InstallerLauncher::platform()
     return std::make_unique<UnverifiableLauncher>();
 }
 #endif
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace tarvolin {
+
 // The installer was not started: unsigned, signed by someone else, or the start itself failed.
 class InstallerError : public std::runtime_error
 {
@@ -36,3 +38,5 @@ class UnverifiableLauncher : public InstallerLauncher
 public:
     void start(const QString &path, const QStringList &arguments) override;
 };
+
+} // namespace tarvolin

@@ -1,5 +1,7 @@
 #include "platform/memory_secure_store.h"
 
+namespace tarvolin {
+
 QCoro::Task<QHash<QString, QString>> MemorySecureStore::readAll()
 {
     // A copy on purpose: QCoro 0.8 moves from an lvalue given to co_return.
@@ -18,3 +20,5 @@ QCoro::Task<> MemorySecureStore::remove(QString key)
     m_values.remove(key);
     co_return;
 }
+
+} // namespace tarvolin

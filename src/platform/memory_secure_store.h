@@ -4,6 +4,8 @@
 
 #include "platform/secure_store.h"
 
+namespace tarvolin {
+
 class MemorySecureStore : public SecureStore
 {
 public:
@@ -20,3 +22,5 @@ public:
 private:
     QHash<QString, QString> m_values;
 };
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace tarvolin {
+
 NotificationIdentity NotificationIdentity::withIconIn(const QString &assets)
 {
     NotificationIdentity identity;
@@ -13,3 +15,5 @@ NotificationIdentity NotificationIdentity::withIconIn(const QString &assets)
         identity.iconPath = icon.absoluteFilePath();
     return identity;
 }
+
+} // namespace tarvolin

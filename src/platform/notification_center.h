@@ -7,6 +7,8 @@
 
 #include <QCoroTask>
 
+namespace tarvolin {
+
 // How the program introduces itself to the notification centre. The desktop of Linux uses the
 // name and the icon; the user model id and the activation id are what Windows registers.
 struct NotificationIdentity
@@ -45,3 +47,5 @@ Q_SIGNALS:
     // The user clicked a notification that this object showed.
     void activated(const QString &payload);
 };
+
+} // namespace tarvolin

@@ -4,5 +4,9 @@
 
 #include <QLoggingCategory>
 
+namespace tarvolin {
+
 Q_DECLARE_LOGGING_CATEGORY(lcAlerts)
 Q_DECLARE_LOGGING_CATEGORY(lcAssets)
+
+} // namespace tarvolin

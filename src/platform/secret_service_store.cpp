@@ -12,6 +12,8 @@
 #include <string>
 #include <type_traits>
 
+namespace tarvolin {
+
 namespace {
 
 // Our items carry their key in one attribute; the schema's name keeps them apart from other
@@ -219,3 +221,5 @@ QCoro::Task<> SecretServiceStore::remove(QString key)
     lib.clearFinish(result.get(), &error);   // false with no error: nothing was stored
     check(error, "delete");
 }
+
+} // namespace tarvolin

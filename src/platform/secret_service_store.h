@@ -5,6 +5,8 @@
 
 #include "platform/secure_store.h"
 
+namespace tarvolin {
+
 class SecretServiceStore : public SecureStore
 {
 public:
@@ -12,3 +14,5 @@ public:
     QCoro::Task<> write(QString key, QString value) override;
     QCoro::Task<> remove(QString key) override;
 };
+
+} // namespace tarvolin

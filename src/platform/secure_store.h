@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+namespace tarvolin {
+
 class SecureStoreError : public std::runtime_error
 {
 public:
@@ -27,3 +29,5 @@ public:
     // Deletes `key`; deleting a key that is not stored is no error.
     virtual QCoro::Task<> remove(QString key) = 0;
 };
+
+} // namespace tarvolin

@@ -2,7 +2,11 @@
 
 #include <QStandardPaths>
 
+namespace tarvolin {
+
 QString applicationSupportFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
+
+} // namespace tarvolin

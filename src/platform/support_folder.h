@@ -3,5 +3,9 @@
 
 #include <QString>
 
+namespace tarvolin {
+
 // The application-support folder that the platform reports for this program.
 QString applicationSupportFolder();
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include "state/workspace.h"
 
+namespace tarvolin {
+
 Account::Account(Workspace &root, Me me) : m_root(root), m_me(std::move(me)) {}
 
 bool Account::partnersOn() const
@@ -41,3 +43,5 @@ void Account::apply(Me me, std::set<Feature> features, std::optional<QString> gi
     m_features = std::move(features);
     m_gifKey = std::move(gifKey);
 }
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include <optional>
 #include <set>
 
+namespace tarvolin {
+
 class Workspace;
 
 class Account : public QObject
@@ -41,3 +43,5 @@ private:
     std::set<Feature> m_features;
     std::optional<QString> m_gifKey;
 };
+
+} // namespace tarvolin

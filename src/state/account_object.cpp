@@ -2,6 +2,8 @@
 
 #include "api/ordered_json.h"
 
+namespace tarvolin {
+
 AccountObject AccountObject::fromJson(const JsonValue &object)
 {
     AccountObject account;
@@ -44,3 +46,5 @@ QByteArray AccountObject::toJsonText() const
         out.insertJson(name, value.toJsonText());
     return out.toJson();
 }
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 
 #include <utility>
 
+namespace tarvolin {
+
 class AccountObject
 {
 public:
@@ -27,3 +29,5 @@ public:
 private:
     QList<std::pair<QString, JsonValue>> m_members;
 };
+
+} // namespace tarvolin

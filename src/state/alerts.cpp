@@ -12,6 +12,8 @@
 
 #include <exception>
 
+namespace tarvolin {
+
 namespace {
 
 // Every notification of a channel has one id during a run.
@@ -107,3 +109,5 @@ SharedAlerts &SharedAlerts::process()
         shared = new SharedAlerts(std::make_unique<FreedesktopNotifications>(), QCoreApplication::instance());
     return *shared;
 }
+
+} // namespace tarvolin

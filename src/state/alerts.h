@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+namespace tarvolin {
+
 class SharedAlerts;
 
 class SystemAlerts
@@ -61,3 +63,5 @@ private:
     QHash<int, SystemAlerts::Tap> m_taps;
     std::optional<QFuture<bool>> m_ready;
 };
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace tarvolin {
+
 namespace {
 
 QString file(const QString &folder)
@@ -43,3 +45,5 @@ QCoro::Task<std::optional<QByteArray>> readOwnPicture(QString folder)
         co_return std::nullopt;
     co_return bytes;
 }
+
+} // namespace tarvolin

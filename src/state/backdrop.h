@@ -11,9 +11,13 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 // Writes the picture into `folder` (made when missing), replacing the earlier one, and flushes it
 // to disk before completing. Throws std::runtime_error when it cannot.
 QCoro::Task<> writeOwnPicture(QByteArray bytes, QString folder = applicationSupportFolder());
 
 // The picture's bytes; none when there is no picture or it cannot be read.
 QCoro::Task<std::optional<QByteArray>> readOwnPicture(QString folder = applicationSupportFolder());
+
+} // namespace tarvolin

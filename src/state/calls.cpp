@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 Calls::Calls(Workspace &root) : m_root(root)
 {
     m_ringTimer.setSingleShot(true);
@@ -203,3 +205,5 @@ void Calls::soundStopped(const QString &accountId)
     if (m_plays.remove(accountId) && !m_root.isDisposed())
         Q_EMIT playsChanged(accountId);
 }
+
+} // namespace tarvolin

@@ -15,6 +15,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 class JsonValue;
 class Workspace;
 
@@ -65,3 +67,5 @@ private:
     QHash<QString, SoundPlay> m_plays;
     QHash<QString, QPointer<QTimer>> m_playTimers;
 };
+
+} // namespace tarvolin

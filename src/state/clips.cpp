@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace tarvolin {
+
 Q_LOGGING_CATEGORY(lcSounds, "tarvolin.sounds", QtInfoMsg)
 
 namespace {
@@ -162,3 +164,5 @@ QString Clips::partFile(const QByteArray &bytes, QString &error) const
     }
     return path;
 }
+
+} // namespace tarvolin

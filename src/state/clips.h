@@ -14,6 +14,8 @@
 #include <memory>
 #include <variant>
 
+namespace tarvolin {
+
 // One player of the platform. It reports a failure at any time after load().
 class AudioClip : public QObject
 {
@@ -102,3 +104,5 @@ private:
     const QString m_temporary;
     QHash<QString, AudioClip *> m_cache;   // one per asset
 };
+
+} // namespace tarvolin

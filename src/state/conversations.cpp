@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <exception>
 
+namespace tarvolin {
+
 Conversations::Conversations(Workspace &root) : m_root(root) {}
 
 namespace {
@@ -246,3 +248,5 @@ void Conversations::drop(const QString &channelId)
     m_root.messages().forget(channelId);
     m_root.place().conversationDropped(channelId);
 }
+
+} // namespace tarvolin

@@ -18,6 +18,8 @@
 #include <iterator>
 #include <optional>
 
+namespace tarvolin {
+
 class JsonValue;
 class Workspace;
 
@@ -91,3 +93,5 @@ private:
     // Channel id to row in m_conversations, so events find their conversation at once.
     QHash<QString, qsizetype> m_rows;
 };
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 
 #include "state/named_enum.h"
 
+namespace tarvolin {
+
 enum class DenoiseMode { Off, Standard, Smart };
 
 template<>
@@ -10,3 +12,5 @@ struct EnumNames<DenoiseMode>
 {
     static constexpr std::array names{"off", "standard", "smart"};
 };
+
+} // namespace tarvolin

@@ -5,6 +5,8 @@
 #include "state/denoise.h"
 #include "state/named_enum.h"
 
+namespace tarvolin {
+
 enum class ThemeMode { System, Light, Dark };
 
 template<>
@@ -87,3 +89,5 @@ inline constexpr KeySetting legacyTalkKey{"talkKey"};
 inline constexpr KeySetting session{"session"};
 
 } // namespace setting
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include "api/models/model_reading.h"
 
+namespace tarvolin {
+
 DiscordStart DiscordStart::fromJson(const JsonValue &answer)
 {
     return {.state = answer["state"].text(), .url = model::webAddress(answer["url"])};
@@ -11,3 +13,5 @@ bool discordPending(const JsonValue &answer)
 {
     return answer.isNull() || (answer.isObject() && answer.fieldCount() == 0);
 }
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+namespace tarvolin {
+
 // `url` opens in the browser, `state` is polled.
 struct DiscordStart
 {
@@ -19,3 +21,5 @@ struct DiscordStart
 
 // The server says nothing yet: no body, null or an empty object.
 bool discordPending(const JsonValue &answer);
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include "api/ordered_json.h"
 
+namespace tarvolin {
+
 bool Draft::empty() const
 {
     return text.trimmed().isEmpty() && !replyTo;
@@ -29,3 +31,5 @@ Draft Draft::fromJson(const JsonValue &v)
         .replyTo = v["r"].optText(),
     };
 }
+
+} // namespace tarvolin

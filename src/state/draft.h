@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace tarvolin {
+
 struct Draft
 {
     QString text;
@@ -23,3 +25,5 @@ struct Draft
     // Absent keys take the defaults; a value of another kind throws FormatError.
     static Draft fromJson(const JsonValue &v);
 };
+
+} // namespace tarvolin

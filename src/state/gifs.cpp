@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace tarvolin {
+
 QString Klipy::newCustomer()
 {
     std::array<quint32, 4> words;
@@ -12,3 +14,5 @@ QString Klipy::newCustomer()
     const QByteArray bytes(reinterpret_cast<const char *>(words.data()), sizeof words);
     return QString::fromLatin1(bytes.toHex());
 }
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace tarvolin {
+
 class Klipy
 {
 public:
@@ -10,3 +12,5 @@ public:
     // hexadecimal digits.
     static QString newCustomer();
 };
+
+} // namespace tarvolin

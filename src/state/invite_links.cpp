@@ -6,6 +6,8 @@
 
 #include <utility>
 
+namespace tarvolin {
+
 namespace {
 
 QRegularExpression linkPattern(const QStringList &hosts)
@@ -59,3 +61,5 @@ std::optional<QString> InviteLinks::in(const QString &text) const
         return std::nullopt;
     return match.captured(1);
 }
+
+} // namespace tarvolin

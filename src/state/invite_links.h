@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 class InviteLinks
 {
 public:
@@ -25,3 +27,5 @@ private:
     QUrl m_site;
     std::optional<QRegularExpression> m_pattern;   // none without a host
 };
+
+} // namespace tarvolin

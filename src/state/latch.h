@@ -5,6 +5,8 @@
 
 #include <QCoroSignal>
 
+namespace tarvolin {
+
 class Latch : public QObject
 {
     Q_OBJECT
@@ -32,3 +34,5 @@ Q_SIGNALS:
 private:
     bool m_open = false;
 };
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 // ---- one channel's list ----
 
 namespace {
@@ -556,3 +558,5 @@ QStringList Messages::typingIn(const QString &channelId) const
         accounts.append(typer.first);
     return accounts;
 }
+
+} // namespace tarvolin

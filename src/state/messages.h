@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+namespace tarvolin {
+
 class JsonValue;
 class Workspace;
 
@@ -239,3 +241,5 @@ private:
     QHash<QString, ReactionPeople> m_reactionPeople;   // message id + "|" + emoji
     quint64 m_reactionAsks = 0;
 };
+
+} // namespace tarvolin

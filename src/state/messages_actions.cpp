@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <exception>
 
+namespace tarvolin {
+
 namespace {
 
 const Reaction *reactionOf(const Message &message, const QString &emoji)
@@ -214,3 +216,5 @@ QCoro::Task<> Messages::sendTo(QString accountId, QString text)
     const QString path = routes::messages(channelId);
     co_await m_root.api().post(path, request);
 }
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include "state/preferences.h"
 #include "state/workspace.h"
 
+namespace tarvolin {
+
 namespace {
 
 // The drafts that are stored: the most recently changed.
@@ -63,3 +65,5 @@ void Messages::loadDrafts()
         }
     }
 }
+
+} // namespace tarvolin

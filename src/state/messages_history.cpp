@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 // A full page: older messages may remain.
@@ -131,3 +133,5 @@ void Messages::markRead(const QString &channelId)
         [&] { return m_root.api().post(routes::readMark(channelId), JsonBody(body)); },
         QStringLiteral("workspace: mark read"));
 }
+
+} // namespace tarvolin

@@ -17,6 +17,8 @@
 
 #include <exception>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kNonceLength = 16;
@@ -185,3 +187,5 @@ void Messages::typing(const QString &channelId)
 {
     m_root.gateway().typing(channelId);
 }
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <optional>
 
+namespace tarvolin {
+
 template<typename E>
 struct EnumNames;
 
@@ -30,3 +32,5 @@ std::optional<E> named(QStringView name)
     }
     return std::nullopt;
 }
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 #include <exception>
 
+namespace tarvolin {
+
 QCoro::Task<std::optional<VersionNotes>> notesToShow(QUrl site, std::function<void(const QString &)> markSeen,
                                                      std::optional<QString> seen, Changes *changes)
 {
@@ -35,3 +37,5 @@ QCoro::Task<std::optional<VersionNotes>> notesToShow(QUrl site, std::function<vo
     markSeen(current);
     co_return std::nullopt;
 }
+
+} // namespace tarvolin

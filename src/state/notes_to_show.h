@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+namespace tarvolin {
+
 // The running version's notes when they have something for this platform and the user has not
 // seen them; none otherwise. `seen` is absent on a fresh installation and empty for one used
 // before versions were recorded. `markSeen` records a version as seen. Never throws: a failed
@@ -19,3 +21,5 @@
 QCoro::Task<std::optional<VersionNotes>> notesToShow(QUrl site, std::function<void(const QString &)> markSeen,
                                                      std::optional<QString> seen,
                                                      Changes *changes = nullptr);
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 
 #include <utility>
 
+namespace tarvolin {
+
 template<typename V>
 class OrderedHash
 {
@@ -75,3 +77,5 @@ private:
     QList<Entry> m_entries;
     QHash<QString, qsizetype> m_index;
 };
+
+} // namespace tarvolin

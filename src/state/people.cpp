@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <exception>
 
+namespace tarvolin {
+
 namespace {
 
 const Member *memberIn(const QList<Member> &members, const QString &accountId)
@@ -242,3 +244,5 @@ void People::onPresenceUpdate(Presence presence)
     m_presences.insert(accountId, std::move(presence));
     Q_EMIT presencesChanged({accountId});
 }
+
+} // namespace tarvolin

@@ -20,6 +20,8 @@
 #include <memory>
 #include <optional>
 
+namespace tarvolin {
+
 class Workspace;
 
 class People : public QObject
@@ -90,3 +92,5 @@ private:
     QHash<QString, SharedEntry> m_sharedCache;
     quint64 m_sharedSerial = 0;
 };
+
+} // namespace tarvolin

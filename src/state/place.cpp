@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace tarvolin {
+
 namespace {
 
 // Channels most recently arrived at that the back step offers.
@@ -315,3 +317,5 @@ void Place::conversationDropped(const QString &channelId)
     if (m_home && m_channelId == channelId)
         m_channelId.reset();
 }
+
+} // namespace tarvolin

@@ -16,6 +16,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 class Workspace;
 
 class Place : public QObject
@@ -126,3 +128,5 @@ private:
     QHash<QString, QString> m_readMarks;
     std::optional<Jump> m_jumpTarget;
 };
+
+} // namespace tarvolin

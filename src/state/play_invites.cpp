@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QTimeZone>
 
+namespace tarvolin {
+
 PlayInvites::PlayInvites(Api &api, Gateway &gateway, QString userId, QObject *parent)
     : QObject(parent), m_api(api), m_user(std::move(userId))
 {
@@ -148,3 +150,5 @@ void PlayInvites::dispose()
     m_disposed = true;
     m_tasks.cancelAll();
 }
+
+} // namespace tarvolin

@@ -17,6 +17,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 class Api;
 class Gateway;
 struct GatewayEvent;
@@ -63,3 +65,5 @@ private:
     bool m_disposed = false;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tarvolin {
+
 namespace {
 
 const QString kOwn = QStringLiteral("own");
@@ -341,3 +343,5 @@ void Preferences::setSpeaker(const std::optional<QString> &id)
 {
     setText(setting::speaker, m_speaker, id);
 }
+
+} // namespace tarvolin

@@ -33,6 +33,8 @@
 #include <optional>
 #include <utility>
 
+namespace tarvolin {
+
 // One saved message of an account: channel id, message id and when it was saved.
 struct Saved
 {
@@ -260,3 +262,5 @@ private:
     QHash<QString, double> m_volumes;
     QHash<QString, AccountObject> m_accounts;
 };
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+namespace tarvolin {
+
 namespace {
 
 const QString kEmoji = QStringLiteral("emoji");
@@ -219,3 +221,5 @@ void Preferences::setDrafts(const QString &account,
     }
     put(account, kDrafts, JsonValue::parse(members.toJson()), false);
 }
+
+} // namespace tarvolin

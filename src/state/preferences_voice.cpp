@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 QString keyName(VoiceKey action)
@@ -167,3 +169,5 @@ void Preferences::setGameChoice(const QString &executable, const QString &gameId
         object.insert(it.key(), it.value());
     setJson(setting::gameChoices, QJsonDocument(object), false, changed);
 }
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include "state/workspace.h"
 #include "state/workspace_uploads.h"
 
+namespace tarvolin {
+
 namespace {
 
 // Writes `value` as JSON indented by two spaces per level, keys in the order they came.
@@ -232,3 +234,5 @@ QCoro::Task<> ProfileWrites::unlinkDiscord()
 {
     return meWrite(m_api.deleteResource(routes::discord()));
 }
+
+} // namespace tarvolin

@@ -20,6 +20,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 class Account;
 class Api;
 class Servers;
@@ -94,3 +96,5 @@ private:
     Servers &m_servers;
     Workspace &m_root;
 };
+
+} // namespace tarvolin

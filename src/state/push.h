@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 class Api;
 
 class Push
@@ -20,3 +22,5 @@ public:
     // Completes at once; an empty callback means there is nothing to stop. Never calls `open`.
     static QCoro::Task<Stop> start(Api *api, Open open);
 };
+
+} // namespace tarvolin

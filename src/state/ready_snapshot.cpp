@@ -4,6 +4,8 @@
 #include "api/models/model_reading.h"
 #include "api/models/shared_words.h"
 
+namespace tarvolin {
+
 namespace {
 
 std::set<Feature> featuresOf(const JsonValue &names)
@@ -76,3 +78,5 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d)
     readPresences(f.get<"presences">(), snapshot);
     return snapshot;
 }
+
+} // namespace tarvolin

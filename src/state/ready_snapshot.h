@@ -19,6 +19,8 @@
 #include <optional>
 #include <set>
 
+namespace tarvolin {
+
 struct ReadySnapshot
 {
     Me me;
@@ -38,3 +40,5 @@ struct ReadySnapshot
     // Throws FormatError naming the first part that does not read.
     static ReadySnapshot fromJson(const JsonValue &d);
 };
+
+} // namespace tarvolin

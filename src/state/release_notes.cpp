@@ -16,6 +16,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace tarvolin {
+
 namespace {
 
 const QString kEnglish = QStringLiteral("en");
@@ -216,3 +218,5 @@ QList<VersionNotes> Changes::parse(QByteArrayView text)
     }
     return list;
 }
+
+} // namespace tarvolin

@@ -15,6 +15,8 @@
 #include <memory>
 #include <utility>
 
+namespace tarvolin {
+
 // The order gives each platform its index in group keys and in sorted names.
 enum class NotePlatform { Windows, Android, Web };
 
@@ -84,3 +86,5 @@ private:
     Client m_client;
     std::shared_ptr<Load> m_load;
 };
+
+} // namespace tarvolin

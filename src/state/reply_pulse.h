@@ -10,6 +10,8 @@
 #include <coroutine>
 #include <memory>
 
+namespace tarvolin {
+
 class ReplyPulse : public QObject
 {
     Q_OBJECT
@@ -70,3 +72,5 @@ public:
 Q_SIGNALS:
     void beat();
 };
+
+} // namespace tarvolin

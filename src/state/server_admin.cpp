@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 // A list of models answered by the server; anything but a list fails.
@@ -328,3 +330,5 @@ QCoro::Task<> ServerAdmin::report(ReportKind kind, QList<std::pair<QString, QStr
     const JsonBody request(body);
     co_await m_api.post(routes::reports(), request);
 }
+
+} // namespace tarvolin

@@ -29,6 +29,8 @@
 #include <optional>
 #include <utility>
 
+namespace tarvolin {
+
 class Api;
 class Place;
 class Servers;
@@ -150,3 +152,5 @@ private:
     Workspace &m_root;
     mutable std::optional<InviteLinks> m_inviteLinks;
 };
+
+} // namespace tarvolin

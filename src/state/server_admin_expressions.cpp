@@ -9,9 +9,11 @@
 #include "state/workspace.h"
 #include "state/workspace_uploads.h"
 
+namespace tarvolin {
+
 QCoro::Task<QString> ServerAdmin::uploadImage(QByteArray bytes)
 {
-    return ::uploadImage(m_api, std::move(bytes));
+    return tarvolin::uploadImage(m_api, std::move(bytes));
 }
 
 QCoro::Task<> ServerAdmin::expressionsWrite(QString guildId, QCoro::Task<JsonValue> write)
@@ -25,7 +27,7 @@ QCoro::Task<> ServerAdmin::expressionsWrite(QString guildId, QCoro::Task<JsonVal
 QCoro::Task<> ServerAdmin::createEmoji(QString guildId, QByteArray bytes, QString name, Crop crop)
 {
     QPointer self(this);
-    const QString uploadId = co_await ::uploadImage(m_api, std::move(bytes));
+    const QString uploadId = co_await tarvolin::uploadImage(m_api, std::move(bytes));
     if (!self || m_root.isDisposed())
         co_return;
     OrderedJsonObject body;
@@ -55,7 +57,7 @@ QCoro::Task<> ServerAdmin::createSticker(QString guildId, QByteArray bytes, QStr
                                        QString emoji, Crop crop)
 {
     QPointer self(this);
-    const QString uploadId = co_await ::uploadImage(m_api, std::move(bytes));
+    const QString uploadId = co_await tarvolin::uploadImage(m_api, std::move(bytes));
     if (!self || m_root.isDisposed())
         co_return;
     OrderedJsonObject body;
@@ -87,7 +89,7 @@ QCoro::Task<std::pair<QString, SoundProbe>> ServerAdmin::probeSound(QString guil
                                                                   QByteArray bytes)
 {
     QPointer self(this);
-    QString uploadId = co_await ::uploadImage(m_api, std::move(bytes));
+    QString uploadId = co_await tarvolin::uploadImage(m_api, std::move(bytes));
     if (!self || m_root.isDisposed())
         co_return std::pair<QString, SoundProbe>();
     OrderedJsonObject body;
@@ -125,3 +127,5 @@ QCoro::Task<> ServerAdmin::deleteSound(QString guildId, QString soundId)
     const QString path = routes::sound(guildId, soundId);
     return expressionsWrite(guildId, m_api.deleteResource(path));
 }
+
+} // namespace tarvolin

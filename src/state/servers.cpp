@@ -18,6 +18,8 @@
 #include <exception>
 #include <type_traits>
 
+namespace tarvolin {
+
 namespace {
 
 } // namespace
@@ -431,3 +433,5 @@ void Servers::fold(const QString &categoryId)
         m_folded.insert(categoryId);
     m_root.notifyListeners();
 }
+
+} // namespace tarvolin

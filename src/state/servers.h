@@ -22,6 +22,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 class Workspace;
 
 // One server's loaded members in the server's order, with each account's row.
@@ -143,3 +145,5 @@ private:
     QSet<QString> m_folded;     // category ids
     QSet<QString> m_revealed;   // server ids
 };
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 #include <exception>
 #include <utility>
 
+namespace tarvolin {
+
 namespace {
 
 // The only device name the server is told.
@@ -266,3 +268,5 @@ QCoro::Task<> Session::endSession()
     if (failure)
         std::rethrow_exception(failure);
 }
+
+} // namespace tarvolin

@@ -22,6 +22,8 @@
 #include <memory>
 #include <optional>
 
+namespace tarvolin {
+
 class Session : public QObject
 {
     Q_OBJECT
@@ -92,3 +94,5 @@ private:
     bool m_busy = true;
     std::optional<QDateTime> m_deletesOn;
 };
+
+} // namespace tarvolin

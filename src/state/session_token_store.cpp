@@ -7,6 +7,8 @@
 
 #include <exception>
 
+namespace tarvolin {
+
 namespace {
 
 QCoro::Task<> write(std::shared_ptr<SecureStore> store, QString key, QString token,
@@ -41,3 +43,5 @@ QCoro::Task<bool> storeToken(std::shared_ptr<SecureStore> store, QString key, QS
     }
     co_return *end->stored;
 }
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+namespace tarvolin {
+
 // Writes `token` under `key`; true once stored, false when the store refused it or has not
 // finished within `limit`. A write past the limit still runs to its end, keeping `store` alive.
 QCoro::Task<bool> storeToken(std::shared_ptr<SecureStore> store, QString key, QString token,
@@ -31,3 +33,5 @@ Q_SIGNALS:
     void ended();
 };
 } // namespace detail
+
+} // namespace tarvolin

@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+namespace tarvolin {
+
 struct SoundPlay
 {
     QString emoji;
@@ -15,3 +17,5 @@ struct SoundPlay
 // The part from `startMs` to `endMs`, truncated to whole milliseconds and kept between 300 ms and
 // 5 s, so that a broken or endless part neither flickers nor stays.
 std::chrono::milliseconds soundPlayLength(double startMs, double endMs);
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 
 #include "state/named_enum.h"
 
+namespace tarvolin {
+
 enum class SoundGroup { Voice, TalkKey, Calls, Messages };
 
 template<>
@@ -10,3 +12,5 @@ struct EnumNames<SoundGroup>
 {
     static constexpr std::array names{"voice", "talkKey", "calls", "messages"};
 };
+
+} // namespace tarvolin

@@ -1,5 +1,7 @@
 #include "state/startup.h"
 
+namespace tarvolin {
+
 Startup::Startup(Messenger &messenger)
     : m_channel(QStringLiteral("tarvolin/startup"), messenger)
 {
@@ -23,3 +25,5 @@ QCoro::Task<LaunchState> Startup::answer(QCoro::Task<ChannelValue> call)
     const ChannelValue state = co_await std::move(call);
     co_return LaunchState{state["minimized"].flagOr(true), state["on"].flagOr(false)};
 }
+
+} // namespace tarvolin

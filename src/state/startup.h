@@ -6,6 +6,8 @@
 
 #include <QCoroTask>
 
+namespace tarvolin {
+
 struct LaunchState
 {
     bool minimized = true;
@@ -30,3 +32,5 @@ private:
 
     MethodChannel m_channel;
 };
+
+} // namespace tarvolin

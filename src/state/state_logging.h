@@ -4,7 +4,11 @@
 
 #include <QLoggingCategory>
 
+namespace tarvolin {
+
 Q_DECLARE_LOGGING_CATEGORY(lcSession)
 Q_DECLARE_LOGGING_CATEGORY(lcStore)
 Q_DECLARE_LOGGING_CATEGORY(lcWorkspace)
 Q_DECLARE_LOGGING_CATEGORY(lcUpdate)
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 #include "api/detach.h"
 #include "state/state_logging.h"
 
+namespace tarvolin {
+
 StoreWriter::StoreWriter(std::shared_ptr<SecureStore> store, QObject *parent)
     : QObject(parent), m_queue(std::make_shared<Queue>(Queue{std::move(store), this, {}, false}))
 {
@@ -52,3 +54,5 @@ QCoro::Task<> StoreWriter::drain(std::shared_ptr<Queue> queue)
     queue->draining = false;
     --s_draining;
 }
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+namespace tarvolin {
+
 class StoreWriter : public QObject
 {
     Q_OBJECT
@@ -52,3 +54,5 @@ private:
     std::shared_ptr<Queue> m_queue;
     static inline int s_draining = 0;   // queues being drained, of every writer
 };
+
+} // namespace tarvolin

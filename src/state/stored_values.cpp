@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tarvolin {
+
 std::optional<QString> StoredValues::text(const QString &name) const
 {
     const auto it = m_values.constFind(kPrefix + name);
@@ -60,3 +62,5 @@ JsonValue StoredValues::parsed(const QString &text)
         return {};
     }
 }
+
+} // namespace tarvolin

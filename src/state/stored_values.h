@@ -11,6 +11,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 class StoredValues
 {
 public:
@@ -44,3 +46,5 @@ public:
 private:
     QHash<QString, QString> m_values;
 };
+
+} // namespace tarvolin

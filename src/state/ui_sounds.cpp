@@ -7,6 +7,8 @@
 #include <memory>
 #include <utility>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr qint64 kLongAgo = -100000;
@@ -191,3 +193,5 @@ void Sounds::dispose()
     stopRing();
     m_clips.disposeClips();
 }
+
+} // namespace tarvolin

@@ -16,6 +16,8 @@
 #include <functional>
 #include <optional>
 
+namespace tarvolin {
+
 class Preferences;
 
 enum class Sound {
@@ -103,3 +105,5 @@ private:
     ClipPlayer::Stop m_stopRing;
     QMetaObject::Connection m_preferencesSub;
 };
+
+} // namespace tarvolin

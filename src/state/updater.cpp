@@ -21,6 +21,8 @@
 
 #include <stdexcept>
 
+namespace tarvolin {
+
 namespace {
 
 // Anchored whole: "$" alone would let a final line break through.
@@ -275,3 +277,5 @@ QCoro::Task<QString> Updater::download()
     }
     co_return QString(m_path);
 }
+
+} // namespace tarvolin

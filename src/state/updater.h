@@ -18,6 +18,8 @@
 #include <optional>
 #include <utility>
 
+namespace tarvolin {
+
 class InstallerLauncher;
 
 // The running client's version.
@@ -117,3 +119,5 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_path;
 };
+
+} // namespace tarvolin

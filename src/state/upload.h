@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+namespace tarvolin {
+
 class Upload
 {
 public:
@@ -31,3 +33,5 @@ private:
     };
     std::shared_ptr<Data> m_data;
 };
+
+} // namespace tarvolin

@@ -5,6 +5,8 @@
 
 #include <variant>
 
+namespace tarvolin {
+
 // The token is stored and the account is known.
 struct SignedIn
 {
@@ -27,3 +29,5 @@ struct LinkDiscord
 };
 
 using Verified = std::variant<SignedIn, NeedsProfile, LinkDiscord>;
+
+} // namespace tarvolin

@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 
+namespace tarvolin {
+
 class Api;
 class Gateway;
 class Preferences;
@@ -78,3 +80,5 @@ public:
     virtual std::unique_ptr<VoiceEngine> make(Api &api, Gateway &gateway,
                                               Preferences &preferences, Sounds &sounds) = 0;
 };
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QStringList>
 
+namespace tarvolin {
+
 namespace {
 
 enum Flag { Ctrl = 1, Shift = 2, Alt = 4, Win = 8 };
@@ -62,3 +64,5 @@ bool operator==(const Hotkey &a, const Hotkey &b)
     const bool sameKey = a.usage != 0 && b.usage != 0 ? a.usage == b.usage : a.logical == b.logical;
     return sameKey && a.ctrl == b.ctrl && a.shift == b.shift && a.alt == b.alt && a.win == b.win;
 }
+
+} // namespace tarvolin

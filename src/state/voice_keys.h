@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace tarvolin {
+
 enum class VoiceKey { Talk, Mute, Deafen, Mode };
 
 template<>
@@ -45,3 +47,5 @@ struct Hotkey
     // The label takes no part.
     friend bool operator==(const Hotkey &a, const Hotkey &b);
 };
+
+} // namespace tarvolin

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 Workspace::Workspace(Api &api, Gateway &gateway, Me me, Preferences &preferences,
                      WorkspaceTiming timing, WorkspaceServices services, QObject *parent)
     : QObject(parent), m_api(api), m_gateway(gateway), m_preferences(preferences),
@@ -151,3 +153,5 @@ Channel *Workspace::heldChannel(const QString &id)
         return channel;
     return m_servers->channelIn(id);
 }
+
+} // namespace tarvolin

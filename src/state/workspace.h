@@ -20,6 +20,8 @@
 #include <memory>
 #include <optional>
 
+namespace tarvolin {
+
 class Account;
 class Api;
 class Calls;
@@ -174,3 +176,5 @@ private:
     std::unique_ptr<GameData> m_catalog;
     std::unique_ptr<PlayInvites> m_invites;
 };
+
+} // namespace tarvolin

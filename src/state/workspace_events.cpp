@@ -14,6 +14,8 @@
 
 #include <QDebug>
 
+namespace tarvolin {
+
 namespace {
 
 struct Row
@@ -215,3 +217,5 @@ void Workspace::applyReady(ReadySnapshot snapshot)
     m_loaded = true;
     m_place->keepPlace();
 }
+
+} // namespace tarvolin

@@ -1,5 +1,7 @@
 #include "state/workspace_services.h"
 
+namespace tarvolin {
+
 namespace {
 
 class NoRooms : public RoomDirectory
@@ -91,3 +93,5 @@ void WorkspaceServices::fillGaps()
     fill<NoTeamSearch>(teams);
     fill<NoGifs>(gifs);
 }
+
+} // namespace tarvolin

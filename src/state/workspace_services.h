@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+namespace tarvolin {
+
 // The media rooms the voice engine is in.
 class RoomDirectory
 {
@@ -131,3 +133,5 @@ struct WorkspaceServices
     // Puts a service that does nothing wherever none was given.
     void fillGaps();
 };
+
+} // namespace tarvolin

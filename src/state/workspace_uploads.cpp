@@ -6,6 +6,8 @@
 #include "api/ordered_json.h"
 #include "api/routes.h"
 
+namespace tarvolin {
+
 namespace {
 
 // The body that hands an upload over: its id, then the crop when there is one.
@@ -42,3 +44,5 @@ QCoro::Task<JsonValue> putPicture(Api &api, QString path, std::optional<QByteArr
     JsonValue answer = co_await api.put(path, body);
     co_return answer;
 }
+
+} // namespace tarvolin

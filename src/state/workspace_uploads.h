@@ -12,6 +12,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 class Api;
 
 // Puts the bytes where the server says and gives the upload's id.
@@ -20,3 +22,5 @@ class Api;
 [[nodiscard]] QCoro::Task<JsonValue> putPicture(Api &api, QString path,
                                                 std::optional<QByteArray> bytes,
                                                 std::optional<Crop> crop);
+
+} // namespace tarvolin

@@ -2,8 +2,11 @@
 // Only this plain function crosses from the module to the app.
 #pragma once
 
-class MediaRoom;
 class QString;
+
+namespace tarvolin {
+
+class MediaRoom;
 
 // A new, disconnected room, owned by the caller; null with the reason in `error` when the media
 // client cannot be loaded.
@@ -11,3 +14,5 @@ using MakeMediaRoom = MediaRoom *(*)(QString *error);
 
 inline constexpr char kMediaModule[] = "tarvolin_media";
 inline constexpr char kMakeMediaRoom[] = "tarvolinMakeMediaRoom";
+
+} // namespace tarvolin

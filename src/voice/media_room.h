@@ -27,6 +27,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace tarvolin {
+
 // A failure of the media client. The text keeps the library's own words (the engine reads
 // "NotAllowed", "NotFound", "Could not start" ... in it) and never a token.
 class MediaError : public std::runtime_error
@@ -189,3 +191,5 @@ public:
     // A new room, disconnected. Fails with MediaError when the media library cannot be loaded.
     virtual QCoro::Task<std::unique_ptr<MediaRoom>> makeRoom() = 0;
 };
+
+} // namespace tarvolin

@@ -2,8 +2,12 @@
 
 #include "voice/voice.h"
 
+namespace tarvolin {
+
 std::unique_ptr<VoiceEngine> MediaVoiceMaker::make(Api &api, Gateway &gateway,
                                                    Preferences &preferences, Sounds &sounds)
 {
     return std::make_unique<Voice>(api, gateway, preferences, sounds, m_media);
 }
+
+} // namespace tarvolin

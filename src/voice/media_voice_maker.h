@@ -8,6 +8,8 @@
 #include <memory>
 #include <utility>
 
+namespace tarvolin {
+
 class MediaVoiceMaker : public VoiceEngineMaker
 {
 public:
@@ -19,3 +21,5 @@ public:
 private:
     std::shared_ptr<MediaRoomFactory> m_media;
 };
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace tarvolin {
+
 namespace {
 
 QString modulePath(const QString &folder)
@@ -39,3 +41,5 @@ QCoro::Task<std::unique_ptr<MediaRoom>> ModuleRoomFactory::makeRoom()
         throw MediaError(error.toStdString());
     co_return room;
 }
+
+} // namespace tarvolin

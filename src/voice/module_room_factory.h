@@ -7,6 +7,8 @@
 
 #include <QLibrary>
 
+namespace tarvolin {
+
 class ModuleRoomFactory : public MediaRoomFactory
 {
 public:
@@ -23,3 +25,5 @@ private:
     QLibrary m_module;
     MakeMediaRoom m_make = nullptr;
 };
+
+} // namespace tarvolin

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 bool isScreenVideo(const TrackPublication &publication)
@@ -288,3 +290,5 @@ void Voice::dispose()
     if (m_room)
         m_room->dispose();
 }
+
+} // namespace tarvolin

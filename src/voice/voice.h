@@ -26,6 +26,8 @@
 #include <optional>
 #include <utility>
 
+namespace tarvolin {
+
 class Api;
 class Gateway;
 class Preferences;
@@ -160,3 +162,5 @@ private:
 
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 void Voice::startJoin(const QString &channelId)
 {
     // A join on its way is not cancelled: the second one returns at once, as join() says.
@@ -282,3 +284,5 @@ void Voice::awayTick()
     };
     m_tasks.start([&] { return awayLeave(this); }, QStringLiteral("voice: away leave"));
 }
+
+} // namespace tarvolin

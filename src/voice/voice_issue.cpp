@@ -5,6 +5,8 @@
 #include <array>
 #include <utility>
 
+namespace tarvolin {
+
 VoiceIssue micIssue(const QString &errorText)
 {
     // First rule that matches, compared with case: a refusal wins over a missing device.
@@ -21,3 +23,5 @@ VoiceIssue micIssue(const QString &errorText)
     }
     return VoiceIssue::Microphone;
 }
+
+} // namespace tarvolin

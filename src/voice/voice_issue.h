@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace tarvolin {
+
 enum class VoiceIssue {
     Full, Denied, Connection, Microphone, MicBlocked, MicMissing, MicBusy, Device, Afk, Screen,
     Camera, CameraBlocked, CameraMissing, CameraBusy,
@@ -10,3 +12,5 @@ enum class VoiceIssue {
 
 // The issue of a microphone that failed with this text: blocked, missing, busy or just failed.
 VoiceIssue micIssue(const QString &errorText);
+
+} // namespace tarvolin

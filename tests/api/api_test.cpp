@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -444,3 +446,5 @@ TEST_P(PathSegments, EncodeOneSegment)
 INSTANTIATE_TEST_SUITE_P(Api, PathSegments, testing::ValuesIn(kSegments), CaseName());
 
 } // namespace
+
+} // namespace tarvolin

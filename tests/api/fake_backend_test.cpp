@@ -3,6 +3,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 quint16 takenPort = 0;
@@ -17,3 +19,5 @@ TEST(FakeBackend, APortItCannotTakeFailsTheTest)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -22,6 +22,8 @@
 #include <optional>
 #include <utility>
 
+namespace tarvolin {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -278,3 +280,5 @@ TEST(GatewayChaos, EveryOwedEventArrivesOnceAndInOrder)
 }
 
 } // namespace
+
+} // namespace tarvolin

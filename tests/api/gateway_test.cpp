@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 // The reconnect delay for each count of failed attempts, at both ends of the jitter.
@@ -364,3 +366,5 @@ TEST_F(GatewayExchange, RefusesAFrameBeyondTheLimit)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+namespace tarvolin {
+
 namespace {
 
 TEST(JsonValue, ReadsKindsStrictly)
@@ -297,3 +299,5 @@ TEST(JsonValue, ReadsListsBeyondTheTapesCount)
 }
 
 } // namespace
+
+} // namespace tarvolin

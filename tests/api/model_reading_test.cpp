@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 TEST(CompareIds, OrdersByLengthThenText)
@@ -82,3 +84,5 @@ TEST(ModelLists, ReadStrictly)
 }
 
 } // namespace
+
+} // namespace tarvolin

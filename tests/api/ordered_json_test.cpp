@@ -8,6 +8,8 @@
 
 #include <ostream>
 
+namespace tarvolin {
+
 namespace {
 
 struct TextCase
@@ -53,3 +55,5 @@ TEST(OrderedJson, KeepsTheOrderOfMembers)
 }
 
 } // namespace
+
+} // namespace tarvolin

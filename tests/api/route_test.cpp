@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -93,3 +95,5 @@ TEST(Route, StoresTheChoiceAsTheBase)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+namespace tarvolin {
+
 namespace {
 
 struct RouteCase
@@ -109,3 +111,5 @@ INSTANTIATE_TEST_SUITE_P(Api, Routes, testing::ValuesIn(kRoutes),
                          CaseName());
 
 } // namespace
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 #include <limits>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
@@ -71,3 +73,5 @@ TEST_P(SaturatingInt, StopsAtTheEndsOfTheInt)
 INSTANTIATE_TEST_SUITE_P(Counts, SaturatingInt, testing::ValuesIn(kNarrowings), CaseName());
 
 }  // namespace
+
+} // namespace tarvolin

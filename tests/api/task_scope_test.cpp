@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -243,3 +245,5 @@ TEST_F(TaskScopeFixture, OnlyFailuresAreLogged)
 }
 
 }   // namespace
+
+} // namespace tarvolin

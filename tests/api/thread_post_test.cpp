@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace tarvolin {
+
 namespace {
 
 // Stands for an object that takes a native library's callbacks.
@@ -80,3 +82,5 @@ TEST(ThreadPost, APosterRacingTheReceiversEndStopsCleanly)
 }
 
 }   // namespace
+
+} // namespace tarvolin

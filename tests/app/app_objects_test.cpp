@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -79,3 +81,5 @@ TEST(AppStart, AMinimizedStartShowsTheWindowMinimized)
 }
 
 } // namespace
+
+} // namespace tarvolin

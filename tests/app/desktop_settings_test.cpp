@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 using Values = DesktopSettings::Values;
@@ -54,3 +56,5 @@ TEST_P(DesktopSetting, ChangesOnlyWhatItNames)
 INSTANTIATE_TEST_SUITE_P(App, DesktopSetting, testing::ValuesIn(kSettings), CaseName());
 
 } // namespace
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 struct Case
@@ -47,3 +49,5 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Module, MediaAudioTest, testing::ValuesIn(kCases), CaseName());
 
 } // namespace
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcPlayer, "qt.multimedia.player")
@@ -62,3 +64,5 @@ TEST(MediaConsole, ASecondConsoleLeavesTheHandlerToTheFirst)
 }
 
 } // namespace
+
+} // namespace tarvolin

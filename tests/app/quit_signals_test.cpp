@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 class QuitSignalsArrive : public testing::TestWithParam<int>
@@ -38,3 +40,5 @@ TEST(QuitSignals, GiveTheSignalsBackWhenGone)
 }
 
 } // namespace
+
+} // namespace tarvolin

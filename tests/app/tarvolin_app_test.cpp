@@ -33,6 +33,8 @@
 #include <memory>
 #include <optional>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -361,3 +363,5 @@ TEST_F(RootView, AGatewayClosedWith4004BringsTheSignInPageBack)
     EXPECT_TRUE(waitUntil([&] { return shell.isNull(); }));
     EXPECT_EQ(backend.gateway().connectionCount(), 1);
 }
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace tarvolin {
+
 namespace {
 
 // Answers every message on `channel` with `answer` and keeps what it received.
@@ -161,3 +163,5 @@ TEST(MethodChannel, ErrorAnswerKeepsItsParts)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+namespace tarvolin {
+
 namespace {
 
 ChannelValue nested(int depth)
@@ -189,3 +191,5 @@ TEST(ChannelValue, RealsCompareByTheirBits)
 }
 
 } // namespace
+
+} // namespace tarvolin

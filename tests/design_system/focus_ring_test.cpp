@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 // A painted control of our own that takes the keyboard, as rows and tiles do.
@@ -102,3 +104,5 @@ TEST_F(FocusRingTest, GoesWithItsControl)
 }
 
 }  // namespace
+
+} // namespace tarvolin

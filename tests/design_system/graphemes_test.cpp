@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 struct CountCase {
@@ -86,3 +88,5 @@ TEST(GraphemeLimit, MultiLineFieldCutsAPasteToTheLimit)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 QColor centreOf(const QPixmap &pixmap)
@@ -121,3 +123,5 @@ TEST_F(Logo, SizeChangeAnimatesToTheNewSize)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tarvolin {
+
 namespace {
 
 struct NamedPalette {
@@ -160,3 +162,5 @@ TEST(Mixing, BlendsEveryChannelLinearly)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace tarvolin {
+
 namespace {
 
 enum class Mode { Off, Push, Voice, Always };
@@ -204,3 +206,5 @@ TEST_F(SegmentsTest, CompactRowScrollsWhenItsPlaceIsNarrower)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 void expectNear(const QColor &actual, const QColor &expected, const char *what)
@@ -126,3 +128,5 @@ TEST_F(AppliedTheme, ChangeCrossFadesShownWindows)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace tarvolin {
+
 namespace fuzz {
 
 enum class App { Core, Gui };
@@ -59,3 +61,5 @@ inline QString text(const char *data, qsizetype size, bool utf16)
 }
 
 } // namespace fuzz
+
+} // namespace tarvolin

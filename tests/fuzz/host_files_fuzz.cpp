@@ -12,6 +12,8 @@
 #include <cstring>
 #include <span>
 
+using namespace tarvolin;
+
 namespace {
 
 bool isStoreIdByte(char c)

@@ -40,6 +40,8 @@
 
 #include <functional>
 
+using namespace tarvolin;
+
 namespace {
 
 // Runs one read; a FormatError is the reader's clear refusal.

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QPainter>
 
+using namespace tarvolin;
+
 namespace {
 
 const MentionScope &scope()

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace tarvolin;
+
 namespace {
 
 void require(bool holds, const char *what)

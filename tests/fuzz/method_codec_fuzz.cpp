@@ -5,6 +5,8 @@
 
 #include "channels/method_codec.h"
 
+using namespace tarvolin;
+
 namespace {
 
 template<typename T, typename Decode, typename Encode>

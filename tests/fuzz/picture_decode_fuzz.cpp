@@ -4,6 +4,8 @@
 
 #include "ui/common/safe_picture.h"
 
+using namespace tarvolin;
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     fuzz::start(fuzz::App::Gui);

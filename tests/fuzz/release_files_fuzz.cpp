@@ -13,6 +13,8 @@
 
 #include <QCoroTask>
 
+using namespace tarvolin;
+
 namespace {
 
 void walkNotes(const Notes &notes)

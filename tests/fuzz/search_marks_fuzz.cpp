@@ -5,6 +5,8 @@
 
 #include "ui/search/marked_text.h"
 
+using namespace tarvolin;
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     fuzz::start();

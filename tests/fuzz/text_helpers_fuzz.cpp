@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+using namespace tarvolin;
+
 namespace {
 
 bool isUnreserved(QChar c)

@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <memory>
 
+using namespace tarvolin;
+
 namespace {
 
 // Two servers with text and voice channels, roles, voice states and unread marks; two

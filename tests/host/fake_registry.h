@@ -9,7 +9,7 @@
 #include <tuple>
 #include <variant>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 class FakeRegistry : public Registry
 {
@@ -76,4 +76,4 @@ private:
     std::map<Key, Value> m_values;
 };
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace tarvolin {
+namespace tarvolin::host {
 namespace {
 
 // Files by full path on drives whose fixed state the test sets; "*" matches within one name.
@@ -432,4 +432,4 @@ TEST_F(ScanTest, AFailedSnapshotAnswersNothingAndKeepsTheCache)
 }
 
 } // namespace
-} // namespace tarvolin
+} // namespace tarvolin::host

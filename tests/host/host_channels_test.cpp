@@ -15,7 +15,7 @@
 #include <atomic>
 #include <thread>
 
-namespace tarvolin {
+namespace tarvolin::host {
 namespace {
 
 // The app's calls go through a real messenger, encoded and decoded as between app and host.
@@ -77,9 +77,9 @@ TEST_F(StartupChannelTest, OtherMethodsAreNotImplemented)
 TEST_F(StartupChannelTest, TheAppsClientReadsAndChangesIt)
 {
     const Startup startup(messenger);
-    EXPECT_EQ(runTask(startup.read()), (::LaunchState{.minimized = true, .on = false}));
-    EXPECT_EQ(runTask(startup.set(false, true)), (::LaunchState{.minimized = false, .on = true}));
-    EXPECT_EQ(runTask(startup.read()), (::LaunchState{.minimized = false, .on = true}));
+    EXPECT_EQ(runTask(startup.read()), (tarvolin::LaunchState{.minimized = true, .on = false}));
+    EXPECT_EQ(runTask(startup.set(false, true)), (tarvolin::LaunchState{.minimized = false, .on = true}));
+    EXPECT_EQ(runTask(startup.read()), (tarvolin::LaunchState{.minimized = false, .on = true}));
 }
 
 // A fixed set of processes and files, enough for the answer's form.
@@ -245,4 +245,4 @@ TEST_F(ChannelTest, WithoutASystemTheMicrophoneChannelImplementsNothing)
 }
 
 } // namespace
-} // namespace tarvolin
+} // namespace tarvolin::host

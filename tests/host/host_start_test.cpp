@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tarvolin {
+namespace tarvolin::host {
 namespace {
 
 TEST(ImagePaths, OfOneFileInAnySpellingAreOne)
@@ -137,4 +137,4 @@ TEST(Utf8Texts, InvalidOnesConvertToNothing)
 }
 
 } // namespace
-} // namespace tarvolin
+} // namespace tarvolin::host

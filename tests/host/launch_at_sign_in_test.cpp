@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace tarvolin {
+namespace tarvolin::host {
 namespace {
 
 constexpr RegistryPlace kRun{RegistryRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Run",
@@ -146,4 +146,4 @@ TEST_F(LaunchTest, TheRuleNeverComesBackAfterTheUserSwitchesOff)
 }
 
 } // namespace
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -15,7 +15,7 @@
 
 #include <fstream>
 
-namespace tarvolin {
+namespace tarvolin::host {
 namespace {
 
 class XdgAutostartTest : public testing::Test
@@ -129,4 +129,4 @@ TEST(LocalSingleInstance, ASecondStartOfOnePathTellsTheFirst)
 }
 
 } // namespace
-} // namespace tarvolin
+} // namespace tarvolin::host

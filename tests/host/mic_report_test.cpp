@@ -9,7 +9,7 @@
 #include <deque>
 #include <vector>
 
-namespace tarvolin {
+namespace tarvolin::host {
 namespace {
 
 constexpr ResultCode kNotFound = ResultCode(0x80070490);
@@ -307,4 +307,4 @@ TEST(MicReportWorker, AnApartmentNotEnteredGivesItsCodeAndNoReport)
 }
 
 } // namespace
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <vector>
 
-namespace tarvolin {
+namespace tarvolin::host {
 namespace {
 
 using Bytes = std::vector<std::byte>;
@@ -180,4 +180,4 @@ TEST(PeImports, FindTheSlotInALibraryTheCrossCompilerBuilt)
 #endif
 
 } // namespace
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -12,6 +12,8 @@
 
 #include <stdexcept>
 
+namespace tarvolin {
+
 namespace {
 
 struct ResolutionCase {
@@ -100,3 +102,5 @@ TEST_F(Active, RussianAlsoTranslatesTheToolkitsTexts)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 struct EnglishForms {
@@ -269,3 +271,5 @@ TEST(PlainTexts, PairsFollowTheLanguage)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include <span>
 
+namespace tarvolin {
+
 struct TextEntry {
     const char *name;
     const char *form;       // empty for a plain text
@@ -13,3 +15,5 @@ struct TextEntry {
 };
 
 std::span<const TextEntry> textEntries();
+
+} // namespace tarvolin

@@ -15,6 +15,8 @@
 
 #include <vector>
 
+namespace tarvolin {
+
 namespace {
 
 QSet<QString> placeholdersOf(QStringView text)
@@ -203,3 +205,5 @@ TEST(TextAccessors, TablesNameTheirTexts)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 using Values = QHash<QString, QString>;
@@ -55,3 +57,5 @@ TEST(SecretServiceStore, WritesReadsAllAndDeletes)
 }
 
 } // namespace
+
+} // namespace tarvolin

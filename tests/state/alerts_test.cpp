@@ -20,6 +20,8 @@
 #include <ostream>
 #include <string>
 
+namespace tarvolin {
+
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
@@ -327,3 +329,5 @@ TEST(NotificationIdentity, IconIsThePackagedOneWhenItExists)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 class Backdrop : public testing::Test
@@ -55,3 +57,5 @@ TEST_F(Backdrop, ReportsAFailedWrite)
 }
 
 } // namespace
+
+} // namespace tarvolin

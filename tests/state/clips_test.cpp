@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 struct PlayerLog
@@ -191,3 +193,5 @@ TEST_F(ClipsFixture, AnUnwritableFolderPlaysNothing)
 }
 
 } // namespace
+
+} // namespace tarvolin

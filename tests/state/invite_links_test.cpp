@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 namespace {
 
 const InviteLinks kLinks(QUrl("https://tarvolin.example"), QUrl("http://direct.example:8080"));
@@ -76,3 +78,5 @@ TEST(InviteLinks, LinkReplacesTheSitesPathQueryAndFragment)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 namespace {
 
 Message withId(const QString &id)
@@ -163,3 +165,5 @@ TEST(MessageListRepeats, NeverNameARowThatIsGone)
 }
 
 } // namespace
+
+} // namespace tarvolin

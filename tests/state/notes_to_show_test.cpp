@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 const QByteArray kOlderRelease = R"({"version":"0.3.2","date":"2026-11-01","en":{"title":"Old","new":["old"]}})";
@@ -81,3 +83,5 @@ TEST(WhatsNewSelection, WithoutANetworkLeavesTheSeenVersionForTheNextStart)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -16,6 +16,8 @@
 #include <chrono>
 #include <functional>
 
+namespace tarvolin {
+
 namespace {
 
 using Values = QHash<QString, QString>;
@@ -856,3 +858,5 @@ TEST_F(PreferencesTest, StoreFailuresAreIgnored)
 }
 
 } // namespace
+
+} // namespace tarvolin

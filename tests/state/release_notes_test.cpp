@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 using Platforms = QList<NotePlatform>;
@@ -192,3 +194,5 @@ TEST_F(ChangesLoad, ReadsTheBodyAsUtf8WhateverTheCharset)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -511,3 +513,5 @@ TEST_F(SessionFixture, DeletingTheAccountShowsWhenItIsGoneUntilTheNextSignIn)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace tarvolin {
+
 namespace {
 
 // Plays the host's side of the channel: answers every call with `answer` and keeps the calls.
@@ -129,3 +131,5 @@ TEST(Push, CompletesAtOnceWithNothingToStop)
 }
 
 } // namespace
+
+} // namespace tarvolin

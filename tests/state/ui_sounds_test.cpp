@@ -15,6 +15,8 @@
 
 #include <vector>
 
+namespace tarvolin {
+
 namespace {
 
 struct Ask
@@ -192,3 +194,5 @@ TEST(SoundAssets, EveryCueHasItsFile)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -440,3 +442,5 @@ TEST(UpdaterRegistry, KeepsOneUpdaterPerVersion)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 struct DecodeCase
@@ -94,3 +96,5 @@ TEST(Hotkey, ReadsTheOlderTalkKeyForm)
 }
 
 } // namespace
+
+} // namespace tarvolin

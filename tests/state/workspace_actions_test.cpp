@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 namespace {
 
 const QByteArray kReacted =
@@ -269,3 +271,5 @@ TEST_F(WorkspaceActions, PinsAndSearchHandBackTheServersOrder)
 }
 
 } // namespace
+
+} // namespace tarvolin

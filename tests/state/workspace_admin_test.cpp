@@ -7,6 +7,8 @@
 #include "state/servers.h"
 #include "support/named_cases.h"
 
+namespace tarvolin {
+
 namespace {
 
 // Server 20 as its reload answers, and the lines of the refreshes that follow a write.
@@ -423,3 +425,5 @@ TEST_F(WorkspaceAdmin, CallEndsQuietlyWhenTheStoreIsGone)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 // A call of the store whose requests a table row checks.
 using StoreCall = std::function<QCoro::Task<>(Workspace &)>;
 
@@ -68,3 +70,5 @@ protected:
 private:
     qsizetype m_mark = 0;
 };
+
+} // namespace tarvolin

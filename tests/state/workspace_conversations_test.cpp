@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace tarvolin {
+
 namespace {
 
 // Conversations 401 to 405 with last messages 900, 800, 800, 700 and 600: 402 and 403 tie.
@@ -131,3 +133,5 @@ TEST_F(WorkspaceConversations, TakenConversationIsFoundFirst)
 }
 
 } // namespace
+
+} // namespace tarvolin

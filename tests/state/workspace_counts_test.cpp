@@ -8,6 +8,8 @@
 #include <functional>
 #include <limits>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
@@ -98,3 +100,5 @@ TEST_F(WorkspaceCounts, CatalogNoticeOfExtremeCountsStopsAtTheEnds)
 }
 
 }  // namespace
+
+} // namespace tarvolin

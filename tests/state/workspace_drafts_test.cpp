@@ -5,6 +5,8 @@
 #include "state/place.h"
 #include "support/named_cases.h"
 
+namespace tarvolin {
+
 namespace {
 
 // Counts what reaches secure storage, so that a test can tell how often the drafts were stored.
@@ -201,3 +203,5 @@ INSTANTIATE_TEST_SUITE_P(Workspace, DraftForms, testing::ValuesIn(kDrafts),
                          CaseName());
 
 } // namespace
+
+} // namespace tarvolin

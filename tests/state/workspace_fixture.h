@@ -34,6 +34,8 @@
 #include <optional>
 #include <set>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 inline QByteArray memberJson(const QByteArray &id, const QByteArray &name,
@@ -424,3 +426,5 @@ protected:
     int applied = 0;   // dispatches the store has been handed
     std::unique_ptr<Workspace> store;
 };
+
+} // namespace tarvolin

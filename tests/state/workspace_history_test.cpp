@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 class WorkspaceHistory : public WorkspaceFixture
@@ -219,3 +221,5 @@ TEST_F(WorkspaceHistory, OpeningAgainWhileTheNewestPageIsOnItsWayAsksOnce)
     ASSERT_TRUE(waitUntil([&] { return ids("102") == "7"; }));
     EXPECT_EQ(backend.requestsTo("GET", path).size(), 2);
 }
+
+} // namespace tarvolin

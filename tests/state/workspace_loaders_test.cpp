@@ -5,6 +5,8 @@
 
 #include "support/outcome.h"
 
+namespace tarvolin {
+
 namespace {
 
 class WorkspaceLoaders : public WorkspaceFixture
@@ -74,3 +76,5 @@ TEST_F(WorkspaceLoaders, FailedLoadsKeepTheCacheAndPassTheErrorOn)
 }
 
 } // namespace
+
+} // namespace tarvolin

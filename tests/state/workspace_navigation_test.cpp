@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 namespace {
 
 class WorkspaceNavigation : public WorkspaceFixture
@@ -250,3 +252,5 @@ TEST_F(WorkspaceNavigation, OpenDmMakesTheConversationAndOpensIt)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 #include "state/servers.h"
 #include "support/named_cases.h"
 
+namespace tarvolin {
+
 namespace {
 
 const QString kConversations = "GET /api/v1/private-channels";
@@ -440,3 +442,5 @@ TEST_F(WorkspacePeople, DiscordLinkIsPolledUntilTheAccountHasIt)
 }
 
 } // namespace
+
+} // namespace tarvolin

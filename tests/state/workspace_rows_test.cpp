@@ -12,6 +12,8 @@
 
 #include <QSignalSpy>
 
+namespace tarvolin {
+
 namespace {
 
 // After the standard READY, with channel 101's history loaded empty.
@@ -334,3 +336,5 @@ TEST_F(WorkspaceRows, DisposedStoreTellsNoRows)
 }
 
 } // namespace
+
+} // namespace tarvolin

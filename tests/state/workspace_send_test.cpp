@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+namespace tarvolin {
+
 namespace {
 
 // Signed in with a token, after the standard READY with channel 101's history loaded empty.
@@ -365,3 +367,5 @@ TEST_F(WorkspaceSend, TypingGoesThroughTheGateway)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 #include "state/servers.h"
 #include "support/named_cases.h"
 
+namespace tarvolin {
+
 namespace {
 
 // After the standard READY, with channel 101's history holding message 501.
@@ -179,3 +181,5 @@ TEST_F(WorkspaceSignals, NamesFollowTheConversationsAndTheMemberLists)
 }
 
 }  // namespace
+
+} // namespace tarvolin

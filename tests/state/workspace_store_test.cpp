@@ -20,6 +20,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 namespace {
 
 class WorkspaceStore : public WorkspaceFixture
@@ -877,3 +879,5 @@ TEST_F(WorkspaceStore, AlertsNewMessagesWorthIt)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 
 #include <QSignalSpy>
 
+namespace tarvolin {
+
 namespace {
 
 // Work of the store that its owner lets go of: the requests are aborted and the store stays as
@@ -124,3 +126,5 @@ TEST_P(WorkspaceTaskEnds, AbortTheStoresOwnLoads)
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceTaskEnds, testing::ValuesIn(kStoreEnds), CaseName());
 
 }   // namespace
+
+} // namespace tarvolin

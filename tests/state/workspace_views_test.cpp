@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 namespace {
 
 const QByteArray kForever = R"("muted_until":"9999-12-31T00:00:00Z")";
@@ -310,3 +312,5 @@ TEST_F(WorkspaceViews, TypingEntriesExpireWithoutNotifying)
 }
 
 } // namespace
+
+} // namespace tarvolin

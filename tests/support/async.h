@@ -20,6 +20,8 @@
 #include <type_traits>
 #include <variant>
 
+namespace tarvolin {
+
 // Thrown by runTask when the task is still running at its time-out (the test has failed then).
 class TaskStillRunning : public std::runtime_error
 {
@@ -76,3 +78,5 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 1000)
     if constexpr (!std::is_void_v<T>)
         return std::move(*outcome->value);
 }
+
+} // namespace tarvolin

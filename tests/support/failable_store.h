@@ -10,6 +10,8 @@
 #include <chrono>
 #include <optional>
 
+namespace tarvolin {
+
 class FailableStore : public MemorySecureStore
 {
 public:
@@ -48,3 +50,5 @@ public:
     bool failRemove = false;
     std::chrono::milliseconds writeDelay{0};
 };
+
+} // namespace tarvolin

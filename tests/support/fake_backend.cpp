@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+namespace tarvolin {
+
 namespace {
 
 const QByteArray kHeadEnd = "\r\n\r\n";
@@ -289,3 +291,5 @@ void FakeBackend::onNewWebSocket()
     while (QWebSocket *socket = m_upgrades.nextPendingConnection())
         m_gateway.accept(socket);
 }
+
+} // namespace tarvolin

@@ -21,6 +21,9 @@
 #include <utility>
 
 class QTcpSocket;
+
+namespace tarvolin {
+
 class JsonValue;
 
 using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
@@ -132,3 +135,5 @@ private:
     qsizetype m_abandoned = 0;
     FakeGateway m_gateway;
 };
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+namespace tarvolin {
+
 FakeGateway::FakeGateway(QObject *parent) : QObject(parent) {}
 
 void FakeGateway::accept(QWebSocket *socket)
@@ -154,3 +156,5 @@ std::optional<int> FakeGateway::waitForClose(int connection, int timeoutMs)
     [[maybe_unused]] const bool inTime = waitUntil(ended, timeoutMs);
     return closeCode(connection);
 }
+
+} // namespace tarvolin

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace tarvolin {
+
 // One frame that the client sent.
 struct ClientFrame
 {
@@ -83,3 +85,5 @@ private:
     qsizetype m_taken = 0;
     int m_refusals = 0;
 };
+
+} // namespace tarvolin

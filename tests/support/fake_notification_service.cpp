@@ -1,5 +1,7 @@
 #include "support/fake_notification_service.h"
 
+namespace tarvolin {
+
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
@@ -71,3 +73,5 @@ QString FakeNotificationService::GetServerInformation(QString &vendor, QString &
     specVersion = QStringLiteral("1.2");
     return QStringLiteral("fake");
 }
+
+} // namespace tarvolin

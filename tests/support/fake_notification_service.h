@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+namespace tarvolin {
+
 class FakeNotificationService : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -65,3 +67,5 @@ private:
     bool m_started = false;
     uint m_lastId = 0;
 };
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+namespace tarvolin {
+
 namespace {
 
 FakeProblemHandler &handler()
@@ -23,3 +25,5 @@ void reportFakeProblem(const QString &problem)
 {
     handler()(problem);
 }
+
+} // namespace tarvolin

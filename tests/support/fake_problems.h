@@ -6,8 +6,12 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 using FakeProblemHandler = std::function<void(const QString &problem)>;
 
 // Replaces the handler; the default logs a warning.
 void setFakeProblemHandler(FakeProblemHandler handler);
 void reportFakeProblem(const QString &problem);
+
+} // namespace tarvolin

@@ -7,7 +7,11 @@
 #include <QString>
 #include <QStringView>
 
+namespace tarvolin {
+
 inline QString inLanguage(QStringView english, QStringView russian)
 {
     return (L10n::of().isRussian() ? russian : english).toString();
 }
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 class LabelFormatWatch : public QObject
 {
 public:
@@ -45,3 +47,5 @@ private:
 
     static constexpr char kReported[] = "labelFormatReported";
 };
+
+} // namespace tarvolin

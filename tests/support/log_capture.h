@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+namespace tarvolin {
+
 class LogCapture
 {
 public:
@@ -29,3 +31,5 @@ private:
 
     QtMessageHandler m_previous;
 };
+
+} // namespace tarvolin

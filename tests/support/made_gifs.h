@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QSize>
 
+namespace tarvolin {
+
 // A GIF whose screen and frames say the given sizes, each frame holding the same two pixels of
 // data whatever size it claims.
 inline QByteArray framedGif(QSize screen, const QList<QRect> &frames)
@@ -23,3 +25,5 @@ inline QByteArray framedGif(QSize screen, const QList<QRect> &frames)
     }
     return gif + ';';
 }
+
+} // namespace tarvolin

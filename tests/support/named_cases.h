@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+namespace tarvolin {
+
 struct CaseName
 {
     template<typename Case>
@@ -38,3 +40,5 @@ using named_cases::PrintTo;
 namespace {
 using named_cases::PrintTo;
 } // namespace
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 
 #include <ostream>
 
+namespace tarvolin {
+
 enum class Outcome { Ok, Refused, Malformed, TimedOut, Unreachable };
 
 inline void PrintTo(Outcome outcome, std::ostream *out)
@@ -33,3 +35,5 @@ Outcome outcomeOf(QCoro::Task<T> task, int timeoutMs = 1000)
         return Outcome::Unreachable;
     }
 }
+
+} // namespace tarvolin

@@ -1,5 +1,7 @@
 #include "support/private_bus.h"
 
+namespace tarvolin {
+
 PrivateBus::PrivateBus()
 {
     m_daemon.setStandardErrorFile(QProcess::nullDevice());
@@ -29,3 +31,5 @@ QDBusConnection PrivateBus::connect(const QString &name)
     m_connections.append(m_address + QLatin1Char(' ') + name);
     return QDBusConnection::connectToBus(m_address, m_connections.back());
 }
+
+} // namespace tarvolin

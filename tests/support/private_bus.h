@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tarvolin {
+
 class PrivateBus
 {
 public:
@@ -24,3 +26,5 @@ private:
     QString m_address;
     QStringList m_connections;
 };
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 
 #include <ostream>
 
+namespace tarvolin {
+
 inline void PrintTo(const QByteArray &bytes, std::ostream *out)
 {
     *out << '"' << bytes.toStdString() << '"';
@@ -28,3 +30,5 @@ inline void PrintTo(const MessageId &id, std::ostream *out)
 {
     PrintTo(id.text(), out);
 }
+
+} // namespace tarvolin

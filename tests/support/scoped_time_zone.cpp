@@ -4,6 +4,8 @@
 
 #include <ctime>
 
+namespace tarvolin {
+
 ScopedTimeZone::ScopedTimeZone(const QByteArray &zone)
     : m_hadZone(qEnvironmentVariableIsSet("TZ")), m_earlier(qgetenv("TZ"))
 {
@@ -24,3 +26,5 @@ void ScopedTimeZone::change(const QByteArray &zone)
     qputenv("TZ", zone);
     tzset();
 }
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+namespace tarvolin {
+
 class ScopedTimeZone
 {
 public:
@@ -20,3 +22,5 @@ private:
     bool m_hadZone;
     QByteArray m_earlier;
 };
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 
+namespace tarvolin {
+
 bool waitUntil(const std::function<bool()> &predicate, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
@@ -20,3 +22,5 @@ bool waitUntil(const std::function<bool()> &predicate, int timeoutMs)
     }
     return true;
 }
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+namespace tarvolin {
+
 class OfferedActions : public PaneActions
 {
 public:
@@ -111,3 +113,5 @@ inline bool choose(const QList<ActionGroup> &groups, const QString &label)
     }
     return false;
 }
+
+} // namespace tarvolin

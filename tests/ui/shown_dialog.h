@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+namespace tarvolin {
+
 // The visible dialog titled `title` (any, when `title` is empty); none when there is none.
 inline QDialog *shownDialog(const QString &title = {})
 {
@@ -16,3 +18,5 @@ inline QDialog *shownDialog(const QString &title = {})
     }
     return nullptr;
 }
+
+} // namespace tarvolin

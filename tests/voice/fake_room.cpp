@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace tarvolin {
+
 FakeRoom::FakeRoom(QString localIdentity) : m_localIdentity(std::move(localIdentity)) {}
 
 FakeRoom::~FakeRoom()
@@ -274,3 +276,5 @@ QCoro::Task<std::unique_ptr<MediaRoom>> FakeRoomFactory::makeRoom()
     std::unique_ptr<MediaRoom> room = std::move(m_next);
     co_return room;
 }
+
+} // namespace tarvolin

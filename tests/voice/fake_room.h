@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+namespace tarvolin {
+
 // Opens once; what waits on it holds it alive, so that it opens even after its room went.
 class FakeGate : public QObject
 {
@@ -107,3 +109,5 @@ private:
     std::unique_ptr<FakeRoom> m_next = std::make_unique<FakeRoom>();
     QPointer<FakeRoom> m_given;
 };
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+namespace tarvolin {
+
 namespace {
 
 using VoiceCall = VoiceFixture;
@@ -235,3 +237,5 @@ TEST_F(VoiceCall, DisposalDuringAJoinEndsItQuietly)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -26,6 +26,8 @@
 #include <chrono>
 #include <memory>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 // The cues asked of the player, in order.
@@ -131,3 +133,5 @@ protected:
                 VoiceTiming{.clock = [this] { ++ticksSeen; return nowMs; }, .awayTick = 2ms}};
     QStringList leftTeams;
 };
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include "support/named_cases.h"
 
+namespace tarvolin {
+
 namespace {
 
 // A capture failure's text names its issue; the first rule that matches wins.
@@ -33,3 +35,5 @@ TEST_P(MicIssues, FollowTheFirstRuleThatMatches)
 INSTANTIATE_TEST_SUITE_P(Voice, MicIssues, testing::ValuesIn(kIssues), CaseName());
 
 } // namespace
+
+} // namespace tarvolin

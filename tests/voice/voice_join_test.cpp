@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 namespace {
 
 // Each way a join ends: the phase, the channel, the issue, and whether the join cue played.
@@ -231,3 +233,5 @@ TEST_F(VoiceJoin, LeftWhileTheRequestRunsConnectsNothing)
 }
 
 } // namespace
+
+} // namespace tarvolin

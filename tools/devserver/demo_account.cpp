@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr qint64 kFirstCrowdId = 1001;
@@ -288,3 +290,5 @@ void DemoAccount::addHistory(const QString &channelId, DemoHistory::Place place,
     m_marks.insert(channelId, {.readId = history.readMark(),
                                .mentions = callsFrom(channelId, history.size() - spec.unread)});
 }
+
+} // namespace tarvolin

@@ -19,6 +19,8 @@
 #include <functional>
 #include <optional>
 
+namespace tarvolin {
+
 class DemoAccount
 {
 public:
@@ -205,3 +207,5 @@ private:
     QHash<QString, QString> m_guildOfChannel;   // empty for a conversation
     qint64 m_lastId = 0;
 };
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 // parts a change edits.
 #include "demo_account.h"
 
+namespace tarvolin {
+
 namespace {
 
 // Every right a server's owner holds.
@@ -70,3 +72,5 @@ std::optional<QString> DemoAccount::guildOf(const QString &channelId) const
         return std::nullopt;
     return guildId;
 }
+
+} // namespace tarvolin

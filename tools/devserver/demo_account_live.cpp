@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 // A place with at least this many drawn messages is among the busiest.
@@ -451,3 +453,5 @@ bool DemoAccount::isOnline(const QString &accountId) const
     const DemoPerson *someone = person(accountId);
     return someone && someone->presence;
 }
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 DemoAccount::Removal DemoAccount::remove(const QString &channelId, const QString &messageId)
 {
     const std::optional<QJsonObject> held = message(channelId, messageId);
@@ -159,3 +161,5 @@ bool DemoAccount::leaveGuild(const QString &guildId)
 {
     return m_servers.removeIf([&](const Server &server) { return server.guild.value(u"id").toString() == guildId; }) > 0;
 }
+
+} // namespace tarvolin

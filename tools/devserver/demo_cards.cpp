@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QHash>
 
+namespace tarvolin {
+
 namespace {
 
 struct Game
@@ -126,3 +128,5 @@ bool DemoInvites::answer(const QString &action, const QString &inviteId)
     }
     return false;
 }
+
+} // namespace tarvolin

@@ -15,6 +15,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 namespace demo {
 
 // Turns one of the newest messages of a place with `cards` into a call record or a game link;
@@ -43,3 +45,5 @@ public:
 private:
     QList<QJsonObject> m_invites;
 };
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 
+namespace tarvolin {
+
 namespace demo {
 
 namespace {
@@ -257,3 +259,5 @@ std::optional<QByteArray> picture(const QString &name)
 }
 
 }  // namespace demo
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 namespace demo {
 
 inline constexpr char kPicturePath[] = "/demo/pictures/";
@@ -29,3 +31,5 @@ QJsonArray pinned(const QJsonArray &messages);
 std::optional<QByteArray> picture(const QString &name);
 
 }  // namespace demo
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 const char *const kReactions[] = {"👍", "😂", "🔥", "❤️", "🎉", "😮", "✅", "💀"};
@@ -256,3 +258,5 @@ bool DemoHistory::removePosted(const QString &id)
 {
     return m_posted.removeIf([&id](const QJsonObject &message) { return message.value(u"id").toString() == id; }) > 0;
 }
+
+} // namespace tarvolin

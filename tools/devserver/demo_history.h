@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+namespace tarvolin {
+
 struct DemoAuthor
 {
     QString id;
@@ -105,3 +107,5 @@ private:
     QList<QJsonObject> m_posted;
     QHash<qsizetype, QJsonObject> m_changed;   // drawn messages changed since, by index
 };
+
+} // namespace tarvolin

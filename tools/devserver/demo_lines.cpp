@@ -2,6 +2,8 @@
 
 #include <span>
 
+namespace tarvolin {
+
 namespace demo {
 namespace {
 
@@ -242,3 +244,5 @@ QString game(quint64 hash)
 }
 
 } // namespace demo
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tarvolin {
+
 namespace demo {
 
 // A well-mixed 64-bit hash; the whole demo account is drawn from it.
@@ -45,3 +47,5 @@ QJsonObject customStatus(bool russian, quint64 hash);
 QString game(quint64 hash);
 
 } // namespace demo
+
+} // namespace tarvolin

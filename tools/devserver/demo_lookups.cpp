@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 QJsonArray DemoAccount::search(const SearchQuery &query) const
 {
     QList<QJsonObject> found;
@@ -96,3 +98,5 @@ std::optional<FakeReply> DevServer::reactionPeople(const QString &channelId, con
         return std::nullopt;
     return FakeReply::json(200, QJsonDocument(*people).toJson(QJsonDocument::Compact));
 }
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+namespace tarvolin {
+
 namespace {
 
 const char *const kEnglishNames[] = {
@@ -116,3 +118,5 @@ QList<DemoPerson> demoCrowd(int count, qint64 firstId, qint64 nowSecs)
     }
     return crowd;
 }
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 struct DemoPerson
 {
     QString id;
@@ -23,3 +25,5 @@ struct DemoPerson
 
 // `count` generated people with ids from `firstId` on; the same arguments give the same crowd.
 QList<DemoPerson> demoCrowd(int count, qint64 firstId, qint64 nowSecs);
+
+} // namespace tarvolin

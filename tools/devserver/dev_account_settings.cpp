@@ -13,6 +13,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+namespace tarvolin {
+
 namespace {
 
 QString stamp(qint64 secondsAgo)
@@ -272,3 +274,5 @@ QList<DevRoute> DevServer::accountRoutes()
         }),
     };
 }
+
+} // namespace tarvolin

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace tarvolin {
+
 namespace {
 
 class DevAccountSettings : public testing::Test
@@ -142,3 +144,5 @@ TEST_F(DevAccountSettings, TakesAnUploadedAvatarAndServesIt)
 }
 
 } // namespace
+
+} // namespace tarvolin

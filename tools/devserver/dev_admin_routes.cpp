@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 using dev::refusal;
@@ -481,3 +483,5 @@ std::optional<FakeReply> DevServer::picture(const QString &guildId, const QStrin
         return std::nullopt;
     });
 }
+
+} // namespace tarvolin

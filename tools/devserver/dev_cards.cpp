@@ -5,6 +5,8 @@
 
 #include <QUrlQuery>
 
+namespace tarvolin {
+
 FakeReply DevServer::gameCards(const FakeRequest &request) const
 {
     const QString ids = QUrlQuery(QString::fromLatin1(request.query)).queryItemValue(u"ids"_qs, QUrl::FullyDecoded);
@@ -18,3 +20,5 @@ FakeReply DevServer::answerInvite(const FakeRequest &request)
         return dev::refusal(409, QStringLiteral("invite_state"));
     return dev::json(200, m_invites.document());
 }
+
+} // namespace tarvolin

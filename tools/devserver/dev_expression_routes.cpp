@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+namespace tarvolin {
+
 namespace {
 
 using dev::refusal;
@@ -233,3 +235,5 @@ QList<DevRoute> DevServer::expressionRoutes()
          }},
     };
 }
+
+} // namespace tarvolin

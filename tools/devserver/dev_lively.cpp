@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+namespace tarvolin {
+
 using demo::mix;
 using demo::pick;
 
@@ -168,3 +170,5 @@ QList<DevEvent> DevLively::changePresence(quint64 hash)
     }
     return {{QStringLiteral("PRESENCE_UPDATE"), m_account.setPresence(presence)}};
 }
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 #include <optional>
 #include <utility>
 
+namespace tarvolin {
+
 struct DevEvent
 {
     QString name;
@@ -53,3 +55,5 @@ private:
     // The call ringing for the account: the caller and the conversation.
     std::optional<std::pair<QString, QString>> m_caller;
 };
+
+} // namespace tarvolin

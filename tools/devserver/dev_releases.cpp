@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+namespace tarvolin {
+
 namespace {
 
 QJsonObject notes(const QString &title, const QJsonArray &added, const QJsonArray &better, const QJsonArray &fixed)
@@ -80,3 +82,5 @@ void DevServer::serveReleases(bool newer)
                  FakeReply::raw(200, QByteArray(4 << 20, 'x'), "application/octet-stream")
                      .bodyDelayed(std::chrono::milliseconds(600)));
 }
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 TEST(DevReleases, OfferANewerReleaseOnlyWhenAsked)
@@ -28,3 +30,5 @@ TEST(DevReleases, OfferANewerReleaseOnlyWhenAsked)
 }
 
 } // namespace
+
+} // namespace tarvolin

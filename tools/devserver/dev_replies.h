@@ -9,6 +9,8 @@
 #include <QJsonValue>
 #include <QString>
 
+namespace tarvolin {
+
 namespace dev {
 
 inline FakeReply json(int status, const QJsonValue &body)
@@ -24,3 +26,5 @@ inline FakeReply refusal(int status, const QString &error)
 }
 
 } // namespace dev
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 
 #include "api/routes.h"
 
+namespace tarvolin {
+
 namespace {
 
 constexpr auto kAnyone = DevRoute::Access::Anyone;
@@ -95,3 +97,5 @@ QList<DevRoute> DevServer::routeTable()
     rows.append(expressionRoutes());
     return rows;
 }
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+namespace tarvolin {
+
 DevRoutes::DevRoutes(const QString &prefix, QList<DevRoute> rows)
 {
     const QString escapedPart = QRegularExpression::escape(kPart);
@@ -29,3 +31,5 @@ std::optional<DevRoutes::Match> DevRoutes::find(const FakeRequest &request) cons
     }
     return std::nullopt;
 }
+
+} // namespace tarvolin

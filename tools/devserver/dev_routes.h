@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+namespace tarvolin {
+
 struct DevRoute
 {
     // The filled-in parts of the path, decoded, in their order; none lets the request fall
@@ -54,3 +56,5 @@ private:
     };
     QList<Row> m_rows;
 };
+
+} // namespace tarvolin

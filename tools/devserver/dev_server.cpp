@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace tarvolin {
+
 namespace {
 
 using dev::json;
@@ -490,3 +492,5 @@ void DevServer::dispatch(int connection, const QString &event, const QJsonObject
     Connection &state = m_connections[connection];
     send(connection, QJsonObject{{"op", "dispatch"}, {"t", event}, {"d", data}, {"s", ++state.seq}});
 }
+
+} // namespace tarvolin

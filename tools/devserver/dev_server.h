@@ -24,6 +24,8 @@
 #include <functional>
 #include <optional>
 
+namespace tarvolin {
+
 class DevServer : public QObject
 {
     Q_OBJECT
@@ -212,3 +214,5 @@ private:
     QTimer m_livelyTimer;
     DevRoutes m_routes;   // last: its rows call on everything above
 };
+
+} // namespace tarvolin

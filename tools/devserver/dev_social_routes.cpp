@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 using dev::refusal;
@@ -260,3 +262,5 @@ QList<DevRoute> DevServer::socialRoutes()
          }},
     };
 }
+
+} // namespace tarvolin

@@ -48,6 +48,8 @@
 
 #include <memory>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -1487,3 +1489,5 @@ TEST_F(DevServerTest, AVoiceTicketNamesALoopbackRoomWhereNothingListens)
     // A text channel has no room.
     EXPECT_EQ(errorOf([&] { runTask(api.post(routes::voiceJoin("2011"), body)); }), "not_found");
 }
+
+} // namespace tarvolin

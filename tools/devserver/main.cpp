@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTextStream>
 
+using namespace tarvolin;
 
 int main(int argc, char **argv)
 {

@@ -26,6 +26,8 @@
 
 #include <chrono>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -143,3 +145,5 @@ const SnapshotScreen addServerInvite("add-server-invite", [](SnapshotScene &scen
 });
 
 } // namespace
+
+} // namespace tarvolin

@@ -17,6 +17,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 namespace {
 
 // An engine in no call, so that the call going on offers "Join call".
@@ -72,3 +74,5 @@ const SnapshotScreen invite("cards-invite", [](SnapshotScene &) {
 });
 
 }  // namespace
+
+} // namespace tarvolin

@@ -25,6 +25,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 namespace {
 
 // The shell on one channel, once its history has arrived.
@@ -192,3 +194,5 @@ private:
 const SnapshotScreen onTheirWay("chat-pending-failed", [](SnapshotScene &) { return std::make_unique<OnTheirWay>(); });
 
 }  // namespace
+
+} // namespace tarvolin

@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 // A store signed in to the dev server on its first channel, and a composer at the bottom.
@@ -196,3 +198,5 @@ const SnapshotScreen menu("composer-message-menu", [](SnapshotScene &) {
 });
 
 } // namespace
+
+} // namespace tarvolin

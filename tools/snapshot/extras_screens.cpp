@@ -43,6 +43,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 
@@ -265,3 +267,5 @@ private:
 const SnapshotScreen viewer("extras-viewer", [](SnapshotScene &) { return std::make_unique<ViewerScreen>(); });
 
 } // namespace
+
+} // namespace tarvolin

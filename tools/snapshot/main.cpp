@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+using namespace tarvolin;
+
 namespace {
 
 struct Variant

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 // A round face in one of a few colours stands in for a server emoji's picture, as PNG bytes.
@@ -186,3 +188,5 @@ const SnapshotScreen code("markup-code", [](SnapshotScene &) {
 });
 
 } // namespace
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include "platform/memory_secure_store.h"
 #include "state/session.h"
 
+namespace tarvolin {
+
 namespace {
 
 std::unique_ptr<QWidget> rootView(SnapshotScene &scene)
@@ -38,3 +40,5 @@ const SnapshotScreen offline("root-offline", [](SnapshotScene &scene) {
 });
 
 } // namespace
+
+} // namespace tarvolin

@@ -40,6 +40,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 
@@ -227,3 +229,5 @@ const SnapshotScreen firstStepsRow("first-steps-row", [](SnapshotScene &) {
 });
 
 } // namespace
+
+} // namespace tarvolin

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 // A release newer than the running one, found at once.
@@ -79,3 +81,5 @@ const SnapshotScreen notes("shell-notes", [](SnapshotScene &) {
 });
 
 } // namespace
+
+} // namespace tarvolin

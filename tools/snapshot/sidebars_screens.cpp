@@ -21,6 +21,8 @@
 
 #include <QScrollBar>
 
+namespace tarvolin {
+
 namespace {
 
 const QString kServer = QStringLiteral("200");
@@ -159,3 +161,5 @@ const SnapshotScreen drawer("sidebars-members-drawer", [](SnapshotScene &) {
 });
 
 }  // namespace
+
+} // namespace tarvolin

@@ -15,6 +15,8 @@
 
 #include <chrono>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -130,3 +132,5 @@ const SnapshotScreen discordLink("sign-in-discord-link", [](SnapshotScene &) {
 });
 
 } // namespace
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include "api/detach.h"
 
+namespace tarvolin {
+
 SnapshotAccount::SnapshotAccount()
 {
     detach(m_preferences.load(), QStringLiteral("snapshot: preferences"));
@@ -31,3 +33,5 @@ void SnapshotAccount::waitFor(const std::function<bool()> &done, const char *wha
     if (!SnapshotScene::settle(done))
         qWarning("snapshot: the screen never reached %s", what);
 }
+
+} // namespace tarvolin

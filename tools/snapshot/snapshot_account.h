@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+namespace tarvolin {
+
 class SnapshotAccount
 {
 public:
@@ -49,3 +51,5 @@ private:
     Preferences m_preferences{m_secrets, m_folder.path()};
     Session m_session{m_api, m_secrets};
 };
+
+} // namespace tarvolin

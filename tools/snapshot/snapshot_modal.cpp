@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 QSize &sizeInForce()
@@ -39,3 +41,5 @@ QDialog *openInDialog(QWidget *window, QWidget *view, ModalPlacement placement)
     openOver(window, dialog, placement);
     return dialog;
 }
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 class QDialog;
 class QWidget;
 
+namespace tarvolin {
+
 // The size the pictures are drawn at; main sets it from --size before any screen is made.
 QSize pictureSize();
 void setPictureSize(QSize size);
@@ -18,3 +20,5 @@ void openOver(QWidget *window, QDialog *dialog, ModalPlacement placement = {});
 
 // Puts `view` into a plain dialog over `window`, as the app's openers do.
 QDialog *openInDialog(QWidget *window, QWidget *view, ModalPlacement placement = {});
+
+} // namespace tarvolin

@@ -15,6 +15,8 @@
 
 #include <chrono>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -59,3 +61,5 @@ bool SnapshotScene::settle(const std::function<bool()> &done, int timeoutMs)
     }
     return true;
 }
+
+} // namespace tarvolin

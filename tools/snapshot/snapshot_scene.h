@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+namespace tarvolin {
+
 class Api;
 class DesktopSettings;
 class MemorySecureStore;
@@ -40,3 +42,5 @@ private:
     std::unique_ptr<Session> m_session;
     std::unique_ptr<DesktopSettings> m_desktop;
 };
+
+} // namespace tarvolin

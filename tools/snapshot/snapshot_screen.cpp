@@ -1,5 +1,7 @@
 #include "snapshot_screen.h"
 
+namespace tarvolin {
+
 SnapshotScreen::SnapshotScreen(const char *name, Make make) : m_name(name), m_make(std::move(make))
 {
     registered().push_back(this);
@@ -16,3 +18,5 @@ std::vector<const SnapshotScreen *> &SnapshotScreen::registered()
     static std::vector<const SnapshotScreen *> screens;
     return screens;
 }
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace tarvolin {
+
 class SnapshotScene;
 
 class SnapshotScreen
@@ -32,3 +34,5 @@ private:
     const char *m_name;
     Make m_make;
 };
+
+} // namespace tarvolin

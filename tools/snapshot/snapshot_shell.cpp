@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 ShellScreen::ShellScreen(ShellSeams seams)
 {
     m_account.signInAsDemo();
@@ -11,3 +13,5 @@ ShellScreen::ShellScreen(ShellSeams seams)
     fill->addWidget(m_shell.get());
     SnapshotAccount::waitFor([&] { return m_shell->workspace().loaded(); }, "READY");
 }
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+namespace tarvolin {
+
 // The dev server, a session signed in to it and the shell, which lives shortest.
 class ShellScreen : public QWidget
 {
@@ -21,3 +23,5 @@ private:
     SnapshotAccount m_account;
     std::unique_ptr<Shell> m_shell;
 };
+
+} // namespace tarvolin

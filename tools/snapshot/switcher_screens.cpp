@@ -13,6 +13,8 @@
 
 #include <QLineEdit>
 
+namespace tarvolin {
+
 namespace {
 
 // The shell with a server channel visited before the conversation now open, so that the
@@ -72,3 +74,5 @@ const SnapshotScreen full("switcher-favorites", [](SnapshotScene &) {
 });
 
 }  // namespace
+
+} // namespace tarvolin

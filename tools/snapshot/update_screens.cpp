@@ -25,6 +25,8 @@
 
 #include <chrono>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -204,3 +206,5 @@ const SnapshotScreen aboutOffered("about-offered", [](SnapshotScene &) {
 });
 
 }  // namespace
+
+} // namespace tarvolin

@@ -31,6 +31,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 QWidget *rowOf(const QList<QWidget *> &views, int gap = 12)
@@ -216,3 +218,5 @@ const SnapshotScreen sheet("views-sheet", [](SnapshotScene &) {
 });
 
 }  // namespace
+
+} // namespace tarvolin

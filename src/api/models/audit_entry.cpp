@@ -2,6 +2,8 @@
 
 #include "api/models/model_reading.h"
 
+namespace tarvolin {
+
 AuditEntry AuditEntry::fromJson(const JsonValue &value)
 {
     return AuditEntry{
@@ -12,3 +14,5 @@ AuditEntry AuditEntry::fromJson(const JsonValue &value)
         .createdAt = model::time(value["created_at"]),
     };
 }
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace tarvolin {
+
 struct AuditEntry
 {
     QString action;   // an action code such as "role.update"
@@ -16,3 +18,5 @@ struct AuditEntry
 
     static AuditEntry fromJson(const JsonValue &value);
 };
+
+} // namespace tarvolin

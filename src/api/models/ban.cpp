@@ -2,6 +2,8 @@
 
 #include "api/models/model_reading.h"
 
+namespace tarvolin {
+
 Ban Ban::fromJson(const JsonValue &value)
 {
     return Ban{
@@ -10,3 +12,5 @@ Ban Ban::fromJson(const JsonValue &value)
         .createdAt = model::time(value["created_at"]),
     };
 }
+
+} // namespace tarvolin

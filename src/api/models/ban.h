@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace tarvolin {
+
 struct Ban
 {
     Member member;   // read from the same object
@@ -15,3 +17,5 @@ struct Ban
 
     static Ban fromJson(const JsonValue &value);
 };
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 #include "api/models/model_reading.h"
 #include "api/models/shared_words.h"
 
+namespace tarvolin {
+
 namespace {
 
 ChannelKind kindOf(const JsonValue &value)
@@ -65,3 +67,5 @@ QString Channel::place() const
 {
     return kind == ChannelKind::Voice ? name : u'#' + name;
 }
+
+} // namespace tarvolin

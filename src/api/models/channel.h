@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 enum class ChannelKind { Category, Text, Voice };
 
 struct Channel
@@ -40,3 +42,5 @@ struct Channel
     // name for a voice channel.
     QString place() const;
 };
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 #include "api/json_fields.h"
 #include "api/models/model_reading.h"
 
+namespace tarvolin {
+
 namespace {
 
 // The group's own name, else the others' names, else (alone in it) everyone's names.
@@ -65,3 +67,5 @@ const Member *Conversation::other(const QString &myId) const
     }
     return nullptr;
 }
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 struct Conversation
 {
     // Its text channel, named by the group's own name or else by the people in it.
@@ -28,3 +30,5 @@ struct Conversation
     // The other person of a direct conversation; none for a group or when nobody else is in it.
     const Member *other(const QString &myId) const;
 };
+
+} // namespace tarvolin

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace tarvolin {
+
 struct Crop
 {
     std::int64_t x = 0;   // left edge
@@ -21,3 +23,5 @@ struct Crop
         return json;
     }
 };
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 #include "api/ordered_json.h"
 #include "api/models/model_reading.h"
 
+namespace tarvolin {
+
 CustomStatus CustomStatus::fromJson(const JsonValue &value)
 {
     const JsonFields<"text", "emoji", "expires_at"> f(value);
@@ -32,3 +34,5 @@ QByteArray CustomStatus::toJson() const
         out.insert(QStringLiteral("expires_at"), model::isoTime(*expiresAt));
     return out.toJson();
 }
+
+} // namespace tarvolin

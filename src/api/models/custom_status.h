@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 struct CustomStatus
 {
     std::optional<QString> text;
@@ -23,3 +25,5 @@ struct CustomStatus
     // expiry is written as a UTC instant with milliseconds.
     QByteArray toJson() const;
 };
+
+} // namespace tarvolin

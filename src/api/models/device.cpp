@@ -2,6 +2,8 @@
 
 #include "api/models/model_reading.h"
 
+namespace tarvolin {
+
 Device Device::fromJson(const JsonValue &value)
 {
     return Device{
@@ -11,3 +13,5 @@ Device Device::fromJson(const JsonValue &value)
         .current = value["current"].flagOr(false),
     };
 }
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace tarvolin {
+
 struct Device
 {
     QString id;
@@ -15,3 +17,5 @@ struct Device
 
     static Device fromJson(const JsonValue &value);
 };
+
+} // namespace tarvolin

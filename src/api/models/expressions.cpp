@@ -2,6 +2,8 @@
 
 #include "api/models/model_reading.h"
 
+namespace tarvolin {
+
 namespace {
 
 QDateTime createdAtOrNow(const JsonValue &v)
@@ -101,3 +103,5 @@ SoundProbe SoundProbe::fromJson(const JsonValue &v)
         probe.peaks.append(peak.truncated());
     return probe;
 }
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdint>
 
+namespace tarvolin {
+
 // The upload time defaults to the moment of reading or construction.
 struct ServerEmoji
 {
@@ -80,3 +82,5 @@ struct SoundProbe
 
     static SoundProbe fromJson(const JsonValue &v);
 };
+
+} // namespace tarvolin

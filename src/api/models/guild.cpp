@@ -2,6 +2,8 @@
 
 #include "api/json_fields.h"
 
+namespace tarvolin {
+
 Guild Guild::fromJson(const JsonValue &value)
 {
     const JsonFields<"id", "name", "owner_id", "about", "official", "icon_url", "cover_url",
@@ -17,3 +19,5 @@ Guild Guild::fromJson(const JsonValue &value)
         .coverScene = f.get<"cover_scene">().optText(),
     };
 }
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 struct Guild
 {
     QString id;
@@ -20,3 +22,5 @@ struct Guild
 
     static Guild fromJson(const JsonValue &value);
 };
+
+} // namespace tarvolin

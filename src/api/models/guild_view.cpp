@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 // Positions are compared, never subtracted: large positions must not overflow. Lists mostly come
@@ -88,3 +90,5 @@ bool GuildView::sees(const Member &member, const Channel &channel) const
         return member.roleIds.contains(roleId) || (everyone != roles.end() && everyone->id == roleId);
     });
 }
+
+} // namespace tarvolin

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tarvolin {
+
 struct GuildView
 {
     Guild guild;
@@ -43,3 +45,5 @@ struct GuildView
     // The member sees the channel: public channels, the owner, or a role listed in `see`.
     bool sees(const Member &member, const Channel &channel) const;
 };
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include "api/models/model_reading.h"
 
+namespace tarvolin {
+
 Invite Invite::fromJson(const JsonValue &value)
 {
     // The channel an invite leads to is checked but not kept: the preview names it.
@@ -15,3 +17,5 @@ Invite Invite::fromJson(const JsonValue &value)
         .expiresAt = model::optTime(value["expires_at"]),
     };
 }
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 struct Invite
 {
     QString code;
@@ -18,3 +20,5 @@ struct Invite
 
     static Invite fromJson(const JsonValue &value);
 };
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include "api/models/model_reading.h"
 
+namespace tarvolin {
+
 InvitePreview InvitePreview::fromJson(const QString &code, const JsonValue &value)
 {
     return InvitePreview{
@@ -22,3 +24,5 @@ InvitePreview InvitePreview::fromJson(const QString &code, const JsonValue &valu
         .channelAvatarUrls = model::ids(value["channel_avatar_urls"]),
     };
 }
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 struct InvitePreview
 {
     QString code;   // the code that was looked up
@@ -29,3 +31,5 @@ struct InvitePreview
 
     static InvitePreview fromJson(const QString &code, const JsonValue &value);
 };
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 #include "api/json_fields.h"
 #include "api/models/model_reading.h"
 
+namespace tarvolin {
+
 LiveStream LiveStream::fromJson(const JsonValue &value)
 {
     const JsonFields<"viewers", "login", "title", "started_at", "game", "thumbnail_url"> f(value);
@@ -16,3 +18,5 @@ LiveStream LiveStream::fromJson(const JsonValue &value)
         .viewers = viewers.isNull() ? std::nullopt : std::optional(viewers.truncated()),
     };
 }
+
+} // namespace tarvolin

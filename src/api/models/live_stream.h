@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 struct LiveStream
 {
     QString login;   // the channel's login, which opens its page
@@ -19,3 +21,5 @@ struct LiveStream
 
     static LiveStream fromJson(const JsonValue &value);
 };
+
+} // namespace tarvolin

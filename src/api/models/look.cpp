@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 
+namespace tarvolin {
+
 namespace {
 
 const std::array<QStringView, 6> kCoverScenes = {u"lounge", u"observatory", u"garden",
@@ -59,3 +61,5 @@ std::optional<QString> Look::coverAsset() const
         return std::nullopt;
     return QStringLiteral("assets/covers/") + *cover + QStringLiteral(".webp");
 }
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 struct Look
 {
     QString bio;
@@ -22,3 +24,5 @@ struct Look
     // The picture of a built-in cover scene.
     std::optional<QString> coverAsset() const;
 };
+
+} // namespace tarvolin

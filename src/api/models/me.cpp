@@ -2,6 +2,8 @@
 
 #include "api/models/model_reading.h"
 
+namespace tarvolin {
+
 namespace {
 
 std::optional<QString> discordNameOf(const JsonValue &value)
@@ -45,3 +47,5 @@ Me Me::fromJson(const JsonValue &value)
         .intro = value["intro"].textOr(QStringLiteral("done")),
     };
 }
+
+} // namespace tarvolin

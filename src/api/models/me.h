@@ -11,6 +11,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 struct Me
 {
     QString id;
@@ -37,3 +39,5 @@ struct Me
 
     static Me fromJson(const JsonValue &value);
 };
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 #include "api/json_fields.h"
 #include "api/models/model_reading.h"
 
+namespace tarvolin {
+
 Member Member::fromJson(const JsonValue &value)
 {
     const JsonFields<"account_id", "username", "display_name", "avatar_url", "role_ids",
@@ -24,3 +26,5 @@ bool Member::timedOut() const
 {
     return timeoutUntil && *timeoutUntil > QDateTime::currentDateTimeUtc();
 }
+
+} // namespace tarvolin

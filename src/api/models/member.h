@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 struct Member
 {
     QString accountId;
@@ -26,3 +28,5 @@ struct Member
     // The member may not take part now.
     bool timedOut() const;
 };
+
+} // namespace tarvolin

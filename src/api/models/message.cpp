@@ -3,6 +3,8 @@
 #include "api/json_fields.h"
 #include "api/models/model_reading.h"
 
+namespace tarvolin {
+
 // Every loaded message has one: the record stays small, its rare parts behind `rare`.
 static_assert(sizeof(void *) != 8 || sizeof(Message) <= 152);
 
@@ -176,3 +178,5 @@ bool Message::forwardable() const
         return false;
     return more.forward || !content.isEmpty() || !more.attachments.isEmpty();
 }
+
+} // namespace tarvolin

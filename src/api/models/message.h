@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace tarvolin {
+
 struct Attachment
 {
     QString id;
@@ -128,4 +130,7 @@ struct Message
     bool calls(QStringView myId, const QStringList &myRoleIds) const;
     bool forwardable() const;
 };
-Q_DECLARE_TYPEINFO(Message, Q_RELOCATABLE_TYPE);
+
+} // namespace tarvolin
+
+Q_DECLARE_TYPEINFO(tarvolin::Message, Q_RELOCATABLE_TYPE);

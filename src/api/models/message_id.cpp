@@ -5,6 +5,8 @@
 #include <QExplicitlySharedDataPointer>
 #include <QSharedData>
 
+namespace tarvolin {
+
 struct MessageId::Spelled : QSharedData
 {
     explicit Spelled(QString spelledText) : text(std::move(spelledText)) {}
@@ -180,3 +182,5 @@ bool MessageId::equals(QStringView other) const
     // Only the canonical digits of the same number spell a number.
     return numberIn(other) == (m_bits >> 1);
 }
+
+} // namespace tarvolin

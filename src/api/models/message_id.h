@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 
+namespace tarvolin {
+
 class MessageId
 {
 public:
@@ -57,4 +59,7 @@ private:
     // 0: empty; odd: the number shifted left by one; otherwise the address of a Spelled record.
     std::uint64_t m_bits = 0;
 };
-Q_DECLARE_TYPEINFO(MessageId, Q_RELOCATABLE_TYPE);
+
+} // namespace tarvolin
+
+Q_DECLARE_TYPEINFO(tarvolin::MessageId, Q_RELOCATABLE_TYPE);

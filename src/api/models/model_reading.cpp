@@ -4,6 +4,8 @@
 
 #include <QTimeZone>
 
+namespace tarvolin {
+
 int compareIds(QStringView a, QStringView b)
 {
     if (a.size() != b.size())
@@ -183,3 +185,5 @@ QSet<QString> textSet(const JsonValue &value)
 }
 
 } // namespace model
+
+} // namespace tarvolin

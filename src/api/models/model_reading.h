@@ -12,6 +12,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 // Orders decimal id texts: the shorter is the smaller, equal lengths compare as text.
 // Negative, zero or positive as `a` comes before, equals or comes after `b`.
 int compareIds(QStringView a, QStringView b);
@@ -83,3 +85,5 @@ QList<qint64> truncatedNumbers(const JsonValue &value);
 QSet<QString> textSet(const JsonValue &value);
 
 } // namespace model
+
+} // namespace tarvolin

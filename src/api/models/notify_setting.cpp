@@ -3,6 +3,8 @@
 #include "api/json_fields.h"
 #include "api/models/model_reading.h"
 
+namespace tarvolin {
+
 NotifySetting NotifySetting::fromJson(const JsonValue &value)
 {
     const JsonFields<"target_id", "level", "muted_until"> f(value);
@@ -17,3 +19,5 @@ bool NotifySetting::muted() const
 {
     return mutedUntil && *mutedUntil > QDateTime::currentDateTimeUtc();
 }
+
+} // namespace tarvolin

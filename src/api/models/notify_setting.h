@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 struct NotifySetting
 {
     QString targetId;   // a channel or a server
@@ -20,3 +22,5 @@ struct NotifySetting
     // Muted until a moment still to come.
     bool muted() const;
 };
+
+} // namespace tarvolin

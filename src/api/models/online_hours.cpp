@@ -2,6 +2,8 @@
 
 #include "api/models/model_reading.h"
 
+namespace tarvolin {
+
 namespace {
 
 QList<qint64> hours(const JsonValue &value)
@@ -35,3 +37,5 @@ QList<qint64> OnlineHours::local(bool weekend, int offsetFromUtc) const
     }
     return result;
 }
+
+} // namespace tarvolin

@@ -5,6 +5,8 @@
 
 #include <QList>
 
+namespace tarvolin {
+
 struct OnlineHours
 {
     static constexpr int kHours = 24;
@@ -20,3 +22,5 @@ struct OnlineHours
     // seconds ahead of UTC (whole hours count; +5:30 shifts by 5).
     QList<qint64> local(bool weekend, int offsetFromUtc) const;
 };
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include "api/models/model_reading.h"
 
+namespace tarvolin {
+
 namespace {
 
 // The elements of a list of objects read with `read(element, user)`; absent or null is empty.
@@ -109,3 +111,5 @@ Suggestion Suggestion::fromJson(const JsonValue &v, QStringView user)
         .canWrite = v["can_write"].isTrue(),
     };
 }
+
+} // namespace tarvolin

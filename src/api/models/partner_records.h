@@ -13,6 +13,8 @@
 #include <optional>
 #include <utility>
 
+namespace tarvolin {
+
 enum class AskState { Sent, Accepted, Declined, Expired, Stopped };
 
 // A join request to a team room.
@@ -111,3 +113,5 @@ struct Suggestion
 
     static Suggestion fromJson(const JsonValue &v, QStringView user);
 };
+
+} // namespace tarvolin

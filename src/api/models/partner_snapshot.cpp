@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace tarvolin {
+
 namespace {
 
 // Looks `v` up by its exact name among `names`, in the order of the enumeration's values.
@@ -149,3 +151,5 @@ QStringList PartnerSnapshot::strings(const JsonValue &object, std::string_view k
 {
     return model::ids(object[key]);
 }
+
+} // namespace tarvolin

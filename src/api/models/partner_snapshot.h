@@ -14,6 +14,8 @@
 #include <optional>
 #include <string_view>
 
+namespace tarvolin {
+
 // The elements of a JSON list, each read when the iteration reaches it: a broken element fails
 // there, after the elements before it were produced. A reader gives none to skip an element.
 template<typename T>
@@ -114,3 +116,5 @@ private:
     mutable std::optional<std::optional<TeamSnapshot>> m_team;
     mutable std::optional<std::optional<Suggestion>> m_current;
 };
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include "api/models/model_reading.h"
 
+namespace tarvolin {
+
 namespace {
 
 std::optional<QString> twitchLoginOf(const JsonValue &twitch)
@@ -40,3 +42,5 @@ PersonShared PersonShared::fromJson(const JsonValue &value)
         .showcase = model::objectTested<Showcase>(value["showcase"]),
     };
 }
+
+} // namespace tarvolin

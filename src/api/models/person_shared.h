@@ -14,6 +14,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 // A server both belong to.
 struct MutualGuild
 {
@@ -36,3 +38,5 @@ struct PersonShared
 
     static PersonShared fromJson(const JsonValue &value);
 };
+
+} // namespace tarvolin

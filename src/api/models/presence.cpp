@@ -5,6 +5,8 @@
 #include "api/models/model_reading.h"
 #include "api/models/shared_words.h"
 
+namespace tarvolin {
+
 namespace {
 
 std::optional<QString> statusLine(const JsonValue &value)
@@ -45,3 +47,5 @@ const PresenceExtras &Presence::extras() const
     static const PresenceExtras none;
     return rare ? *rare.constData() : none;
 }
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 // What fewer people have, kept apart so that the presence of each of thousands stays small.
 struct PresenceExtras : QSharedData
 {
@@ -34,3 +36,5 @@ struct Presence
 
     const PresenceExtras &extras() const;
 };
+
+} // namespace tarvolin

@@ -1,5 +1,7 @@
 #include "api/models/relationship.h"
 
+namespace tarvolin {
+
 Relationship Relationship::fromJson(const JsonValue &value)
 {
     return Relationship{
@@ -7,3 +9,5 @@ Relationship Relationship::fromJson(const JsonValue &value)
         .kind = wireValue(value["kind"], RelationshipKind::None),
     };
 }
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace tarvolin {
+
 struct Relationship
 {
     Member member;   // read from the same object
@@ -14,3 +16,5 @@ struct Relationship
 
     static Relationship fromJson(const JsonValue &value);
 };
+
+} // namespace tarvolin

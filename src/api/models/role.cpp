@@ -4,6 +4,8 @@
 #include "api/models/model_reading.h"
 #include "api/models/shared_words.h"
 
+namespace tarvolin {
+
 Role Role::fromJson(const JsonValue &value)
 {
     const JsonFields<"permissions", "id", "name", "color", "position", "everyone"> f(value);
@@ -18,3 +20,5 @@ Role Role::fromJson(const JsonValue &value)
         .everyone = f.get<"everyone">().flagOr(false),
     };
 }
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 struct Role
 {
     QString id;
@@ -19,3 +21,5 @@ struct Role
 
     static Role fromJson(const JsonValue &value);
 };
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace tarvolin {
+
 namespace model {
 
 namespace {
@@ -67,3 +69,5 @@ std::optional<QString> optWord(const JsonValue &value)
 }
 
 } // namespace model
+
+} // namespace tarvolin

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <unordered_map>
 
+namespace tarvolin {
+
 namespace model {
 
 class SharedWords
@@ -46,3 +48,5 @@ QString word(const JsonValue &value);
 std::optional<QString> optWord(const JsonValue &value);
 
 } // namespace model
+
+} // namespace tarvolin

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include "api/models/model_reading.h"
 
+namespace tarvolin {
+
 PlayingGame PlayingGame::fromJson(const JsonValue &value)
 {
     return PlayingGame{
@@ -69,3 +71,5 @@ bool Showcase::same(const Showcase &other) const
 {
     return toJson() == other.toJson();
 }
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 // A game played now, with the role taken in it ("" for none).
 struct PlayingGame
 {
@@ -50,3 +52,5 @@ struct Showcase
     // Both would be saved as the same text.
     bool same(const Showcase &other) const;
 };
+
+} // namespace tarvolin

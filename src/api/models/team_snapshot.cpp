@@ -2,6 +2,8 @@
 
 #include "api/models/model_reading.h"
 
+namespace tarvolin {
+
 namespace {
 
 QString keyText(std::string_view key)
@@ -59,3 +61,5 @@ TeamPageData TeamPageData::fromJson(const JsonValue &v)
         .cursor = v["cursor"].optText(),
     };
 }
+
+} // namespace tarvolin

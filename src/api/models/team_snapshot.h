@@ -13,6 +13,8 @@
 #include <optional>
 #include <string_view>
 
+namespace tarvolin {
+
 struct TeamSnapshot
 {
     JsonValue team;   // the whole team object as received; shares its document
@@ -39,3 +41,5 @@ struct TeamPageData
 
     static TeamPageData fromJson(const JsonValue &v);
 };
+
+} // namespace tarvolin

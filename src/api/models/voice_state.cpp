@@ -2,6 +2,8 @@
 
 #include "api/json_fields.h"
 
+namespace tarvolin {
+
 VoiceState VoiceState::fromJson(const JsonValue &value)
 {
     const JsonFields<"guild_id", "account_id", "channel_id", "self_mute", "self_deaf",
@@ -15,3 +17,5 @@ VoiceState VoiceState::fromJson(const JsonValue &value)
         .streaming = f.get<"streaming">().flagOr(false),
     };
 }
+
+} // namespace tarvolin

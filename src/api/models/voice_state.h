@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 struct VoiceState
 {
     QString guildId;   // "0" for a direct or group call
@@ -18,3 +20,5 @@ struct VoiceState
 
     static VoiceState fromJson(const JsonValue &value);
 };
+
+} // namespace tarvolin

@@ -1,5 +1,7 @@
 #include "api/models/voice_ticket.h"
 
+namespace tarvolin {
+
 VoiceTicket VoiceTicket::fromJson(const JsonValue &value)
 {
     return VoiceTicket{
@@ -8,3 +10,5 @@ VoiceTicket VoiceTicket::fromJson(const JsonValue &value)
         .canSpeak = value["can_speak"].flag(),
     };
 }
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace tarvolin {
+
 struct VoiceTicket
 {
     QString url;
@@ -14,3 +16,5 @@ struct VoiceTicket
 
     static VoiceTicket fromJson(const JsonValue &value);
 };
+
+} // namespace tarvolin

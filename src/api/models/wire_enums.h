@@ -14,6 +14,8 @@
 #include <optional>
 #include <string_view>
 
+namespace tarvolin {
+
 // A person's presence. Mobile is what the store shows for online on a phone; it is never sent.
 enum class PresenceStatus { Online, Idle, Busy, Invisible, Offline, Mobile };
 // The account's relation to a person; None once it is gone.
@@ -153,3 +155,5 @@ WireSet<E> wireSet(const JsonValue &list)
     }
     return set;
 }
+
+} // namespace tarvolin

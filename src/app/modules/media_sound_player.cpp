@@ -5,6 +5,8 @@
 #include <QAudioOutput>
 #include <QMediaPlayer>
 
+namespace tarvolin {
+
 namespace {
 
 class MediaSoundPlayer : public SoundPlayer
@@ -41,3 +43,5 @@ tarvolinMakeSoundPlayer(SoundPlayer::Failed failed)
 {
     return new MediaSoundPlayer(std::move(failed));
 }
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 class SoundPlayer
 {
 public:
@@ -28,3 +30,5 @@ public:
 
 inline constexpr char kSoundModule[] = "tarvolin_sound";
 inline constexpr char kMakeSoundPlayer[] = "tarvolinMakeSoundPlayer";
+
+} // namespace tarvolin

@@ -3,7 +3,7 @@
 #include "host/channels/host_calls.h"
 #include "host/services/host_text.h"
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 namespace {
 
@@ -46,4 +46,4 @@ MethodAnswer GamesChannel::answer(const QString &method, const ChannelValue &arg
     return MethodAnswer::success(answer);
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

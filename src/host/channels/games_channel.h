@@ -4,7 +4,7 @@
 #include "channels/method_channel.h"
 #include "host/services/game_scan.h"
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 class GamesChannel
 {
@@ -19,4 +19,4 @@ private:
     MethodChannel m_channel;
 };
 
-} // namespace tarvolin
+} // namespace tarvolin::host

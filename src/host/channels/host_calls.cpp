@@ -1,6 +1,6 @@
 #include "host/channels/host_calls.h"
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 bool boolArgument(const ChannelValue &arguments, QAnyStringView key, bool fallback)
 {
@@ -8,4 +8,4 @@ bool boolArgument(const ChannelValue &arguments, QAnyStringView key, bool fallba
     return value.isBool() ? value.flag() : fallback;
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

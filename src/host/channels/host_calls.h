@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 // The key's value when `arguments` is a map holding `key` as a boolean, else `fallback`.
 bool boolArgument(const ChannelValue &arguments, QAnyStringView key, bool fallback);
@@ -21,4 +21,4 @@ void answerInline(MethodChannel &channel, Answer answer)
     });
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <thread>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 namespace {
 
@@ -64,4 +64,4 @@ QCoro::Task<MethodAnswer> MicChannel::answer(QString method, ChannelValue argume
     co_return MethodAnswer::success(QString::fromStdString(outcome.report));
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

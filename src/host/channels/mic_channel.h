@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 class MicChannel
 {
@@ -23,4 +23,4 @@ private:
     MethodChannel m_channel;
 };
 
-} // namespace tarvolin
+} // namespace tarvolin::host

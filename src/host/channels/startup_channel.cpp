@@ -2,7 +2,7 @@
 
 #include "host/channels/host_calls.h"
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 namespace {
 
@@ -33,4 +33,4 @@ MethodAnswer StartupChannel::answer(const QString &method, const ChannelValue &a
     return MethodAnswer::notImplemented();
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -5,7 +5,7 @@
 #include "channels/method_channel.h"
 #include "host/services/launch_at_sign_in.h"
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 class StartupChannel
 {
@@ -20,4 +20,4 @@ private:
     MethodChannel m_channel;
 };
 
-} // namespace tarvolin
+} // namespace tarvolin::host

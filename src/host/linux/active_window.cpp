@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::uint32_t activeWindowPid()
     return cardinalOf(x.get(), active, atomNamed(x.get(), "_NET_WM_PID"), XCB_ATOM_CARDINAL);
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -1,6 +1,6 @@
 #include "host/linux/linux_host.h"
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 LinuxHost::LinuxHost(Messenger &messenger, const std::string &executablePath)
     : m_mic(messenger, nullptr),
@@ -13,4 +13,4 @@ LinuxHost::LinuxHost(Messenger &messenger, const std::string &executablePath)
 {
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -9,7 +9,7 @@
 #include "host/linux/proc_processes.h"
 #include "host/linux/xdg_autostart.h"
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 class LinuxHost
 {
@@ -28,4 +28,4 @@ private:
     StartupChannel m_startup;
 };
 
-} // namespace tarvolin
+} // namespace tarvolin::host

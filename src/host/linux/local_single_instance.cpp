@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QLocalSocket>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 namespace {
 
@@ -61,4 +61,4 @@ void LocalSingleInstance::listen()
     m_server->listen(m_socketPath);
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 class LocalSingleInstance : public QObject
 {
@@ -37,4 +37,4 @@ private:
     std::unique_ptr<QLocalServer> m_server;
 };
 
-} // namespace tarvolin
+} // namespace tarvolin::host

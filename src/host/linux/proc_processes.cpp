@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 namespace {
 
@@ -162,4 +162,4 @@ bool PosixGameFiles::isLocalFixedDrive(const std::string &path)
     return type != NFS_SUPER_MAGIC && type != SMB_SUPER_MAGIC && type != kCifsMagic && type != kSmb2Magic;
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 class ProcProcesses : public ProcessSource
 {
@@ -38,4 +38,4 @@ public:
 // no server, no active window or it names no process.
 std::uint32_t activeWindowPid();
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <system_error>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 namespace {
 
@@ -97,4 +97,4 @@ void XdgAutostart::remove()
     std::filesystem::remove(m_file, error);
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

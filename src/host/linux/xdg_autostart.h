@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 class XdgAutostart : public Autostart
 {
@@ -28,4 +28,4 @@ private:
     std::filesystem::path m_file;
 };
 
-} // namespace tarvolin
+} // namespace tarvolin::host

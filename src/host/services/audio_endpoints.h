@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 using ResultCode = std::int32_t;
 
@@ -79,4 +79,4 @@ public:
     virtual void sleepMs(std::uint32_t ms) = 0;
 };
 
-} // namespace tarvolin
+} // namespace tarvolin::host

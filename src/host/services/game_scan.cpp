@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 namespace {
 
@@ -240,4 +240,4 @@ std::vector<GameEntry> GameScanner::scan(const std::set<std::string> &wanted)
     return answer;
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 struct StoreRef
 {
@@ -75,4 +75,4 @@ private:
     std::map<std::uint32_t, ProcessInfo> m_cache;
 };
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 struct ProcessEntry
 {
@@ -54,4 +54,4 @@ public:
     virtual bool isLocalFixedDrive(const std::string &path) = 0;
 };
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 namespace {
 constexpr std::size_t kMaxNameUnits = 260;
@@ -59,4 +59,4 @@ WindowPlace scaledForDpi(const WindowPlace &logical, unsigned dpi)
     return {scaled(logical.x), scaled(logical.y), scaled(logical.width), scaled(logical.height)};
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 // The image path as instances compare it: "\" becomes "/", A to Z become lower case, so the same
 // file reached through another spelling of its path is the same program.
@@ -41,4 +41,4 @@ WindowPlace scaledForDpi(const WindowPlace &logical, unsigned dpi);
 // keeps no such setting, and then the title bar is left as it is.
 std::optional<bool> darkTitleBar(Registry &registry);
 
-} // namespace tarvolin
+} // namespace tarvolin::host

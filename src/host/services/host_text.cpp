@@ -1,6 +1,6 @@
 #include "host/services/host_text.h"
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 namespace {
 
@@ -111,4 +111,4 @@ bool contains(std::string_view text, std::string_view part)
     return text.find(part) != std::string_view::npos;
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

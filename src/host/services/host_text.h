@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 // At most this many UTF-16 units are converted; a longer text converts to nothing.
 inline constexpr std::size_t kMaxConvertedUnits = 32767;
@@ -20,4 +20,4 @@ std::string lowerAscii(std::string_view text);
 
 bool contains(std::string_view text, std::string_view part);
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -2,7 +2,7 @@
 
 #include "host/services/host_text.h"
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 namespace {
 
@@ -84,4 +84,4 @@ void applyFirstRunAutostart(Registry &registry, LaunchAtSignIn &launch, Autostar
     registry.writeDword(kFirstRunDone, 1);
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

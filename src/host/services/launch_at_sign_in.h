@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 struct LaunchState
 {
@@ -70,4 +70,4 @@ private:
 void applyFirstRunAutostart(Registry &registry, LaunchAtSignIn &launch, Autostart &autostart,
                             const std::string &executablePath);
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 namespace {
 
@@ -168,4 +168,4 @@ std::string buildMicReport(AudioEndpoints &endpoints, Registry &registry, TickCl
     return joined();
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 // A result code as the report writes it: lower-case hexadecimal of its 32 bits, no leading zeros.
 std::string resultHex(ResultCode code);
@@ -20,4 +20,4 @@ std::string readConsent(Registry &registry);
 std::string buildMicReport(AudioEndpoints &endpoints, Registry &registry, TickClock &clock,
                            const std::string &target, bool withCapture);
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -2,7 +2,7 @@
 
 #include "host/services/mic_report.h"
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 MicReportOutcome runMicReport(MicSystem &system, const std::string &target, bool withCapture)
 {
@@ -18,4 +18,4 @@ MicReportOutcome runMicReport(MicSystem &system, const std::string &target, bool
     return {kOk, std::move(report)};
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 class MicSystem
 {
@@ -42,4 +42,4 @@ struct MicReportOutcome
 // The body of one report worker.
 MicReportOutcome runMicReport(MicSystem &system, const std::string &target, bool withCapture);
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 namespace {
 
@@ -161,4 +161,4 @@ std::optional<std::size_t> importSlotOffset(std::span<const std::byte> image, Pe
     return std::nullopt;
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

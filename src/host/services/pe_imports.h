@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 enum class PeLayout {
     File,     // the bytes of the file: addresses go through the section table
@@ -20,4 +20,4 @@ enum class PeLayout {
 std::optional<std::size_t> importSlotOffset(std::span<const std::byte> image, PeLayout layout,
                                             std::string_view library, std::string_view function);
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 enum class RegistryRoot { CurrentUser, LocalMachine };
 
@@ -38,4 +38,4 @@ public:
 // The UTF-16 size of `text` with its terminator, as the registry stores it.
 std::size_t storedTextBytes(std::string_view text);
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 namespace {
 
@@ -240,4 +240,4 @@ void CoreAudioSystem::SystemClock::sleepMs(std::uint32_t ms)
     Sleep(ms);
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

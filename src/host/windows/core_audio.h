@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 class CoreAudioSystem : public MicSystem
 {
@@ -37,4 +37,4 @@ private:
     SystemClock m_clock;
 };
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <span>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 namespace {
 
@@ -66,4 +66,4 @@ bool echoDspRefused()
     return refused;
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

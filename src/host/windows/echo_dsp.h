@@ -8,7 +8,7 @@
 
 #include <objbase.h>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 // True once a library's import was replaced (then at once, also for another library); false when
 // the library imports no CoCreateInstance by name or its slot cannot be written.
@@ -20,4 +20,4 @@ bool echoDspRefused();
 // The class refused.
 inline constexpr CLSID kVoiceCaptureDsp = {0x745057C7, 0xF353, 0x4F2D, {0xA7, 0xEE, 0x58, 0x43, 0x44, 0x77, 0x73, 0x0E}};
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -3,7 +3,7 @@
 #include "host/services/host_start.h"
 #include "host/windows/wide_text.h"
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 namespace {
 
@@ -76,4 +76,4 @@ bool activateRunningInstance(const wchar_t *windowClass)
     return true;
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 // The normalized image path of a process; empty when it cannot be read.
 std::string normalizedImagePathOf(HANDLE process);
@@ -17,4 +17,4 @@ std::string normalizedImagePathOf(HANDLE process);
 // then holds the mutex until it ends, and when no mutex can be made.
 bool activateRunningInstance(const wchar_t *windowClass);
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 inline std::wstring wideFromUtf8(std::string_view text)
 {
@@ -19,4 +19,4 @@ inline std::string utf8FromWide(std::wstring_view text)
     return utf8FromUtf16(std::u16string(text.begin(), text.end()));
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

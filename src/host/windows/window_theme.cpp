@@ -4,7 +4,7 @@
 
 #include <dwmapi.h>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 namespace {
 // The immersive dark mode attribute of Windows 10 20H1 and later.
@@ -21,4 +21,4 @@ std::optional<bool> applyTheme(HWND window, Registry &registry)
     return dark;
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

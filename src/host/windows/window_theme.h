@@ -8,9 +8,9 @@
 
 #include <optional>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 // The dark attribute set on `window`; nothing when the system keeps no colour mode.
 std::optional<bool> applyTheme(HWND window, Registry &registry);
 
-} // namespace tarvolin
+} // namespace tarvolin::host

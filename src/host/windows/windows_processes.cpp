@@ -7,7 +7,7 @@
 
 #include <tlhelp32.h>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 namespace {
 
@@ -125,4 +125,4 @@ bool WindowsGameFiles::isLocalFixedDrive(const std::string &path)
     return GetDriveTypeW(root.c_str()) == DRIVE_FIXED;
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

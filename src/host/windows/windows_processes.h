@@ -4,7 +4,7 @@
 
 #include "host/services/game_sources.h"
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 class ToolhelpProcesses : public ProcessSource
 {
@@ -24,4 +24,4 @@ public:
     bool isLocalFixedDrive(const std::string &path) override;
 };
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -8,7 +8,7 @@
 #include <cwchar>
 #include <vector>
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 namespace {
 
@@ -110,4 +110,4 @@ bool WindowsRegistry::deleteValue(const RegistryPlace &place)
     return status == ERROR_SUCCESS;
 }
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -4,7 +4,7 @@
 
 #include "host/services/registry.h"
 
-namespace tarvolin {
+namespace tarvolin::host {
 
 class WindowsRegistry : public Registry
 {
@@ -17,4 +17,4 @@ public:
     bool deleteValue(const RegistryPlace &place) override;
 };
 
-} // namespace tarvolin
+} // namespace tarvolin::host

@@ -25,6 +25,8 @@
 #define TARVOLIN_PUBLISHER ""
 #endif
 
+namespace tarvolin {
+
 namespace {
 
 std::string hex(unsigned long code)
@@ -109,5 +111,7 @@ std::unique_ptr<InstallerLauncher> InstallerLauncher::platform()
 {
     return std::make_unique<WindowsInstallerLauncher>(QStringLiteral(TARVOLIN_PUBLISHER));
 }
+
+} // namespace tarvolin
 
 #endif

@@ -1,5 +1,7 @@
 #include "state/games/game_card.h"
 
+namespace tarvolin {
+
 QString GameCard::name(QStringView locale) const
 {
     for (const auto &[code, title] : titles) {
@@ -23,3 +25,5 @@ GameCard GameCard::fromJson(const JsonValue &v)
     }
     return card;
 }
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 #include <optional>
 #include <utility>
 
+namespace tarvolin {
+
 struct GameCard
 {
     QString id;
@@ -22,3 +24,5 @@ struct GameCard
 
     static GameCard fromJson(const JsonValue &v);
 };
+
+} // namespace tarvolin

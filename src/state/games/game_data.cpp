@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 
+namespace tarvolin {
+
 GameData::GameData(Api &api, std::function<QDateTime()> now, QObject *parent)
     : QObject(parent), m_api(api), m_now(std::move(now))
 {
@@ -98,3 +100,5 @@ void GameData::close()
     m_cards.clear();
     m_asked.clear();
 }
+
+} // namespace tarvolin

@@ -17,6 +17,8 @@
 #include <functional>
 #include <optional>
 
+namespace tarvolin {
+
 class Api;
 
 class GameData : public QObject
@@ -61,3 +63,5 @@ private:
     QDateTime m_pauseUntil;
     bool m_closed = false;
 };
+
+} // namespace tarvolin

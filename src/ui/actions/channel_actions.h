@@ -10,6 +10,8 @@
 
 class QWidget;
 
+namespace tarvolin {
+
 class ChannelActions
 {
 public:
@@ -46,3 +48,5 @@ public:
     virtual bool canFollowInvite() const { return false; }
     virtual void followInvite(QWidget *context, const QString &code) { Q_UNUSED(context) Q_UNUSED(code) }
 };
+
+} // namespace tarvolin

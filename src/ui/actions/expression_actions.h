@@ -13,6 +13,8 @@
 
 class QWidget;
 
+namespace tarvolin {
+
 class ExpressionActions
 {
 public:
@@ -30,3 +32,5 @@ public:
     virtual bool canPickGameTime() const { return false; }
     virtual QCoro::Task<std::optional<QString>> pickGameTime(QWidget *context);
 };
+
+} // namespace tarvolin

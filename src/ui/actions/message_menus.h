@@ -11,6 +11,8 @@
 
 #include <QCoroTask>
 
+namespace tarvolin {
+
 class MessageMenus
 {
 public:
@@ -19,3 +21,5 @@ public:
     virtual QCoro::Task<> show(const Message &message, QPoint position, QList<MessageAction> pointer) = 0;
     virtual QCoro::Task<> sheet(const Message &message) = 0;
 };
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 
 class QWidget;
 
+namespace tarvolin {
+
 class PersonActions
 {
 public:
@@ -42,3 +44,5 @@ public:
     virtual bool canEditProfile() const { return false; }
     virtual void openProfileEditor(QWidget *context) { Q_UNUSED(context) }
 };
+
+} // namespace tarvolin

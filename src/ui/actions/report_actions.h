@@ -11,6 +11,8 @@
 
 class QWidget;
 
+namespace tarvolin {
+
 class ReportActions
 {
 public:
@@ -26,3 +28,5 @@ public:
         Q_UNUSED(context) Q_UNUSED(kind) Q_UNUSED(target) Q_UNUSED(title)
     }
 };
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 class RoomGameActions
 {
 public:
@@ -37,3 +39,5 @@ public:
         return std::nullopt;
     }
 };
+
+} // namespace tarvolin

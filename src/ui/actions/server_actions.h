@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace tarvolin {
+
 class ServerActions
 {
 public:
@@ -29,3 +31,5 @@ public:
     virtual bool canOpenServerSettings() const { return false; }
     virtual void openServerSettings(QWidget *context, const QString &guildId) { Q_UNUSED(context) Q_UNUSED(guildId) }
 };
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace tarvolin {
+
 class AlertHost
 {
 public:
@@ -20,3 +22,5 @@ public:
     // A channel's or conversation's place, wherever it is.
     virtual void openChannelOf(const QString &channelId) = 0;
 };
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
+namespace tarvolin {
+
 namespace alert_text {
 
 namespace {
@@ -73,3 +75,5 @@ std::optional<QString> placeOf(const Workspace &store, const QString &channelId)
 }
 
 }  // namespace alert_text
+
+} // namespace tarvolin

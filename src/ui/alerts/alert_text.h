@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+namespace tarvolin {
+
 struct Message;
 class Workspace;
 
@@ -28,3 +30,5 @@ QString shortened(const QString &text);
 std::optional<QString> placeOf(const Workspace &store, const QString &channelId);
 
 }  // namespace alert_text
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 
 #include <QColor>
 
+namespace tarvolin {
+
 namespace alerts_metrics {
 inline constexpr int cardWidest = 360;
 inline constexpr double cardTallest = 0.7;   // of the window's height
@@ -28,3 +30,5 @@ inline constexpr int stackGap = 8;
 inline constexpr int noticeIcon = 16;
 inline constexpr int noticeIconGap = 8;
 }  // namespace alerts_metrics
+
+} // namespace tarvolin

@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QVariantAnimation>
 
+namespace tarvolin {
+
 using namespace alerts_metrics;
 
 FloatingCard::FloatingCard(QWidget *child, QWidget *parent)
@@ -150,3 +152,5 @@ void FloatingCard::paintEvent(QPaintEvent *)
     painter.setBrush(palette.surfaceRaised);
     painter.drawRoundedRect(card, cardRadius, cardRadius);
 }
+
+} // namespace tarvolin

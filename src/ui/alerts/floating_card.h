@@ -9,6 +9,8 @@ class QGraphicsDropShadowEffect;
 class QScrollArea;
 class QVariantAnimation;
 
+namespace tarvolin {
+
 class FloatingCard : public QWidget
 {
     Q_OBJECT
@@ -44,3 +46,5 @@ private:
     double m_value = 0;
     QWidget *m_window = nullptr;               // whose height bounds the card
 };
+
+} // namespace tarvolin

@@ -17,6 +17,8 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 using namespace alerts_metrics;
 
 namespace {
@@ -300,3 +302,5 @@ void MessagePopupStack::refresh()
     adjustSize();
     updateGeometry();
 }
+
+} // namespace tarvolin

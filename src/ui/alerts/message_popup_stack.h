@@ -11,8 +11,11 @@
 #include <QStringList>
 #include <QWidget>
 
-class FloatingCard;
 class QVBoxLayout;
+
+namespace tarvolin {
+
+class FloatingCard;
 
 // The content of one popup's card.
 class PopupCard : public QWidget
@@ -68,3 +71,5 @@ private:
     // Keyed by the popup, so a card keeps its entrance while newer ones come above it.
     QHash<const MessagePopup *, QPointer<FloatingCard>> m_cards;
 };
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+namespace tarvolin {
+
 namespace {
 
 // Stopped at once, deleted later: the timer may be the one whose signal runs now.
@@ -100,3 +102,5 @@ void MessagePopups::drop(const PopupRef &popup)
         cancel(timer);
     m_popups.removeOne(popup);
 }
+
+} // namespace tarvolin

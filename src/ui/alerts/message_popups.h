@@ -14,6 +14,8 @@
 
 class QTimer;
 
+namespace tarvolin {
+
 // One popup; compared by identity, never by value.
 struct MessagePopup
 {
@@ -66,3 +68,5 @@ private:
     QHash<const MessagePopup *, QTimer *> m_timers;
     bool m_disposed = false;
 };
+
+} // namespace tarvolin

@@ -1,5 +1,7 @@
 #include "ui/alerts/ring_tracker.h"
 
+namespace tarvolin {
+
 RingTracker::Step RingTracker::look(const RingFacts &facts, qint64 nowMs)
 {
     Step step;
@@ -31,3 +33,5 @@ RingTracker::Step RingTracker::look(const RingFacts &facts, qint64 nowMs)
         step.ring = RingWanted::Outgoing;
     return step;
 }
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <optional>
 
+namespace tarvolin {
+
 // What the store and the voice engine say now.
 struct RingFacts
 {
@@ -47,3 +49,5 @@ private:
     std::optional<QString> m_channel;
     std::optional<qint64> m_start;
 };
+
+} // namespace tarvolin

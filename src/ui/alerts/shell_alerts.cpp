@@ -26,6 +26,8 @@
 #include <chrono>
 #include <memory>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -304,3 +306,5 @@ void ShellAlerts::closeNotice()
     if (SnackBars *bars = SnackBars::find(m_host.noticeWindow()))
         bars->close(notice);
 }
+
+} // namespace tarvolin

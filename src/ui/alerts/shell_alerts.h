@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+namespace tarvolin {
+
 class AlertHost;
 class MessagePopups;
 class RoomGameActions;
@@ -99,3 +101,5 @@ private:
     std::optional<std::tuple<QString, QString, std::optional<QString>>> m_lastAnnouncement;
     quint64 m_notice = 0;
 };
+
+} // namespace tarvolin

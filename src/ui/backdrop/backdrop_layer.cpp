@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr qreal kGlowX = 0.6;     // in units of half the box, right of the centre
@@ -106,3 +108,5 @@ void BackdropLayer::paint(QPainter *painter, const QRectF &box, const TarvolinPa
     painter->fillRect(box, veil);
     tilePattern(painter, box, patternTint(dark), tile);
 }
+
+} // namespace tarvolin

@@ -8,9 +8,12 @@
 
 #include <optional>
 
-class Preferences;
 class QPainter;
 class QRectF;
+
+namespace tarvolin {
+
+class Preferences;
 struct TarvolinPalette;
 
 struct BackdropLayer
@@ -33,3 +36,5 @@ struct BackdropLayer
 
 // The pattern's tint: white at 6 % on dark, black at 7 % on light.
 QColor patternTint(bool dark);
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <vector>
 
+namespace tarvolin {
+
 namespace backdrop {
 
 namespace {
@@ -157,3 +159,5 @@ std::shared_ptr<const QImage> pattern(const QString &asset)
 }
 
 }  // namespace backdrop
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace tarvolin {
+
 namespace backdrop {
 
 inline constexpr int kBlurredWidth = 480;
@@ -28,3 +30,5 @@ QImage blurred(const QImage &image, qreal sigma);
 std::shared_ptr<const QImage> pattern(const QString &asset = {});
 
 }  // namespace backdrop
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include "l10n/l10n.h"
 
+namespace tarvolin {
+
 namespace {
 
 struct Preset
@@ -53,3 +55,5 @@ QString presetName(const L10n &l10n, const QString &key)
     }
     return l10n.text(kPresets[5].name);
 }
+
+} // namespace tarvolin

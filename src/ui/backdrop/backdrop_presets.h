@@ -9,6 +9,8 @@
 #include <array>
 #include <optional>
 
+namespace tarvolin {
+
 class L10n;
 
 // "night", "forest", "sunset", "ocean", "graphite", "sakura".
@@ -19,3 +21,5 @@ std::optional<std::array<QColor, 3>> presetColours(const QString &key, bool dark
 
 // Any key other than the first five reads as the last.
 QString presetName(const L10n &l10n, const QString &key);
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 BackdropPainter::BackdropPainter(Preferences &preferences, QObject *parent)
     : QObject(parent), m_preferences(preferences), m_layer(BackdropLayer::of(preferences))
 {
@@ -80,3 +82,5 @@ void ChatBackdrop::changeEvent(QEvent *event)
     if (isThemeChange(event))
         update();
 }
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace tarvolin {
+
 class Preferences;
 
 class BackdropPainter : public QObject
@@ -55,3 +57,5 @@ protected:
 private:
     BackdropPainter *m_painter;
 };
+
+} // namespace tarvolin

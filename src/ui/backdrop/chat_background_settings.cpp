@@ -25,6 +25,8 @@
 
 #include <cmath>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kGap = 8;
@@ -450,3 +452,5 @@ void ChatBackgroundSettings::colour()
     m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(palette.textMuted.name()));
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(palette.text.name()));
 }
+
+} // namespace tarvolin

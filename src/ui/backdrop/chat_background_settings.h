@@ -14,11 +14,14 @@
 #include <functional>
 #include <optional>
 
-class Preferences;
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+
+namespace tarvolin {
+
+class Preferences;
 
 class ChatBackgroundSettings : public QWidget
 {
@@ -79,3 +82,5 @@ private:
     QPushButton *m_reset;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

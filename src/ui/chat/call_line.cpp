@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace tarvolin {
+
 namespace call_line {
 
 namespace {
@@ -95,3 +97,5 @@ void paint(QPainter *p, const QRect &line, const Message &message, bool mine, bo
 }
 
 }  // namespace call_line
+
+} // namespace tarvolin

@@ -11,8 +11,11 @@
 
 #include <chrono>
 
-class L10n;
 class QPainter;
+
+namespace tarvolin {
+
+class L10n;
 
 namespace call_line {
 
@@ -38,3 +41,5 @@ void paint(QPainter *painter, const QRect &line, const Message &message, bool mi
            bool joinActive, const TarvolinPalette &palette, const L10n &l10n);
 
 }  // namespace call_line
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+namespace tarvolin {
+
 namespace chat_metrics {
 // Rows of the list.
 inline constexpr int rowLeft = 16;
@@ -96,3 +98,5 @@ inline constexpr QSize wholeTextSize{720, 560};
 inline constexpr QMargins wholeTextMargins{24, 24, 24, 16};
 
 }  // namespace chat_metrics
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QRect>
 
+namespace tarvolin {
+
 namespace chat_paint {
 
 inline QFont fontOf(int size, int weight = 400, bool italic = false)
@@ -26,3 +28,5 @@ inline void drawIcon(QPainter *p, const QString &name, const QRect &box, const Q
 }
 
 }  // namespace chat_paint
+
+} // namespace tarvolin

@@ -44,6 +44,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 using namespace chat_metrics;
 
 namespace {
@@ -628,3 +630,5 @@ void ChatView::dropEvent(QDropEvent *event)
     if (!files.isEmpty())
         Q_EMIT filesDropped(files);
 }
+
+} // namespace tarvolin

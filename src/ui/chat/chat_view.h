@@ -21,6 +21,12 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace tarvolin {
+
 struct Channel;
 struct Conversation;
 class ChannelActions;
@@ -28,9 +34,6 @@ class EmptyState;
 class MentionScopeProvider;
 class MessageMenus;
 class PersonActions;
-class QLabel;
-class QStackedLayout;
-class QVBoxLayout;
 class ReportActions;
 class VoiceEngine;
 class Workspace;
@@ -172,3 +175,5 @@ private:
     std::optional<QString> m_selection;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

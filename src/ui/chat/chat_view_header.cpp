@@ -33,6 +33,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 QString ChatView::icon(const Channel &channel, const Conversation *conversation)
 {
     if (conversation)
@@ -277,3 +279,5 @@ void ChatView::holdWhile(QCoro::Task<> menu)
     m_tasks.start([&] { return run(QPointer(this), std::move(menu)); },
                   QStringLiteral("chat: message menu"));
 }
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace tarvolin {
+
 namespace friend_button {
 
 namespace {
@@ -116,3 +118,5 @@ QCoro::Task<> press(Workspace &store, State state, QString accountId, QString us
 }
 
 }  // namespace friend_button
+
+} // namespace tarvolin

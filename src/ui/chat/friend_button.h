@@ -10,8 +10,11 @@
 
 #include <QCoroTask>
 
-class L10n;
 class QPainter;
+
+namespace tarvolin {
+
+class L10n;
 class Workspace;
 
 namespace friend_button {
@@ -31,3 +34,5 @@ void paint(QPainter *painter, const QRect &box, State state, bool hovered, const
 QCoro::Task<> press(Workspace &store, State state, QString accountId, QString username);
 
 }  // namespace friend_button
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace tarvolin {
+
 namespace game_card_view {
 
 namespace {
@@ -136,3 +138,5 @@ void paint(QPainter *p, const QRect &box, Form form, const GameCard *card, bool 
 }
 
 }  // namespace game_card_view
+
+} // namespace tarvolin

@@ -9,10 +9,13 @@
 #include <QRect>
 #include <QString>
 
+class QPainter;
+
+namespace tarvolin {
+
 class GameData;
 class L10n;
 class PictureCache;
-class QPainter;
 struct GameCard;
 
 namespace game_card_view {
@@ -33,3 +36,5 @@ void paint(QPainter *painter, const QRect &box, Form form, const GameCard *card,
            const TarvolinPalette &palette, const L10n &l10n, PictureCache &pictures);
 
 }  // namespace game_card_view
+
+} // namespace tarvolin

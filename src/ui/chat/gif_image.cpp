@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kKeptKilobytes = 48 * 1024;
@@ -260,3 +262,5 @@ void GifImage::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
     setHovered(false);
 }
+
+} // namespace tarvolin

@@ -17,8 +17,11 @@
 
 #include <optional>
 
-class Preferences;
 class QMovie;
+
+namespace tarvolin {
+
+class Preferences;
 
 class GifStore : public QObject
 {
@@ -113,3 +116,5 @@ private:
     bool m_hovered = false;
     bool m_failed = false;
 };
+
+} // namespace tarvolin

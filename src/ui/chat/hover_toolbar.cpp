@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QToolButton>
 
+namespace tarvolin {
+
 using namespace chat_metrics;
 
 namespace {
@@ -189,3 +191,5 @@ void HoverToolbar::changeEvent(QEvent *event)
     if (isThemeChange(event))
         update();
 }
+
+} // namespace tarvolin

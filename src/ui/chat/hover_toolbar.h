@@ -9,6 +9,8 @@
 
 class QHBoxLayout;
 
+namespace tarvolin {
+
 class HoverToolbar : public QWidget
 {
     Q_OBJECT
@@ -54,3 +56,5 @@ private:
     bool m_canEdit = false;
     bool m_offersPicker = false;
 };
+
+} // namespace tarvolin

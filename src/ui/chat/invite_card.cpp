@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kPadding = 12;
@@ -365,3 +367,5 @@ void InviteCard::paint(QPainter *p, QPoint origin, std::optional<Action> hovered
     }
     p->restore();
 }
+
+} // namespace tarvolin

@@ -15,9 +15,12 @@
 #include <memory>
 #include <optional>
 
+class QPainter;
+
+namespace tarvolin {
+
 class L10n;
 class PictureCache;
-class QPainter;
 class Workspace;
 
 class InviteCard
@@ -87,3 +90,5 @@ private:
     QRect m_status;
     QList<Button> m_buttons;
 };
+
+} // namespace tarvolin

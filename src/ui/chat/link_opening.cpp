@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kContentWidth = 420;
@@ -103,3 +105,5 @@ QCoro::Task<bool> confirmLeaving(QWidget *context, QString address)
         dialog->deleteLater();
     co_return result == QDialog::Accepted;
 }
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace tarvolin {
+
 // True for a valid http or https address with a host; other
 // schemes are never opened.
 bool isWebLink(const QString &address);
@@ -15,3 +17,5 @@ bool openWebLink(const QString &address);
 
 // Asks "Open the link?" with the full address; true only when the user chose "Open".
 QCoro::Task<bool> confirmLeaving(QWidget *context, QString address);
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 #include "api/models/model_reading.h"
 #include "ui/chat/chat_metrics.h"
 
+namespace tarvolin {
+
 namespace list_rules {
 
 bool isInteractive(const Message &message)
@@ -59,3 +61,5 @@ qsizetype firstNew(const QList<Message> &messages, const std::optional<QString> 
 }
 
 }  // namespace list_rules
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 namespace list_rules {
 
 // Copies on their way or not sent have no menu, toolbar or reactions to press.
@@ -35,3 +37,5 @@ bool isNewLine(const Message *previous, const Message &message, const std::optio
 qsizetype firstNew(const QList<Message> &messages, const std::optional<QString> &readAtArrival);
 
 }  // namespace list_rules
+
+} // namespace tarvolin

@@ -1,5 +1,7 @@
 #include "ui/chat/list_selection.h"
 
+namespace tarvolin {
+
 void ListSelection::begin(End at)
 {
     m_anchor = at;
@@ -48,3 +50,5 @@ std::optional<TileRange> ListSelection::rangeIn(const Span &span, qsizetype row,
         return std::nullopt;
     return TileRange{from, to};
 }
+
+} // namespace tarvolin

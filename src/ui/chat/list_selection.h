@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+namespace tarvolin {
+
 class ListSelection
 {
 public:
@@ -44,3 +46,5 @@ private:
     std::optional<End> m_anchor;
     std::optional<End> m_focus;
 };
+
+} // namespace tarvolin

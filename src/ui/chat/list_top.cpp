@@ -10,6 +10,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+namespace tarvolin {
+
 using namespace chat_metrics;
 
 namespace {
@@ -161,3 +163,5 @@ void ListTop::paint(QPainter &p, int y, int width, bool placeholder, const Tarvo
         m_invite->paint(&p, QPoint(rowLeft, y + blockHeight(width)), over, palette, PictureCache::of());
     }
 }
+
+} // namespace tarvolin

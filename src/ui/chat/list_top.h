@@ -19,6 +19,8 @@
 
 class QPainter;
 
+namespace tarvolin {
+
 // What stands above the oldest message once no older page remains.
 struct StartBlock {
     QString icon;              // in a 56-pixel circle; empty when `avatarName` is set
@@ -67,3 +69,5 @@ private:
     StartBlock m_block;
     std::unique_ptr<InviteCard> m_invite;
 };
+
+} // namespace tarvolin

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tarvolin {
+
 namespace {
 
 using namespace markdown_metrics;
@@ -537,3 +539,5 @@ QStringList MarkdownLayout::pictureAddresses() const
     }
     return addresses;
 }
+
+} // namespace tarvolin

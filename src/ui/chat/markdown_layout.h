@@ -18,9 +18,12 @@
 #include <utility>
 #include <vector>
 
+class QPainter;
+
+namespace tarvolin {
+
 class PictureCache;
 class L10n;
-class QPainter;
 struct MentionScope;
 
 // A place between two characters of the shown text: its block and the offset in that block.
@@ -116,3 +119,5 @@ private:
     bool m_cut = false;
     int m_spoilers = 0;
 };
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 
 #include "design_system/tokens.h"
 
+namespace tarvolin {
+
 namespace markdown_metrics {
 
 inline constexpr tokens::TextStyle body{16, 1.5, 400};
@@ -41,3 +43,5 @@ inline constexpr qreal roleTintAlpha = 0.16;
 inline constexpr qreal selectionAlpha = 0.35;   // of the accent, under selected text
 
 }  // namespace markdown_metrics
+
+} // namespace tarvolin

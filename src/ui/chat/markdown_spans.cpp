@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 using markup::InlineKind;
@@ -302,3 +304,5 @@ QFont codeFont(int pixelSize)
     font.setPixelSize(pixelSize);
     return font;
 }
+
+} // namespace tarvolin

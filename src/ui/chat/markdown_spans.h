@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTextLayout>
 
+namespace tarvolin {
+
 class L10n;
 struct MentionScope;
 
@@ -78,3 +80,5 @@ void appendPlain(SpanText &out, QStringView text, const QTextCharFormat &format)
 
 // The code font: a monospace family with its fallbacks.
 QFont codeFont(int pixelSize);
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include <QWheelEvent>
 #include <QPainter>
 
+namespace tarvolin {
+
 namespace {
 
 std::optional<QString> &linkUnderPointer()
@@ -260,3 +262,5 @@ void MarkdownText::setHovered(const std::optional<MarkdownTarget> &target)
     else
         unsetCursor();
 }
+
+} // namespace tarvolin

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+namespace tarvolin {
+
 class MentionScopeProvider;
 
 // The address of the link under the pointer in any message text, or none; the chat pane reads
@@ -74,3 +76,5 @@ private:
     std::optional<QString> m_hoveredAddress;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

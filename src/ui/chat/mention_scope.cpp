@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace tarvolin {
+
 MentionScopeProvider::MentionScopeProvider(QWidget *pane) : QObject(pane) {}
 
 void MentionScopeProvider::setScope(MentionScope scope)
@@ -24,3 +26,5 @@ const MentionScope *MentionScope::maybeOf(const QWidget *widget)
     const MentionScopeProvider *provider = MentionScopeProvider::of(widget);
     return provider ? &provider->scope() : nullptr;
 }
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 
 class QWidget;
 
+namespace tarvolin {
+
 struct MentionScope {
     struct RoleLook {
         std::optional<QColor> colour;
@@ -54,3 +56,5 @@ Q_SIGNALS:
 private:
     MentionScope m_scope;
 };
+
+} // namespace tarvolin

@@ -21,6 +21,8 @@
 #include <QTouchEvent>
 #include <QWheelEvent>
 
+namespace tarvolin {
+
 using namespace chat_metrics;
 
 std::optional<std::pair<QString, TileTarget>> MessageListView::targetAt(QPoint point) const
@@ -306,3 +308,5 @@ ReactionTip *MessageListView::reactionTip() const
 {
     return m_pointer->tip();
 }
+
+} // namespace tarvolin

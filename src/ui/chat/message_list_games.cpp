@@ -5,6 +5,8 @@
 #include "state/games/game_data.h"
 #include "state/workspace.h"
 
+namespace tarvolin {
+
 void MessageListView::askGames(const Message &message)
 {
     GameData &catalog = m_store.catalog();
@@ -46,3 +48,5 @@ void MessageListView::onCardsArrived()
     }
     settle();
 }
+
+} // namespace tarvolin

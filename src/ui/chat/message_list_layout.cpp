@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+namespace tarvolin {
+
 namespace {
 
 qsizetype lowBit(qsizetype index)
@@ -257,3 +259,5 @@ void MessageListLayout::normalise()
         ++m_anchor;
     }
 }
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+namespace tarvolin {
+
 class MessageListLayout
 {
 public:
@@ -91,3 +93,5 @@ private:
     std::vector<Placed> m_placed;
     bool m_dirty = true;
 };
+
+} // namespace tarvolin

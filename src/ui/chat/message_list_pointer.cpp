@@ -24,6 +24,8 @@
 
 #include <cmath>
 
+namespace tarvolin {
+
 using namespace chat_metrics;
 
 MessageListPointer::MessageListPointer(MessageRows &rows, Workspace &store, MessageListSelection &selection,
@@ -319,3 +321,5 @@ void MessageListPointer::longPressed()
         Q_EMIT sheetAsked(message);
     }
 }
+
+} // namespace tarvolin

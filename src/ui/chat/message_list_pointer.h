@@ -17,14 +17,17 @@
 #include <optional>
 #include <utility>
 
-class GifImage;
-class HoverToolbar;
-class MessageListSelection;
-class MessageRows;
 class QMouseEvent;
 class QTimer;
 class QTouchEvent;
 class QWidget;
+
+namespace tarvolin {
+
+class GifImage;
+class HoverToolbar;
+class MessageListSelection;
+class MessageRows;
 class ReactionTip;
 class Workspace;
 
@@ -100,3 +103,5 @@ private:
     bool m_touchMoved = false;
     bool m_touchFired = false;
 };
+
+} // namespace tarvolin

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+namespace tarvolin {
+
 using namespace chat_metrics;
 
 void MessageListView::maybeLoadOlder()
@@ -182,3 +184,5 @@ void MessageListView::onReset(const QString &channelId)
     m_selection->clearIfGone();
     settle();
 }
+
+} // namespace tarvolin

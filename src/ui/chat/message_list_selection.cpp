@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 // How often and how far the list moves while a drag is beyond its edge.
@@ -147,3 +149,5 @@ std::optional<QString> MessageListSelection::textNow() const
         return std::nullopt;
     return pieces.join(u'\n');
 }
+
+} // namespace tarvolin

@@ -10,9 +10,12 @@
 
 #include <optional>
 
-class MessageRows;
 class QTimer;
 class QWidget;
+
+namespace tarvolin {
+
+class MessageRows;
 
 class MessageListSelection : public QObject
 {
@@ -59,3 +62,5 @@ private:
     bool m_selecting = false;
     QTimer *m_autoScroll;
 };
+
+} // namespace tarvolin

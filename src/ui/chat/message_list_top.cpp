@@ -13,6 +13,8 @@
 
 #include <QMenu>
 
+namespace tarvolin {
+
 std::optional<ListTop::Part> MessageListView::topPartAt(QPoint point) const
 {
     for (const MessageListLayout::Placed &placed : place()) {
@@ -122,3 +124,5 @@ void MessageListView::inviteMenu(QPoint global)
         menu->addAction(l10n.report(), this, [this, other] { Q_EMIT reportAsked(other); });
     menu->popup(global);
 }
+
+} // namespace tarvolin

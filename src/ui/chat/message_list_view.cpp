@@ -28,6 +28,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 using namespace chat_metrics;
 
 namespace {
@@ -481,3 +483,5 @@ std::optional<QPoint> MessageListView::textPointOf(const QString &messageId, Til
     }
     return std::nullopt;
 }
+
+} // namespace tarvolin

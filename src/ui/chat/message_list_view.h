@@ -30,6 +30,8 @@
 #include <optional>
 #include <vector>
 
+namespace tarvolin {
+
 class HoverToolbar;
 class MessageListPointer;
 class MessageListSelection;
@@ -241,3 +243,5 @@ private:
     MessageListPointer *m_pointer;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace tarvolin {
+
 class MessageRows
 {
 public:
@@ -43,3 +45,5 @@ public:
 protected:
     ~MessageRows() = default;
 };
+
+} // namespace tarvolin

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 using namespace chat_metrics;
 
 MessageTile::MessageTile(Message message, TileFacts facts, const TileLook &look)
@@ -225,3 +227,5 @@ void MessageTile::paint(QPainter *p, QPoint origin, bool active, bool focused, P
     eachPiece([&](const TilePiece &piece) { piece.paint(p, state); });
     p->restore();
 }
+
+} // namespace tarvolin

@@ -21,12 +21,15 @@
 #include <optional>
 #include <vector>
 
+class QPainter;
+
+namespace tarvolin {
+
 class GameData;
 class GifPiece;
 class L10n;
 class LeadingPiece;
 class PictureCache;
-class QPainter;
 class ReactionsPiece;
 class TextPiece;
 class TilePiece;
@@ -173,3 +176,5 @@ private:
     int m_width = -1;
     int m_height = 0;
 };
+
+} // namespace tarvolin

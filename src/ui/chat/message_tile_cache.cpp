@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 void MessageTileCache::reset(qsizetype rows)
 {
     m_slots.clear();
@@ -87,3 +89,5 @@ qsizetype MessageTileCache::kept() const
         count += m_slots[std::size_t(row)].tile ? 1 : 0;
     return count;
 }
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace tarvolin {
+
 class MessageTileCache
 {
 public:
@@ -44,3 +46,5 @@ private:
     qsizetype m_low = 0;
     qsizetype m_high = -1;
 };
+
+} // namespace tarvolin

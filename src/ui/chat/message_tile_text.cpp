@@ -5,6 +5,8 @@
 #include "ui/chat/markdown_layout.h"
 #include "ui/chat/tile_pieces.h"
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kOwnText = int(TextPart::Own);
@@ -60,3 +62,5 @@ QString MessageTile::plainBetween(TileSpot from, TileSpot to) const
     }
     return parts.join(u'\n');
 }
+
+} // namespace tarvolin

@@ -23,6 +23,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 constexpr int kWidth = 520;
 constexpr int kHeight = 480;
@@ -222,3 +224,5 @@ void PinsDialog::unpin(const Message &message)
     m_tasks.start([&] { return run(QPointer(this), m_store.messages(), message); },
                   QStringLiteral("chat: unpin"));
 }
+
+} // namespace tarvolin

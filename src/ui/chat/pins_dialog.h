@@ -14,6 +14,9 @@
 
 class QScrollArea;
 class QStackedLayout;
+
+namespace tarvolin {
+
 class Workspace;
 
 class PinsDialog : public QDialog
@@ -49,3 +52,5 @@ private:
     quint64 m_asks = 0;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+namespace tarvolin {
+
 namespace {
 constexpr int kInner = 12;
 constexpr int kBelow = 8;
@@ -90,3 +92,5 @@ void RequestBar::paintEvent(QPaintEvent *)
     p.fillPath(box, palette.surfaceRaised);
     p.strokePath(box, QPen(palette.border, 1));
 }
+
+} // namespace tarvolin

@@ -9,6 +9,9 @@
 
 class QLabel;
 class QPushButton;
+
+namespace tarvolin {
+
 class Workspace;
 
 class RequestBar : public QWidget
@@ -38,3 +41,5 @@ private:
     bool m_busy = false;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

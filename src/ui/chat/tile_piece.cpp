@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace tarvolin {
+
 using namespace chat_metrics;
 using namespace tile_paint;
 
@@ -218,3 +220,5 @@ void FailedPiece::paint(QPainter *p, const PieceState &state) const
     p->setPen(palette.accentText);
     p->drawText(r, Qt::AlignCenter, l10n.retry());
 }
+
+} // namespace tarvolin

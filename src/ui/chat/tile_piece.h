@@ -12,8 +12,11 @@
 
 #include <optional>
 
-class PictureCache;
 class QPainter;
+
+namespace tarvolin {
+
+class PictureCache;
 
 // Where the pieces of a tile stand across its row.
 struct TileColumn {
@@ -64,3 +67,5 @@ void drawCover(QPainter *painter, const QRect &box, const QString &address, Pict
 QString timeOf(const TileInputs &in);
 
 }  // namespace tile_paint
+
+} // namespace tarvolin

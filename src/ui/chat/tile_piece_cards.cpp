@@ -15,6 +15,8 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+namespace tarvolin {
+
 using namespace chat_metrics;
 using namespace tile_paint;
 
@@ -346,3 +348,5 @@ void InvitePiece::paint(QPainter *p, const PieceState &state) const
 {
     m_card.paint(p, m_rect.topLeft(), std::nullopt, m_in.look.palette, state.pictures);
 }
+
+} // namespace tarvolin

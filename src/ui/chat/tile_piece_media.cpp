@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace tarvolin {
+
 using namespace chat_metrics;
 using namespace tile_paint;
 
@@ -287,3 +289,5 @@ void ForwardPiece::paint(QPainter *p, const PieceState &state) const
     p->drawText(QRect(x, r.top(), r.right() - x, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
                 p->fontMetrics().elidedText(line, Qt::ElideRight, r.right() - x));
 }
+
+} // namespace tarvolin

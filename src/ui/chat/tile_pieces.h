@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace tarvolin {
+
 // The date of a day or, in the danger colour, "New", between two thin lines.
 class DayLinePiece : public TilePiece
 {
@@ -243,3 +245,5 @@ private:
     InviteCard m_card;
     QRect m_rect;
 };
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 WholeTextViewer::WholeTextViewer(const QString &text, QWidget *parent) : QDialog(parent)
 {
     const L10n &l10n = L10n::of();
@@ -57,3 +59,5 @@ QString WholeTextViewer::shownText(const QString &text)
     }
     return shown;
 }
+
+} // namespace tarvolin

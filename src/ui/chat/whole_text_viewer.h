@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+namespace tarvolin {
+
 class WholeTextViewer : public QDialog
 {
     Q_OBJECT
@@ -20,3 +22,5 @@ public:
     static QString shownText(const QString &text);
     static constexpr qsizetype kLineLength = 2000;
 };
+
+} // namespace tarvolin

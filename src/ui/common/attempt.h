@@ -14,6 +14,8 @@
 
 #include <exception>
 
+namespace tarvolin {
+
 // True when `action` completed. A failure shows its sentence, but only while `context` is still
 // there; the log gets its kind, never its details. A cancelled action is no failure.
 template<typename T>
@@ -35,3 +37,5 @@ QCoro::Task<bool> attempt(QWidget *context, QCoro::Task<T> action)
         toast(self, explain(L10n::of(), failure));
     co_return false;
 }
+
+} // namespace tarvolin

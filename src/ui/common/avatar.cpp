@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace tarvolin {
+
 Avatar::Avatar(AvatarLook look, QWidget *parent) : QWidget(parent), m_look(std::move(look))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -35,7 +37,7 @@ QString Avatar::initials(QStringView name, int count)
 
 QColor Avatar::tintOf(const TarvolinPalette &palette, const QString &name)
 {
-    return ::tintOf(palette, name);
+    return tarvolin::tintOf(palette, name);
 }
 
 QString Avatar::initialsOf(const AvatarLook &look)
@@ -141,3 +143,5 @@ void Avatar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paint(&painter, QPointF(0, 0), m_look, TarvolinTheme::paletteOf(this), PictureCache::of());
 }
+
+} // namespace tarvolin

@@ -12,8 +12,11 @@
 
 #include <optional>
 
-class PictureCache;
 class QPainter;
+
+namespace tarvolin {
+
+class PictureCache;
 struct TarvolinPalette;
 
 struct AvatarLook {
@@ -60,3 +63,5 @@ protected:
 private:
     AvatarLook m_look;
 };
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace tarvolin {
+
 namespace {
 QString betaLabel()
 {
@@ -80,3 +82,5 @@ void BetaTag::paintEvent(QPaintEvent *)
     painter.setPen(tag);
     painter.drawText(rect(), Qt::AlignCenter, betaLabel());
 }
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 class QGraphicsDropShadowEffect;
 
+namespace tarvolin {
+
 class BetaTag : public QWidget
 {
     Q_OBJECT
@@ -25,3 +27,5 @@ private:
 
     QGraphicsDropShadowEffect *m_glow;
 };
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+namespace tarvolin {
+
 Bone::Bone(std::optional<int> width, int height, qreal radius, bool circular, QWidget *parent)
     : QWidget(parent), m_width(circular ? std::optional<int>(height) : width), m_height(height),
       m_radius(circular ? height / 2.0 : radius)
@@ -27,3 +29,5 @@ void Bone::paintEvent(QPaintEvent *)
     painter.setBrush(TarvolinTheme::paletteOf(this).border);
     painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
 }
+
+} // namespace tarvolin

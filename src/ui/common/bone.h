@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 class Bone : public QWidget
 {
     Q_OBJECT
@@ -26,3 +28,5 @@ private:
     int m_height;
     qreal m_radius;
 };
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kBodyWidth = 420;
@@ -64,3 +66,5 @@ QCoro::Task<bool> confirm(QWidget *context, QString title, QString body, QString
         dialog->deleteLater();
     co_return result == QDialog::Accepted;
 }
+
+} // namespace tarvolin

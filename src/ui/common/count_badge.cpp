@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tarvolin {
+
 namespace {
 QFont badgeFont()
 {
@@ -71,3 +73,5 @@ void CountBadge::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paint(&painter, QPoint(0, 0), m_count, TarvolinTheme::paletteOf(this));
 }
+
+} // namespace tarvolin

@@ -5,6 +5,9 @@
 #include <QWidget>
 
 class QPainter;
+
+namespace tarvolin {
+
 struct TarvolinPalette;
 
 class CountBadge : public QWidget
@@ -31,3 +34,5 @@ protected:
 private:
     int m_count;
 };
+
+} // namespace tarvolin

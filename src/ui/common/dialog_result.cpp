@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace tarvolin {
+
 QCoro::Task<int> dialogResult(QDialog *dialog)
 {
     // A promise rather than the dialog's signal: a destroyed dialog must still end the wait.
@@ -23,3 +25,5 @@ QCoro::Task<int> dialogResult(QDialog *dialog)
     QObject::connect(dialog, &QObject::destroyed, [settle] { settle(QDialog::Rejected); });
     co_return co_await promise->future();
 }
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace tarvolin {
+
 ElidedLabel::ElidedLabel(const QString &text, const tokens::TextStyle &style,
                          QColor TarvolinPalette::*colour, QWidget *parent)
     : QWidget(parent), m_text(text), m_style(style), m_colour(colour)
@@ -39,3 +41,5 @@ void ElidedLabel::paintEvent(QPaintEvent *)
     painter.setPen(TarvolinTheme::paletteOf(this).*m_colour);
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
 }
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+namespace tarvolin {
+
 class ElidedLabel : public QWidget
 {
     Q_OBJECT
@@ -30,3 +32,5 @@ private:
     tokens::TextStyle m_style;
     QColor TarvolinPalette::*m_colour;
 };
+
+} // namespace tarvolin

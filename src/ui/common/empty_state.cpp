@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 QLabel *centredLabel(const QString &text, const tokens::TextStyle &style, QWidget *parent)
 {
@@ -80,3 +82,5 @@ void EmptyState::changeEvent(QEvent *event)
         colour();
     QWidget::changeEvent(event);
 }
+
+} // namespace tarvolin

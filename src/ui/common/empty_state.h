@@ -6,6 +6,8 @@
 
 class QLabel;
 
+namespace tarvolin {
+
 class EmptyState : public QWidget
 {
     Q_OBJECT
@@ -27,3 +29,5 @@ private:
     QLabel *m_title;
     QLabel *m_text = nullptr;
 };
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+namespace tarvolin {
+
 namespace {
 
 struct Sentence
@@ -129,4 +131,6 @@ QString explain(const L10n &l10n, std::exception_ptr failure)
     }
     return offline(l10n);
 }
+
+} // namespace tarvolin
 

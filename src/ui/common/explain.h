@@ -8,8 +8,12 @@
 
 #include <exception>
 
+namespace tarvolin {
+
 class L10n;
 
 // An ApiError by its code, anything else as the connection sentence. Never fails.
 QString explain(const L10n &l10n, std::exception_ptr failure);
+
+} // namespace tarvolin
 

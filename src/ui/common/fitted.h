@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QImage>
 
+namespace tarvolin {
+
 enum class FitKind { Avatar, ServerIcon, GroupIcon, Emoji, Sticker };
 
 struct Fitted {
@@ -14,3 +16,5 @@ struct Fitted {
     Crop crop;          // in source pixels of the first frame
     QImage image;       // the first frame, for previews
 };
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QWidget>
 
+namespace tarvolin {
+
 QList<QWidget *> tabStopsInside(const QWidget *root)
 {
     QList<QWidget *> stops;
@@ -25,3 +27,5 @@ bool focusAround(QWidget *root, bool next)
     stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
+
+} // namespace tarvolin

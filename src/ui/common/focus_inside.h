@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace tarvolin {
+
 // The controls inside `root` that Tab stops at, in the order of the focus chain: shown, enabled
 // and taking Tab focus.
 QList<QWidget *> tabStopsInside(const QWidget *root);
@@ -13,3 +15,5 @@ QList<QWidget *> tabStopsInside(const QWidget *root);
 // Moves the focus to the next (or previous) tab stop inside `root`, going round at the ends;
 // false when `root` holds none.
 bool focusAround(QWidget *root, bool next);
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace tarvolin {
+
 namespace {
 
 QString twoDigits(int value)
@@ -92,3 +94,5 @@ QColor tintOf(const TarvolinPalette &palette, const QString &name)
         sum += unit.unicode();
     return palette.*tints[sum % std::size(tints)];
 }
+
+} // namespace tarvolin

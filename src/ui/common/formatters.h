@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 class L10n;
 class Workspace;
 struct Presence;
@@ -35,3 +37,5 @@ QColor nameColor(const Workspace &workspace, const TarvolinPalette &palette,
 
 // One of six soft tints, always the same for the same name in a palette.
 QColor tintOf(const TarvolinPalette &palette, const QString &name);
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 #include <QHBoxLayout>
 
+namespace tarvolin {
+
 GroupLabel::GroupLabel(const QString &text, const QString &icon, QWidget *trailing, QWidget *parent)
     : QWidget(parent)
 {
@@ -27,3 +29,5 @@ QString GroupLabel::text() const
 {
     return m_text->text();
 }
+
+} // namespace tarvolin

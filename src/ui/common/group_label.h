@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+namespace tarvolin {
+
 class ElidedLabel;
 
 class GroupLabel : public QWidget
@@ -20,3 +22,5 @@ public:
 private:
     ElidedLabel *m_text;
 };
+
+} // namespace tarvolin

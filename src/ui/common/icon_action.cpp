@@ -7,6 +7,7 @@
 #include "design_system/theme.h"
 #include "ui/common/views_metrics.h"
 
+namespace tarvolin {
 
 IconAction::IconAction(const QString &icon, const QString &tooltip, std::function<void()> onPressed,
                        QColor colour, bool selected, QWidget *parent)
@@ -51,3 +52,5 @@ void IconAction::changeEvent(QEvent *event)
         refresh();
     QToolButton::changeEvent(event);
 }
+
+} // namespace tarvolin

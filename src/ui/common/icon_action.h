@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 class IconAction : public QToolButton
 {
     Q_OBJECT
@@ -27,3 +29,5 @@ private:
     bool m_hasAction;
     QColor m_colour;
 };
+
+} // namespace tarvolin

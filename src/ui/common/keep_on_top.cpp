@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr char kOrder[] = "keptOnTop";
@@ -74,3 +76,5 @@ void KeepOnTop::raiseLater()
         }
     });
 }
+
+} // namespace tarvolin

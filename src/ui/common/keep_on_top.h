@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace tarvolin {
+
 class KeepOnTop : public QObject
 {
     Q_OBJECT
@@ -25,3 +27,5 @@ private:
     QWidget *m_layer;
     bool m_raising = false;
 };
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tarvolin {
+
 namespace {
 QFont keycapFont()
 {
@@ -65,3 +67,5 @@ void Keycap::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paint(&painter, QPoint(0, 0), m_label, m_highlighted, TarvolinTheme::paletteOf(this));
 }
+
+} // namespace tarvolin

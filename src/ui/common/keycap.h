@@ -5,6 +5,9 @@
 #include <QWidget>
 
 class QPainter;
+
+namespace tarvolin {
+
 struct TarvolinPalette;
 
 class Keycap : public QWidget
@@ -27,3 +30,5 @@ private:
     QString m_label;
     bool m_highlighted;
 };
+
+} // namespace tarvolin

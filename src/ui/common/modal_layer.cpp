@@ -21,6 +21,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 using namespace views_metrics;
 
 namespace {
@@ -251,3 +253,5 @@ QCoro::Task<int> showModal(QDialog *dialog, ModalPlacement placement)
     ModalLayer::open(dialog, placement);
     co_return co_await dialogResult(dialog);
 }
+
+} // namespace tarvolin

@@ -14,6 +14,8 @@
 class QDialog;
 class QScrollArea;
 
+namespace tarvolin {
+
 // How a dialog stands below 600 wide; the form is chosen once, when it opens.
 enum class NarrowForm { FullWindow, Sheet };
 
@@ -73,3 +75,5 @@ private:
 // Opens `dialog` through the layer and completes with its result code once it has closed
 // (QDialog::Rejected when it was destroyed first). The caller still owns the dialog.
 QCoro::Task<int> showModal(QDialog *dialog, ModalPlacement placement = {});
+
+} // namespace tarvolin

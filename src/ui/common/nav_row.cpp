@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tarvolin {
+
 namespace {
 int centredTop(const QRect &row, int height)
 {
@@ -278,3 +280,5 @@ void NavRow::keyPressEvent(QKeyEvent *event)
     }
     QWidget::keyPressEvent(event);
 }
+
+} // namespace tarvolin

@@ -12,6 +12,9 @@
 #include <functional>
 
 class QPainter;
+
+namespace tarvolin {
+
 struct TarvolinPalette;
 
 struct NavRowLook {
@@ -83,3 +86,5 @@ private:
     QWidget *m_trailing = nullptr;
     bool m_hovered = false;
 };
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace tarvolin {
+
 class NewMark::Label : public QWidget
 {
 public:
@@ -95,3 +97,5 @@ void NewMark::place()
     const QSize box = m_label->sizeHint();
     m_label->setGeometry(QRect(QPoint(width() - box.width(), height() - box.height()), box));
 }
+
+} // namespace tarvolin

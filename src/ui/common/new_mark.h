@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+namespace tarvolin {
+
 class NewMark : public QWidget
 {
     Q_OBJECT
@@ -34,3 +36,5 @@ private:
     QWidget *m_child;
     Label *m_label;
 };
+
+} // namespace tarvolin

@@ -1,5 +1,7 @@
 #include "ui/common/one_open.h"
 
+namespace tarvolin {
+
 namespace {
 
 QCoro::Task<> whileOpen(std::shared_ptr<bool> open, QCoro::Task<> task)
@@ -21,3 +23,5 @@ void OneOpen::run(const std::function<QCoro::Task<>()> &open, QString what)
     *m_open = true;
     m_tasks.start([&] { return whileOpen(m_open, open()); }, std::move(what));
 }
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+namespace tarvolin {
+
 class OneOpen
 {
 public:
@@ -23,3 +25,5 @@ private:
     std::shared_ptr<bool> m_open = std::make_shared<bool>(false);
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

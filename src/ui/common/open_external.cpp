@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QHostAddress>
 
+namespace tarvolin {
+
 namespace {
 
 bool isLoopback(const QUrl &address)
@@ -37,3 +39,5 @@ bool openExternal(const QUrl &address, const QUrl &server)
     }
     return QDesktopServices::openUrl(address);
 }
+
+} // namespace tarvolin

@@ -6,7 +6,11 @@
 
 #include <QUrl>
 
+namespace tarvolin {
+
 // False, and nothing opened, for anything but a valid https address, or a loopback http address
 // when `server` (the address the client talks to) is a loopback one too.
 bool isOpenable(const QUrl &address, const QUrl &server = {});
 bool openExternal(const QUrl &address, const QUrl &server = {});
+
+} // namespace tarvolin

@@ -1,5 +1,7 @@
 #include "ui/common/painted_list_accessible.h"
 
+namespace tarvolin {
+
 PaintedListAccessible::PaintedListAccessible(QWidget *list) : QAccessibleWidget(list, QAccessible::List) {}
 
 PaintedListAccessible::~PaintedListAccessible()
@@ -27,3 +29,5 @@ int PaintedListAccessible::indexOfChild(const QAccessibleInterface *child) const
     }
     return -1;
 }
+
+} // namespace tarvolin

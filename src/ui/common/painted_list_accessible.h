@@ -6,6 +6,8 @@
 #include <QAccessibleWidget>
 #include <QHash>
 
+namespace tarvolin {
+
 class PaintedListAccessible : public QAccessibleWidget
 {
 public:
@@ -21,3 +23,5 @@ protected:
 private:
     mutable QHash<int, QAccessible::Id> m_children;
 };
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+namespace tarvolin {
+
 PanelHeader::PanelHeader(QWidget *title, QWidget *leading, const QList<QWidget *> &actions, QWidget *parent)
     : QWidget(parent)
 {
@@ -37,3 +39,5 @@ void PanelHeader::paintEvent(QPaintEvent *)
     painter.fillRect(QRect(0, height() - tokens::thinLine, width(), tokens::thinLine),
                      TarvolinTheme::paletteOf(this).border);
 }
+
+} // namespace tarvolin

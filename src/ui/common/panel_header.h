@@ -5,6 +5,8 @@
 #include <QList>
 #include <QWidget>
 
+namespace tarvolin {
+
 class PanelHeader : public QWidget
 {
     Q_OBJECT
@@ -19,3 +21,5 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+namespace tarvolin {
+
 PendingEdits *PendingEdits::around(const QWidget *context)
 {
     for (const QWidget *at = context; at; at = at->parentWidget()) {
@@ -34,3 +36,5 @@ void PendingEdits::storeAtOnce(QWidget *context, Saver saver)
 {
     detach(storeNow(QPointer<QWidget>(context), std::move(saver)), QStringLiteral("ui: setting"));
 }
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 class PendingEdits : public QObject
 {
     Q_OBJECT
@@ -59,3 +61,5 @@ public:
 private:
     static void storeAtOnce(QWidget *context, Saver saver);
 };
+
+} // namespace tarvolin

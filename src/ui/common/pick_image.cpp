@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+namespace tarvolin {
+
 namespace {
 
 void tooLarge(QWidget *context)
@@ -58,3 +60,5 @@ std::optional<QByteArray> readPickedImage(QWidget *context, const QString &path)
     }
     return bytes;
 }
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 
 class QWidget;
 
+namespace tarvolin {
+
 inline constexpr qint64 kImageLimitBytes = 8'388'608;
 
 // The chosen file's bytes; none when cancelled, unreadable or too large. Neither the format nor
@@ -18,3 +20,5 @@ QCoro::Task<std::optional<QByteArray>> pickImage(QWidget *context);
 
 // The second half of pickImage: the bytes of the file at `path` under the limit.
 std::optional<QByteArray> readPickedImage(QWidget *context, const QString &path);
+
+} // namespace tarvolin

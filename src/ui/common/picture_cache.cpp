@@ -6,6 +6,8 @@
 #include <QNetworkReply>
 #include <QPointer>
 
+namespace tarvolin {
+
 namespace {
 constexpr int kImagesKilobytes = 64 * 1024;
 constexpr int kScaledKilobytes = 32 * 1024;
@@ -76,3 +78,5 @@ void PictureCache::load(const QString &address)
         Q_EMIT settled(address);
     });
 }
+
+} // namespace tarvolin

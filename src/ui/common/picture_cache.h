@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QString>
 
+namespace tarvolin {
+
 class PictureCache : public QObject
 {
     Q_OBJECT
@@ -37,3 +39,5 @@ private:
     QCache<QString, QImage> m_images;     // decoded, by address; cost in kilobytes
     QCache<QString, QPixmap> m_scaled;    // by address and size
 };
+
+} // namespace tarvolin

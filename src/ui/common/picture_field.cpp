@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 PictureField::PictureField(const QString &label, AvatarLook preview, bool removable, bool changed, FitKind kind,
                            OnChanged onChanged, Pick pick, QWidget *parent)
     : QWidget(parent), m_kind(kind), m_onChanged(std::move(onChanged)), m_pick(std::move(pick))
@@ -64,3 +66,5 @@ QCoro::Task<> PictureField::change()
         co_return;
     m_onChanged(std::move(picked));
 }
+
+} // namespace tarvolin

@@ -14,8 +14,11 @@
 #include <functional>
 #include <optional>
 
-class NewMark;
 class QPushButton;
+
+namespace tarvolin {
+
+class NewMark;
 
 class PictureField : public QWidget
 {
@@ -48,3 +51,5 @@ private:
     QPushButton *m_remove = nullptr;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include <QTextDocument>
 
+namespace tarvolin {
+
 QString plainToolTip(const QString &text)
 {
     // The same test the tooltip applies, so a plain text stays as it is.
@@ -9,3 +11,5 @@ QString plainToolTip(const QString &text)
         return text;
     return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
+
+} // namespace tarvolin

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+namespace tarvolin {
+
 // `text` as a tooltip shows it literally: unchanged when Qt would show it as plain text anyway,
 // else escaped into rich text of the same characters.
 QString plainToolTip(const QString &text);
+
+} // namespace tarvolin

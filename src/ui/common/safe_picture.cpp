@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 // A GIF's blocks: after the header and the screen, extensions (0x21), frames (0x2C) and the
@@ -113,3 +115,5 @@ std::optional<DecodedPicture> decodePicture(const QByteArray &bytes, int maxWidt
                                              Qt::SmoothTransformation);
     return decoded;
 }
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 inline constexpr int kPictureSideLimit = 4096;
 inline constexpr qint64 kPictureBytesLimit = 8'388'608;
 
@@ -25,3 +27,5 @@ std::optional<DecodedPicture> decodePicture(const QByteArray &bytes, int maxWidt
 // The canvas a GIF's frames need: the largest extent of its screen and of every frame (offset
 // and size) that the data holds whole or in part; none for data that is not a GIF.
 std::optional<QSize> gifCanvas(const QByteArray &bytes);
+
+} // namespace tarvolin

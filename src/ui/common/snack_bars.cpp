@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kMargin = 16;    // from the window's sides and bottom
@@ -214,3 +216,5 @@ void SnackBars::paintEvent(QPaintEvent *)
     painter.setPen(palette.text);
     painter.drawText(inside, Qt::AlignVCenter | Qt::AlignLeft, shownLine());
 }
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 
 class QTimer;
 
+namespace tarvolin {
+
 class SnackBars : public QWidget
 {
     Q_OBJECT
@@ -79,3 +81,5 @@ private:
     quint64 m_handles = 0;
     QTimer *m_timer;
 };
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tarvolin {
+
 namespace {
 
 void disc(QPainter *painter, const QRectF &box, const QColor &colour)
@@ -115,3 +117,5 @@ void StatusDot::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paint(&painter, rect(), m_status, m_size, TarvolinTheme::paletteOf(this));
 }
+
+} // namespace tarvolin

@@ -7,6 +7,9 @@
 #include <QWidget>
 
 class QPainter;
+
+namespace tarvolin {
+
 struct TarvolinPalette;
 
 class StatusDot : public QWidget
@@ -33,3 +36,5 @@ private:
     PresenceStatus m_status;
     qreal m_size;
 };
+
+} // namespace tarvolin

@@ -7,7 +7,11 @@
 
 #include <cmath>
 
+namespace tarvolin {
+
 inline int textWidth(const QFont &font, const QString &text)
 {
     return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
+
+} // namespace tarvolin

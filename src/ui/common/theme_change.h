@@ -4,7 +4,11 @@
 
 #include <QEvent>
 
+namespace tarvolin {
+
 inline bool isThemeChange(const QEvent *event)
 {
     return event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange;
 }
+
+} // namespace tarvolin

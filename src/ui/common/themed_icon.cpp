@@ -3,6 +3,7 @@
 #include "ui/common/theme_change.h"
 #include "design_system/theme.h"
 
+namespace tarvolin {
 
 ThemedIcon::ThemedIcon(const QString &name, int size, QColor TarvolinPalette::*colour, QWidget *parent)
     : TarvolinIcon(name, size, TarvolinTheme::paletteOf(parent).*colour, parent), m_slot(colour)
@@ -15,3 +16,5 @@ void ThemedIcon::changeEvent(QEvent *event)
         setColour(TarvolinTheme::paletteOf(this).*m_slot);
     TarvolinIcon::changeEvent(event);
 }
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 #include "design_system/icon.h"
 #include "design_system/palette.h"
 
+namespace tarvolin {
+
 class ThemedIcon : public TarvolinIcon
 {
     Q_OBJECT
@@ -17,3 +19,5 @@ protected:
 private:
     QColor TarvolinPalette::*m_slot;
 };
+
+} // namespace tarvolin

@@ -4,9 +4,13 @@
 
 #include <QWidget>
 
+namespace tarvolin {
+
 void toast(QWidget *context, const QString &text)
 {
     if (!context)
         return;
     SnackBars::of(context->window()).show(text, kToastDuration);
 }
+
+} // namespace tarvolin

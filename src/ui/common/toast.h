@@ -7,7 +7,11 @@
 
 class QWidget;
 
+namespace tarvolin {
+
 inline constexpr std::chrono::milliseconds kToastDuration{4000};
 
 // Nothing when `context` is gone (null).
 void toast(QWidget *context, const QString &text);
+
+} // namespace tarvolin

@@ -4,5 +4,9 @@
 
 #include <QLoggingCategory>
 
+namespace tarvolin {
+
 Q_DECLARE_LOGGING_CATEGORY(lcUi)
 Q_DECLARE_LOGGING_CATEGORY(lcSignIn)
+
+} // namespace tarvolin

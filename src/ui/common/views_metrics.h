@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+namespace tarvolin {
+
 namespace views_metrics {
 
 // Avatar.
@@ -120,3 +122,5 @@ inline constexpr qreal modalSheetMaxHeight = 0.9;   // of the window's height
 inline constexpr int modalEntranceMs = 100;
 
 }  // namespace views_metrics
+
+} // namespace tarvolin

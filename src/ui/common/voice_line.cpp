@@ -7,6 +7,8 @@
 
 #include <QHBoxLayout>
 
+namespace tarvolin {
+
 VoiceLine::VoiceLine(const QString &channel, QWidget *parent) : QWidget(parent)
 {
     using namespace views_metrics;
@@ -23,3 +25,5 @@ QString VoiceLine::text() const
 {
     return m_text->text();
 }
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+namespace tarvolin {
+
 class ElidedLabel;
 
 class VoiceLine : public QWidget
@@ -17,3 +19,5 @@ public:
 private:
     ElidedLabel *m_text;
 };
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 #include <QNetworkReply>
 #include <QUrl>
 
+namespace tarvolin {
+
 WebLoads::WebLoads(QObject *owner) : m_owner(owner), m_network(new QNetworkAccessManager(owner))
 {
 }
@@ -28,3 +30,5 @@ void WebLoads::start(const QString &address, std::function<void(QNetworkReply &)
         done(*reply);
     });
 }
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QObject;
 
+namespace tarvolin {
+
 class WebLoads
 {
 public:
@@ -32,3 +34,5 @@ private:
     QSet<QString> m_loading;
     QSet<QString> m_failed;
 };
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 // sheets, full-screen dialogs), wide from 1024.
 #pragma once
 
+namespace tarvolin {
+
 namespace width_bands {
 inline constexpr int narrowBelow = 600;
 inline constexpr int wideFrom = 1024;
@@ -9,3 +11,5 @@ inline constexpr int wideFrom = 1024;
 constexpr bool isNarrow(int width) { return width < narrowBelow; }
 constexpr bool isWide(int width) { return width >= wideFrom; }
 }  // namespace width_bands
+
+} // namespace tarvolin

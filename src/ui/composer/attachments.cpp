@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
+namespace tarvolin {
+
 namespace {
 
 bool startsWith(const QByteArray &bytes, qsizetype offset, QByteArrayView pattern)
@@ -101,3 +103,5 @@ FileIntake readFiles(const QStringList &paths, int queued)
     intake.more = handled < paths.size();
     return intake;
 }
+
+} // namespace tarvolin

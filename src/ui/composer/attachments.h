@@ -14,6 +14,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 inline constexpr int kMaxFiles = 10;
 inline constexpr qint64 kMaxFileBytes = 26'214'400;   // 25 MiB, accepted; one byte more is not
 
@@ -51,3 +53,5 @@ struct FileIntake
 // Reads `paths` in order while `queued` plus those taken stay under 10; a file over 25 MiB is not
 // read, and one that cannot be read is left out.
 FileIntake readFiles(const QStringList &paths, int queued);
+
+} // namespace tarvolin

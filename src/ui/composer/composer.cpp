@@ -32,6 +32,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 using namespace composer_metrics;
 
 // The raised box around the input, with its border in the error colour while an error shows.
@@ -526,4 +528,6 @@ QCoro::Task<> Composer::askTime()
         co_return;
     m_model->insertTime(token);
 }
+
+} // namespace tarvolin
 

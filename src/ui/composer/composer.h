@@ -17,15 +17,18 @@
 #include <functional>
 #include <optional>
 
-class ComposerField;
-class ExpressionActions;
-class IconAction;
 class QAction;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QVBoxLayout;
+
+namespace tarvolin {
+
+class ComposerField;
+class ExpressionActions;
+class IconAction;
 class TimesPreview;
 class Workspace;
 
@@ -116,3 +119,5 @@ private:
     QLabel *m_closed = nullptr;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 
+namespace tarvolin {
+
 // Marks every recorded plate in the text: readable times that go out as tokens.
 class PlateHighlighter : public QSyntaxHighlighter
 {
@@ -218,3 +220,5 @@ void ComposerField::restyle()
     setFont(font);
     fitHint();
 }
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include <QPlainTextEdit>
 
+namespace tarvolin {
+
 class ComposerModel;
 class PlateHighlighter;
 
@@ -51,3 +53,5 @@ private:
     int m_left = 0;
     QString m_hint;
 };
+
+} // namespace tarvolin

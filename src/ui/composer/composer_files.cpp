@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 void Composer::addFiles(const QStringList &paths, std::optional<QString> place)
 {
     const QString channelId = place.value_or(m_model->channelId().value_or(QString()));
@@ -117,3 +119,5 @@ QCoro::Task<> Composer::askFilesLeft(QString channelId, QList<Upload> files)
         co_return;
     m_model->stay(channelId, files);
 }
+
+} // namespace tarvolin

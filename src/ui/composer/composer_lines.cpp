@@ -3,6 +3,8 @@
 #include "api/models/channel.h"
 #include "l10n/l10n.h"
 
+namespace tarvolin {
+
 QString composerHint(const L10n &l10n, const Channel &channel, bool conversation)
 {
     if (conversation)
@@ -25,3 +27,5 @@ QString typingLine(const L10n &l10n, const QStringList &names)
         return l10n.severalPeopleAreTyping();
     }
 }
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tarvolin {
+
 class L10n;
 struct Channel;
 
@@ -12,3 +14,5 @@ struct Channel;
 QString composerHint(const L10n &l10n, const Channel &channel, bool conversation);
 // Empty for nobody; one or two names; "Several people are typing…" for three or more.
 QString typingLine(const L10n &l10n, const QStringList &names);
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 
 #include "design_system/tokens.h"
 
+namespace tarvolin {
+
 namespace composer_metrics {
 
 inline constexpr int sideMargin = 16;
@@ -48,3 +50,5 @@ inline constexpr int roleDotClear = 6;
 inline constexpr tokens::TextStyle pickerTrailing{12, 1.3333, 400};
 
 }  // namespace composer_metrics
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 #include "state/workspace.h"
 #include "ui/composer/attachments.h"
 
+namespace tarvolin {
+
 namespace {
 
 QString tooBigSentence(const L10n &l10n, const QString &name)
@@ -398,3 +400,5 @@ void ComposerModel::stay(const QString &channelId, QList<Upload> files)
     m_stayChannel = channelId;
     m_store->place().openPlace(channelId);
 }
+
+} // namespace tarvolin

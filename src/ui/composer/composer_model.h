@@ -21,6 +21,8 @@
 #include <functional>
 #include <optional>
 
+namespace tarvolin {
+
 class Workspace;
 struct Channel;
 
@@ -130,3 +132,5 @@ private:
     int m_choice = 0;
     std::optional<QDateTime> m_lastTyping;   // none: the year 0
 };
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+namespace tarvolin {
+
 namespace {
 
 // One alternation of the plates that occur in the text, in their recorded order.
@@ -62,3 +64,5 @@ QString wireOf(const QString &text, const QList<Plate> &plates)
     wire += QStringView(text).sliced(at);
     return wire;
 }
+
+} // namespace tarvolin

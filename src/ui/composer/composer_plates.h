@@ -11,6 +11,8 @@
 
 #include <utility>
 
+namespace tarvolin {
+
 struct Plate {
     QString text;    // what the draft shows
     QString token;   // what is sent in its place
@@ -26,3 +28,5 @@ QList<QTextLayout::FormatRange> plateFormats(const QString &text, const QList<Pl
 
 // The text with every plate replaced by its token, as it is sent.
 QString wireOf(const QString &text, const QList<Plate> &plates);
+
+} // namespace tarvolin

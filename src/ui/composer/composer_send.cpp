@@ -10,6 +10,8 @@
 #include "state/workspace.h"
 #include "ui/common/explain.h"
 
+namespace tarvolin {
+
 void ComposerModel::submit()
 {
     if (!m_store)
@@ -178,3 +180,5 @@ QCoro::Task<> ComposerModel::deliverAlone(QString channelId, QString text,
     }
     Q_EMIT changed();
 }
+
+} // namespace tarvolin

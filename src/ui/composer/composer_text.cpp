@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+namespace tarvolin {
+
 namespace {
 
 const QRegularExpression &timeToken()
@@ -92,3 +94,5 @@ EditingValue insertPlate(const EditingValue &value, const QString &plate)
     next.selectionStart = next.selectionEnd = start + piece.size();
     return next;
 }
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+namespace tarvolin {
+
 class L10n;
 
 class ComposerText
@@ -36,3 +38,5 @@ EditingValue insertPlate(const EditingValue &value, const QString &plate);
 // The value with `text` in place of the selection (at the end without a valid one), the caret
 // right after it and no composing range.
 EditingValue replaceSelection(const EditingValue &value, const QString &text);
+
+} // namespace tarvolin

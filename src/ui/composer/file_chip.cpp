@@ -14,6 +14,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 using namespace composer_metrics;
 
 FileChip::FileChip(const Upload &upload, const QString &removeTooltip,
@@ -72,3 +74,5 @@ void FileChip::paintEvent(QPaintEvent *)
         painter.drawImage(target, m_preview);
     }
 }
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 class FileChip : public QFrame
 {
     Q_OBJECT
@@ -31,3 +33,5 @@ private:
     QImage m_preview;
     bool m_icon;
 };
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 QList<Member> peopleHere(const MentionPlace &place)
 {
     return place.kind == MentionPlace::Kind::Home ? QList<Member>{} : place.members;
@@ -71,3 +73,5 @@ QList<MentionChoice> channelChoices(const MentionPlace &place, const QString &qu
     });
     return choices.mid(0, kMaxChoices);
 }
+
+} // namespace tarvolin

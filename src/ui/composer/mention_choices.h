@@ -11,6 +11,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 // One entry of the list.
 struct MentionChoice {
     QString insert;   // what replaces the typed word after the trigger
@@ -45,3 +47,5 @@ QList<MentionChoice> mentionChoices(const MentionPlace &place, const QString &qu
                                     const QString &everyoneLabel, const QString &hereLabel);
 // Text channels, name prefix matches first; at most 8.
 QList<MentionChoice> channelChoices(const MentionPlace &place, const QString &query);
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 using namespace composer_metrics;
@@ -100,3 +102,5 @@ void MentionPicker::paintEvent(QPaintEvent *)
     painter.setBrush(palette.surface);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pickerRadius, pickerRadius);
 }
+
+} // namespace tarvolin

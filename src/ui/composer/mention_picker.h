@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 class NavRow;
 class Workspace;
 
@@ -34,3 +36,5 @@ private:
 
     QList<NavRow *> m_rows;
 };
+
+} // namespace tarvolin

@@ -1,5 +1,7 @@
 #include "ui/composer/picture_kind.h"
 
+namespace tarvolin {
+
 namespace {
 
 bool matchesAt(QByteArrayView bytes, qsizetype offset, QByteArrayView signature)
@@ -22,3 +24,5 @@ std::optional<QString> pictureKind(QByteArrayView bytes)
         return QStringLiteral("webp");
     return std::nullopt;
 }
+
+} // namespace tarvolin

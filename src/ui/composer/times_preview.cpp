@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kIcon = 16;
@@ -91,3 +93,5 @@ void TimesPreview::paintEvent(QPaintEvent *)
         p.drawText(QRect(left, kPadding + 1 + i * metrics.lineSpacing(), width, metrics.lineSpacing()),
                    Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
 }
+
+} // namespace tarvolin

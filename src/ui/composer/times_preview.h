@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace tarvolin {
+
 class L10n;
 
 class TimesPreview : public QWidget
@@ -32,3 +34,5 @@ protected:
 private:
     QString m_times;
 };
+
+} // namespace tarvolin

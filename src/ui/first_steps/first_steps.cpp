@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 using namespace first_steps_metrics;
 
 namespace {
@@ -149,3 +151,5 @@ void FirstSteps::arrange(bool narrow)
         m_buttons->setColumnStretch(2, 1);
     }
 }
+
+} // namespace tarvolin

@@ -10,10 +10,13 @@
 
 #include <functional>
 
-class GoalCard;
 class QGridLayout;
 class QLabel;
 class QPushButton;
+
+namespace tarvolin {
+
+class GoalCard;
 
 class FirstSteps : public QWidget
 {
@@ -51,3 +54,5 @@ private:
     QPushButton *m_main;
     QPushButton *m_later;
 };
+
+} // namespace tarvolin

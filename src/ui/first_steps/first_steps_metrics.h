@@ -3,6 +3,8 @@
 
 #include "design_system/tokens.h"
 
+namespace tarvolin {
+
 namespace first_steps_metrics {
 inline constexpr int narrowBelow = 520;
 inline constexpr int maxWidth = 600;
@@ -33,3 +35,5 @@ inline constexpr int rowRight = 8;
 inline constexpr int rowIcon = 20;
 inline constexpr int rowChevron = 16;
 }  // namespace first_steps_metrics
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 using namespace first_steps_metrics;
 
 FirstStepsPane::FirstStepsPane(Workspace &workspace, QWidget *page, std::function<void(FirstGoal)> onGoal,
@@ -75,3 +77,5 @@ void FirstStepsPane::refresh()
         m_row->deleteLater();
     }
 }
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 class IntroFlow;
 class Workspace;
 
@@ -41,3 +43,5 @@ private:
     QWidget *m_pickerArea;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

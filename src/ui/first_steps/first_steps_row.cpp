@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+namespace tarvolin {
+
 using namespace first_steps_metrics;
 
 FirstStepsRow::FirstStepsRow(std::function<void()> onOpen, std::function<void()> onDismiss, QWidget *parent)
@@ -73,3 +75,5 @@ void FirstStepsRow::leaveEvent(QEvent *)
     m_hovered = false;
     update();
 }
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 class IconAction;
 
 class FirstStepsRow : public QWidget
@@ -30,3 +32,5 @@ private:
     IconAction *m_dismiss;
     bool m_hovered = false;
 };
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+namespace tarvolin {
+
 using namespace first_steps_metrics;
 
 GoalCard::GoalCard(const QString &icon, const QString &title, const QString &subtitle, bool selected,
@@ -90,3 +92,5 @@ void GoalCard::paintEvent(QPaintEvent *)
     p.setFont(smallFont);
     p.drawText(QRect(text.left(), top + titleHeight + cardTextGap, text.width(), subHeight), Qt::TextWordWrap, m_subtitle);
 }
+
+} // namespace tarvolin

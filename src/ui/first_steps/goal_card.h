@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 
+namespace tarvolin {
+
 class GoalCard : public QAbstractButton
 {
     Q_OBJECT
@@ -29,3 +31,5 @@ private:
     QString m_title;
     QString m_subtitle;
 };
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+namespace tarvolin {
+
 IntroFlow::IntroFlow(Workspace &workspace, QObject *parent) : QObject(parent), m_ws(workspace)
 {
     connect(&m_ws, &Workspace::changed, this, &IntroFlow::changed);
@@ -75,3 +77,5 @@ QCoro::Task<> IntroFlow::store(QString state)
             Q_EMIT failed(explain(L10n::of(), std::current_exception()));
     }
 }
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 
 #include <QCoroTask>
 
+namespace tarvolin {
+
 class Workspace;
 
 class IntroFlow : public QObject
@@ -48,3 +50,5 @@ private:
     Workspace &m_ws;
     bool m_opened = false;
 };
+
+} // namespace tarvolin

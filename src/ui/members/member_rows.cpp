@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <numeric>
 
+namespace tarvolin {
+
 namespace member_rows {
 
 bool isOffline(PresenceStatus status)
@@ -249,3 +251,5 @@ std::optional<MemberRow> rowOf(const Workspace &store, const QString &accountId)
 }
 
 }  // namespace member_rows
+
+} // namespace tarvolin

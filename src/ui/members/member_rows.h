@@ -11,6 +11,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 class Workspace;
 
 struct MemberRow
@@ -44,3 +46,5 @@ std::optional<MemberRow> rowOf(const Workspace &store, const QString &accountId)
 QString groupLabel(bool offline, qsizetype count);
 
 }  // namespace member_rows
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 
 #include "design_system/tokens.h"
 
+namespace tarvolin {
+
 namespace members_metrics {
 inline constexpr int width = 240;
 inline constexpr int rowHeightPx = 40;      // a 32-pixel avatar, 4 pixels above and below
@@ -23,3 +25,5 @@ inline constexpr qreal offlineOpacity = 0.6;
 inline constexpr tokens::TextStyle nameText{14, 1.4286, 600};
 inline constexpr tokens::TextStyle lineText{13, 1.3846, 400};
 }  // namespace members_metrics
+
+} // namespace tarvolin

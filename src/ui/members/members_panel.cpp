@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tarvolin {
+
 using namespace members_metrics;
 
 namespace {
@@ -328,3 +330,5 @@ void MembersPanel::refresh()
     }
     m_view->setRows(std::move(*rows));
 }
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace tarvolin {
+
 class PictureCache;
 class Workspace;
 
@@ -78,3 +80,5 @@ private:
     QPointer<MemberListView> m_view;
     QString m_inputs;
 };
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace tarvolin {
+
 ActionChooser::ActionChooser(QWidget *parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), m_focusBefore(QApplication::focusWidget())
 {
@@ -46,3 +48,5 @@ QCoro::Task<ActionChooser::Choice> ActionChooser::closing(ActionChooser *chooser
     QObject::connect(chooser, &QObject::destroyed, [settle] { settle({}); });
     co_return co_await promise->future();
 }
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 
 #include <QCoroTask>
 
+namespace tarvolin {
+
 class ActionChooser : public QWidget
 {
     Q_OBJECT
@@ -41,3 +43,5 @@ private:
     QPointer<QWidget> m_focusBefore;
     bool m_finished = false;
 };
+
+} // namespace tarvolin

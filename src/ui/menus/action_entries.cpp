@@ -1,5 +1,7 @@
 #include "ui/menus/action_entries.h"
 
+namespace tarvolin {
+
 namespace {
 ActionEntry separator()
 {
@@ -49,3 +51,5 @@ QList<ActionEntry> sheetEntries(bool hasQuick, const QList<ActionGroup> &groups)
     }
     return entries;
 }
+
+} // namespace tarvolin

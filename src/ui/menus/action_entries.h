@@ -4,6 +4,8 @@
 
 #include "ui/menus/message_action.h"
 
+namespace tarvolin {
+
 enum class ActionForm { Menu, Sheet };
 
 struct ActionEntry {
@@ -18,3 +20,5 @@ struct ActionEntry {
 QList<ActionEntry> menuEntries(const QList<MessageAction> &before, bool hasQuick, const QList<ActionGroup> &groups);
 // Sheet: the quick row, then each group after a divider.
 QList<ActionEntry> sheetEntries(bool hasQuick, const QList<ActionGroup> &groups);
+
+} // namespace tarvolin

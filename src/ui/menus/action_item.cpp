@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace tarvolin {
+
 using namespace menus_metrics;
 
 namespace {
@@ -145,3 +147,5 @@ void ActionLine::paintEvent(QPaintEvent *)
     painter.fillRect(QRect(inset, height() / 2, width() - 2 * inset, tokens::thinLine),
                      TarvolinTheme::paletteOf(this).border);
 }
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+namespace tarvolin {
+
 class ActionItem : public QWidget
 {
     Q_OBJECT
@@ -54,3 +56,5 @@ protected:
 private:
     ActionForm m_form;
 };
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 int wrapped(int index, int count)
 {
@@ -142,3 +144,5 @@ void ActionList::keyPressEvent(QKeyEvent *event)
     }
     event->accept();
 }
+
+} // namespace tarvolin

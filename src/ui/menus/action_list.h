@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+namespace tarvolin {
+
 class ActionItem;
 class QuickRow;
 
@@ -54,3 +56,5 @@ private:
     int m_row = -1;
     int m_column = 0;
 };
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 using namespace menus_metrics;
 
 ActionMenuPanel::ActionMenuPanel(const QList<ActionEntry> &entries, const std::optional<QuickReactions> &quick,
@@ -87,3 +89,5 @@ void ActionMenu::dismiss()
 {
     hide();
 }
+
+} // namespace tarvolin

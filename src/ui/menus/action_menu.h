@@ -7,6 +7,8 @@
 
 #include <QFrame>
 
+namespace tarvolin {
+
 class ActionMenuPanel : public QFrame
 {
     Q_OBJECT
@@ -47,3 +49,5 @@ protected:
 private:
     ActionMenuPanel *m_panel;
 };
+
+} // namespace tarvolin

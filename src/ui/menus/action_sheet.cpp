@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tarvolin {
+
 using namespace menus_metrics;
 
 // The sheet itself: rounded at the top, with the drag handle above the list.
@@ -165,3 +167,5 @@ void ActionSheet::dismiss()
     parentWidget()->removeEventFilter(this);
     hide();
 }
+
+} // namespace tarvolin

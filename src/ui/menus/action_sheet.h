@@ -8,6 +8,8 @@
 class QScrollArea;
 class QVariantAnimation;
 
+namespace tarvolin {
+
 class ActionSheet : public ActionChooser
 {
     Q_OBJECT
@@ -34,3 +36,5 @@ private:
     QVariantAnimation *m_rise;
     int m_lift = 0;   // how far below its place the rising sheet still is
 };
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 
 #include "design_system/tokens.h"
 
+namespace tarvolin {
+
 namespace menus_metrics {
 
 // The menu at the pointer.
@@ -47,3 +49,5 @@ inline constexpr int quickSheetBelow = 8;
 inline constexpr int quickSheetGap = 4;
 
 }  // namespace menus_metrics
+
+} // namespace tarvolin

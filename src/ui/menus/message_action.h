@@ -10,6 +10,8 @@
 
 class QWidget;
 
+namespace tarvolin {
+
 struct MessageAction {
     QString icon;
     QString label;
@@ -30,3 +32,5 @@ struct QuickReactions {
     std::function<void()> onMore;            // opens the full reaction picker; none hides its button
     QString moreLabel;                       // tooltip and screen-reader label of the last button
 };
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 QuickButton::QuickButton(int height, QWidget *child, const QString &tooltip, QWidget *parent)
     : QAbstractButton(parent), m_height(height)
 {
@@ -54,3 +56,5 @@ void QuickButton::paintEvent(QPaintEvent *)
     painter.setBrush(lit ? palette.hover : palette.surfaceRaised);
     painter.drawRoundedRect(QRectF(rect()), menus_metrics::quickRadius, menus_metrics::quickRadius);
 }
+
+} // namespace tarvolin

@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 
+namespace tarvolin {
+
 class QuickButton : public QAbstractButton
 {
     Q_OBJECT
@@ -26,3 +28,5 @@ private:
     int m_height;
     bool m_highlighted = false;
 };
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 
+namespace tarvolin {
+
 using namespace menus_metrics;
 
 QuickRow::QuickRow(ActionForm form, const QuickReactions &quick, QWidget *parent) : QWidget(parent)
@@ -43,3 +45,5 @@ bool QuickRow::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QWidget>
 
+namespace tarvolin {
+
 class QuickButton;
 
 class QuickRow : public QWidget
@@ -30,3 +32,5 @@ protected:
 private:
     QList<QuickButton *> m_buttons;
 };
+
+} // namespace tarvolin

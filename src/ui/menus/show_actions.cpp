@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+namespace tarvolin {
+
 namespace {
 
 // Waits for `chooser` to close, then runs what was chosen.
@@ -66,3 +68,5 @@ QCoro::Task<> showActions(QWidget *context, QPoint position, QList<ActionGroup> 
         groups.prepend(before);
     co_await openSheet(context, std::move(groups), std::move(quick));
 }
+
+} // namespace tarvolin

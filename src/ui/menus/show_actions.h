@@ -9,6 +9,8 @@
 
 #include <QCoroTask>
 
+namespace tarvolin {
+
 // `position` is the pointer's, in global coordinates; `before` goes above everything else.
 QCoro::Task<> showActionMenu(QWidget *context, QPoint position, QList<ActionGroup> groups,
                              QList<MessageAction> before = {}, std::optional<QuickReactions> quick = {});
@@ -19,3 +21,5 @@ ActionForm actionFormFor(int windowWidth);
 // In the form for the context's window; on a sheet the `before` entries make the first group.
 QCoro::Task<> showActions(QWidget *context, QPoint position, QList<ActionGroup> groups,
                           QList<MessageAction> before = {}, std::optional<QuickReactions> quick = {});
+
+} // namespace tarvolin

@@ -26,6 +26,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kPadding = 16;
@@ -353,3 +355,5 @@ QCoro::Task<std::optional<QStringList>> openForward(QWidget *context, Workspace 
         dialog->deleteLater();
     co_return picked;
 }
+
+} // namespace tarvolin

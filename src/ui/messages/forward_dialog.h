@@ -20,6 +20,9 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+
+namespace tarvolin {
+
 class Workspace;
 
 class ForwardDialog : public QDialog
@@ -76,3 +79,5 @@ private:
 
 // Shows the dialog for the message; the picked ids after a successful forward, none when closed.
 QCoro::Task<std::optional<QStringList>> openForward(QWidget *context, Workspace &store, Message message);
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 QList<ForwardTarget> forwardTargets(const Workspace &store, const L10n &l10n)
 {
     QList<ForwardTarget> targets;
@@ -62,3 +64,5 @@ QList<ForwardTarget> shownTargets(const QList<ForwardTarget> &targets, const QSt
             shown.append(target);
     return shown;
 }
+
+} // namespace tarvolin

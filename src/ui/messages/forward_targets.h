@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 class L10n;
 class Workspace;
 
@@ -29,3 +31,5 @@ inline constexpr int kRecentTargets = 30;
 QList<ForwardTarget> forwardTargets(const Workspace &store, const L10n &l10n);
 // The first 30 for an empty query; else every target whose name and subtitle hold it.
 QList<ForwardTarget> shownTargets(const QList<ForwardTarget> &targets, const QString &search);
+
+} // namespace tarvolin

@@ -25,6 +25,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kQuickCount = 4;
@@ -47,7 +49,7 @@ MessageActions::MessageActions(Workspace &store, Composer &composer, QWidget *pa
       m_reports(reports)
 {
     openForward = [this](QWidget *context, const Message &message) -> QCoro::Task<std::optional<QStringList>> {
-        return ::openForward(context, *m_store, message);
+        return tarvolin::openForward(context, *m_store, message);
     };
 }
 
@@ -200,7 +202,7 @@ void MessageActions::showReactions(const Message &message, std::optional<QString
     if (m_store && m_pane)
         m_tasks.start(
             [&] {
-                return ::openReactions(m_pane, *m_store, message, expressions(), std::move(emoji));
+                return tarvolin::openReactions(m_pane, *m_store, message, expressions(), std::move(emoji));
             },
             QStringLiteral("message actions: reactions"));
 }
@@ -340,6 +342,8 @@ void MessageActions::findAuthor(const Message &message)
     const std::optional<Member> known = m_store->people().person(authorId);
     const Member author = known.value_or(
         Member{.accountId = authorId, .displayName = message.authorName, .avatarUrl = message.authorAvatarUrl});
-    m_tasks.start([&] { return ::openSearch(m_pane, *m_store, author); },
+    m_tasks.start([&] { return tarvolin::openSearch(m_pane, *m_store, author); },
                   QStringLiteral("message actions: search"));
 }
+
+} // namespace tarvolin

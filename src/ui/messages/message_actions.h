@@ -20,6 +20,8 @@
 #include <functional>
 #include <optional>
 
+namespace tarvolin {
+
 class Composer;
 class ExpressionActions;
 class ReportActions;
@@ -88,3 +90,5 @@ private:
     ReportActions *m_reports;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

@@ -25,6 +25,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 using namespace pictures_metrics;
 
 namespace {
@@ -351,3 +353,5 @@ QCoro::Task<std::optional<Fitted>> pickFitted(QWidget *context, FitKind kind)
         co_return std::nullopt;
     co_return co_await fitImage(self, std::move(*bytes), kind);
 }
+
+} // namespace tarvolin

@@ -15,11 +15,14 @@
 
 #include <optional>
 
-class FitStage;
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class QSlider;
+
+namespace tarvolin {
+
+class FitStage;
 class WarnNote;
 
 class FitDialog : public QDialog
@@ -79,3 +82,5 @@ private:
 QCoro::Task<std::optional<Fitted>> fitImage(QWidget *context, QByteArray bytes, FitKind kind);
 // Picks a picture file first.
 QCoro::Task<std::optional<Fitted>> pickFitted(QWidget *context, FitKind kind);
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tarvolin {
+
 namespace {
 
 qint64 rounded(qreal value)
@@ -68,3 +70,5 @@ void FitFrame::reset()
     m_zoom = 1;
     m_offset = {};
 }
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QSize>
 
+namespace tarvolin {
+
 class FitFrame
 {
 public:
@@ -44,3 +46,5 @@ private:
     qreal m_zoom = 1;
     QPointF m_offset;
 };
+
+} // namespace tarvolin

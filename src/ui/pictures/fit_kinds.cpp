@@ -2,6 +2,8 @@
 
 #include "l10n/l10n.h"
 
+namespace tarvolin {
+
 namespace {
 
 constexpr QRgb kDark = 0xFF111218;
@@ -56,3 +58,5 @@ QString softText(const L10n &l10n, FitKind kind, int width, int height)
     const QString size = QString::number(width) + u'×' + QString::number(height);
     return l10n.softPicture(size, l10n.text(lookOf(kind).place));
 }
+
+} // namespace tarvolin

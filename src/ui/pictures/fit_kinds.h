@@ -9,6 +9,8 @@
 #include <QRgb>
 #include <QString>
 
+namespace tarvolin {
+
 class L10n;
 
 enum class FitShape { Circle, Rounded, Square };
@@ -37,3 +39,5 @@ const FitKindLook &lookOf(FitKind kind);
 bool isSoft(FitKind kind, int shorterSide);
 // "The picture is 100×100: in the profile it will look soft. Keep it or pick a bigger file."
 QString softText(const L10n &l10n, FitKind kind, int width, int height);
+
+} // namespace tarvolin

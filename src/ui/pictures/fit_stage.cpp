@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace tarvolin {
+
 using namespace pictures_metrics;
 
 FitStage::FitStage(FitFrame &frame, FitShape shape, qreal margin, qreal radius, QWidget *parent)
@@ -177,3 +179,5 @@ bool FitStage::event(QEvent *event)
     }
     return QWidget::event(event);
 }
+
+} // namespace tarvolin

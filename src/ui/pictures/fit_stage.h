@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QWidget>
 
+namespace tarvolin {
+
 class FitStage : public QWidget
 {
     Q_OBJECT
@@ -45,3 +47,5 @@ private:
     QPointF m_dragFrom;
     qreal m_zoomAtStart = 1;   // when the two-finger gesture began
 };
+
+} // namespace tarvolin

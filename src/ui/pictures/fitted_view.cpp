@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace tarvolin {
+
 FittedView::FittedView(Fitted fitted, int size, QWidget *parent)
     : QWidget(parent), m_fitted(std::move(fitted)), m_size(size)
 {
@@ -22,3 +24,5 @@ void FittedView::paintEvent(QPaintEvent *)
     const Crop &crop = m_fitted.crop;
     paintPart(&painter, QRectF(rect()), m_fitted.image, QRectF(crop.x, crop.y, crop.size, crop.size));
 }
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 
 class QPainter;
 
+namespace tarvolin {
+
 class FittedView : public QWidget
 {
     Q_OBJECT
@@ -27,3 +29,5 @@ private:
     Fitted m_fitted;
     int m_size;
 };
+
+} // namespace tarvolin

@@ -32,6 +32,8 @@
 
 #include <cmath>
 
+namespace tarvolin {
+
 using namespace pictures_metrics;
 
 namespace {
@@ -503,3 +505,5 @@ QCoro::Task<> showImages(QWidget *context, QList<Attachment> attachments, int in
     QObject::connect(viewer, &QObject::destroyed, settle);
     co_await promise->future();
 }
+
+} // namespace tarvolin

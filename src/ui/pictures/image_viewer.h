@@ -21,6 +21,8 @@ class QNetworkAccessManager;
 class QPushButton;
 class QToolButton;
 
+namespace tarvolin {
+
 class ImageViewer : public QWidget
 {
     Q_OBJECT
@@ -104,3 +106,5 @@ std::pair<QList<Attachment>, int> galleryOf(const QList<Attachment> &attachments
 // Shows the pictures from `index` on, fading in over the window; completes when the viewer
 // closes.
 QCoro::Task<> showImages(QWidget *context, QList<Attachment> attachments, int index);
+
+} // namespace tarvolin

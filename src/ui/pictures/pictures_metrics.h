@@ -5,6 +5,8 @@
 
 #include <QRgb>
 
+namespace tarvolin {
+
 namespace pictures_metrics {
 // The fit dialog.
 inline constexpr int wideContent = 420;
@@ -60,3 +62,5 @@ inline constexpr qreal loadingAlpha = 0.4;
 inline constexpr tokens::TextStyle fileName{14, 1.4286, 600};
 inline constexpr tokens::TextStyle details{13, 1.3846, 400};
 }  // namespace pictures_metrics
+
+} // namespace tarvolin

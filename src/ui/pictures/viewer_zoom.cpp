@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr qreal kUnknownWidth = 4;
@@ -57,3 +59,5 @@ void ViewerZoom::reset()
     m_scale = 1;
     m_translation = {};
 }
+
+} // namespace tarvolin

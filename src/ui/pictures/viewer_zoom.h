@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 // The box for a picture of the given size (4 : 3 when unknown) in an area: its own proportions,
 // at most its natural size and the area less 32 pixels.
 QSizeF pictureBox(QSizeF area, std::optional<qint64> width, std::optional<qint64> height);
@@ -34,3 +36,5 @@ private:
     qreal m_scale = 1;
     QPointF m_translation;
 };
+
+} // namespace tarvolin

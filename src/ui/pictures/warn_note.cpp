@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace tarvolin {
+
 using namespace pictures_metrics;
 
 WarnNote::WarnNote(const QString &text, QWidget *parent) : QWidget(parent)
@@ -56,3 +58,5 @@ void WarnNote::colour()
 {
     m_text->setStyleSheet(QStringLiteral("color: %1;").arg(TarvolinTheme::paletteOf(this).text.name()));
 }
+
+} // namespace tarvolin

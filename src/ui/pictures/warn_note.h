@@ -6,6 +6,8 @@
 
 class QLabel;
 
+namespace tarvolin {
+
 class WarnNote : public QWidget
 {
     Q_OBJECT
@@ -24,3 +26,5 @@ private:
 
     QLabel *m_text;
 };
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace tarvolin {
+
 QCoro::Task<> openSwitcher(QWidget *context, Workspace &workspace, std::function<void()> followUp)
 {
     if (!context)
@@ -25,3 +27,5 @@ QCoro::Task<> openSwitcher(QWidget *context, Workspace &workspace, std::function
     QObject::connect(switcher, &QObject::destroyed, settle);
     co_await promise->future();
 }
+
+} // namespace tarvolin

@@ -30,6 +30,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 using namespace switcher_metrics;
 
 Switcher::Switcher(QWidget *owner, Workspace &workspace, std::function<void()> followUp)
@@ -294,3 +296,5 @@ bool Switcher::focusNextPrevChild(bool next)
 {
     return focusAround(this, next);
 }
+
+} // namespace tarvolin

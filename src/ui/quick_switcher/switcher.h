@@ -15,14 +15,17 @@
 
 #include <functional>
 
-class SwitcherPlaceList;
 class QFrame;
 class QHBoxLayout;
 class QLineEdit;
+class QTimer;
+
+namespace tarvolin {
+
+class SwitcherPlaceList;
 template <typename T>
 class Segments;
 class SwitcherList;
-class QTimer;
 class ThemedIcon;
 class Workspace;
 
@@ -94,3 +97,5 @@ private:
     QPointer<QWidget> m_focusBefore;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

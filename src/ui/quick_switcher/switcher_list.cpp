@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tarvolin {
+
 using namespace switcher_metrics;
 
 namespace {
@@ -291,3 +293,5 @@ void SwitcherList::paintEmpty(QPainter &painter) const
     painter.drawText(QRect(inner.left(), top, inner.width(), lineHeightOf(emptyText)), Qt::AlignCenter,
                      emptyMessage());
 }
+
+} // namespace tarvolin

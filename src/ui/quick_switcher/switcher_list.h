@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+namespace tarvolin {
+
 // One line of the list: a section label or a place's row.
 struct SwitcherEntry {
     enum class Kind { Label, Row };
@@ -73,3 +75,5 @@ private:
     int m_hovered = -1;
     int m_pressed = -1;
 };
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 
 #include "design_system/tokens.h"
 
+namespace tarvolin {
+
 namespace switcher_metrics {
 
 // The dialog.
@@ -36,3 +38,5 @@ inline constexpr int emptyGap = 8;
 inline constexpr tokens::TextStyle emptyText{14, 1.4286, 400};
 
 }  // namespace switcher_metrics
+
+} // namespace tarvolin

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 // The open actions take everything by value: a list rebuilt while one runs must not pull its
@@ -192,3 +194,5 @@ QList<SwitcherPlace> switcherPlaces(Workspace &workspace)
     }
     return places;
 }
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QPointer>
 
+namespace tarvolin {
+
 class Workspace;
 
 // Each place's open action goes through the store; it does nothing once the store is gone.
@@ -43,3 +45,5 @@ private:
     QHash<QString, qsizetype> m_rows;   // channel id to its place
     bool m_stale = true;
 };
+
+} // namespace tarvolin

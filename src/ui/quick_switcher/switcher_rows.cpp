@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kSearchLimit = 30;   // rows of a query in mode all
@@ -131,3 +133,5 @@ SwitcherCounts switcherCounts(const QList<SwitcherPlace> &places)
     }
     return counts;
 }
+
+} // namespace tarvolin

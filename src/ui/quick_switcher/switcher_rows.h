@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+namespace tarvolin {
+
 enum class SwitcherMode { All, Mentions, Unread };
 
 // One place the switcher can go to.
@@ -54,3 +56,5 @@ struct SwitcherCounts {
     int unread = 0;
 };
 SwitcherCounts switcherCounts(const QList<SwitcherPlace> &places);
+
+} // namespace tarvolin

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+namespace tarvolin {
+
 namespace {
 
 // The picture address of a server emoji key; empty for a Unicode emoji or an unknown one.
@@ -54,3 +56,5 @@ void ReactionFace::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     paint(&painter, QRectF(rect()), m_key, m_expressions, this);
 }
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 
 class QPainter;
 
+namespace tarvolin {
+
 class ReactionFace : public QWidget
 {
     Q_OBJECT
@@ -29,3 +31,5 @@ private:
     Expressions m_expressions;
     int m_size;
 };
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include "state/place.h"
 #include "state/workspace.h"
 
+namespace tarvolin {
+
 QString personName(const Workspace &workspace, const Member &member)
 {
     const QString known = workspace.people().nameOf(member.accountId);
@@ -42,3 +44,5 @@ RemoveOffer removeOffer(const Workspace &workspace, const Message &message, cons
     const GuildView *guild = workspace.place().guild();
     return guild && guild->can(Permission::ManageMessages) ? RemoveOffer::Others : RemoveOffer::None;
 }
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+namespace tarvolin {
+
 class L10n;
 class Workspace;
 
@@ -23,3 +25,5 @@ enum class RemoveOffer { None, Mine, Others };
 // The account may always take back its own reaction; someone else's only in a server channel of
 // a server that lets it manage messages.
 RemoveOffer removeOffer(const Workspace &workspace, const Message &message, const QString &personId);
+
+} // namespace tarvolin

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPainter>
 
+namespace tarvolin {
+
 using namespace reactions_metrics;
 
 namespace {
@@ -154,3 +156,5 @@ QCoro::Task<> ReactionTip::fill()
     row->addWidget(label);
     card->adjustSize();
 }
+
+} // namespace tarvolin

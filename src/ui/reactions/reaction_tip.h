@@ -17,6 +17,9 @@
 #include <optional>
 
 class QWidget;
+
+namespace tarvolin {
+
 class Workspace;
 
 class ReactionTip : public QObject
@@ -57,3 +60,5 @@ private:
     QPointer<QWidget> m_card;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 
 #include "design_system/tokens.h"
 
+namespace tarvolin {
+
 namespace reactions_metrics {
 inline constexpr int dialogWidth = 520;
 inline constexpr int radius = 10;
@@ -48,3 +50,5 @@ inline constexpr int tipShadowBlur = 16;
 inline constexpr qreal tipShadowAlpha = 0.4;
 inline constexpr tokens::TextStyle tipText{13, 1.3846, 600};
 }  // namespace reactions_metrics
+
+} // namespace tarvolin

@@ -29,6 +29,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 using namespace reactions_metrics;
 
 namespace {
@@ -426,3 +428,5 @@ QCoro::Task<> openReactions(QWidget *context, Workspace &workspace, Message mess
     if (dialog)
         dialog->deleteLater();
 }
+
+} // namespace tarvolin

@@ -19,6 +19,9 @@ class QAbstractButton;
 class QBoxLayout;
 class QPushButton;
 class QVBoxLayout;
+
+namespace tarvolin {
+
 class Workspace;
 
 class ReactionsView : public QWidget
@@ -85,3 +88,5 @@ Expressions expressionsHere(const Workspace &workspace);
 QCoro::Task<> openReactions(QWidget *context, Workspace &workspace, Message message,
                             Expressions expressions, std::optional<QString> emoji,
                             ReactionsView::OpenProfile openProfile = {});
+
+} // namespace tarvolin

@@ -20,6 +20,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kLimit = 100;
@@ -214,3 +216,5 @@ void SavedPage::colour()
 {
     m_count->setStyleSheet(QStringLiteral("color: %1;").arg(TarvolinTheme::paletteOf(this).textMuted.name()));
 }
+
+} // namespace tarvolin

@@ -10,6 +10,9 @@
 
 class QLabel;
 class QVBoxLayout;
+
+namespace tarvolin {
+
 class Workspace;
 
 class SavedPage : public QWidget
@@ -47,3 +50,5 @@ private:
     QList<QWidget *> m_rows;
     QList<SavedRowLook> m_shown;   // what the rows say, so that an unrelated change keeps them
 };
+
+} // namespace tarvolin

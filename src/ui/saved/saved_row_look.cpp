@@ -8,6 +8,8 @@
 #include "state/workspace.h"
 #include "ui/text/time_text.h"
 
+namespace tarvolin {
+
 QString savedAtPhrase(const L10n &l10n, const QDateTime &at, const QDateTime &now)
 {
     const qint64 days = at.toLocalTime().date().daysTo(now.toLocalTime().date());
@@ -47,3 +49,5 @@ SavedRowLook savedRowLook(const L10n &l10n, const Workspace &workspace, const Sa
     return {channel->kind == ChannelKind::Voice ? QStringLiteral("volume") : QStringLiteral("hash"), title,
             server + QStringLiteral(" · ") + phrase, true};
 }
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace tarvolin {
+
 class L10n;
 class Workspace;
 
@@ -26,3 +28,5 @@ QString savedAtPhrase(const L10n &l10n, const QDateTime &at, const QDateTime &no
 
 SavedRowLook savedRowLook(const L10n &l10n, const Workspace &workspace, const Saved &saved,
                           const QDateTime &now);
+
+} // namespace tarvolin

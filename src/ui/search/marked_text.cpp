@@ -4,6 +4,8 @@
 
 #include <unicode/uchar.h>
 
+namespace tarvolin {
+
 namespace {
 
 // The simple lower case of each character where it keeps the character's length in UTF-16
@@ -46,3 +48,5 @@ QList<MarkedRange> markedRanges(const QString &text, const QString &query)
         ranges.append({at, needle.size()});
     return ranges;
 }
+
+} // namespace tarvolin

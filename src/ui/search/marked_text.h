@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+namespace tarvolin {
+
 struct MarkedRange
 {
     qsizetype start = 0;
@@ -16,3 +18,5 @@ struct MarkedRange
 // folded one character at a time by the simple lower-case mapping into a character of the same
 // length, so that a position found in the folded text is the same position in `text`.
 QList<MarkedRange> markedRanges(const QString &text, const QString &query);
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 
 #include <exception>
 
+namespace tarvolin {
+
 MessageSearch::MessageSearch(Workspace &workspace, std::optional<Member> author, QObject *parent)
     : QObject(parent), m_workspace(workspace), m_server(workspace.place().guild() != nullptr),
       m_author(std::move(author))
@@ -97,3 +99,5 @@ QCoro::Task<> MessageSearch::run(bool older)
     m_loading = false;
     Q_EMIT changed();
 }
+
+} // namespace tarvolin

@@ -17,6 +17,8 @@
 #include <chrono>
 #include <optional>
 
+namespace tarvolin {
+
 class Workspace;
 
 class MessageSearch : public QObject
@@ -70,3 +72,5 @@ private:
     QTimer m_debounce;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

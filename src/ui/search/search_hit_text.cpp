@@ -8,6 +8,8 @@
 #include "ui/text/plain_text.h"
 #include "ui/text/time_text.h"
 
+namespace tarvolin {
+
 QString hitWhere(const Workspace &workspace, const QString &channelId)
 {
     const Servers &servers = workspace.servers();
@@ -45,3 +47,5 @@ QString stickerLine(const L10n &l10n, const MessageSticker &sticker)
         return l10n.stickerDeleted();
     return l10n.stickerQuoteOpen() + sticker.name + l10n.closingQuote();
 }
+
+} // namespace tarvolin

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace tarvolin {
+
 class L10n;
 class Workspace;
 
@@ -21,3 +23,5 @@ QString hitText(const L10n &l10n, const Workspace &workspace, const Message &mes
 
 // "Sticker “name”", or that the sticker is gone when it has no name.
 QString stickerLine(const L10n &l10n, const MessageSticker &sticker);
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+namespace tarvolin {
+
 using namespace search_metrics;
 
 namespace {
@@ -172,3 +174,5 @@ void SearchHitDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     row.text->draw(painter, QPointF(left, body.top() + lineHeight(author) + rowLineGap), marks);
     painter->restore();
 }
+
+} // namespace tarvolin

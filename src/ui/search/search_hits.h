@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace tarvolin {
+
 class Workspace;
 
 class SearchHitsModel : public QAbstractListModel
@@ -59,3 +61,5 @@ private:
     QString m_words;
     mutable QCache<QString, Laid> m_laid;   // by message id and width
 };
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 
 #include "design_system/tokens.h"
 
+namespace tarvolin {
+
 namespace search_metrics {
 inline constexpr int dialogWidth = 640;
 inline constexpr qreal dialogAlignY = -0.4;    // above the centre of the window
@@ -34,3 +36,5 @@ inline constexpr tokens::TextStyle note{14, 1.4286, 400};
 inline constexpr tokens::TextStyle smallText{12, 1.3333, 400};
 inline constexpr int markWeight = 600;
 }  // namespace search_metrics
+
+} // namespace tarvolin

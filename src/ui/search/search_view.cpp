@@ -31,6 +31,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 using namespace search_metrics;
 
 namespace {
@@ -360,3 +362,5 @@ QCoro::Task<> openSearch(QWidget *context, Workspace &workspace, std::optional<M
     if (dialog)
         dialog->deleteLater();
 }
+
+} // namespace tarvolin

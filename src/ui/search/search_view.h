@@ -11,12 +11,15 @@
 
 #include <optional>
 
-class MessageSearch;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
 class QStackedWidget;
+
+namespace tarvolin {
+
+class MessageSearch;
 class SearchHitDelegate;
 class SearchHitsModel;
 class Workspace;
@@ -79,3 +82,5 @@ private:
 // Shows the search as a modal dialog for the place the user is in, filtered by `author` when
 // given; completes when the dialog closes.
 QCoro::Task<> openSearch(QWidget *context, Workspace &workspace, std::optional<Member> author);
+
+} // namespace tarvolin

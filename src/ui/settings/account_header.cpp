@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 using namespace settings_metrics;
 
 AccountHeader::AccountHeader(Workspace &workspace, std::function<void(QWidget *)> onTap, QWidget *parent)
@@ -111,3 +113,5 @@ void AccountHeader::paintEvent(QPaintEvent *)
     p.setBrush(TarvolinTheme::paletteOf(this).hover);
     p.drawRoundedRect(QRectF(rect()).adjusted(gap, gap, -gap, 0), tokens::controlRadius, tokens::controlRadius);
 }
+
+} // namespace tarvolin

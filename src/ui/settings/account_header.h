@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 class Workspace;
 
 class AccountHeader : public QWidget
@@ -39,3 +41,5 @@ private:
     PresenceStatus m_status = PresenceStatus::Online;
     QWidget *m_content = nullptr;
 };
+
+} // namespace tarvolin

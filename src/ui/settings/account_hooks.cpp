@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+namespace tarvolin {
 
 namespace {
 
@@ -58,3 +59,5 @@ bool AccountHooks::offersProfileEditor() const
 {
     return people && people->canEditProfile();
 }
+
+} // namespace tarvolin

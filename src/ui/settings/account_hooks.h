@@ -15,8 +15,11 @@
 #include <functional>
 #include <optional>
 
-class PersonActions;
 class QWidget;
+
+namespace tarvolin {
+
+class PersonActions;
 
 // Writes `bytes` to `path` through a temporary file beside it that takes the name only once it
 // is complete: a failed write leaves the old file, or none, and throws Worded.
@@ -41,3 +44,5 @@ struct AccountHooks
     void fillGaps();
     bool offersProfileEditor() const;
 };
+
+} // namespace tarvolin

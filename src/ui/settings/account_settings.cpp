@@ -27,6 +27,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+namespace tarvolin {
+
 namespace {
 
 // The words the settings search finds a page by, in the language in force.
@@ -132,3 +134,5 @@ SettingsDialog *openAccountSettings(QWidget *window, AccountSettingsInputs input
     dialog->setFocus();
     return dialog;
 }
+
+} // namespace tarvolin

@@ -8,12 +8,15 @@
 
 #include <optional>
 
+class QWidget;
+
+namespace tarvolin {
+
 class Preferences;
 class Session;
 class SettingsDialog;
 class SettingsFrame;
 class Startup;
-class QWidget;
 class Workspace;
 
 struct AccountSettingsInputs
@@ -31,3 +34,5 @@ struct AccountSettingsInputs
 SettingsFrame *makeAccountSettings(AccountSettingsInputs inputs, QWidget *parent = nullptr);
 // Shows the settings over `window`, as the shell's settings entry does.
 SettingsDialog *openAccountSettings(QWidget *window, AccountSettingsInputs inputs);
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 using namespace settings_metrics;
 
 namespace {
@@ -101,3 +103,5 @@ void AlertsPage::refresh()
     for (auto it = m_sounds.cbegin(); it != m_sounds.cend(); ++it)
         it.value()->setChecked(Drafts::shown(this, soundKey(it.key()), m_preferences.soundsOn(it.key())));
 }
+
+} // namespace tarvolin

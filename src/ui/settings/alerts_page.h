@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QWidget>
 
+namespace tarvolin {
+
 class Preferences;
 class ToggleSwitch;
 class Workspace;
@@ -32,3 +34,5 @@ private:
     ToggleSwitch *m_alerts;
     QHash<SoundGroup, ToggleSwitch *> m_sounds;
 };
+
+} // namespace tarvolin

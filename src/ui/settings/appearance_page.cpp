@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+namespace tarvolin {
+
 using namespace settings_metrics;
 
 namespace {
@@ -176,3 +178,5 @@ void AppearancePage::refresh()
     m_motion->setChecked(Drafts::shown(this, kMotion, m_preferences.reduceMotion()));
     m_tiles->update();
 }
+
+} // namespace tarvolin

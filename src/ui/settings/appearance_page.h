@@ -6,9 +6,12 @@
 
 #include <functional>
 
-class Preferences;
 class QLabel;
 class QSlider;
+
+namespace tarvolin {
+
+class Preferences;
 class SegmentsFrame;
 class ThemeTiles;
 class ToggleSwitch;
@@ -48,3 +51,5 @@ private:
     QSlider *m_scale;
     ToggleSwitch *m_motion;
 };
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+namespace tarvolin {
+
 void changedLook(QLineEdit *field, bool changed)
 {
     field->setProperty("changed", changed);
@@ -11,3 +13,5 @@ void changedLook(QLineEdit *field, bool changed)
                                        .arg(TarvolinTheme::paletteOf(field).accent.name())
                                  : QString());
 }
+
+} // namespace tarvolin

@@ -4,4 +4,8 @@
 
 class QLineEdit;
 
+namespace tarvolin {
+
 void changedLook(QLineEdit *field, bool changed);
+
+} // namespace tarvolin

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+namespace tarvolin {
+
 namespace {
 constexpr tokens::TextStyle kLabel{13, 1.3846, 500};
 constexpr int kPaddingX = 12;
@@ -51,3 +53,5 @@ void ChoiceChip::changeEvent(QEvent *event)
         update();
     }
 }
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 
+namespace tarvolin {
+
 class ChoiceChip : public QAbstractButton
 {
     Q_OBJECT
@@ -20,3 +22,5 @@ protected:
     void changeEvent(QEvent *event) override;
     void nextCheckState() override {}
 };
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+namespace tarvolin {
+
 DataDownload::DataDownload(Workspace &workspace, AccountHooks hooks, QWidget *parent)
     : QPushButton(L10n::of().download(), parent), m_ws(workspace), m_hooks(std::move(hooks))
 {
@@ -42,3 +44,5 @@ QCoro::Task<> DataDownload::run()
     if (self)
         setEnabled(true);
 }
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 
 #include <QCoroTask>
 
+namespace tarvolin {
+
 class Workspace;
 
 class DataDownload : public QPushButton
@@ -25,3 +27,5 @@ private:
     AccountHooks m_hooks;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

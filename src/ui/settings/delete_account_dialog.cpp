@@ -19,6 +19,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 using namespace settings_metrics;
 
 namespace {
@@ -196,3 +198,5 @@ QCoro::Task<> DeleteAccountDialog::deleteAccount()
             onDeleted();
     });
 }
+
+} // namespace tarvolin

@@ -15,9 +15,12 @@
 #include <optional>
 
 class QLabel;
-class ThemedLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace tarvolin {
+
+class ThemedLabel;
 class Session;
 class Workspace;
 
@@ -66,3 +69,5 @@ private:
     QPushButton *m_delete;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 using namespace settings_metrics;
 
 namespace {
@@ -141,3 +143,5 @@ QCoro::Task<> DevicesPage::signOut(QString deviceId)
     if (self && done)
         co_await load();
 }
+
+} // namespace tarvolin

@@ -11,6 +11,9 @@
 #include <QCoroTask>
 
 class QPushButton;
+
+namespace tarvolin {
+
 class SettingsBody;
 class Workspace;
 
@@ -43,3 +46,5 @@ private:
     quint64 m_loads = 0;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

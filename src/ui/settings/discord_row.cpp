@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 DiscordRow::DiscordRow(Workspace &workspace, AccountHooks hooks, QWidget *parent)
     : QWidget(parent), m_ws(workspace), m_hooks(std::move(hooks))
 {
@@ -121,3 +123,5 @@ QCoro::Task<> DiscordRow::unlink()
     m_busy = false;
     refresh();
 }
+
+} // namespace tarvolin

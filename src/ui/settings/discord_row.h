@@ -13,6 +13,9 @@
 #include <optional>
 
 class QPushButton;
+
+namespace tarvolin {
+
 class SettingRow;
 class Workspace;
 
@@ -43,3 +46,5 @@ private:
     QPushButton *m_button;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

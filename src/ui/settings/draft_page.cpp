@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+namespace tarvolin {
+
 using namespace settings_metrics;
 
 DraftPage::DraftPage(const Builder &content, Explain explain, QWidget *parent)
@@ -77,3 +79,5 @@ void DraftPage::arrange()
         m_bar->raise();
     }
 }
+
+} // namespace tarvolin

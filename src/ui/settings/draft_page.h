@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+namespace tarvolin {
+
 class Drafts;
 class SaveBar;
 
@@ -55,3 +57,5 @@ private:
     std::optional<QString> m_error;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

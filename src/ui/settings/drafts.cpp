@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+namespace tarvolin {
+
 Drafts::Drafts(QObject *parent) : PendingEdits(parent) {}
 
 QVariant Drafts::of(const QString &key, const QVariant &stored) const
@@ -63,3 +65,5 @@ Drafts *Drafts::maybeOf(const QWidget *context)
 {
     return qobject_cast<Drafts *>(PendingEdits::around(context));
 }
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 
 #include <QCoroTask>
 
+namespace tarvolin {
+
 class Drafts : public PendingEdits
 {
     Q_OBJECT
@@ -53,3 +55,5 @@ private:
     QHash<QString, Entry> m_entries;
     quint64 m_reports = 0;
 };
+
+} // namespace tarvolin

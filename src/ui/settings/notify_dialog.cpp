@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 using namespace settings_metrics;
 
 namespace {
@@ -234,3 +236,5 @@ QCoro::Task<> openNotify(QWidget *context, Workspace &workspace, QString name, Q
     if (dialog)
         dialog->deleteLater();
 }
+
+} // namespace tarvolin

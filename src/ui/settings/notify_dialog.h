@@ -15,9 +15,12 @@
 
 #include <optional>
 
-class ChoiceChip;
 class QLabel;
 class QPushButton;
+
+namespace tarvolin {
+
+class ChoiceChip;
 class RadioRow;
 class Workspace;
 
@@ -72,3 +75,5 @@ private:
 // dialog closes. Channels of a server pass `inherits`; servers and conversations do not.
 QCoro::Task<> openNotify(QWidget *context, Workspace &workspace, QString name, QString targetId,
                          bool inherits = false);
+
+} // namespace tarvolin

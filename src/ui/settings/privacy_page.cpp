@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 using namespace settings_metrics;
 
 namespace {
@@ -141,3 +143,5 @@ void PrivacyPage::refresh()
                                ? l10n.onlyFriendsCanStartA()
                                : l10n.peopleFromSharedServersWrite());
 }
+
+} // namespace tarvolin

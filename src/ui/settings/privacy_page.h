@@ -10,9 +10,12 @@
 
 #include <functional>
 
-class DataDownload;
 class QLabel;
 class QPushButton;
+
+namespace tarvolin {
+
+class DataDownload;
 class Session;
 class Workspace;
 
@@ -48,3 +51,5 @@ private:
     QPushButton *m_delete;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

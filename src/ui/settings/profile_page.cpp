@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 using namespace settings_metrics;
 
 namespace {
@@ -223,3 +225,5 @@ void ProfilePage::arrange()
         m_bar->raise();
     }
 }
+
+} // namespace tarvolin

@@ -14,11 +14,14 @@
 
 #include <optional>
 
-class DiscordRow;
-class PictureField;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
+
+namespace tarvolin {
+
+class DiscordRow;
+class PictureField;
 class SaveBar;
 class SettingRow;
 class SettingsBody;
@@ -73,3 +76,5 @@ private:
     SaveBar *m_bar;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+namespace tarvolin {
+
 namespace {
 constexpr tokens::TextStyle kLabel{14, 1.4286, 400};
 constexpr int kRing = 18;
@@ -59,3 +61,5 @@ void RadioRow::changeEvent(QEvent *event)
         update();
     }
 }
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 
+namespace tarvolin {
+
 class RadioRow : public QAbstractButton
 {
     Q_OBJECT
@@ -18,3 +20,5 @@ protected:
     void changeEvent(QEvent *event) override;
     void nextCheckState() override {}
 };
+
+} // namespace tarvolin

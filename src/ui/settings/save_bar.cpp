@@ -19,6 +19,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace tarvolin {
+
 using namespace settings_metrics;
 
 SaveBar::SaveBar(std::function<void()> onReset, std::function<void()> onSave, QWidget *parent)
@@ -206,3 +208,5 @@ void SaveBar::warn()
     }
     m_warningTimer->start();
 }
+
+} // namespace tarvolin

@@ -14,6 +14,9 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class QVariantAnimation;
+
+namespace tarvolin {
+
 class UnsavedGuard;
 
 class SaveBar : public QWidget
@@ -68,3 +71,5 @@ private:
     QPointer<UnsavedGuard> m_guard;
     QMetaObject::Connection m_warnings;
 };
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 using namespace settings_metrics;
 
 SettingRow::SettingRow(const QString &title, const QString &subtitle, QWidget *control, QWidget *parent)
@@ -44,3 +46,5 @@ void SettingRow::setSubtitle(const QString &subtitle)
     m_subtitle->setText(subtitle);
     m_subtitle->setVisible(!subtitle.isEmpty());
 }
+
+} // namespace tarvolin

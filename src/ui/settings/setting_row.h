@@ -5,6 +5,8 @@
 
 class QLabel;
 
+namespace tarvolin {
+
 class SettingRow : public QWidget
 {
     Q_OBJECT
@@ -24,3 +26,5 @@ private:
     QLabel *m_subtitle;
     QWidget *m_control;
 };
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 using namespace settings_metrics;
 
 namespace {
@@ -76,3 +78,5 @@ void SettingsBody::clear()
         delete item;
     }
 }
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 class QVBoxLayout;
 
+namespace tarvolin {
+
 class SettingsBody : public QScrollArea
 {
     Q_OBJECT
@@ -26,3 +28,5 @@ private:
     QWidget *m_column;
     QVBoxLayout *m_rows;
 };
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 #include <QPainterPath>
 #include <QShortcut>
 
+namespace tarvolin {
+
 using namespace settings_metrics;
 
 SettingsDialog::SettingsDialog(SettingsFrame *frame, QWidget *window) : QWidget(window), m_frame(frame)
@@ -122,3 +124,5 @@ void SettingsDialog::arrange()
         m_frame->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
     }
 }
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QWidget>
 
+namespace tarvolin {
+
 class SettingsFrame;
 
 class SettingsDialog : public QWidget
@@ -45,3 +47,5 @@ private:
     SettingsFrame *m_frame;
     bool m_closed = false;
 };
+
+} // namespace tarvolin

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 using namespace settings_metrics;
 
 namespace {
@@ -348,3 +350,5 @@ void SettingsFrame::arrange()
     m_wide->setGeometry(rect());
     m_narrowForm->setGeometry(rect());
 }
+
+} // namespace tarvolin

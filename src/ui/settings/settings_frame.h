@@ -15,11 +15,14 @@
 #include <functional>
 #include <optional>
 
-class DraftPage;
 class QHBoxLayout;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
+
+namespace tarvolin {
+
+class DraftPage;
 class UnsavedGuard;
 
 class SettingsFrame : public QWidget
@@ -97,3 +100,5 @@ private:
     QPointer<QWidget> m_pageHeader;
     QPointer<DraftPage> m_page;
 };
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 
 #include "design_system/tokens.h"
 
+namespace tarvolin {
+
 namespace settings_metrics {
 // The dialog around the frame.
 inline constexpr int dialogInset = 24;
@@ -90,3 +92,5 @@ inline constexpr int scaleLowest = 85;
 inline constexpr int scaleHighest = 130;
 inline constexpr int scaleStep = 5;
 }  // namespace settings_metrics
+
+} // namespace tarvolin

@@ -1,5 +1,7 @@
 #include "ui/settings/settings_page.h"
 
+namespace tarvolin {
+
 bool SettingsPage::matches(const QString &query) const
 {
     if (title.toLower().contains(query))
@@ -10,3 +12,5 @@ bool SettingsPage::matches(const QString &query) const
     }
     return false;
 }
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+namespace tarvolin {
+
 struct SettingsPage
 {
     QString icon;
@@ -23,3 +25,5 @@ struct SettingsPage
     // title or a keyword, lower-cased, contains it. The empty query finds every page.
     bool matches(const QString &query) const;
 };
+
+} // namespace tarvolin

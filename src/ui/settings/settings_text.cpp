@@ -3,6 +3,8 @@
 #include "design_system/theme.h"
 #include "ui/common/theme_change.h"
 
+namespace tarvolin {
+
 ThemedLabel::ThemedLabel(const QString &text, const tokens::TextStyle &style,
                          QColor TarvolinPalette::*colour, QWidget *parent)
     : QLabel(text, parent), m_style(style), m_colour(colour)
@@ -41,3 +43,5 @@ ThemedLabel *settingsLabel(const QString &text, const tokens::TextStyle &style,
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     return label;
 }
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 
 #include <QLabel>
 
+namespace tarvolin {
+
 class ThemedLabel : public QLabel
 {
     Q_OBJECT
@@ -30,3 +32,5 @@ private:
 // A word-wrapped ThemedLabel.
 ThemedLabel *settingsLabel(const QString &text, const tokens::TextStyle &style,
                            QColor TarvolinPalette::*colour, QWidget *parent);
+
+} // namespace tarvolin

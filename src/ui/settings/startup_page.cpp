@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 const QString kStartup = QStringLiteral("startup");
 }
@@ -88,3 +90,5 @@ void StartupPage::refresh()
     m_minimized->setChecked(state.minimized);
     m_minimizedRow->setVisible(state.on);
 }
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 class SettingRow;
 class SettingsBody;
 class ToggleSwitch;
@@ -48,4 +50,7 @@ private:
     TaskScope m_tasks;
 };
 
-Q_DECLARE_METATYPE(LaunchState)
+} // namespace tarvolin
+
+Q_DECLARE_METATYPE(tarvolin::LaunchState);
+

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace tarvolin {
+
 using namespace settings_metrics;
 
 namespace {
@@ -213,3 +215,5 @@ void ThemeTiles::changeEvent(QEvent *event)
     if (isThemeChange(event))
         update();
 }
+
+} // namespace tarvolin

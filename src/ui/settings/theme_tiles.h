@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace tarvolin {
+
 class Preferences;
 struct TarvolinPalette;
 
@@ -51,3 +53,5 @@ private:
     Preferences &m_preferences;
     int m_focused = 0;
 };
+
+} // namespace tarvolin

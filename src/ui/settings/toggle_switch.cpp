@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+namespace tarvolin {
+
 using namespace settings_metrics;
 
 ToggleSwitch::ToggleSwitch(bool on, const QString &accessibleName, QWidget *parent)
@@ -55,3 +57,5 @@ void ToggleSwitch::changeEvent(QEvent *event)
     if (isThemeChange(event))
         update();
 }
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 
+namespace tarvolin {
+
 class ToggleSwitch : public QAbstractButton
 {
     Q_OBJECT
@@ -17,3 +19,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 };
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace tarvolin {
+
 UnsavedGuard::UnsavedGuard(QWidget *dialog) : QObject(dialog) {}
 
 void UnsavedGuard::hold(int delta)
@@ -31,3 +33,5 @@ bool UnsavedGuard::blocks(const QWidget *context)
     UnsavedGuard *guard = of(context);
     return guard && !guard->mayLeave();
 }
+
+} // namespace tarvolin

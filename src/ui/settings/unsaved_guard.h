@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace tarvolin {
+
 class UnsavedGuard : public QObject
 {
     Q_OBJECT
@@ -32,3 +34,5 @@ Q_SIGNALS:
 private:
     int m_holds = 0;
 };
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 #include <exception>
 
+namespace tarvolin {
+
 class Worded : public std::exception
 {
 public:
@@ -17,3 +19,5 @@ public:
 private:
     QString m_sentence;
 };
+
+} // namespace tarvolin

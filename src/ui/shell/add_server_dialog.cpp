@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 constexpr int kPadding = 24;
 constexpr int kGap = 12;
@@ -283,3 +285,5 @@ void showAddServer(Workspace &store, bool join, QWidget *parent)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     ModalLayer::open(dialog);
 }
+
+} // namespace tarvolin

@@ -16,6 +16,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedLayout;
+
+namespace tarvolin {
+
 class Workspace;
 
 class AddServerDialog : public QDialog
@@ -82,3 +85,5 @@ private:
 // Shows the dialog over `parent`'s window, for as long as `parent` lives; it deletes itself when
 // closed.
 void showAddServer(Workspace &store, bool join, QWidget *parent);
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 
 #include <QPainter>
 
+namespace tarvolin {
+
 namespace {
 
 // The chat background under the rows, drawn again when its settings change.
@@ -80,3 +82,5 @@ ChatView *makeChatPane(Shell &shell, ChatView::Inputs inputs, QWidget *parent)
                      });
     return chat;
 }
+
+} // namespace tarvolin

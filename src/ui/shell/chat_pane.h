@@ -4,6 +4,10 @@
 
 #include "ui/chat/chat_view.h"
 
+namespace tarvolin {
+
 class Shell;
 
 ChatView *makeChatPane(Shell &shell, ChatView::Inputs inputs, QWidget *parent);
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include "ui/sidebars/team_actions.h"
 #include "ui/sidebars/sidebar_actions.h"
 
+namespace tarvolin {
+
 class PaneActions : public ServerActions,
                     public ChannelActions,
                     public PersonActions,
@@ -22,3 +24,5 @@ class PaneActions : public ServerActions,
 public:
     SidebarActions sidebar() { return {*this, *this, *this, *this, *this}; }
 };
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 PanePlaceholder::PanePlaceholder(TextTable::Text titleText, QWidget *parent)
     : QWidget(parent), m_text(titleText), m_title(new QLabel(this))
 {
@@ -62,3 +64,5 @@ void PanePlaceholder::retranslate()
     muted.setColor(QPalette::WindowText, TarvolinTheme::paletteOf(this).textSecondary);
     m_title->setPalette(muted);
 }
+
+} // namespace tarvolin

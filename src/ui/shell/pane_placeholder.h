@@ -13,6 +13,8 @@
 class QLabel;
 class QPushButton;
 
+namespace tarvolin {
+
 class PanePlaceholder : public QWidget
 {
     Q_OBJECT
@@ -40,3 +42,5 @@ private:
     QLabel *m_title;
     QList<Action> m_actions;
 };
+
+} // namespace tarvolin

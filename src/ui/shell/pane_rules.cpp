@@ -4,6 +4,8 @@
 #include "state/place.h"
 #include "state/workspace.h"
 
+namespace tarvolin {
+
 PaneInputs PaneInputs::of(const Workspace &store, bool wide, bool membersShown)
 {
     const Place &place = store.place();
@@ -91,3 +93,5 @@ bool contentAlone(bool channelOpened, const PaneInputs &in)
 }
 
 }  // namespace pane_rules
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include "state/place.h"
 
+namespace tarvolin {
+
 class Workspace;
 
 // What the choice depends on, read from the store at each layout.
@@ -69,3 +71,5 @@ bool offersMembers(const PaneInputs &in);
 // Narrow windows: the content pane alone in place of the rail and the sidebar.
 bool contentAlone(bool channelOpened, const PaneInputs &in);
 }  // namespace pane_rules
+
+} // namespace tarvolin

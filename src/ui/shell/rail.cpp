@@ -31,6 +31,8 @@
 #include "design_system/motion.h"
 #include "l10n/active_language.h"
 
+namespace tarvolin {
+
 using namespace shell_metrics;
 
 namespace {
@@ -471,3 +473,5 @@ void Rail::activate(int index)
         break;
     }
 }
+
+} // namespace tarvolin

@@ -13,6 +13,9 @@
 
 class QPainter;
 class QTimer;
+
+namespace tarvolin {
+
 class TarvolinLogo;
 struct TarvolinPalette;
 class Workspace;
@@ -100,3 +103,5 @@ private:
     int m_focused = 0;
     bool m_bordered = false;
 };
+
+} // namespace tarvolin

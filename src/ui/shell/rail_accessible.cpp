@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+namespace tarvolin {
+
 namespace {
 
 class RailItemAccessible : public QAccessibleInterface
@@ -85,3 +87,5 @@ QAccessibleInterface *railAccessible(const QString &className, QObject *object)
         return new RailAccessible(static_cast<Rail *>(object));
     return nullptr;
 }
+
+} // namespace tarvolin

@@ -6,5 +6,9 @@ class QAccessibleInterface;
 class QObject;
 class QString;
 
+namespace tarvolin {
+
 // The accessibility factory for the rail; installed once.
 QAccessibleInterface *railAccessible(const QString &className, QObject *object);
+
+} // namespace tarvolin

@@ -40,6 +40,8 @@
 
 #include <utility>
 
+namespace tarvolin {
+
 using namespace shell_metrics;
 
 namespace {
@@ -545,3 +547,5 @@ void Shell::whenReady(std::function<void()> action)
         run();
     });
 }
+
+} // namespace tarvolin

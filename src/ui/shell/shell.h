@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 
+namespace tarvolin {
+
 class Api;
 class Gateway;
 class Preferences;
@@ -149,3 +151,5 @@ private:
     QWidget *m_ring;    // the incoming-call card's place at the top centre
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

@@ -6,11 +6,13 @@
 
 #include <QPointer>
 
+namespace tarvolin {
+
 ShellActions::ShellActions(Shell &shell) : m_shell(shell) {}
 
 void ShellActions::openNotify(QWidget *context, const QString &name, const QString &targetId, bool inherits)
 {
-    m_tasks.start([&] { return ::openNotify(context, m_shell.workspace(), name, targetId, inherits); },
+    m_tasks.start([&] { return tarvolin::openNotify(context, m_shell.workspace(), name, targetId, inherits); },
                   QStringLiteral("shell: notification settings"));
 }
 
@@ -18,10 +20,12 @@ void ShellActions::openSwitcher(QWidget *context)
 {
     m_switcherOpen.run(
         [this, context] {
-            return ::openSwitcher(context, m_shell.workspace(), [shell = QPointer(&m_shell)] {
+            return tarvolin::openSwitcher(context, m_shell.workspace(), [shell = QPointer(&m_shell)] {
                 if (shell)
                     shell->opened();
             });
         },
         QStringLiteral("shell: switcher"));
 }
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include "ui/shell/pane_actions.h"
 #include "ui/common/one_open.h"
 
+namespace tarvolin {
+
 class Shell;
 
 class ShellActions : public PaneActions
@@ -23,3 +25,5 @@ private:
     OneOpen m_switcherOpen;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

@@ -24,6 +24,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace tarvolin {
+
 using namespace shell_metrics;
 
 ShellBody::ShellBody(Shell &shell, QWidget *parent) : QWidget(parent), m_shell(shell) {}
@@ -290,3 +292,5 @@ void ShellBody::paintEvent(QPaintEvent *)
         p.fillRect(QRect(sideX, frameRect().top() + 1, 1, height()), palette.border);
     }
 }
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace tarvolin {
+
 class Rail;
 class Shell;
 
@@ -75,3 +77,5 @@ private:
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_side;
 };
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 class ShellDrawer : public QWidget
 {
     Q_OBJECT
@@ -38,3 +40,5 @@ private:
     QPointer<QWidget> m_panel;
     std::function<QWidget *(QWidget *parent)> m_membersMaker;
 };
+
+} // namespace tarvolin

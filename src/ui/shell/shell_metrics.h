@@ -1,6 +1,8 @@
 // Every distance of the main window's frame and rail, by name.
 #pragma once
 
+namespace tarvolin {
+
 namespace shell_metrics {
 inline constexpr int railWidth = 72;
 inline constexpr int railTop = 12;
@@ -32,3 +34,5 @@ inline constexpr int cardsGap = 8;
 inline constexpr int ringInset = 16;
 inline constexpr int ringWidth = 360;   // a floating card's widest
 }  // namespace shell_metrics
+
+} // namespace tarvolin

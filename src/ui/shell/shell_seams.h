@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+namespace tarvolin {
+
 class Api;
 class Preferences;
 
@@ -67,3 +69,5 @@ struct ShellSeams
     // The interface sounds' player; without one the shell is silent.
     std::shared_ptr<ClipPlayer> clips;
 };
+
+} // namespace tarvolin

@@ -1,5 +1,7 @@
 #include "ui/shell/shell_shortcuts.h"
 
+namespace tarvolin {
+
 ShellShortcut shellShortcut(int key, Qt::KeyboardModifiers modifiers)
 {
     // The keypad flag says where a key is, not what the user holds.
@@ -15,3 +17,5 @@ ShellShortcut shellShortcut(int key, Qt::KeyboardModifiers modifiers)
         return ShellShortcut::None;
     }
 }
+
+} // namespace tarvolin

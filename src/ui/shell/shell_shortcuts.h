@@ -4,6 +4,10 @@
 
 #include <Qt>
 
+namespace tarvolin {
+
 enum class ShellShortcut { None, Switcher, Search };
 
 ShellShortcut shellShortcut(int key, Qt::KeyboardModifiers modifiers);
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include "l10n/l10n.h"
 
+namespace tarvolin {
+
 QString TeamNaming::nameFor(const QString &title)
 {
     // The separator is a space, a middle dot and a space.
@@ -13,3 +15,5 @@ std::optional<QString> TeamNaming::teamName(const QString &) const
     // No catalog is kept yet, so no game is known by its title.
     return nameFor(QString());
 }
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace tarvolin {
+
 class TeamNaming : public GameCatalogService
 {
 public:
@@ -14,3 +16,5 @@ public:
     void close() override {}
     std::optional<QString> teamName(const QString &gameId) const override;
 };
+
+} // namespace tarvolin

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kBodyWidth = 420;
@@ -115,3 +117,5 @@ QCoro::Task<> toggleFavorite(QWidget *context, Workspace &store, QString id)
     // Read again: the list may have changed while the question was open.
     store.preferences().setFavorites(store.account().me().id, toggledAtHand(stored(store), id, replaced));
 }
+
+} // namespace tarvolin

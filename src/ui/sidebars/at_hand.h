@@ -11,6 +11,9 @@
 #include <optional>
 
 class QWidget;
+
+namespace tarvolin {
+
 class Workspace;
 
 inline constexpr int kAtHandMost = 8;
@@ -25,3 +28,5 @@ QString atHandName(const Workspace &store, const QString &id);
 // Toggles the place; with eight at hand asks "At hand is full" which place it replaces, and a
 // dismissed question changes nothing.
 QCoro::Task<> toggleFavorite(QWidget *context, Workspace &store, QString id);
+
+} // namespace tarvolin

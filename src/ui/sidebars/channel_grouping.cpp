@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+namespace tarvolin {
+
 QList<ChannelGroup> grouped(const QList<Channel> &channels)
 {
     QList<ChannelGroup> groups{ChannelGroup{}};
@@ -22,3 +24,5 @@ QList<ChannelGroup> grouped(const QList<Channel> &channels)
         groups.removeFirst();
     return groups;
 }
+
+} // namespace tarvolin

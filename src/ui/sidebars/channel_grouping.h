@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 struct ChannelGroup
 {
     std::optional<Channel> category;   // none for the loose channels
@@ -18,3 +20,5 @@ struct ChannelGroup
 // is not in the list (so a deleted category loses none of its channels); then every category in
 // list order with its channels. A category without channels keeps its group.
 QList<ChannelGroup> grouped(const QList<Channel> &channels);
+
+} // namespace tarvolin

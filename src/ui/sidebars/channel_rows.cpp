@@ -13,6 +13,8 @@
 #include "ui/sidebars/channel_grouping.h"
 #include "ui/sidebars/sidebar_metrics.h"
 
+namespace tarvolin {
+
 using namespace sidebar_metrics;
 
 namespace channel_rows {
@@ -229,3 +231,5 @@ QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const 
 }
 
 }  // namespace channel_rows
+
+} // namespace tarvolin

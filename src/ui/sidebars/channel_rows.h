@@ -10,6 +10,8 @@
 
 #include <QList>
 
+namespace tarvolin {
+
 class VoiceEngine;
 class Workspace;
 
@@ -30,3 +32,5 @@ void voiceTrailing(const Workspace &store, const VoiceEngine *voice, const Voice
 int hiddenCount(const Workspace &store, const GuildView &view);
 
 }  // namespace channel_rows
+
+} // namespace tarvolin

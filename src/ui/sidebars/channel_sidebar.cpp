@@ -30,6 +30,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 using Kind = SidebarRow::Kind;
 
 ChannelSidebar::ChannelSidebar(Workspace &store, VoiceEngine *voice, std::function<void()> opened,
@@ -458,3 +460,5 @@ QCoro::Task<> ChannelSidebar::deleteChannel(Channel channel)
         co_return;
     co_await attempt(this, m_store.admin().deleteChannel(guildId, channel.id));
 }
+
+} // namespace tarvolin

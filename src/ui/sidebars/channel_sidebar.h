@@ -20,6 +20,9 @@
 #include <functional>
 
 class QVBoxLayout;
+
+namespace tarvolin {
+
 class VoiceEngine;
 class Workspace;
 
@@ -73,3 +76,5 @@ private:
     QPointer<ServerMenu> m_menu;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

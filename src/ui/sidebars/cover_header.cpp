@@ -11,6 +11,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+namespace tarvolin {
+
 namespace {
 constexpr int kHeight = 96;
 constexpr int kInsetLeft = 16;
@@ -65,3 +67,5 @@ void CoverHeader::paintEvent(QPaintEvent *)
     p.fillRect(rect(), shade);
     p.fillRect(QRect(0, height() - 1, width(), 1), palette.border);
 }
+
+} // namespace tarvolin

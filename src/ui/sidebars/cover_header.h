@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace tarvolin {
+
 class CoverHeader : public QWidget
 {
     Q_OBJECT
@@ -22,3 +24,5 @@ protected:
 private:
     QString m_picture;
 };
+
+} // namespace tarvolin

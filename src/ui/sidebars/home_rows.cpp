@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 using namespace sidebar_metrics;
 using Kind = SidebarRow::Kind;
 
@@ -180,3 +182,5 @@ std::optional<SidebarRow> conversationRowOf(const Workspace &store, const VoiceE
 }
 
 }  // namespace home_rows
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 class VoiceEngine;
 class Workspace;
 
@@ -27,3 +29,5 @@ QList<SidebarRow> build(const Workspace &store, const VoiceEngine *voice, const 
 std::optional<SidebarRow> conversationRowOf(const Workspace &store, const VoiceEngine *voice, const QString &channelId);
 
 }  // namespace home_rows
+
+} // namespace tarvolin

@@ -22,6 +22,8 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 using Kind = SidebarRow::Kind;
 
 HomeSidebar::HomeSidebar(Workspace &store, VoiceEngine *voice, std::function<void()> opened,
@@ -163,3 +165,5 @@ void HomeSidebar::onMenu(int index, QPoint position)
         m_tasks.start([&] { return showActions(this, position, groups); },
                       QStringLiteral("home: place menu"));
 }
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 class SidebarList;
 class SwitchField;
 class VoiceEngine;
@@ -49,3 +51,5 @@ private:
     SidebarList *m_list;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 #include "state/voice_engine.h"
 #include "state/workspace.h"
 
+namespace tarvolin {
+
 void openVoiceRoom(Workspace &store, VoiceEngine *voice, const QString &channelId,
                    const std::function<void()> &opened, bool join)
 {
@@ -13,3 +15,5 @@ void openVoiceRoom(Workspace &store, VoiceEngine *voice, const QString &channelI
     if (opened)
         opened();
 }
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 class VoiceEngine;
 class Workspace;
 
@@ -13,3 +15,5 @@ class Workspace;
 // joined.
 void openVoiceRoom(Workspace &store, VoiceEngine *voice, const QString &channelId,
                    const std::function<void()> &opened, bool join = false);
+
+} // namespace tarvolin

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 PaintedRows::PaintedRows(QWidget *parent) : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
@@ -323,3 +325,5 @@ bool PaintedRows::viewportEvent(QEvent *event)
     }
     return QAbstractScrollArea::viewportEvent(event);
 }
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+namespace tarvolin {
+
 class PaintedRows : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -96,3 +98,5 @@ private:
     int m_pressed = -1;
     int m_bottomInset = 0;
 };
+
+} // namespace tarvolin

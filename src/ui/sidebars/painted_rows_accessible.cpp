@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QScrollBar>
 
+namespace tarvolin {
+
 namespace {
 
 class RowAccessible : public QAccessibleInterface
@@ -93,3 +95,5 @@ QAccessibleInterface *paintedRowsAccessible(const QString &className, QObject *o
         return new RowsAccessible(static_cast<PaintedRows *>(object));
     return nullptr;
 }
+
+} // namespace tarvolin

@@ -6,5 +6,9 @@ class QAccessibleInterface;
 class QObject;
 class QString;
 
+namespace tarvolin {
+
 // The accessibility factory for PaintedRows and its subclasses; installed once.
 QAccessibleInterface *paintedRowsAccessible(const QString &className, QObject *object);
+
+} // namespace tarvolin

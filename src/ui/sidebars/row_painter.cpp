@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace tarvolin {
+
 using namespace sidebar_metrics;
 using Kind = SidebarRow::Kind;
 
@@ -424,3 +426,5 @@ void paint(QPainter &p, const SidebarRow &row, const QRect &rect, bool hovered, 
 }
 
 }  // namespace row_painter
+
+} // namespace tarvolin

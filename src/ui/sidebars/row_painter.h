@@ -7,8 +7,11 @@
 #include <QList>
 #include <QRect>
 
-class PictureCache;
 class QPainter;
+
+namespace tarvolin {
+
+class PictureCache;
 struct TarvolinPalette;
 
 namespace row_painter {
@@ -27,3 +30,5 @@ void paint(QPainter &p, const SidebarRow &row, const QRect &rect, bool hovered, 
            const QList<RowAction> &actions, const TarvolinPalette &palette, PictureCache &pictures);
 
 }  // namespace row_painter
+
+} // namespace tarvolin

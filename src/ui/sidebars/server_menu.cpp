@@ -16,6 +16,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+namespace tarvolin {
+
 using namespace sidebar_metrics;
 
 namespace {
@@ -174,3 +176,5 @@ void ServerMenu::paintEvent(QPaintEvent *)
     p.drawPixmap(at, TarvolinIcon::pixmap(QStringLiteral("chevron"), kChevron,
                                           m_onCover ? palette.white : palette.textSecondary, devicePixelRatioF()));
 }
+
+} // namespace tarvolin

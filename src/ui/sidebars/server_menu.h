@@ -12,6 +12,8 @@
 
 #include <QCoroTask>
 
+namespace tarvolin {
+
 class Workspace;
 
 class ServerMenu : public QAbstractButton
@@ -43,3 +45,5 @@ private:
     const bool m_onCover;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 #include "ui/actions/server_actions.h"
 #include "ui/sidebars/team_actions.h"
 
+namespace tarvolin {
+
 struct SidebarActions
 {
     ServerActions &servers;
@@ -16,3 +18,5 @@ struct SidebarActions
     ReportActions &reports;
     TeamActions &teams;
 };
+
+} // namespace tarvolin

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <tuple>
 
+namespace tarvolin {
+
 using namespace sidebar_metrics;
 using Kind = SidebarRow::Kind;
 
@@ -351,3 +353,5 @@ PaintedRows::RowAccess SidebarList::accessOf(int index) const
     }
     return access;
 }
+
+} // namespace tarvolin

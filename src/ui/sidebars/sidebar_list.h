@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+namespace tarvolin {
+
 class PictureCache;
 
 class SidebarList : public PaintedRows
@@ -81,3 +83,5 @@ private:
     QString m_dropBlock;
     QVariantAnimation m_dropFade;
 };
+
+} // namespace tarvolin

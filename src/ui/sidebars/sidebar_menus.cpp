@@ -3,6 +3,8 @@
 #include "l10n/l10n.h"
 #include "state/preferences.h"
 
+namespace tarvolin {
+
 namespace {
 const QString kTicked = QStringLiteral("✓");
 }  // namespace
@@ -191,3 +193,5 @@ MessageAction soundsMutedItem(const Preferences &preferences, const QString &acc
         item.detail = kTicked;
     return item;
 }
+
+} // namespace tarvolin

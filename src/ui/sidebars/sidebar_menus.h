@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 class Preferences;
 
 enum class ChannelAct { Enter, Invite, CopyLink, Favorite, Settings, Notify, Delete };
@@ -62,3 +64,5 @@ QList<QList<VoiceMenuEntry>> voiceMenu(const GuildView &view, const QString &sta
 // caller toggles the muting when it is chosen.
 MessageAction soundsMutedItem(const Preferences &preferences, const QString &accountId, const QString &name,
                               std::function<void()> toggle);
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 
 #include "design_system/tokens.h"
 
+namespace tarvolin {
+
 namespace sidebar_metrics {
 inline constexpr int listInsetX = 8;           // rows stand 8 pixels from the column's edges
 inline constexpr int gap = 8;                  // the gap above the first group and the sessions
@@ -62,3 +64,5 @@ inline constexpr tokens::TextStyle searchText{13, 1.3846, 400};
 inline constexpr tokens::TextStyle searchKeys{12, 1.3333, 400};
 inline constexpr int homeTop = 8;
 }  // namespace sidebar_metrics
+
+} // namespace tarvolin

@@ -1,5 +1,7 @@
 #include "ui/sidebars/sidebar_row.h"
 
+namespace tarvolin {
+
 QList<RowAction> hoverActions(const SidebarRow &row, bool hovered)
 {
     QList<RowAction> actions;
@@ -44,3 +46,5 @@ RowMark conversationMark(int mentionsShown, bool inCall, bool draft)
         return RowMark::Phone;
     return draft ? RowMark::Draft : RowMark::None;
 }
+
+} // namespace tarvolin

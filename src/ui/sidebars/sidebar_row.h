@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+namespace tarvolin {
+
 struct SidebarRow
 {
     enum class Kind {
@@ -87,3 +89,5 @@ RowMark voiceMark(bool actionsShown, int mentions, bool limited);
 // Conversations: mentions (the level is not "nothing"), a call under way, a draft of a channel
 // that is not open.
 RowMark conversationMark(int mentionsShown, bool inCall, bool draft);
+
+} // namespace tarvolin

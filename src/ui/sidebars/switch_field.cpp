@@ -10,6 +10,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+namespace tarvolin {
+
 using namespace sidebar_metrics;
 
 namespace {
@@ -62,3 +64,5 @@ void SwitchField::paintEvent(QPaintEvent *)
     p.setPen(palette.textSecondary);
     p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(text(), Qt::ElideRight, label.width()));
 }
+
+} // namespace tarvolin

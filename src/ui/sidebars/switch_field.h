@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 
+namespace tarvolin {
+
 class SwitchField : public QAbstractButton
 {
     Q_OBJECT
@@ -19,3 +21,5 @@ protected:
 private:
     void retranslate();
 };
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+namespace tarvolin {
+
 class TeamActions
 {
 public:
@@ -35,3 +37,5 @@ public:
     virtual bool canFindTeams() const { return false; }
     virtual int findTeamsCount() const { return 0; }
 };
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 CodeStep::CodeStep(SignInFlow &flow, QWidget *parent)
     : SignInStep(flow, parent), m_code(new SignInField(this)), m_signIn(new PrimaryButton(this)),
       m_otherEmail(new QPushButton(this)), m_resend(new QPushButton(this))
@@ -79,3 +81,5 @@ void CodeStep::focusFirst()
 {
     m_code->setFocus();
 }
+
+} // namespace tarvolin

@@ -4,8 +4,11 @@
 
 #include "ui/sign_in/sign_in_step.h"
 
-class PrimaryButton;
 class QPushButton;
+
+namespace tarvolin {
+
+class PrimaryButton;
 class SignInField;
 
 class CodeStep : public SignInStep
@@ -25,3 +28,5 @@ private:
     QPushButton *m_otherEmail;
     QPushButton *m_resend;
 };
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kMaxDigits = 8;
@@ -46,3 +48,5 @@ std::optional<QDate> parseDate(const QString &text)
         return std::nullopt;
     return date;
 }
+
+} // namespace tarvolin

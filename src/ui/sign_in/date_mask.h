@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 struct DateMask
 {
     // Keeps at most 8 digits, puts a "." after the 2nd and the 4th when more follow, and the
@@ -19,3 +21,5 @@ struct DateMask
 // The date in "D.M.YYYY" (one or two digits for day and month); none for anything else and for a
 // date that does not exist (31.02.2000 does not roll over into March).
 std::optional<QDate> parseDate(const QString &text);
+
+} // namespace tarvolin

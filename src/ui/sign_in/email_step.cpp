@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 // A one-pixel line in the border colour, half of the "or" divider.
@@ -161,3 +163,5 @@ void EmailStep::focusFirst()
 {
     m_email->setFocus();
 }
+
+} // namespace tarvolin

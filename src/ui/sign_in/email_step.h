@@ -4,9 +4,12 @@
 
 #include "ui/sign_in/sign_in_step.h"
 
-class PrimaryButton;
 class QLabel;
 class QPushButton;
+
+namespace tarvolin {
+
+class PrimaryButton;
 class SignInField;
 class SignInNote;
 
@@ -35,3 +38,5 @@ private:
     QPushButton *m_cancel;
     bool m_discordHandsOff = false;   // the Discord button had the focus when it went away
 };
+
+} // namespace tarvolin

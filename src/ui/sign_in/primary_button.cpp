@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kArcDegrees = 270;
@@ -64,3 +66,5 @@ void PrimaryButton::paintEvent(QPaintEvent *event)
                                                                      : 0;
     painter.drawArc(ring, -start * 16, kArcDegrees * 16);
 }
+
+} // namespace tarvolin

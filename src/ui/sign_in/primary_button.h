@@ -7,6 +7,8 @@
 
 class QVariantAnimation;
 
+namespace tarvolin {
+
 class PrimaryButton : public QPushButton
 {
     Q_OBJECT
@@ -26,3 +28,5 @@ private:
     bool m_busy = false;
     QVariantAnimation *m_turn;
 };
+
+} // namespace tarvolin

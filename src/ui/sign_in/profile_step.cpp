@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 ProfileStep::ProfileStep(SignInFlow &flow, QWidget *parent)
     : SignInStep(flow, parent), m_confirmed(new SignInNote(this)),
       m_confirmedBox(withGapBelow(m_confirmed, sign_in_metrics::rowGap)),
@@ -123,3 +125,5 @@ void ProfileStep::focusFirst()
 {
     m_username->setFocus();
 }
+
+} // namespace tarvolin

@@ -4,8 +4,11 @@
 
 #include "ui/sign_in/sign_in_step.h"
 
-class PrimaryButton;
 class QLabel;
+
+namespace tarvolin {
+
+class PrimaryButton;
 class SignInField;
 class SignInNote;
 
@@ -32,3 +35,5 @@ private:
     QWidget *m_errorBox;
     PrimaryButton *m_create;
 };
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 
 #include <QPointer>
 
+namespace tarvolin {
+
 void SignInFlow::signInWithDiscord()
 {
     if (m_busy)
@@ -108,3 +110,5 @@ QCoro::Task<> SignInFlow::discord()
     m_busy = false;
     Q_EMIT changed();
 }
+
+} // namespace tarvolin

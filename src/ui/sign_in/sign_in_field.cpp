@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 SignInField::SignInField(QWidget *parent)
     : QWidget(parent), m_label(new QLabel(this)), m_input(new QLineEdit(this)),
       m_note(new QLabel(this))
@@ -90,3 +92,5 @@ void SignInField::restyle()
     labelPalette.setColor(QPalette::WindowText, palette.textSecondary);
     m_label->setPalette(labelPalette);
 }
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 class QLabel;
 class QLineEdit;
 
+namespace tarvolin {
+
 class SignInField : public QWidget
 {
     Q_OBJECT
@@ -49,3 +51,5 @@ private:
     Rule m_rule;
     QString m_previous;
 };
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+namespace tarvolin {
+
 namespace {
 
 bool validUsername(const QString &name)
@@ -205,3 +207,5 @@ QCoro::Task<> SignInFlow::checkUsername(QString name)
     m_usernameNote = free ? UsernameNote::Free : UsernameNote::Taken;
     Q_EMIT changed();
 }
+
+} // namespace tarvolin

@@ -14,6 +14,9 @@
 #include <optional>
 
 class QTimer;
+
+namespace tarvolin {
+
 class Session;
 
 class SignInFlow : public QObject
@@ -104,3 +107,5 @@ private:
     QTimer *m_usernameTimer;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

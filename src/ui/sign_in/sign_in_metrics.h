@@ -1,6 +1,8 @@
 // Every distance of the sign-in page, by name.
 #pragma once
 
+namespace tarvolin {
+
 namespace sign_in_metrics {
 inline constexpr int columnWidth = 400;   // at most
 inline constexpr int margin = 24;
@@ -25,3 +27,5 @@ inline constexpr int codeTextSize = 20;
 inline constexpr int codeLetterSpacing = 6;
 inline constexpr int displayNameLimit = 32;   // grapheme clusters
 }  // namespace sign_in_metrics
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPainter>
 
+namespace tarvolin {
+
 SignInNote::SignInNote(QWidget *parent)
     : QFrame(parent),
       m_icon(new TarvolinIcon(QStringLiteral("info"), sign_in_metrics::noteIcon, this)),
@@ -53,3 +55,5 @@ void SignInNote::paintEvent(QPaintEvent *)
     painter.setBrush(TarvolinTheme::paletteOf(this).accentSoft);
     painter.drawRoundedRect(rect(), sign_in_metrics::noteRadius, sign_in_metrics::noteRadius);
 }
+
+} // namespace tarvolin

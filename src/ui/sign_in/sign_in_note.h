@@ -6,6 +6,9 @@
 #include <QString>
 
 class QLabel;
+
+namespace tarvolin {
+
 class TarvolinIcon;
 
 class SignInNote : public QFrame
@@ -26,3 +29,5 @@ private:
     TarvolinIcon *m_icon;
     QLabel *m_text;
 };
+
+} // namespace tarvolin

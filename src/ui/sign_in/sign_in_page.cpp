@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 SignInPage::SignInPage(Session &session, SignInSettings settings, QWidget *parent)
     : QWidget(parent), m_flow(new SignInFlow(session, std::move(settings), this))
 {
@@ -199,3 +201,5 @@ void SignInPage::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     m_shown->focusFirst();
 }
+
+} // namespace tarvolin

@@ -8,11 +8,14 @@
 
 #include <QWidget>
 
+class QLabel;
+class QScrollArea;
+
+namespace tarvolin {
+
 class CodeStep;
 class EmailStep;
 class ProfileStep;
-class QLabel;
-class QScrollArea;
 class Session;
 class SignInStep;
 class SignInTitle;
@@ -51,3 +54,5 @@ private:
     SignInStep *m_shown = nullptr;
     bool m_restyling = false;
 };
+
+} // namespace tarvolin

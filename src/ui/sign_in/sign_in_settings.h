@@ -7,6 +7,8 @@
 #include <chrono>
 #include <functional>
 
+namespace tarvolin {
+
 struct SignInSettings
 {
     std::chrono::milliseconds cooldownTick{1000};   // one second of the resend countdown
@@ -15,3 +17,5 @@ struct SignInSettings
     // Opens the Discord address; its result is not looked at. None: the external browser.
     std::function<void(const QUrl &)> openUrl;
 };
+
+} // namespace tarvolin

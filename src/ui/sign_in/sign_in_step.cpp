@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 QWidget *SignInStep::withGapBelow(QWidget *widget, int gap)
 {
     auto *box = new QWidget(widget->parentWidget());
@@ -12,3 +14,5 @@ QWidget *SignInStep::withGapBelow(QWidget *widget, int gap)
     column->addWidget(widget);
     return box;
 }
+
+} // namespace tarvolin

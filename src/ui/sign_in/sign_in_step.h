@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+namespace tarvolin {
+
 class SignInFlow;
 
 class SignInStep : public QWidget
@@ -25,3 +27,5 @@ protected:
 
     SignInFlow &m_flow;
 };
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+namespace tarvolin {
+
 namespace {
 
 const QString kProduct = QStringLiteral("Tarvolin");
@@ -49,3 +51,5 @@ void SignInTitle::restyle()
         label->setPalette(palette);
     }
 }
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 
 class QLabel;
 
+namespace tarvolin {
+
 class SignInTitle : public QWidget
 {
     Q_OBJECT
@@ -23,3 +25,5 @@ private:
     QLabel *m_before;
     QLabel *m_after;
 };
+
+} // namespace tarvolin

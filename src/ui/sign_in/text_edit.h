@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace tarvolin {
+
 struct TextEdit
 {
     QString text;
@@ -10,3 +12,5 @@ struct TextEdit
 
     bool operator==(const TextEdit &) const = default;
 };
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 namespace {
 
 // The characters of `edit` that `keep` accepts, at most `limit`; the caret stays after the same
@@ -41,3 +43,5 @@ TextEdit usernameCharacters(const TextEdit &edit)
     kept.text = kept.text.toLower();
     return kept;
 }
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+namespace tarvolin {
+
 namespace {
 
 using skeleton_metrics::padding;
@@ -286,3 +288,5 @@ void AppSkeleton::nameInLanguage()
     m_pill->setText(l10n.connectingToTheServer());
     place();
 }
+
+} // namespace tarvolin

@@ -5,9 +5,12 @@
 
 #include "ui/skeletons/skeleton.h"
 
+class QTimer;
+
+namespace tarvolin {
+
 class MessagesSkeleton;
 class PeopleSkeleton;
-class QTimer;
 
 class AppSkeleton : public QWidget
 {
@@ -34,3 +37,5 @@ private:
     StatusPill *m_pill;
     QTimer *m_slow;   // until the notice shows
 };
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 
+namespace tarvolin {
+
 namespace {
 constexpr std::array<qreal, 10> kFractions{0.72, 0.46, 0.88, 0.6, 0.34, 0.8, 0.54, 0.66, 0.4, 0.92};
 }
@@ -94,3 +96,5 @@ void BoneCanvas::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paintBones(painter, shapes(size()), TarvolinTheme::paletteOf(this));
 }
+
+} // namespace tarvolin

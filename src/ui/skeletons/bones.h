@@ -10,6 +10,8 @@
 
 class QPainter;
 
+namespace tarvolin {
+
 struct BoneShape {
     QRectF rect;
     qreal radius = 0;
@@ -67,3 +69,5 @@ protected:
 private:
     int m_naturalWidth;
 };
+
+} // namespace tarvolin

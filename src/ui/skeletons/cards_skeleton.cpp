@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 using skeleton_metrics::roundRadius;
@@ -53,3 +55,5 @@ CardsSkeleton::CardsSkeleton(QWidget *parent, const SkeletonTiming &timing)
     : Skeleton(new CardsCanvas, parent, timing)
 {
 }
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 
 #include "ui/skeletons/skeleton.h"
 
+namespace tarvolin {
+
 class CardsSkeleton : public Skeleton
 {
     Q_OBJECT
@@ -10,3 +12,5 @@ class CardsSkeleton : public Skeleton
 public:
     explicit CardsSkeleton(QWidget *parent = nullptr, const SkeletonTiming &timing = {});
 };
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 using skeleton_metrics::padding;
@@ -97,3 +99,5 @@ MessagesSkeleton::MessagesSkeleton(int count, bool fromBottom, QWidget *parent, 
     : Skeleton(new MessagesCanvas(count, fromBottom), parent, timing)
 {
 }
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include "ui/skeletons/skeleton.h"
 
+namespace tarvolin {
+
 class MessagesSkeleton : public Skeleton
 {
     Q_OBJECT
@@ -11,3 +13,5 @@ class MessagesSkeleton : public Skeleton
 public:
     MessagesSkeleton(int count, bool fromBottom, QWidget *parent = nullptr, const SkeletonTiming &timing = {});
 };
+
+} // namespace tarvolin

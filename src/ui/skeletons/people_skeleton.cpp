@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 using skeleton_metrics::padding;
@@ -60,3 +62,5 @@ PeopleSkeleton::PeopleSkeleton(int count, bool heading, QWidget *parent, const S
     : Skeleton(new PeopleCanvas(count, heading), parent, timing)
 {
 }
+
+} // namespace tarvolin

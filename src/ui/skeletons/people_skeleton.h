@@ -3,6 +3,8 @@
 
 #include "ui/skeletons/skeleton.h"
 
+namespace tarvolin {
+
 class PeopleSkeleton : public Skeleton
 {
     Q_OBJECT
@@ -10,3 +12,5 @@ class PeopleSkeleton : public Skeleton
 public:
     PeopleSkeleton(int count, bool heading, QWidget *parent = nullptr, const SkeletonTiming &timing = {});
 };
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr qreal kPaddingY = 12;
@@ -68,3 +70,5 @@ RowsSkeleton::RowsSkeleton(int count, bool trailing, QWidget *parent, const Skel
     : Skeleton(new RowsCanvas(count, trailing), parent, timing)
 {
 }
+
+} // namespace tarvolin

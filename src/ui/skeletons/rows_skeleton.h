@@ -4,6 +4,8 @@
 
 #include "ui/skeletons/skeleton.h"
 
+namespace tarvolin {
+
 class RowsSkeleton : public Skeleton
 {
     Q_OBJECT
@@ -11,3 +13,5 @@ class RowsSkeleton : public Skeleton
 public:
     RowsSkeleton(int count, bool trailing, QWidget *parent = nullptr, const SkeletonTiming &timing = {});
 };
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include "ui/skeletons/bones.h"
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kCount = 6;
@@ -50,3 +52,5 @@ ShotsSkeleton::ShotsSkeleton(QWidget *parent, const SkeletonTiming &timing)
     : Skeleton(new ShotsCanvas, parent, timing)
 {
 }
+
+} // namespace tarvolin

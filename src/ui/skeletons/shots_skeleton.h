@@ -3,6 +3,8 @@
 
 #include "ui/skeletons/skeleton.h"
 
+namespace tarvolin {
+
 class ShotsSkeleton : public Skeleton
 {
     Q_OBJECT
@@ -10,3 +12,5 @@ class ShotsSkeleton : public Skeleton
 public:
     explicit ShotsSkeleton(QWidget *parent = nullptr, const SkeletonTiming &timing = {});
 };
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 constexpr char kShowAtOnce[] = "skeletonShowsAtOnce";
 }
@@ -59,3 +61,5 @@ void Skeleton::nameInLanguage()
     // Screen readers hear one placeholder, not its bones, which have nothing to say.
     setAccessibleName(L10n::of().loading());
 }
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 
 class QTimer;
 
+namespace tarvolin {
+
 // How long placeholders wait; tests shorten it.
 struct SkeletonTiming {
     int delayMs = skeleton_metrics::delayMs;   // before a Skeleton shows its bones
@@ -40,3 +42,5 @@ private:
     QTimer *m_delay;
     bool m_shown = false;
 };
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 
 #include <QtGlobal>
 
+namespace tarvolin {
+
 namespace skeleton_metrics {
 inline constexpr int delayMs = 150;    // a load shorter than this never shows bones
 inline constexpr int slowMs = 4000;    // connecting longer than this shows the notice
@@ -13,3 +15,5 @@ inline constexpr qreal padding = 16;
 inline constexpr int naturalListWidth = 600;    // the width a message list lays out at unbounded
 inline constexpr int naturalPanelWidth = 480;   // the same for cards and pictures
 }  // namespace skeleton_metrics
+
+} // namespace tarvolin

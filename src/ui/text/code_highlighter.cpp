@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 QSet<QString> wordSet(const char *words)
@@ -107,3 +109,5 @@ QList<CodeRun> highlight(const QString &code, const QString &lang)
         runs.append({CodeToken::Plain, done, code.size() - done});
     return runs;
 }
+
+} // namespace tarvolin

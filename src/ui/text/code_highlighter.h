@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace tarvolin {
+
 enum class CodeToken { Plain, Comment, String, Number, Keyword };
 
 // One run of the code; the runs of a result follow each other and together give the code back.
@@ -22,3 +24,5 @@ inline constexpr qsizetype kColouredLength = 8000;
 // The runs of `code` fenced with the lower-case tag `lang` ("" without one). Without colouring
 // (no tag, or a plain-text tag) one plain run holds the whole code.
 QList<CodeRun> highlight(const QString &code, const QString &lang);
+
+} // namespace tarvolin

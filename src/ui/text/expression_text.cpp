@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+namespace tarvolin {
+
 bool isGif(const QString &text)
 {
     const QString trimmed = text.trimmed();
@@ -29,3 +31,5 @@ bool onlyEmoji(const QString &text)
             .arg(QLatin1String(markup::kSpaces)));
     return pattern.match(text).hasMatch();
 }
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace tarvolin {
+
 // The GIF service's domain; its subdomains count as well.
 inline constexpr char kGifDomain[] = "klipy.com";
 
@@ -12,3 +14,5 @@ inline constexpr char kGifDomain[] = "klipy.com";
 bool isGif(const QString &text);
 // 1 to 27 server-emoji tokens with nothing but white space around them.
 bool onlyEmoji(const QString &text);
+
+} // namespace tarvolin

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace tarvolin {
+
 namespace markup {
 
 namespace {
@@ -424,3 +426,5 @@ bool InlineScanner::next(InlineMatch &match)
 }
 
 }  // namespace markup
+
+} // namespace tarvolin

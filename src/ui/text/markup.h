@@ -10,6 +10,8 @@
 #include <optional>
 #include <variant>
 
+namespace tarvolin {
+
 namespace markup {
 
 // Block texts are raw: their inline markup is split only when they are drawn.
@@ -103,3 +105,5 @@ private:
 };
 
 }  // namespace markup
+
+} // namespace tarvolin

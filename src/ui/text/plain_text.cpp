@@ -5,6 +5,8 @@
 #include "ui/text/expression_text.h"
 #include "ui/text/markup.h"
 
+namespace tarvolin {
+
 namespace {
 
 void flatten(QStringView text, const NameLookup &nameOf, const QString &spoilerWord, QString &out)
@@ -104,3 +106,5 @@ QString plainText(const QString &text, const NameLookup &nameOf, const QString &
     }
     return line;
 }
+
+} // namespace tarvolin

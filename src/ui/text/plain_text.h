@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+namespace tarvolin {
+
 class Workspace;
 
 // An account id to the person's display name, or none when the name is not known.
@@ -17,3 +19,5 @@ NameLookup peopleNames(const Workspace &workspace);
 
 // `spoilerWord` stands in for each spoiler ("[spoiler]").
 QString plainText(const QString &text, const NameLookup &nameOf, const QString &spoilerWord);
+
+} // namespace tarvolin

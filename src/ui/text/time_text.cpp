@@ -14,6 +14,8 @@
 #include <limits>
 #include <memory>
 
+namespace tarvolin {
+
 namespace {
 
 // The widest range of instants a date can hold, in seconds either side of 1970.
@@ -122,3 +124,5 @@ QString relative(const L10n &l10n, const QDateTime &time, const QDateTime &now)
         return l10n.ago(amount);
     return l10n.inFuture(amount);
 }
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 class L10n;
 
 // The instant of a time token's seconds after 1970 UTC; none when they lie beyond the range of
@@ -29,3 +31,5 @@ QString fullTime(const L10n &l10n, const QDateTime &time);
 // "now" within 45 s, else "in 5 minutes" or "5 minutes ago" with the unit by size: minutes up to
 // 59, hours up to 23, days up to 29, months up to 11, then years.
 QString relative(const L10n &l10n, const QDateTime &time, const QDateTime &now);
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr qsizetype kQueryLength = 32;
@@ -164,3 +166,5 @@ QString fromWire(const QString &text, const ReferenceNames &names)
     out = readBack(out, roleWire, u'@', names.roleName);
     return readBack(out, channelWire, u'#', names.channelName);
 }
+
+} // namespace tarvolin

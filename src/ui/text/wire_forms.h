@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+namespace tarvolin {
+
 // A text field's value: its text, its selection (-1 when there is none) and its composing range
 // (-1 when there is none). Offsets count UTF-16 units.
 struct EditingValue {
@@ -49,3 +51,5 @@ struct ReferenceNames {
 // Turns person, role and channel tokens back into "@" + username, "@" + role name and "#" +
 // channel name; a token whose name is not known stays a token.
 QString fromWire(const QString &text, const ReferenceNames &names);
+
+} // namespace tarvolin

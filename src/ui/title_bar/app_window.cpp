@@ -6,6 +6,8 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+namespace tarvolin {
+
 AppWindow &AppWindow::instance()
 {
     static AppWindow window;
@@ -149,3 +151,5 @@ void bringWindowForward()
     window.show();
     window.focus();
 }
+
+} // namespace tarvolin

@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QWidget>
 
+namespace tarvolin {
+
 class AppWindow : public QObject
 {
     Q_OBJECT
@@ -57,3 +59,5 @@ void setUpWindow();
 
 // Brings the main window to the user: out of the taskbar, in front, with the keyboard focus.
 void bringWindowForward();
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 
 #include "ui/title_bar/app_window.h"
 
+namespace tarvolin {
+
 FullScreenState &windowFullScreen()
 {
     static FullScreenState state;
@@ -27,3 +29,5 @@ void leaveFullScreen()
 {
     setWindowFullScreen(false);
 }
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+namespace tarvolin {
+
 class FullScreenState : public QObject
 {
     Q_OBJECT
@@ -28,3 +30,5 @@ FullScreenState &windowFullScreen();
 void setWindowFullScreen(bool on);
 void enterFullScreen();
 void leaveFullScreen();
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QRegion>
 
+namespace tarvolin {
+
 Qt::Edges resizeEdgesAt(QPoint point, QSize size, int band)
 {
     Qt::Edges edges;
@@ -62,3 +64,5 @@ void ResizeBorder::mousePressEvent(QMouseEvent *event)
         AppWindow::instance().startResize(edges);
     event->accept();
 }
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+namespace tarvolin {
+
 // The window edges that a pointer at `point` grabs, for a window `size` large with bands
 // `band` wide; both edges in a corner, none inside the window or outside it.
 Qt::Edges resizeEdgesAt(QPoint point, QSize size, int band);
@@ -22,3 +24,5 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 };
+
+} // namespace tarvolin

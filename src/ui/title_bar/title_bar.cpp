@@ -14,6 +14,8 @@
 #include <cmath>
 #include <functional>
 
+namespace tarvolin {
+
 namespace {
 
 using namespace title_bar_metrics;
@@ -243,3 +245,5 @@ void TitleBar::mouseDoubleClickEvent(QMouseEvent *event)
     else
         window.maximize();
 }
+
+} // namespace tarvolin

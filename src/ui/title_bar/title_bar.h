@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace tarvolin {
+
 class TitleBar : public QWidget
 {
     Q_OBJECT
@@ -26,3 +28,5 @@ private:
     QWidget *m_buttons;
     bool m_dragArmed = false;   // a press on the strip that has not turned into a move yet
 };
+
+} // namespace tarvolin

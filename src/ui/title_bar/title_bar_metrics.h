@@ -6,6 +6,8 @@
 #include <QRgb>
 #include <QSize>
 
+namespace tarvolin {
+
 namespace title_bar_metrics {
 inline constexpr int barHeight = 30;
 inline constexpr int titleLeft = 12;
@@ -16,3 +18,5 @@ inline constexpr QRgb closeHover = 0xFFE81123;   // the same in every palette
 inline constexpr int resizeEdge = 8;
 inline constexpr QSize minimumWindow{940, 560};
 }  // namespace title_bar_metrics
+
+} // namespace tarvolin

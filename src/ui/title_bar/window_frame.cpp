@@ -7,6 +7,8 @@
 
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 WindowFrame::WindowFrame(const QString &title, QWidget *child, QWidget *parent)
     : QWidget(parent),
       m_bar(new TitleBar(title, this)),
@@ -53,3 +55,5 @@ void WindowFrame::followWindow()
     m_bar->setVisible(!fullScreen);
     m_border->setVisible(!fullScreen && !AppWindow::instance().isMaximized());
 }
+
+} // namespace tarvolin

@@ -7,9 +7,12 @@
 #include <QString>
 #include <QWidget>
 
+class QVBoxLayout;
+
+namespace tarvolin {
+
 class ResizeBorder;
 class TitleBar;
-class QVBoxLayout;
 
 class WindowFrame : public QWidget
 {
@@ -33,3 +36,5 @@ private:
     QVBoxLayout *m_column;
     QPointer<QWidget> m_child;
 };
+
+} // namespace tarvolin

@@ -25,6 +25,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 using namespace update_metrics;
@@ -246,3 +248,5 @@ void AboutPage::resizeEvent(QResizeEvent *event)
     place();
     QWidget::resizeEvent(event);
 }
+
+} // namespace tarvolin

@@ -14,9 +14,12 @@
 
 #include <optional>
 
-class ProgressLine;
 class QBoxLayout;
 class QPushButton;
+
+namespace tarvolin {
+
+class ProgressLine;
 class ToneLabel;
 
 class AboutPage : public QWidget
@@ -51,3 +54,5 @@ private:
     QBoxLayout *m_box;
     TaskScope m_tasks;
 };
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 #include <QBoxLayout>
 #include <QResizeEvent>
 
+namespace tarvolin {
+
 ButtonRow::ButtonRow(const QList<QWidget *> &buttons, int gap, int stackedGap, QWidget *parent)
     : QWidget(parent), m_buttons(buttons), m_layout(new QBoxLayout(QBoxLayout::LeftToRight, this)), m_gap(gap),
       m_stackedGap(stackedGap)
@@ -46,3 +48,5 @@ void ButtonRow::resizeEvent(QResizeEvent *event)
     arrange(event->size().width());
     QWidget::resizeEvent(event);
 }
+
+} // namespace tarvolin

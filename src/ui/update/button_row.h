@@ -7,6 +7,8 @@
 
 class QBoxLayout;
 
+namespace tarvolin {
+
 class ButtonRow : public QWidget
 {
     Q_OBJECT
@@ -28,3 +30,5 @@ private:
     int m_gap;
     int m_stackedGap;
 };
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+namespace tarvolin {
+
 IconTile::IconTile(const QString &icon, int side, QWidget *parent) : QWidget(parent)
 {
     setFixedSize(side, side);
@@ -27,3 +29,5 @@ void IconTile::paintEvent(QPaintEvent *)
     const qreal radius = update_metrics::tileRadius;
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+namespace tarvolin {
+
 class IconTile : public QWidget
 {
     Q_OBJECT
@@ -14,3 +16,5 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+} // namespace tarvolin

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 // The widths of the placeholder's bars, in per cent of the width, block by block.
@@ -111,3 +113,5 @@ QWidget *NotesLoader::skeleton()
     }
     return new Skeleton(bones, this);
 }
+
+} // namespace tarvolin

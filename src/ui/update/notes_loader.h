@@ -15,6 +15,8 @@
 
 class QVBoxLayout;
 
+namespace tarvolin {
+
 class NotesLoader : public QWidget
 {
     Q_OBJECT
@@ -45,3 +47,5 @@ private:
     bool m_failed = false;
     TaskSlot m_loading;
 };
+
+} // namespace tarvolin

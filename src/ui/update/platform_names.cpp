@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 QString platformNames(const L10n &l10n, QList<NotePlatform> platforms, bool of)
 {
     std::sort(platforms.begin(), platforms.end());
@@ -31,3 +33,5 @@ QString platformNames(const L10n &l10n, QList<NotePlatform> platforms, bool of)
     const QString last = names.takeLast();
     return names.join(QStringLiteral(", ")) + l10n.listAnd() + last;
 }
+
+} // namespace tarvolin

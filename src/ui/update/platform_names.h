@@ -6,7 +6,11 @@
 #include <QList>
 #include <QString>
 
+namespace tarvolin {
+
 class L10n;
 
 // `of` gives the form that follows "For " ("web" / "веба" everywhere).
 QString platformNames(const L10n &l10n, QList<NotePlatform> platforms, bool of = false);
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 ProgressLine::ProgressLine(QWidget *parent) : QWidget(parent), m_run(new QVariantAnimation(this))
 {
     setFixedHeight(update_metrics::barHeight);
@@ -78,3 +80,5 @@ void ProgressLine::paintEvent(QPaintEvent *)
     path.addRoundedRect(bar, radius, radius);
     painter.fillPath(path, palette.accent);
 }
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 
 class QVariantAnimation;
 
+namespace tarvolin {
+
 class ProgressLine : public QWidget
 {
     Q_OBJECT
@@ -32,3 +34,5 @@ private:
     std::optional<double> m_value;
     QVariantAnimation *m_run;
 };
+
+} // namespace tarvolin

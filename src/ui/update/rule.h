@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QWidget>
 
+namespace tarvolin {
+
 class Rule : public QWidget
 {
     Q_OBJECT
@@ -23,3 +25,5 @@ protected:
         QPainter(this).fillRect(rect(), TarvolinTheme::paletteOf(this).border);
     }
 };
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 #include "design_system/theme.h"
 #include "ui/common/theme_change.h"
 
+namespace tarvolin {
+
 ToneLabel::ToneLabel(const QString &text, const tokens::TextStyle &style, QColor TarvolinPalette::*tone,
                      QWidget *parent)
     : QLabel(text, parent), m_colour(tone)
@@ -36,3 +38,5 @@ void ToneLabel::changeEvent(QEvent *event)
         colour();
     QLabel::changeEvent(event);
 }
+
+} // namespace tarvolin

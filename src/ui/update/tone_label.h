@@ -6,6 +6,8 @@
 
 #include <QLabel>
 
+namespace tarvolin {
+
 class ToneLabel : public QLabel
 {
     Q_OBJECT
@@ -25,3 +27,5 @@ private:
     QColor TarvolinPalette::*m_colour;
     QColor m_applied;
 };
+
+} // namespace tarvolin

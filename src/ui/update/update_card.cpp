@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 UpdateCard::UpdateCard(Updater &updater, std::function<void()> onLater, std::function<void()> onNews,
                        QWidget *parent)
     : QWidget(parent), m_updater(&updater), m_onNews(std::move(onNews))
@@ -108,3 +110,5 @@ void UpdateCard::rebuild()
     // Each phase is said again to screen readers.
     setAccessibleDescription(m_body->text());
 }
+
+} // namespace tarvolin

@@ -7,10 +7,13 @@
 
 #include <functional>
 
+class QPushButton;
+
+namespace tarvolin {
+
 class ButtonRow;
 class IconAction;
 class ProgressLine;
-class QPushButton;
 class ToneLabel;
 class Updater;
 
@@ -35,3 +38,5 @@ private:
     ButtonRow *m_buttons;
     std::function<void()> m_onNews;
 };
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 
 #include "design_system/tokens.h"
 
+namespace tarvolin {
+
 namespace update_metrics {
 
 inline constexpr tokens::TextStyle body{14, 1.4, 400};
@@ -57,3 +59,5 @@ inline constexpr int bodyMaxWidth = 720;
 inline constexpr int failedPadding = 16;
 
 }  // namespace update_metrics
+
+} // namespace tarvolin

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tarvolin {
+
 namespace update_words {
 
 int wholePercent(double progress)
@@ -49,3 +51,5 @@ QString whatsNew()
 }
 
 }  // namespace update_words
+
+} // namespace tarvolin

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 namespace update_words {
 
 // The progress as a whole percent, rounded down: 0.999 is 99.
@@ -19,3 +21,5 @@ QString update();
 QString whatsNew();
 
 }  // namespace update_words
+
+} // namespace tarvolin

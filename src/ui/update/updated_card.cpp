@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 constexpr int kLines = 3;
 }
@@ -67,3 +69,5 @@ UpdatedCard::UpdatedCard(const VersionNotes &version, std::function<void()> open
     column->addLayout(buttons);
     setAccessibleName(title);
 }
+
+} // namespace tarvolin

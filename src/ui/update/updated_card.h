@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 class UpdatedCard : public QWidget
 {
     Q_OBJECT
@@ -19,3 +21,5 @@ public:
     // The text up to and including its first full stop that a space follows; else all of it.
     static QString firstSentence(const QString &text);
 };
+
+} // namespace tarvolin

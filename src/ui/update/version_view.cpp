@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 using namespace update_metrics;
@@ -214,3 +216,5 @@ void VersionView::setOthersOpen(bool open)
     m_othersHeader->setAccessibleDescription(open ? L10n::of().openState()
                                                   : L10n::of().closed());
 }
+
+} // namespace tarvolin

@@ -7,6 +7,9 @@
 #include <QWidget>
 
 class QPushButton;
+
+namespace tarvolin {
+
 class ThemedIcon;
 class ToneLabel;
 
@@ -43,3 +46,5 @@ private:
     QString m_openText;
     bool m_othersOpen = false;
 };
+
+} // namespace tarvolin

@@ -25,6 +25,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 using namespace update_metrics;
@@ -206,3 +208,5 @@ QCoro::Task<> openWhatsNew(QWidget *context, QUrl base, QString version)
     if (dialog)
         dialog->deleteLater();
 }
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 
 class QScrollArea;
 
+namespace tarvolin {
+
 // The dialog's content, apart from the window it sits in.
 class WhatsNewPanel : public QWidget
 {
@@ -36,3 +38,5 @@ private:
 
 // Opens the dialog for `version` over `context`'s window; completes when it closes.
 QCoro::Task<> openWhatsNew(QWidget *context, QUrl base, QString version = {});
+
+} // namespace tarvolin

@@ -3,6 +3,8 @@
 #include "voice/ffi/ffi_client.h"
 #include "voice/ffi/ffi_log.h"
 
+namespace tarvolin {
+
 FfiHandle CaptureChain::newModule(FfiClient &client, const CaptureOptions &options)
 {
     proto::FfiRequest apm;
@@ -90,3 +92,5 @@ void CaptureChain::reverse(std::span<std::int16_t> frame)
     describeFrame(*request.mutable_apm_process_reverse_stream(), m_apm, frame);
     warnOnError(m_client.request(request).apm_process_reverse_stream(), "echo reference");
 }
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+namespace tarvolin {
+
 class FfiClient;
 
 class CaptureChain
@@ -39,3 +41,5 @@ private:
     FfiHandle m_source;
     std::int64_t m_pushed = 0;
 };
+
+} // namespace tarvolin

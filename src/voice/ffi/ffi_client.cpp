@@ -10,6 +10,8 @@
 
 #include <mutex>
 
+namespace tarvolin {
+
 namespace {
 
 std::mutex g_clientMutex;
@@ -233,3 +235,5 @@ void FfiCall::fail(std::string why)
     error = std::move(why);
     Q_EMIT finished();
 }
+
+} // namespace tarvolin

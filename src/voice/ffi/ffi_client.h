@@ -16,6 +16,8 @@
 #include <memory>
 #include <unordered_map>
 
+namespace tarvolin {
+
 namespace proto = livekit::proto;
 
 class FfiCall;
@@ -76,3 +78,5 @@ public:
 Q_SIGNALS:
     void finished();
 };
+
+} // namespace tarvolin

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <utility>
 
+namespace tarvolin {
+
 namespace {
 
 std::atomic<int> g_live{0};
@@ -53,3 +55,5 @@ int FfiHandle::unknownDrops()
 {
     return g_unknownDrops;
 }
+
+} // namespace tarvolin

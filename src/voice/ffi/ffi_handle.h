@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace tarvolin {
+
 class FfiHandle
 {
 public:
@@ -25,3 +27,5 @@ public:
 private:
     std::uint64_t m_id = 0;
 };
+
+} // namespace tarvolin

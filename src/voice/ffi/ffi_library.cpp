@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <mutex>
 
+namespace tarvolin {
+
 namespace {
 
 // The folder of the file this code was loaded from: the media module, or a test linked with it.
@@ -46,3 +48,5 @@ const FfiEntryPoints &entryPoints()
 }
 
 } // namespace ffi_library
+
+} // namespace tarvolin

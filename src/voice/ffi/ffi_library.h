@@ -3,6 +3,8 @@
 
 #include "voice/ffi/ffi_loader.h"
 
+namespace tarvolin {
+
 namespace ffi_library {
 
 // The entry points; loads the library on the first call. Throws MediaError when it cannot.
@@ -14,3 +16,5 @@ std::filesystem::path libraryFile();
 std::filesystem::path shimFile();
 
 } // namespace ffi_library
+
+} // namespace tarvolin

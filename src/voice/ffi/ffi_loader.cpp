@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 #endif
 
+namespace tarvolin {
+
 namespace {
 
 #ifdef _WIN32
@@ -68,3 +70,5 @@ std::optional<FfiEntryPoints> loadFfiEntryPoints(const std::filesystem::path &li
         return std::nullopt;
     return entries;
 }
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+namespace tarvolin {
+
 struct FfiEntryPoints
 {
     // Called on the library's own threads with one encoded event; must copy it and return.
@@ -29,3 +31,5 @@ struct FfiEntryPoints
 std::optional<FfiEntryPoints> loadFfiEntryPoints(const std::filesystem::path &library,
                                                  const std::filesystem::path &shim,
                                                  std::string &error);
+
+} // namespace tarvolin

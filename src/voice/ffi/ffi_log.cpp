@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+namespace tarvolin {
+
 Q_LOGGING_CATEGORY(lcMedia, "tarvolin.media")
 
 std::string redacted(const std::string &text)
@@ -26,3 +28,5 @@ void logRecords(const livekit::proto::LogBatch &batch)
             qCInfo(lcMedia).noquote() << "media client:" << line;
     }
 }
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+namespace tarvolin {
+
 namespace {
 
 // The library overruns its own connect time-out by a few seconds, so it is given less than the
@@ -234,3 +236,5 @@ FfiRoom::Publication *FfiRoom::publication(const QString &trackSid, QString *ide
     }
     return nullptr;
 }
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 #include <span>
 #include <vector>
 
+namespace tarvolin {
+
 class CaptureChain;
 class MicrophoneCapture;
 class PlaybackMix;
@@ -116,3 +118,5 @@ private:
     QString m_inputId;
     QString m_outputId;
 };
+
+} // namespace tarvolin

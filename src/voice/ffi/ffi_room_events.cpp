@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace tarvolin {
+
 void FfiRoom::onEvent(const proto::RoomEvent &event)
 {
     using Event = proto::RoomEvent;
@@ -156,3 +158,5 @@ void FfiRoom::onSubscribed(Participant &owner, const proto::OwnedTrack &track)
     Q_EMIT changed();
     Q_EMIT trackSubscribed(owner.identity, found->info);
 }
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 #include <QMediaDevices>
 #include <QPointer>
 
+namespace tarvolin {
+
 namespace {
 
 QAudioDevice deviceById(const QList<QAudioDevice> &devices, const QString &id)
@@ -335,3 +337,5 @@ void FfiRoom::echoReference(std::span<std::int16_t> frame)
         qCWarning(lcMedia) << "microphone: the echo reference was lost:" << error.what();
     }
 }
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 #include "voice/ffi/ffi.pb.h"
 #include "voice/media_room.h"
 
+namespace tarvolin {
+
 inline QString text(const std::string &value)
 {
     return QString::fromStdString(value);
@@ -37,3 +39,5 @@ inline TrackPublication publicationOf(const livekit::proto::TrackPublicationInfo
     publication.hasTrack = !info.remote();
     return publication;
 }
+
+} // namespace tarvolin

@@ -2,6 +2,8 @@
 #include "voice/media_module.h"
 #include "voice/ffi/ffi_room.h"
 
+namespace tarvolin {
+
 extern "C" MediaRoom *tarvolinMakeMediaRoom(QString *error)
 {
     try {
@@ -11,3 +13,5 @@ extern "C" MediaRoom *tarvolinMakeMediaRoom(QString *error)
         return nullptr;
     }
 }
+
+} // namespace tarvolin

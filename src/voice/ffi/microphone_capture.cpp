@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace tarvolin {
+
 namespace {
 
 QAudioFormat captureFormat()
@@ -50,3 +52,5 @@ void MicrophoneCapture::readFrames()
     }
     m_pending.remove(0, offset);
 }
+
+} // namespace tarvolin

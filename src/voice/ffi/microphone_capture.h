@@ -11,6 +11,8 @@
 #include <functional>
 #include <span>
 
+namespace tarvolin {
+
 class MicrophoneCapture : public QObject
 {
     Q_OBJECT
@@ -30,3 +32,5 @@ private:
     QByteArray m_pending;
     FrameSink m_sink;
 };
+
+} // namespace tarvolin

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace tarvolin {
+
 namespace {
 
 [[noreturn]] void unexpected(const char *name)
@@ -66,3 +68,5 @@ NAPI_STAND_IN(napi_typeof)
 NAPI_STAND_IN(napi_unref_threadsafe_function)
 NAPI_STAND_IN(napi_unwrap)
 NAPI_STAND_IN(napi_wrap)
+
+} // namespace tarvolin

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace tarvolin {
+
 PlaybackMix::PlaybackMix(Reverse reverse, QObject *parent)
     : QIODevice(parent), m_reverse(std::move(reverse))
 {
@@ -60,3 +62,5 @@ qint64 PlaybackMix::readData(char *data, qint64 maxSize)
     std::memcpy(data, mix.data(), count * sizeof(std::int16_t));
     return qint64(count * sizeof(std::int16_t));
 }
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace tarvolin {
+
 class PlaybackMix : public QIODevice
 {
     Q_OBJECT
@@ -49,3 +51,5 @@ private:
     std::vector<std::int16_t> m_frame;   // the part of the next 10 ms of the mix made so far
     Reverse m_reverse;
 };
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -230,3 +232,5 @@ TEST_P(AccountBadJson, IsRefused)
 INSTANTIATE_TEST_SUITE_P(Account, AccountBadJson, testing::ValuesIn(kBadAccounts), CaseName());
 
 } // namespace
+
+} // namespace tarvolin

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
 
 struct RefusedRead {
     const char *name;
@@ -29,3 +30,5 @@ inline void expectRefused(const RefusedRead &c)
         EXPECT_EQ(error.path(), c.path) << error.what();
     }
 }
+
+} // namespace tarvolin

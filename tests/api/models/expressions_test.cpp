@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 const JsonFields kEmoji = {{"id", R"("11")"}, {"name", R"("cat")"}, {"url", R"("https://x/cat.png")"}};
@@ -164,3 +166,5 @@ TEST(Crop, WritesItsThreeIntegersInOrder)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace tarvolin {
+
 class JsonFields
 {
 public:
@@ -101,3 +103,5 @@ void expectFormatError(const BadJson &c, Read read)
 {
     EXPECT_EQ(failurePath([&] { read(JsonValue::parse(c.json)); }), c.path) << c.json;
 }
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 struct TextCase
@@ -112,3 +114,5 @@ TEST(MessageIdCopies, KeepTheirTextWhateverHappensToTheOthers)
 }
 
 } // namespace
+
+} // namespace tarvolin

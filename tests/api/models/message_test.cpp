@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 const JsonFields kMessage = {
@@ -288,3 +290,5 @@ TEST(MessageExtras, ChangeOfACopyLeavesTheOthersAlone)
 }
 
 } // namespace
+
+} // namespace tarvolin

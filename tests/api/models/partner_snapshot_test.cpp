@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace tarvolin {
+
 namespace {
 
 const QString kMe = QStringLiteral("1");
@@ -388,3 +390,5 @@ TEST(PartnerSnapshot, StringsReadTextLists)
 }
 
 } // namespace
+
+} // namespace tarvolin

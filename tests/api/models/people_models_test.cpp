@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -495,3 +497,5 @@ TEST_P(PeopleBadJson, IsRefused)
 INSTANTIATE_TEST_SUITE_P(People, PeopleBadJson, testing::ValuesIn(kBadPeople), CaseName());
 
 } // namespace
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -496,3 +498,5 @@ TEST_P(ServerBadJson, IsRefused)
 INSTANTIATE_TEST_SUITE_P(Servers, ServerBadJson, testing::ValuesIn(kBadServers), CaseName());
 
 } // namespace
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 const char kChannels[] = R"([{"id":"1","name":"general","kind":"text","position":0},
@@ -117,3 +119,5 @@ TEST(SharedWords, OptionalWordOfNothingIsNone)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 const JsonFields kTeam = {
@@ -104,3 +106,5 @@ TEST_P(TeamPageMalformed, FailsNamingTheKey)
 INSTANTIATE_TEST_SUITE_P(TeamPage, TeamPageMalformed, testing::ValuesIn(kBadPages), CaseName());
 
 } // namespace
+
+} // namespace tarvolin

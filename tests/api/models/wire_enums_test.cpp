@@ -17,6 +17,8 @@
 #include <ostream>
 #include <string>
 
+namespace tarvolin {
+
 namespace {
 
 template<typename E>
@@ -154,3 +156,5 @@ INSTANTIATE_TEST_SUITE_P(Models, WireReads, testing::ValuesIn(kReads),
                          CaseName());
 
 } // namespace
+
+} // namespace tarvolin

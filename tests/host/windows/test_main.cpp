@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+using namespace tarvolin::host;
+
 int main(int argc, char **argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--second-instance") == 0)

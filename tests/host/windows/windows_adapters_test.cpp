@@ -23,7 +23,7 @@
 #include <fstream>
 #include <string>
 
-namespace tarvolin {
+namespace tarvolin::host {
 namespace {
 
 std::string ownExecutable()
@@ -266,4 +266,4 @@ TEST_F(SingleInstanceTest, ALaterStartOfThePathEndsAndShowsTheFirstWindow)
 }
 
 } // namespace
-} // namespace tarvolin
+} // namespace tarvolin::host

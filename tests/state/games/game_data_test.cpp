@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -141,3 +143,5 @@ TEST(GameData, PausesForWhatA429AsksWithin1To60Seconds)
 }
 
 }  // namespace
+
+} // namespace tarvolin

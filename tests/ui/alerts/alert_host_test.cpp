@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+namespace tarvolin {
+
 namespace {
 
 class RecordingHost : public AlertHost
@@ -84,3 +86,5 @@ TEST_F(AlertsOverAHost, ATapOnceTheAlertsAreGoneReachesNothing)
 }
 
 } // namespace
+
+} // namespace tarvolin

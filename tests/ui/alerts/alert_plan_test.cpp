@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace tarvolin {
+
 namespace {
 
 struct PlanCase
@@ -155,3 +157,5 @@ TEST(RingTracker, TimesTheOutgoingRingOnceAndDropsTheTimerWhenSomeoneComes)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 struct TextCase
@@ -91,3 +93,5 @@ TEST(AlertTexts, OneCharacterLongerThanTheAllowanceIsCutBetweenCodePoints)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -18,6 +18,8 @@
 
 #include <chrono>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -234,3 +236,5 @@ TEST(FloatingCard, NeverExceeds360By70PercentOfTheWindow)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -14,6 +14,8 @@
 #include "ui/alerts/shell_alerts.h"
 #include "ui/common/snack_bars.h"
 
+namespace tarvolin {
+
 namespace {
 
 // A voice engine whose phase, room and remote people the test sets.
@@ -384,3 +386,5 @@ TEST_F(AlertsFixture, PopupsStandAtTheTopRightOfTheWindow)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 QByteArray jpeg(QSize size)
@@ -233,3 +235,5 @@ TEST(ChatBackdropPictures, PresetsSwitchColoursWithTheTheme)
 }
 
 } // namespace
+
+} // namespace tarvolin

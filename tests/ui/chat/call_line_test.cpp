@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 using namespace std::chrono;
@@ -80,3 +82,5 @@ TEST_F(CallJoin, IsNotOfferedWithoutAVoiceEngine)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -16,6 +16,8 @@
 
 #include <QTest>
 
+namespace tarvolin {
+
 class ChatCardsFixture : public ShellFixture
 {
 protected:
@@ -58,3 +60,5 @@ inline QByteArray cardsMessage(const QByteArray &id, const QByteArray &author, c
            + R"(","author_name":"P)" + author + R"(","created_at":"2026-05-01T20:00:00Z","content":"")"
            + (extra.isEmpty() ? QByteArray() : "," + extra) + "}";
 }
+
+} // namespace tarvolin

@@ -41,6 +41,8 @@
 
 #include <QCoroSignal>
 
+namespace tarvolin {
+
 namespace {
 
 // Messages 10000 + first .. 10000 + last, oldest first, ten minutes apart, two authors.
@@ -580,3 +582,5 @@ TEST_F(ChatPane, ThePinsFitANarrowWindow)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 using State = friend_button::State;
@@ -112,3 +114,5 @@ TEST_F(FriendButton, ARefusalToastsAndLeavesTheButtonAsItWas)
 }
 
 }  // namespace
+
+} // namespace tarvolin

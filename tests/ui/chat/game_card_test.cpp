@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -59,3 +61,5 @@ TEST_F(GameCardView, LeavesNothingForAGameTheCatalogDoesNotKnow)
 }
 
 }  // namespace
+
+} // namespace tarvolin

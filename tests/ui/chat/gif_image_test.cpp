@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 // Two frames of 2 × 1 pixels, 100 ms each, looping.
@@ -144,3 +146,5 @@ TEST_F(GifMotion, AGifWhoseFrameOutgrowsTheLimitFailsUndecoded)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 using Action = InviteCard::Action;
@@ -187,3 +189,5 @@ TEST_F(InviteInPane, AnAnswerThatANewerReadOvertookIsNoFailure)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 Message at(const char *id, const char *author, const char *utc, bool reply = false, bool call = false)
@@ -122,3 +124,5 @@ TEST(ListRules, APendingCopyKeepsItsNonceAsItsKeyAndIsNeverNew)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -29,6 +29,8 @@
 
 #include <memory>
 
+namespace tarvolin {
+
 namespace {
 
 // Message menus that note each sheet opened and close at once.
@@ -409,3 +411,5 @@ TEST_F(Selecting, AShortTapOfAFingerDoesWhatAClickDoes)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -31,6 +31,8 @@
 #include <ostream>
 #include <string>
 
+namespace tarvolin {
+
 namespace {
 
 QString shown(const SpanText &spans)
@@ -537,5 +539,7 @@ TEST_F(MarkdownTextFixture, GrowsWithItsTextAtAWidth)
 }
 
 }  // namespace
+
+} // namespace tarvolin
 
 #include "markdown_text_test.moc"

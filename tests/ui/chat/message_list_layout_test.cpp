@@ -12,6 +12,8 @@
 #include <numeric>
 #include <vector>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kEstimate = 44;
@@ -291,3 +293,5 @@ TEST(MessageListLayout, AHundredThousandRowsAreMeasuredOnlyWhereTheyShow)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -20,6 +20,8 @@
 #include <QPainter>
 #include <QWidget>
 
+namespace tarvolin {
+
 namespace {
 
 Attachment picture(std::optional<std::int64_t> width, std::optional<std::int64_t> height,
@@ -307,3 +309,5 @@ TEST_F(TileTargets, APictureWithoutSidesIsLaidOutAtFourByThree)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 // The first point of the message's row where `wanted` holds for the part under it.
 template <typename Wanted>
 std::optional<QPoint> pointWhere(const MessageListView &list, const QString &messageId, Wanted wanted)
@@ -31,3 +33,5 @@ inline std::optional<QPoint> pointOfPart(const MessageListView &list, const QStr
 {
     return pointWhere(list, messageId, [kind](const TileTarget &target) { return target.kind == kind; });
 }
+
+} // namespace tarvolin

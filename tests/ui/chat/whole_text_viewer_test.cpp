@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr qsizetype kLine = WholeTextViewer::kLineLength;
@@ -37,3 +39,5 @@ TEST_P(WholeTextShown, BreaksOnlyOverLongLines)
 INSTANTIATE_TEST_SUITE_P(Chat, WholeTextShown, testing::ValuesIn(kShown), CaseName());
 
 }  // namespace
+
+} // namespace tarvolin

@@ -16,6 +16,8 @@
 #include <ostream>
 #include <string>
 
+namespace tarvolin {
+
 namespace {
 
 struct ExplainCase
@@ -211,3 +213,5 @@ TEST(Explain, FailureKindsLeaveTheDetailsOut)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 #include <ostream>
 #include <string>
 
+namespace tarvolin {
+
 namespace {
 
 TEST(ShortTime, WritesLocalDayMonthYearAndClock)
@@ -106,3 +108,5 @@ TEST(TintOf, PicksBySumOfCodeUnits)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -26,6 +26,8 @@
 
 #include <memory>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -241,3 +243,5 @@ TEST(OpenExternal, LoopbackHttpOnlyForALoopbackServer)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -19,6 +19,8 @@
 
 #include <optional>
 
+namespace tarvolin {
+
 namespace {
 
 // A window with a field that held the focus before, and a dialog of two buttons and a field.
@@ -181,3 +183,5 @@ TEST(Modal, TheLayerGoesWithItsDialog)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 class NameColor : public WorkspaceFixture
@@ -36,3 +38,5 @@ TEST_F(NameColor, IsTheHighestColouredRoleInTheServerShown)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 
 #include <chrono>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -104,3 +106,5 @@ TEST_F(StayingBars, ShowTheirWholeTextWhenTheWindowHasRoom)
 }
 
 } // namespace
+
+} // namespace tarvolin

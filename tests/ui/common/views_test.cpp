@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 struct InitialsCase {
@@ -498,3 +500,5 @@ TEST(SharedViews, EmptyStateShowsItsTextOnlyWhenGiven)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -19,6 +19,8 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
+namespace tarvolin {
+
 namespace {
 
 QByteArray encoded(const QImage &image, const char *format)
@@ -253,3 +255,5 @@ TEST(FileChips, PreviewPicturesByTheirEnding)
 }
 
 } // namespace
+
+} // namespace tarvolin

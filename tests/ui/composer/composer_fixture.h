@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+namespace tarvolin {
+
 class ComposerFixture : public WorkspaceFixture
 {
 protected:
@@ -71,3 +73,5 @@ protected:
     QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0));
     std::unique_ptr<Composer> composer;
 };
+
+} // namespace tarvolin

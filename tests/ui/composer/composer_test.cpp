@@ -16,6 +16,8 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 const QByteArray kRefused = R"({"error":"missing_access"})";
@@ -501,3 +503,5 @@ TEST(ComposerLines, HintAndTypingLine)
 }
 
 } // namespace
+
+} // namespace tarvolin

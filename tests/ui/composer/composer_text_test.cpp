@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 const QDateTime kNow = QDateTime::fromString(QStringLiteral("2026-05-01T12:00:00Z"), Qt::ISODate);
@@ -100,3 +102,5 @@ TEST_P(Kinds, AreToldByTheFirstBytes)
 INSTANTIATE_TEST_SUITE_P(PictureKind, Kinds, testing::ValuesIn(kKinds), CaseName());
 
 }  // namespace
+
+} // namespace tarvolin

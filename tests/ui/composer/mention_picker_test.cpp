@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace tarvolin {
+
 namespace {
 
 class MentionPickerRows : public WorkspaceFixture
@@ -57,3 +59,5 @@ TEST_F(MentionPickerRows, DrawEachKindOfChoice)
 }
 
 } // namespace
+
+} // namespace tarvolin

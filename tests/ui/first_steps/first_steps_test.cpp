@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace tarvolin {
+
 namespace {
 
 TEST(FirstStepsPicker, OffersFourGoalsWithTeamsAndThreeWithout)
@@ -194,3 +196,5 @@ TEST_F(IntroTest, AFailedStoreKeepsTheStateSaysWhyAndClosesThePicker)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 
 #include <QTest>
 
+namespace tarvolin {
+
 namespace {
 
 // Owner 4; role 71 sees the private channel 701; channel 702 is private but open to everyone.
@@ -243,3 +245,5 @@ TEST_P(AccountChanges, UpdateOnlyTheirRows)
 INSTANTIATE_TEST_SUITE_P(Members, AccountChanges, testing::ValuesIn(kAccountChanges), CaseName());
 
 }  // namespace
+
+} // namespace tarvolin

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 MessageAction named(const char *label, std::function<void()> run = {})
@@ -473,3 +475,5 @@ TEST_F(ActionsTest, AMenuWhoseWindowGoesAwayStillEndsItsWait)
 }
 
 }  // namespace
+
+} // namespace tarvolin

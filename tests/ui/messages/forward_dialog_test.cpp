@@ -15,6 +15,8 @@
 
 #include <QCoroTask>
 
+namespace tarvolin {
+
 namespace {
 
 const QByteArray kForwardPath = "/api/v1/channels/101/messages/501/forward";
@@ -182,3 +184,5 @@ TEST_F(ForwardDialogs, ANarrowWindowGetsASheetAndClosingSendsNothing)
 }
 
 } // namespace
+
+} // namespace tarvolin

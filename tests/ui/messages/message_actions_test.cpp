@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+namespace tarvolin {
+
 namespace {
 
 // A pane window with a composer and the message actions over it, in the place the row names.
@@ -214,3 +216,5 @@ TEST_F(MessageActionRuns, ForwardToastOffersOpeningOnlyForOneTarget)
 }
 
 } // namespace
+
+} // namespace tarvolin

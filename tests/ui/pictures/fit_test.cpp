@@ -26,6 +26,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 namespace {
 
 QByteArray encoded(QSize size, const char *format = "PNG")
@@ -296,3 +298,5 @@ TEST(PictureDecode, AFrameOutsideItsScreenStillFitsTheWidthAsked)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+namespace tarvolin {
+
 namespace {
 
 struct BoxCase
@@ -185,3 +187,5 @@ TEST(PictureViewer, TheGalleryIsTheMessagesPicturesInOrder)
 }
 
 } // namespace
+
+} // namespace tarvolin

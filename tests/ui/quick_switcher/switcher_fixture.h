@@ -5,6 +5,8 @@
 
 #include "state/workspace_fixture.h"
 
+namespace tarvolin {
+
 // Server 10: text 101 (read; open after READY), text 102 (3 mentions), voice 103, text 104
 // (unread). Server 20: text 201 (muted, unread), voice 202. Conversations 300 (Two) and group 301 "Raid night", both read, and the
 // request 302 (Five).
@@ -64,3 +66,5 @@ inline std::shared_ptr<bool> begin(QCoro::Task<> task)
     }(std::move(task), done);
     return done;
 }
+
+} // namespace tarvolin

@@ -6,6 +6,8 @@
 #include "support/named_cases.h"
 #include "ui/quick_switcher/switcher_places.h"
 
+namespace tarvolin {
+
 namespace {
 
 QString summary(const SwitcherPlace &place)
@@ -137,3 +139,5 @@ TEST_P(SwitcherFollows, TheStoreIntoWhatAFreshReadGives)
 INSTANTIATE_TEST_SUITE_P(Switcher, SwitcherFollows, testing::ValuesIn(kFollows), CaseName());
 
 }  // namespace
+
+} // namespace tarvolin

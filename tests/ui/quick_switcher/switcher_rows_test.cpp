@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 enum Flag { read = 0, unread = 1, mentioned = 2, muted = 4 };
@@ -177,3 +179,5 @@ TEST(SwitcherCounts, CountMentionedAndUnreadPlacesWhateverTheQuery)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace tarvolin {
+
 namespace {
 
 TEST_F(ShellFixture, ControlKOpensTheSwitcherAndItsPickComesForward)
@@ -68,3 +70,5 @@ TEST_F(ShellFixture, KeysPressedAgainBeforeADialogClosesOpenNoSecond)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace tarvolin {
+
 namespace {
 
 // Each line as the user reads it: a section label, or a row's icon (or star), name and marks.
@@ -314,3 +316,5 @@ TEST_F(SwitcherWindow, SitsHalfwayBetweenTheTopAndTheCentre)
 }
 
 }  // namespace
+
+} // namespace tarvolin

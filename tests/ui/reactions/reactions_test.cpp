@@ -18,6 +18,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+namespace tarvolin {
+
 namespace {
 
 const QByteArray kReactions =
@@ -257,3 +259,5 @@ TEST_P(ReactionsPlaces, TheDialogFitsItsWindow)
 INSTANTIATE_TEST_SUITE_P(Reactions, ReactionsPlaces, testing::ValuesIn(kReactionsPlaces), CaseName());
 
 } // namespace
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 
 #include <QTimeZone>
 
+namespace tarvolin {
+
 namespace {
 
 const L10n &english()
@@ -151,3 +153,5 @@ TEST_F(SavedFixture, AHundredIsTheLimitUntilOneIsRemoved)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -22,6 +22,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 namespace {
 
 // A page of `count` hits in channel 101 whose ids count down from `newest`.
@@ -367,3 +369,5 @@ TEST_P(HitMarks, FallOnTheMatchedCharacters)
 INSTANTIATE_TEST_SUITE_P(Search, HitMarks, testing::ValuesIn(kMarks), CaseName());
 
 } // namespace
+
+} // namespace tarvolin

@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace tarvolin {
+
 namespace {
 
 class AccountPages : public SettingsFixture
@@ -376,3 +378,5 @@ TEST(ArchiveFile, IsWrittenWholeOrNotAtAll)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -90,3 +92,5 @@ TEST_F(AppearanceSave, DarkAndRussianAfterANameSaveWhilePopupsArrive)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace tarvolin {
+
 namespace {
 
 // A page of plain controls whose savers write into one log; a key named in `failing` fails.
@@ -227,3 +229,5 @@ TEST(DraftsOutsideAPage, StoreAtOnceAndShowAFailureForFourSeconds)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace tarvolin {
+
 namespace {
 
 using Mute = NotifyDialog::Mute;
@@ -199,3 +201,5 @@ TEST_F(DeletionTest, AWrongCodeStaysInTheFieldWithItsSentence)
 }
 
 } // namespace
+
+} // namespace tarvolin

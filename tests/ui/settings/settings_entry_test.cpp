@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+namespace tarvolin {
+
 namespace {
 
 class SettingsEntry : public ShellFixture {};
@@ -40,3 +42,5 @@ TEST_F(SettingsEntry, OpensOnTheAskedPage)
 }
 
 } // namespace
+
+} // namespace tarvolin

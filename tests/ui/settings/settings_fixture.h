@@ -13,6 +13,8 @@
 
 #include <QWidget>
 
+namespace tarvolin {
+
 // The account as READY brings it: with an e-mail, the privacy choices and the intro state.
 inline QByteArray settingsMeJson(const QByteArray &rest = {})
 {
@@ -83,3 +85,5 @@ protected:
     QWidget window;
     QPointer<SettingsDialog> settings;
 };
+
+} // namespace tarvolin

@@ -27,6 +27,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+namespace tarvolin {
+
 namespace {
 
 struct PlaceCase
@@ -397,3 +399,5 @@ TEST_F(SettingsFrameTest, NarrowWindowsShowChipsInsteadOfTheNavigation)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace tarvolin {
+
 namespace {
 
 const QByteArray kPreview =
@@ -215,3 +217,5 @@ TEST_F(AddServerFixture, AddServerFromTheShellOpensTheDialogOnTheRightForm)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 
 #include <climits>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr char kLargest[] = "9223372036854775807";   // the largest 64-bit count
@@ -78,3 +80,5 @@ TEST_F(HugeCounts, ChannelRowsKeepTheirBadges)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -31,6 +31,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 namespace {
 
 // Rich text would show "Bold", an image from a file and "&"; plain text shows every character.
@@ -221,3 +223,5 @@ TEST_P(PlainToolTips, ReadAsTheirCharacters)
 INSTANTIATE_TEST_SUITE_P(OutsideText, PlainToolTips, testing::ValuesIn(kTips), CaseName());
 
 }  // namespace
+
+} // namespace tarvolin

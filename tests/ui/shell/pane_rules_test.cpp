@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 using Page = Place::Page;
@@ -162,3 +164,5 @@ TEST(ShellShortcuts, FireOnlyWithExactlyTheirModifier)
         EXPECT_EQ(shellShortcut(c.key, c.modifiers), c.expected)
             << c.key << " " << c.modifiers.toInt();
 }
+
+} // namespace tarvolin

@@ -22,6 +22,8 @@
 #include <chrono>
 #include <memory>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 // What the shell asked of the engine and the hooks, in order.
@@ -251,3 +253,5 @@ protected:
     QString identify;
     std::unique_ptr<Shell> shell;
 };
+
+} // namespace tarvolin

@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace tarvolin {
+
 namespace {
 
 QString titleOf(const QWidget *pane)
@@ -488,3 +490,5 @@ TEST_F(ShellFixture, CardsOpenWhatsNewAndGoOnClose)
     EXPECT_TRUE(waitUntil([&] { return cardsOf(*shell).isEmpty(); }));
     EXPECT_EQ(shell->notes(), std::nullopt);
 }
+
+} // namespace tarvolin

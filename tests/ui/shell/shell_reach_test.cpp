@@ -30,6 +30,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 namespace {
 
 struct ReachCase
@@ -176,3 +178,5 @@ TEST_F(ShellEntries, ThePhoneShowsOnlyWithAVoiceEngine)
 }
 
 }  // namespace
+
+} // namespace tarvolin

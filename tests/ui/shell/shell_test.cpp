@@ -9,6 +9,8 @@
 
 #include <QSignalSpy>
 
+namespace tarvolin {
+
 TEST_F(ShellFixture, StartsInOrderAndWiresTheEngineIntoTheStore)
 {
     start();
@@ -148,3 +150,5 @@ TEST_F(ShellFixture, ChecksAnsweringAfterTheShellWentAreDropped)
         return log.calls.contains("release answered") && log.calls.contains("notes answered");
     }));
 }
+
+} // namespace tarvolin

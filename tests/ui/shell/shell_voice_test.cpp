@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QTest>
 
+namespace tarvolin {
+
 namespace {
 
 class ShellVoice : public ShellFixture
@@ -61,3 +63,5 @@ TEST_F(ShellVoice, TheSidebarJoinsAndShowsThePeopleInTheRoom)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace tarvolin {
+
 namespace {
 
 class AtHand : public SwitcherFixture
@@ -97,3 +99,5 @@ TEST_F(AtHand, AStoreGoneWhileAskingChangesNothing)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -23,6 +23,8 @@
 
 #include <functional>
 
+namespace tarvolin {
+
 namespace {
 
 QByteArray server(const QByteArray &permissions, const QByteArray &owner = "9")
@@ -577,3 +579,5 @@ TEST_F(ChannelSidebarTest, RowsOfferOnlyTheHoverActionsWhoseScreensAreThere)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -12,6 +12,8 @@
 
 #include <QTest>
 
+namespace tarvolin {
+
 namespace {
 
 const QByteArray kQuiet = R"({"guild":{"id":"80","name":"Quiet","owner_id":"9"},"member_count":1,"permissions":[],"channels":[]})";
@@ -214,3 +216,5 @@ TEST_F(AtHandFlow, DismissingTheQuestionChangesNothing)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -13,6 +13,8 @@
 #include <QDialog>
 #include <QPushButton>
 
+namespace tarvolin {
+
 class TestVoice : public VoiceEngine
 {
 public:
@@ -97,3 +99,5 @@ protected:
     TestVoice voice;
     mutable OfferedActions actions;
 };
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 Channel channel(const char *id, ChannelKind kind, std::optional<QString> parent = std::nullopt, qint64 position = 0)
@@ -315,3 +317,5 @@ TEST_P(AtHand, KeepsAtMostEightInOrder)
 INSTANTIATE_TEST_SUITE_P(Sidebars, AtHand, testing::ValuesIn(kAtHand), CaseName());
 
 }  // namespace
+
+} // namespace tarvolin

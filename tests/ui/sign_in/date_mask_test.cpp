@@ -10,6 +10,8 @@
 #include <ostream>
 #include <string>
 
+namespace tarvolin {
+
 // Found by argument lookup, so it stands beside TextEdit.
 inline void PrintTo(const TextEdit &edit, std::ostream *out)
 {
@@ -115,3 +117,5 @@ TEST(TextRules, UsernameKeepsItsCharactersInLowerCase)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace tarvolin {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -616,3 +618,5 @@ TEST_F(SignInPageTest, SpeaksRussian)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -21,6 +21,8 @@
 #include <memory>
 #include <ostream>
 
+namespace tarvolin {
+
 namespace {
 
 const BoneCanvas &canvasOf(const Skeleton &skeleton)
@@ -229,3 +231,5 @@ TEST_P(AppSkeletonLayout, FollowsTheWindowWidthWithListsShownAtOnce)
 INSTANTIATE_TEST_SUITE_P(Skeletons, AppSkeletonLayout, testing::ValuesIn(kWidths), CaseName());
 
 }  // namespace
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+namespace tarvolin {
+
 namespace {
 
 // The coloured runs as "kind:text" joined by spaces; plain runs are left out.
@@ -108,3 +110,5 @@ TEST(CodeHighlighting, RunsGiveTheCodeBackUnchanged)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+namespace tarvolin {
+
 namespace {
 
 using namespace markup;
@@ -266,3 +268,5 @@ TEST_P(MarkupHead, ClosesWhatTheCutLeavesOpen)
 INSTANTIATE_TEST_SUITE_P(Markup, MarkupHead, testing::ValuesIn(kHeads), CaseName());
 
 }  // namespace
+
+} // namespace tarvolin

@@ -10,6 +10,8 @@
 #include <ostream>
 #include <string>
 
+namespace tarvolin {
+
 namespace {
 
 struct PlainCase {
@@ -90,3 +92,5 @@ TEST(OnlyEmoji, HoldsForOneTo27TokensAndWhiteSpace)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -14,6 +14,8 @@
 #include <ostream>
 #include <string>
 
+namespace tarvolin {
+
 namespace {
 
 struct RelativeCase {
@@ -118,3 +120,5 @@ TEST(Stamp, FollowsTheZoneTheMachineMovesTo)
 }
 
 }  // namespace
+
+} // namespace tarvolin

@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 
+namespace tarvolin {
+
 namespace {
 
 EditingValue caretAt(const QString &text, qsizetype caret = -2)
@@ -288,3 +290,5 @@ TEST(FromWire, LeavesUnknownTokensAndWhatCannotBeWrittenBack)
 }
 
 }  // namespace
+
+} // namespace tarvolin

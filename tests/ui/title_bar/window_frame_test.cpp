@@ -23,6 +23,8 @@
 #include <memory>
 #include <ostream>
 
+namespace tarvolin {
+
 namespace {
 
 // Where the glyph's 10 x 10 box stands inside a 46 x 30 button.
@@ -302,3 +304,5 @@ TEST_P(ResizeEdges, PointGrabsItsEdges)
 INSTANTIATE_TEST_SUITE_P(WindowFrame, ResizeEdges, testing::ValuesIn(kEdges), CaseName());
 
 }  // namespace
+
+} // namespace tarvolin

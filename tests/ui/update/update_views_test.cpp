@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -305,3 +307,5 @@ TEST(VersionViewTest, FoldsChangesForOtherPlatformsAway)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -15,6 +15,8 @@
 #include <numbers>
 #include <vector>
 
+namespace tarvolin {
+
 namespace {
 
 constexpr int kRate = 48000;
@@ -220,3 +222,5 @@ INSTANTIATE_TEST_SUITE_P(Ffi, FfiLogRedaction, testing::ValuesIn(kRedactCases),
                          [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
+
+} // namespace tarvolin

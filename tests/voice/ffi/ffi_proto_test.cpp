@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 using google::protobuf::Descriptor;
@@ -87,3 +89,5 @@ TEST(FfiProto, EveryMessageFieldAndValueIsThePackages)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -20,6 +20,8 @@
 
 #include <vector>
 
+namespace tarvolin {
+
 namespace {
 
 // Answers every request with 401, as a media server does to a token it refuses.
@@ -304,3 +306,5 @@ TEST(FfiRoom, TheLibraryIsDisposedWhenTheLastRoomGoes)
 }
 
 } // namespace
+
+} // namespace tarvolin

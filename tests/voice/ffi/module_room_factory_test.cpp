@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tarvolin {
+
 namespace {
 
 TEST(ModuleRoomFactory, MakesRoomsWhoseSignalsAndErrorsReachTheApp)
@@ -41,3 +43,5 @@ TEST(ModuleRoomFactory, AFolderWithoutTheModuleFailsWithMediaError)
 }
 
 } // namespace
+
+} // namespace tarvolin

@@ -3,7 +3,11 @@
 #include <windows.h>
 #include <bcrypt.h>
 
+namespace tarvolin {
+
 extern "C" __declspec(dllexport) BOOL WINAPI ProcessPrng(PBYTE data, SIZE_T size)
 {
     return BCryptGenRandom(nullptr, data, ULONG(size), BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0;
 }
+
+} // namespace tarvolin

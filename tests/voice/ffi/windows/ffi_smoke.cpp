@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+using namespace tarvolin;
+
 namespace {
 
 std::mutex g_mutex;
