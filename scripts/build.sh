@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 options=()
 if command -v ccache >/dev/null; then
-    options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    # ccache caches a compile that uses a precompiled header only under this sloppiness.
+    options+=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache")
 fi
 if [[ -n ${TARVOLIN_WERROR:-} ]]; then
     options+=(-DTARVOLIN_WERROR="$TARVOLIN_WERROR")

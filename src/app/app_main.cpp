@@ -1,18 +1,13 @@
 #include "app/app_main.h"
 
-#include "app/app_logging.h"
 #include "app/app_objects.h"
 #include "app/desktop_settings.h"
 #include "app/quit_signals.h"
-#include "platform/memory_secure_store.h"
-#include "platform/secret_service_store.h"
+#include "platform/secure_store.h"
 #include "state/updater.h"
 #include "ui/common/open_external.h"
 
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusReply>
 #include <QSessionManager>
 
 #include <stdexcept>
@@ -20,8 +15,6 @@
 namespace tarvolin {
 
 namespace {
-
-const QString kSecretService = QStringLiteral("org.freedesktop.secrets");
 
 void initialiseToolkit()
 {
@@ -34,33 +27,12 @@ void initialiseToolkit()
     Updater::setSiteOpener([](const QUrl &address) { return openExternal(address); });
 }
 
-bool secretServiceReachable()
-{
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
-    QDBusConnectionInterface *names = bus.interface();
-    if (names->isServiceRegistered(kSecretService))
-        return true;
-    const QDBusReply<QStringList> startable = names->call(QStringLiteral("ListActivatableNames"));
-    return startable.isValid() && startable.value().contains(kSecretService);
-}
-
-// The desktop's secret service; without one, a store that forgets everything when the app ends.
-std::shared_ptr<SecureStore> secureStore()
-{
-    if (secretServiceReachable())
-        return std::make_shared<SecretServiceStore>();
-    qCWarning(lcApp) << "no secret service: settings and sign-in last only for this run";
-    return std::make_shared<MemorySecureStore>();
-}
-
 } // namespace
 
 QCoro::Task<> app::main(Host host)
 {
     initialiseToolkit();
-    auto *objects = new AppObjects(secureStore(), DesktopSettings::fromDesktop(), qApp);
+    auto *objects = new AppObjects(SecureStore::platform(), DesktopSettings::fromDesktop(), qApp);
     objects->setHost(host.channels, host.startsMinimized);
     // Widgets must go while the application still runs, and what waits on a timer is stored.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, objects, &AppObjects::finish);

@@ -66,21 +66,35 @@ inline constexpr qreal optionSideAlpha = 0.55;
 // Fixed colours, the same in every palette (32-bit ARGB).
 inline constexpr QRgb optionShadow = 0x14000000;   // selected option, light theme, offset (0, 1) blur 2
 
-// Text styles: size in logical pixels, line height as a multiple of the size, weight (0: regular).
+// Text styles: size in logical pixels, line height as a multiple of the size, weight (400 regular
+// to 700 bold). A screen's style is a step of the scale below, changed where it differs.
 struct TextStyle {
     int size;
     qreal lineHeight;
     int weight;
+
+    constexpr TextStyle withWeight(int other) const { return {size, lineHeight, other}; }
+    constexpr TextStyle withLineHeight(qreal other) const { return {size, other, weight}; }
 };
 
-inline constexpr TextStyle displaySmall{40, 1.1, 400};
-inline constexpr TextStyle headlineSmall{28, 1.2143, 600};
-inline constexpr TextStyle titleLarge{20, 1.4, 400};
-inline constexpr TextStyle bodyMedium{16, 1.5, 400};   // the default text
-inline constexpr TextStyle bodySmall{13, 1.3846, 400};
-inline constexpr TextStyle button{14, 1.4286, 600};
-inline constexpr TextStyle dialogTitle{18, 1.4, 700};
-inline constexpr TextStyle dialogBody{14, 1.5, 500};
+inline constexpr int regular = 400;
+inline constexpr int medium = 500;
+inline constexpr int semiBold = 600;
+inline constexpr int bold = 700;
+
+// The type scale, smallest first; each step's lines are a whole number of pixels high.
+inline constexpr TextStyle labelMedium{12, 1.3333, regular};      // 16-pixel lines
+inline constexpr TextStyle bodySmall{13, 1.3846, regular};        // 18
+inline constexpr TextStyle labelLarge{14, 1.4286, regular};       // 20
+inline constexpr TextStyle bodyMedium{16, 1.5, regular};          // 24, the default text
+inline constexpr TextStyle titleLarge{20, 1.4, regular};          // 28
+inline constexpr TextStyle headlineSmall{28, 1.2143, semiBold};   // 34
+inline constexpr TextStyle displaySmall{40, 1.1, regular};        // 44
+
+// The toolkit's buttons and dialogs.
+inline constexpr TextStyle button = labelLarge.withWeight(semiBold);
+inline constexpr TextStyle dialogTitle{18, 1.4, bold};
+inline constexpr TextStyle dialogBody = labelLarge.withWeight(medium).withLineHeight(1.5);
 
 inline constexpr char fontFamily[] = "Onest";
 

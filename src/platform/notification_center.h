@@ -7,6 +7,8 @@
 
 #include <QCoroTask>
 
+#include <memory>
+
 namespace tarvolin {
 
 // How the program introduces itself to the notification centre. The desktop of Linux uses the
@@ -42,6 +44,9 @@ public:
     // Shows `notification` without a sound of its own (the caller plays one), in place of the
     // one shown under its id. Throws when the centre refuses or cannot be reached.
     virtual QCoro::Task<> show(Notification notification) = 0;
+
+    // The notification centre of this system.
+    static std::unique_ptr<NotificationCenter> platform();
 
 Q_SIGNALS:
     // The user clicked a notification that this object showed.

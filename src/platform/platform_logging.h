@@ -8,5 +8,6 @@ namespace tarvolin {
 
 Q_DECLARE_LOGGING_CATEGORY(lcAlerts)
 Q_DECLARE_LOGGING_CATEGORY(lcAssets)
+Q_DECLARE_LOGGING_CATEGORY(lcSecrets)
 
 } // namespace tarvolin

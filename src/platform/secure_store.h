@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 
+#include <memory>
 #include <stdexcept>
 
 namespace tarvolin {
@@ -28,6 +29,10 @@ public:
     virtual QCoro::Task<> write(QString key, QString value) = 0;
     // Deletes `key`; deleting a key that is not stored is no error.
     virtual QCoro::Task<> remove(QString key) = 0;
+
+    // The store of this system; where it cannot be reached, one that forgets everything when the
+    // program ends.
+    static std::shared_ptr<SecureStore> platform();
 };
 
 } // namespace tarvolin

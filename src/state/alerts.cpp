@@ -3,7 +3,6 @@
 #include "platform/assets.h"
 
 #include "api/detach.h"
-#include "platform/freedesktop_notifications.h"
 
 #include <QCoreApplication>
 #include <QPromise>
@@ -106,7 +105,7 @@ SharedAlerts &SharedAlerts::process()
 {
     static QPointer<SharedAlerts> shared;
     if (!shared)
-        shared = new SharedAlerts(std::make_unique<FreedesktopNotifications>(), QCoreApplication::instance());
+        shared = new SharedAlerts(NotificationCenter::platform(), QCoreApplication::instance());
     return *shared;
 }
 

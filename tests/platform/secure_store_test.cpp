@@ -1,5 +1,5 @@
 #include "platform/memory_secure_store.h"
-#include "platform/secret_service_store.h"
+#include "platform/linux/secret_service_store.h"
 
 #include "support/async.h"
 

@@ -1,6 +1,6 @@
 #include "state/alerts.h"
 #include "platform/assets.h"
-#include "platform/freedesktop_notifications.h"
+#include "platform/linux/freedesktop_notifications.h"
 
 #include "support/async.h"
 #include "support/fake_notification_service.h"

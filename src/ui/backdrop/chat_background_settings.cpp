@@ -40,10 +40,10 @@ constexpr int kOwnTileWidth = 320;
 constexpr qreal kOwnCardAlpha = 0.72;
 constexpr int kDimSteps = 9;
 constexpr QRgb kFirstAuthor = 0xFFE8845A;
-constexpr tokens::TextStyle kHeading{16, 1.5, 600};
-constexpr tokens::TextStyle kMuted{13, 1.3846, 400};
-constexpr tokens::TextStyle kTileLabel{12, 1.3333, 600};
-constexpr tokens::TextStyle kLine{13, 1.3846, 400};
+constexpr tokens::TextStyle kHeading = tokens::bodyMedium.withWeight(tokens::semiBold);
+constexpr tokens::TextStyle kMuted = tokens::bodySmall;
+constexpr tokens::TextStyle kTileLabel = tokens::labelMedium.withWeight(tokens::semiBold);
+constexpr tokens::TextStyle kLine = tokens::bodySmall;
 const QString kOwn = QStringLiteral("own");
 
 QString percent(double dim)

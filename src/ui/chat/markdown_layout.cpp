@@ -29,7 +29,7 @@ constexpr qreal kNoWrapWidth = 1e6;
 
 QFont scaledFont(const tokens::TextStyle &style, qreal scale)
 {
-    QFont font = TarvolinTheme::font(tokens::TextStyle{style.size, style.lineHeight, 400});
+    QFont font = TarvolinTheme::font(style.withWeight(tokens::regular));
     font.setPixelSize(std::max(1, int(std::lround(style.size * scale))));
     font.setWeight(QFont::Weight(style.weight));
     return font;

@@ -7,13 +7,16 @@ namespace tarvolin {
 
 namespace markdown_metrics {
 
-inline constexpr tokens::TextStyle body{16, 1.5, 400};
-inline constexpr tokens::TextStyle subtext{13, 1.5, 400};
-inline constexpr tokens::TextStyle heading1{28, 1.2143, 700};
-inline constexpr tokens::TextStyle heading2{20, 1.2143, 700};
-inline constexpr tokens::TextStyle heading3{16, 1.2143, 700};
-inline constexpr tokens::TextStyle code{14, 1.45, 400};
-inline constexpr tokens::TextStyle trailing{12, 1.5, 400};
+inline constexpr tokens::TextStyle body = tokens::bodyMedium;
+inline constexpr tokens::TextStyle subtext = tokens::bodySmall.withLineHeight(1.5);
+// Every heading takes the line height of the largest.
+inline constexpr tokens::TextStyle heading1 = tokens::headlineSmall.withWeight(tokens::bold);
+inline constexpr tokens::TextStyle heading2 =
+    tokens::titleLarge.withWeight(tokens::bold).withLineHeight(heading1.lineHeight);
+inline constexpr tokens::TextStyle heading3 =
+    tokens::bodyMedium.withWeight(tokens::bold).withLineHeight(heading1.lineHeight);
+inline constexpr tokens::TextStyle code = tokens::labelLarge.withLineHeight(1.45);
+inline constexpr tokens::TextStyle trailing = tokens::labelMedium.withLineHeight(1.5);
 inline constexpr int inlineCodeSize = 14;
 inline constexpr int headingGap = 8;        // above a heading that is not the first block
 

@@ -35,20 +35,20 @@ inline constexpr int navRowGap = 8;
 inline constexpr int navRowIcon = 20;
 inline constexpr int navRowRadius = 7;
 inline constexpr int navRowMarker = 2;
-inline constexpr tokens::TextStyle navLabel{14, 1.4286, 500};
+inline constexpr tokens::TextStyle navLabel = tokens::labelLarge.withWeight(tokens::medium);
 inline constexpr int navLabelStrongWeight = 600;
 inline constexpr int navLabelLines = 2;       // at most, for a row whose label wraps
 inline constexpr int navRowWrapPaddingY = 6;  // above and below a wrapped label
 
 // GroupLabel.
-inline constexpr tokens::TextStyle groupLabel{12, 1.3333, 600};
+inline constexpr tokens::TextStyle groupLabel = tokens::labelMedium.withWeight(tokens::semiBold);
 inline constexpr int groupLabelIconGap = 4;
 inline constexpr int groupLabelIcon = 14;
 
 // PanelHeader.
 inline constexpr int panelHeaderHeight = 52;
 inline constexpr int panelHeaderGap = 8;
-inline constexpr tokens::TextStyle panelTitle{14, 1.4286, 700};
+inline constexpr tokens::TextStyle panelTitle = tokens::labelLarge.withWeight(tokens::bold);
 
 // IconAction.
 inline constexpr int iconActionIcon = 20;
@@ -60,18 +60,18 @@ inline constexpr int emptyIconGap = 12;
 inline constexpr int emptyTextGap = 4;
 inline constexpr int emptyButtonGap = 16;
 inline constexpr int emptyTextWidth = 420;
-inline constexpr tokens::TextStyle emptyTitle{16, 1.5, 600};
-inline constexpr tokens::TextStyle emptyText{13, 1.3846, 400};
+inline constexpr tokens::TextStyle emptyTitle = tokens::bodyMedium.withWeight(tokens::semiBold);
+inline constexpr tokens::TextStyle emptyText = tokens::bodySmall;
 
 // CountBadge.
 inline constexpr int badgeMinWidth = 18;
 inline constexpr int badgePaddingX = 5;
 inline constexpr int badgePaddingY = 1;
-inline constexpr tokens::TextStyle badgeText{12, 1.3333, 700};
+inline constexpr tokens::TextStyle badgeText = tokens::labelMedium.withWeight(tokens::bold);
 inline constexpr int badgeMax = 99;
 
 // BetaTag.
-inline constexpr tokens::TextStyle betaText{12, 1.3333, 700};
+inline constexpr tokens::TextStyle betaText = tokens::labelMedium.withWeight(tokens::bold);
 inline constexpr int betaPaddingX = 6;
 inline constexpr int betaPaddingY = 1;
 inline constexpr int betaRadius = 3;
@@ -88,7 +88,8 @@ inline constexpr qreal betaGlowAlpha = 0.28;
 inline constexpr qreal boneRadius = 5;
 
 // Keycap.
-inline constexpr tokens::TextStyle keycapText{12, 1.4, 500};
+inline constexpr tokens::TextStyle keycapText =
+    tokens::labelMedium.withWeight(tokens::medium).withLineHeight(1.4);
 inline constexpr int keycapMinWidth = 20;
 inline constexpr int keycapPaddingX = 6;
 inline constexpr int keycapPaddingY = 1;
@@ -100,19 +101,19 @@ inline constexpr int newMarkOverhang = 6;
 inline constexpr int newMarkRadius = 3;
 inline constexpr int newMarkPaddingX = 6;
 inline constexpr int newMarkPaddingY = 1;
-inline constexpr tokens::TextStyle newMarkText{12, 1.3333, 600};
+inline constexpr tokens::TextStyle newMarkText = tokens::labelMedium.withWeight(tokens::semiBold);
 
 // VoiceLine.
 inline constexpr int voiceIcon = 16;
 inline constexpr int voiceGap = 4;
-inline constexpr tokens::TextStyle voiceText{13, 1.3846, 400};
+inline constexpr tokens::TextStyle voiceText = tokens::bodySmall;
 
 // PictureField.
 inline constexpr int pictureGap = 16;
 inline constexpr int pictureLabelGap = 8;
 inline constexpr int pictureButtonGap = 8;
 inline constexpr int pictureButtonIcon = 16;
-inline constexpr tokens::TextStyle pictureLabel{16, 1.5, 600};
+inline constexpr tokens::TextStyle pictureLabel = tokens::bodyMedium.withWeight(tokens::semiBold);
 
 // ModalLayer.
 inline constexpr int modalInset = 24;          // least room between a dialog and the window's edges

@@ -12,9 +12,9 @@ inline constexpr int bottomMargin = 8;
 inline constexpr int rowHeight = 56;            // the input row while one line of text fits
 inline constexpr int minInset = 4;
 inline constexpr int statusHeight = 20;
-inline constexpr tokens::TextStyle status{12, 1.3333, 400};
-inline constexpr tokens::TextStyle input{16, 1.5, 400};
-inline constexpr tokens::TextStyle bar{13, 1.3846, 400};
+inline constexpr tokens::TextStyle status = tokens::labelMedium;
+inline constexpr tokens::TextStyle input = tokens::bodyMedium;
+inline constexpr tokens::TextStyle bar = tokens::bodySmall;
 inline constexpr int boxRadius = 10;
 inline constexpr int closedRadius = 7;
 inline constexpr int closedPadding = 12;
@@ -36,8 +36,8 @@ inline constexpr int chipDecodeWidth = 80;
 inline constexpr int chipRadius = 7;
 inline constexpr int chipPadding = 6;
 inline constexpr int chipIcon = 20;
-inline constexpr tokens::TextStyle chipName{13, 1.3846, 500};
-inline constexpr tokens::TextStyle chipSize{12, 1.3333, 400};
+inline constexpr tokens::TextStyle chipName = tokens::bodySmall.withWeight(tokens::medium);
+inline constexpr tokens::TextStyle chipSize = tokens::labelMedium;
 
 // The mention list.
 inline constexpr int pickerRadius = 7;
@@ -47,7 +47,7 @@ inline constexpr int pickerRow = 34;
 inline constexpr int pickerAvatar = 24;
 inline constexpr int roleDot = 12;
 inline constexpr int roleDotClear = 6;
-inline constexpr tokens::TextStyle pickerTrailing{12, 1.3333, 400};
+inline constexpr tokens::TextStyle pickerTrailing = tokens::labelMedium;
 
 }  // namespace composer_metrics
 

@@ -9,9 +9,9 @@ namespace first_steps_metrics {
 inline constexpr int narrowBelow = 520;
 inline constexpr int maxWidth = 600;
 inline constexpr int padding = 24;
-inline constexpr tokens::TextStyle title{20, 1.4, 700};
-inline constexpr tokens::TextStyle cardTitle{14, 1.4286, 600};
-inline constexpr tokens::TextStyle smallText{13, 1.3846, 400};
+inline constexpr tokens::TextStyle title = tokens::titleLarge.withWeight(tokens::bold);
+inline constexpr tokens::TextStyle cardTitle = tokens::labelLarge.withWeight(tokens::semiBold);
+inline constexpr tokens::TextStyle smallText = tokens::bodySmall;
 inline constexpr int subtitleGap = 4;
 inline constexpr int sectionGap = 20;
 inline constexpr int cardGap = 12;

@@ -22,8 +22,8 @@ inline constexpr int bottomInset = 12;
 inline constexpr int skeletonRows = 8;
 inline constexpr int skeletonInset = 16;
 inline constexpr qreal offlineOpacity = 0.6;
-inline constexpr tokens::TextStyle nameText{14, 1.4286, 600};
-inline constexpr tokens::TextStyle lineText{13, 1.3846, 400};
+inline constexpr tokens::TextStyle nameText = tokens::labelLarge.withWeight(tokens::semiBold);
+inline constexpr tokens::TextStyle lineText = tokens::bodySmall;
 }  // namespace members_metrics
 
 } // namespace tarvolin

@@ -11,7 +11,7 @@
 #include "state/workspace.h"
 #include "ui/common/panel_header.h"
 #include "ui/common/picture_cache.h"
-#include "ui/common/theme_change.h"
+#include "ui/common/surface_fill.h"
 #include "ui/common/views_metrics.h"
 #include "ui/members/members_metrics.h"
 #include "ui/skeletons/people_skeleton.h"
@@ -205,7 +205,7 @@ QString MemberListView::toolTipAt(int index, QPoint point) const
 MembersPanel::MembersPanel(Workspace &store, PersonActions &people, QWidget *parent)
     : QWidget(parent), m_store(store), m_people(people)
 {
-    setAutoFillBackground(true);
+    new SurfaceFill(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -228,19 +228,7 @@ MembersPanel::MembersPanel(Workspace &store, PersonActions &people, QWidget *par
         m_header = header;
         refresh();
     });
-    changeEvent(nullptr);
     refresh();
-}
-
-void MembersPanel::changeEvent(QEvent *event)
-{
-    if (event)
-        QWidget::changeEvent(event);
-    if (!event || isThemeChange(event)) {
-        QPalette fill = palette();
-        fill.setColor(QPalette::Window, TarvolinTheme::paletteOf(this).surface);
-        setPalette(fill);
-    }
 }
 
 QString MembersPanel::inputsNow() const

@@ -63,9 +63,6 @@ public:
     MemberListView *view() const { return m_view; }
     QWidget *placeholder() const { return m_placeholder; }
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     void refresh();
     // The presences or voice channels of these accounts changed.

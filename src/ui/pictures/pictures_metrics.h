@@ -30,9 +30,9 @@ inline constexpr int facesRadius = 7;
 inline constexpr int facesGap = 16;
 inline constexpr int facesPadding = 12;
 inline constexpr int faceLabelGap = 4;
-inline constexpr tokens::TextStyle faceLabel{12, 1.3333, 500};
-inline constexpr tokens::TextStyle note{13, 1.3846, 400};
-inline constexpr tokens::TextStyle shortTitle{16, 1.5, 600};
+inline constexpr tokens::TextStyle faceLabel = tokens::labelMedium.withWeight(tokens::medium);
+inline constexpr tokens::TextStyle note = tokens::bodySmall;
+inline constexpr tokens::TextStyle shortTitle = tokens::bodyMedium.withWeight(tokens::semiBold);
 inline constexpr int warnRadius = 7;
 inline constexpr int warnBorder = 3;
 inline constexpr int warnIcon = 16;
@@ -59,8 +59,8 @@ inline constexpr qreal wheelPixels = 200;   // a scroll of this many pixels scal
 inline constexpr qreal doubleTapScale = 2.5;
 inline constexpr qreal zoomedAbove = 1.01;
 inline constexpr qreal loadingAlpha = 0.4;
-inline constexpr tokens::TextStyle fileName{14, 1.4286, 600};
-inline constexpr tokens::TextStyle details{13, 1.3846, 400};
+inline constexpr tokens::TextStyle fileName = tokens::labelLarge.withWeight(tokens::semiBold);
+inline constexpr tokens::TextStyle details = tokens::bodySmall;
 }  // namespace pictures_metrics
 
 } // namespace tarvolin

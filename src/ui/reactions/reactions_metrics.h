@@ -8,7 +8,7 @@ namespace tarvolin {
 namespace reactions_metrics {
 inline constexpr int dialogWidth = 520;
 inline constexpr int radius = 10;
-inline constexpr tokens::TextStyle title{18, 1.4, 700};
+inline constexpr tokens::TextStyle title = tokens::dialogTitle;
 inline constexpr int padding = 16;
 inline constexpr int closeSize = 32;
 inline constexpr int closeIcon = 16;
@@ -22,7 +22,7 @@ inline constexpr int tabRadius = 5;
 inline constexpr int tabFace = 18;
 inline constexpr int tabGap = 8;
 inline constexpr int tabBar = 3;
-inline constexpr tokens::TextStyle count{14, 1.4286, 600};
+inline constexpr tokens::TextStyle count = tokens::labelLarge.withWeight(tokens::semiBold);
 inline constexpr int handleWidth = 36;
 inline constexpr int handleHeight = 4;
 inline constexpr int handleRadius = 2;
@@ -33,8 +33,8 @@ inline constexpr int rowHeightWide = 44;
 inline constexpr int rowHeightNarrow = 48;
 inline constexpr int rowAvatar = 32;
 inline constexpr int rowGap = 12;
-inline constexpr tokens::TextStyle name{14, 1.4286, 600};
-inline constexpr tokens::TextStyle username{13, 1.3846, 400};
+inline constexpr tokens::TextStyle name = tokens::labelLarge.withWeight(tokens::semiBold);
+inline constexpr tokens::TextStyle username = tokens::bodySmall;
 inline constexpr int boneWidth = 120;
 inline constexpr int boneHeight = 12;
 inline constexpr int placeholderRows = 3;
@@ -48,7 +48,7 @@ inline constexpr int tipPadding = 10;
 inline constexpr int tipShadowY = 6;
 inline constexpr int tipShadowBlur = 16;
 inline constexpr qreal tipShadowAlpha = 0.4;
-inline constexpr tokens::TextStyle tipText{13, 1.3846, 600};
+inline constexpr tokens::TextStyle tipText = tokens::bodySmall.withWeight(tokens::semiBold);
 }  // namespace reactions_metrics
 
 } // namespace tarvolin

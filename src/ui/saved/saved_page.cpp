@@ -30,9 +30,9 @@ constexpr int kMaxWidth = 720;
 constexpr int kIcon = 20;
 constexpr int kRadius = 7;
 constexpr int kHeaderHeight = 52;
-constexpr tokens::TextStyle kTitle{14, 1.4286, 700};
-constexpr tokens::TextStyle kRowTitle{14, 1.4286, 500};
-constexpr tokens::TextStyle kDetail{13, 1.3846, 400};
+constexpr tokens::TextStyle kTitle = tokens::labelLarge.withWeight(tokens::bold);
+constexpr tokens::TextStyle kRowTitle = tokens::labelLarge.withWeight(tokens::medium);
+constexpr tokens::TextStyle kDetail = tokens::bodySmall;
 
 // One saved message: highlighted on hover and press, opened by a click.
 class SavedRow : public QWidget

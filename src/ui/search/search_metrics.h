@@ -29,11 +29,11 @@ inline constexpr int rowAvatar = 32;
 inline constexpr int rowAvatarGap = 12;
 inline constexpr int rowLineGap = 2;
 inline constexpr int rowTextLines = 3;
-inline constexpr tokens::TextStyle author{14, 1.4286, 600};
-inline constexpr tokens::TextStyle details{12, 1.3333, 400};
-inline constexpr tokens::TextStyle text{14, 1.4286, 400};
-inline constexpr tokens::TextStyle note{14, 1.4286, 400};
-inline constexpr tokens::TextStyle smallText{12, 1.3333, 400};
+inline constexpr tokens::TextStyle author = tokens::labelLarge.withWeight(tokens::semiBold);
+inline constexpr tokens::TextStyle details = tokens::labelMedium;
+inline constexpr tokens::TextStyle text = tokens::labelLarge;
+inline constexpr tokens::TextStyle note = tokens::labelLarge;
+inline constexpr tokens::TextStyle smallText = tokens::labelMedium;
 inline constexpr int markWeight = 600;
 }  // namespace search_metrics
 

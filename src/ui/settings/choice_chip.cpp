@@ -8,7 +8,7 @@
 namespace tarvolin {
 
 namespace {
-constexpr tokens::TextStyle kLabel{13, 1.3846, 500};
+constexpr tokens::TextStyle kLabel = tokens::bodySmall.withWeight(tokens::medium);
 constexpr int kPaddingX = 12;
 constexpr int kHeight = 32;
 }

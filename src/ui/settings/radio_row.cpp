@@ -8,7 +8,7 @@
 namespace tarvolin {
 
 namespace {
-constexpr tokens::TextStyle kLabel{14, 1.4286, 400};
+constexpr tokens::TextStyle kLabel = tokens::labelLarge;
 constexpr int kRing = 18;
 constexpr int kDot = 8;
 constexpr int kGap = 10;

@@ -18,7 +18,7 @@ inline constexpr int searchIcon = 16;
 inline constexpr int searchIconPadding = 8;
 inline constexpr int footerPadding = 12;
 inline constexpr int nothingFoundPadding = 16;
-inline constexpr tokens::TextStyle badgeText{12, 1.3333, 500};
+inline constexpr tokens::TextStyle badgeText = tokens::labelMedium.withWeight(tokens::medium);
 // The chips strip of the narrow form.
 inline constexpr int chipsHeight = 52;
 inline constexpr int chipsEnds = 12;
@@ -29,11 +29,11 @@ inline constexpr int bodyMaxWidth = 720;
 inline constexpr int rowPaddingY = 12;
 inline constexpr int rowControlGap = 16;
 inline constexpr int subtitleGap = 4;
-inline constexpr tokens::TextStyle rowTitle{14, 1.4286, 600};
-inline constexpr tokens::TextStyle rowSubtitle{13, 1.3846, 400};
-inline constexpr tokens::TextStyle heading{14, 1.4286, 600};
-inline constexpr tokens::TextStyle note{13, 1.3846, 400};
-inline constexpr tokens::TextStyle smallNote{12, 1.3333, 400};
+inline constexpr tokens::TextStyle rowTitle = tokens::labelLarge.withWeight(tokens::semiBold);
+inline constexpr tokens::TextStyle rowSubtitle = tokens::bodySmall;
+inline constexpr tokens::TextStyle heading = tokens::labelLarge.withWeight(tokens::semiBold);
+inline constexpr tokens::TextStyle note = tokens::bodySmall;
+inline constexpr tokens::TextStyle smallNote = tokens::labelMedium;
 // The save bar.
 inline constexpr int barRoom = 72;             // space left under a page while the bar shows
 inline constexpr int barMargin = 16;
@@ -66,7 +66,7 @@ inline constexpr int largeGap = 24;
 inline constexpr int meAvatar = 40;
 inline constexpr int mePadding = 12;
 inline constexpr int meEditIcon = 12;
-inline constexpr tokens::TextStyle meName{14, 1.4286, 700};
+inline constexpr tokens::TextStyle meName = tokens::labelLarge.withWeight(tokens::bold);
 // The devices page.
 inline constexpr int deviceIcon = 24;
 // Theme tiles.
@@ -75,7 +75,7 @@ inline constexpr int tileGap = 8;
 inline constexpr int tileRowGap = 12;
 inline constexpr int tileRadius = 7;
 inline constexpr int tileLabelGap = 6;
-inline constexpr tokens::TextStyle tileLabel{12, 1.3333, 600};
+inline constexpr tokens::TextStyle tileLabel = tokens::labelMedium.withWeight(tokens::semiBold);
 inline constexpr qreal miniStrip = 0.22;
 inline constexpr int miniPadding = 8;
 inline constexpr int miniBar = 5;

@@ -1,7 +1,6 @@
 #include "ui/sidebars/channel_sidebar.h"
 
 #include "design_system/looks.h"
-#include "design_system/theme.h"
 #include "l10n/active_language.h"
 #include "l10n/l10n.h"
 #include "state/account.h"
@@ -16,7 +15,7 @@
 #include "ui/common/confirm.h"
 #include "ui/common/empty_state.h"
 #include "ui/common/panel_header.h"
-#include "ui/common/theme_change.h"
+#include "ui/common/surface_fill.h"
 #include "ui/menus/show_actions.h"
 #include "ui/sidebars/at_hand.h"
 #include "ui/sidebars/channel_rows.h"
@@ -39,7 +38,7 @@ ChannelSidebar::ChannelSidebar(Workspace &store, VoiceEngine *voice, std::functi
     : QWidget(parent), m_store(store), m_voice(voice), m_opened(std::move(opened)), m_actions(actions),
       m_column(new QVBoxLayout(this))
 {
-    setAutoFillBackground(true);
+    new SurfaceFill(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     connect(&m_store, &Workspace::changed, this, &ChannelSidebar::refresh);
@@ -63,19 +62,7 @@ ChannelSidebar::ChannelSidebar(Workspace &store, VoiceEngine *voice, std::functi
         m_frameKey.clear();
         refresh();
     });
-    changeEvent(nullptr);
     refresh();
-}
-
-void ChannelSidebar::changeEvent(QEvent *event)
-{
-    if (event)
-        QWidget::changeEvent(event);
-    if (!event || isThemeChange(event)) {
-        QPalette fill = palette();
-        fill.setColor(QPalette::Window, TarvolinTheme::paletteOf(this).surface);
-        setPalette(fill);
-    }
 }
 
 void ChannelSidebar::rebuildFrame()

@@ -46,9 +46,6 @@ public:
     QList<ActionGroup> contextMenuOf(int row);
     QList<ActionGroup> voiceMenuOf(int row);
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     void refresh();
     void rebuildFrame();

@@ -1,6 +1,5 @@
 #include "ui/sidebars/home_sidebar.h"
 
-#include "design_system/theme.h"
 #include "l10n/active_language.h"
 #include "l10n/l10n.h"
 #include "state/account.h"
@@ -11,7 +10,7 @@
 #include "state/voice_engine.h"
 #include "state/workspace.h"
 #include "ui/common/panel_header.h"
-#include "ui/common/theme_change.h"
+#include "ui/common/surface_fill.h"
 #include "ui/menus/show_actions.h"
 #include "ui/sidebars/at_hand.h"
 #include "ui/sidebars/home_rows.h"
@@ -31,7 +30,7 @@ HomeSidebar::HomeSidebar(Workspace &store, VoiceEngine *voice, std::function<voi
     : QWidget(parent), m_store(store), m_voice(voice), m_opened(std::move(opened)), m_actions(actions),
       m_field(new SwitchField), m_list(new SidebarList(this))
 {
-    setAutoFillBackground(true);
+    new SurfaceFill(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -57,19 +56,7 @@ HomeSidebar::HomeSidebar(Workspace &store, VoiceEngine *voice, std::function<voi
     if (m_voice)
         connect(m_voice, &VoiceEngine::phaseChanged, this, &HomeSidebar::refresh);
     connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, this, &HomeSidebar::refresh);
-    changeEvent(nullptr);
     refresh();
-}
-
-void HomeSidebar::changeEvent(QEvent *event)
-{
-    if (event)
-        QWidget::changeEvent(event);
-    if (!event || isThemeChange(event)) {
-        QPalette fill = palette();
-        fill.setColor(QPalette::Window, TarvolinTheme::paletteOf(this).surface);
-        setPalette(fill);
-    }
 }
 
 void HomeSidebar::refresh()

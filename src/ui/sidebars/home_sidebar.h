@@ -32,9 +32,6 @@ public:
     // The at-hand menu of a conversation row; empty for any other row.
     QList<ActionGroup> placeMenuOf(int row);
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     void refresh();
     // Reads the rows of these conversations again, where the list shows them.

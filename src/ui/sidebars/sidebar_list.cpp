@@ -205,7 +205,7 @@ void SidebarList::mouseMoveEvent(QMouseEvent *event)
 QPixmap SidebarList::dragCard(const SidebarRow &row) const
 {
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
-    const QFont font = TarvolinTheme::font(tokens::TextStyle{14, 1.4286, 600});
+    const QFont font = TarvolinTheme::font(dragCardText);
     const int height = personAvatar + 2 * dragCardPaddingY;
     const QSize size(2 * dragCardPaddingX + personAvatar + dragCardGap + textWidth(font, row.look.label) + 2, height);
     const qreal ratio = devicePixelRatioF();

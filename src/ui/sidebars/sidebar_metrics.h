@@ -26,11 +26,12 @@ inline constexpr int personAvatar = 20;
 inline constexpr int conversationAvatar = 32;
 inline constexpr int draftIcon = 14;
 inline constexpr int draftGap = 4;
-inline constexpr tokens::TextStyle draftText{12, 1.3333, 500};
-inline constexpr tokens::TextStyle countText{13, 1.3846, 600};
-inline constexpr tokens::TextStyle smallCountText{12, 1.3333, 600};
-inline constexpr tokens::TextStyle footerText{13, 1.3846, 600};
-inline constexpr tokens::TextStyle noteText{13, 1.3846, 400};
+inline constexpr tokens::TextStyle draftText = tokens::labelMedium.withWeight(tokens::medium);
+inline constexpr tokens::TextStyle countText = tokens::bodySmall.withWeight(tokens::semiBold);
+inline constexpr tokens::TextStyle smallCountText =
+    tokens::labelMedium.withWeight(tokens::semiBold);
+inline constexpr tokens::TextStyle footerText = tokens::bodySmall.withWeight(tokens::semiBold);
+inline constexpr tokens::TextStyle noteText = tokens::bodySmall;
 inline constexpr int footerMinHeight = 32;
 inline constexpr int footerRadius = 5;
 inline constexpr int footerIconGap = 8;
@@ -42,8 +43,9 @@ inline constexpr int playedPaddingX = 6;
 inline constexpr int playedIcon = 12;
 inline constexpr int playedGap = 4;
 inline constexpr int playedNameMax = 90;
-inline constexpr tokens::TextStyle playedText{12, 1.3333, 600};
-inline constexpr tokens::TextStyle liveText{12, 1.5, 700};
+inline constexpr tokens::TextStyle playedText = tokens::labelMedium.withWeight(tokens::semiBold);
+inline constexpr tokens::TextStyle liveText =
+    tokens::labelMedium.withWeight(tokens::bold).withLineHeight(1.5);
 inline constexpr int liveRadius = 3;
 inline constexpr int livePaddingX = 6;
 inline constexpr int dropRadius = 7;
@@ -52,6 +54,7 @@ inline constexpr int dragCardRadius = 7;
 inline constexpr int dragCardPaddingX = 8;
 inline constexpr int dragCardPaddingY = 4;
 inline constexpr int dragCardGap = 8;
+inline constexpr tokens::TextStyle dragCardText = tokens::labelLarge.withWeight(tokens::semiBold);
 inline constexpr qreal draggedOpacity = 0.4;
 inline constexpr int chevronTurnMs = 160;
 inline constexpr int bottomSpace = 80;          // the own-account card over the column's foot
@@ -60,8 +63,8 @@ inline constexpr int searchPaddingX = 8;
 inline constexpr int searchRadius = 7;
 inline constexpr int searchIcon = 16;
 inline constexpr int searchGap = 8;
-inline constexpr tokens::TextStyle searchText{13, 1.3846, 400};
-inline constexpr tokens::TextStyle searchKeys{12, 1.3333, 400};
+inline constexpr tokens::TextStyle searchText = tokens::bodySmall;
+inline constexpr tokens::TextStyle searchKeys = tokens::labelMedium;
 inline constexpr int homeTop = 8;
 }  // namespace sidebar_metrics
 

@@ -11,7 +11,7 @@ namespace tarvolin {
 namespace title_bar_metrics {
 inline constexpr int barHeight = 30;
 inline constexpr int titleLeft = 12;
-inline constexpr tokens::TextStyle title{12, 1.3333, 600};
+inline constexpr tokens::TextStyle title = tokens::labelMedium.withWeight(tokens::semiBold);
 inline constexpr QSize button{46, 30};
 inline constexpr int glyph = 10;
 inline constexpr QRgb closeHover = 0xFFE81123;   // the same in every palette

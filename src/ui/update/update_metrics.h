@@ -7,14 +7,18 @@ namespace tarvolin {
 
 namespace update_metrics {
 
-inline constexpr tokens::TextStyle body{14, 1.4, 400};
-inline constexpr tokens::TextStyle strong{14, 1.4, 600};
-inline constexpr tokens::TextStyle smallText{13, 1.4, 400};
-inline constexpr tokens::TextStyle smallStrong{13, 1.4, 600};
-inline constexpr tokens::TextStyle versionHeading{16, 1.3, 700};
-inline constexpr tokens::TextStyle dialogHeading{18, 1.3, 700};
-inline constexpr tokens::TextStyle groupName{12, 1.3, 600};
-inline constexpr tokens::TextStyle changeLine{14, 20.0 / 14.0, 400};
+inline constexpr tokens::TextStyle body = tokens::labelLarge.withLineHeight(1.4);
+inline constexpr tokens::TextStyle strong =
+    tokens::labelLarge.withWeight(tokens::semiBold).withLineHeight(1.4);
+inline constexpr tokens::TextStyle smallText = tokens::bodySmall.withLineHeight(1.4);
+inline constexpr tokens::TextStyle smallStrong =
+    tokens::bodySmall.withWeight(tokens::semiBold).withLineHeight(1.4);
+inline constexpr tokens::TextStyle versionHeading =
+    tokens::bodyMedium.withWeight(tokens::bold).withLineHeight(1.3);
+inline constexpr tokens::TextStyle dialogHeading = tokens::dialogTitle.withLineHeight(1.3);
+inline constexpr tokens::TextStyle groupName =
+    tokens::labelMedium.withWeight(tokens::semiBold).withLineHeight(1.3);
+inline constexpr tokens::TextStyle changeLine = tokens::labelLarge.withLineHeight(20.0 / 14.0);
 
 inline constexpr int gap = 12;
 inline constexpr int buttonGap = 8;

@@ -1,9 +1,15 @@
 // GLib's headers use the word "signals", which Qt's keywords would turn into a macro; the project
-// builds without them, and libsecret comes first all the same.
+// builds without them (QT_NO_KEYWORDS), since the precompiled Qt headers come first anyway.
 #include <libsecret/secret.h>
 
-#include "platform/secret_service_store.h"
+#include "platform/linux/secret_service_store.h"
 
+#include "platform/memory_secure_store.h"
+#include "platform/platform_logging.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QLibrary>
 
 #include <coroutine>
@@ -19,6 +25,7 @@ namespace {
 // Our items carry their key in one attribute; the schema's name keeps them apart from other
 // programs' items.
 const char *const kKeyAttribute = "tarvolin";
+const QString kSecretService = QStringLiteral("org.freedesktop.secrets");
 
 const SecretSchema *schema()
 {
@@ -220,6 +227,30 @@ QCoro::Task<> SecretServiceStore::remove(QString key)
     GError *error = nullptr;
     lib.clearFinish(result.get(), &error);   // false with no error: nothing was stored
     check(error, "delete");
+}
+
+namespace {
+
+bool secretServiceReachable()
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusConnectionInterface *names = bus.interface();
+    if (names->isServiceRegistered(kSecretService))
+        return true;
+    const QDBusReply<QStringList> startable = names->call(QStringLiteral("ListActivatableNames"));
+    return startable.isValid() && startable.value().contains(kSecretService);
+}
+
+}  // namespace
+
+std::shared_ptr<SecureStore> SecureStore::platform()
+{
+    if (secretServiceReachable())
+        return std::make_shared<SecretServiceStore>();
+    qCWarning(lcSecrets) << "no secret service: settings and sign-in last only for this run";
+    return std::make_shared<MemorySecureStore>();
 }
 
 } // namespace tarvolin

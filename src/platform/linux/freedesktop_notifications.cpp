@@ -1,4 +1,4 @@
-#include "platform/freedesktop_notifications.h"
+#include "platform/linux/freedesktop_notifications.h"
 
 #include "platform/platform_logging.h"
 
@@ -127,6 +127,11 @@ void FreedesktopNotifications::onNotificationClosed(uint serverId, uint /*reason
 {
     m_payloads.remove(serverId);
     m_shown.removeIf([serverId](const auto &shown) { return shown.value() == serverId; });
+}
+
+std::unique_ptr<NotificationCenter> NotificationCenter::platform()
+{
+    return std::make_unique<FreedesktopNotifications>();
 }
 
 } // namespace tarvolin
