@@ -7,12 +7,12 @@
 
 #include <cstring>
 
-using namespace tarvolin::host;
+using namespace tarvolin;
 
 int main(int argc, char **argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--second-instance") == 0)
-        return tarvolin::activateRunningInstance(tarvolin::kTestWindowClass) ? 0 : 3;
+        return host::activateRunningInstance(host::kTestWindowClass) ? 0 : 3;
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
