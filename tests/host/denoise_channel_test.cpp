@@ -8,6 +8,8 @@
 namespace tarvolin {
 namespace {
 
+using named_cases::PrintTo;
+
 constexpr int kFrame = Denoiser::kFrameSamples;
 
 // The app's calls go through a real messenger, encoded and decoded as between app and host.

@@ -13,6 +13,8 @@
 namespace tarvolin {
 namespace {
 
+using named_cases::PrintTo;
+
 constexpr int kFrame = Denoiser::kFrameSamples;
 using Frame = std::vector<float>;
 
