@@ -1,4 +1,5 @@
 #include "host/channels/denoise_channel.h"
+#include "host/linux/loaded_media_module.h"
 
 #include "support/async.h"
 #include "support/named_cases.h"
@@ -158,6 +159,18 @@ TEST_F(DenoiseChannelTest, OtherMethodsAreNotImplemented)
 {
     for (const char *method : {"Configure", "levels", "", "reset"})
         EXPECT_THROW(call(method), NotImplemented) << method;
+}
+
+} // namespace
+} // namespace tarvolin
+
+namespace tarvolin {
+namespace {
+
+TEST(LoadedMediaModule, IsNotThereUntilTheAppLoadsIt)
+{
+    Denoiser denoiser;
+    EXPECT_FALSE(installInLoadedMediaModule(denoiser));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // with frames, the audio processing module run on our buffers, every handle dropped, disposed and
 // initialised again.
 #include "voice/ffi/capture_chain.h"
+#include "voice/ffi/capture_post_processing.h"
 #include "voice/ffi/ffi_client.h"
 #include "voice/ffi/ffi_library.h"
 #include "voice/ffi/ffi_log.h"
@@ -9,8 +10,11 @@
 
 #include "support/async.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -153,6 +157,73 @@ TEST_F(FfiClientTest, TheCaptureChainProcessesOurFramesAndCountsThem)
     // The far end for echo cancellation goes into the same module.
     std::vector<std::int16_t> far = tone(0);
     EXPECT_NO_THROW(chain.reverse(far));
+}
+
+// Sees each frame after the module and scales it; counts what it is asked.
+class ScalingStage : public CaptureProcessing
+{
+public:
+    void initialize(int sampleRate, int channels) override
+    {
+        ++initializations;
+        rate = sampleRate;
+        channelCount = channels;
+    }
+    void process(int, int frames, int, float *samples) override
+    {
+        double sum = 0;
+        for (int i = 0; i < frames; ++i) {
+            sum += samples[i];
+            samples[i] *= factor;
+        }
+        lastMean = sum / frames;
+        ++processed;
+    }
+    void reset(int) override {}
+    void release() override {}
+
+    int initializations = 0;
+    int rate = 0;
+    int channelCount = 0;
+    int processed = 0;
+    double lastMean = 0;
+    float factor = 0.5F;
+};
+
+// The stage runs once per frame after the module, set up once per chain; what it makes of the
+// frame is what goes on, kept within 16 bits.
+TEST_F(FfiClientTest, TheCapturePostProcessingStageWorksOnTheModulesOutput)
+{
+    ScalingStage stage;
+    setCapturePostProcessing(&stage);
+    const auto unset = qScopeGuard([] { setCapturePostProcessing(nullptr); });
+    CaptureOptions options;
+    options.echoCancellation = false;
+    options.autoGainControl = false;
+    options.highPassFilter = true;
+    CaptureChain chain(client(), options);
+    std::vector<std::int16_t> frame;
+    for (int i = 0; i < 20; ++i) {
+        frame = tone(i, 4000);
+        chain.push(frame);
+    }
+    EXPECT_EQ(stage.initializations, 1);
+    EXPECT_EQ(stage.rate, kRate);
+    EXPECT_EQ(stage.channelCount, 1);
+    EXPECT_EQ(stage.processed, 20);
+    EXPECT_LT(std::abs(stage.lastMean), 400);   // the offset was filtered out before
+    const std::vector<std::int16_t> plain = tone(20);
+    options.highPassFilter = false;
+    chain.reconfigure(options);
+    stage.factor = 8.0F;
+    frame = plain;
+    chain.push(frame);
+    EXPECT_EQ(*std::max_element(frame.begin(), frame.end()), 32767);
+    EXPECT_EQ(*std::min_element(frame.begin(), frame.end()), -32768);
+    setCapturePostProcessing(nullptr);   // taken out: the frame goes on as the module left it
+    frame = plain;
+    chain.push(frame);
+    EXPECT_EQ(stage.processed, 21);
 }
 
 TEST_F(FfiClientTest, AHandleDroppedTwiceIsUnknownTheSecondTime)
