@@ -1,0 +1,16 @@
+#include "state/denoise_config.h"
+
+#include "state/preferences.h"
+
+ChannelValue DenoiseConfig::toMap() const
+{
+    return ChannelValue::Map{{"mode", int(mode)}, {"gate", gate}, {"auto", automatic}, {"threshold", threshold}};
+}
+
+DenoiseConfig DenoiseConfig::of(const Preferences &preferences)
+{
+    return {.mode = preferences.denoise(),
+            .gate = !preferences.pushToTalk(),
+            .automatic = preferences.sensitivityAuto(),
+            .threshold = preferences.sensitivity()};
+}
