@@ -3,11 +3,14 @@
 // while the host had no audio processing for its denoiser.
 #include "voice/denoise_native.h"
 #include "voice/denoise_updates.h"
+#include "voice/voice_level_poll.h"
 
 #include "voice/voice_fixture.h"
 
 #include "support/named_cases.h"
 #include "support/wait_until.h"
+
+#include <QElapsedTimer>
 
 #include <deque>
 
@@ -162,6 +165,28 @@ TEST_F(VoiceDenoise, TheMicrophoneComesOnAfterARefusedConfigurationWentAgain)
     joinCall("103");
     EXPECT_TRUE(room().calls.contains("microphone on"));
     EXPECT_EQ(host.configures().size(), sentBefore + 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(VoiceLevelPoll, AsksEvery80MsAndKeepsTheLastAnswer)
+{
+    Messenger messenger;
+    FakeDenoiseHost host(messenger);
+    host.answers = {MethodAnswer::success(ChannelValue::Map{{"db", -30.0}, {"open", true}}),
+                    MethodAnswer::notImplemented()};
+    VoiceLevelPoll poll(std::make_shared<const Denoise>(messenger));
+    EXPECT_FALSE(poll.level());
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(waitUntil([&] { return poll.level().has_value(); }));
+    EXPECT_GE(clock.elapsed(), 76);   // Qt's timers may fire a little early
+    EXPECT_EQ(poll.level(), (VoiceLevel{-30.0, true}));
+    // A host that stops answering leaves no level.
+    ASSERT_TRUE(waitUntil([&] { return !poll.level(); }));
+    EXPECT_EQ(host.calls.size(), 2);
 }
 
 } // namespace

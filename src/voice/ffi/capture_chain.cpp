@@ -41,6 +41,11 @@ CaptureChain::CaptureChain(FfiClient &client, const CaptureOptions &options)
         throw MediaError("Could not start audio source");
 }
 
+CaptureChain::~CaptureChain()
+{
+    letGoCapturePostProcessing(this);
+}
+
 void CaptureChain::reconfigure(const CaptureOptions &options)
 {
     m_apm = newModule(m_client, options);
@@ -92,8 +97,10 @@ void CaptureChain::push(std::span<std::int16_t> frame)
 void CaptureChain::postProcess(std::span<std::int16_t> frame)
 {
     CaptureProcessing *stage = capturePostProcessing();
-    if (!stage || frame.size() != m_samples.size())
+    if (!stage || frame.size() != m_samples.size() || !holdCapturePostProcessing(this)) {
+        m_stage = nullptr;   // set up again when this chain holds a stage again
         return;
+    }
     if (stage != m_stage) {
         m_stage = stage;
         m_stage->initialize(kSampleRate, 1);

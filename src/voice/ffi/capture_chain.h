@@ -22,6 +22,9 @@ public:
 
     // Makes the module and the source; throws MediaError when the library refuses.
     CaptureChain(FfiClient &client, const CaptureOptions &options);
+    ~CaptureChain();
+    CaptureChain(const CaptureChain &) = delete;
+    CaptureChain &operator=(const CaptureChain &) = delete;
 
     // A new module with other options; the source, and so the track on it, stays.
     void reconfigure(const CaptureOptions &options);
@@ -42,7 +45,7 @@ private:
     FfiHandle m_apm;
     FfiHandle m_source;
     std::int64_t m_pushed = 0;
-    // The stage this chain set up, and the frame in the stage's float form.
+    // The stage this chain set up while it held it, and the frame in the stage's float form.
     CaptureProcessing *m_stage = nullptr;
     std::array<float, kFrameSamples> m_samples{};
 };

@@ -5,6 +5,7 @@
 namespace {
 
 std::atomic<CaptureProcessing *> stage{nullptr};
+std::atomic<const void *> holder{nullptr};
 
 } // namespace
 
@@ -16,4 +17,16 @@ void setCapturePostProcessing(CaptureProcessing *next)
 CaptureProcessing *capturePostProcessing()
 {
     return stage.load(std::memory_order_acquire);
+}
+
+bool holdCapturePostProcessing(const void *chain)
+{
+    const void *expected = nullptr;
+    return holder.compare_exchange_strong(expected, chain) || expected == chain;
+}
+
+void letGoCapturePostProcessing(const void *chain)
+{
+    const void *expected = chain;
+    holder.compare_exchange_strong(expected, nullptr);
 }

@@ -7,3 +7,8 @@
 // The stage outlives every capture; null takes it out.
 void setCapturePostProcessing(CaptureProcessing *stage);
 CaptureProcessing *capturePostProcessing();
+
+// The stage keeps the state of one stream, so one chain at a time runs it: the first to ask holds
+// it until it lets go. True when `chain` holds it now.
+bool holdCapturePostProcessing(const void *chain);
+void letGoCapturePostProcessing(const void *chain);

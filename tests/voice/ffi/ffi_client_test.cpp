@@ -135,20 +135,33 @@ TEST_F(FfiClientTest, TheAudioProcessingModuleWorksOnOurBuffersInPlace)
     EXPECT_NEAR(meanAfterProcessing(client(), plain), 4000, 400);
 }
 
-// Our capture path: the module works on our frame in place, as the capture options say, before
-// the frame goes into the source; the seconds pushed are counted.
-TEST_F(FfiClientTest, TheCaptureChainProcessesOurFramesAndCountsThem)
+// Only the high-pass filter, which takes a tone's offset out.
+CaptureOptions filteringOnly()
 {
     CaptureOptions options;
     options.echoCancellation = false;
     options.autoGainControl = false;
     options.highPassFilter = true;
-    CaptureChain chain(client(), options);
+    return options;
+}
+
+// Pushes `count` frames of a tone with an offset; answers the last frame as the chain left it.
+std::vector<std::int16_t> pushOffsetTones(CaptureChain &chain, int count)
+{
     std::vector<std::int16_t> frame;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < count; ++i) {
         frame = tone(i, 4000);
         chain.push(frame);
     }
+    return frame;
+}
+
+// Our capture path: the module works on our frame in place, as the capture options say, before
+// the frame goes into the source; the seconds pushed are counted.
+TEST_F(FfiClientTest, TheCaptureChainProcessesOurFramesAndCountsThem)
+{
+    CaptureChain chain(client(), filteringOnly());
+    const std::vector<std::int16_t> frame = pushOffsetTones(chain, 20);
     double sum = 0;
     for (const std::int16_t sample : frame)
         sum += sample;
@@ -197,16 +210,9 @@ TEST_F(FfiClientTest, TheCapturePostProcessingStageWorksOnTheModulesOutput)
     ScalingStage stage;
     setCapturePostProcessing(&stage);
     const auto unset = qScopeGuard([] { setCapturePostProcessing(nullptr); });
-    CaptureOptions options;
-    options.echoCancellation = false;
-    options.autoGainControl = false;
-    options.highPassFilter = true;
+    CaptureOptions options = filteringOnly();
     CaptureChain chain(client(), options);
-    std::vector<std::int16_t> frame;
-    for (int i = 0; i < 20; ++i) {
-        frame = tone(i, 4000);
-        chain.push(frame);
-    }
+    std::vector<std::int16_t> frame = pushOffsetTones(chain, 20);
     EXPECT_EQ(stage.initializations, 1);
     EXPECT_EQ(stage.rate, kRate);
     EXPECT_EQ(stage.channelCount, 1);
@@ -220,10 +226,32 @@ TEST_F(FfiClientTest, TheCapturePostProcessingStageWorksOnTheModulesOutput)
     chain.push(frame);
     EXPECT_EQ(*std::max_element(frame.begin(), frame.end()), 32767);
     EXPECT_EQ(*std::min_element(frame.begin(), frame.end()), -32768);
+    // While this chain holds the stage, another one passes its frames on as the module left them.
+    {
+        CaptureChain other(client(), options);
+        frame = plain;
+        other.push(frame);
+        EXPECT_EQ(stage.processed, 21);
+    }
     setCapturePostProcessing(nullptr);   // taken out: the frame goes on as the module left it
     frame = plain;
     chain.push(frame);
     EXPECT_EQ(stage.processed, 21);
+}
+
+TEST_F(FfiClientTest, OnceTheChainHoldingTheStageGoesTheNextOneSetsItUp)
+{
+    ScalingStage stage;
+    setCapturePostProcessing(&stage);
+    const auto unset = qScopeGuard([] { setCapturePostProcessing(nullptr); });
+    {
+        CaptureChain first(client(), filteringOnly());
+        pushOffsetTones(first, 1);
+    }
+    CaptureChain next(client(), filteringOnly());
+    pushOffsetTones(next, 2);
+    EXPECT_EQ(stage.processed, 3);
+    EXPECT_EQ(stage.initializations, 2);
 }
 
 TEST_F(FfiClientTest, AHandleDroppedTwiceIsUnknownTheSecondTime)
