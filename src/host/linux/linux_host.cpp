@@ -24,6 +24,7 @@ LinuxHost::LinuxHost(Messenger &messenger, const std::string &executablePath)
       m_autostart(XdgAutostart::userFolder()),
       m_launch(m_autostart, executablePath),
       m_startup(messenger, m_launch),
+      // This system has no voice-capture DSP of its own to bar.
       m_denoise(messenger, processDenoiser(), &installInLoadedMediaModule, [] { return false; })
 {
 }

@@ -1,6 +1,6 @@
 // The host's channels on this system, made in the host's order (microphone, games, startup,
-// denoise) and kept until the program ends. The microphone channel answers nothing here: the system has no
-// such diagnostics, and the app leaves out what needs them.
+// denoise) and kept until the program ends. The microphone channel answers nothing here: the
+// system has no such diagnostics, and the app leaves out what needs them.
 #pragma once
 
 #include "host/channels/denoise_channel.h"
