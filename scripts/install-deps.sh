@@ -15,6 +15,7 @@ packages=(
     libxcb1-dev
     g++-mingw-w64-x86-64-posix wine64 wine
     protobuf-compiler libprotobuf-dev pulseaudio pulseaudio-utils
+    wabt espeak-ng
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -32,3 +33,4 @@ if [ -x "$(dirname "$0")/fetch-assets.sh" ]; then
     "$(dirname "$0")/fetch-assets.sh"
 fi
 "$(dirname "$0")/fetch-media-client.sh"
+"$(dirname "$0")/fetch-rnnoise.sh"

@@ -18,6 +18,7 @@
 #include "state/updater.h"
 #include "ui/shell/shell_seams.h"
 #include "ui/title_bar/app_window.h"
+#include "voice/denoise_native.h"
 #include "voice/media_voice_maker.h"
 #include "voice/module_room_factory.h"
 
@@ -109,8 +110,13 @@ QCoro::Task<> AppObjects::start()
                                           QDir::tempPath());
     // Without the media module the app runs without voice.
     const QString modules = appFolder();
-    if (ModuleRoomFactory::installedIn(modules))
-        seams.voice = std::make_shared<MediaVoiceMaker>(std::make_shared<ModuleRoomFactory>(modules));
+    if (ModuleRoomFactory::installedIn(modules)) {
+        // The host's capture denoiser is configured through its channel when there is a host.
+        std::shared_ptr<const Denoise> denoise;
+        if (m_host)
+            denoise = std::make_shared<const Denoise>(*m_host);
+        seams.voice = std::make_shared<MediaVoiceMaker>(std::make_shared<ModuleRoomFactory>(modules), denoise);
+    }
     if (m_host)
         seams.startup = std::make_shared<const Startup>(*m_host);
     auto *view = new TarvolinApp(*m_session, *m_preferences, *m_desktop, std::move(seams), m_window.get());

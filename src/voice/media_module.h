@@ -1,11 +1,12 @@
 // The entry of the media module, which carries the media client's library and the room on it.
-// Only this plain function crosses from the module to the app.
+// Only these plain functions cross from the module to the app and the host.
 #pragma once
 
 class QString;
 
 namespace tarvolin {
 
+class CaptureProcessing;
 class MediaRoom;
 
 // A new, disconnected room, owned by the caller; null with the reason in `error` when the media
@@ -14,5 +15,11 @@ using MakeMediaRoom = MediaRoom *(*)(QString *error);
 
 inline constexpr char kMediaModule[] = "tarvolin_media";
 inline constexpr char kMakeMediaRoom[] = "tarvolinMakeMediaRoom";
+
+// Sets the stage every capture runs after the audio processing (the host's denoiser), for the
+// rest of the process.
+using SetCapturePostProcessing = void (*)(CaptureProcessing *stage);
+
+inline constexpr char kSetCapturePostProcessing[] = "tarvolinSetCapturePostProcessing";
 
 } // namespace tarvolin

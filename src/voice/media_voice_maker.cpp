@@ -7,7 +7,10 @@ namespace tarvolin {
 std::unique_ptr<VoiceEngine> MediaVoiceMaker::make(Api &api, Gateway &gateway,
                                                    Preferences &preferences, Sounds &sounds)
 {
-    return std::make_unique<Voice>(api, gateway, preferences, sounds, m_media);
+    auto voice = std::make_unique<Voice>(api, gateway, preferences, sounds, m_media);
+    if (m_denoise)
+        voice->setDenoise(m_denoise);
+    return voice;
 }
 
 } // namespace tarvolin

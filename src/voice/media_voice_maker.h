@@ -8,18 +8,25 @@
 #include <memory>
 #include <utility>
 
+class Denoise;
+
 namespace tarvolin {
 
 class MediaVoiceMaker : public VoiceEngineMaker
 {
 public:
-    explicit MediaVoiceMaker(std::shared_ptr<MediaRoomFactory> media) : m_media(std::move(media)) {}
+    // With `denoise`, the engine keeps the host's capture denoiser configured.
+    explicit MediaVoiceMaker(std::shared_ptr<MediaRoomFactory> media, std::shared_ptr<const Denoise> denoise = nullptr)
+        : m_media(std::move(media)), m_denoise(std::move(denoise))
+    {
+    }
 
     std::unique_ptr<VoiceEngine> make(Api &api, Gateway &gateway, Preferences &preferences,
                                       Sounds &sounds) override;
 
 private:
     std::shared_ptr<MediaRoomFactory> m_media;
+    std::shared_ptr<const Denoise> m_denoise;
 };
 
 } // namespace tarvolin

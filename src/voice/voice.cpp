@@ -1,5 +1,7 @@
 #include "voice/voice.h"
 
+#include "voice/denoise_updates.h"
+
 #include "api/gateway.h"
 #include "state/preferences.h"
 
@@ -34,6 +36,11 @@ Voice::Voice(Api &api, Gateway &gateway, Preferences &preferences, Sounds &sound
 Voice::~Voice()
 {
     dispose();
+}
+
+void Voice::setDenoise(std::shared_ptr<const Denoise> denoise)
+{
+    m_denoise = std::make_unique<DenoiseUpdates>(m_preferences, std::move(denoise));
 }
 
 qint64 Voice::now() const

@@ -29,6 +29,8 @@
 namespace tarvolin {
 
 class Api;
+class Denoise;
+class DenoiseUpdates;
 class Gateway;
 class Preferences;
 
@@ -80,6 +82,8 @@ public:
     // Time left before the away-leave, once a minute or less is left.
     const std::optional<std::chrono::seconds> &awayIn() const { return m_awayIn; }
     Preferences &prefs() const { return m_preferences; }
+    // Keeps the host's capture denoiser configured from now on; without it nothing is sent.
+    void setDenoise(std::shared_ptr<const Denoise> denoise);
     Sounds &sounds() const { return m_sounds; }
 
     // Told the channel when the user leaves it with the leave cue; not awaited.
@@ -138,6 +142,7 @@ private:
 
     std::unique_ptr<MediaRoom> m_room;
     QList<QMetaObject::Connection> m_roomSubs;
+    std::unique_ptr<DenoiseUpdates> m_denoise;
     bool m_disposed = false;
     bool m_joining = false;
     bool m_leaving = false;

@@ -8,6 +8,7 @@
 #include "api/models/voice_ticket.h"
 #include "api/routes.h"
 #include "state/preferences.h"
+#include "voice/denoise_updates.h"
 #include "voice/voice_logging.h"
 
 #include <QJsonObject>
@@ -224,6 +225,13 @@ QCoro::Task<> Voice::switchMicrophone(bool on)
     m_busy = true;
     m_issue.reset();
     changeStep();
+    // The host's denoiser can go into the audio processing only once the media module is
+    // loaded, which the call's room did: a configuration refused before goes again now.
+    if (on && m_denoise) {
+        co_await m_denoise->ensureApplied();
+        if (!self || m_disposed)
+            co_return;
+    }
     std::optional<QString> failure;
     try {
         co_await m_room->setMicrophoneEnabled(on, capture());

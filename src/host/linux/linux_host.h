@@ -1,8 +1,9 @@
-// The host's channels on this system, made in the host's order (microphone, games, startup) and
-// kept until the program ends. The microphone channel answers nothing here: the system has no
-// such diagnostics, and the app leaves out what needs them.
+// The host's channels on this system, made in the host's order (microphone, games, startup,
+// denoise) and kept until the program ends. The microphone channel answers nothing here: the
+// system has no such diagnostics, and the app leaves out what needs them.
 #pragma once
 
+#include "host/channels/denoise_channel.h"
 #include "host/channels/games_channel.h"
 #include "host/channels/mic_channel.h"
 #include "host/channels/startup_channel.h"
@@ -26,6 +27,7 @@ private:
     XdgAutostart m_autostart;
     LaunchAtSignIn m_launch;
     StartupChannel m_startup;
+    DenoiseChannel m_denoise;
 };
 
 } // namespace tarvolin::host

@@ -1,7 +1,11 @@
 #include "voice/ffi/capture_chain.h"
 
+#include "voice/ffi/capture_post_processing.h"
 #include "voice/ffi/ffi_client.h"
 #include "voice/ffi/ffi_log.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tarvolin {
 
@@ -39,6 +43,11 @@ CaptureChain::CaptureChain(FfiClient &client, const CaptureOptions &options)
         throw MediaError("Could not start audio source");
 }
 
+CaptureChain::~CaptureChain()
+{
+    letGoCapturePostProcessing(this);
+}
+
 void CaptureChain::reconfigure(const CaptureOptions &options)
 {
     m_apm = newModule(m_client, options);
@@ -73,6 +82,7 @@ void CaptureChain::push(std::span<std::int16_t> frame)
     proto::FfiRequest process;
     describeFrame(*process.mutable_apm_process_stream(), m_apm, frame);
     warnOnError(m_client.request(process).apm_process_stream(), "audio processing");
+    postProcess(frame);
     // The library copies the samples before the request returns.
     proto::FfiRequest capture;
     auto *frameRequest = capture.mutable_capture_audio_frame();
@@ -84,6 +94,24 @@ void CaptureChain::push(std::span<std::int16_t> frame)
     buffer->set_samples_per_channel(std::uint32_t(frame.size()));
     m_client.post(capture);
     m_pushed += std::int64_t(frame.size());
+}
+
+void CaptureChain::postProcess(std::span<std::int16_t> frame)
+{
+    CaptureProcessing *stage = capturePostProcessing();
+    if (!stage || frame.size() != m_samples.size() || !holdCapturePostProcessing(this)) {
+        m_stage = nullptr;   // set up again when this chain holds a stage again
+        return;
+    }
+    if (stage != m_stage) {
+        m_stage = stage;
+        m_stage->initialize(kSampleRate, 1);
+    }
+    std::copy(frame.begin(), frame.end(), m_samples.begin());
+    m_stage->process(1, kFrameSamples, kFrameSamples, m_samples.data());
+    std::transform(m_samples.begin(), m_samples.end(), frame.begin(), [](float sample) {
+        return std::int16_t(std::clamp(std::lround(sample), -32768L, 32767L));
+    });
 }
 
 void CaptureChain::reverse(std::span<std::int16_t> frame)

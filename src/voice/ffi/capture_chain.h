@@ -1,13 +1,17 @@
 // What happens to each 10 ms frame of the microphone: the audio processing module works on our
-// buffer in place (echo, gain, high-pass, noise, as the capture options say), then the frame goes
-// into the media client's audio source, which the published track sends.
+// buffer in place (echo, gain, high-pass, noise, as the capture options say), the capture
+// post-processing stage (the host's denoiser) when one is set, then the frame goes into the media
+// client's audio source, which the published track sends.
 #pragma once
 
 #include "voice/ffi/ffi_handle.h"
 #include "voice/media_room.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
+
+class CaptureProcessing;
 
 namespace tarvolin {
 
@@ -21,6 +25,9 @@ public:
 
     // Makes the module and the source; throws MediaError when the library refuses.
     CaptureChain(FfiClient &client, const CaptureOptions &options);
+    ~CaptureChain();
+    CaptureChain(const CaptureChain &) = delete;
+    CaptureChain &operator=(const CaptureChain &) = delete;
 
     // A new module with other options; the source, and so the track on it, stays.
     void reconfigure(const CaptureOptions &options);
@@ -35,11 +42,15 @@ public:
 
 private:
     static FfiHandle newModule(FfiClient &client, const CaptureOptions &options);
+    void postProcess(std::span<std::int16_t> frame);
 
     FfiClient &m_client;
     FfiHandle m_apm;
     FfiHandle m_source;
     std::int64_t m_pushed = 0;
+    // The stage this chain set up while it held it, and the frame in the stage's float form.
+    CaptureProcessing *m_stage = nullptr;
+    std::array<float, kFrameSamples> m_samples{};
 };
 
 } // namespace tarvolin

@@ -1,5 +1,6 @@
 // The media module's one entry: a room on the media client's library.
 #include "voice/media_module.h"
+#include "voice/ffi/capture_post_processing.h"
 #include "voice/ffi/ffi_room.h"
 
 namespace tarvolin {
@@ -12,6 +13,11 @@ extern "C" MediaRoom *tarvolinMakeMediaRoom(QString *error)
         *error = QString::fromUtf8(failure.what());
         return nullptr;
     }
+}
+
+extern "C" void tarvolinSetCapturePostProcessing(CaptureProcessing *stage)
+{
+    setCapturePostProcessing(stage);
 }
 
 } // namespace tarvolin

@@ -2,6 +2,7 @@
 // with frames, the audio processing module run on our buffers, every handle dropped, disposed and
 // initialised again.
 #include "voice/ffi/capture_chain.h"
+#include "voice/ffi/capture_post_processing.h"
 #include "voice/ffi/ffi_client.h"
 #include "voice/ffi/ffi_library.h"
 #include "voice/ffi/ffi_log.h"
@@ -9,8 +10,11 @@
 
 #include "support/async.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -133,20 +137,33 @@ TEST_F(FfiClientTest, TheAudioProcessingModuleWorksOnOurBuffersInPlace)
     EXPECT_NEAR(meanAfterProcessing(client(), plain), 4000, 400);
 }
 
-// Our capture path: the module works on our frame in place, as the capture options say, before
-// the frame goes into the source; the seconds pushed are counted.
-TEST_F(FfiClientTest, TheCaptureChainProcessesOurFramesAndCountsThem)
+// Only the high-pass filter, which takes a tone's offset out.
+CaptureOptions filteringOnly()
 {
     CaptureOptions options;
     options.echoCancellation = false;
     options.autoGainControl = false;
     options.highPassFilter = true;
-    CaptureChain chain(client(), options);
+    return options;
+}
+
+// Pushes `count` frames of a tone with an offset; answers the last frame as the chain left it.
+std::vector<std::int16_t> pushOffsetTones(CaptureChain &chain, int count)
+{
     std::vector<std::int16_t> frame;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < count; ++i) {
         frame = tone(i, 4000);
         chain.push(frame);
     }
+    return frame;
+}
+
+// Our capture path: the module works on our frame in place, as the capture options say, before
+// the frame goes into the source; the seconds pushed are counted.
+TEST_F(FfiClientTest, TheCaptureChainProcessesOurFramesAndCountsThem)
+{
+    CaptureChain chain(client(), filteringOnly());
+    const std::vector<std::int16_t> frame = pushOffsetTones(chain, 20);
     double sum = 0;
     for (const std::int16_t sample : frame)
         sum += sample;
@@ -155,6 +172,88 @@ TEST_F(FfiClientTest, TheCaptureChainProcessesOurFramesAndCountsThem)
     // The far end for echo cancellation goes into the same module.
     std::vector<std::int16_t> far = tone(0);
     EXPECT_NO_THROW(chain.reverse(far));
+}
+
+// Sees each frame after the module and scales it; counts what it is asked.
+class ScalingStage : public CaptureProcessing
+{
+public:
+    void initialize(int sampleRate, int channels) override
+    {
+        ++initializations;
+        rate = sampleRate;
+        channelCount = channels;
+    }
+    void process(int, int frames, int, float *samples) override
+    {
+        double sum = 0;
+        for (int i = 0; i < frames; ++i) {
+            sum += samples[i];
+            samples[i] *= factor;
+        }
+        lastMean = sum / frames;
+        ++processed;
+    }
+    void reset(int) override {}
+    void release() override {}
+
+    int initializations = 0;
+    int rate = 0;
+    int channelCount = 0;
+    int processed = 0;
+    double lastMean = 0;
+    float factor = 0.5F;
+};
+
+// The stage runs once per frame after the module, set up once per chain; what it makes of the
+// frame is what goes on, kept within 16 bits.
+TEST_F(FfiClientTest, TheCapturePostProcessingStageWorksOnTheModulesOutput)
+{
+    ScalingStage stage;
+    setCapturePostProcessing(&stage);
+    const auto unset = qScopeGuard([] { setCapturePostProcessing(nullptr); });
+    CaptureOptions options = filteringOnly();
+    CaptureChain chain(client(), options);
+    std::vector<std::int16_t> frame = pushOffsetTones(chain, 20);
+    EXPECT_EQ(stage.initializations, 1);
+    EXPECT_EQ(stage.rate, kRate);
+    EXPECT_EQ(stage.channelCount, 1);
+    EXPECT_EQ(stage.processed, 20);
+    EXPECT_LT(std::abs(stage.lastMean), 400);   // the offset was filtered out before
+    const std::vector<std::int16_t> plain = tone(20);
+    options.highPassFilter = false;
+    chain.reconfigure(options);
+    stage.factor = 8.0F;
+    frame = plain;
+    chain.push(frame);
+    EXPECT_EQ(*std::max_element(frame.begin(), frame.end()), 32767);
+    EXPECT_EQ(*std::min_element(frame.begin(), frame.end()), -32768);
+    // While this chain holds the stage, another one passes its frames on as the module left them.
+    {
+        CaptureChain other(client(), options);
+        frame = plain;
+        other.push(frame);
+        EXPECT_EQ(stage.processed, 21);
+    }
+    setCapturePostProcessing(nullptr);   // taken out: the frame goes on as the module left it
+    frame = plain;
+    chain.push(frame);
+    EXPECT_EQ(stage.processed, 21);
+}
+
+TEST_F(FfiClientTest, OnceTheChainHoldingTheStageGoesTheNextOneSetsItUp)
+{
+    ScalingStage stage;
+    setCapturePostProcessing(&stage);
+    const auto unset = qScopeGuard([] { setCapturePostProcessing(nullptr); });
+    {
+        CaptureChain first(client(), filteringOnly());
+        pushOffsetTones(first, 1);
+    }
+    CaptureChain next(client(), filteringOnly());
+    pushOffsetTones(next, 2);
+    EXPECT_EQ(stage.processed, 3);
+    EXPECT_EQ(stage.initializations, 2);
 }
 
 TEST_F(FfiClientTest, AHandleDroppedTwiceIsUnknownTheSecondTime)

@@ -1,0 +1,2 @@
+/* mingw has alloca in malloc.h only; the translated code includes alloca.h. */
+#include <malloc.h>
