@@ -162,7 +162,7 @@ void Voice::announce()
 Voice::Shown Voice::shown() const
 {
     Shown now{.phase = phase(), .channelId = m_channelId, .issue = m_issue, .awayIn = m_awayIn,
-              .canSpeak = m_canSpeak, .busy = m_busy, .people = {}};
+              .canSpeak = m_canSpeak, .busy = m_busy, .micSilent = m_micSilent, .people = {}};
     if (m_room) {
         now.people = m_room->remoteParticipants();
         if (std::optional<RoomParticipant> me = m_room->localParticipant())

@@ -5,7 +5,9 @@
 
 #include "state/ui_sounds.h"
 #include "state/voice_engine.h"
+#include "state/voice_keys.h"
 #include "voice/media_room.h"
+#include "voice/mic_host.h"
 #include "voice/voice_issue.h"
 
 #include "api/task_scope.h"
@@ -35,6 +37,17 @@ struct VoiceTiming
     // Milliseconds of a monotonic clock; none: the time since the engine was made.
     std::function<qint64()> clock;
     std::chrono::milliseconds awayTick{1000};
+    // Waits that long; none: a timer. The microphone health check waits through it.
+    std::function<QCoro::Task<>(std::chrono::milliseconds)> wait;
+};
+
+enum class AudioDirection { Input, Output };
+
+// A capture failure as the engine keeps it: the kind of error and its text.
+struct CaptureFailure
+{
+    QString type;
+    QString text;
 };
 
 class Voice : public VoiceEngine
@@ -82,6 +95,32 @@ public:
 
     // Told the channel when the user leaves it with the leave cue; not awaited.
     std::function<void(const QString &channelId)> onLeaveTeam;
+    // The host's microphone calls; none: no host answers them. Outlives the engine.
+    MicHost *micHost = nullptr;
+
+    // The microphone, deafen and the talk modes.
+    QCoro::Task<> toggleMicrophone();
+    QCoro::Task<> toggleDeafen();
+    // Stores the deafened flag, keeping the microphone-wanted one; does not notify.
+    void setDeafened(bool deafened);
+    QCoro::Task<> switchTalkMode();
+    void pressVoiceKey(VoiceKey key);
+    // The talk key went down or up, in the app or reported by the host; heard only with
+    // push-to-talk on in a call.
+    void holdTalkKey(bool down);
+    QCoro::Task<> findSystemMic();
+    QCoro::Task<> checkAccess(std::optional<CaptureFailure> error = std::nullopt);
+    QCoro::Task<> switchDevice(AudioDirection direction, MediaDevice device);
+    QCoro::Task<> restartMicrophone();
+    // The diagnostic text; throws when the host gives none.
+    QCoro::Task<QString> micReport();
+    CaptureOptions capture() const;
+
+    // The microphone's health and diagnostics.
+    bool micSilent() const { return m_micSilent; }
+    const std::optional<double> &heardSamples() const { return m_heardSamples; }
+    const std::optional<QString> &captureError() const { return m_captureError; }
+    const std::optional<QString> &consent() const { return m_consent; }
 
 Q_SIGNALS:
     // A running leave has reset the call.
@@ -97,6 +136,7 @@ private:
         std::optional<std::chrono::seconds> awayIn;
         bool canSpeak = true;
         bool busy = false;
+        bool micSilent = false;
         QList<RoomParticipant> people;   // speaking flags cleared
         bool operator==(const Shown &) const = default;
     };
@@ -111,7 +151,18 @@ private:
     void failJoin(std::exception_ptr failure);
     QCoro::Task<> pickStoredSpeaker();
     QCoro::Task<> switchMicrophone(bool on);
-    CaptureOptions capture() const;
+    // Enables or disables the microphone track; the failure, if any.
+    QCoro::Task<std::optional<CaptureFailure>> setMicrophoneTrack(bool on);
+    // Off while deafened, or with push-to-talk on and the talk key up.
+    bool microphoneAllowed() const;
+    QCoro::Task<> hear(bool hear);
+    QCoro::Task<> confirmTalk();
+    std::optional<TrackPublication> microphoneTrack() const;
+    void startHealthCheck();
+    void endHealthCheck();
+    QCoro::Task<> healthCheck();
+    QCoro::Task<std::optional<double>> readSamples(QString trackSid);
+    QCoro::Task<> wait(std::chrono::milliseconds delay);
     void resetCall();
     void awayTick();
     void noteActivity() { m_lastActivity = now(); }
@@ -150,6 +201,13 @@ private:
     std::optional<VoiceIssue> m_issue;
     std::optional<std::chrono::seconds> m_awayIn;
     std::optional<std::pair<bool, bool>> m_announced;   // (self_mute, self_deaf)
+    bool m_talking = false;   // the push-to-talk key is down
+    std::optional<QString> m_systemMic;
+    quint64 m_healthGeneration = 0;
+    bool m_micSilent = false;
+    std::optional<double> m_heardSamples;
+    std::optional<QString> m_captureError;
+    std::optional<QString> m_consent;
     qint64 m_lastActivity = 0;
     QTimer m_awayTimer;
 

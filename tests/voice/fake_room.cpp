@@ -117,8 +117,9 @@ QCoro::Task<> FakeRoom::setMicrophoneEnabled(bool on, CaptureOptions options)
 {
     calls << QStringLiteral("microphone %1%2").arg(on ? "on" : "off",
                                                     options.noiseSuppression ? " noise" : "");
+    captures << options;
     co_await passGate(holdMicrophone);
-    if (on && microphoneFailure)
+    if (on && microphoneFailure && (!failingDevice || options.deviceId == failingDevice))
         throw MediaError(microphoneFailure->toStdString());
     const auto mic = std::find_if(m_local.begin(), m_local.end(), [](const TrackPublication &t) {
         return t.source == TrackSource::Microphone;
@@ -153,6 +154,8 @@ QCoro::Task<> FakeRoom::restartMicrophone(CaptureOptions)
 {
     calls << QStringLiteral("restart microphone");
     ensureUsable();
+    if (restartFailure)
+        throw MediaError(restartFailure->toStdString());
     co_return;
 }
 
@@ -191,7 +194,10 @@ QCoro::Task<> FakeRoom::unpublish(QString trackSid)
 QCoro::Task<SenderStats> FakeRoom::senderStats(QString)
 {
     ensureUsable();
-    co_return SenderStats{};
+    ++statsReads;
+    if (statsFailure)
+        throw MediaError(statsFailure->toStdString());
+    co_return SenderStats{.totalSamplesDuration = heard};
 }
 
 QCoro::Task<QList<MediaDevice>> FakeRoom::devices()
@@ -214,6 +220,8 @@ QCoro::Task<> FakeRoom::setAudioInput(QString deviceId)
 {
     calls << QStringLiteral("input ") + deviceId;
     ensureUsable();
+    if (inputFailure)
+        throw MediaError(inputFailure->toStdString());
     co_return;
 }
 

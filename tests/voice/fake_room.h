@@ -53,8 +53,17 @@ public:
 
     // The script.
     std::optional<QString> connectFailure;   // connectTo fails with this text
+    // Turning the microphone on fails with this text; with `failingDevice` set, only on it.
     std::optional<QString> microphoneFailure;
+    std::optional<QString> failingDevice;
     std::optional<QString> outputFailure;
+    std::optional<QString> inputFailure;
+    std::optional<QString> restartFailure;
+    // What the microphone's sender statistics tell; a read fails with `statsFailure`.
+    std::optional<double> heard;
+    std::optional<QString> statsFailure;
+    int statsReads = 0;
+    QList<CaptureOptions> captures;   // the options of every microphone call
     QList<MediaDevice> deviceList;
     bool holdConnect = false;   // connectTo waits for release()
     bool holdLeave = false;     // leave waits for release()
