@@ -17,7 +17,8 @@ bool isScreenVideo(const TrackPublication &publication)
 Voice::Voice(Api &api, Gateway &gateway, Preferences &preferences, Sounds &sounds,
              std::shared_ptr<MediaRoomFactory> media, VoiceTiming timing, QObject *parent)
     : VoiceEngine(parent), m_api(api), m_gateway(gateway), m_preferences(preferences),
-      m_sounds(sounds), m_media(std::move(media)), m_timing(std::move(timing))
+      m_sounds(sounds), m_media(std::move(media)), m_timing(std::move(timing)),
+      m_board(preferences, sounds.clips(), [this] { return now(); })
 {
     m_sinceMade.start();
     m_lastActivity = now();
@@ -27,6 +28,8 @@ Voice::Voice(Api &api, Gateway &gateway, Preferences &preferences, Sounds &sound
     m_selfShown = microphoneOn();
     // The stored flags show on the idle buttons.
     connect(&m_preferences, &Preferences::changed, this, &Voice::changeStep);
+    connect(&m_board, &Soundboard::ownChanged, this, &Voice::changeStep);
+    connect(&m_gateway, &Gateway::event, this, &Voice::onGatewayEvent);
 }
 
 Voice::~Voice()
@@ -162,7 +165,7 @@ void Voice::announce()
 Voice::Shown Voice::shown() const
 {
     Shown now{.phase = phase(), .channelId = m_channelId, .issue = m_issue, .awayIn = m_awayIn,
-              .canSpeak = m_canSpeak, .busy = m_busy, .micSilent = m_micSilent, .people = {}};
+              .canSpeak = m_canSpeak, .busy = m_busy, .micSilent = m_micSilent, .mySound = m_board.mySound(), .people = {}};
     if (m_room) {
         now.people = m_room->remoteParticipants();
         if (std::optional<RoomParticipant> me = m_room->localParticipant())
@@ -280,6 +283,8 @@ void Voice::dispose()
     if (m_leaving)
         Q_EMIT leaveFinished();
     m_awayTimer.stop();
+    m_board.quiet();
+    disconnect(&m_gateway, nullptr, this, nullptr);
     disconnect(&m_preferences, nullptr, this, nullptr);
     m_tasks.cancelAll();
     for (const QMetaObject::Connection &sub : std::as_const(m_roomSubs))

@@ -8,6 +8,7 @@
 #include "state/voice_keys.h"
 #include "voice/media_room.h"
 #include "voice/mic_host.h"
+#include "voice/soundboard.h"
 #include "voice/voice_issue.h"
 
 #include "api/task_scope.h"
@@ -30,6 +31,7 @@
 
 class Api;
 class Gateway;
+struct GatewayEvent;
 class Preferences;
 
 struct VoiceTiming
@@ -116,6 +118,12 @@ public:
     QCoro::Task<QString> micReport();
     CaptureOptions capture() const;
 
+    // The soundboard: asks the server to play a sound into the call, or to stop the own one.
+    // The request's failure reaches the caller.
+    QCoro::Task<> playSound(QString soundId);
+    QCoro::Task<> stopSound();
+    const std::optional<OwnSound> &mySound() const { return m_board.mySound(); }
+
     // The microphone's health and diagnostics.
     bool micSilent() const { return m_micSilent; }
     const std::optional<double> &heardSamples() const { return m_heardSamples; }
@@ -137,6 +145,7 @@ private:
         bool canSpeak = true;
         bool busy = false;
         bool micSilent = false;
+        std::optional<OwnSound> mySound;
         QList<RoomParticipant> people;   // speaking flags cleared
         bool operator==(const Shown &) const = default;
     };
@@ -176,6 +185,8 @@ private:
     bool audible(const TrackPublication &publication) const;
     void applyVolumes(const QString &identity);
     void roomCue(Sound sound);
+    void onGatewayEvent(const GatewayEvent &event);
+    QString localIdentity() const;
 
     Api &m_api;
     Gateway &m_gateway;
@@ -211,6 +222,7 @@ private:
     qint64 m_lastActivity = 0;
     QTimer m_awayTimer;
 
+    Soundboard m_board;
     Shown m_shown;
     bool m_selfShown = false;   // microphoneOn, sharingScreen as last told
     bool m_sharingShown = false;

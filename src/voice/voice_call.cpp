@@ -211,6 +211,7 @@ void Voice::resetCall()
     m_awayTimer.stop();
     m_talking = false;
     endHealthCheck();
+    m_board.quiet();
     // A listen-only call leaves the idle microphone button usable again.
     m_canSpeak = true;
 }

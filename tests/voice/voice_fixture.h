@@ -42,12 +42,19 @@ public:
         log << "loop " + asset;
         return [] {};
     }
-    Stop playPart(qint64, qint64, double, Source) override { return [] {}; }
+    // Written as "part <start>-<end> <volume> <address>"; its stop as "stop <address>".
+    Stop playPart(qint64 startMs, qint64 endMs, double volume, Source source) override
+    {
+        const QString address = std::get<QUrl>(source).toString();
+        parts << QStringLiteral("part %1-%2 %3 %4").arg(startMs).arg(endMs).arg(volume).arg(address);
+        return [this, address] { parts << QStringLiteral("stop ") + address; };
+    }
     void disposeClips() override {}
 
     qsizetype count(Sound sound) const { return log.count(assetOf(sound)); }
 
     QStringList log;
+    QStringList parts;
 };
 
 // A ticket to the room of `channelId`; the fake room takes its name from the token.
