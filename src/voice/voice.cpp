@@ -165,7 +165,8 @@ void Voice::announce()
 Voice::Shown Voice::shown() const
 {
     Shown now{.phase = phase(), .channelId = m_channelId, .issue = m_issue, .awayIn = m_awayIn,
-              .canSpeak = m_canSpeak, .busy = m_busy, .micSilent = m_micSilent, .mySound = m_board.mySound(), .people = {}};
+              .canSpeak = m_canSpeak, .busy = m_busy, .micSilent = m_micSilent, .mySound = m_board.mySound(), .watched = m_watched,
+              .stoppingScreen = m_stoppingScreen, .people = {}};
     if (m_room) {
         now.people = m_room->remoteParticipants();
         if (std::optional<RoomParticipant> me = m_room->localParticipant())
@@ -204,7 +205,7 @@ void Voice::onTrackSubscribed(const QString &identity, const TrackPublication &p
         changeStep();
         return;
     }
-    if (!audible(publication)) {
+    if (!audible(identity, publication)) {
         m_tasks.start([&] { return m_room->setSubscribed(publication.sid, false); },
                       QStringLiteral("voice: silence a track"));
     }
@@ -240,13 +241,13 @@ void Voice::onActiveSpeakers(const QStringList &identities)
         active();
 }
 
-bool Voice::audible(const TrackPublication &publication) const
+bool Voice::audible(const QString &identity, const TrackPublication &publication) const
 {
     if (m_preferences.deafened())
         return false;
-    // A screen share's sound is heard only while that share is watched, and nothing is watched
-    // before the screens for it exist.
-    return publication.source != TrackSource::ScreenShareAudio;
+    // A screen share's sound is heard only while that share is watched.
+    return publication.source != TrackSource::ScreenShareAudio
+           || m_watched == identity + QStringLiteral(":screen");
 }
 
 void Voice::applyVolumes(const QString &identity)
@@ -262,7 +263,7 @@ void Voice::applyVolumes(const QString &identity)
         if (track.kind != TrackKind::Audio || !track.hasTrack)
             continue;
         const QString key = track.source == TrackSource::ScreenShareAudio
-                                ? QStringLiteral("stream:") + identity
+                                ? streamVolumeKey(identity)
                                 : identity;
         m_room->setVolume(track.sid, m_preferences.volumeOf(key));
     }

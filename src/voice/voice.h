@@ -45,6 +45,27 @@ struct VoiceTiming
 
 enum class AudioDirection { Input, Output };
 
+// The screen-share presets.
+enum class StreamQuality { P720, P1080 };
+
+// The size and encoding of a preset, at most 30 frames a second, of the source `sourceId`.
+ScreenShareOptions screenShareOptions(StreamQuality quality, const QString &sourceId);
+
+// The key of a person's screen-share volume among the stored volumes.
+QString streamVolumeKey(const QString &identity);
+
+// One video track a screen can show: a participant's screen share or camera.
+struct VideoFeed
+{
+    QString identity;
+    QString trackSid;
+    bool isScreen = false;
+
+    // What screens say is watched: identity + ":screen" or ":camera".
+    QString key() const;
+    friend bool operator==(const VideoFeed &, const VideoFeed &) = default;
+};
+
 // A capture failure as the engine keeps it: the kind of error and its text.
 struct CaptureFailure
 {
@@ -118,6 +139,21 @@ public:
     QCoro::Task<QString> micReport();
     CaptureOptions capture() const;
 
+    // The camera, the screen share and the feeds the screens show.
+    bool cameraOn() const;
+    QCoro::Task<> toggleCamera();
+    QCoro::Task<> shareScreen(StreamQuality quality, QString sourceId);
+    QCoro::Task<> stopScreen();
+    bool stoppingScreen() const { return m_stoppingScreen; }
+    QCoro::Task<QList<ScreenSource>> screenSources();
+    QList<VideoFeed> feeds() const;
+    const std::optional<QString> &watched() const { return m_watched; }
+    // Watches the feed with that key (none: nothing); only a watched share's sound is heard.
+    void watch(const std::optional<QString> &key);
+    bool streamHasSound(const QString &identity) const;
+    void setStreamVolume(const QString &identity, double volume);
+    double streamVolumeOf(const QString &identity) const;
+
     // The soundboard: asks the server to play a sound into the call, or to stop the own one.
     // The request's failure reaches the caller.
     QCoro::Task<> playSound(QString soundId);
@@ -146,6 +182,8 @@ private:
         bool busy = false;
         bool micSilent = false;
         std::optional<OwnSound> mySound;
+        std::optional<QString> watched;
+        bool stoppingScreen = false;
         QList<RoomParticipant> people;   // speaking flags cleared
         bool operator==(const Shown &) const = default;
     };
@@ -182,11 +220,12 @@ private:
     void onTrackUnpublished(const TrackPublication &publication);
     void onRoomDisconnected();
     void onActiveSpeakers(const QStringList &identities);
-    bool audible(const TrackPublication &publication) const;
+    bool audible(const QString &identity, const TrackPublication &publication) const;
     void applyVolumes(const QString &identity);
     void roomCue(Sound sound);
     void onGatewayEvent(const GatewayEvent &event);
     QString localIdentity() const;
+    QList<TrackPublication> localPublications() const;
 
     Api &m_api;
     Gateway &m_gateway;
@@ -213,6 +252,8 @@ private:
     std::optional<std::chrono::seconds> m_awayIn;
     std::optional<std::pair<bool, bool>> m_announced;   // (self_mute, self_deaf)
     bool m_talking = false;   // the push-to-talk key is down
+    bool m_stoppingScreen = false;
+    std::optional<QString> m_watched;
     std::optional<QString> m_systemMic;
     quint64 m_healthGeneration = 0;
     bool m_micSilent = false;

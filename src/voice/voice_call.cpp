@@ -210,6 +210,7 @@ void Voice::resetCall()
     m_awayIn.reset();
     m_awayTimer.stop();
     m_talking = false;
+    m_watched.reset();
     endHealthCheck();
     m_board.quiet();
     // A listen-only call leaves the idle microphone button usable again.

@@ -199,7 +199,7 @@ QCoro::Task<> Voice::hear(bool hear)
             if (track.kind != TrackKind::Audio)
                 continue;
             try {
-                co_await m_room->setSubscribed(track.sid, audible(track));
+                co_await m_room->setSubscribed(track.sid, audible(person.identity, track));
             } catch (const std::exception &failure) {
                 qCDebug(lcVoice).noquote() << "hear:" << failure.what();
             }

@@ -163,14 +163,26 @@ QCoro::Task<> FakeRoom::setCameraEnabled(bool on)
 {
     calls << QStringLiteral("camera %1").arg(on ? "on" : "off");
     ensureUsable();
-    co_return;
+    if (on && cameraFailure)
+        throw MediaError(cameraFailure->toStdString());
+    if (!on) {
+        co_await unpublish(QStringLiteral("camera"));
+        co_return;
+    }
+    m_local << TrackPublication{.sid = QStringLiteral("camera"), .kind = TrackKind::Video,
+                                .source = TrackSource::Camera, .hasTrack = true};
+    Q_EMIT localTrackPublished(m_local.last());
+    Q_EMIT changed();
 }
 
 QCoro::Task<> FakeRoom::publishScreen(ScreenShareOptions options)
 {
     calls << QStringLiteral("screen ") + options.sourceId;
     ensureUsable();
-    m_local << TrackPublication{.sid = QStringLiteral("screen"), .kind = TrackKind::Video,
+    shares << options;
+    if (screenFailure)
+        throw MediaError(screenFailure->toStdString());
+    m_local << TrackPublication{.sid = QStringLiteral("screen ") + options.sourceId, .kind = TrackKind::Video,
                                 .source = TrackSource::ScreenShare, .hasTrack = true};
     Q_EMIT localTrackPublished(m_local.last());
     Q_EMIT changed();
@@ -180,7 +192,7 @@ QCoro::Task<> FakeRoom::publishScreen(ScreenShareOptions options)
 QCoro::Task<> FakeRoom::unpublish(QString trackSid)
 {
     calls << QStringLiteral("unpublish ") + trackSid;
-    ensureUsable();
+    co_await passGate(holdUnpublish);
     const auto track = std::find_if(m_local.begin(), m_local.end(),
                                     [&](const TrackPublication &t) { return t.sid == trackSid; });
     if (track == m_local.end())

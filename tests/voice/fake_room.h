@@ -59,6 +59,9 @@ public:
     std::optional<QString> outputFailure;
     std::optional<QString> inputFailure;
     std::optional<QString> restartFailure;
+    std::optional<QString> cameraFailure;
+    std::optional<QString> screenFailure;
+    QList<ScreenShareOptions> shares;   // the options of every screen share published
     // What the microphone's sender statistics tell; a read fails with `statsFailure`.
     std::optional<double> heard;
     std::optional<QString> statsFailure;
@@ -68,6 +71,7 @@ public:
     bool holdConnect = false;   // connectTo waits for release()
     bool holdLeave = false;     // leave waits for release()
     bool holdMicrophone = false;
+    bool holdUnpublish = false;
     // Ends every held operation.
     void release();
     bool isDisposed() const { return m_disposed; }

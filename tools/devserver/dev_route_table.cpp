@@ -92,5 +92,6 @@ QList<DevRoute> DevServer::routeTable()
     rows.append(socialRoutes());
     rows.append(adminRoutes());
     rows.append(expressionRoutes());
+    rows.append(soundboardRoutes());
     return rows;
 }
