@@ -198,6 +198,13 @@ private:
     void failJoin(std::exception_ptr failure);
     QCoro::Task<> pickStoredSpeaker();
     QCoro::Task<> switchMicrophone(bool on);
+    // A local participant in a connected call who may speak, with no operation running.
+    bool canOperate() const;
+    // One microphone, camera, screen or device operation at a time.
+    void beginBusy();
+    void endBusy();
+    // Records a failed capture: the consent asked, the issue named, one debug line.
+    QCoro::Task<> failMicrophone(CaptureFailure failure, QString logPrefix);
     // Enables or disables the microphone track; the failure, if any.
     QCoro::Task<std::optional<CaptureFailure>> setMicrophoneTrack(bool on);
     // Off while deafened, or with push-to-talk on and the talk key up.

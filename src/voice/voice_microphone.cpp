@@ -64,10 +64,38 @@ QCoro::Task<std::optional<CaptureFailure>> Voice::setMicrophoneTrack(bool on)
     co_return std::nullopt;
 }
 
+QCoro::Task<> Voice::failMicrophone(CaptureFailure failure, QString logPrefix)
+{
+    QPointer self(this);
+    co_await checkAccess(failure);
+    if (!self || m_disposed)
+        co_return;
+    m_issue = micIssue(failure.text);
+    qCDebug(lcVoice).noquote() << logPrefix + failure.text;
+}
+
+bool Voice::canOperate() const
+{
+    return m_room && m_room->localParticipant() && phase() == VoicePhase::Connected && m_canSpeak
+           && !m_busy;
+}
+
+void Voice::beginBusy()
+{
+    m_busy = true;
+    m_issue.reset();
+    changeStep();
+}
+
+void Voice::endBusy()
+{
+    m_busy = false;
+    changeStep();
+}
+
 QCoro::Task<> Voice::switchMicrophone(bool on)
 {
-    if (!m_room || !m_room->localParticipant() || phase() != VoicePhase::Connected || m_busy
-        || !m_canSpeak)
+    if (!canOperate())
         co_return;
     QPointer self(this);
     m_busy = true;
@@ -103,11 +131,9 @@ QCoro::Task<> Voice::switchMicrophone(bool on)
             co_return;
     }
     if (failure) {
-        co_await checkAccess(failure);
+        co_await failMicrophone(*failure, QStringLiteral("microphone: "));
         if (!self || m_disposed)
             co_return;
-        m_issue = micIssue(failure->text);
-        qCDebug(lcVoice).noquote() << "microphone: " + failure->text;
         if (microphoneOn())
             startHealthCheck();
     } else {
@@ -116,8 +142,7 @@ QCoro::Task<> Voice::switchMicrophone(bool on)
         if (on)
             startHealthCheck();
     }
-    m_busy = false;
-    changeStep();
+    endBusy();
     // A deafen or a released talk key that came while the track was turning on has not turned
     // it off: the microphone must not send what the user no longer wants sent.
     if (microphoneOn() && !microphoneAllowed())
@@ -350,9 +375,7 @@ QCoro::Task<> Voice::switchDevice(AudioDirection direction, MediaDevice device)
     if (m_busy)
         co_return;
     QPointer self(this);
-    m_busy = true;
-    m_issue.reset();
-    changeStep();
+    beginBusy();
     try {
         if (input) {
             m_preferences.setMicrophone(device.deviceId);
@@ -369,8 +392,7 @@ QCoro::Task<> Voice::switchDevice(AudioDirection direction, MediaDevice device)
     }
     if (!self || m_disposed)
         co_return;
-    m_busy = false;
-    changeStep();
+    endBusy();
 }
 
 QCoro::Task<> Voice::restartMicrophone()
@@ -378,9 +400,7 @@ QCoro::Task<> Voice::restartMicrophone()
     if (!microphoneOn() || !microphoneTrack() || m_busy)
         co_return;
     QPointer self(this);
-    m_busy = true;
-    m_issue.reset();
-    changeStep();
+    beginBusy();
     m_heardSamples.reset();
     endHealthCheck();
     std::optional<CaptureFailure> failure;
@@ -395,16 +415,13 @@ QCoro::Task<> Voice::restartMicrophone()
     if (!self || m_disposed)
         co_return;
     if (failure) {
-        co_await checkAccess(failure);
+        co_await failMicrophone(*failure, QStringLiteral("microphone restart: "));
         if (!self || m_disposed)
             co_return;
-        m_issue = micIssue(failure->text);
-        qCDebug(lcVoice).noquote() << "microphone restart: " + failure->text;
     } else {
         startHealthCheck();
     }
-    m_busy = false;
-    changeStep();
+    endBusy();
 }
 
 QCoro::Task<QString> Voice::micReport()

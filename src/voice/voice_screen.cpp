@@ -52,13 +52,10 @@ bool Voice::cameraOn() const
 
 QCoro::Task<> Voice::toggleCamera()
 {
-    if (!m_room || !m_room->localParticipant() || phase() != VoicePhase::Connected
-        || !m_canSpeak || m_busy)
+    if (!canOperate())
         co_return;
     QPointer self(this);
-    m_busy = true;
-    m_issue.reset();
-    changeStep();
+    beginBusy();
     try {
         co_await m_room->setCameraEnabled(!cameraOn());
     } catch (const std::exception &failure) {
@@ -70,19 +67,15 @@ QCoro::Task<> Voice::toggleCamera()
     }
     if (!self || m_disposed)
         co_return;
-    m_busy = false;
-    changeStep();
+    endBusy();
 }
 
 QCoro::Task<> Voice::shareScreen(StreamQuality quality, QString sourceId)
 {
-    if (!m_room || !m_room->localParticipant() || phase() != VoicePhase::Connected
-        || !m_canSpeak || m_busy)
+    if (!canOperate())
         co_return;
     QPointer self(this);
-    m_busy = true;
-    m_issue.reset();
-    changeStep();
+    beginBusy();
     try {
         // A new source replaces the one shared now.
         for (const TrackPublication &track : localPublications()) {
@@ -101,8 +94,7 @@ QCoro::Task<> Voice::shareScreen(StreamQuality quality, QString sourceId)
             co_return;
         m_issue = VoiceIssue::Screen;
     }
-    m_busy = false;
-    changeStep();
+    endBusy();
 }
 
 QCoro::Task<> Voice::stopScreen()

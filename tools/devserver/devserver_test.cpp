@@ -627,6 +627,10 @@ TEST_F(DevServerTest, LivelyMembersActOnTheGateway)
             } else {
                 EXPECT_TRUE(seats.remove(state.accountId)) << "left without being there";
             }
+        } else if (event.t == "SOUND_PLAY") {
+            // Played by someone in that voice room, from a file this server serves.
+            EXPECT_EQ(seats.value(event.d["account_id"].text()), event.d["channel_id"].text());
+            EXPECT_TRUE(event.d["url"].text().startsWith(server.baseUrl().toString()));
         } else if (event.t == "PRESENCE_UPDATE") {
             const Presence presence = Presence::fromJson(event.d);
             if (presence.status == PresenceStatus::Offline) {
@@ -638,7 +642,7 @@ TEST_F(DevServerTest, LivelyMembersActOnTheGateway)
         }
     }
     EXPECT_EQ(names, (QSet<QString>{"TYPING_START", "MESSAGE_CREATE", "VOICE_STATE_UPDATE",
-                                    "PRESENCE_UPDATE"}));
+                                    "PRESENCE_UPDATE", "SOUND_PLAY"}));
 
     // A later READY shows what the events told.
     Gateway later(api.gateway(), *api.token());
