@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command with a throw-away PulseAudio sound server of its own: a null sink as the speaker
 # and a virtual microphone (a source fed from a second null sink, which a test may play a tone
-# into), both the defaults. Its folders live in a temporary folder that goes with it.
+# into), both the defaults, and a second, silent input (the speaker's monitor) to switch to. Its
+# folders live in a temporary folder that goes with it.
 set -euo pipefail
 pulse_home=$(mktemp -d)
 pulse_pid=
@@ -18,6 +19,7 @@ pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no --log-target=
     --load="module-null-sink sink_name=speaker sink_properties=device.description=Speaker" \
     --load="module-null-sink sink_name=microphone_feed sink_properties=device.description=Feed" \
     --load="module-remap-source master=microphone_feed.monitor source_name=microphone source_properties=device.description=Microphone" \
+    --load="module-remap-source master=speaker.monitor source_name=line_in source_properties=device.description=Line" \
     </dev/null 2>"$pulse_home/log" &
 pulse_pid=$!
 for _ in $(seq 100); do

@@ -186,6 +186,16 @@ QString voiceJoin(const QString &channelId)
     return QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/voice");
 }
 
+QString channelSound(const QString &channelId, const QString &soundId)
+{
+    return channelSounds(channelId) + QLatin1Char('/') + pathSegment(soundId);
+}
+
+QString channelSounds(const QString &channelId)
+{
+    return QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/sounds");
+}
+
 QString messages(const QString &channelId)
 {
     return QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/messages");

@@ -52,6 +52,9 @@ QString pin(const QString &channelId, const QString &messageId);
 QString readMark(const QString &channelId);
 QString attachments(const QString &channelId);
 QString voiceJoin(const QString &channelId);
+// The soundboard sounds played in a voice channel: one to play, all to stop.
+QString channelSound(const QString &channelId, const QString &soundId);
+QString channelSounds(const QString &channelId);
 QString search();
 QString person(const QString &accountId);
 QString relationships();

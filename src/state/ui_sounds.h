@@ -92,6 +92,8 @@ public:
     const std::optional<Sound> &ringPlaying() const { return m_ring; }
     // Stops the ring and lets the players go; nothing plays afterwards.
     void dispose();
+    // The player behind the cues, for the soundboard's parts.
+    ClipPlayer &clips() const { return m_clips; }
 
 private:
     bool mayPlay(Sound sound) const;

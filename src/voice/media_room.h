@@ -106,6 +106,12 @@ struct ScreenShareOptions
     int height = 720;
     int maxBitrate = 0;   // bits per second; 0 leaves it to the media client
     int maxFramerate = 30;
+    QString videoCodec = QStringLiteral("vp8");
+    // Simulcast in the media client's default layers, for the codec and for the backup codec.
+    bool simulcast = true;
+    QString backupCodec = QStringLiteral("vp8");
+
+    friend bool operator==(const ScreenShareOptions &, const ScreenShareOptions &) = default;
 };
 
 // What the sender statistics of a local track tell.

@@ -21,7 +21,8 @@ bool isScreenVideo(const TrackPublication &publication)
 Voice::Voice(Api &api, Gateway &gateway, Preferences &preferences, Sounds &sounds,
              std::shared_ptr<MediaRoomFactory> media, VoiceTiming timing, QObject *parent)
     : VoiceEngine(parent), m_api(api), m_gateway(gateway), m_preferences(preferences),
-      m_sounds(sounds), m_media(std::move(media)), m_timing(std::move(timing))
+      m_sounds(sounds), m_media(std::move(media)), m_timing(std::move(timing)),
+      m_board(preferences, sounds.clips(), [this] { return now(); })
 {
     m_sinceMade.start();
     m_lastActivity = now();
@@ -31,6 +32,8 @@ Voice::Voice(Api &api, Gateway &gateway, Preferences &preferences, Sounds &sound
     m_selfShown = microphoneOn();
     // The stored flags show on the idle buttons.
     connect(&m_preferences, &Preferences::changed, this, &Voice::changeStep);
+    connect(&m_board, &Soundboard::ownChanged, this, &Voice::changeStep);
+    connect(&m_gateway, &Gateway::event, this, &Voice::onGatewayEvent);
 }
 
 Voice::~Voice()
@@ -171,7 +174,8 @@ void Voice::announce()
 Voice::Shown Voice::shown() const
 {
     Shown now{.phase = phase(), .channelId = m_channelId, .issue = m_issue, .awayIn = m_awayIn,
-              .canSpeak = m_canSpeak, .busy = m_busy, .people = {}};
+              .canSpeak = m_canSpeak, .busy = m_busy, .micSilent = m_micSilent, .mySound = m_board.mySound(), .watched = m_watched,
+              .stoppingScreen = m_stoppingScreen, .people = {}};
     if (m_room) {
         now.people = m_room->remoteParticipants();
         if (std::optional<RoomParticipant> me = m_room->localParticipant())
@@ -210,7 +214,7 @@ void Voice::onTrackSubscribed(const QString &identity, const TrackPublication &p
         changeStep();
         return;
     }
-    if (!audible(publication)) {
+    if (!audible(identity, publication)) {
         m_tasks.start([&] { return m_room->setSubscribed(publication.sid, false); },
                       QStringLiteral("voice: silence a track"));
     }
@@ -246,13 +250,13 @@ void Voice::onActiveSpeakers(const QStringList &identities)
         active();
 }
 
-bool Voice::audible(const TrackPublication &publication) const
+bool Voice::audible(const QString &identity, const TrackPublication &publication) const
 {
     if (m_preferences.deafened())
         return false;
-    // A screen share's sound is heard only while that share is watched, and nothing is watched
-    // before the screens for it exist.
-    return publication.source != TrackSource::ScreenShareAudio;
+    // A screen share's sound is heard only while that share is watched.
+    return publication.source != TrackSource::ScreenShareAudio
+           || m_watched == identity + QStringLiteral(":screen");
 }
 
 void Voice::applyVolumes(const QString &identity)
@@ -268,7 +272,7 @@ void Voice::applyVolumes(const QString &identity)
         if (track.kind != TrackKind::Audio || !track.hasTrack)
             continue;
         const QString key = track.source == TrackSource::ScreenShareAudio
-                                ? QStringLiteral("stream:") + identity
+                                ? streamVolumeKey(identity)
                                 : identity;
         m_room->setVolume(track.sid, m_preferences.volumeOf(key));
     }
@@ -289,6 +293,8 @@ void Voice::dispose()
     if (m_leaving)
         Q_EMIT leaveFinished();
     m_awayTimer.stop();
+    m_board.quiet();
+    disconnect(&m_gateway, nullptr, this, nullptr);
     disconnect(&m_preferences, nullptr, this, nullptr);
     m_tasks.cancelAll();
     for (const QMetaObject::Connection &sub : std::as_const(m_roomSubs))

@@ -5,7 +5,10 @@
 
 #include "state/ui_sounds.h"
 #include "state/voice_engine.h"
+#include "state/voice_keys.h"
 #include "voice/media_room.h"
+#include "voice/mic_host.h"
+#include "voice/soundboard.h"
 #include "voice/voice_issue.h"
 
 #include "api/task_scope.h"
@@ -32,6 +35,7 @@ class Api;
 class Denoise;
 class DenoiseUpdates;
 class Gateway;
+struct GatewayEvent;
 class Preferences;
 
 struct VoiceTiming
@@ -39,6 +43,38 @@ struct VoiceTiming
     // Milliseconds of a monotonic clock; none: the time since the engine was made.
     std::function<qint64()> clock;
     std::chrono::milliseconds awayTick{1000};
+    // Waits that long; none: a timer. The microphone health check waits through it.
+    std::function<QCoro::Task<>(std::chrono::milliseconds)> wait;
+};
+
+enum class AudioDirection { Input, Output };
+
+// The screen-share presets.
+enum class StreamQuality { P720, P1080 };
+
+// The size and encoding of a preset, at most 30 frames a second, of the source `sourceId`.
+ScreenShareOptions screenShareOptions(StreamQuality quality, const QString &sourceId);
+
+// The key of a person's screen-share volume among the stored volumes.
+QString streamVolumeKey(const QString &identity);
+
+// One video track a screen can show: a participant's screen share or camera.
+struct VideoFeed
+{
+    QString identity;
+    QString trackSid;
+    bool isScreen = false;
+
+    // What screens say is watched: identity + ":screen" or ":camera".
+    QString key() const;
+    friend bool operator==(const VideoFeed &, const VideoFeed &) = default;
+};
+
+// A capture failure as the engine keeps it: the kind of error and its text.
+struct CaptureFailure
+{
+    QString type;
+    QString text;
 };
 
 class Voice : public VoiceEngine
@@ -88,6 +124,53 @@ public:
 
     // Told the channel when the user leaves it with the leave cue; not awaited.
     std::function<void(const QString &channelId)> onLeaveTeam;
+    // The host's microphone calls; none: no host answers them. Outlives the engine.
+    MicHost *micHost = nullptr;
+
+    // The microphone, deafen and the talk modes.
+    QCoro::Task<> toggleMicrophone();
+    QCoro::Task<> toggleDeafen();
+    // Stores the deafened flag, keeping the microphone-wanted one; does not notify.
+    void setDeafened(bool deafened);
+    QCoro::Task<> switchTalkMode();
+    void pressVoiceKey(VoiceKey key);
+    // The talk key went down or up, in the app or reported by the host; heard only with
+    // push-to-talk on in a call.
+    void holdTalkKey(bool down);
+    QCoro::Task<> findSystemMic();
+    QCoro::Task<> checkAccess(std::optional<CaptureFailure> error = std::nullopt);
+    QCoro::Task<> switchDevice(AudioDirection direction, MediaDevice device);
+    QCoro::Task<> restartMicrophone();
+    // The diagnostic text; throws when the host gives none.
+    QCoro::Task<QString> micReport();
+    CaptureOptions capture() const;
+
+    // The camera, the screen share and the feeds the screens show.
+    bool cameraOn() const;
+    QCoro::Task<> toggleCamera();
+    QCoro::Task<> shareScreen(StreamQuality quality, QString sourceId);
+    QCoro::Task<> stopScreen();
+    bool stoppingScreen() const { return m_stoppingScreen; }
+    QCoro::Task<QList<ScreenSource>> screenSources();
+    QList<VideoFeed> feeds() const;
+    const std::optional<QString> &watched() const { return m_watched; }
+    // Watches the feed with that key (none: nothing); only a watched share's sound is heard.
+    void watch(const std::optional<QString> &key);
+    bool streamHasSound(const QString &identity) const;
+    void setStreamVolume(const QString &identity, double volume);
+    double streamVolumeOf(const QString &identity) const;
+
+    // The soundboard: asks the server to play a sound into the call, or to stop the own one.
+    // The request's failure reaches the caller.
+    QCoro::Task<> playSound(QString soundId);
+    QCoro::Task<> stopSound();
+    const std::optional<OwnSound> &mySound() const { return m_board.mySound(); }
+
+    // The microphone's health and diagnostics.
+    bool micSilent() const { return m_micSilent; }
+    const std::optional<double> &heardSamples() const { return m_heardSamples; }
+    const std::optional<QString> &captureError() const { return m_captureError; }
+    const std::optional<QString> &consent() const { return m_consent; }
 
 Q_SIGNALS:
     // A running leave has reset the call.
@@ -103,6 +186,10 @@ private:
         std::optional<std::chrono::seconds> awayIn;
         bool canSpeak = true;
         bool busy = false;
+        bool micSilent = false;
+        std::optional<OwnSound> mySound;
+        std::optional<QString> watched;
+        bool stoppingScreen = false;
         QList<RoomParticipant> people;   // speaking flags cleared
         bool operator==(const Shown &) const = default;
     };
@@ -117,7 +204,25 @@ private:
     void failJoin(std::exception_ptr failure);
     QCoro::Task<> pickStoredSpeaker();
     QCoro::Task<> switchMicrophone(bool on);
-    CaptureOptions capture() const;
+    // A local participant in a connected call who may speak, with no operation running.
+    bool canOperate() const;
+    // One microphone, camera, screen or device operation at a time.
+    void beginBusy();
+    void endBusy();
+    // Records a failed capture: the consent asked, the issue named, one debug line.
+    QCoro::Task<> failMicrophone(CaptureFailure failure, QString logPrefix);
+    // Enables or disables the microphone track; the failure, if any.
+    QCoro::Task<std::optional<CaptureFailure>> setMicrophoneTrack(bool on);
+    // Off while deafened, or with push-to-talk on and the talk key up.
+    bool microphoneAllowed() const;
+    QCoro::Task<> hear(bool hear);
+    QCoro::Task<> confirmTalk();
+    std::optional<TrackPublication> microphoneTrack() const;
+    void startHealthCheck();
+    void endHealthCheck();
+    QCoro::Task<> healthCheck();
+    QCoro::Task<std::optional<double>> readSamples(QString trackSid);
+    QCoro::Task<> wait(std::chrono::milliseconds delay);
     void resetCall();
     void awayTick();
     void noteActivity() { m_lastActivity = now(); }
@@ -128,9 +233,12 @@ private:
     void onTrackUnpublished(const TrackPublication &publication);
     void onRoomDisconnected();
     void onActiveSpeakers(const QStringList &identities);
-    bool audible(const TrackPublication &publication) const;
+    bool audible(const QString &identity, const TrackPublication &publication) const;
     void applyVolumes(const QString &identity);
     void roomCue(Sound sound);
+    void onGatewayEvent(const GatewayEvent &event);
+    QString localIdentity() const;
+    QList<TrackPublication> localPublications() const;
 
     Api &m_api;
     Gateway &m_gateway;
@@ -157,9 +265,19 @@ private:
     std::optional<VoiceIssue> m_issue;
     std::optional<std::chrono::seconds> m_awayIn;
     std::optional<std::pair<bool, bool>> m_announced;   // (self_mute, self_deaf)
+    bool m_talking = false;   // the push-to-talk key is down
+    bool m_stoppingScreen = false;
+    std::optional<QString> m_watched;
+    std::optional<QString> m_systemMic;
+    quint64 m_healthGeneration = 0;
+    bool m_micSilent = false;
+    std::optional<double> m_heardSamples;
+    std::optional<QString> m_captureError;
+    std::optional<QString> m_consent;
     qint64 m_lastActivity = 0;
     QTimer m_awayTimer;
 
+    Soundboard m_board;
     Shown m_shown;
     bool m_selfShown = false;   // microphoneOn, sharingScreen as last told
     bool m_sharingShown = false;

@@ -212,53 +212,12 @@ void Voice::resetCall()
     m_channelId.reset();
     m_awayIn.reset();
     m_awayTimer.stop();
+    m_talking = false;
+    m_watched.reset();
+    endHealthCheck();
+    m_board.quiet();
     // A listen-only call leaves the idle microphone button usable again.
     m_canSpeak = true;
-}
-
-QCoro::Task<> Voice::switchMicrophone(bool on)
-{
-    if (!m_room || !m_room->localParticipant() || phase() != VoicePhase::Connected || m_busy
-        || !m_canSpeak)
-        co_return;
-    QPointer self(this);
-    m_busy = true;
-    m_issue.reset();
-    changeStep();
-    // The host's denoiser can go into the audio processing only once the media module is
-    // loaded, which the call's room did: a configuration refused before goes again now.
-    if (on && m_denoise) {
-        co_await m_denoise->ensureApplied();
-        if (!self || m_disposed)
-            co_return;
-    }
-    std::optional<QString> failure;
-    try {
-        co_await m_room->setMicrophoneEnabled(on, capture());
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (!self || m_disposed)
-        co_return;
-    if (failure) {
-        qCDebug(lcVoice).noquote() << "microphone:" << *failure;
-        m_issue = micIssue(*failure);
-    } else if (microphoneOn() != on) {
-        m_issue = VoiceIssue::Microphone;
-    }
-    m_busy = false;
-    changeStep();
-}
-
-CaptureOptions Voice::capture() const
-{
-    const DenoiseMode noise = m_preferences.denoise();
-    return CaptureOptions{.deviceId = m_preferences.microphone(),
-                          .noiseSuppression = noise == DenoiseMode::Standard,
-                          .echoCancellation = m_preferences.echo(),
-                          .autoGainControl = m_preferences.gain(),
-                          .highPassFilter = noise != DenoiseMode::Off,
-                          .typingNoiseDetection = true};
 }
 
 void Voice::awayTick()

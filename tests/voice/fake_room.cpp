@@ -119,8 +119,9 @@ QCoro::Task<> FakeRoom::setMicrophoneEnabled(bool on, CaptureOptions options)
 {
     calls << QStringLiteral("microphone %1%2").arg(on ? "on" : "off",
                                                     options.noiseSuppression ? " noise" : "");
+    captures << options;
     co_await passGate(holdMicrophone);
-    if (on && microphoneFailure)
+    if (on && microphoneFailure && (!failingDevice || options.deviceId == failingDevice))
         throw MediaError(microphoneFailure->toStdString());
     const auto mic = std::find_if(m_local.begin(), m_local.end(), [](const TrackPublication &t) {
         return t.source == TrackSource::Microphone;
@@ -155,6 +156,8 @@ QCoro::Task<> FakeRoom::restartMicrophone(CaptureOptions)
 {
     calls << QStringLiteral("restart microphone");
     ensureUsable();
+    if (restartFailure)
+        throw MediaError(restartFailure->toStdString());
     co_return;
 }
 
@@ -162,14 +165,26 @@ QCoro::Task<> FakeRoom::setCameraEnabled(bool on)
 {
     calls << QStringLiteral("camera %1").arg(on ? "on" : "off");
     ensureUsable();
-    co_return;
+    if (on && cameraFailure)
+        throw MediaError(cameraFailure->toStdString());
+    if (!on) {
+        co_await unpublish(QStringLiteral("camera"));
+        co_return;
+    }
+    m_local << TrackPublication{.sid = QStringLiteral("camera"), .kind = TrackKind::Video,
+                                .source = TrackSource::Camera, .hasTrack = true};
+    Q_EMIT localTrackPublished(m_local.last());
+    Q_EMIT changed();
 }
 
 QCoro::Task<> FakeRoom::publishScreen(ScreenShareOptions options)
 {
     calls << QStringLiteral("screen ") + options.sourceId;
     ensureUsable();
-    m_local << TrackPublication{.sid = QStringLiteral("screen"), .kind = TrackKind::Video,
+    shares << options;
+    if (screenFailure)
+        throw MediaError(screenFailure->toStdString());
+    m_local << TrackPublication{.sid = QStringLiteral("screen ") + options.sourceId, .kind = TrackKind::Video,
                                 .source = TrackSource::ScreenShare, .hasTrack = true};
     Q_EMIT localTrackPublished(m_local.last());
     Q_EMIT changed();
@@ -179,7 +194,7 @@ QCoro::Task<> FakeRoom::publishScreen(ScreenShareOptions options)
 QCoro::Task<> FakeRoom::unpublish(QString trackSid)
 {
     calls << QStringLiteral("unpublish ") + trackSid;
-    ensureUsable();
+    co_await passGate(holdUnpublish);
     const auto track = std::find_if(m_local.begin(), m_local.end(),
                                     [&](const TrackPublication &t) { return t.sid == trackSid; });
     if (track == m_local.end())
@@ -193,7 +208,10 @@ QCoro::Task<> FakeRoom::unpublish(QString trackSid)
 QCoro::Task<SenderStats> FakeRoom::senderStats(QString)
 {
     ensureUsable();
-    co_return SenderStats{};
+    ++statsReads;
+    if (statsFailure)
+        throw MediaError(statsFailure->toStdString());
+    co_return SenderStats{.totalSamplesDuration = heard};
 }
 
 QCoro::Task<QList<MediaDevice>> FakeRoom::devices()
@@ -216,6 +234,8 @@ QCoro::Task<> FakeRoom::setAudioInput(QString deviceId)
 {
     calls << QStringLiteral("input ") + deviceId;
     ensureUsable();
+    if (inputFailure)
+        throw MediaError(inputFailure->toStdString());
     co_return;
 }
 

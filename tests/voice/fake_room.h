@@ -55,12 +55,25 @@ public:
 
     // The script.
     std::optional<QString> connectFailure;   // connectTo fails with this text
+    // Turning the microphone on fails with this text; with `failingDevice` set, only on it.
     std::optional<QString> microphoneFailure;
+    std::optional<QString> failingDevice;
     std::optional<QString> outputFailure;
+    std::optional<QString> inputFailure;
+    std::optional<QString> restartFailure;
+    std::optional<QString> cameraFailure;
+    std::optional<QString> screenFailure;
+    QList<ScreenShareOptions> shares;   // the options of every screen share published
+    // What the microphone's sender statistics tell; a read fails with `statsFailure`.
+    std::optional<double> heard;
+    std::optional<QString> statsFailure;
+    int statsReads = 0;
+    QList<CaptureOptions> captures;   // the options of every microphone call
     QList<MediaDevice> deviceList;
     bool holdConnect = false;   // connectTo waits for release()
     bool holdLeave = false;     // leave waits for release()
     bool holdMicrophone = false;
+    bool holdUnpublish = false;
     // Ends every held operation.
     void release();
     bool isDisposed() const { return m_disposed; }

@@ -2,6 +2,7 @@
 // its cues written down and the teams it tells of a leave.
 #pragma once
 
+#include "voice/fake_mic_host.h"
 #include "voice/fake_room.h"
 #include "voice/voice.h"
 
@@ -16,6 +17,9 @@
 #include "support/fake_backend.h"
 
 #include <QByteArrayList>
+#include <QCoreApplication>
+
+#include <QCoroSignal>
 #include <QNetworkReply>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -40,12 +44,19 @@ public:
         log << "loop " + asset;
         return [] {};
     }
-    Stop playPart(qint64, qint64, double, Source) override { return [] {}; }
+    // Written as "part <start>-<end> <volume> <address>"; its stop as "stop <address>".
+    Stop playPart(qint64 startMs, qint64 endMs, double volume, Source source) override
+    {
+        const QString address = std::get<QUrl>(source).toString();
+        parts << QStringLiteral("part %1-%2 %3 %4").arg(startMs).arg(endMs).arg(volume).arg(address);
+        return [this, address] { parts << QStringLiteral("stop ") + address; };
+    }
     void disposeClips() override {}
 
     qsizetype count(Sound sound) const { return log.count(assetOf(sound)); }
 
     QStringList log;
+    QStringList parts;
 };
 
 // A ticket to the room of `channelId`; the fake room takes its name from the token.
@@ -53,6 +64,12 @@ inline QByteArray ticketJson(const QByteArray &channelId, bool canSpeak = true)
 {
     return R"({"url":"ws://127.0.0.1:9","token":"voice:)" + channelId + R"(","can_speak":)"
            + (canSpeak ? "true" : "false") + "}";
+}
+
+// Holds the gate, so that a wait still ends after the test that held it.
+inline QCoro::Task<> passGate(std::shared_ptr<FakeGate> gate)
+{
+    co_await qCoro(gate.get(), &FakeGate::opened);
 }
 
 class VoiceFixture : public testing::Test
@@ -67,11 +84,15 @@ protected:
         backend.gateway().hello(60000);
         EXPECT_FALSE(backend.gateway().nextFrame().text.isEmpty());   // the identify
         voice.onLeaveTeam = [this](const QString &channelId) { leftTeams << channelId; };
+        voice.micHost = &host;
     }
 
     ~VoiceFixture() override
     {
         voice.dispose();
+        // The waits still held end, and their tasks find the engine disposed.
+        stepClock();
+        QCoreApplication::processEvents();
         waitUntil([this] {
             const auto replies = api.client().findChildren<QNetworkReply *>();
             return std::all_of(replies.begin(), replies.end(),
@@ -80,6 +101,21 @@ protected:
     }
 
     FakeRoom &room() { return *media->room(); }
+
+    // Ends every wait of the engine that is held now.
+    void stepClock()
+    {
+        const std::shared_ptr<FakeGate> gate = std::exchange(m_clockGate, std::make_shared<FakeGate>());
+        QMetaObject::invokeMethod(gate.get(), [gate] { Q_EMIT gate->opened(); }, Qt::QueuedConnection);
+    }
+    // Waits for the engine to wait for the `count`th time, then lets that wait end.
+    bool stepClockAt(qsizetype count)
+    {
+        if (!waitUntil([&] { return waits.size() >= count; }))
+            return false;
+        stepClock();
+        return true;
+    }
 
     static QByteArray voicePath(const QByteArray &channelId)
     {
@@ -129,8 +165,15 @@ protected:
     int ticksSeen = 0;
     Sounds sounds{preferences, cues, [this] { return nowMs; }};
     std::shared_ptr<FakeRoomFactory> media = std::make_shared<FakeRoomFactory>();
+    std::shared_ptr<FakeGate> m_clockGate = std::make_shared<FakeGate>();
+    QList<std::chrono::milliseconds> waits;   // every wait the engine asked for
     Voice voice{api, gateway, preferences, sounds, media,
-                VoiceTiming{.clock = [this] { ++ticksSeen; return nowMs; }, .awayTick = 2ms}};
+                VoiceTiming{.clock = [this] { ++ticksSeen; return nowMs; }, .awayTick = 2ms,
+                            .wait = [this](std::chrono::milliseconds delay) {
+                                waits << delay;
+                                return passGate(m_clockGate);
+                            }}};
+    FakeMicHost host;
     QStringList leftTeams;
 };
 

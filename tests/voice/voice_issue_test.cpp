@@ -6,33 +6,53 @@ namespace tarvolin {
 
 namespace {
 
-// A capture failure's text names its issue; the first rule that matches wins.
+// A capture failure's text names its issue; the first rule that matches wins. The texts are
+// those our capture paths and the media client write.
 struct IssueCase
 {
     const char *name;
     const char *text;
-    VoiceIssue issue;
+    VoiceIssue microphone;
+    VoiceIssue camera;
 };
 
 const IssueCase kIssues[] = {
-    {"refused", "NotAllowedError: Permission denied", VoiceIssue::MicBlocked},
-    {"refused_wins_over_missing", "NotAllowedError after NotFoundError", VoiceIssue::MicBlocked},
-    {"missing", "Requested device not found", VoiceIssue::MicMissing},
-    {"no_devices", "DevicesNotFoundError", VoiceIssue::MicMissing},
-    {"busy", "Could not start audio source", VoiceIssue::MicBusy},
-    {"in_use", "device in use by another program", VoiceIssue::MicBusy},
-    {"case_counts", "notallowed", VoiceIssue::Microphone},
-    {"anything_else", "the track ended", VoiceIssue::Microphone},
+    {"refused", "NotAllowedError: Permission denied", VoiceIssue::MicBlocked,
+     VoiceIssue::CameraBlocked},
+    {"refused_by_the_system", "access denied by the system (0x80070005)", VoiceIssue::MicBlocked,
+     VoiceIssue::CameraBlocked},
+    {"refused_wins_over_missing", "NotAllowedError after NotFoundError", VoiceIssue::MicBlocked,
+     VoiceIssue::CameraBlocked},
+    {"no_device", "NotFoundError: no microphone was found", VoiceIssue::MicMissing,
+     VoiceIssue::CameraMissing},
+    {"missing", "Requested device not found", VoiceIssue::MicMissing, VoiceIssue::CameraMissing},
+    {"no_devices", "DevicesNotFoundError", VoiceIssue::MicMissing, VoiceIssue::CameraMissing},
+    {"does_not_start", "NotReadableError: Could not start audio source", VoiceIssue::MicBusy,
+     VoiceIssue::CameraBusy},
+    {"track_start", "TrackStartError", VoiceIssue::MicBusy, VoiceIssue::CameraBusy},
+    {"in_use", "device in use by another program (0x8889000A)", VoiceIssue::MicBusy,
+     VoiceIssue::CameraBusy},
+    {"case_counts", "notallowed", VoiceIssue::Microphone, VoiceIssue::Camera},
+    {"anything_else", "the track ended", VoiceIssue::Microphone, VoiceIssue::Camera},
+    {"empty", "", VoiceIssue::Microphone, VoiceIssue::Camera},
 };
 
-class MicIssues : public testing::TestWithParam<IssueCase> {};
+class CaptureIssues : public testing::TestWithParam<IssueCase> {};
 
-TEST_P(MicIssues, FollowTheFirstRuleThatMatches)
+TEST_P(CaptureIssues, FollowTheFirstRuleThatMatches)
 {
-    EXPECT_EQ(micIssue(QString::fromUtf8(GetParam().text)), GetParam().issue);
+    const QString text = QString::fromUtf8(GetParam().text);
+    EXPECT_EQ(micIssue(text), GetParam().microphone);
+    EXPECT_EQ(cameraIssue(text), GetParam().camera);
 }
 
-INSTANTIATE_TEST_SUITE_P(Voice, MicIssues, testing::ValuesIn(kIssues), CaseName());
+INSTANTIATE_TEST_SUITE_P(Voice, CaptureIssues, testing::ValuesIn(kIssues), CaseName());
+
+TEST(VoiceIssueNames, AreTheMembersNames)
+{
+    EXPECT_EQ(nameOf(VoiceIssue::MicBlocked), "micBlocked");
+    EXPECT_EQ(nameOf(VoiceIssue::CameraBusy), "cameraBusy");
+}
 
 } // namespace
 

@@ -95,6 +95,7 @@ QList<DevRoute> DevServer::routeTable()
     rows.append(socialRoutes());
     rows.append(adminRoutes());
     rows.append(expressionRoutes());
+    rows.append(soundboardRoutes());
     return rows;
 }
 

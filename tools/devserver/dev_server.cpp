@@ -1,5 +1,7 @@
 #include "dev_server.h"
 
+#include "dev_sounds.h"
+
 #include "demo_forms.h"
 #include "dev_replies.h"
 #include "state/conversations.h"
@@ -50,6 +52,7 @@ DevServer::DevServer(quint16 port, Log log, QObject *parent)
     m_backend.on("GET", "/route", FakeReply::raw(200, "site", "text/plain"));
     m_backend.on("GET", "/healthz", FakeReply::raw(200, "ok", "text/plain"));
     serveReleases(false);
+    seedSoundboard();
     m_backend.setFallback([this](const FakeRequest &request) { return answer(request); });
     connect(&m_backend.gateway(), &FakeGateway::connected, this, &DevServer::onConnected);
     connect(&m_backend.gateway(), &FakeGateway::frameReceived, this, &DevServer::onFrame);
@@ -91,6 +94,10 @@ std::optional<FakeReply> DevServer::devPage(const FakeRequest &request)
     if (get && path.startsWith(QLatin1String(demo::kPicturePath))) {
         const auto png = demo::picture(path.mid(qsizetype(std::strlen(demo::kPicturePath))));
         return png ? std::optional(FakeReply::raw(200, *png, "image/png")) : std::nullopt;
+    }
+    if (get && path.startsWith(QLatin1String(dev_sounds::kPath))) {
+        const auto wav = dev_sounds::wav(path.mid(qsizetype(std::strlen(dev_sounds::kPath))));
+        return wav ? std::optional(FakeReply::raw(200, *wav, "audio/wav")) : std::nullopt;
     }
     return accountPage(request);
 }
@@ -403,7 +410,9 @@ void DevServer::startLively()
 
 QList<DevEvent> DevServer::stepLively()
 {
-    const QList<DevEvent> events = m_lively.step();
+    QList<DevEvent> events = m_lively.step();
+    if (std::optional<DevEvent> sound = livelySound())
+        events << *sound;
     for (const DevEvent &event : events)
         broadcast(event.name, event.data);
     return events;

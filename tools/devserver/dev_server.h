@@ -114,6 +114,11 @@ private:
     std::optional<FakeReply> picture(const QString &guildId, const QString &kind,
                                      const std::optional<QString> &uploadId);
     QList<DevRoute> expressionRoutes();
+    // The first server's soundboard, its play and stop told to everyone in the channel, and now
+    // and then a sound played by someone in a voice room.
+    void seedSoundboard();
+    QList<DevRoute> soundboardRoutes();
+    std::optional<DevEvent> livelySound();
     // A server's emoji, stickers and sounds as kept in this run.
     QJsonObject expressionsOf(const QString &guildId) const;
     // One list of a server's expressions ("emojis", "stickers", "sounds") changed by `how` when
@@ -211,6 +216,7 @@ private:
     QHash<QString, QJsonObject> m_showcases;      // by account id
     DemoInvites m_invites{m_account.me().value(u"id").toString()};
     DevLively m_lively{m_account, 1};
+    qint64 m_livelySteps = 0;
     QTimer m_livelyTimer;
     DevRoutes m_routes;   // last: its rows call on everything above
 };

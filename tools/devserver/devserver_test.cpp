@@ -2,6 +2,7 @@
 // gateway gets a READY that every model reads, histories page as the client asks, and the
 // lively members' events read through the client's models.
 #include "dev_lively.h"
+#include "dev_sounds.h"
 #include "dev_server.h"
 
 #include "api/api.h"
@@ -629,6 +630,10 @@ TEST_F(DevServerTest, LivelyMembersActOnTheGateway)
             } else {
                 EXPECT_TRUE(seats.remove(state.accountId)) << "left without being there";
             }
+        } else if (event.t == "SOUND_PLAY") {
+            // Played by someone in that voice room, from a file this server serves.
+            EXPECT_EQ(seats.value(event.d["account_id"].text()), event.d["channel_id"].text());
+            EXPECT_TRUE(event.d["url"].text().startsWith(server.baseUrl().toString()));
         } else if (event.t == "PRESENCE_UPDATE") {
             const Presence presence = Presence::fromJson(event.d);
             if (presence.status == PresenceStatus::Offline) {
@@ -640,7 +645,7 @@ TEST_F(DevServerTest, LivelyMembersActOnTheGateway)
         }
     }
     EXPECT_EQ(names, (QSet<QString>{"TYPING_START", "MESSAGE_CREATE", "VOICE_STATE_UPDATE",
-                                    "PRESENCE_UPDATE"}));
+                                    "PRESENCE_UPDATE", "SOUND_PLAY"}));
 
     // A later READY shows what the events told.
     Gateway later(api.gateway(), *api.token());
@@ -1489,5 +1494,42 @@ TEST_F(DevServerTest, AVoiceTicketNamesALoopbackRoomWhereNothingListens)
     // A text channel has no room.
     EXPECT_EQ(errorOf([&] { runTask(api.post(routes::voiceJoin("2011"), body)); }), "not_found");
 }
+
+namespace {
+
+TEST_F(DevServerTest, TheSoundboardPlaysItsOwnClipsIntoTheChannel)
+{
+    signIn();
+    const Expressions board = Expressions::fromJson(runTask(api.get(routes::guildExpressions("700"))));
+    ASSERT_EQ(board.sounds.size(), 3);
+    const ServerSound &chime = board.sounds[0];
+    EXPECT_EQ(QUrl(chime.url).host(), "127.0.0.1");
+    EXPECT_EQ(visit(QUrl(chime.url)), 200);
+    const std::optional<QByteArray> wav = dev_sounds::wav(QUrl(chime.url).fileName());
+    ASSERT_TRUE(wav);
+    EXPECT_TRUE(wav->startsWith("RIFF"));
+    // 16-bit mono at 22,050 a second, as long as the sound says.
+    EXPECT_EQ(wav->size() - 44, 22050 * 2 * chime.endMs / 1000);
+    EXPECT_FALSE(dev_sounds::wav(QStringLiteral("../chime.wav")));
+
+    Gateway gateway(api.gateway(), *api.token());
+    EXPECT_EQ(ready(gateway).t, "READY");
+    runTask(api.post(routes::channelSound("7001", chime.id)));
+    runTask(api.deleteResource(routes::channelSounds("7001")));
+
+    const auto told = [&](const char *name) {
+        return std::find_if(events.cbegin(), events.cend(),
+                            [&](const GatewayEvent &event) { return event.t == name; });
+    };
+    ASSERT_TRUE(waitUntil([&] { return told("SOUND_STOP") != events.cend(); }));
+    ASSERT_NE(told("SOUND_PLAY"), events.cend());
+    const JsonValue play = told("SOUND_PLAY")->d;
+    EXPECT_EQ(play["channel_id"].text(), "7001");
+    EXPECT_EQ(play["account_id"].text(), session.me()->id);
+    EXPECT_EQ(play["url"].text(), chime.url);
+    EXPECT_EQ(outcomeOf(api.post(routes::channelSound("7001", "nope"))), Outcome::Refused);
+}
+
+} // namespace
 
 } // namespace tarvolin

@@ -85,6 +85,9 @@ QCoro::Task<> FfiRoom::setMicrophoneEnabled(bool on, CaptureOptions options)
     checkUsable();
     if (!m_room)
         throw MediaError("the room is not connected");
+    // None is the system's input: a device that failed before must not stay chosen.
+    if (on)
+        m_inputId = options.deviceId.value_or(QString());
     if (m_microphone) {
         if (on && !m_microphone->capture)
             startCapture();
@@ -93,8 +96,6 @@ QCoro::Task<> FfiRoom::setMicrophoneEnabled(bool on, CaptureOptions options)
     }
     if (!on)
         co_return;
-    if (options.deviceId)
-        m_inputId = *options.deviceId;
     m_microphone = std::make_unique<Microphone>();
     m_microphone->chain = std::make_unique<CaptureChain>(*m_client, options);
     proto::FfiRequest create;
@@ -142,8 +143,7 @@ QCoro::Task<> FfiRoom::restartMicrophone(CaptureOptions options)
     checkUsable();
     if (!m_microphone)
         throw MediaError("the microphone is not on");
-    if (options.deviceId)
-        m_inputId = *options.deviceId;
+    m_inputId = options.deviceId.value_or(QString());
     m_microphone->chain->reconfigure(options);
     if (m_microphone->capture) {
         m_microphone->capture.reset();
@@ -192,9 +192,12 @@ QCoro::Task<SenderStats> FfiRoom::senderStats(QString trackSid)
     co_return stats;
 }
 
-QCoro::Task<> FfiRoom::setCameraEnabled(bool)
+QCoro::Task<> FfiRoom::setCameraEnabled(bool on)
 {
     checkUsable();
+    // A machine without a camera is told so, in the words the engine reads as a missing device.
+    if (on && QMediaDevices::videoInputs().isEmpty())
+        throw MediaError("NotFoundError: Requested device not found");
     throw MediaError("NotSupportedError: the camera is not available");
     co_return;
 }
