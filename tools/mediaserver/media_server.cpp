@@ -1,0 +1,269 @@
+#include "media_server.h"
+
+#include "signal_session.h"
+
+#include <QDateTime>
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+#include <algorithm>
+
+namespace {
+
+// A request head longer than this is no signal client's.
+constexpr qsizetype kMaxHead = 16 * 1024;
+
+void answer(QTcpSocket *socket, const QByteArray &status, const QByteArray &body)
+{
+    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: "
+                  + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    socket->disconnectFromHost();
+}
+
+} // namespace
+
+MediaServer::MediaServer(AccessKeys keys, QObject *parent)
+    : QObject(parent),
+      m_keys(std::move(keys)),
+      m_upgrader(QStringLiteral("loopback media"), QWebSocketServer::NonSecureMode)
+{
+    connect(&m_listener, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_listener.nextPendingConnection())
+            onPending(socket);
+    });
+    connect(&m_upgrader, &QWebSocketServer::newConnection, this, &MediaServer::onUpgraded);
+}
+
+MediaServer::~MediaServer()
+{
+    // Sessions go without telling anyone: the room goes with them.
+    for (SignalSession *session : m_sessions)
+        session->disconnect(this);
+}
+
+bool MediaServer::listen(quint16 port)
+{
+    return m_listener.listen(QHostAddress::LocalHost, port);
+}
+
+QUrl MediaServer::url() const
+{
+    return QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_listener.serverPort()));
+}
+
+QStringList MediaServer::participants(const QString &name) const
+{
+    QStringList out;
+    for (const SignalSession *session : room(name))
+        out.append(session->grant().identity);
+    return out;
+}
+
+void MediaServer::onPending(QTcpSocket *socket)
+{
+    socket->setParent(this);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    // The head is only peeked at, so that an upgrade reads it again from the start.
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+        const QByteArray seen = socket->peek(kMaxHead);
+        const qsizetype end = seen.indexOf("\r\n\r\n");
+        if (end < 0) {
+            if (seen.size() >= kMaxHead)
+                answer(socket, "431 Request Header Fields Too Large", {});
+            return;
+        }
+        socket->disconnect(this);
+        route(socket, seen.left(end));
+    });
+}
+
+void MediaServer::route(QTcpSocket *socket, const QByteArray &head)
+{
+    const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+    if (requestLine.size() != 3 || requestLine[0] != "GET") {
+        answer(socket, "405 Method Not Allowed", {});
+        return;
+    }
+    const QUrl target(QString::fromLatin1(requestLine[1]));
+    const QString path = target.path();
+    if (path != u"/rtc" && path != u"/rtc/validate") {
+        answer(socket, "404 Not Found", {});
+        return;
+    }
+    if (!grantOf(target)) {
+        answer(socket, "401 Unauthorized", "invalid token");
+        return;
+    }
+    if (path == u"/rtc/validate") {
+        answer(socket, "200 OK", "success");
+        return;
+    }
+    QObject::disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    m_upgrader.handleConnection(socket);
+}
+
+std::optional<AccessGrant> MediaServer::grantOf(const QUrl &url) const
+{
+    const QString token = QUrlQuery(url).queryItemValue(QStringLiteral("access_token"),
+                                                        QUrl::FullyDecoded);
+    return checkAccessToken(m_keys, token, QDateTime::currentDateTimeUtc());
+}
+
+void MediaServer::onUpgraded()
+{
+    while (QWebSocket *socket = m_upgrader.nextPendingConnection()) {
+        // Checked before the upgrade; the token cannot have changed, only expired meanwhile.
+        const std::optional<AccessGrant> grant = grantOf(socket->requestUrl());
+        if (!grant) {
+            socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
+            socket->deleteLater();
+            continue;
+        }
+        admit(new SignalSession(socket, *grant, nextSid("PA_"), this));
+    }
+}
+
+QString MediaServer::nextSid(const char *prefix)
+{
+    return QString::fromLatin1(prefix) + QString::number(++m_lastSid);
+}
+
+std::vector<SignalSession *> MediaServer::room(const QString &name) const
+{
+    std::vector<SignalSession *> out;
+    std::copy_if(m_sessions.begin(), m_sessions.end(), std::back_inserter(out),
+                 [&](const SignalSession *session) { return session->grant().room == name; });
+    return out;
+}
+
+void MediaServer::admit(SignalSession *session)
+{
+    const QString name = session->grant().room;
+    // A second connection of one identity replaces the first, as a rejoin does.
+    for (SignalSession *other : room(name)) {
+        if (other->grant().identity == session->grant().identity) {
+            media_signal::SignalResponse leave;
+            leave.mutable_leave()->set_reason(media_signal::DUPLICATE_IDENTITY);
+            other->send(leave);
+            other->close();
+        }
+    }
+    if (!m_roomSids.contains(name))
+        m_roomSids.insert(name, nextSid("RM_"));
+    const std::vector<SignalSession *> others = room(name);
+    m_sessions.push_back(session);
+    connect(session, &SignalSession::received, this,
+            [this, session](const media_signal::SignalRequest &request) {
+                onRequest(session, request);
+            });
+    connect(session, &SignalSession::closed, this, [this, session] { remove(session); });
+
+    media_signal::SignalResponse response;
+    auto *join = response.mutable_join();
+    auto *info = join->mutable_room();
+    info->set_sid(m_roomSids.value(name).toStdString());
+    info->set_name(name.toStdString());
+    info->set_creation_time(QDateTime::currentSecsSinceEpoch());
+    info->set_num_participants(uint32_t(others.size() + 1));
+    *join->mutable_participant() = session->info();
+    for (const SignalSession *other : others)
+        *join->add_other_participants() = other->info();
+    join->set_server_version("1.0.0");
+    join->set_ping_interval(kPingIntervalSeconds);
+    join->set_ping_timeout(kPingTimeoutSeconds);
+    session->send(response);
+    announce(*session);
+    Q_EMIT joined(name, session->grant().identity);
+}
+
+void MediaServer::onRequest(SignalSession *session, const media_signal::SignalRequest &request)
+{
+    using Message = media_signal::SignalRequest::MessageCase;
+    media_signal::SignalResponse response;
+    switch (request.message_case()) {
+    case Message::kPingReq:
+        response.mutable_pong_resp()->set_last_ping_timestamp(request.ping_req().timestamp());
+        response.mutable_pong_resp()->set_timestamp(QDateTime::currentMSecsSinceEpoch());
+        session->send(response);
+        break;
+    case Message::kPing:
+        response.set_pong(request.ping());
+        session->send(response);
+        break;
+    case Message::kAddTrack:
+        publishTrack(session, request);
+        break;
+    case Message::kMute:
+        muteTrack(session, request);
+        break;
+    case Message::kLeave:
+        session->close();
+        break;
+    default:
+        // Offers, answers and candidates need the media path, which this server lacks.
+        break;
+    }
+}
+
+void MediaServer::publishTrack(SignalSession *session, const media_signal::SignalRequest &request)
+{
+    const media_signal::AddTrackRequest &add = request.add_track();
+    media_signal::TrackInfo track;
+    track.set_sid(nextSid("TR_").toStdString());
+    track.set_type(add.type());
+    track.set_name(add.name());
+    track.set_muted(add.muted());
+    track.set_width(add.width());
+    track.set_height(add.height());
+    track.set_source(add.source());
+    track.set_mime_type(add.type() == media_signal::AUDIO ? "audio/opus" : "video/VP8");
+    media_signal::ParticipantInfo &info = session->info();
+    *info.add_tracks() = track;
+    info.set_is_publisher(true);
+    info.set_version(info.version() + 1);
+    media_signal::SignalResponse response;
+    response.mutable_track_published()->set_cid(add.cid());
+    *response.mutable_track_published()->mutable_track() = track;
+    session->send(response);
+    announce(*session);
+}
+
+void MediaServer::muteTrack(SignalSession *session, const media_signal::SignalRequest &request)
+{
+    media_signal::ParticipantInfo &info = session->info();
+    for (media_signal::TrackInfo &track : *info.mutable_tracks()) {
+        if (track.sid() != request.mute().sid())
+            continue;
+        track.set_muted(request.mute().muted());
+        info.set_version(info.version() + 1);
+        announce(*session);
+        return;
+    }
+}
+
+void MediaServer::remove(SignalSession *session)
+{
+    const auto found = std::find(m_sessions.begin(), m_sessions.end(), session);
+    if (found == m_sessions.end())
+        return;
+    m_sessions.erase(found);
+    session->info().set_state(media_signal::ParticipantInfo::DISCONNECTED);
+    session->info().set_version(session->info().version() + 1);
+    announce(*session);
+    const QString name = session->grant().room;
+    const QString identity = session->grant().identity;
+    if (room(name).empty())
+        m_roomSids.remove(name);
+    session->deleteLater();
+    Q_EMIT left(name, identity);
+}
+
+void MediaServer::announce(const SignalSession &session)
+{
+    media_signal::SignalResponse response;
+    *response.mutable_update()->add_participants() = session.info();
+    for (SignalSession *other : room(session.grant().room)) {
+        if (other != &session)
+            other->send(response);
+    }
+}

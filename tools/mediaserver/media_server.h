@@ -1,0 +1,68 @@
+// A media server for loopback use only (tests and the dev server, never production): the signal
+// path of the media protocol on 127.0.0.1, its tickets checked, a refused one answered with 401,
+// and the participants of each room told of one another's joins, tracks and leaves.
+#pragma once
+
+#include "access_token.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTcpServer>
+#include <QUrl>
+#include <QWebSocketServer>
+
+#include <memory>
+#include <vector>
+
+class QTcpSocket;
+class SignalSession;
+namespace media_signal {
+class SignalRequest;
+class SignalResponse;
+} // namespace media_signal
+
+class MediaServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPingIntervalSeconds = 5;
+    static constexpr int kPingTimeoutSeconds = 15;
+
+    explicit MediaServer(AccessKeys keys, QObject *parent = nullptr);
+    ~MediaServer() override;
+
+    // `port` 0 takes a free one.
+    bool listen(quint16 port = 0);
+    QUrl url() const;
+    // The identities in `room`, in the order they joined.
+    QStringList participants(const QString &room) const;
+
+Q_SIGNALS:
+    void joined(const QString &room, const QString &identity);
+    void left(const QString &room, const QString &identity);
+
+private:
+    void onPending(QTcpSocket *socket);
+    void route(QTcpSocket *socket, const QByteArray &head);
+    void onUpgraded();
+    void admit(SignalSession *session);
+    void onRequest(SignalSession *session, const media_signal::SignalRequest &request);
+    void publishTrack(SignalSession *session, const media_signal::SignalRequest &request);
+    void muteTrack(SignalSession *session, const media_signal::SignalRequest &request);
+    void remove(SignalSession *session);
+    // Tells everyone else in the session's room what the room now knows of it.
+    void announce(const SignalSession &session);
+    std::vector<SignalSession *> room(const QString &name) const;
+    std::optional<AccessGrant> grantOf(const QUrl &url) const;
+    QString nextSid(const char *prefix);
+
+    const AccessKeys m_keys;
+    QTcpServer m_listener;
+    QWebSocketServer m_upgrader;
+    std::vector<SignalSession *> m_sessions;   // children, in the order they joined
+    QHash<QString, QString> m_roomSids;
+    int m_lastSid = 0;
+};
