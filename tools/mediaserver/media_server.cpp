@@ -1,6 +1,9 @@
 #include "media_server.h"
 
+#include "participant_media.h"
 #include "signal_session.h"
+
+#include <gst/gst.h>
 
 #include <QDateTime>
 #include <QTcpSocket>
@@ -25,8 +28,10 @@ void answer(QTcpSocket *socket, const QByteArray &status, const QByteArray &body
 MediaServer::MediaServer(AccessKeys keys, QObject *parent)
     : QObject(parent),
       m_keys(std::move(keys)),
-      m_upgrader(QStringLiteral("loopback media"), QWebSocketServer::NonSecureMode)
+      m_upgrader(QStringLiteral("loopback media"), QWebSocketServer::NonSecureMode),
+      m_pipeline((gst_init(nullptr, nullptr), gst_pipeline_new("media")))
 {
+    gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
     connect(&m_listener, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_listener.nextPendingConnection())
             onPending(socket);
@@ -39,6 +44,9 @@ MediaServer::~MediaServer()
     // Sessions go without telling anyone: the room goes with them.
     for (SignalSession *session : m_sessions)
         session->disconnect(this);
+    gst_element_set_state(m_pipeline, GST_STATE_NULL);
+    // Peers still alive hold their own reference.
+    gst_object_unref(m_pipeline);
 }
 
 bool MediaServer::listen(quint16 port)
@@ -85,12 +93,18 @@ void MediaServer::route(QTcpSocket *socket, const QByteArray &head)
         return;
     }
     const QUrl target(QString::fromLatin1(requestLine[1]));
+    QByteArray authorization;
+    for (const QByteArray &line : head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare("authorization", Qt::CaseInsensitive) == 0)
+            authorization = line.mid(colon + 1).trimmed();
+    }
     const QString path = target.path();
     if (path != u"/rtc" && path != u"/rtc/validate") {
         answer(socket, "404 Not Found", {});
         return;
     }
-    if (!grantOf(target)) {
+    if (!grantOf(target, authorization)) {
         answer(socket, "401 Unauthorized", "invalid token");
         return;
     }
@@ -102,10 +116,14 @@ void MediaServer::route(QTcpSocket *socket, const QByteArray &head)
     m_upgrader.handleConnection(socket);
 }
 
-std::optional<AccessGrant> MediaServer::grantOf(const QUrl &url) const
+std::optional<AccessGrant> MediaServer::grantOf(const QUrl &url,
+                                               const QByteArray &authorization) const
 {
-    const QString token = QUrlQuery(url).queryItemValue(QStringLiteral("access_token"),
-                                                        QUrl::FullyDecoded);
+    // Clients send the token as a bearer header, older ones in the query.
+    const QString token = authorization.startsWith("Bearer ")
+                              ? QString::fromLatin1(authorization.mid(7))
+                              : QUrlQuery(url).queryItemValue(QStringLiteral("access_token"),
+                                                              QUrl::FullyDecoded);
     return checkAccessToken(m_keys, token, QDateTime::currentDateTimeUtc());
 }
 
@@ -113,7 +131,8 @@ void MediaServer::onUpgraded()
 {
     while (QWebSocket *socket = m_upgrader.nextPendingConnection()) {
         // Checked before the upgrade; the token cannot have changed, only expired meanwhile.
-        const std::optional<AccessGrant> grant = grantOf(socket->requestUrl());
+        const std::optional<AccessGrant> grant =
+            grantOf(socket->requestUrl(), socket->request().rawHeader("Authorization"));
         if (!grant) {
             socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
             socket->deleteLater();
@@ -152,6 +171,14 @@ void MediaServer::admit(SignalSession *session)
         m_roomSids.insert(name, nextSid("RM_"));
     const std::vector<SignalSession *> others = room(name);
     m_sessions.push_back(session);
+    auto *media = new ParticipantMedia(m_pipeline, QString::fromStdString(session->info().sid()),
+                                       session);
+    m_media.insert(session, media);
+    connect(media, &ParticipantMedia::outgoing, session, &SignalSession::send);
+    connect(media, &ParticipantMedia::arrived, this,
+            [this, session](GstElement *tee, const QString &caps, const QString &kind) {
+                bind(session, tee, caps, kind);
+            });
     connect(session, &SignalSession::received, this,
             [this, session](const media_signal::SignalRequest &request) {
                 onRequest(session, request);
@@ -171,8 +198,13 @@ void MediaServer::admit(SignalSession *session)
     join->set_server_version("1.0.0");
     join->set_ping_interval(kPingIntervalSeconds);
     join->set_ping_timeout(kPingTimeoutSeconds);
+    join->set_subscriber_primary(true);
     session->send(response);
     announce(*session);
+    for (SignalSession *other : others) {
+        for (const ParticipantMedia::Source &source : m_media.value(other)->sources())
+            media->subscribe(source);
+    }
     Q_EMIT joined(name, session->grant().identity);
 }
 
@@ -200,7 +232,7 @@ void MediaServer::onRequest(SignalSession *session, const media_signal::SignalRe
         session->close();
         break;
     default:
-        // Offers, answers and candidates need the media path, which this server lacks.
+        m_media.value(session)->take(request);
         break;
     }
 }
@@ -247,6 +279,7 @@ void MediaServer::remove(SignalSession *session)
     if (found == m_sessions.end())
         return;
     m_sessions.erase(found);
+    m_media.remove(session);
     session->info().set_state(media_signal::ParticipantInfo::DISCONNECTED);
     session->info().set_version(session->info().version() + 1);
     announce(*session);
@@ -256,6 +289,28 @@ void MediaServer::remove(SignalSession *session)
         m_roomSids.remove(name);
     session->deleteLater();
     Q_EMIT left(name, identity);
+}
+
+void MediaServer::bind(SignalSession *session, GstElement *tee, const QString &caps,
+                       const QString &kind)
+{
+    ParticipantMedia *media = m_media.value(session);
+    if (!media)
+        return;
+    const auto type = kind == u"video" ? media_signal::VIDEO : media_signal::AUDIO;
+    for (const media_signal::TrackInfo &track : session->info().tracks()) {
+        const QString sid = QString::fromStdString(track.sid());
+        const bool named = std::any_of(media->sources().begin(), media->sources().end(),
+                                       [&](const auto &source) { return source.trackId == sid; });
+        if (track.type() != type || named)
+            continue;
+        media->bind(track, tee, caps);
+        for (SignalSession *other : room(session->grant().room)) {
+            if (other != session)
+                m_media.value(other)->subscribe(media->sources().constLast());
+        }
+        return;
+    }
 }
 
 void MediaServer::announce(const SignalSession &session)

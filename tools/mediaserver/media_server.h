@@ -1,6 +1,7 @@
 // A media server for loopback use only (tests and the dev server, never production): the signal
 // path of the media protocol on 127.0.0.1, its tickets checked, a refused one answered with 401,
-// and the participants of each room told of one another's joins, tracks and leaves.
+// the participants of each room told of one another's joins, tracks and leaves, and each
+// published track's RTP forwarded to everyone else in the room (no mixing).
 #pragma once
 
 #include "access_token.h"
@@ -16,8 +17,10 @@
 #include <memory>
 #include <vector>
 
+class ParticipantMedia;
 class QTcpSocket;
 class SignalSession;
+typedef struct _GstElement GstElement;
 namespace media_signal {
 class SignalRequest;
 class SignalResponse;
@@ -53,10 +56,13 @@ private:
     void publishTrack(SignalSession *session, const media_signal::SignalRequest &request);
     void muteTrack(SignalSession *session, const media_signal::SignalRequest &request);
     void remove(SignalSession *session);
+    // Names a track whose RTP arrived after the first published track of its kind not yet named,
+    // and forwards it to the room.
+    void bind(SignalSession *session, GstElement *tee, const QString &caps, const QString &kind);
     // Tells everyone else in the session's room what the room now knows of it.
     void announce(const SignalSession &session);
     std::vector<SignalSession *> room(const QString &name) const;
-    std::optional<AccessGrant> grantOf(const QUrl &url) const;
+    std::optional<AccessGrant> grantOf(const QUrl &url, const QByteArray &authorization) const;
     QString nextSid(const char *prefix);
 
     const AccessKeys m_keys;
@@ -64,5 +70,7 @@ private:
     QWebSocketServer m_upgrader;
     std::vector<SignalSession *> m_sessions;   // children, in the order they joined
     QHash<QString, QString> m_roomSids;
+    QHash<SignalSession *, ParticipantMedia *> m_media;   // each a child of its session
+    GstElement *m_pipeline;
     int m_lastSid = 0;
 };

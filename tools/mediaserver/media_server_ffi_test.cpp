@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const AccessKeys kKeys{QStringLiteral("devkey"), QStringLiteral("devsecret")};
@@ -35,6 +37,42 @@ TEST(MediaServerFfi, ARefusedTicketFailsTheConnectWithTheServers401)
         EXPECT_TRUE(server.participants(QStringLiteral("voice:2074")).isEmpty());
     }
     EXPECT_EQ(FfiHandle::live(), 0);
+}
+
+} // namespace
+
+namespace {
+
+QString ticket(const QString &identity)
+{
+    return mintAccessToken(kKeys, {identity, "voice:2074", identity},
+                           QDateTime::currentDateTimeUtc(), 600);
+}
+
+bool hasRemote(const FfiRoom &room, const QString &identity)
+{
+    const QList<RoomParticipant> remotes = room.remoteParticipants();
+    return std::any_of(remotes.begin(), remotes.end(),
+                       [&](const RoomParticipant &p) { return p.identity == identity; });
+}
+
+TEST(MediaServerFfi, TwoRoomsJoinSeeEachOtherAndSeeALeave)
+{
+    MediaServer server(kKeys);
+    ASSERT_TRUE(server.listen());
+    FfiRoom first(FfiClient::acquire());
+    runTask(first.connectTo(server.url().toString(), ticket("1001")), 15000);
+    ASSERT_EQ(first.state(), RoomState::Connected);
+    EXPECT_EQ(first.localParticipant()->identity, "1001");
+    {
+        FfiRoom second(FfiClient::acquire());
+        runTask(second.connectTo(server.url().toString(), ticket("1002")), 15000);
+        EXPECT_TRUE(hasRemote(second, "1001"));
+        EXPECT_TRUE(waitUntil([&] { return hasRemote(first, "1002"); }, 3000));
+        runTask(second.leave(), 5000);
+    }
+    EXPECT_TRUE(waitUntil([&] { return !hasRemote(first, "1002"); }, 1000));
+    runTask(first.leave(), 5000);
 }
 
 } // namespace
