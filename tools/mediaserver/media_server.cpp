@@ -2,6 +2,7 @@
 
 #include "participant_media.h"
 #include "signal_session.h"
+#include "speaking_bot.h"
 
 #include <gst/gst.h>
 
@@ -195,6 +196,10 @@ void MediaServer::admit(SignalSession *session)
     *join->mutable_participant() = session->info();
     for (const SignalSession *other : others)
         *join->add_other_participants() = other->info();
+    for (const SeatedBot &seated : m_bots) {
+        if (seated.room == name)
+            *join->add_other_participants() = seated.bot->info();
+    }
     join->set_server_version("1.0.0");
     join->set_ping_interval(kPingIntervalSeconds);
     join->set_ping_timeout(kPingTimeoutSeconds);
@@ -204,6 +209,10 @@ void MediaServer::admit(SignalSession *session)
     for (SignalSession *other : others) {
         for (const ParticipantMedia::Source &source : m_media.value(other)->sources())
             media->subscribe(source);
+    }
+    for (const SeatedBot &seated : m_bots) {
+        if (seated.room == name)
+            media->subscribe(seated.bot->source());
     }
     Q_EMIT joined(name, session->grant().identity);
 }
@@ -317,8 +326,43 @@ void MediaServer::announce(const SignalSession &session)
 {
     media_signal::SignalResponse response;
     *response.mutable_update()->add_participants() = session.info();
-    for (SignalSession *other : room(session.grant().room)) {
-        if (other != &session)
+    tellRoom(session.grant().room, response, &session);
+}
+
+void MediaServer::tellRoom(const QString &name, const media_signal::SignalResponse &response,
+                           const SignalSession *except)
+{
+    for (SignalSession *other : room(name)) {
+        if (other != except)
             other->send(response);
     }
+}
+
+void MediaServer::addBot(const QString &name, const QString &identity, const QString &displayName,
+                         std::shared_ptr<const BotPhrases> phrases)
+{
+    media_signal::ParticipantInfo info;
+    info.set_sid(nextSid("PA_").toStdString());
+    info.set_identity(identity.toStdString());
+    info.set_name(displayName.toStdString());
+    info.set_state(media_signal::ParticipantInfo::ACTIVE);
+    info.set_joined_at(QDateTime::currentSecsSinceEpoch());
+    info.set_version(1);
+    auto bot = std::make_unique<SpeakingBot>(m_pipeline, std::move(phrases), std::move(info),
+                                             nextSid("TR_"));
+    SpeakingBot *seated = bot.get();
+    connect(seated, &SpeakingBot::speakingChanged, this, [this, seated, name](bool speaking) {
+        media_signal::SignalResponse response;
+        auto *speaker = response.mutable_speakers_changed()->add_speakers();
+        speaker->set_sid(seated->info().sid());
+        speaker->set_level(speaking ? 0.5f : 0.0f);
+        speaker->set_active(speaking);
+        tellRoom(name, response);
+    });
+    media_signal::SignalResponse update;
+    *update.mutable_update()->add_participants() = seated->info();
+    tellRoom(name, update);
+    for (SignalSession *session : room(name))
+        m_media.value(session)->subscribe(seated->source());
+    m_bots.push_back({name, std::move(bot)});
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "access_token.h"
+#include "bot_phrases.h"
 
 #include <QHash>
 #include <QObject>
@@ -18,6 +19,7 @@
 #include <vector>
 
 class ParticipantMedia;
+class SpeakingBot;
 class QTcpSocket;
 class SignalSession;
 typedef struct _GstElement GstElement;
@@ -40,8 +42,11 @@ public:
     // `port` 0 takes a free one.
     bool listen(quint16 port = 0);
     QUrl url() const;
-    // The identities in `room`, in the order they joined.
+    // The identities connected to `room`, in the order they joined (bots are not among them).
     QStringList participants(const QString &room) const;
+    // Seats a participant of the server's own in `room`, who says one of `phrases` now and then.
+    void addBot(const QString &room, const QString &identity, const QString &name,
+                std::shared_ptr<const BotPhrases> phrases);
 
 Q_SIGNALS:
     void joined(const QString &room, const QString &identity);
@@ -61,6 +66,8 @@ private:
     void bind(SignalSession *session, GstElement *tee, const QString &caps, const QString &kind);
     // Tells everyone else in the session's room what the room now knows of it.
     void announce(const SignalSession &session);
+    void tellRoom(const QString &room, const media_signal::SignalResponse &response,
+                  const SignalSession *except = nullptr);
     std::vector<SignalSession *> room(const QString &name) const;
     std::optional<AccessGrant> grantOf(const QUrl &url, const QByteArray &authorization) const;
     QString nextSid(const char *prefix);
@@ -71,6 +78,12 @@ private:
     std::vector<SignalSession *> m_sessions;   // children, in the order they joined
     QHash<QString, QString> m_roomSids;
     QHash<SignalSession *, ParticipantMedia *> m_media;   // each a child of its session
+    struct SeatedBot
+    {
+        QString room;
+        std::unique_ptr<SpeakingBot> bot;
+    };
+    std::vector<SeatedBot> m_bots;
     GstElement *m_pipeline;
     int m_lastSid = 0;
 };

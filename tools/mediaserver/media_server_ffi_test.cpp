@@ -181,3 +181,28 @@ TEST(MediaServerFfi, AToneFromOneRoomIsHeardInTheOtherUntilMuted)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MediaServerFfi, ABotInTheRoomIsHeardAndSeenSpeaking)
+{
+    if (!qEnvironmentVariableIsSet("TARVOLIN_PULSE"))
+        GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
+    MediaServer server(kKeys);
+    ASSERT_TRUE(server.listen());
+    server.addBot("voice:2074", "2001", "Bot", std::make_shared<BotPhrases>(BotPhrases::tones(1)));
+    SpeakerLevel speaker;
+    ASSERT_TRUE(speaker.isOpen());
+    FfiRoom listening(FfiClient::acquire());
+    runTask(listening.connectTo(server.url().toString(), ticket("1002")), 15000);
+    ASSERT_TRUE(hasRemote(listening, "2001"));
+    const auto botSpeaks = [&] {
+        const QList<RoomParticipant> remotes = listening.remoteParticipants();
+        return !remotes.isEmpty() && remotes.first().speaking;
+    };
+    EXPECT_TRUE(waitUntil(botSpeaks, 5000));
+    EXPECT_TRUE(waitUntil([&] { return speaker.level() > kHeard; }, 3000)) << speaker.level();
+    EXPECT_TRUE(waitUntil([&] { return !botSpeaks(); }, 3000));
+}
+
+} // namespace

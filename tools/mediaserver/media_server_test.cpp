@@ -225,3 +225,31 @@ TEST_F(MediaServerTest, ARefusedTicketIsAnswered401AndJoinsNoOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MediaServerTest, ABotIsInTheJoinAnswerWithItsTrack)
+{
+    server.addBot(kRoom, "2001", "Bot", std::make_shared<BotPhrases>(BotPhrases::tones(1)));
+    Client client(server, tokenFor("1001"));
+    const auto join = client.waitFor(Kind::kJoin);
+    ASSERT_TRUE(join);
+    ASSERT_EQ(join->join().other_participants_size(), 1);
+    const auto &bot = join->join().other_participants(0);
+    EXPECT_EQ(bot.identity(), "2001");
+    ASSERT_EQ(bot.tracks_size(), 1);
+    EXPECT_EQ(bot.tracks(0).source(), media_signal::MICROPHONE);
+    EXPECT_TRUE(server.participants(kRoom) == QStringList{"1001"});
+}
+
+// Phrases from the synthesizer when it is installed, tones otherwise: never none.
+TEST(BotPhrases, ThereIsAlwaysSomethingToSay)
+{
+    const BotPhrases phrases = BotPhrases::synthesize({"Hello there", "Ready when you are"});
+    ASSERT_FALSE(phrases.clips.isEmpty());
+    EXPECT_GT(phrases.sampleRate, 0);
+    for (const QByteArray &clip : phrases.clips)
+        EXPECT_GT(clip.size(), phrases.sampleRate / 4) << "a phrase shorter than an eighth of a second";
+}
+
+} // namespace
