@@ -33,6 +33,9 @@ MediaServer::MediaServer(AccessKeys keys, QObject *parent)
       m_pipeline((gst_init(nullptr, nullptr), gst_pipeline_new("media")))
 {
     gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    m_busReader.setInterval(50);
+    connect(&m_busReader, &QTimer::timeout, this, &MediaServer::readBus);
+    m_busReader.start();
     connect(&m_listener, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_listener.nextPendingConnection())
             onPending(socket);
@@ -176,6 +179,10 @@ void MediaServer::admit(SignalSession *session)
                                        session);
     m_media.insert(session, media);
     connect(media, &ParticipantMedia::outgoing, session, &SignalSession::send);
+    connect(media, &ParticipantMedia::speakingChanged, this, [this, session](bool speaking) {
+        tellSpeaking(session->grant().room, session->info().sid(), speaking);
+        Q_EMIT speakingChanged(session->grant().room, session->grant().identity, speaking);
+    });
     connect(media, &ParticipantMedia::arrived, this,
             [this, session](GstElement *tee, const QString &caps, const QString &kind) {
                 bind(session, tee, caps, kind);
@@ -329,6 +336,32 @@ void MediaServer::announce(const SignalSession &session)
     tellRoom(session.grant().room, response, &session);
 }
 
+void MediaServer::tellSpeaking(const QString &name, const std::string &sid, bool speaking)
+{
+    media_signal::SignalResponse response;
+    auto *speaker = response.mutable_speakers_changed()->add_speakers();
+    speaker->set_sid(sid);
+    speaker->set_level(speaking ? 0.5f : 0.0f);
+    speaker->set_active(speaking);
+    tellRoom(name, response);
+}
+
+void MediaServer::readBus()
+{
+    GstBus *bus = gst_element_get_bus(m_pipeline);
+    // Every message is taken off, so that none piles up; only the meters' are read.
+    while (GstMessage *message = gst_bus_pop(bus)) {
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT) {
+            for (ParticipantMedia *media : std::as_const(m_media)) {
+                if (media->take(message))
+                    break;
+            }
+        }
+        gst_message_unref(message);
+    }
+    gst_object_unref(bus);
+}
+
 void MediaServer::tellRoom(const QString &name, const media_signal::SignalResponse &response,
                            const SignalSession *except)
 {
@@ -352,12 +385,7 @@ void MediaServer::addBot(const QString &name, const QString &identity, const QSt
                                              nextSid("TR_"));
     SpeakingBot *seated = bot.get();
     connect(seated, &SpeakingBot::speakingChanged, this, [this, seated, name](bool speaking) {
-        media_signal::SignalResponse response;
-        auto *speaker = response.mutable_speakers_changed()->add_speakers();
-        speaker->set_sid(seated->info().sid());
-        speaker->set_level(speaking ? 0.5f : 0.0f);
-        speaker->set_active(speaking);
-        tellRoom(name, response);
+        tellSpeaking(name, seated->info().sid(), speaking);
     });
     media_signal::SignalResponse update;
     *update.mutable_update()->add_participants() = seated->info();

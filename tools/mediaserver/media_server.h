@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTimer>
 #include <QUrl>
 #include <QWebSocketServer>
 
@@ -51,6 +52,8 @@ public:
 Q_SIGNALS:
     void joined(const QString &room, const QString &identity);
     void left(const QString &room, const QString &identity);
+    // What the server hears of a participant's microphone (bots are not heard).
+    void speakingChanged(const QString &room, const QString &identity, bool speaking);
 
 private:
     void onPending(QTcpSocket *socket);
@@ -66,6 +69,9 @@ private:
     void bind(SignalSession *session, GstElement *tee, const QString &caps, const QString &kind);
     // Tells everyone else in the session's room what the room now knows of it.
     void announce(const SignalSession &session);
+    // Hands the pipeline's messages (the meters' levels) to whom they are for.
+    void readBus();
+    void tellSpeaking(const QString &room, const std::string &sid, bool speaking);
     void tellRoom(const QString &room, const media_signal::SignalResponse &response,
                   const SignalSession *except = nullptr);
     std::vector<SignalSession *> room(const QString &name) const;
@@ -85,5 +91,6 @@ private:
     };
     std::vector<SeatedBot> m_bots;
     GstElement *m_pipeline;
+    QTimer m_busReader;
     int m_lastSid = 0;
 };

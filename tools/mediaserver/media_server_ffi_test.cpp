@@ -174,10 +174,17 @@ TEST(MediaServerFfi, AToneFromOneRoomIsHeardInTheOtherUntilMuted)
     runTask(talking.setMicrophoneEnabled(true, plain), 10000);
     EXPECT_TRUE(waitUntil([&] { return speaker.level() > kHeard; }, 8000))
         << "level " << speaker.level();
+    const auto talkerSpeaks = [&] {
+        const QList<RoomParticipant> remotes = listening.remoteParticipants();
+        return !remotes.isEmpty() && remotes.first().speaking;
+    };
+    EXPECT_TRUE(waitUntil(talkerSpeaks, 2000)) << "the server did not hear the tone";
+    EXPECT_TRUE(talking.localParticipant()->speaking);
 
     runTask(talking.setMicrophoneEnabled(false, plain), 5000);
     EXPECT_TRUE(waitUntil([&] { return speaker.level() < kSilent; }, 3000))
         << "level " << speaker.level();
+    EXPECT_TRUE(waitUntil([&] { return !talkerSpeaks(); }, 2000));
 }
 
 } // namespace

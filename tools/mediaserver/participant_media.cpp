@@ -1,5 +1,7 @@
 #include "participant_media.h"
 
+#include <algorithm>
+
 ParticipantMedia::ParticipantMedia(GstElement *pipeline, QString participantSid, QObject *parent)
     : QObject(parent),
       m_pipeline(pipeline),
@@ -9,9 +11,10 @@ ParticipantMedia::ParticipantMedia(GstElement *pipeline, QString participantSid,
     connectPeer(*m_subscriber, media_signal::SUBSCRIBER);
 }
 
-// The publisher's tees go before the subscriptions that read them.
+// The meters and the publisher's tees go before the subscriptions that read them.
 ParticipantMedia::~ParticipantMedia()
 {
+    m_meters.clear();
     m_publisher.reset();
     m_subscriber.reset();
 }
@@ -73,4 +76,22 @@ void ParticipantMedia::bind(const media_signal::TrackInfo &track, GstElement *te
 {
     const QString trackId = QString::fromStdString(track.sid());
     m_sources.append({m_sid + u'|' + trackId, trackId, tee, caps});
+    if (track.type() != media_signal::AUDIO)
+        return;
+    m_meters.push_back(std::make_unique<LevelMeter>(m_pipeline, tee));
+    connect(m_meters.back().get(), &LevelMeter::speakingChanged, this, [this] {
+        Q_EMIT speakingChanged(isSpeaking());
+    });
+}
+
+bool ParticipantMedia::isSpeaking() const
+{
+    return std::any_of(m_meters.begin(), m_meters.end(),
+                       [](const auto &meter) { return meter->isSpeaking(); });
+}
+
+bool ParticipantMedia::take(GstMessage *message)
+{
+    return std::any_of(m_meters.begin(), m_meters.end(),
+                       [message](const auto &meter) { return meter->take(message); });
 }

@@ -3,6 +3,7 @@
 // tracks are forwarded as RTP to the others. Speaks to the participant in signal messages.
 #pragma once
 
+#include "level_meter.h"
 #include "webrtc_peer.h"
 
 #include "mediaserver/signal.pb.h"
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class ParticipantMedia : public QObject
 {
@@ -37,11 +39,15 @@ public:
     // Names the RTP arriving at `tee` after a published track.
     void bind(const media_signal::TrackInfo &track, GstElement *tee, const QString &caps);
     const QList<Source> &sources() const { return m_sources; }
+    bool isSpeaking() const;
+    // Takes the pipeline's message if it is one of this participant's meters'.
+    bool take(GstMessage *message);
 
 Q_SIGNALS:
     void outgoing(const media_signal::SignalResponse &response);
     // A published track's RTP arrives, of `kind` ("audio" or "video"); bind() names it.
     void arrived(GstElement *tee, const QString &caps, const QString &kind);
+    void speakingChanged(bool speaking);
 
 private:
     void connectPeer(WebRtcPeer &peer, media_signal::SignalTarget target);
@@ -51,4 +57,5 @@ private:
     std::unique_ptr<WebRtcPeer> m_subscriber;
     std::unique_ptr<WebRtcPeer> m_publisher;
     QList<Source> m_sources;
+    std::vector<std::unique_ptr<LevelMeter>> m_meters;   // one per published audio track
 };
