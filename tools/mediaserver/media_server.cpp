@@ -17,6 +17,12 @@ namespace {
 // A request head longer than this is no signal client's.
 constexpr qsizetype kMaxHead = 16 * 1024;
 
+GstElement *newPipeline()
+{
+    gst_init(nullptr, nullptr);
+    return gst_pipeline_new("media");
+}
+
 void answer(QTcpSocket *socket, const QByteArray &status, const QByteArray &body)
 {
     socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: "
@@ -30,7 +36,7 @@ MediaServer::MediaServer(AccessKeys keys, QObject *parent)
     : QObject(parent),
       m_keys(std::move(keys)),
       m_upgrader(QStringLiteral("loopback media"), QWebSocketServer::NonSecureMode),
-      m_pipeline((gst_init(nullptr, nullptr), gst_pipeline_new("media")))
+      m_pipeline(newPipeline())
 {
     gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
     m_busReader.setInterval(50);

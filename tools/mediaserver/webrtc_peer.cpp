@@ -32,6 +32,15 @@ struct PeerMailbox
 namespace {
 
 using Mailbox = std::shared_ptr<PeerMailbox>;
+using Description = std::shared_ptr<GstWebRTCSessionDescription>;
+
+Description own(GstWebRTCSessionDescription *description)
+{
+    return Description(description, [](GstWebRTCSessionDescription *made) {
+        if (made)
+            gst_webrtc_session_description_free(made);
+    });
+}
 
 gpointer mailboxCopy(const Mailbox &mailbox)
 {
@@ -189,13 +198,15 @@ void WebRtcPeer::negotiate()
                 gst_structure_get(gst_promise_get_reply(made), "offer",
                                   GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &offer, nullptr);
             gst_promise_unref(made);
-            mailboxOf(data).post([offer](WebRtcPeer &peer) { peer.onDescriptionMade(offer); });
+            // Freed also when the peer went before it arrived.
+            const Description owned = own(offer);
+            mailboxOf(data).post([owned](WebRtcPeer &peer) { peer.onDescriptionMade(owned.get()); });
         },
         mailboxCopy(m_mailbox), [](gpointer data) { mailboxFree(data); });
     g_signal_emit_by_name(m_webrtc, "create-offer", nullptr, promise);
 }
 
-void WebRtcPeer::onDescriptionMade(GstWebRTCSessionDescription *made)
+void WebRtcPeer::onDescriptionMade(const GstWebRTCSessionDescription *made)
 {
     if (!made) {
         m_awaitingAnswer = false;
@@ -205,7 +216,6 @@ void WebRtcPeer::onDescriptionMade(GstWebRTCSessionDescription *made)
     gchar *text = gst_sdp_message_as_text(made->sdp);
     QString sdp = QString::fromUtf8(text);
     g_free(text);
-    gst_webrtc_session_description_free(made);
     if (isOffer)
         sdp = withStreamIds(sdp);
     GstSDPMessage *message = nullptr;
@@ -248,7 +258,9 @@ void WebRtcPeer::takeRemote(const QString &type, const QString &sdp)
                 gst_structure_get(gst_promise_get_reply(made), "answer",
                                   GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &answer, nullptr);
             gst_promise_unref(made);
-            mailboxOf(data).post([answer](WebRtcPeer &peer) { peer.onDescriptionMade(answer); });
+            // Freed also when the peer went before it arrived.
+            const Description owned = own(answer);
+            mailboxOf(data).post([owned](WebRtcPeer &peer) { peer.onDescriptionMade(owned.get()); });
         },
         mailboxCopy(m_mailbox), [](gpointer data) { mailboxFree(data); });
     g_signal_emit_by_name(m_webrtc, "create-answer", nullptr, promise);

@@ -56,7 +56,7 @@ private:
 public:
     // For webrtcbin's callbacks, through the mailbox.
     void negotiate();
-    void onDescriptionMade(GstWebRTCSessionDescription *made);
+    void onDescriptionMade(const GstWebRTCSessionDescription *made);   // null: none was made
     void sendCandidate(unsigned mline, const QString &line);
     void adoptTrack(GstElement *tee, const QString &caps, const QString &kind);
 
