@@ -14,7 +14,6 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTcpServer>
 
 #include <algorithm>
 #include <cstring>
@@ -47,8 +46,10 @@ QString sixDigits()
 
 DevServer::DevServer(quint16 port, Log log, QObject *parent)
     : QObject(parent), m_backend(this, port), m_log(std::move(log)),
+      m_mediaKeys{QStringLiteral("devserver"), randomText(32)}, m_media(m_mediaKeys),
       m_routes(QStringLiteral("/api/v1"), routeTable())
 {
+    m_media.listen();
     m_backend.on("GET", "/route", FakeReply::raw(200, "site", "text/plain"));
     m_backend.on("GET", "/healthz", FakeReply::raw(200, "ok", "text/plain"));
     serveReleases(false);
@@ -385,15 +386,12 @@ std::optional<FakeReply> DevServer::voiceTicket(const QString &channelId) const
            });
     if (!hasRoom)
         return std::nullopt;
-    // No media server runs here yet: the address is a loopback port with no listener, so a
-    // join ends at once with the connection issue.
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
+    const AccessGrant grant{m_account.me().value(u"id").toString(), QStringLiteral("voice:") + channelId,
+                            m_account.me().value(u"username").toString()};
     return dev::json(200, QJsonObject{
-                              {"url", QStringLiteral("ws://127.0.0.1:%1").arg(port)},
-                              {"token", QStringLiteral("dev-%1").arg(QRandomGenerator::global()->generate64())},
+                              {"url", m_media.url().toString()},
+                              {"token", mintAccessToken(m_mediaKeys, grant,
+                                                        QDateTime::currentDateTimeUtc(), 6 * 3600)},
                               {"can_speak", true},
                           });
 }

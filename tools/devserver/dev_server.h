@@ -9,6 +9,9 @@
 #include "dev_lively.h"
 #include "dev_routes.h"
 
+#include "access_token.h"
+#include "media_server.h"
+
 #include "api/json_value.h"
 #include "support/fake_backend.h"
 
@@ -49,6 +52,8 @@ public:
 
     // Lets the other members act every few seconds.
     void startLively();
+    // Seats members who speak now and then in the voice rooms that have people in them.
+    void startSpeakingBots();
     // Serves the release notes and the latest release; `newer` offers a release after this one.
     void serveReleases(bool newer);
     // One happening of the other members, told to every identified connection; gives what was
@@ -218,6 +223,9 @@ private:
     DevLively m_lively{m_account, 1};
     qint64 m_livelySteps = 0;
     QTimer m_livelyTimer;
+    // The voice tickets' media server; its secret is drawn anew for every run.
+    AccessKeys m_mediaKeys;
+    MediaServer m_media;
     DevRoutes m_routes;   // last: its rows call on everything above
 };
 

@@ -1470,7 +1470,7 @@ TEST_F(DevServerTest, AMessageCarriesTheFilesPutAtItsAttachmentSlots)
 
 } // namespace
 
-TEST_F(DevServerTest, AVoiceTicketNamesALoopbackRoomWhereNothingListens)
+TEST_F(DevServerTest, AVoiceTicketNamesTheLoopbackMediaServerThatTakesItsToken)
 {
     signIn();
     const ReadySnapshot ready = snapshot();
@@ -1488,9 +1488,21 @@ TEST_F(DevServerTest, AVoiceTicketNamesALoopbackRoomWhereNothingListens)
     EXPECT_FALSE(ticket.token.isEmpty());
     const QUrl address(ticket.url);
     EXPECT_EQ(address.host(), "127.0.0.1");
-    QTcpSocket probe;
-    probe.connectToHost(QHostAddress::LocalHost, quint16(address.port()));
-    EXPECT_FALSE(probe.waitForConnected(1000));
+    // The media server checks a ticket without joining anyone: 200 for this one, 401 for another.
+    for (const auto &[token, status] : {std::pair{ticket.token, QByteArray("200")},
+                                        std::pair{ticket.token + u'x', QByteArray("401")}}) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, quint16(address.port()));
+        ASSERT_TRUE(probe.waitForConnected(1000));
+        probe.write("GET /rtc/validate HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer "
+                    + token.toLatin1() + "\r\n\r\n");
+        QByteArray reply;
+        EXPECT_TRUE(waitUntil([&] {
+            reply += probe.readAll();
+            return reply.contains("\r\n");
+        }));
+        EXPECT_TRUE(reply.startsWith("HTTP/1.1 " + status)) << reply.left(40).data();
+    }
     // A text channel has no room.
     EXPECT_EQ(errorOf([&] { runTask(api.post(routes::voiceJoin("2011"), body)); }), "not_found");
 }

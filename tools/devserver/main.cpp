@@ -69,6 +69,8 @@ int main(int argc, char **argv)
         << " signs in to the demo account; any other address signs up a new one. Codes are "
            "printed here"
         << Qt::endl;
+    server.startSpeakingBots();
+    out << "devserver: voice: the members in voice rooms speak now and then" << Qt::endl;
     if (options.isSet(newer)) {
         server.serveReleases(true);
         out << "devserver: offering release 0.4.0" << Qt::endl;

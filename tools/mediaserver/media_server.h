@@ -1,0 +1,101 @@
+// A media server for loopback use only (tests and the dev server, never production): the signal
+// path of the media protocol on 127.0.0.1, its tickets checked, a refused one answered with 401,
+// the participants of each room told of one another's joins, tracks and leaves, and each
+// published track's RTP forwarded to everyone else in the room (no mixing).
+#pragma once
+
+#include "access_token.h"
+#include "bot_phrases.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTimer>
+#include <QUrl>
+#include <QWebSocketServer>
+
+#include <memory>
+#include <vector>
+
+class QTcpSocket;
+
+namespace tarvolin {
+
+class ParticipantMedia;
+class SpeakingBot;
+class SignalSession;
+typedef struct _GstElement GstElement;
+namespace media_signal {
+class SignalRequest;
+class SignalResponse;
+} // namespace media_signal
+
+class MediaServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPingIntervalSeconds = 5;
+    static constexpr int kPingTimeoutSeconds = 15;
+
+    explicit MediaServer(AccessKeys keys, QObject *parent = nullptr);
+    ~MediaServer() override;
+
+    // `port` 0 takes a free one.
+    bool listen(quint16 port = 0);
+    QUrl url() const;
+    // The identities connected to `room`, in the order they joined (bots are not among them).
+    QStringList participants(const QString &room) const;
+    // Seats a participant of the server's own in `room`, who says one of `phrases` now and then.
+    void addBot(const QString &room, const QString &identity, const QString &name,
+                std::shared_ptr<const BotPhrases> phrases);
+
+Q_SIGNALS:
+    void joined(const QString &room, const QString &identity);
+    void left(const QString &room, const QString &identity);
+    // What the server hears of a participant's microphone (bots are not heard).
+    void speakingChanged(const QString &room, const QString &identity, bool speaking);
+
+private:
+    void onPending(QTcpSocket *socket);
+    void route(QTcpSocket *socket, const QByteArray &head);
+    void onUpgraded();
+    void admit(SignalSession *session);
+    void onRequest(SignalSession *session, const media_signal::SignalRequest &request);
+    void publishTrack(SignalSession *session, const media_signal::SignalRequest &request);
+    void muteTrack(SignalSession *session, const media_signal::SignalRequest &request);
+    void remove(SignalSession *session);
+    // Names a track whose RTP arrived after the first published track of its kind not yet named,
+    // and forwards it to the room.
+    void bind(SignalSession *session, GstElement *tee, const QString &caps, const QString &kind);
+    // Tells everyone else in the session's room what the room now knows of it.
+    void announce(const SignalSession &session);
+    // Hands the pipeline's messages (the meters' levels) to whom they are for.
+    void readBus();
+    void tellSpeaking(const QString &room, const std::string &sid, bool speaking);
+    void tellRoom(const QString &room, const media_signal::SignalResponse &response,
+                  const SignalSession *except = nullptr);
+    std::vector<SignalSession *> room(const QString &name) const;
+    std::optional<AccessGrant> grantOf(const QUrl &url, const QByteArray &authorization) const;
+    QString nextSid(const char *prefix);
+
+    const AccessKeys m_keys;
+    QTcpServer m_listener;
+    QWebSocketServer m_upgrader;
+    std::vector<SignalSession *> m_sessions;   // children, in the order they joined
+    QHash<QString, QString> m_roomSids;
+    QHash<SignalSession *, ParticipantMedia *> m_media;   // each a child of its session
+    struct SeatedBot
+    {
+        QString room;
+        std::unique_ptr<SpeakingBot> bot;
+    };
+    std::vector<SeatedBot> m_bots;
+    GstElement *m_pipeline;
+    QTimer m_busReader;
+    int m_lastSid = 0;
+};
+
+} // namespace tarvolin

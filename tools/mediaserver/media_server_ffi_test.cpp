@@ -1,0 +1,219 @@
+// The media client's real library against the media server: a ticket the server refuses ends the
+// connect with the server's 401 in the room's error, and no one joins.
+#include "media_server.h"
+
+#include "voice/ffi/ffi_room.h"
+
+#include "support/async.h"
+
+#include <QDateTime>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace tarvolin {
+
+namespace {
+
+const AccessKeys kKeys{QStringLiteral("devkey"), QStringLiteral("devsecret")};
+
+TEST(MediaServerFfi, ARefusedTicketFailsTheConnectWithTheServers401)
+{
+    MediaServer server(kKeys);
+    ASSERT_TRUE(server.listen());
+    const AccessKeys otherSecret{kKeys.key, QStringLiteral("guess")};
+    const QString token = mintAccessToken(otherSecret, {"1001", "voice:2074", "Mira"},
+                                          QDateTime::currentDateTimeUtc(), 600);
+    {
+        FfiRoom room(FfiClient::acquire());
+        try {
+            runTask(room.connectTo(server.url().toString(), token), 15000);
+            ADD_FAILURE() << "the room connected with a refused ticket";
+        } catch (const MediaError &error) {
+            const std::string text = error.what();
+            EXPECT_NE(text.find("401"), std::string::npos) << text;
+            EXPECT_EQ(text.find(token.toStdString()), std::string::npos) << "the token was shown";
+        }
+        EXPECT_EQ(room.state(), RoomState::Disconnected);
+        EXPECT_TRUE(server.participants(QStringLiteral("voice:2074")).isEmpty());
+    }
+    EXPECT_EQ(FfiHandle::live(), 0);
+}
+
+} // namespace
+
+namespace {
+
+QString ticket(const QString &identity)
+{
+    return mintAccessToken(kKeys, {identity, "voice:2074", identity},
+                           QDateTime::currentDateTimeUtc(), 600);
+}
+
+bool hasRemote(const FfiRoom &room, const QString &identity)
+{
+    const QList<RoomParticipant> remotes = room.remoteParticipants();
+    return std::any_of(remotes.begin(), remotes.end(),
+                       [&](const RoomParticipant &p) { return p.identity == identity; });
+}
+
+TEST(MediaServerFfi, TwoRoomsJoinSeeEachOtherAndSeeALeave)
+{
+    MediaServer server(kKeys);
+    ASSERT_TRUE(server.listen());
+    FfiRoom first(FfiClient::acquire());
+    runTask(first.connectTo(server.url().toString(), ticket("1001")), 15000);
+    ASSERT_EQ(first.state(), RoomState::Connected);
+    EXPECT_EQ(first.localParticipant()->identity, "1001");
+    {
+        FfiRoom second(FfiClient::acquire());
+        runTask(second.connectTo(server.url().toString(), ticket("1002")), 15000);
+        EXPECT_TRUE(hasRemote(second, "1001"));
+        EXPECT_TRUE(waitUntil([&] { return hasRemote(first, "1002"); }, 3000));
+        runTask(second.leave(), 5000);
+    }
+    EXPECT_TRUE(waitUntil([&] { return !hasRemote(first, "1002"); }, 1000));
+    runTask(first.leave(), 5000);
+}
+
+} // namespace
+
+namespace {
+
+// The level of what the test's speaker plays, read from its monitor (which Qt Multimedia does
+// not list) in 100 ms windows.
+class SpeakerLevel : public QObject
+{
+public:
+    SpeakerLevel()
+    {
+        connect(&m_reader, &QProcess::readyReadStandardOutput, this, [this] { read(); });
+        m_reader.start(QStringLiteral("parec"),
+                       {"--device=speaker.monitor", "--format=s16le", "--rate=48000",
+                        "--channels=1", "--raw", "--latency-msec=20"});
+        m_reader.waitForStarted(3000);
+    }
+    ~SpeakerLevel() override
+    {
+        m_reader.kill();
+        m_reader.waitForFinished(1000);
+    }
+    bool isOpen() const { return m_reader.state() == QProcess::Running; }
+    // The RMS of the last whole window, of full scale 1.
+    double level() const { return m_level; }
+
+private:
+    void read()
+    {
+        m_pending += m_reader.readAllStandardOutput();
+        constexpr qsizetype kWindow = 4800 * 2;
+        while (m_pending.size() >= kWindow) {
+            const auto *samples = reinterpret_cast<const std::int16_t *>(m_pending.constData());
+            double sum = 0;
+            for (int i = 0; i < kWindow / 2; ++i)
+                sum += double(samples[i]) * samples[i];
+            m_level = std::sqrt(sum / (kWindow / 2)) / 32768.0;
+            m_pending.remove(0, kWindow);
+        }
+    }
+
+    QProcess m_reader;
+    QByteArray m_pending;
+    double m_level = 0;
+};
+
+// A tone played into the virtual microphone's feed while it lives.
+class FeedTone
+{
+public:
+    FeedTone()
+    {
+        QProcess load;
+        load.start(QStringLiteral("pactl"), {"load-module", "module-sine", "sink=microphone_feed",
+                                             "frequency=440"});
+        load.waitForFinished(3000);
+        m_module = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
+    }
+    ~FeedTone()
+    {
+        if (!m_module.isEmpty())
+            QProcess::execute(QStringLiteral("pactl"), {"unload-module", m_module});
+    }
+    bool isPlaying() const { return !m_module.isEmpty(); }
+
+private:
+    QString m_module;
+};
+
+constexpr double kHeard = 0.01;
+constexpr double kSilent = 0.001;
+
+TEST(MediaServerFfi, AToneFromOneRoomIsHeardInTheOtherUntilMuted)
+{
+    if (!qEnvironmentVariableIsSet("TARVOLIN_PULSE"))
+        GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
+    MediaServer server(kKeys);
+    ASSERT_TRUE(server.listen());
+    FeedTone tone;
+    ASSERT_TRUE(tone.isPlaying());
+    SpeakerLevel speaker;
+    ASSERT_TRUE(speaker.isOpen());
+    FfiRoom talking(FfiClient::acquire());
+    FfiRoom listening(FfiClient::acquire());
+    runTask(talking.connectTo(server.url().toString(), ticket("1001")), 15000);
+    runTask(listening.connectTo(server.url().toString(), ticket("1002")), 15000);
+    // Nothing is published yet: the speaker is silent.
+    ASSERT_TRUE(waitUntil([&] { return speaker.level() > 0 || true; }, 300));
+    EXPECT_LT(speaker.level(), kSilent);
+
+    CaptureOptions plain;
+    plain.echoCancellation = plain.autoGainControl = plain.highPassFilter = false;
+    plain.typingNoiseDetection = false;
+    runTask(talking.setMicrophoneEnabled(true, plain), 10000);
+    EXPECT_TRUE(waitUntil([&] { return speaker.level() > kHeard; }, 8000))
+        << "level " << speaker.level();
+    const auto talkerSpeaks = [&] {
+        const QList<RoomParticipant> remotes = listening.remoteParticipants();
+        return !remotes.isEmpty() && remotes.first().speaking;
+    };
+    EXPECT_TRUE(waitUntil(talkerSpeaks, 2000)) << "the server did not hear the tone";
+    EXPECT_TRUE(talking.localParticipant()->speaking);
+
+    runTask(talking.setMicrophoneEnabled(false, plain), 5000);
+    EXPECT_TRUE(waitUntil([&] { return speaker.level() < kSilent; }, 3000))
+        << "level " << speaker.level();
+    EXPECT_TRUE(waitUntil([&] { return !talkerSpeaks(); }, 2000));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MediaServerFfi, ABotInTheRoomIsHeardAndSeenSpeaking)
+{
+    if (!qEnvironmentVariableIsSet("TARVOLIN_PULSE"))
+        GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
+    MediaServer server(kKeys);
+    ASSERT_TRUE(server.listen());
+    server.addBot("voice:2074", "2001", "Bot", std::make_shared<BotPhrases>(BotPhrases::tones(1)));
+    SpeakerLevel speaker;
+    ASSERT_TRUE(speaker.isOpen());
+    FfiRoom listening(FfiClient::acquire());
+    runTask(listening.connectTo(server.url().toString(), ticket("1002")), 15000);
+    ASSERT_TRUE(hasRemote(listening, "2001"));
+    const auto botSpeaks = [&] {
+        const QList<RoomParticipant> remotes = listening.remoteParticipants();
+        return !remotes.isEmpty() && remotes.first().speaking;
+    };
+    EXPECT_TRUE(waitUntil(botSpeaks, 5000));
+    EXPECT_TRUE(waitUntil([&] { return speaker.level() > kHeard; }, 3000)) << speaker.level();
+    EXPECT_TRUE(waitUntil([&] { return !botSpeaks(); }, 3000));
+}
+
+} // namespace
+
+} // namespace tarvolin

@@ -1,0 +1,46 @@
+// One participant's signal connection: the WebSocket of binary signal messages, the grant it was
+// let in with and what the room knows of the participant.
+#pragma once
+
+#include "access_token.h"
+
+#include "mediaserver/signal.pb.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWebSocket>
+
+namespace tarvolin {
+
+class SignalSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Takes `socket` over.
+    SignalSession(QWebSocket *socket, AccessGrant grant, QString sid, QObject *parent = nullptr);
+    ~SignalSession() override;
+
+    const AccessGrant &grant() const { return m_grant; }
+    media_signal::ParticipantInfo &info() { return m_info; }
+    const media_signal::ParticipantInfo &info() const { return m_info; }
+
+    void send(const media_signal::SignalResponse &response);
+    // Ends the connection; `closed()` follows once.
+    void close();
+
+Q_SIGNALS:
+    void received(const media_signal::SignalRequest &request);
+    void closed();
+
+private:
+    void onMessage(const QByteArray &bytes);
+    void onDisconnected();
+
+    QPointer<QWebSocket> m_socket;
+    AccessGrant m_grant;
+    media_signal::ParticipantInfo m_info;
+    bool m_closed = false;
+};
+
+} // namespace tarvolin
