@@ -16,6 +16,7 @@
 #include "state/startup.h"
 #include "state/store_writer.h"
 #include "state/updater.h"
+#include "state/voice_keys_hook.h"
 #include "ui/shell/shell_seams.h"
 #include "ui/title_bar/app_window.h"
 #include "voice/media_voice_maker.h"
@@ -107,8 +108,11 @@ QCoro::Task<> AppObjects::start()
                                           QDir::tempPath());
     // Without the media module the app runs without voice.
     const QString modules = appFolder();
+    if (m_host && m_hostCalls)
+        m_keys = std::make_unique<VoiceKeysHook>(*m_host, *m_hostCalls);
     if (ModuleRoomFactory::installedIn(modules))
-        seams.voice = std::make_shared<MediaVoiceMaker>(std::make_shared<ModuleRoomFactory>(modules));
+        seams.voice = std::make_shared<MediaVoiceMaker>(std::make_shared<ModuleRoomFactory>(modules),
+                                                        m_keys.get());
     if (m_host)
         seams.startup = std::make_shared<const Startup>(*m_host);
     auto *view = new TarvolinApp(*m_session, *m_preferences, *m_desktop, std::move(seams), m_window.get());

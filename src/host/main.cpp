@@ -33,6 +33,7 @@ int main(int argc, char **argv)
 {
     // Made first so that it outlives the app's objects, which go with the application.
     Messenger messenger;
+    Messenger appCalls;
     QApplication application(argc, argv);
     const QString imagePath = QCoreApplication::applicationFilePath();
     tarvolin::LocalSingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
@@ -40,11 +41,11 @@ int main(int argc, char **argv)
     if (instance.activateRunningInstance())
         return 0;
     QObject::connect(&instance, &tarvolin::LocalSingleInstance::activationAsked, &application, &bringForward);
-    const tarvolin::LinuxHost host(messenger, imagePath.toStdString());
+    const tarvolin::LinuxHost host(messenger, appCalls, imagePath.toStdString());
     std::vector<std::string> arguments;
     for (const QString &argument : QCoreApplication::arguments())
         arguments.push_back(argument.toStdString());
-    detach(app::main({.channels = &messenger, .startsMinimized = tarvolin::startsMinimized(arguments)}),
+    detach(app::main({.channels = &messenger, .calls = &appCalls, .startsMinimized = tarvolin::startsMinimized(arguments)}),
            QStringLiteral("app: start"));
     return application.exec();
 }

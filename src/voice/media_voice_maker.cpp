@@ -2,8 +2,13 @@
 
 #include "voice/voice.h"
 
+#include "state/voice_keys_hook.h"
+
 std::unique_ptr<VoiceEngine> MediaVoiceMaker::make(Api &api, Gateway &gateway,
                                                    Preferences &preferences, Sounds &sounds)
 {
-    return std::make_unique<Voice>(api, gateway, preferences, sounds, m_media);
+    auto voice = std::make_unique<Voice>(api, gateway, preferences, sounds, m_media);
+    if (m_keys)
+        voice->watchKeys(*m_keys);
+    return voice;
 }

@@ -5,17 +5,26 @@
 #include "state/voice_engine.h"
 #include "voice/media_room.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <utility>
+
+class VoiceKeysHook;
 
 class MediaVoiceMaker : public VoiceEngineMaker
 {
 public:
-    explicit MediaVoiceMaker(std::shared_ptr<MediaRoomFactory> media) : m_media(std::move(media)) {}
+    // The engines hand their watched keys to `keys` when there is one.
+    explicit MediaVoiceMaker(std::shared_ptr<MediaRoomFactory> media, VoiceKeysHook *keys = nullptr)
+        : m_media(std::move(media)), m_keys(keys)
+    {
+    }
 
     std::unique_ptr<VoiceEngine> make(Api &api, Gateway &gateway, Preferences &preferences,
                                       Sounds &sounds) override;
 
 private:
     std::shared_ptr<MediaRoomFactory> m_media;
+    QPointer<VoiceKeysHook> m_keys;
 };

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,7 @@
 class Api;
 class Gateway;
 class Preferences;
+class VoiceKeysHook;
 
 struct VoiceTiming
 {
@@ -80,6 +82,10 @@ public:
     Preferences &prefs() const { return m_preferences; }
     Sounds &sounds() const { return m_sounds; }
 
+    // Hands the bindings to watch outside the window to `keys` now and after each change of
+    // them; at disposal the host is told to watch nothing.
+    void watchKeys(VoiceKeysHook &keys);
+
     // Told the channel when the user leaves it with the leave cue; not awaited.
     std::function<void(const QString &channelId)> onLeaveTeam;
 
@@ -125,6 +131,7 @@ private:
     bool audible(const TrackPublication &publication) const;
     void applyVolumes(const QString &identity);
     void roomCue(Sound sound);
+    void sendKeys();
 
     Api &m_api;
     Gateway &m_gateway;
@@ -157,6 +164,9 @@ private:
     bool m_selfShown = false;   // microphoneOn, sharingScreen as last told
     bool m_sharingShown = false;
     QSet<QString> m_speakingShown;
+
+    QPointer<VoiceKeysHook> m_keys;
+    std::optional<QString> m_keysSent;   // the signature of the last watch list sent
 
     TaskScope m_tasks;
 };
