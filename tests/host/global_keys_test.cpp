@@ -1,5 +1,8 @@
 #include "host/services/global_keys.h"
 
+#include "host/recorded_watch.h"
+#include "support/named_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,17 +13,6 @@ namespace {
 
 constexpr int kF9 = 120;
 constexpr int kV = 86;
-
-class RecordedWatch : public KeyboardWatch
-{
-public:
-    bool watch(const std::vector<int> &vks) override
-    {
-        watched = vks;
-        return true;
-    }
-    std::vector<int> watched;
-};
 
 KeyBinding talk(int vk = kV)
 {
@@ -96,8 +88,7 @@ TEST_P(GlobalKeysHook, TellsTheAcceptedDownsAndUps)
     EXPECT_EQ(told, GetParam().told);
 }
 
-INSTANTIATE_TEST_SUITE_P(GlobalKeys, GlobalKeysHook, testing::ValuesIn(kHooks),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(GlobalKeys, GlobalKeysHook, testing::ValuesIn(kHooks), CaseName());
 
 TEST(GlobalKeys, AWatchReleasesHeldKeysAndWatchesOnlyTheNewOnes)
 {

@@ -1,6 +1,7 @@
 #include "host/channels/keys_channel.h"
 #include "state/voice_keys_hook.h"
 
+#include "host/recorded_watch.h"
 #include "support/async.h"
 #include "support/named_cases.h"
 #include "support/wait_until.h"
@@ -11,17 +12,6 @@
 
 namespace tarvolin {
 namespace {
-
-class RecordedWatch : public KeyboardWatch
-{
-public:
-    bool watch(const std::vector<int> &vks) override
-    {
-        watched = vks;
-        return true;
-    }
-    std::vector<int> watched;
-};
 
 Hotkey bound(std::int64_t usage, bool ctrl = false, bool shift = false)
 {
