@@ -4,6 +4,13 @@
 
 #include "state/voice_keys_hook.h"
 
+#include <utility>
+
+MediaVoiceMaker::MediaVoiceMaker(std::shared_ptr<MediaRoomFactory> media, VoiceKeysHook *keys)
+    : m_media(std::move(media)), m_keys(keys)
+{
+}
+
 std::unique_ptr<VoiceEngine> MediaVoiceMaker::make(Api &api, Gateway &gateway,
                                                    Preferences &preferences, Sounds &sounds)
 {

@@ -8,7 +8,6 @@
 #include <QPointer>
 
 #include <memory>
-#include <utility>
 
 class VoiceKeysHook;
 
@@ -16,10 +15,7 @@ class MediaVoiceMaker : public VoiceEngineMaker
 {
 public:
     // The engines hand their watched keys to `keys` when there is one.
-    explicit MediaVoiceMaker(std::shared_ptr<MediaRoomFactory> media, VoiceKeysHook *keys = nullptr)
-        : m_media(std::move(media)), m_keys(keys)
-    {
-    }
+    explicit MediaVoiceMaker(std::shared_ptr<MediaRoomFactory> media, VoiceKeysHook *keys = nullptr);
 
     std::unique_ptr<VoiceEngine> make(Api &api, Gateway &gateway, Preferences &preferences,
                                       Sounds &sounds) override;

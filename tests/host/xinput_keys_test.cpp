@@ -1,5 +1,5 @@
-// The X server's raw key events: a watched key typed into the server reaches the host whatever
-// has the focus, and no other key does. Needs a display; the test run gives it a virtual one.
+// The X server's raw key events: a watched key typed into another program's window reaches the
+// host, and no other key does. Needs a display; the test run gives it a virtual one.
 #include "host/linux/xinput_keys.h"
 
 #include "support/wait_until.h"
@@ -22,10 +22,50 @@ void type(const char *key)
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)});
 }
 
+// Another program's window, given the keyboard focus.
+class OtherWindow
+{
+public:
+    OtherWindow()
+    {
+        m_program.start(QStringLiteral("xmessage"),
+                        {QStringLiteral("-title"), QStringLiteral("keys-elsewhere"), QStringLiteral("elsewhere")});
+        QProcess search;
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                 QStringLiteral("--name"), QStringLiteral("^keys-elsewhere$")});
+        search.waitForFinished(5000);
+        m_window = QString::fromLatin1(search.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
+    }
+    ~OtherWindow()
+    {
+        m_program.kill();
+        m_program.waitForFinished();
+    }
+
+    // The window that has the focus now, as xdotool names windows.
+    static QString focused()
+    {
+        QProcess get;
+        get.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+        get.waitForFinished(5000);
+        return QString::fromLatin1(get.readAllStandardOutput()).trimmed();
+    }
+
+    QString window() const { return m_window; }
+
+private:
+    QProcess m_program;
+    QString m_window;
+};
+
 TEST(XinputKeys, ReportsOnlyTheWatchedKeys)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
+    const OtherWindow other;
+    ASSERT_FALSE(other.window().isEmpty());
+    EXPECT_EQ(OtherWindow::focused(), other.window());
     std::vector<KeyEvent> events;
     XinputKeys keys([&](const KeyEvent &event) { events.push_back(event); });
     ASSERT_TRUE(keys.watch({kF9}));
