@@ -38,3 +38,10 @@ using named_cases::PrintTo;
 namespace {
 using named_cases::PrintTo;
 } // namespace
+// And for tables inside the code's own namespace: without it, rows there print as raw bytes,
+// their pointers among them, and a test listed under one run's name is not found by the next.
+namespace tarvolin {
+namespace {
+using named_cases::PrintTo;
+} // namespace
+} // namespace tarvolin
