@@ -33,7 +33,7 @@ QCoro::Task<> app::main(Host host)
 {
     initialiseToolkit();
     auto *objects = new AppObjects(SecureStore::platform(), DesktopSettings::fromDesktop(), qApp);
-    objects->setHost(host.channels, host.startsMinimized);
+    objects->setHost(host.channels, host.calls, host.startsMinimized);
     // Widgets must go while the application still runs, and what waits on a timer is stored.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, objects, &AppObjects::finish);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, objects, &QObject::deleteLater);

@@ -15,6 +15,8 @@ struct Host
     // The host's channels; it outlives the application. Without it the app leaves out what needs
     // the host.
     Messenger *channels = nullptr;
+    // Where the host calls the app (key reports); it outlives the application too.
+    Messenger *calls = nullptr;
     // The program was started with "--minimized": the window first shows minimised.
     bool startsMinimized = false;
 };

@@ -16,6 +16,7 @@
 #include "state/startup.h"
 #include "state/store_writer.h"
 #include "state/updater.h"
+#include "state/voice_keys_hook.h"
 #include "ui/shell/shell_seams.h"
 #include "ui/title_bar/app_window.h"
 #include "voice/denoise_native.h"
@@ -110,12 +111,15 @@ QCoro::Task<> AppObjects::start()
                                           QDir::tempPath());
     // Without the media module the app runs without voice.
     const QString modules = appFolder();
+    if (m_host && m_hostCalls)
+        m_keys = std::make_unique<VoiceKeysHook>(*m_host, *m_hostCalls);
     if (ModuleRoomFactory::installedIn(modules)) {
         // The host's capture denoiser is configured through its channel when there is a host.
         std::shared_ptr<const Denoise> denoise;
         if (m_host)
             denoise = std::make_shared<const Denoise>(*m_host);
-        seams.voice = std::make_shared<MediaVoiceMaker>(std::make_shared<ModuleRoomFactory>(modules), denoise);
+        seams.voice = std::make_shared<MediaVoiceMaker>(std::make_shared<ModuleRoomFactory>(modules),
+                                                        denoise, m_keys.get());
     }
     if (m_host)
         seams.startup = std::make_shared<const Startup>(*m_host);

@@ -18,6 +18,7 @@ class Messenger;
 class Preferences;
 class SecureStore;
 class Session;
+class VoiceKeysHook;
 
 class AppObjects : public QObject
 {
@@ -39,9 +40,10 @@ public:
 
     // Set before start(): the host's channels (none leaves out what needs the host), and whether
     // the window first shows minimised.
-    void setHost(Messenger *channels, bool startsMinimized)
+    void setHost(Messenger *channels, Messenger *calls, bool startsMinimized)
     {
         m_host = channels;
+        m_hostCalls = calls;
         m_startsMinimized = startsMinimized;
     }
 
@@ -52,10 +54,12 @@ private:
     std::shared_ptr<SecureStore> m_store;
     std::unique_ptr<DesktopSettings> m_desktop;
     Messenger *m_host = nullptr;
+    Messenger *m_hostCalls = nullptr;
     bool m_startsMinimized = false;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<Api> m_api;
     std::unique_ptr<Session> m_session;
+    std::unique_ptr<VoiceKeysHook> m_keys;
     std::unique_ptr<QWidget> m_window;
 };
 

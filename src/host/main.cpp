@@ -35,6 +35,7 @@ int main(int argc, char **argv)
 {
     // Made first so that it outlives the app's objects, which go with the application.
     Messenger messenger;
+    Messenger appCalls;
     QApplication application(argc, argv);
     const QString imagePath = QCoreApplication::applicationFilePath();
     host::LocalSingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
@@ -42,11 +43,11 @@ int main(int argc, char **argv)
     if (instance.activateRunningInstance())
         return 0;
     QObject::connect(&instance, &host::LocalSingleInstance::activationAsked, &application, &bringForward);
-    const host::LinuxHost services(messenger, imagePath.toStdString());
+    const host::LinuxHost services(messenger, appCalls, imagePath.toStdString());
     std::vector<std::string> arguments;
     for (const QString &argument : QCoreApplication::arguments())
         arguments.push_back(argument.toStdString());
-    detach(app::main({.channels = &messenger, .startsMinimized = host::startsMinimized(arguments)}),
+    detach(app::main({.channels = &messenger, .calls = &appCalls, .startsMinimized = host::startsMinimized(arguments)}),
            QStringLiteral("app: start"));
     return application.exec();
 }

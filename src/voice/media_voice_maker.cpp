@@ -2,7 +2,15 @@
 
 #include "voice/voice.h"
 
+#include <utility>
+
 namespace tarvolin {
+
+MediaVoiceMaker::MediaVoiceMaker(std::shared_ptr<MediaRoomFactory> media, std::shared_ptr<const Denoise> denoise,
+                                 VoiceKeysHook *keys)
+    : m_media(std::move(media)), m_denoise(std::move(denoise)), m_keys(keys)
+{
+}
 
 std::unique_ptr<VoiceEngine> MediaVoiceMaker::make(Api &api, Gateway &gateway,
                                                    Preferences &preferences, Sounds &sounds)
@@ -10,6 +18,8 @@ std::unique_ptr<VoiceEngine> MediaVoiceMaker::make(Api &api, Gateway &gateway,
     auto voice = std::make_unique<Voice>(api, gateway, preferences, sounds, m_media);
     if (m_denoise)
         voice->setDenoise(m_denoise);
+    if (m_keys)
+        voice->watchKeys(*m_keys);
     return voice;
 }
 

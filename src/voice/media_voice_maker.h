@@ -5,21 +5,22 @@
 #include "state/voice_engine.h"
 #include "voice/media_room.h"
 
-#include <memory>
-#include <utility>
+#include <QPointer>
 
-class Denoise;
+#include <memory>
 
 namespace tarvolin {
+
+class Denoise;
+class VoiceKeysHook;
 
 class MediaVoiceMaker : public VoiceEngineMaker
 {
 public:
-    // With `denoise`, the engine keeps the host's capture denoiser configured.
-    explicit MediaVoiceMaker(std::shared_ptr<MediaRoomFactory> media, std::shared_ptr<const Denoise> denoise = nullptr)
-        : m_media(std::move(media)), m_denoise(std::move(denoise))
-    {
-    }
+    // With `denoise`, the engine keeps the host's capture denoiser configured; the engines hand
+    // their watched keys to `keys` when there is one.
+    explicit MediaVoiceMaker(std::shared_ptr<MediaRoomFactory> media,
+                             std::shared_ptr<const Denoise> denoise = nullptr, VoiceKeysHook *keys = nullptr);
 
     std::unique_ptr<VoiceEngine> make(Api &api, Gateway &gateway, Preferences &preferences,
                                       Sounds &sounds) override;
@@ -27,6 +28,7 @@ public:
 private:
     std::shared_ptr<MediaRoomFactory> m_media;
     std::shared_ptr<const Denoise> m_denoise;
+    QPointer<VoiceKeysHook> m_keys;
 };
 
 } // namespace tarvolin

@@ -4,6 +4,7 @@
 
 #include "api/gateway.h"
 #include "state/preferences.h"
+#include "state/voice_keys_hook.h"
 
 #include <algorithm>
 
@@ -296,6 +297,8 @@ void Voice::dispose()
     m_board.quiet();
     disconnect(&m_gateway, nullptr, this, nullptr);
     disconnect(&m_preferences, nullptr, this, nullptr);
+    if (m_keys && m_keysSent && !m_keysSent->isEmpty())
+        detach(m_keys->watch({}), QStringLiteral("voice: keys"));
     m_tasks.cancelAll();
     for (const QMetaObject::Connection &sub : std::as_const(m_roomSubs))
         disconnect(sub);

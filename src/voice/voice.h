@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,7 @@ class DenoiseUpdates;
 class Gateway;
 struct GatewayEvent;
 class Preferences;
+class VoiceKeysHook;
 
 struct VoiceTiming
 {
@@ -121,6 +123,10 @@ public:
     // Keeps the host's capture denoiser configured from now on; without it nothing is sent.
     void setDenoise(std::shared_ptr<const Denoise> denoise);
     Sounds &sounds() const { return m_sounds; }
+
+    // Hands the bindings to watch outside the window to `keys` now and after each change of
+    // them; at disposal the host is told to watch nothing.
+    void watchKeys(VoiceKeysHook &keys);
 
     // Told the channel when the user leaves it with the leave cue; not awaited.
     std::function<void(const QString &channelId)> onLeaveTeam;
@@ -239,6 +245,7 @@ private:
     void onGatewayEvent(const GatewayEvent &event);
     QString localIdentity() const;
     QList<TrackPublication> localPublications() const;
+    void sendKeys();
 
     Api &m_api;
     Gateway &m_gateway;
@@ -282,6 +289,9 @@ private:
     bool m_selfShown = false;   // microphoneOn, sharingScreen as last told
     bool m_sharingShown = false;
     QSet<QString> m_speakingShown;
+
+    QPointer<VoiceKeysHook> m_keys;
+    std::optional<QString> m_keysSent;   // the signature of the last watch list sent
 
     TaskScope m_tasks;
 };

@@ -69,7 +69,7 @@ TEST(AppStart, AMinimizedStartShowsTheWindowMinimized)
     qputenv("TARVOLIN_DIRECT", FakeBackend::unreachableUrl().toEncoded());
     auto app = std::make_unique<AppObjects>(std::make_shared<MemorySecureStore>(),
                                             std::make_unique<DesktopSettings>(DesktopSettings::Values{}));
-    app->setHost(nullptr, true);
+    app->setHost(nullptr, nullptr, true);
     auto done = std::make_shared<bool>(false);
     detach([](QPointer<AppObjects> objects, std::shared_ptr<bool> started) -> QCoro::Task<> {
         co_await objects->start();

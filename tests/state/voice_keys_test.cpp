@@ -95,6 +95,110 @@ TEST(Hotkey, ReadsTheOlderTalkKeyForm)
     EXPECT_EQ(Hotkey::ofLogical(0x100000000LL), std::nullopt);   // no such key known
 }
 
+TEST(Hotkey, ListsCapsInDisplayOrderAndSpeaksThem)
+{
+    const Hotkey all{0x7000E, 107, true, true, true, true, "K"};
+    EXPECT_EQ(all.caps(), (QStringList{"Ctrl", "Alt", "Shift", "Win", "K"}));
+    EXPECT_EQ(Hotkey::decode("458766:107:3:K")->spoken(), "Ctrl + Shift + K");
+    EXPECT_EQ((Hotkey{0x70041, 0, false, false, false, false, "F8"}).spoken(), "F8");
+}
+
+KeyStroke stroke(std::int64_t usage, std::int64_t logical, bool ctrl = false, bool shift = false)
+{
+    return {usage, logical, ctrl, shift, false, false};
+}
+
+struct PressCase
+{
+    const char *name;
+    KeyStroke stroke;
+    bool bare;
+    std::optional<QString> encoded;
+};
+
+const PressCase kPresses[] = {
+    {"right_ctrl_bare", stroke(0x700E4, kNamedKeyBase + Qt::Key_Control, true), true,
+     "458980:4311744545:0:Right Ctrl"},
+    {"right_ctrl_not_bare", stroke(0x700E4, kNamedKeyBase + Qt::Key_Control, true), false,
+     std::nullopt},
+    {"ctrl_k", stroke(0x7000E, 107, true), false, "458766:107:1:K"},
+    {"ctrl_k_bare", stroke(0x7000E, 107, true), true, "458766:107:0:K"},
+    {"outside_the_table", stroke(0x70028, kNamedKeyBase + Qt::Key_Return), false,
+     "458792:4311744516:0:Return"},
+    {"no_name", stroke(0, kNamedKeyBase - 1), true, std::nullopt},
+};
+
+class HotkeyPressed : public testing::TestWithParam<PressCase> {};
+
+TEST_P(HotkeyPressed, BindsThePressedKey)
+{
+    const std::optional<Hotkey> key = Hotkey::pressed(GetParam().stroke, GetParam().bare);
+    EXPECT_EQ(key ? std::optional(key->encode()) : std::nullopt, GetParam().encoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hotkey, HotkeyPressed, testing::ValuesIn(kPresses), CaseName());
+
+struct MatchCase
+{
+    const char *name;
+    Hotkey key;
+    KeyStroke stroke;
+    bool exact;
+    bool inexact;
+};
+
+const MatchCase kMatches[] = {
+    {"same_key", key(0x70004, 97), stroke(0x70004, 97), true, true},
+    {"with_a_modifier_held", key(0x70004, 97), stroke(0x70004, 97, true), false, true},
+    {"other_physical_key", key(0x70004, 97), stroke(0x70005, 97), false, false},
+    {"usage_unknown_by_logical", key(0, 97), stroke(0x70099, 97), true, true},
+    {"usage_unknown_other_logical", key(0, 97), stroke(0x70004, 98), false, false},
+    {"shift_bound_and_held", key(0x70004, 97, "A", true), stroke(0x70004, 97, false, true), true, true},
+};
+
+class HotkeyMatches : public testing::TestWithParam<MatchCase> {};
+
+TEST_P(HotkeyMatches, TestsTheKeyAndWhenExactTheModifiers)
+{
+    EXPECT_EQ(GetParam().key.matches(GetParam().stroke), GetParam().exact);
+    EXPECT_EQ(GetParam().key.matches(GetParam().stroke, false), GetParam().inexact);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hotkey, HotkeyMatches, testing::ValuesIn(kMatches), CaseName());
+
+TEST(Hotkey, TypesOnlyWithoutCtrlAltOrWin)
+{
+    EXPECT_TRUE(key(0x70010, 109, "M", true).types());                          // Shift + M
+    EXPECT_FALSE((Hotkey{0x70010, 109, true, false, false, false, "M"}).types());   // Ctrl + M
+    EXPECT_FALSE(key(0x70041, 0, "F8").types());
+    EXPECT_TRUE(key(0, 0xE9, "É").types());                                 // outside, Latin-1
+    EXPECT_FALSE(key(0, kNamedKeyBase + Qt::Key_Return, "Return").types());
+}
+
+TEST(Hotkey, EqualKeysHashAlike)
+{
+    for (const SameCase &row : kSames) {
+        if (row.same) {
+            EXPECT_EQ(qHash(row.a), qHash(row.b)) << row.name;
+        }
+    }
+}
+
+TEST(Hotkey, OlderTalkKeyFindsItsPhysicalKey)
+{
+    EXPECT_EQ(Hotkey::ofLogical(107)->usage, 0x7000E);
+    EXPECT_EQ(Hotkey::ofLogical(kNamedKeyBase + Qt::Key_F8)->encode(), "458817:4311744567:0:F8");
+}
+
+TEST(KeyTable, GivesLabelsAndKeyCodes)
+{
+    EXPECT_EQ(keyRow(0x70041)->vk, 119);
+    EXPECT_EQ(keyRow(0x70031)->label, "\\");
+    EXPECT_EQ(keyRow(0x70062)->label, "Num 0");
+    EXPECT_EQ(keyRow(0x7006F)->label, "F20");
+    EXPECT_EQ(keyRow(0x70028), nullptr);   // Enter
+}
+
 } // namespace
 
 } // namespace tarvolin

@@ -1,0 +1,34 @@
+// Voice: the bindings the host watches while another program is in front.
+#include "voice/voice.h"
+
+#include "state/preferences.h"
+#include "state/voice_keys_hook.h"
+
+#include <QStringList>
+
+namespace tarvolin {
+
+void Voice::watchKeys(VoiceKeysHook &keys)
+{
+    m_keys = &keys;
+    connect(&m_preferences, &Preferences::changed, this, &Voice::sendKeys);
+    sendKeys();
+}
+
+void Voice::sendKeys()
+{
+    if (m_disposed || !m_keys)
+        return;
+    const QMap<VoiceKey, Hotkey> bindings =
+        m_preferences.keysEverywhere() ? m_preferences.voiceKeys() : QMap<VoiceKey, Hotkey>();
+    QStringList signature;
+    for (auto it = bindings.cbegin(); it != bindings.cend(); ++it)
+        signature.append(nameOf(it.key()) + u'=' + it.value().encode());
+    const QString joined = signature.join(u',');
+    if (m_keysSent == joined)
+        return;
+    m_keysSent = joined;
+    m_tasks.start([&] { return m_keys->watch(bindings); }, QStringLiteral("voice: keys"));
+}
+
+} // namespace tarvolin
