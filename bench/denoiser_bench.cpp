@@ -58,7 +58,7 @@ BENCHMARK(rnnoiseFrame)->Unit(benchmark::kMicrosecond);
 // Argument: the mode (0 off, 1 standard, 2 smart), with the automatic gate, as by default.
 void denoiserFrame(benchmark::State &state)
 {
-    tarvolin::Denoiser denoiser;
+    host::Denoiser denoiser;
     denoiser.initialize(48000, 1);
     denoiser.configure({.mode = std::int32_t(state.range(0))});
     const std::vector<float> source = voiceLikeFrame(0);

@@ -1,5 +1,6 @@
 #include "voice/media_voice_maker.h"
 
+#include "state/voice_keys_hook.h"
 #include "voice/voice.h"
 
 #include <utility>

@@ -3,6 +3,7 @@
 #include "voice/voice.h"
 
 #include "state/preferences.h"
+#include "voice/denoise_updates.h"
 #include "voice/voice_logging.h"
 
 #include <QRegularExpression>

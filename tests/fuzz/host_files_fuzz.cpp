@@ -21,16 +21,16 @@ bool isStoreIdByte(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-';
 }
 
-void importWalk(std::span<const std::byte> image, tarvolin::PeLayout layout)
+void importWalk(std::span<const std::byte> image, host::PeLayout layout)
 {
-    if (const std::optional<std::size_t> slot = tarvolin::importSlotOffset(image, layout, "ole32.dll", "CoCreateInstance"))
+    if (const std::optional<std::size_t> slot = host::importSlotOffset(image, layout, "ole32.dll", "CoCreateInstance"))
         fuzz::require(*slot + 8 <= image.size(), "an import slot outside the image");
 }
 
 void marker(std::string_view bytes)
 {
     for (const char *path : {"C:\\g\\goggame-1.info", "C:\\g\\.egstore\\a.mancpn", "C:\\g\\MicrosoftGame.config"}) {
-        if (const std::optional<tarvolin::StoreRef> ref = tarvolin::markerStoreRef(path, bytes)) {
+        if (const std::optional<host::StoreRef> ref = host::markerStoreRef(path, bytes)) {
             fuzz::require(!ref->externalId.empty() && ref->externalId.size() <= 64, "a store id of the wrong length");
             fuzz::require(std::all_of(ref->externalId.begin(), ref->externalId.end(), isStoreIdByte),
                           "a store id with a byte it may not hold");
@@ -40,14 +40,14 @@ void marker(std::string_view bytes)
 
 void texts(std::string_view bytes)
 {
-    const std::u16string units = tarvolin::utf16FromUtf8(bytes);
-    if (!units.empty() && units.size() <= tarvolin::kMaxConvertedUnits)
-        fuzz::require(tarvolin::utf8FromUtf16(units) == bytes, "UTF-8 does not come back from UTF-16");
+    const std::u16string units = host::utf16FromUtf8(bytes);
+    if (!units.empty() && units.size() <= host::kMaxConvertedUnits)
+        fuzz::require(host::utf8FromUtf16(units) == bytes, "UTF-8 does not come back from UTF-16");
     std::u16string raw((bytes.size() + 1) / 2, u'\0');
     std::memcpy(raw.data(), bytes.data(), bytes.size());
-    const std::string utf8 = tarvolin::utf8FromUtf16(raw);
+    const std::string utf8 = host::utf8FromUtf16(raw);
     if (!utf8.empty())
-        fuzz::require(tarvolin::utf16FromUtf8(utf8) == raw, "UTF-16 does not come back from UTF-8");
+        fuzz::require(host::utf16FromUtf8(utf8) == raw, "UTF-16 does not come back from UTF-8");
 }
 
 } // namespace
@@ -66,14 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string_view text(reinterpret_cast<const char *>(data) + 1, size - 1);
     switch (data[0] % 5) {
     case 0:
-        importWalk(rest, tarvolin::PeLayout::File);
+        importWalk(rest, host::PeLayout::File);
         break;
     case 1:
-        importWalk(rest, tarvolin::PeLayout::Mapped);
+        importWalk(rest, host::PeLayout::Mapped);
         break;
     case 2:
-        tarvolin::manifestInstallDir(text);
-        tarvolin::manifestAppId(text);
+        host::manifestInstallDir(text);
+        host::manifestAppId(text);
         break;
     case 3:
         marker(text);

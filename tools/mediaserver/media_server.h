@@ -20,17 +20,17 @@
 #include <vector>
 
 class QTcpSocket;
+typedef struct _GstElement GstElement;
+namespace media_signal {
+class SignalRequest;
+class SignalResponse;
+} // namespace media_signal
 
 namespace tarvolin {
 
 class ParticipantMedia;
 class SpeakingBot;
 class SignalSession;
-typedef struct _GstElement GstElement;
-namespace media_signal {
-class SignalRequest;
-class SignalResponse;
-} // namespace media_signal
 
 class MediaServer : public QObject
 {

@@ -14,9 +14,10 @@
 
 #include <memory>
 
+typedef struct _GstWebRTCSessionDescription GstWebRTCSessionDescription;
+
 namespace tarvolin {
 
-typedef struct _GstWebRTCSessionDescription GstWebRTCSessionDescription;
 struct PeerMailbox;
 
 class WebRtcPeer : public QObject

@@ -4,9 +4,6 @@
 #define TARVOLIN_RNNOISE_H
 
 #ifdef __cplusplus
-
-namespace tarvolin {
-
 extern "C" {
 #endif
 
@@ -25,9 +22,6 @@ float rnnoise_process_frame(DenoiseState *state, float *out, const float *in);
 
 #ifdef __cplusplus
 }
-
-} // namespace tarvolin
-
 #endif
 
 #endif

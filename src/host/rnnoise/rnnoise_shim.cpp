@@ -10,8 +10,6 @@
 #include <mutex>
 #include <new>
 
-namespace tarvolin {
-
 // What the module imports from its host, both used by its C library.
 struct Z_a_instance_t
 {
@@ -109,5 +107,3 @@ float rnnoise_process_frame(DenoiseState *state, float *out, const float *in)
 }
 
 } // extern "C"
-
-} // namespace tarvolin

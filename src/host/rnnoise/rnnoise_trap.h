@@ -1,8 +1,3 @@
 /* Declares the trap handler that wasm2c's runtime is built to call. */
 #include "wasm-rt.h"
-
-namespace tarvolin {
-
 void tarvolinRnnoiseTrap(wasm_rt_trap_t code);
-
-} // namespace tarvolin

@@ -11,10 +11,9 @@
 #include <cstdint>
 #include <span>
 
-class CaptureProcessing;
-
 namespace tarvolin {
 
+class CaptureProcessing;
 class FfiClient;
 
 class CaptureChain

@@ -14,10 +14,10 @@ namespace {
 
 TEST(LoadedMediaModule, TakesTheDenoiserOnceTheAppLoadedIt)
 {
-    tarvolin::Denoiser denoiser;
+    host::Denoiser denoiser;
     QLibrary module(QStringLiteral(TARVOLIN_MEDIA_MODULE_FOLDER "/lib%1.so").arg(QLatin1String(kMediaModule)));
     ASSERT_TRUE(module.load()) << module.errorString().toStdString();
-    EXPECT_TRUE(tarvolin::installInLoadedMediaModule(denoiser));
+    EXPECT_TRUE(host::installInLoadedMediaModule(denoiser));
     reinterpret_cast<SetCapturePostProcessing>(module.resolve(kSetCapturePostProcessing))(nullptr);
 }
 
