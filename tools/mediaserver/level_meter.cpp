@@ -1,5 +1,7 @@
 #include "level_meter.h"
 
+#include "gst_chain.h"
+
 namespace tarvolin {
 
 LevelMeter::LevelMeter(GstElement *pipeline, GstElement *tee, QObject *parent)
@@ -14,12 +16,7 @@ LevelMeter::LevelMeter(GstElement *pipeline, GstElement *tee, QObject *parent)
                   gst_element_factory_make("rtpopusdepay", nullptr),
                   gst_element_factory_make("opusdec", nullptr),
                   gst_element_factory_make("audioconvert", nullptr), m_level, sink};
-    for (GstElement *element : std::as_const(m_elements))
-        gst_bin_add(GST_BIN(m_pipeline), element);
-    for (qsizetype i = 1; i < m_elements.size(); ++i)
-        gst_element_link(m_elements[i - 1], m_elements[i]);
-    for (GstElement *element : std::as_const(m_elements))
-        gst_element_sync_state_with_parent(element);
+    addChain(m_pipeline, m_elements);
     GstPad *from = gst_element_request_pad_simple(tee, "src_%u");
     GstPad *to = gst_element_get_static_pad(m_elements.first(), "sink");
     gst_pad_link(from, to);

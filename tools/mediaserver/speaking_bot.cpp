@@ -1,5 +1,7 @@
 #include "speaking_bot.h"
 
+#include "gst_chain.h"
+
 #include <QRandomGenerator>
 
 #include <gst/app/gstappsrc.h>
@@ -35,12 +37,7 @@ SpeakingBot::SpeakingBot(GstElement *pipeline, std::shared_ptr<const BotPhrases>
     m_elements = {m_appsrc, gst_element_factory_make("audioconvert", nullptr),
                   gst_element_factory_make("audioresample", nullptr),
                   gst_element_factory_make("opusenc", nullptr), pay, tee};
-    for (GstElement *element : std::as_const(m_elements))
-        gst_bin_add(GST_BIN(m_pipeline), element);
-    for (qsizetype i = 1; i < m_elements.size(); ++i)
-        gst_element_link(m_elements[i - 1], m_elements[i]);
-    for (GstElement *element : std::as_const(m_elements))
-        gst_element_sync_state_with_parent(element);
+    addChain(m_pipeline, m_elements);
     m_source = {QString::fromStdString(m_info.sid()) + u'|' + trackSid, trackSid, tee,
                 QStringLiteral("application/x-rtp,media=audio,encoding-name=OPUS,clock-rate=48000,"
                                "payload=111,encoding-params=(string)2")};
