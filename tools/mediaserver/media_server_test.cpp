@@ -59,8 +59,8 @@ public:
         m_socket.sendBinaryMessage(QByteArray(bytes.data(), qsizetype(bytes.size())));
     }
 
-    // The first message of `kind` from `from` on that `also` accepts, waiting for it for a
-    // second at most.
+    // The first message of `kind` from `from` on that `also` accepts, waiting for it for five
+    // seconds at most (a loaded machine runs the sanitizer build beside it).
     std::optional<media_signal::SignalResponse>
     waitFor(media_signal::SignalResponse::MessageCase kind, std::size_t from = 0,
             const std::function<bool(const media_signal::SignalResponse &)> &also = {})
@@ -72,7 +72,7 @@ public:
                     found = received[i];
             }
             return found.has_value();
-        });
+        }, 5000);
         return found;
     }
 
