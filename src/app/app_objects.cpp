@@ -109,10 +109,10 @@ QCoro::Task<> AppObjects::start()
     seams.notes = std::make_shared<ServerNotes>();
     seams.clips = std::make_shared<Clips>(std::make_unique<MediaAudio>(), assetsFolder(),
                                           QDir::tempPath());
-    // Without the media module the app runs without voice.
-    const QString modules = appFolder();
     if (m_host && m_hostCalls)
         m_keys = std::make_unique<VoiceKeysHook>(*m_host, *m_hostCalls);
+    // Without the media module the app runs without voice.
+    const QString modules = appFolder();
     if (ModuleRoomFactory::installedIn(modules)) {
         // The host's capture denoiser is configured through its channel when there is a host.
         std::shared_ptr<const Denoise> denoise;
