@@ -1054,7 +1054,9 @@ bool unanswered(Api &api, const ClientCall &call)
     if (call.method != "GET" && call.method != "DELETE")
         options.body = JsonBody(OrderedJsonObject());
     try {
-        runTask(api.request(call.method, call.path, std::move(options)));
+        // Some answers do real work (a voice ticket starts the media server's room, a sound is
+        // synthesized), which the sanitizer build runs slowly.
+        runTask(api.request(call.method, call.path, std::move(options)), 5000);
     } catch (const ApiError &error) {
         return error.status() == 404 && error.error() == u"not_found";
     } catch (...) {
