@@ -5,6 +5,7 @@
 
 #include "api/api.h"
 #include "api/gateway.h"
+#include "api/models/me.h"
 #include "platform/memory_secure_store.h"
 #include "state/calls.h"
 #include "state/conversations.h"
