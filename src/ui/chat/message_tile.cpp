@@ -6,7 +6,7 @@
 #include "ui/chat/gif_image.h"
 #include "ui/chat/mention_scope.h"
 #include "ui/text/plain_text.h"
-#include "ui/chat/tile_pieces.h"
+#include "ui/chat/tile_parts.h"
 #include "ui/text/time_text.h"
 #include "ui/common/picture_cache.h"
 
@@ -190,7 +190,7 @@ int MessageTile::layOut(int width)
 std::optional<TileTarget> MessageTile::targetAt(QPoint point) const
 {
     std::optional<TileTarget> found = m_leading ? m_leading->targetAt(point) : std::nullopt;
-    eachPiece([&](const TilePiece &piece) {
+    eachPiece([&](const TilePart &piece) {
         if (!found)
             found = piece.targetAt(point);
     });
@@ -224,7 +224,7 @@ void MessageTile::paint(QPainter *p, QPoint origin, bool active, bool focused, P
     const PieceState state{active, pictures, m_selected};
     if (m_leading)
         m_leading->paint(p, state);
-    eachPiece([&](const TilePiece &piece) { piece.paint(p, state); });
+    eachPiece([&](const TilePart &piece) { piece.paint(p, state); });
     p->restore();
 }
 

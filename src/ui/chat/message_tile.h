@@ -32,7 +32,7 @@ class LeadingPiece;
 class PictureCache;
 class ReactionsPiece;
 class TextPiece;
-class TilePiece;
+class TilePart;
 struct MentionScope;
 
 // The parts of a tile that hold text: the message's own and a forwarded message's.
@@ -163,9 +163,9 @@ private:
 
     TileInputs m_in;
     std::unique_ptr<LeadingPiece> m_leading;   // none for a call
-    std::vector<std::unique_ptr<TilePiece>> m_above;   // the day and "New" lines
-    std::vector<std::unique_ptr<TilePiece>> m_body;
-    std::unique_ptr<TilePiece> m_invite;
+    std::vector<std::unique_ptr<TilePart>> m_above;   // the day and "New" lines
+    std::vector<std::unique_ptr<TilePart>> m_body;
+    std::unique_ptr<TilePart> m_invite;
     // Pieces of m_body asked for by name.
     const TextPiece *m_text = nullptr;
     const TextPiece *m_forwardText = nullptr;

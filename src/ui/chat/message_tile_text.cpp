@@ -3,7 +3,7 @@
 #include "ui/chat/message_tile.h"
 
 #include "ui/chat/markdown_layout.h"
-#include "ui/chat/tile_pieces.h"
+#include "ui/chat/tile_parts.h"
 
 namespace tarvolin {
 

@@ -1,6 +1,6 @@
 // The pieces of a tile that stand as cards and chips: link previews, game cards, the call line,
 // the reactions and the play invite.
-#include "ui/chat/tile_pieces.h"
+#include "ui/chat/tile_parts.h"
 
 #include "l10n/l10n.h"
 #include "state/games/game_data.h"
@@ -322,7 +322,7 @@ void ReactionsPiece::paint(QPainter *p, const PieceState &state) const
     }
 }
 
-InvitePiece::InvitePiece(const TileInputs &in) : TilePiece(in), m_card(*in.facts.invite, *in.look.l10n)
+InvitePiece::InvitePiece(const TileInputs &in) : TilePart(in), m_card(*in.facts.invite, *in.look.l10n)
 {
 }
 

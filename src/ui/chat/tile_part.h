@@ -1,4 +1,4 @@
-// TilePiece: one kind of piece a message tile is made of (its text, a picture, a link preview, the
+// TilePart: one kind of piece a message tile is made of (its text, a picture, a link preview, the
 // reactions, ...). Each lays itself out below the piece before it, once per width, and paints and
 // answers the pointer from that same layout.
 #pragma once
@@ -32,13 +32,13 @@ struct PieceState {
     const std::optional<TileRange> &selected;
 };
 
-class TilePiece
+class TilePart
 {
 public:
-    explicit TilePiece(const TileInputs &in) : m_in(in) {}
-    virtual ~TilePiece() = default;
-    TilePiece(const TilePiece &) = delete;
-    TilePiece &operator=(const TilePiece &) = delete;
+    explicit TilePart(const TileInputs &in) : m_in(in) {}
+    virtual ~TilePart() = default;
+    TilePart(const TilePart &) = delete;
+    TilePart &operator=(const TilePart &) = delete;
 
     // Lays the piece out from `y` down, all relative to the top of the row; where the next starts.
     virtual int layOut(const TileColumn &column, int y) = 0;

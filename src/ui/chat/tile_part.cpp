@@ -1,10 +1,10 @@
 // What the pieces of a tile paint with, and the small print of a tile: the day and "New" lines,
 // the leading column, the reply quote, the header and the "Not sent" line.
-#include "ui/chat/tile_piece.h"
+#include "ui/chat/tile_part.h"
 
 #include "l10n/l10n.h"
 #include "ui/chat/chat_metrics.h"
-#include "ui/chat/tile_pieces.h"
+#include "ui/chat/tile_parts.h"
 #include "ui/text/time_text.h"
 #include "ui/common/avatar.h"
 #include "ui/common/picture_cache.h"

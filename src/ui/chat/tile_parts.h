@@ -6,7 +6,7 @@
 
 #include "ui/chat/invite_card.h"
 #include "ui/chat/markdown_layout.h"
-#include "ui/chat/tile_piece.h"
+#include "ui/chat/tile_part.h"
 
 #include <QList>
 #include <QStringList>
@@ -16,10 +16,10 @@
 namespace tarvolin {
 
 // The date of a day or, in the danger colour, "New", between two thin lines.
-class DayLinePiece : public TilePiece
+class DayLinePiece : public TilePart
 {
 public:
-    DayLinePiece(const TileInputs &in, bool isNew) : TilePiece(in), m_isNew(isNew) {}
+    DayLinePiece(const TileInputs &in, bool isNew) : TilePart(in), m_isNew(isNew) {}
     int layOut(const TileColumn &column, int y) override;
     void paint(QPainter *painter, const PieceState &state) const override;
 
@@ -29,10 +29,10 @@ private:
 };
 
 // Left of the content: the author's avatar above a header, else the time.
-class LeadingPiece : public TilePiece
+class LeadingPiece : public TilePart
 {
 public:
-    using TilePiece::TilePiece;
+    using TilePart::TilePart;
     // `y` is the top of the tile; gives the lowest point the avatar needs.
     int layOut(const TileColumn &column, int y) override;
     void paint(QPainter *painter, const PieceState &state) const override;
@@ -44,10 +44,10 @@ private:
 };
 
 // The record of a call, with its "Join call" while one is offered.
-class CallPiece : public TilePiece
+class CallPiece : public TilePart
 {
 public:
-    using TilePiece::TilePiece;
+    using TilePart::TilePart;
     int layOut(const TileColumn &column, int y) override;
     void paint(QPainter *painter, const PieceState &state) const override;
     std::optional<TileTarget> targetAt(QPoint point) const override;
@@ -58,10 +58,10 @@ private:
 };
 
 // The line of the replied message: its author and a preview.
-class QuotePiece : public TilePiece
+class QuotePiece : public TilePart
 {
 public:
-    using TilePiece::TilePiece;
+    using TilePart::TilePart;
     int layOut(const TileColumn &column, int y) override;
     void paint(QPainter *painter, const PieceState &state) const override;
     std::optional<TileTarget> targetAt(QPoint point) const override;
@@ -71,10 +71,10 @@ private:
 };
 
 // The author's name, the time and the pin.
-class HeaderPiece : public TilePiece
+class HeaderPiece : public TilePart
 {
 public:
-    using TilePiece::TilePiece;
+    using TilePart::TilePart;
     int layOut(const TileColumn &column, int y) override;
     void paint(QPainter *painter, const PieceState &state) const override;
     std::optional<TileTarget> targetAt(QPoint point) const override;
@@ -84,7 +84,7 @@ private:
 };
 
 // Message text, the message's own or a forwarded one, with its links and spoilers.
-class TextPiece : public TilePiece
+class TextPiece : public TilePart
 {
 public:
     TextPiece(const TileInputs &in, TextPart part);
@@ -103,10 +103,10 @@ private:
 };
 
 // A GIF's first frame; the list moves the GIF under the pointer.
-class GifPiece : public TilePiece
+class GifPiece : public TilePart
 {
 public:
-    using TilePiece::TilePiece;
+    using TilePart::TilePart;
     int layOut(const TileColumn &column, int y) override;
     void paint(QPainter *painter, const PieceState &state) const override;
     std::optional<TileTarget> targetAt(QPoint point) const override;
@@ -117,10 +117,10 @@ private:
 };
 
 // The sticker's picture, or "Sticker deleted".
-class StickerPiece : public TilePiece
+class StickerPiece : public TilePart
 {
 public:
-    using TilePiece::TilePiece;
+    using TilePart::TilePart;
     int layOut(const TileColumn &column, int y) override;
     void paint(QPainter *painter, const PieceState &state) const override;
 
@@ -130,10 +130,10 @@ private:
 };
 
 // The message's attachments: pictures in their boxes, other files as cards.
-class AttachmentsPiece : public TilePiece
+class AttachmentsPiece : public TilePart
 {
 public:
-    using TilePiece::TilePiece;
+    using TilePart::TilePart;
     int layOut(const TileColumn &column, int y) override;
     void paint(QPainter *painter, const PieceState &state) const override;
     std::optional<TileTarget> targetAt(QPoint point) const override;
@@ -144,7 +144,7 @@ private:
 
 // A forwarded message: the head, the quoted block with its author, text and attachments, and the
 // line of its origin.
-class ForwardPiece : public TilePiece
+class ForwardPiece : public TilePart
 {
 public:
     explicit ForwardPiece(const TileInputs &in);
@@ -165,10 +165,10 @@ private:
 };
 
 // A link preview: site, author, title and description, then its video or picture.
-class EmbedPiece : public TilePiece
+class EmbedPiece : public TilePart
 {
 public:
-    EmbedPiece(const TileInputs &in, int index) : TilePiece(in), m_index(index) {}
+    EmbedPiece(const TileInputs &in, int index) : TilePart(in), m_index(index) {}
     int layOut(const TileColumn &column, int y) override;
     void paint(QPainter *painter, const PieceState &state) const override;
     std::optional<TileTarget> targetAt(QPoint point) const override;
@@ -190,10 +190,10 @@ private:
 };
 
 // The card of a link the server recognised as a catalog game; nothing for an unknown game.
-class GameCardPiece : public TilePiece
+class GameCardPiece : public TilePart
 {
 public:
-    GameCardPiece(const TileInputs &in, int index) : TilePiece(in), m_index(index) {}
+    GameCardPiece(const TileInputs &in, int index) : TilePart(in), m_index(index) {}
     int layOut(const TileColumn &column, int y) override;
     void paint(QPainter *painter, const PieceState &state) const override;
     std::optional<TileTarget> targetAt(QPoint point) const override;
@@ -205,10 +205,10 @@ private:
 };
 
 // The reaction chips, wrapping onto more rows as needed.
-class ReactionsPiece : public TilePiece
+class ReactionsPiece : public TilePart
 {
 public:
-    using TilePiece::TilePiece;
+    using TilePart::TilePart;
     int layOut(const TileColumn &column, int y) override;
     void paint(QPainter *painter, const PieceState &state) const override;
     std::optional<TileTarget> targetAt(QPoint point) const override;
@@ -219,10 +219,10 @@ private:
 };
 
 // "Not sent" and its "Retry".
-class FailedPiece : public TilePiece
+class FailedPiece : public TilePart
 {
 public:
-    using TilePiece::TilePiece;
+    using TilePart::TilePart;
     int layOut(const TileColumn &column, int y) override;
     void paint(QPainter *painter, const PieceState &state) const override;
     std::optional<TileTarget> targetAt(QPoint point) const override;
@@ -233,7 +233,7 @@ private:
 };
 
 // The play invite that follows the message, under its tile.
-class InvitePiece : public TilePiece
+class InvitePiece : public TilePart
 {
 public:
     explicit InvitePiece(const TileInputs &in);

@@ -1,6 +1,6 @@
 // The pieces that carry a message's content: its text, GIF, sticker, attachments and a forwarded
 // message's block.
-#include "ui/chat/tile_pieces.h"
+#include "ui/chat/tile_parts.h"
 
 #include "l10n/l10n.h"
 #include "ui/chat/chat_metrics.h"
@@ -36,7 +36,7 @@ MarkdownInputs textOf(const TileInputs &in, TextPart part)
 
 }  // namespace
 
-TextPiece::TextPiece(const TileInputs &in, TextPart part) : TilePiece(in), m_part(part), m_text(textOf(in, part))
+TextPiece::TextPiece(const TileInputs &in, TextPart part) : TilePart(in), m_part(part), m_text(textOf(in, part))
 {
 }
 
@@ -200,7 +200,7 @@ void AttachmentsPiece::paint(QPainter *p, const PieceState &state) const
     }
 }
 
-ForwardPiece::ForwardPiece(const TileInputs &in) : TilePiece(in), m_attachments(in)
+ForwardPiece::ForwardPiece(const TileInputs &in) : TilePart(in), m_attachments(in)
 {
     if (!in.message.extras().forward->content.isEmpty())
         m_text = std::make_unique<TextPiece>(in, TextPart::Forwarded);
