@@ -59,7 +59,7 @@ QCoro::Task<> settle(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> outcom
 // Runs `task` to its end and gives its result, rethrowing what it threw. A task still running
 // after `timeoutMs` fails the test and throws TaskStillRunning.
 template<typename T>
-T runTask(QCoro::Task<T> task, int timeoutMs = 1000)
+T runTask(QCoro::Task<T> task, int timeoutMs = patienceMs)
 {
     auto outcome = std::make_shared<detail::TaskOutcome<T>>();
     [[maybe_unused]] auto running = detail::settle(std::move(task), outcome);

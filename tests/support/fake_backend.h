@@ -104,7 +104,7 @@ public:
     // The requests to one method and path, in arrival order.
     QList<FakeRequest> requestsTo(const QByteArray &method, const QByteArray &path) const;
     // Spins the event loop until `count` requests have arrived in all; false on time-out.
-    bool waitForRequests(qsizetype count, int timeoutMs = 1000);
+    bool waitForRequests(qsizetype count, int timeoutMs = patienceMs);
     // Requests whose client closed the connection before any answer was written: aborted ones.
     qsizetype abandoned() const { return m_abandoned; }
 

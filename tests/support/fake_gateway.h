@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/json_value.h"
+#include "support/wait_until.h"
 
 #include <QByteArray>
 #include <QList>
@@ -62,10 +63,10 @@ public:
 
     // Waits at most `timeoutMs`, running the event loop.
     // The oldest frame not yet taken; connection 0 and empty text when none arrived in time.
-    ClientFrame nextFrame(int timeoutMs = 1000);
-    bool waitForConnections(int count, int timeoutMs = 1000);
+    ClientFrame nextFrame(int timeoutMs = patienceMs);
+    bool waitForConnections(int count, int timeoutMs = patienceMs);
     // Until connection `connection` has ended; gives its close code.
-    std::optional<int> waitForClose(int connection, int timeoutMs = 1000);
+    std::optional<int> waitForClose(int connection, int timeoutMs = patienceMs);
 
 Q_SIGNALS:
     void connected(int connection);

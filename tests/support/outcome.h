@@ -20,7 +20,7 @@ inline void PrintTo(Outcome outcome, std::ostream *out)
 
 // Ok, or the kind of failure: ApiError, FormatError, TimeoutError or TransportError.
 template<typename T>
-Outcome outcomeOf(QCoro::Task<T> task, int timeoutMs = 1000)
+Outcome outcomeOf(QCoro::Task<T> task, int timeoutMs = patienceMs)
 {
     try {
         runTask(std::move(task), timeoutMs);

@@ -5,7 +5,12 @@
 
 namespace tarvolin {
 
+// How long a test waits for what must happen. It ends as soon as it happens, so the wait is
+// generous: a suite under load on a small machine can take seconds for what is instant alone.
+// A wait for what must not happen passes its own short time.
+inline constexpr int patienceMs = 5000;
+
 // Spins the event loop until `predicate` holds; false when it still does not after `timeoutMs`.
-bool waitUntil(const std::function<bool()> &predicate, int timeoutMs = 1000);
+bool waitUntil(const std::function<bool()> &predicate, int timeoutMs = patienceMs);
 
 } // namespace tarvolin
