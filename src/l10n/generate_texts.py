@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Turns texts.tsv, the table of every interface text, into typed C++ accessors.
+"""Turns the text tables (texts.tsv and texts/*.tsv), every interface text, into typed C++ accessors.
 
-    generate_texts.py TABLE OUT_DIR
+    generate_texts.py TABLE [TABLE ...] OUT_DIR
+
+The tables are read as one: a feature keeps its texts in a table of its own under texts/, and a key
+may be in only one of them.
 
 writes OUT_DIR/l10n/texts.h and OUT_DIR/l10n/texts.cpp (the accessors of `TextTable`, the base of
 `L10n`) and OUT_DIR/l10n/text_entries.cpp (the table as data, for the tests that check it).
@@ -43,7 +46,7 @@ class TableError(Exception):
 @dataclass
 class Entry:
     name: str
-    line: int
+    line: str                                  # where it starts: path:number
     sense: str = ''
     plain: tuple = None                        # (English, Russian) of a plain text
     forms: dict = field(default_factory=dict)  # form -> (English, Russian) of a counted text
@@ -79,9 +82,22 @@ def escape(text):
     return text.replace('\\', '\\\\').replace('\t', '\\t').replace('\n', '\\n')
 
 
-def read_table(path):
-    """The entries of the table in its order, by name."""
+def read_tables(paths):
+    """The entries of the tables in their order, by name."""
     entries = {}
+    for path in paths:
+        read_table(path, entries)
+    for entry in entries.values():
+        if entry.counted and 'other' not in entry.forms:
+            raise TableError(f'{entry.line}: "{entry.name}" has no other form')
+        if not entry.counted and {'n', 'n:grouped'} & set(entry.parameters()):
+            raise TableError(f'{entry.line}: "{entry.name}" has a count but no plural forms')
+        if entry.counted and not {'n', 'n:grouped'} & set(entry.parameters()):
+            raise TableError(f'{entry.line}: "{entry.name}" has plural forms but no count')
+    return entries
+
+
+def read_table(path, entries):
     for number, raw in enumerate(Path(path).read_text(encoding='utf-8').split('\n'), 1):
         if not raw.strip() or raw.startswith('#'):
             continue
@@ -97,21 +113,13 @@ def read_table(path):
             raise TableError(f'{path}:{number}: "{form}" is no plural form ({", ".join(FORMS)})')
         entry = entries.get(name)
         if entry is None:
-            entry = entries[name] = Entry(name, number, sense)
+            entry = entries[name] = Entry(name, f'{path}:{number}', sense)
         elif not form or entry.plain or form in entry.forms:
-            raise TableError(f'{path}:{number}: "{key}" is in the table twice')
+            raise TableError(f'{path}:{number}: "{key}" is in the tables twice')
         if form:
             entry.forms[form] = (english, russian)
         else:
             entry.plain = (english, russian)
-    for entry in entries.values():
-        if entry.counted and 'other' not in entry.forms:
-            raise TableError(f'{path}:{entry.line}: "{entry.name}" has no other form')
-        if not entry.counted and {'n', 'n:grouped'} & set(entry.parameters()):
-            raise TableError(f'{path}:{entry.line}: "{entry.name}" has a count but no plural forms')
-        if entry.counted and not {'n', 'n:grouped'} & set(entry.parameters()):
-            raise TableError(f'{path}:{entry.line}: "{entry.name}" has plural forms but no count')
-    return entries
 
 
 def literal(text):
@@ -156,7 +164,7 @@ def parameter_declarations(entry):
 def header(entries):
     lines = [
         '// The interface texts by name, in the language of the object (L10n derives from it).',
-        '// Generated from src/l10n/texts.tsv by src/l10n/generate_texts.py: edit the table, not this.',
+        '// Generated from the tables in src/l10n by src/l10n/generate_texts.py: edit them, not this.',
         '#pragma once',
         '',
         '#include "l10n/text_forms.h"',
@@ -196,7 +204,7 @@ def fill_values(entry):
 
 def source(entries):
     lines = [
-        '// Generated from src/l10n/texts.tsv by src/l10n/generate_texts.py: edit the table, not this.',
+        '// Generated from the tables in src/l10n by src/l10n/generate_texts.py: edit them, not this.',
         '#include "l10n/texts.h"',
         '',
         'namespace {',
@@ -252,7 +260,7 @@ def source(entries):
 
 def entries_source(entries):
     lines = [
-        '// Generated from src/l10n/texts.tsv by src/l10n/generate_texts.py: edit the table, not this.',
+        '// Generated from the tables in src/l10n by src/l10n/generate_texts.py: edit them, not this.',
         '#include "l10n/text_entries.h"',
         '',
         'namespace {',
@@ -299,13 +307,13 @@ def write_if_changed(path, text):
 
 
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) < 3:
         sys.exit(__doc__)
     try:
-        entries = list(read_table(argv[1]).values())
+        entries = list(read_tables(argv[1:-1]).values())
     except TableError as error:
         sys.exit(str(error))
-    out = Path(argv[2]) / 'l10n'
+    out = Path(argv[-1]) / 'l10n'
     write_if_changed(out / 'texts.h', in_namespace(header(entries)))
     write_if_changed(out / 'texts.cpp', in_namespace(source(entries)))
     write_if_changed(out / 'text_entries.cpp', in_namespace(entries_source(entries)))
