@@ -1,5 +1,6 @@
 #include "dev_server.h"
 
+#include "dev_large_account.h"
 #include "dev_sounds.h"
 
 #include "demo_forms.h"
@@ -450,6 +451,8 @@ void DevServer::onFrame(const ClientFrame &frame)
                     ready.insert(QLatin1String(list), QJsonArray());
                 ready.insert(u"me", *fresh);
                 offerFirstSteps(ready);
+            } else if (m_largeAccount) {
+                dev_large_account::addTo(ready);
             }
             // What the settings changed in this run holds in every later READY too.
             ready.insert(u"me", withSettings(ready.value(u"me").toObject()));

@@ -54,6 +54,8 @@ public:
     void startLively();
     // Seats members who speak now and then in the voice rooms that have people in them.
     void startSpeakingBots();
+    // Adds the benchmarks' large account to the demo account's READY from now on.
+    void serveLargeAccount() { m_largeAccount = true; }
     // Serves the release notes and the latest release; `newer` offers a release after this one.
     void serveReleases(bool newer);
     // One happening of the other members, told to every identified connection; gives what was
@@ -195,6 +197,7 @@ private:
 
     FakeBackend m_backend;
     DemoAccount m_account;
+    bool m_largeAccount = false;
     Log m_log;
     Log m_requestLog;
     QHash<QString, PendingCode> m_codes;   // by e-mail address

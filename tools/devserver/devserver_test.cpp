@@ -168,6 +168,19 @@ TEST_F(DevServerTest, SignsInWithThePrintedCode)
         EXPECT_FALSE(line.contains(*api.token()));
 }
 
+TEST_F(DevServerTest, TheLargeAccountComesAfterTheDemoAccountsOwn)
+{
+    signIn();
+    const ReadySnapshot demo = snapshot();
+    server.serveLargeAccount();
+    const ReadySnapshot large = snapshot();
+    EXPECT_EQ(large.guilds.size(), demo.guilds.size() + 500);
+    EXPECT_EQ(large.guilds.first().guild.id, demo.guilds.first().guild.id);
+    EXPECT_EQ(large.presences.size(), demo.presences.size() + 50000);
+    EXPECT_EQ(large.conversations.size(), demo.conversations.size() + 2000);
+    EXPECT_EQ(large.me.id, "100");
+}
+
 TEST_F(DevServerTest, AWrongCodeCountsDownItsTries)
 {
     runTask(session.sendCode(demoEmail()));

@@ -34,6 +34,11 @@ int main(int argc, char **argv)
         QStringLiteral("Write one line per request and gateway sign-in to this file."),
         QStringLiteral("file"));
     options.addOption(requests);
+    const QCommandLineOption large(
+        QStringLiteral("large-account"),
+        QStringLiteral("Give the demo account 500 more servers, 50,000 people present and 2,000 "
+                       "conversations, as the benchmarks' large account has."));
+    options.addOption(large);
     options.process(app);
 
     QTextStream out(stdout);
@@ -74,6 +79,11 @@ int main(int argc, char **argv)
     if (options.isSet(newer)) {
         server.serveReleases(true);
         out << "devserver: offering release 0.4.0" << Qt::endl;
+    }
+    if (options.isSet(large)) {
+        server.serveLargeAccount();
+        out << "devserver: large account: 500 more servers, 50,000 people present, 2,000 conversations"
+            << Qt::endl;
     }
     if (options.isSet(lively)) {
         server.startLively();
