@@ -4,8 +4,9 @@
 #include "api/logging.h"
 #include "api/ordered_json.h"
 
+#include "api/web_socket_client.h"
+
 #include <QRandomGenerator>
-#include <QWebSocket>
 
 #include <algorithm>
 #include <climits>
@@ -15,8 +16,9 @@ namespace tarvolin {
 
 namespace {
 
-constexpr QWebSocketProtocol::CloseCode kClosedByClient = QWebSocketProtocol::CloseCodeNormal;
-constexpr auto kMissedAck = QWebSocketProtocol::CloseCode(4000);
+constexpr int kClosedByClient = 1000;
+constexpr int kTooBig = 1009;
+constexpr int kMissedAck = 4000;
 
 // A client frame: "op" first, then "d" (absent when empty) with its keys in the order given.
 QByteArray clientFrame(const char *op, const OrderedJsonObject &d = {})
@@ -71,15 +73,11 @@ void Gateway::open()
 {
     if (m_closed || m_socket)
         return;
-    auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    auto *socket = new WebSocketClient(m_frameLimit, this);
     m_socket = socket;
-    socket->setMaxAllowedIncomingMessageSize(quint64(m_frameLimit));
-    socket->setMaxAllowedIncomingFrameSize(quint64(m_frameLimit));
-    connect(socket, &QWebSocket::textMessageReceived, this, &Gateway::frame);
-    connect(socket, &QWebSocket::disconnected, this,
-            [this, socket] { dropped(socket, socket->closeCode()); });
-    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-            [this, socket] { dropped(socket, std::nullopt); });
+    connect(socket, &WebSocketClient::textMessage, this, &Gateway::frame);
+    connect(socket, &WebSocketClient::ended, this,
+            [this, socket](std::optional<int> code) { dropped(socket, code); });
     socket->open(m_address);
 }
 
@@ -100,18 +98,18 @@ void Gateway::close()
     m_closed = true;
     m_heartbeatTimer.stop();
     m_reconnectTimer.stop();
-    if (QWebSocket *socket = m_socket) {
+    if (WebSocketClient *socket = m_socket) {
         m_socket = nullptr;
         socket->disconnect(this);
-        connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &WebSocketClient::ended, socket, &QObject::deleteLater);
         socket->close(kClosedByClient);
     }
 }
 
-void Gateway::frame(const QString &text)
+void Gateway::frame(const QByteArray &text)
 {
     try {
-        const JsonValue frame = JsonValue::parse(text.toUtf8());
+        const JsonValue frame = JsonValue::parse(text);
         if (!frame.isObject())
             return;
         const JsonValue op = frame["op"];
@@ -189,11 +187,11 @@ void Gateway::heartbeat()
 
 void Gateway::send(const QByteArray &json)
 {
-    if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
-        m_socket->sendTextMessage(QString::fromUtf8(json));
+    if (m_socket)
+        m_socket->sendText(json);
 }
 
-void Gateway::dropped(QWebSocket *socket, std::optional<int> code)
+void Gateway::dropped(WebSocketClient *socket, std::optional<int> code)
 {
     if (socket != m_socket)
         return;
@@ -202,7 +200,7 @@ void Gateway::dropped(QWebSocket *socket, std::optional<int> code)
     socket->deleteLater();
     m_socket = nullptr;
     qCDebug(lcGateway) << "connection ended, code" << (code ? *code : -1);
-    if (code == QWebSocketProtocol::CloseCodeTooMuchData)
+    if (code == kTooBig)
         qCWarning(lcGateway) << "refused a frame larger than" << m_frameLimit << "bytes";
     if (code == kSignedOut) {
         set(GatewayStatus::SignedOut);

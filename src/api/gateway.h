@@ -15,9 +15,10 @@
 #include <functional>
 #include <optional>
 
-class QWebSocket;
 
 namespace tarvolin {
+
+class WebSocketClient;
 
 // One dispatched event.
 struct GatewayEvent
@@ -64,12 +65,12 @@ Q_SIGNALS:
     void statusChanged(GatewayStatus status);
 
 private:
-    void frame(const QString &text);
+    void frame(const QByteArray &text);
     void hello(const JsonValue &data);
     void dispatch(const JsonValue &frame);
     void heartbeat();
     void send(const QByteArray &json);
-    void dropped(QWebSocket *socket, std::optional<int> code);
+    void dropped(WebSocketClient *socket, std::optional<int> code);
     void set(GatewayStatus status);
     void publish(GatewayEvent event);
 
@@ -77,7 +78,7 @@ private:
     const QString m_token;
     const ReconnectDelay m_reconnectDelay;
     GatewayStatus m_status = GatewayStatus::Connecting;
-    QPointer<QWebSocket> m_socket;
+    QPointer<WebSocketClient> m_socket;
     QTimer m_heartbeatTimer;
     QTimer m_reconnectTimer;
     std::optional<QString> m_sessionId;
