@@ -15,7 +15,6 @@ namespace tarvolin {
 namespace {
 
 constexpr int kProtocolError = 1002;
-constexpr int kUnsupportedData = 1003;
 constexpr int kTooBig = 1009;
 constexpr int kGoingAway = 1001;
 constexpr int kNoCode = 1005;   // never sent: stands for a close that carried no code
@@ -237,24 +236,25 @@ bool WebSocketClient::readFrameHeader()
         fail(kProtocolError);
         return false;
     }
-    if (m_opcode == Binary) {
-        fail(kUnsupportedData);
-        return false;
-    }
     if (control) {
         m_control.clear();
-    } else if ((m_opcode == Text) == m_inMessage) {
-        // A text frame inside a message, or a continuation outside one.
+    } else if ((m_opcode != Continuation) == m_inMessage) {
+        // A new message inside one, or a continuation outside one.
         fail(kProtocolError);
         return false;
-    } else if (length > quint64(m_messageLimit - m_message.size())) {
+    } else if (length > quint64(m_messageLimit - m_messageSize)) {
         fail(kTooBig);
         return false;
     } else {
+        if (!m_inMessage)
+            m_binary = m_opcode == Binary;
         m_inMessage = true;
-        const qsizetype size = m_message.size() + qsizetype(length);
-        m_message.reserve(size + kReadAhead);
-        m_message.resize(size);
+        m_messageSize += qint64(length);
+        // A binary message means nothing here: it is read past, not kept.
+        if (!m_binary) {
+            m_message.reserve(m_messageSize + kReadAhead);
+            m_message.resize(m_messageSize);
+        }
     }
     m_payloadLeft = qint64(length);
     if (length == 0)
@@ -267,6 +267,8 @@ bool WebSocketClient::readPayload()
     const qint64 chunk = std::min(m_payloadLeft, m_socket->bytesAvailable());
     if (m_opcode >= Close) {
         m_control += m_socket->read(chunk);
+    } else if (m_binary) {
+        m_socket->skip(chunk);
     } else if (m_socket->read(m_message.data() + m_message.size() - m_payloadLeft, chunk) != chunk) {
         end(std::nullopt);
         return false;
@@ -286,9 +288,10 @@ void WebSocketClient::frameDone()
     if (!m_final)
         return;
     m_inMessage = false;
+    m_messageSize = 0;
     const QByteArray message = std::exchange(m_message, {});
     // What comes after a close is not for anyone any more.
-    if (m_stage == Stage::Open)
+    if (m_stage == Stage::Open && !m_binary)
         Q_EMIT textMessage(message);
 }
 

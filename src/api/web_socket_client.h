@@ -69,9 +69,11 @@ private:
     bool m_final = false;
     qint64 m_payloadLeft = 0;
     QByteArray m_control;    // a control frame's payload
-    // The text message being put together from its frames, sized as each frame header comes.
+    // The message being put together from its frames, sized as each frame header comes.
     QByteArray m_message;
+    qint64 m_messageSize = 0;
     bool m_inMessage = false;
+    bool m_binary = false;   // the message is binary: read past, not kept
     bool m_failed = false;   // we refused what the server sent and read nothing more
     std::optional<int> m_closeSent;
     std::optional<int> m_closeReceived;

@@ -3,6 +3,7 @@
 #include "support/named_cases.h"
 #include "support/wait_until.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -229,7 +230,7 @@ const RefusedCase kRefused[] = {
     {"unknown_opcode", serverFrame(0x83, "{}"), 1002},
     {"continuation_outside_a_message", serverFrame(0x80, "{}"), 1002},
     {"fragmented_ping", serverFrame(0x09, "x"), 1002},
-    {"binary", serverFrame(0x82, "{}"), 1003},
+    {"text_inside_a_message", serverFrame(0x01, "{") + serverFrame(0x81, "}"), 1002},
     // Only the header comes: the size alone refuses it.
     {"over_the_limit", serverFrame(0x81, QByteArray()).left(1) + char(127) + QByteArray::fromHex("0000000000100001"),
      1009},
