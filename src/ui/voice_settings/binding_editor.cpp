@@ -5,6 +5,7 @@
 #include "l10n/l10n.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/keycap.h"
+#include "ui/common/text_width.h"
 #include "ui/common/theme_change.h"
 #include "ui/settings/settings_metrics.h"
 #include "ui/voice_settings/voice_settings_metrics.h"
@@ -60,19 +61,24 @@ int BindingEditor::sideWidth() const
 
 QRect BindingEditor::box() const
 {
-    return {0, 0, width() - sideWidth() - bindSideGap, height()};
+    const int tall = bindMinHeight + 2 * bindGlow;
+    return {0, (height() - tall) / 2, width() - sideWidth() - bindSideGap, tall};
 }
 
 QSize BindingEditor::sizeHint() const
 {
-    int caps = 0;
+    // Wide enough for the caps and for the listening text, which must never be cut.
+    int inside = textWidth(TarvolinTheme::font(settings_metrics::rowSubtitle), L10n::of().pressTheKeys())
+                 + bindDot + bindSideGap;
     if (m_binding) {
+        int caps = 0;
         for (const QString &cap : m_binding->caps())
             caps += Keycap::sizeFor(cap).width() + capGap;
+        inside = std::max(inside, caps);
     }
-    const int boxWidth = std::max(bindMinWidth, caps + 2 * bindPaddingX);
+    const int boxWidth = std::max(bindMinWidth, inside + 2 * (bindPaddingX + bindGlow));
     const int side = std::max(m_cancel->sizeHint().height(), m_remove->sizeHint().height());
-    return {boxWidth + bindSideGap + sideWidth(), std::max(bindMinHeight, side)};
+    return {boxWidth + bindSideGap + sideWidth(), std::max(bindMinHeight + 2 * bindGlow, side)};
 }
 
 void BindingEditor::caught(const QKeyEvent &event)

@@ -15,6 +15,7 @@
 #include "ui/voice_settings/voice_settings_metrics.h"
 #include "voice/voice.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -329,6 +330,9 @@ QCoro::Task<> VoiceSettings::copy()
     m_copying = false;
     m_reportStatus->setText(status);
     m_reportStatus->setVisible(true);
+    // Said to screen readers as soon as it shows, wherever the focus is.
+    QAccessibleEvent said(m_reportStatus, QAccessible::Alert);
+    QAccessible::updateAccessibility(&said);
     refresh();
 }
 
