@@ -49,7 +49,7 @@ SensitivitySection::SensitivitySection(Preferences &preferences, std::shared_ptr
     m_slider = new QSlider(Qt::Horizontal, m_manual);
     m_slider->setRange(voice_settings_metrics::thresholdLowest, voice_settings_metrics::thresholdHighest);
     m_slider->setSingleStep(1);
-    m_slider->setPageStep(10);
+    m_slider->setPageStep(voice_settings_metrics::thresholdPageStep);
     connect(m_slider, &QSlider::valueChanged, this, &SensitivitySection::chooseThreshold);
     manual->addWidget(m_slider);
     column->addWidget(m_manual);

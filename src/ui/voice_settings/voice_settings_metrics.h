@@ -13,6 +13,7 @@ inline constexpr double meterHighestDb = 0.0;
 // The threshold slider: one step per decibel.
 inline constexpr int thresholdLowest = -100;
 inline constexpr int thresholdHighest = 0;
+inline constexpr int thresholdPageStep = 10;
 // The soundboard volume slider: 0 to 100 % in steps of 5 %.
 inline constexpr int volumeSteps = 20;
 // The device pickers.
