@@ -28,6 +28,7 @@ public:
     // answers whether it is.
     QCoro::Task<bool> ensureApplied();
     bool isApplied() const { return m_applied; }
+    const std::shared_ptr<const Denoise> &denoise() const { return m_denoise; }
 
 private:
     void onPreferencesChanged();

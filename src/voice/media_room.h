@@ -186,6 +186,8 @@ Q_SIGNALS:
     void disconnected();
     // The participants speaking now, loudest first.
     void activeSpeakersChanged(const QStringList &identities);
+    // A device came or went: devices() answers differently now.
+    void devicesChanged();
 };
 
 // How the engine gets its room. The app fills it in; the media library behind it is loaded at

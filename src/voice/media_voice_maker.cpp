@@ -2,6 +2,7 @@
 
 #include "state/voice_keys_hook.h"
 #include "voice/voice.h"
+#include "voice/voice_key_handler.h"
 
 #include <utility>
 
@@ -21,6 +22,7 @@ std::unique_ptr<VoiceEngine> MediaVoiceMaker::make(Api &api, Gateway &gateway,
         voice->setDenoise(m_denoise);
     if (m_keys)
         voice->watchKeys(*m_keys);
+    new VoiceKeyHandler(*voice, {}, voice.get());
     return voice;
 }
 

@@ -47,6 +47,11 @@ void Voice::setDenoise(std::shared_ptr<const Denoise> denoise)
     m_denoise = std::make_unique<DenoiseUpdates>(m_preferences, std::move(denoise));
 }
 
+std::shared_ptr<const Denoise> Voice::denoise() const
+{
+    return m_denoise ? m_denoise->denoise() : nullptr;
+}
+
 qint64 Voice::now() const
 {
     return m_timing.clock ? m_timing.clock() : m_sinceMade.elapsed();
@@ -206,6 +211,7 @@ void Voice::attachRoom()
         connect(room, &MediaRoom::participantDisconnected, this, [this] { roomCue(Sound::UserLeave); }),
         connect(room, &MediaRoom::disconnected, this, &Voice::onRoomDisconnected),
         connect(room, &MediaRoom::activeSpeakersChanged, this, &Voice::onActiveSpeakers),
+        connect(room, &MediaRoom::devicesChanged, this, &Voice::devicesChanged),
     };
 }
 

@@ -120,8 +120,11 @@ public:
     // Time left before the away-leave, once a minute or less is left.
     const std::optional<std::chrono::seconds> &awayIn() const { return m_awayIn; }
     Preferences &prefs() const { return m_preferences; }
+    bool isDisposed() const { return m_disposed; }
     // Keeps the host's capture denoiser configured from now on; without it nothing is sent.
     void setDenoise(std::shared_ptr<const Denoise> denoise);
+    // The host's capture denoiser; none when it was never given.
+    std::shared_ptr<const Denoise> denoise() const;
     Sounds &sounds() const { return m_sounds; }
 
     // Hands the bindings to watch outside the window to `keys` now and after each change of
@@ -147,6 +150,8 @@ public:
     QCoro::Task<> checkAccess(std::optional<CaptureFailure> error = std::nullopt);
     QCoro::Task<> switchDevice(AudioDirection direction, MediaDevice device);
     QCoro::Task<> restartMicrophone();
+    // The media client's devices, in the system's order; makes the room when there is none yet.
+    QCoro::Task<QList<MediaDevice>> devices();
     // The diagnostic text; throws when the host gives none.
     QCoro::Task<QString> micReport();
     CaptureOptions capture() const;
@@ -181,6 +186,8 @@ public:
 Q_SIGNALS:
     // A running leave has reset the call.
     void leaveFinished();
+    // A device came or went.
+    void devicesChanged();
 
 private:
     // What the screens are told of, compared on every change to tell them only what changed.

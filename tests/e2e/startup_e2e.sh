@@ -15,7 +15,7 @@ wait_for 20 "history of the first server's channel" has_line requests 'GET /api/
 # shows off until the host has answered that no entry exists.
 xdotool mousemove --window "$window" 319 720 click 1
 sleep 1
-xdotool mousemove --window "$window" 98 377 click 1
+xdotool mousemove --window "$window" 98 411 click 1
 sleep 1
 xdotool mousemove --window "$window" 965 127 click 1
 sleep 0.5

@@ -32,7 +32,15 @@
 #include "ui/settings/theme_tiles.h"
 #include "ui/settings/unsaved_guard.h"
 #include "ui/shell/shell.h"
+#include "ui/voice_settings/binding_editor.h"
+#include "ui/voice_settings/device_picker.h"
+#include "ui/voice_settings/keys_page.h"
+#include "ui/voice_settings/voice_settings.h"
+#include "voice/denoise_native.h"
+#include "voice/fake_room.h"
+#include "voice/media_voice_maker.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QPainter>
@@ -50,7 +58,8 @@ namespace {
 class SignedInScreen : public QWidget
 {
 public:
-    explicit SignedInScreen(bool newcomer = false)
+    // With `voice`, the shell has that voice engine.
+    explicit SignedInScreen(bool newcomer = false, std::shared_ptr<VoiceEngineMaker> voice = {})
     {
         m_host.setHandler([](QString, ChannelValue) -> QCoro::Task<MethodAnswer> {
             co_return MethodAnswer::success(ChannelValue::Map{{"on", true}, {"minimized", false}});
@@ -67,7 +76,9 @@ public:
         }
         SnapshotAccount::waitFor([&] { return m_account.session().me().has_value(); }, "the sign-in");
         m_shell = std::make_unique<Shell>(m_account.session(), m_account.preferences(),
-                                          ShellSeams{.push = nullptr, .startup = m_startup}, this);
+                                          ShellSeams{.voice = std::move(voice), .push = nullptr,
+                                                     .startup = m_startup},
+                                          this);
         auto *fill = new QVBoxLayout(this);
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(m_shell.get());
@@ -82,7 +93,7 @@ public:
     SettingsFrame &openSettings(const QString &page)
     {
         m_shell->openSettings(page);
-        SettingsDialog *dialog = findChild<SettingsDialog *>();
+        SettingsDialog *dialog = window()->findChild<SettingsDialog *>();
         SnapshotAccount::waitFor([&] { return dialog && dialog->frame().page(); }, "the page");
         return dialog->frame();
     }
@@ -153,6 +164,97 @@ const SnapshotScreen windows("settings-windows", [](SnapshotScene &) {
         return page && page->known();
     }, "the host's answer");
     return screen;
+});
+
+// The voice engine over a room that lists the test sound server's devices, and a host denoiser
+// that hears the microphone just above the default threshold.
+class VoiceHost
+{
+public:
+    VoiceHost()
+    {
+        m_media->room()->deviceList = {
+            {QStringLiteral("microphone"), QStringLiteral("Microphone"), QStringLiteral("audioinput")},
+            {QStringLiteral("line_in"), QStringLiteral("Line"), QStringLiteral("audioinput")},
+            {QStringLiteral("speaker"), QStringLiteral("Speaker"), QStringLiteral("audiooutput")},
+        };
+        m_channel.setHandler([](QString method, ChannelValue) -> QCoro::Task<MethodAnswer> {
+            if (method == u"level")
+                co_return MethodAnswer::success(ChannelValue::Map{{"db", -38.0}, {"open", true}});
+            co_return MethodAnswer::success(true);
+        });
+    }
+
+    std::shared_ptr<VoiceEngineMaker> maker() const
+    {
+        return std::make_shared<MediaVoiceMaker>(m_media, m_denoise);
+    }
+
+private:
+    std::shared_ptr<FakeRoomFactory> m_media = std::make_shared<FakeRoomFactory>();
+    Messenger m_messenger;
+    MethodChannel m_channel{QStringLiteral("tarvolin/denoise"), m_messenger};
+    std::shared_ptr<const Denoise> m_denoise = std::make_shared<const Denoise>(m_messenger);
+};
+
+// The signed-in window with that voice engine; the host outlives the window.
+class VoiceScreen : public QWidget
+{
+public:
+    VoiceScreen() : m_screen(std::make_unique<SignedInScreen>(false, m_host.maker()))
+    {
+        auto *fill = new QVBoxLayout(this);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(m_screen.get());
+    }
+
+    SignedInScreen &screen() { return *m_screen; }
+
+private:
+    VoiceHost m_host;
+    std::unique_ptr<SignedInScreen> m_screen;
+};
+
+// The account with voice, on its page titled `english` / `russian`, once `ready` holds.
+std::unique_ptr<QWidget> voiceSettingsOn(const char16_t *english, const char16_t *russian,
+                                         const std::function<void(SignedInScreen &, SettingsFrame &)> &ready)
+{
+    auto shown = std::make_unique<VoiceScreen>();
+    SignedInScreen &screen = shown->screen();
+    ready(screen, screen.openSettings(inLanguage(english, russian)));
+    return shown;
+}
+
+// Voice activity with a manual threshold and a live level, the devices listed.
+const SnapshotScreen voice("settings-voice", [](SnapshotScene &) {
+    return voiceSettingsOn(u"Voice", u"Голос", [](SignedInScreen &screen, SettingsFrame &frame) {
+        screen.workspace().preferences().setSensitivity({.automatic = false, .db = -50});
+        auto *page = frame.page()->findChild<VoiceSettings *>();
+        SnapshotAccount::waitFor([&] { return page->microphones()->field()->count() > 0; }, "the devices");
+        QTest::qWait(200);   // a few level polls
+    });
+});
+
+// Push to talk with its key, and a pending change of noise suppression.
+const SnapshotScreen voiceTalkKey("settings-voice-push-to-talk", [](SnapshotScene &) {
+    return voiceSettingsOn(u"Voice", u"Голос", [](SignedInScreen &screen, SettingsFrame &frame) {
+        screen.workspace().preferences().setPushToTalk(
+            true, Hotkey{0x700E4, kNamedKeyBase + Qt::Key_Control, false, false, false, false, "Right Ctrl"});
+        auto *page = frame.page()->findChild<VoiceSettings *>();
+        page->chooseDenoise(DenoiseMode::Standard);
+    });
+});
+
+// The keys page with two bindings, a moved-from note and an editor listening.
+const SnapshotScreen keys("settings-keys", [](SnapshotScene &) {
+    return voiceSettingsOn(u"Keys", u"Клавиши", [](SignedInScreen &screen, SettingsFrame &frame) {
+        Preferences &preferences = screen.workspace().preferences();
+        preferences.setVoiceKey(VoiceKey::Talk, Hotkey{0x7002C, ' ', false, false, false, false, "Space"});
+        preferences.setVoiceKey(VoiceKey::Deafen, Hotkey{0x70010, 'm', true, false, false, false, "M"});
+        auto *page = frame.page()->findChild<KeysPage *>();
+        page->set(VoiceKey::Mute, Hotkey{0x70010, 'm', true, false, false, false, "M"});
+        page->editor(VoiceKey::Mode)->start();
+    });
 });
 
 // A theme chosen but not saved, and a page switch refused: the bar warns.

@@ -62,6 +62,16 @@ QSize Keycap::sizeHint() const
     return sizeFor(m_label);
 }
 
+void Keycap::setLabel(const QString &label)
+{
+    if (label == m_label)
+        return;
+    m_label = label;
+    setAccessibleName(label);
+    updateGeometry();
+    update();
+}
+
 void Keycap::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -22,6 +22,8 @@ public:
                       const TarvolinPalette &palette);
 
     QSize sizeHint() const override;
+    QString label() const { return m_label; }
+    void setLabel(const QString &label);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -74,8 +74,8 @@ SettingsFrame *makeAccountSettings(AccountSettingsInputs in, QWidget *parent)
     const QString app = l10n.app();
     const QString privacy = l10n.dataPrivacy();
 
-    // The games, partners, connections, voice and keys pages join the list once their screens
-    // are built; until then no entry or search word leads to them.
+    // The games, partners and connections pages join the list once their screens are built;
+    // until then no entry or search word leads to them.
     QList<SettingsPage> pages;
     pages.append({QStringLiteral("user"), l10n.profile(), std::nullopt,
                   [&ws, hooks](QWidget *page) { return new ProfilePage(ws, hooks, page); }, account,
@@ -91,8 +91,15 @@ SettingsFrame *makeAccountSettings(AccountSettingsInputs in, QWidget *parent)
     pages.append({QStringLiteral("monitor"), l10n.devices(), std::nullopt,
                   [&ws](QWidget *page) { return new DevicesPage(ws, page); }, std::nullopt,
                   keywords({&L10n::signOut})});
+    if (in.voicePage) {
+        pages.append({QStringLiteral("mic"), l10n.voice(), std::nullopt, in.voicePage, app,
+                      keywords({&L10n::microphone, &L10n::speakers, &L10n::pushToTalkMode,
+                               &L10n::noiseSuppression, &L10n::echoCancellation,
+                               &L10n::automaticGain})});
+    }
     pages.append({QStringLiteral("bell"), l10n.notifications(), std::nullopt,
-                  [&preferences, &ws](QWidget *page) { return new AlertsPage(preferences, ws, page); }, app,
+                  [&preferences, &ws](QWidget *page) { return new AlertsPage(preferences, ws, page); },
+                  in.voicePage ? std::nullopt : std::optional(app),
                   keywords({&L10n::showNotifications,
                            &L10n::offerToRateAGame,
                            &L10n::howToShowTeamsOffered})});
@@ -106,6 +113,11 @@ SettingsFrame *makeAccountSettings(AccountSettingsInputs in, QWidget *parent)
                   [startup](QWidget *page) { return new StartupPage(startup, page); }, std::nullopt,
                   keywords({&L10n::openWithWindows,
                            &L10n::startMinimised})});
+    if (in.keysPage) {
+        pages.append({QStringLiteral("keyboard"), l10n.keys(), std::nullopt, in.keysPage, std::nullopt,
+                      keywords({&L10n::quickSwitcher, &L10n::searchInMessages,
+                               &L10n::pushToTalkAction, &L10n::pushToTalkMode})});
+    }
     // The update check asks the server the api uses now.
     pages.append({QStringLiteral("info"), l10n.aboutTarvolin(), std::nullopt,
                   [&session](QWidget *page) { return new AboutPage(session.api().base(), nullptr, page); },

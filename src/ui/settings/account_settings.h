@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 class QWidget;
@@ -27,6 +29,9 @@ struct AccountSettingsInputs
     // The host's launch-at-sign-in setting; none leaves the Windows page empty.
     const Startup *startup = nullptr;
     AccountHooks hooks;
+    // The "Voice" and "Keys" pages, made under `parent`; none leaves the page out.
+    std::function<QWidget *(QWidget *parent)> voicePage;
+    std::function<QWidget *(QWidget *parent)> keysPage;
     // The title of the page to open first; none (or one that names no page) opens the first.
     std::optional<QString> page;
 };

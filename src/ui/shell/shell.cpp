@@ -32,6 +32,7 @@
 #include "ui/update/update_card.h"
 #include "ui/update/updated_card.h"
 #include "ui/update/whats_new.h"
+#include "ui/voice_settings/voice_settings_pages.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -505,6 +506,8 @@ void Shell::openSettings(const std::optional<QString> &page)
                                                         .session = m_session,
                                                         .startup = m_seams.startup.get(),
                                                         .hooks = AccountHooks{.people = m_actions.get()},
+                                                        .voicePage = voicePageBuilder(m_voice.get()),
+                                                        .keysPage = keysPageBuilder(m_voice.get()),
                                                         .page = page});
 }
 

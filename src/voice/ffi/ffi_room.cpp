@@ -6,6 +6,7 @@
 #include "voice/ffi/microphone_capture.h"
 #include "voice/ffi/playback_mix.h"
 
+#include <QMediaDevices>
 #include <QPointer>
 
 namespace tarvolin {
@@ -36,6 +37,13 @@ void release(FfiClient &client, const proto::ConnectCallback::Result &result)
 FfiRoom::FfiRoom(std::shared_ptr<FfiClient> client, std::chrono::milliseconds connectTimeout)
     : m_client(std::move(client)), m_connectTimeout(connectTimeout)
 {
+    auto *watch = new QMediaDevices(this);
+    const auto tell = [this] {
+        if (!m_disposed)
+            Q_EMIT devicesChanged();
+    };
+    connect(watch, &QMediaDevices::audioInputsChanged, this, tell);
+    connect(watch, &QMediaDevices::audioOutputsChanged, this, tell);
 }
 
 FfiRoom::~FfiRoom()

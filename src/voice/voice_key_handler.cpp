@@ -1,0 +1,96 @@
+#include "voice/voice_key_handler.h"
+
+#include "state/preferences.h"
+#include "state/voice_keys_hook.h"
+#include "voice/key_stroke.h"
+#include "voice/voice.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethodQueryEvent>
+#include <QKeyEvent>
+
+#include <utility>
+
+namespace tarvolin {
+
+namespace {
+
+// The actions a press can trigger, in the order they are tried.
+constexpr VoiceKey kPressed[] = {VoiceKey::Mute, VoiceKey::Deafen, VoiceKey::Mode};
+
+} // namespace
+
+VoiceKeyHandler::VoiceKeyHandler(Voice &voice, TextFocus textFocus, QObject *parent)
+    : QObject(parent), m_voice(&voice),
+      m_textFocus(textFocus ? std::move(textFocus) : TextFocus(&VoiceKeyHandler::textFieldFocused))
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+bool VoiceKeyHandler::textFieldFocused()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    QObject *focus = QGuiApplication::focusObject();
+    if (!focus)
+        return false;
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(focus, &query);
+    return query.value(Qt::ImEnabled).toBool();
+}
+
+bool VoiceKeyHandler::handle(const KeyStroke &stroke, KeyMotion motion)
+{
+    Voice *voice = m_voice;
+    if (!voice || voice->isDisposed())
+        return false;
+    if (motion == KeyMotion::Down)
+        voice->active();
+    if (VoiceKeysHook::capturing)
+        return false;
+    const Preferences &preferences = voice->prefs();
+    const QMap<VoiceKey, Hotkey> &bindings = preferences.voiceKeys();
+    const auto talk = bindings.constFind(VoiceKey::Talk);
+    if (preferences.pushToTalk() && talk != bindings.cend() && talk->matches(stroke, false)
+        && voice->phase() == VoicePhase::Connected) {
+        if (motion != KeyMotion::Repeat)
+            voice->holdTalkKey(motion == KeyMotion::Down);
+        return true;
+    }
+    if (motion != KeyMotion::Down)
+        return false;
+    for (const VoiceKey action : kPressed) {
+        const auto binding = bindings.constFind(action);
+        if (binding == bindings.cend() || !binding->matches(stroke))
+            continue;
+        if (binding->types() && m_textFocus())
+            return false;
+        voice->pressVoiceKey(action);
+        return true;
+    }
+    return false;
+}
+
+bool VoiceKeyHandler::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ApplicationDeactivate) {
+        // The window will not hear the talk key's release once another program is in front.
+        if (m_voice && !m_voice->isDisposed())
+            m_voice->holdTalkKey(false);
+        return false;
+    }
+    // A key event travels from the window to the focused widget and up its parents; only its
+    // first stop, the window, is looked at.
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWindowType())
+        return false;
+    const auto &key = static_cast<const QKeyEvent &>(*event);
+    const KeyMotion motion = key.isAutoRepeat() ? KeyMotion::Repeat
+                             : type == QEvent::KeyPress ? KeyMotion::Down
+                                                        : KeyMotion::Up;
+    return handle(keyStrokeOf(key), motion);
+}
+
+} // namespace tarvolin
