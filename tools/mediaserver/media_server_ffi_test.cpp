@@ -209,9 +209,11 @@ TEST(MediaServerFfi, ABotInTheRoomIsHeardAndSeenSpeaking)
         const QList<RoomParticipant> remotes = listening.remoteParticipants();
         return !remotes.isEmpty() && remotes.first().speaking;
     };
-    EXPECT_TRUE(waitUntil(botSpeaks, 5000));
-    EXPECT_TRUE(waitUntil([&] { return speaker.level() > kHeard; }, 3000)) << speaker.level();
-    EXPECT_TRUE(waitUntil([&] { return !botSpeaks(); }, 3000));
+    // The bot is silent for up to two seconds before its first phrase, counted in frames of its
+    // clock, which a loaded machine stretches: the waits are generous and end when it speaks.
+    EXPECT_TRUE(waitUntil(botSpeaks, 15000));
+    EXPECT_TRUE(waitUntil([&] { return speaker.level() > kHeard; }, 8000)) << speaker.level();
+    EXPECT_TRUE(waitUntil([&] { return !botSpeaks(); }, 8000));
 }
 
 } // namespace
