@@ -11,11 +11,10 @@
 #include "state/place.h"
 #include "state/servers.h"
 #include "state/workspace.h"
-#include "ui/common/formatters.h"
-#include "ui/common/nav_row.h"
 #include "ui/profiles/open_profile.h"
 #include "ui/profiles/profile_card.h"
 #include "ui/profiles/profile_editor.h"
+#include "ui/profiles/status_controls.h"
 #include "ui/profiles/status_line_dialog.h"
 #include "ui/shell/shell.h"
 #include "ui/shell/shell_actions.h"
@@ -63,14 +62,14 @@ const SnapshotScreen own("profiles-own-card", [](SnapshotScene &) {
     auto screen = shellAt(pictureSize());
     screen->shell().openHome();
     openCard(*screen, QStringLiteral("100"), QRect(80, 80, 200, 40));
-    // The status row reads the status the account holds.
-    const QString status = statusName(L10n::of(), screen->shell().workspace().account().me().status);
-    for (NavRow *row : screen->findChild<ProfileCard *>()->findChildren<NavRow *>()) {
-        if (row->look().label == status) {
-            QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
-            break;
-        }
-    }
+    // The menu is a pop-up window of its own, which a picture of the main window leaves out: here
+    // it stands inside the window where it opens, beside the card.
+    Workspace &store = screen->shell().workspace();
+    auto *menu = new StatusMenu(store.account().me().status, [](PresenceStatus) {}, screen.get());
+    menu->setWindowFlags(Qt::Widget);
+    const ProfileCardLayer *layer = screen->findChild<ProfileCardLayer *>();
+    menu->move(layer->cardRect().right() + 12, layer->cardRect().bottom() - 150);
+    menu->show();
     QTest::qWait(100);
     return screen;
 });

@@ -43,6 +43,9 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(TarvolinTheme::paletteOf(this).border, tokens::thinLine));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), groupRadius, groupRadius);
+        // The divider between the two rows, indented at both ends.
+        const qreal middle = height() / 2 + 0.5;
+        p.drawLine(QPointF(dividerIndent, middle), QPointF(width() - dividerIndent, middle));
     }
 };
 
@@ -51,7 +54,7 @@ QWidget *countRow(const QString &icon, const QString &label, qsizetype count, QW
     auto *row = new QWidget(parent);
     row->setMinimumHeight(summaryRow);
     auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(groupPadding * 3, 0, groupPadding * 3, 0);
+    line->setContentsMargins(dividerIndent, 0, dividerIndent, 0);
     line->setSpacing(cardGap);
     line->addWidget(new ThemedIcon(icon, summaryIcon, &TarvolinPalette::textSecondary, row));
     line->addWidget(new ElidedLabel(label, cardText, &TarvolinPalette::text, row), 1);
@@ -171,10 +174,6 @@ void DmProfile::addSummary(QVBoxLayout *column, QWidget *parent)
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     rows->addWidget(countRow(QStringLiteral("server"), l10n.mutualServers(), m_shared->mutualGuilds.size(), box));
-    auto *divider = new QFrame(box);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setContentsMargins(groupPadding * 3, 0, groupPadding * 3, 0);
-    rows->addWidget(divider);
     rows->addWidget(countRow(QStringLiteral("users"), l10n.mutualFriends(), m_shared->mutualFriends.size(), box));
     column->addWidget(box);
     column->addWidget(settingsLabel(l10n.memberSince(), cardHeading, &TarvolinPalette::textSecondary, parent));

@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -52,6 +53,12 @@ PersonRows personRowsOf(RelationshipKind kind)
 }
 
 namespace {
+
+// The server shown, if any: home keeps the last server's id without showing it.
+std::optional<QString> openServer(const Workspace &ws)
+{
+    return ws.place().home() ? std::nullopt : ws.place().guildId();
+}
 
 RelationshipKind relationOf(const Workspace &ws, const QString &accountId)
 {
@@ -115,6 +122,15 @@ void ProfileCard::changeEvent(QEvent *event)
     QFrame::changeEvent(event);
     if (isThemeChange(event) || event->type() == QEvent::LanguageChange)
         rebuild();
+}
+
+void ProfileCard::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    // The cover band keeps to the card's rounded corners.
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cardRadius, cardRadius);
+    setMask(QRegion(shape.toFillPolygon().toPolygon()));
 }
 
 void ProfileCard::paintEvent(QPaintEvent *)
@@ -213,7 +229,7 @@ QWidget *ProfileCard::makeBody()
     }
     person_lines::addPresence(column, m_ws, m_accountId, body);
 
-    const std::optional<QString> guildId = m_ws.place().guildId();
+    const std::optional<QString> guildId = openServer(m_ws);
     const Member *member = guildId ? m_ws.servers().member(*guildId, m_accountId) : nullptr;
     person_lines::addAbout(column, member && member->bio && !member->bio->isEmpty() ? *member->bio : look.bio, body);
     if (guildId)
@@ -261,7 +277,7 @@ void ProfileCard::addPersonActions(QVBoxLayout *column)
         first->addWidget(write, 1);
     }
     if (m_inputs.people && m_inputs.people->canOpenMemberMenu()) {
-        const std::optional<QString> guildId = m_ws.place().guildId();
+        const std::optional<QString> guildId = openServer(m_ws);
         const Member *member = guildId ? m_ws.servers().member(*guildId, m_accountId) : nullptr;
         const Member shown = member ? *member : *m_ws.people().person(m_accountId);
         auto *more = new IconAction(QStringLiteral("more"), l10n.more(), {}, {}, false, parent);

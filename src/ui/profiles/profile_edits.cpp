@@ -58,7 +58,11 @@ bool ProfileEdits::showcaseChanged() const
 
 bool ProfileEdits::isDirty() const
 {
-    const SavedProfile stored = saved();
+    return differsFrom(saved());
+}
+
+bool ProfileEdits::differsFrom(const SavedProfile &stored) const
+{
     return showcaseChanged() || m_avatar || m_name.trimmed() != stored.name || m_bio.trimmed() != stored.bio
            || m_cover != stored.cover || m_frame != stored.frame;
 }
@@ -129,13 +133,15 @@ bool ProfileEdits::switchTo(std::optional<QString> guildId, bool blocked)
 QCoro::Task<> ProfileEdits::loadMembers(QString guildId)
 {
     QPointer self(this);
+    // Clean is judged against what was stored before the list came: against the nick and bio
+    // that arrive, untouched empty fields would count as edits and never be filled.
+    const SavedProfile before = saved();
     try {
         co_await m_ws.servers().loadMembers(guildId);
     } catch (...) {
         // The server profile shows empty fields until a list arrives.
     }
-    // Only a clean editor takes the nick and bio that arrived.
-    if (self && m_guild == guildId && !isDirty())
+    if (self && m_guild == guildId && !differsFrom(before))
         reset();
 }
 

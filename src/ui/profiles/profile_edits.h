@@ -78,6 +78,7 @@ Q_SIGNALS:
     void stored();
 
 private:
+    bool differsFrom(const SavedProfile &stored) const;
     [[nodiscard]] QCoro::Task<> loadMembers(QString guildId);
     [[nodiscard]] QCoro::Task<> storeSteps(SavedProfile saved, QString name, QString bio);
 

@@ -46,6 +46,7 @@ inline constexpr int panelCover = 100;
 inline constexpr int summaryRow = 44;
 inline constexpr int summaryIcon = 20;
 inline constexpr int summaryPlaceholder = 96;
+inline constexpr int dividerIndent = 12;
 
 // Beside its anchor: 8 from the anchor and from every edge of the window.
 inline constexpr int besideGap = 8;

@@ -4,7 +4,6 @@
 #include "design_system/theme.h"
 #include "ui/profiles/profiles_metrics.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -20,8 +19,8 @@ const tokens::TextStyle kTagText = tokens::labelMedium;
 RoleTags::RoleTags(std::optional<QString> ownerLabel, QList<RoleTag> roles, QWidget *parent)
     : QWidget(parent), m_owner(std::move(ownerLabel)), m_roles(std::move(roles))
 {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    QSizePolicy policy = sizePolicy();
+    setFont(TarvolinTheme::font(kTagText));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
@@ -39,7 +38,8 @@ QStringList RoleTags::labels() const
 int RoleTags::tagWidth(int index) const
 {
     const int lead = index == 0 && m_owner ? ownerIcon : roleDot;
-    return tagPaddingX * 2 + lead + tagSpacing + QFontMetrics(TarvolinTheme::font(kTagText)).horizontalAdvance(labels()[index]);
+    // One pixel spare, so that a label measured to the pixel is never cut.
+    return tagPaddingX * 2 + lead + tagSpacing + fontMetrics().horizontalAdvance(labels()[index]) + 1;
 }
 
 QList<QRect> RoleTags::layOut(int width) const
@@ -75,7 +75,7 @@ void RoleTags::paintEvent(QPaintEvent *)
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(TarvolinTheme::font(kTagText));
+    p.setFont(font());
     const QStringList texts = labels();
     const QList<QRect> boxes = layOut(width());
     for (int i = 0; i < boxes.size(); ++i) {

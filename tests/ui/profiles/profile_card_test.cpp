@@ -3,6 +3,8 @@
 // and the status controls with what they send.
 #include "state/workspace_fixture.h"
 
+#include "support/async.h"
+
 #include "state/account.h"
 #include "state/place.h"
 #include "state/servers.h"
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace tarvolin {
 
@@ -192,12 +195,13 @@ TEST_F(ProfileCardTest, LookAndCountsArriveWithWhatIsShared)
 TEST_F(ProfileCardTest, RolesShowOnlyInAServerWithTheOwnerFirst)
 {
     ready(peopleReady());
-    EXPECT_FALSE(textsOf(*cardOf("2")).contains("Roles"));   // home: no server open
     backend.on("GET", "/api/v1/guilds/10/members",
                FakeReply::json(200, "[" + kMe + "," + memberJson("2", "Two", R"(["71"])") + ","
                                         + memberJson("9", "Boss") + "]"));
+    runTask(store->servers().loadMembers(QStringLiteral("10"), true));
+    store->place().openHome();
+    EXPECT_FALSE(textsOf(*cardOf("2")).contains("Roles"));   // home: no server open
     store->place().openGuild("10");
-    ASSERT_TRUE(waitUntil([&] { return store->servers().member("10", "2") != nullptr; }));
     const QStringList two = textsOf(*cardOf("2"));
     EXPECT_TRUE(two.contains("Roles"));
     EXPECT_TRUE(two.contains("Mods"));
@@ -238,7 +242,8 @@ TEST_F(ProfileCardTest, APressBesideTheCardClosesIt)
                                               *store, "2", {});
     ASSERT_TRUE(layer);
     QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(900, 650));
-    EXPECT_TRUE(waitUntil([&] { return layer.isNull(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(layer.isNull());
 }
 
 TEST_F(ProfileCardTest, StatusMenuSendsTheChosenStatusWithTheRestKept)

@@ -48,6 +48,7 @@ protected:
                                         R"("nick":"Captain","bio":"On duty"}])"));
         backend.on("PATCH", "/api/v1/me", FakeReply::json(200, kMeAnswer));
         backend.on("PUT", "/api/v1/me/avatar", FakeReply::json(200, kMeAnswer));
+        backend.on("DELETE", "/api/v1/me/avatar", FakeReply::json(200, kMeAnswer));
         backend.on("PUT", "/api/v1/guilds/10/profile", FakeReply::raw(204));
     }
 
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, MainProfileEdits, testing::ValuesIn(kEdits), 
 
 TEST_F(ProfileEditorTest, ColourAgainInOtherLettersClearsIt)
 {
-    backend.on("PATCH", "/api/v1/me", FakeReply::json(200, R"({"id":"1","username":"me","display_name":"Me","cover":"#2a2e36"})"));
+    backend.on("PATCH", "/api/v1/me", FakeReply::json(200, R"({"id":"1","username":"me","display_name":"Me","status":"online","cover":"#2a2e36"})"));
     {
         ProfileEdits edits(*store, std::nullopt);
         edits.pickCover(QStringLiteral("#2a2e36"));
@@ -148,6 +149,7 @@ TEST_F(ProfileEditorTest, ColourAgainInOtherLettersClearsIt)
 
 TEST_F(ProfileEditorTest, ServerProfileAlwaysSendsNickAndBio)
 {
+    runTask(store->servers().loadMembers(QStringLiteral("10"), true));
     ProfileEdits edits(*store, QStringLiteral("10"));
     ASSERT_TRUE(waitUntil([&] { return edits.name() == "Captain"; }));
     EXPECT_EQ(edits.bio(), "On duty");
@@ -158,17 +160,36 @@ TEST_F(ProfileEditorTest, ServerProfileAlwaysSendsNickAndBio)
     EXPECT_TRUE(bodiesTo("PATCH", "/api/v1/me").isEmpty());
 }
 
-TEST_F(ProfileEditorTest, MembersArrivingLaterResetOnlyACleanEditor)
+struct ArrivalCase
+{
+    const char *name;
+    const char *typed;      // typed before the list arrives; nullptr for nothing
+    const char *expected;   // the name field once it has
+};
+
+const ArrivalCase kArrivals[] = {
+    {"clean_editor_takes_the_nick", nullptr, "Late"},
+    {"edited_name_stays", "Mine", "Mine"},
+    {"emptied_hint_only_stays_clean", "", "Late"},
+};
+
+class MemberArrival : public ProfileEditorTest, public testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(MemberArrival, ResetsOnlyAnEditorLeftAsItOpened)
 {
     backend.on("GET", "/api/v1/guilds/20/members",
                FakeReply::json(200, R"([{"account_id":"1","username":"me","display_name":"Me","role_ids":[],"nick":"Late"}])")
                    .delayed(std::chrono::milliseconds(300)));
-    ProfileEdits dirty(*store, QStringLiteral("20"));
-    dirty.setName(QStringLiteral("Mine"));
-    ProfileEdits clean(*store, QStringLiteral("20"));
-    ASSERT_TRUE(waitUntil([&] { return clean.name() == "Late"; }));
-    EXPECT_EQ(dirty.name(), "Mine");
+    ProfileEdits edits(*store, QStringLiteral("20"));
+    EXPECT_EQ(edits.name(), "");
+    if (GetParam().typed)
+        edits.setName(QString::fromUtf8(GetParam().typed));
+    ASSERT_TRUE(waitUntil([&] { return store->servers().membersOf(QStringLiteral("20")) != nullptr; }));
+    QTest::qWait(20);
+    EXPECT_EQ(edits.name(), QString::fromUtf8(GetParam().expected));
 }
+
+INSTANTIATE_TEST_SUITE_P(Profiles, MemberArrival, testing::ValuesIn(kArrivals), CaseName());
 
 TEST_F(ProfileEditorTest, AStoredAvatarIsNotUploadedAgainAfterTheLookFails)
 {
@@ -184,13 +205,13 @@ TEST_F(ProfileEditorTest, AStoredAvatarIsNotUploadedAgainAfterTheLookFails)
     EXPECT_TRUE(edits.isDirty());
     runTask(edits.save());
     EXPECT_FALSE(edits.error());
-    EXPECT_EQ(backend.requestsTo("PUT", "/api/v1/me/avatar").size(), 1);
+    EXPECT_EQ(backend.requestsTo("DELETE", "/api/v1/me/avatar").size(), 1);
     EXPECT_EQ(backend.requestsTo("PATCH", "/api/v1/me").size(), 2);
 }
 
 TEST_F(ProfileEditorTest, AFailedAvatarStopsTheSaveAndKeepsEveryEdit)
 {
-    backend.on("PUT", "/api/v1/me/avatar", FakeReply::json(413, R"({"error":"too_large"})"));
+    backend.on("DELETE", "/api/v1/me/avatar", FakeReply::json(403, R"({"error":"missing_access"})"));
     ProfileEdits edits(*store, std::nullopt);
     edits.setAvatar(std::nullopt);
     edits.setBio(QStringLiteral("new"));
