@@ -67,6 +67,7 @@ const SnapshotScreen own("profiles-own-card", [](SnapshotScene &) {
     Workspace &store = screen->shell().workspace();
     auto *menu = new StatusMenu(store.account().me().status, [](PresenceStatus) {}, screen.get());
     menu->setWindowFlags(Qt::Widget);
+    menu->adjustSize();
     const ProfileCardLayer *layer = screen->findChild<ProfileCardLayer *>();
     menu->move(layer->cardRect().right() + 12, layer->cardRect().bottom() - 150);
     menu->show();

@@ -114,7 +114,7 @@ void drawScene(QPainter *p, const QRectF &box, const QString &scene, const Tarvo
     if (picture.isNull()) {
         // Without its picture the tile still says which scene it is.
         p->fillRect(box, Avatar::tintOf(palette, scene));
-        p->setPen(palette.white);
+        p->setPen(palette.textSecondary);
         p->setFont(TarvolinTheme::font(tokens::labelMedium));
         p->drawText(box, Qt::AlignCenter, scene);
         return;

@@ -341,7 +341,8 @@ TEST(Showcase, ReadsEveryField)
     EXPECT_EQ(showcase.wanted, (QStringList{u"14"_s, u"15"_s}));
     EXPECT_TRUE(showcase.showOnline);
     ASSERT_TRUE(showcase.online);
-    EXPECT_TRUE(showcase.online->ready);
+    // The server's word alone does not make empty lists a chart.
+    EXPECT_FALSE(showcase.online->ready);
 }
 
 struct ShowcaseJsonCase {
