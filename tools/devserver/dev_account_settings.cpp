@@ -148,10 +148,21 @@ QList<DevRoute> DevServer::accountRoutes()
     return {
         own("GET", routes::me(), [answerMe](Request r, Parts, Mine) { return answerMe(r); }),
         own("PATCH", routes::me(), [answerMe](Request r, Parts, Mine mine) {
-            const QString name = r.json()["display_name"].text().trimmed();
-            if (name.isEmpty() || name.size() > 32)
-                return dev::refusal(400, QStringLiteral("bad_name"));
-            mine.changes.insert(u"display_name", name);
+            const JsonValue body = r.json();
+            if (!body["display_name"].isAbsent()) {
+                const QString name = body["display_name"].text().trimmed();
+                if (name.isEmpty() || name.size() > 32)
+                    return dev::refusal(400, QStringLiteral("bad_name"));
+                mine.changes.insert(u"display_name", name);
+            }
+            // The look: an empty text takes the cover or frame away.
+            for (const char *key : {"bio", "cover", "frame"}) {
+                if (body[key].isAbsent())
+                    continue;
+                const QString value = body[key].text();
+                const bool gone = value.isEmpty() && std::string_view(key) != "bio";
+                mine.changes.insert(QLatin1String(key), gone ? QJsonValue(QJsonValue::Null) : QJsonValue(value));
+            }
             return answerMe(r);
         }),
         own("POST", routes::imageUploads(), [this](Request, Parts, Mine) {

@@ -1,6 +1,7 @@
 // The dev server's answers to the account's social calls: its messages deleted and forwarded,
 // attachment slots, conversations and groups, message requests, people and relationships, leaving
 // a server and reports. Each write is told on the gateway as the service tells it.
+#include "demo_profiles.h"
 #include "dev_replies.h"
 #include "dev_server.h"
 
@@ -216,12 +217,12 @@ QList<DevRoute> DevServer::socialRoutes()
              if (!m_account.memberOf(parts[0]))
                  return refusal(404, QStringLiteral("unknown_user"));
              const quint64 hash = qHash(parts[0]);
-             return dev::json(200, QJsonObject{
-                 {"created_at", QDateTime::currentDateTimeUtc().addDays(-qint64(90 + hash % 900)).toString(Qt::ISODate)},
-                 {"mutual_guilds", m_account.mutualGuilds(parts[0])},
-                 {"mutual_friends", QJsonArray()},
-                 {"games", QJsonArray()},
-             });
+             QJsonObject shared = demoProfileOf(parts[0], m_account.memberOf(parts[0])->value(u"display_name").toString());
+             shared.insert(u"created_at", QDateTime::currentDateTimeUtc().addDays(-qint64(90 + hash % 900)).toString(Qt::ISODate));
+             shared.insert(u"mutual_guilds", m_account.mutualGuilds(parts[0]));
+             shared.insert(u"mutual_friends", QJsonArray());
+             shared.insert(u"games", QJsonArray());
+             return dev::json(200, shared);
          }},
         {"POST", routes::relationships(), kSignedIn, [this](Request r, Parts) -> Reply {
              const std::optional<QString> someone = m_account.accountNamed(r.json()["username"].text().trimmed());

@@ -15,6 +15,19 @@ QList<qint64> hours(const JsonValue &value)
     return list;
 }
 
+// A chart of a day needs one whole value for every hour, no more and no fewer.
+bool holdsADay(const JsonValue &value)
+{
+    const auto items = value.items();
+    if (items.size() != std::size_t(OnlineHours::kHours))
+        return false;
+    for (const JsonValue &item : items) {
+        if (!item.isInteger())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 OnlineHours OnlineHours::fromJson(const JsonValue &value)
@@ -22,7 +35,7 @@ OnlineHours OnlineHours::fromJson(const JsonValue &value)
     return OnlineHours{
         .weekdays = hours(value["weekdays"]),
         .weekends = hours(value["weekends"]),
-        .ready = value["ready"].flagOr(false),
+        .ready = value["ready"].flagOr(false) && holdsADay(value["weekdays"]) && holdsADay(value["weekends"]),
     };
 }
 

@@ -13,7 +13,9 @@ struct OnlineHours
 
     QList<qint64> weekdays;   // by UTC hour
     QList<qint64> weekends;
-    bool ready = false;   // enough history to show the chart
+    // Enough history to show the chart: the server says so and both lists hold exactly 24
+    // integers.
+    bool ready = false;
 
     // A list shorter than a day is padded with zeros, so every hour has a value.
     static OnlineHours fromJson(const JsonValue &value);

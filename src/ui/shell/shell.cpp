@@ -18,6 +18,7 @@
 #include "ui/alerts/shell_alerts.h"
 #include "ui/common/width_bands.h"
 #include "ui/members/members_panel.h"
+#include "ui/profiles/dm_profile.h"
 #include "ui/search/search_view.h"
 #include "ui/settings/account_settings.h"
 #include "ui/shell/add_server_dialog.h"
@@ -128,6 +129,7 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
     m_ring->hide();
     m_drawer = new ShellDrawer(this);
     m_drawer->setMembersMaker([this](QWidget *host) { return new MembersPanel(*m_ws, *m_actions, host); });
+    m_drawer->setProfileMaker([this](QWidget *host) { return new DmProfile(*m_ws, host); });
     // The quick switcher, from Control+K as from the home sidebar.
     connect(this, &Shell::switcherAsked, this, [this] { m_actions->openSwitcher(this); });
     m_alerts = std::make_unique<ShellAlerts>(*this, *m_ws, m_voice.get(), *m_sounds, *m_popups, *m_actions);

@@ -1,5 +1,7 @@
 #include "ui/shell/shell_actions.h"
 
+#include "ui/profiles/open_profile.h"
+#include "ui/profiles/profile_editor.h"
 #include "ui/quick_switcher/open_switcher.h"
 #include "ui/settings/notify_dialog.h"
 #include "ui/shell/shell.h"
@@ -26,6 +28,19 @@ void ShellActions::openSwitcher(QWidget *context)
             });
         },
         QStringLiteral("shell: switcher"));
+}
+
+void ShellActions::openProfile(QWidget *context, QRect anchor, const QString &accountId)
+{
+    if (m_card)
+        m_card->deleteLater();
+    m_card = openProfileCard(context, anchor, m_shell.workspace(), accountId,
+                             {.people = this, .voice = m_shell.voice()});
+}
+
+void ShellActions::openProfileEditor(QWidget *context)
+{
+    tarvolin::openProfileEditor(context, m_shell.workspace());
 }
 
 } // namespace tarvolin

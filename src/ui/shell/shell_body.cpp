@@ -9,6 +9,7 @@
 #include "ui/common/theme_change.h"
 #include "ui/first_steps/first_steps_pane.h"
 #include "ui/members/members_panel.h"
+#include "ui/profiles/dm_profile.h"
 #include "ui/saved/saved_page.h"
 #include "ui/shell/chat_pane.h"
 #include "ui/shell/pane_placeholder.h"
@@ -182,7 +183,7 @@ QWidget *ShellBody::makeSide()
     case SidePanelKind::Members:
         return new MembersPanel(m_shell.workspace(), m_shell.actions(), this);
     case SidePanelKind::DmProfile:
-        return new PanePlaceholder(&L10n::profile, this);
+        return new DmProfile(m_shell.workspace(), this);
     case SidePanelKind::GroupMembers:
         return new PanePlaceholder(&L10n::groupMembers, this);
     case SidePanelKind::None:

@@ -23,9 +23,8 @@ void ShellDrawer::open(const Drawer &drawer)
     if (m_panel)
         m_panel->deleteLater();
     m_drawer = drawer;
-    QWidget *panel = drawer.kind == DrawerKind::Members && m_membersMaker
-                         ? m_membersMaker(this)
-                         : new PanePlaceholder(&L10n::profile, this);
+    const auto &maker = drawer.kind == DrawerKind::Members ? m_membersMaker : m_profileMaker;
+    QWidget *panel = maker ? maker(this) : new PanePlaceholder(&L10n::profile, this);
     panel->setAutoFillBackground(true);
     QPalette fill = panel->palette();
     fill.setColor(QPalette::Window, TarvolinTheme::paletteOf(this).surface);

@@ -26,6 +26,7 @@ public:
     QWidget *panel() const { return m_panel; }
     // Makes the member list when the drawer opens on it.
     void setMembersMaker(std::function<QWidget *(QWidget *parent)> maker) { m_membersMaker = std::move(maker); }
+    void setProfileMaker(std::function<QWidget *(QWidget *parent)> maker) { m_profileMaker = std::move(maker); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -39,6 +40,7 @@ private:
     Drawer m_drawer;
     QPointer<QWidget> m_panel;
     std::function<QWidget *(QWidget *parent)> m_membersMaker;
+    std::function<QWidget *(QWidget *parent)> m_profileMaker;
 };
 
 } // namespace tarvolin

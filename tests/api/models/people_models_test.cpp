@@ -275,6 +275,55 @@ TEST(OnlineHours, PadsShortListsSoEveryHourHasAValue)
     EXPECT_EQ(made.local(false, 0), (QList<qint64>{7} + QList<qint64>(23, 0)));
 }
 
+// The chart is ready only when the server says so and both lists hold a whole day.
+struct ReadyCase {
+    const char *name;
+    const char *weekdays;
+    const char *weekends;
+    const char *ready;
+    bool expected;
+};
+
+const char kDay[] = "[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23]";
+const char kShortDay[] = "[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22]";
+const char kLongDay[] = "[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24]";
+const char kRealHour[] = "[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23.5]";
+
+const ReadyCase kReadies[] = {
+    {"both_days_whole", kDay, kDay, "true", true},
+    {"server_not_ready", kDay, kDay, "false", false},
+    {"ready_absent", kDay, kDay, "null", false},
+    {"short_weekdays", kShortDay, kDay, "true", false},
+    {"short_weekends", kDay, kShortDay, "true", false},
+    {"empty_weekends", kDay, "[]", "true", false},
+    {"long_weekdays", kLongDay, kDay, "true", false},
+    {"real_value", kDay, kRealHour, "true", false},
+};
+
+class OnlineHoursReady : public testing::TestWithParam<ReadyCase> {};
+
+TEST_P(OnlineHoursReady, NeedsTheServersWordAndTwoWholeDays)
+{
+    const ReadyCase &c = GetParam();
+    const QByteArray json = QByteArray(R"({"weekdays":)") + c.weekdays + R"(,"weekends":)" + c.weekends
+                            + R"(,"ready":)" + c.ready + "}";
+    EXPECT_EQ(OnlineHours::fromJson(JsonValue::parse(json)).ready, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(People, OnlineHoursReady, testing::ValuesIn(kReadies), CaseName());
+
+TEST(OnlineHours, NegativeOffsetsWrapPastMidnightToAnIndexOfTheDay)
+{
+    const OnlineHours hours = OnlineHours::fromJson(JsonValue::parse(kHours));
+    // -12 h: local midnight is noon UTC; local 23:00 is 11:00 UTC. -23 h reaches 23:00 UTC at
+    // local 00:00 and wraps back to 22:00 UTC at local 23:00.
+    EXPECT_EQ(hours.local(false, -12 * 3600)[0], 12);
+    EXPECT_EQ(hours.local(false, -12 * 3600)[23], 11);
+    EXPECT_EQ(hours.local(true, -23 * 3600)[0], 123);
+    EXPECT_EQ(hours.local(true, -23 * 3600)[23], 122);
+    EXPECT_EQ(hours.local(false, -(11 * 3600 + 2700))[1], 12);   // -11:45 counts 11
+}
+
 const char kShowcase[] = R"({"favorite":"10","favorite_note":"  best game  ",
     "playing":[{"game_id":"11","role":" support "},{"game_id":"12","role":"   "},{"game_id":"13"}],
     "wanted":["14","15"],"show_online":true,
@@ -292,7 +341,8 @@ TEST(Showcase, ReadsEveryField)
     EXPECT_EQ(showcase.wanted, (QStringList{u"14"_s, u"15"_s}));
     EXPECT_TRUE(showcase.showOnline);
     ASSERT_TRUE(showcase.online);
-    EXPECT_TRUE(showcase.online->ready);
+    // The server's word alone does not make empty lists a chart.
+    EXPECT_FALSE(showcase.online->ready);
 }
 
 struct ShowcaseJsonCase {

@@ -472,8 +472,8 @@ TEST_F(ChatPane, TheRequestBarAnswersOnceAtATimeAndTheDialogListsPins)
     ASSERT_TRUE(waitUntil([&] { return readOnly.state() == u"failed"; }));
 }
 
-// The shell offers none of the screens still to come: the report dialog, the reaction picker,
-// the profile card and the emoji and game-time pickers leave no entry or button behind.
+// The shell offers none of the screens still to come: the report dialog, the reaction picker and
+// the emoji and game-time pickers leave no entry or button behind; the profile card has come.
 TEST_F(ChatPane, EntriesOfScreensStillToComeAreAbsent)
 {
     open(pageWithReaction());
@@ -483,7 +483,7 @@ TEST_F(ChatPane, EntriesOfScreensStillToComeAreAbsent)
     EXPECT_FALSE(labelsOf(actions->actions(message)).contains("Report"));
     EXPECT_TRUE(labelsOf(actions->actions(message)).contains("Reactions"));
     EXPECT_FALSE(actions->quick(message).onMore);
-    EXPECT_FALSE(labelsOf(chat()->personActions("2", "P2")).contains("Profile"));
+    EXPECT_TRUE(labelsOf(chat()->personActions("2", "P2")).contains("Profile"));
     EXPECT_TRUE(labelsOf(chat()->personActions("2", "P2")).contains("Copy name"));
 
     const std::optional<QRect> row = list()->rowRect("10099");
@@ -492,11 +492,11 @@ TEST_F(ChatPane, EntriesOfScreensStillToComeAreAbsent)
     ASSERT_TRUE(list()->toolbar()->isVisible());
     EXPECT_FALSE(list()->toolbar()->isShown("react"));
     EXPECT_TRUE(list()->toolbar()->isShown("more"));
-    // Without a profile card an author's name is no link: the pointer stays an arrow over it.
+    // With the profile card an author's name is a link: the pointer turns into a hand over it.
     const std::optional<QPoint> author = pointOf("10099", TileTarget::Kind::Author);
     ASSERT_TRUE(author);
     QTest::mouseMove(list()->viewport(), *author);
-    EXPECT_NE(list()->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(list()->viewport()->cursor().shape(), Qt::PointingHandCursor);
 
     Composer &composer = *qobject_cast<Composer *>(chat()->composer());
     ASSERT_TRUE(composerButton(composer, "Emoji and stickers"));

@@ -7,6 +7,7 @@
 #include "state/place.h"
 #include "ui/alerts/floating_card.h"
 #include "ui/chat/chat_view.h"
+#include "ui/profiles/dm_profile.h"
 #include "ui/search/search_view.h"
 #include "ui/shell/add_server_dialog.h"
 #include "ui/shell/pane_placeholder.h"
@@ -149,7 +150,9 @@ TEST_F(ShellFixture, MiddleBandDrawerFollowsTheConversation)
     shell->toggleMembers();
     ASSERT_TRUE(shell->drawer().isOpen());
     EXPECT_EQ(shell->drawer().panel()->width(), 320);
-    EXPECT_EQ(titleOf(shell->drawer().panel()), u"Profile");
+    auto *profile = qobject_cast<DmProfile *>(shell->drawer().panel());
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->accountId(), u"2");
     // Moving to a group closes it; a group has no drawer.
     shell->workspace().place().openHome("301");
     EXPECT_FALSE(shell->drawer().isOpen());

@@ -1,0 +1,44 @@
+// DmProfile: the side panel of an open one-to-one conversation: the other person's head, names,
+// status and presence, the friend button, the about text and what the account shares with them.
+#pragma once
+
+#include "api/models/person_shared.h"
+#include "api/task_scope.h"
+
+#include <QPointer>
+#include <QScrollArea>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace tarvolin {
+
+class Workspace;
+
+class DmProfile : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit DmProfile(Workspace &workspace, QWidget *parent = nullptr);
+
+    // The other person of the open conversation; empty when there is none.
+    const QString &accountId() const { return m_accountId; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void rebuild();
+    QCoro::Task<> fetchShared(QString accountId);
+    QWidget *makeBody(const Member &person);
+    void addSummary(QVBoxLayout *column, QWidget *parent);
+
+    Workspace &m_ws;
+    QString m_accountId;
+    std::optional<PersonShared> m_shared;
+    TaskScope m_tasks;
+};
+
+} // namespace tarvolin

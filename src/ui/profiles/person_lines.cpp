@@ -1,0 +1,63 @@
+#include "ui/profiles/person_lines.h"
+
+#include "l10n/l10n.h"
+#include "state/calls.h"
+#include "state/people.h"
+#include "state/workspace.h"
+#include "ui/common/elided_label.h"
+#include "ui/common/formatters.h"
+#include "ui/common/status_dot.h"
+#include "ui/common/voice_line.h"
+#include "ui/profiles/profiles_metrics.h"
+#include "ui/settings/settings_text.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace tarvolin {
+
+namespace person_lines {
+
+using namespace profiles_metrics;
+
+ThemedLabel *text(const QString &text, QColor TarvolinPalette::*colour, QWidget *parent)
+{
+    return settingsLabel(text, cardText, colour, parent);
+}
+
+void addStatus(QVBoxLayout *column, PresenceStatus status, QWidget *parent)
+{
+    auto *line = new QHBoxLayout;
+    line->setSpacing(cardGap);
+    line->addWidget(new StatusDot(status, statusDot, parent));
+    line->addWidget(new ElidedLabel(statusName(L10n::of(), status), cardText,
+                                    status == PresenceStatus::Mobile ? &TarvolinPalette::accentText
+                                                                    : &TarvolinPalette::textSecondary,
+                                    parent),
+                    1);
+    column->addLayout(line);
+}
+
+void addPresence(QVBoxLayout *column, const Workspace &workspace, const QString &accountId, QWidget *parent)
+{
+    const auto presence = workspace.people().presences().constFind(accountId);
+    const bool known = presence != workspace.people().presences().cend();
+    if (known && presence->customStatus && !presence->customStatus->isEmpty())
+        column->addWidget(text(*presence->customStatus, &TarvolinPalette::text, parent));
+    if (const std::optional<Channel> voice = workspace.calls().voiceChannelOf(accountId))
+        column->addWidget(new VoiceLine(voice->name, parent));
+    if (known && presence->activity && !presence->activity->isEmpty())
+        column->addWidget(text(L10n::of().playing() + *presence->activity, &TarvolinPalette::text, parent));
+}
+
+void addAbout(QVBoxLayout *column, const QString &about, QWidget *parent)
+{
+    if (about.isEmpty())
+        return;
+    column->addWidget(settingsLabel(L10n::of().aboutMe(), cardHeading, &TarvolinPalette::textSecondary, parent));
+    column->addWidget(text(about, &TarvolinPalette::text, parent));
+}
+
+}  // namespace person_lines
+
+} // namespace tarvolin

@@ -1,0 +1,32 @@
+// The lines about a person that the profile card and the conversation's side panel both show:
+// the status row, the status line, the voice channel and what the person plays.
+#pragma once
+
+#include "api/models/wire_enums.h"
+
+#include <QColor>
+#include <QString>
+
+class QVBoxLayout;
+class QWidget;
+
+namespace tarvolin {
+
+class ThemedLabel;
+class Workspace;
+struct TarvolinPalette;
+
+namespace person_lines {
+
+// The status dot and name; in the accent colour on a phone.
+void addStatus(QVBoxLayout *column, PresenceStatus status, QWidget *parent);
+// The status line, the voice channel and the activity, each when the person has one.
+void addPresence(QVBoxLayout *column, const Workspace &workspace, const QString &accountId, QWidget *parent);
+// "About me" over the text, when the text is not empty.
+void addAbout(QVBoxLayout *column, const QString &about, QWidget *parent);
+// A wrapping text in the card's style.
+ThemedLabel *text(const QString &text, QColor TarvolinPalette::*colour, QWidget *parent);
+
+}  // namespace person_lines
+
+} // namespace tarvolin

@@ -1,0 +1,109 @@
+// The profiles over the dev server's demo account: a person's card opened from the member list,
+// the own card with its status menu open, the status line dialog, the profile editor in its
+// layouts and the side panel of a direct conversation.
+#include "snapshot_modal.h"
+#include "snapshot_scene.h"
+#include "snapshot_screen.h"
+#include "snapshot_shell.h"
+
+#include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/place.h"
+#include "state/servers.h"
+#include "state/workspace.h"
+#include "ui/profiles/open_profile.h"
+#include "ui/profiles/profile_card.h"
+#include "ui/profiles/profile_editor.h"
+#include "ui/profiles/status_controls.h"
+#include "ui/profiles/status_line_dialog.h"
+#include "ui/shell/shell.h"
+#include "ui/shell/shell_actions.h"
+
+#include <QTest>
+
+namespace tarvolin {
+
+namespace {
+
+const QString kServer = QStringLiteral("200");
+
+std::unique_ptr<ShellScreen> shellAt(QSize size)
+{
+    auto screen = std::make_unique<ShellScreen>();
+    screen->resize(size);
+    screen->show();
+    SnapshotScene::settle([&] { return screen->isVisible(); });
+    return screen;
+}
+
+// Opens the card of `accountId` beside a box at `anchor` in the window.
+void openCard(ShellScreen &screen, const QString &accountId, QRect anchor)
+{
+    QWidget *window = screen.window();
+    screen.shell().actions().openProfile(window, QRect(window->mapToGlobal(anchor.topLeft()), anchor.size()), accountId);
+    SnapshotScene::settle([&] {
+        const ProfileCardLayer *layer = window->findChild<ProfileCardLayer *>();
+        return layer && layer->isVisible();
+    });
+    QTest::qWait(200);   // the shared record and the fade
+}
+
+// Someone in the busy server, opened from the member list at the right.
+const SnapshotScreen card("profiles-card", [](SnapshotScene &) {
+    auto screen = shellAt(pictureSize());
+    screen->shell().openGuild(kServer);
+    SnapshotScene::settle([&] { return screen->shell().workspace().servers().membersOf(kServer) != nullptr; });
+    openCard(*screen, QStringLiteral("103"), QRect(pictureSize().width() - 240, 120, 220, 40));
+    return screen;
+});
+
+// The own card from the bottom of the sidebar, its status menu open beside it.
+const SnapshotScreen own("profiles-own-card", [](SnapshotScene &) {
+    auto screen = shellAt(pictureSize());
+    screen->shell().openHome();
+    openCard(*screen, QStringLiteral("100"), QRect(80, 80, 200, 40));
+    // The menu is a pop-up window of its own, which a picture of the main window leaves out: here
+    // it stands inside the window where it opens, beside the card.
+    Workspace &store = screen->shell().workspace();
+    auto *menu = new StatusMenu(store.account().me().status, [](PresenceStatus) {}, screen.get());
+    menu->setWindowFlags(Qt::Widget);
+    menu->adjustSize();
+    const ProfileCardLayer *layer = screen->findChild<ProfileCardLayer *>();
+    menu->move(layer->cardRect().right() + 12, layer->cardRect().bottom() - 150);
+    menu->show();
+    QTest::qWait(100);
+    return screen;
+});
+
+const SnapshotScreen statusLine("profiles-status-line", [](SnapshotScene &) {
+    auto screen = shellAt(pictureSize());
+    screen->shell().openHome();
+    openOver(screen.get(), new StatusLineDialog(screen->shell().workspace(), screen.get()));
+    return screen;
+});
+
+// Drawn at --size: 1280x800 gives three columns, 900x700 two, 700x700 one.
+std::unique_ptr<QWidget> editorOf(std::optional<QString> guildId)
+{
+    auto screen = shellAt(pictureSize());
+    screen->shell().openHome();
+    openProfileEditor(screen.get(), screen->shell().workspace(), std::move(guildId));
+    QTest::qWait(200);
+    return screen;
+}
+
+const SnapshotScreen editor("profiles-editor", [](SnapshotScene &) { return editorOf(std::nullopt); });
+const SnapshotScreen editorServer("profiles-editor-server", [](SnapshotScene &) { return editorOf(kServer); });
+
+// A direct conversation with the other person in the side panel.
+const SnapshotScreen sidePanel("profiles-side-panel", [](SnapshotScene &) {
+    auto screen = shellAt(pictureSize());
+    screen->shell().openHome();
+    screen->shell().workspace().place().openPlace(QStringLiteral("9003"));
+    QTest::qWait(300);
+    return screen;
+});
+
+}  // namespace
+
+} // namespace tarvolin
