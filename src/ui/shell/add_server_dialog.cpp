@@ -8,6 +8,8 @@
 #include "state/workspace.h"
 #include "ui/common/explain.h"
 #include "ui/common/modal_layer.h"
+#include "ui/common/toast.h"
+#include "ui/servers/create_server_dialog.h"
 #include "ui/update/tone_label.h"
 
 #include <QEvent>
@@ -25,6 +27,9 @@ namespace tarvolin {
 namespace {
 constexpr int kPadding = 24;
 constexpr int kGap = 12;
+// The create form is at most this wide and high.
+constexpr int kCreateWidth = 480;
+constexpr int kCreateHeight = 720;
 // The field is this wide where the window has room and no narrower than the least width.
 constexpr int kFieldWidth = 380;
 constexpr int kLeastFieldWidth = 200;
@@ -71,26 +76,16 @@ bool AddServerDialog::eventFilter(QObject *watched, QEvent *event)
 
 QWidget *AddServerDialog::makeCreate()
 {
-    const L10n &l10n = L10n::of();
-    auto *page = new QWidget(this);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    column->setSpacing(kGap);
-    auto *title = new QLabel(l10n.createAServer(), page);
-    title->setTextFormat(Qt::PlainText);
-    setLook(title, looks::dialogTitle);
-    column->addWidget(title);
-    auto *buttons = new QHBoxLayout;
-    auto *cancel = new QPushButton(l10n.cancel(), page);
-    auto *toJoin = new QPushButton(l10n.joinAServer(), page);
-    setLook(toJoin, looks::outlined);
-    buttons->addWidget(toJoin);
-    buttons->addStretch();
-    buttons->addWidget(cancel);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(toJoin, &QPushButton::clicked, this, [this] { setJoin(true); });
-    return page;
+    auto *create = new CreateServerDialog(*m_store, this);
+    create->setFixedWidth(kCreateWidth);
+    create->setMaximumHeight(kCreateHeight);
+    connect(create, &CreateServerDialog::joinRequested, this, [this] { setJoin(true); });
+    connect(create, &CreateServerDialog::closeRequested, this, [this](const QString &notice) {
+        if (!notice.isEmpty() && parentWidget())
+            toast(parentWidget()->window(), notice);
+        reject();
+    });
+    return create;
 }
 
 QWidget *AddServerDialog::makeJoin()
