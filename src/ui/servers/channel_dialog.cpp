@@ -72,14 +72,9 @@ ChannelDialog::ChannelDialog(Workspace &workspace, QString guildId, std::optiona
                                                 {ChannelKind::Voice, l10n.channelKindVoice(), QStringLiteral("volume")},
                                                 {ChannelKind::Category, l10n.channelKindCategory(),
                                                  QStringLiteral("layers")}};
-    auto *segments = new Segments<ChannelKind>(kinds, {m_new.kind}, {}, true, this);
-    QPointer<Segments<ChannelKind>> weak(segments);
-    connect(segments, &SegmentsFrame::picked, this, [this, weak, kinds](int index) {
-        chooseKind(kinds.at(index).value);
-        if (weak)
-            weak->setSelected({m_new.kind});
-    });
-    column->addWidget(segments);
+    m_kinds = new Segments<ChannelKind>(kinds, {m_new.kind}, {}, true, this);
+    connect(m_kinds, &SegmentsFrame::picked, this, [this, kinds](int index) { chooseKind(kinds.at(index).value); });
+    column->addWidget(m_kinds);
 
     column->addSpacing(sectionGap);
     column->addWidget(sectionLabel(l10n.channelName(), this));
@@ -199,6 +194,7 @@ QCoro::Task<> ChannelDialog::save()
 
 void ChannelDialog::refresh()
 {
+    m_kinds->setSelected({m_new.kind});
     m_errorLine->setText(m_error);
     m_errorLine->setVisible(!m_error.isEmpty());
     if (m_categoryBlock)

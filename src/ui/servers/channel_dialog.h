@@ -24,6 +24,8 @@ class QWidget;
 namespace tarvolin {
 
 class RoleChips;
+template<typename T>
+class Segments;
 class ThemedLabel;
 class ToggleSwitch;
 class Workspace;
@@ -74,6 +76,7 @@ private:
     NewChannel m_new;
     bool m_busy = false;
     QString m_error;
+    Segments<ChannelKind> *m_kinds;
     QLineEdit *m_name;
     ThemedLabel *m_errorLine;
     QWidget *m_categoryBlock = nullptr;

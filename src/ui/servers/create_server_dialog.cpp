@@ -301,6 +301,16 @@ QWidget *CreateServerDialog::makeBadFile()
     return page;
 }
 
+QSize CreateServerDialog::sizeHint() const
+{
+    return QSize(createWidth, createHeight);
+}
+
+int CreateServerDialog::heightForWidth(int) const
+{
+    return isVisibleTo(parentWidget()) ? createHeight : -1;
+}
+
 QString CreateServerDialog::title() const
 {
     const L10n &l10n = L10n::of();

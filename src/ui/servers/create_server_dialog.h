@@ -39,6 +39,11 @@ public:
 
     explicit CreateServerDialog(Workspace &workspace, QWidget *parent = nullptr);
 
+    // The form where the window has room: 480 by 600.
+    QSize sizeHint() const override;
+    // Its own height while shown, nothing while another page of its dialog shows.
+    int heightForWidth(int width) const override;
+
     Step step() const { return m_step; }
     const std::optional<TemplatePreview> &preview() const { return m_preview; }
     const std::optional<QString> &file() const { return m_file; }

@@ -42,18 +42,13 @@ QFont codeFont()
     return font;
 }
 
-// A row of single choices that reports the picked value and shows it selected.
-template<typename T>
-Segments<T> *choices(QList<SegmentItem<T>> items, T start, std::function<void(T)> onPick, QWidget *parent)
+// A row of single choices that reports the picked value; the owner shows the selection.
+Segments<qint64> *choices(QList<SegmentItem<qint64>> items, qint64 start, std::function<void(qint64)> onPick,
+                          QWidget *parent)
 {
-    auto *segments = new Segments<T>(items, {start}, {}, true, parent);
-    QPointer<Segments<T>> weak(segments);
-    QObject::connect(segments, &SegmentsFrame::picked, parent, [weak, items, onPick](int index) {
-        const T value = items.at(index).value;
-        if (weak)
-            weak->setSelected({value});
-        onPick(value);
-    });
+    auto *segments = new Segments<qint64>(items, {start}, {}, true, parent);
+    QObject::connect(segments, &SegmentsFrame::picked, parent,
+                     [items, onPick](int index) { onPick(items.at(index).value); });
     return segments;
 }
 
@@ -105,18 +100,20 @@ InviteDialog::InviteDialog(Workspace &workspace, QString guildId, std::optional<
     column->addSpacing(sectionGap);
     column->addWidget(sectionLabel(l10n.inviteExpires(), this));
     column->addSpacing(labelGap);
-    column->addWidget(choices<qint64>({{1800, l10n.length30Min(), {}},
-                                       {86400, l10n.length1Day(), {}},
-                                       {604800, l10n.length1Week(), {}},
-                                       {0, l10n.inviteNever(), {}}},
-                                      m_chosen.first, [this](qint64 seconds) { chooseLifetime(seconds); }, this));
+    m_lifetimes = choices({{1800, l10n.length30Min(), {}},
+                           {86400, l10n.length1Day(), {}},
+                           {604800, l10n.length1Week(), {}},
+                           {0, l10n.inviteNever(), {}}},
+                          m_chosen.first, [this](qint64 seconds) { chooseLifetime(seconds); }, this);
+    column->addWidget(m_lifetimes);
     column->addSpacing(sectionGap);
     column->addWidget(sectionLabel(l10n.inviteUses(), this));
     column->addSpacing(labelGap);
     QList<SegmentItem<qint64>> uses{{0, l10n.noLimit(), {}}};
     for (const qint64 limit : {1, 5, 10, 25})
         uses.append({limit, QString::number(limit), {}});
-    column->addWidget(choices<qint64>(uses, m_chosen.second, [this](qint64 limit) { chooseUses(limit); }, this));
+    m_limits = choices(uses, m_chosen.second, [this](qint64 limit) { chooseUses(limit); }, this);
+    column->addWidget(m_limits);
 
     column->addSpacing(sectionGap);
     auto *actions = new QHBoxLayout;
@@ -216,6 +213,8 @@ void InviteDialog::finish()
 
 void InviteDialog::refresh()
 {
+    m_lifetimes->setSelected({m_chosen.first});
+    m_limits->setSelected({m_chosen.second});
     m_code->setText(m_invite ? m_invite->code : QString());
     m_box->setCurrentIndex(m_busy && !m_invite ? 1 : 0);
     m_copy->setEnabled(m_invite.has_value());

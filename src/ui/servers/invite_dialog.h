@@ -22,6 +22,8 @@ class QStackedWidget;
 
 namespace tarvolin {
 
+template<typename T>
+class Segments;
 class ThemedLabel;
 class Workspace;
 
@@ -70,6 +72,8 @@ private:
     QPushButton *m_copy;
     ThemedLabel *m_hint;
     QPushButton *m_newCode;
+    Segments<qint64> *m_lifetimes;
+    Segments<qint64> *m_limits;
     TaskScope m_tasks;
 };
 

@@ -61,15 +61,10 @@ ModerationDialog::ModerationDialog(Workspace &workspace, QString guildId, Member
                                                  {3600, l10n.n1Hour(), {}},
                                                  {86400, l10n.length1Day(), {}},
                                                  {604800, l10n.length1Week(), {}}};
-        auto *segments = new Segments<qint64>(lengths, {m_seconds}, {}, true, this);
-        segments->setObjectName(QStringLiteral("duration"));
-        QPointer<Segments<qint64>> weak(segments);
-        connect(segments, &SegmentsFrame::picked, this, [this, weak, lengths](int index) {
-            m_seconds = lengths.at(index).value;
-            if (weak)
-                weak->setSelected({m_seconds});
-        });
-        column->addWidget(segments);
+        m_lengths = new Segments<qint64>(lengths, {m_seconds}, {}, true, this);
+        connect(m_lengths, &SegmentsFrame::picked, this,
+                [this, lengths](int index) { chooseSeconds(lengths.at(index).value); });
+        column->addWidget(m_lengths);
     }
     column->addSpacing(sectionGap);
     column->addWidget(sectionLabel(l10n.memberReason(), this));
@@ -81,6 +76,13 @@ ModerationDialog::ModerationDialog(Workspace &workspace, QString guildId, Member
     connect(m_go, &QPushButton::clicked, this, [this] {
         m_tasks.start([&] { return go(); }, QStringLiteral("servers: moderation"));
     });
+}
+
+void ModerationDialog::chooseSeconds(qint64 seconds)
+{
+    m_seconds = seconds;
+    if (m_lengths)
+        m_lengths->setSelected({m_seconds});
 }
 
 QCoro::Task<> ModerationDialog::go()

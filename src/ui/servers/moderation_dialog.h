@@ -16,6 +16,8 @@ class QPushButton;
 namespace tarvolin {
 
 class LimitedTextEdit;
+template<typename T>
+class Segments;
 class Workspace;
 
 class ModerationDialog : public QDialog
@@ -27,7 +29,7 @@ public:
     ModerationDialog(Workspace &workspace, QString guildId, Member member, MemberAct act, QWidget *parent = nullptr);
 
     qint64 seconds() const { return m_seconds; }
-    void chooseSeconds(qint64 seconds) { m_seconds = seconds; }
+    void chooseSeconds(qint64 seconds);
     LimitedTextEdit *reason() const { return m_reason; }
     QPushButton *actionButton() const { return m_go; }
     QCoro::Task<> go();
@@ -41,6 +43,7 @@ private:
     const MemberAct m_act;
     qint64 m_seconds = 3600;
     bool m_busy = false;
+    Segments<qint64> *m_lengths = nullptr;   // a time-out's only
     LimitedTextEdit *m_reason;
     QPushButton *m_go;
     TaskScope m_tasks;

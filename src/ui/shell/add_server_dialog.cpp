@@ -27,9 +27,6 @@ namespace tarvolin {
 namespace {
 constexpr int kPadding = 24;
 constexpr int kGap = 12;
-// The create form is at most this wide and high.
-constexpr int kCreateWidth = 480;
-constexpr int kCreateHeight = 720;
 // The field is this wide where the window has room and no narrower than the least width.
 constexpr int kFieldWidth = 380;
 constexpr int kLeastFieldWidth = 200;
@@ -77,8 +74,7 @@ bool AddServerDialog::eventFilter(QObject *watched, QEvent *event)
 QWidget *AddServerDialog::makeCreate()
 {
     auto *create = new CreateServerDialog(*m_store, this);
-    create->setFixedWidth(kCreateWidth);
-    create->setMaximumHeight(kCreateHeight);
+    create->setMaximumWidth(create->sizeHint().width());
     connect(create, &CreateServerDialog::joinRequested, this, [this] { setJoin(true); });
     connect(create, &CreateServerDialog::closeRequested, this, [this](const QString &notice) {
         if (!notice.isEmpty() && parentWidget())
@@ -189,6 +185,10 @@ QString AddServerDialog::error() const
 void AddServerDialog::setJoin(bool join)
 {
     m_join = join;
+    // Every page counts towards the dialog's least size: the create form's only while it shows.
+    m_create->setMinimumSize(join ? QSize(0, 0) : m_create->sizeHint());
+    const QSizePolicy::Policy fit = join ? QSizePolicy::Ignored : QSizePolicy::Preferred;
+    m_create->setSizePolicy(fit, fit);
     const L10n &l10n = L10n::of();
     setWindowTitle(join ? l10n.joinAServer()
                         : l10n.createAServer());
