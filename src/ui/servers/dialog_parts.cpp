@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace tarvolin {
@@ -27,8 +28,9 @@ QVBoxLayout *dialogColumn(QDialog *dialog, const QString &title, int width)
     heading->setTextFormat(Qt::PlainText);
     heading->setWordWrap(true);
     setLook(heading, looks::dialogTitle);
-    heading->setFixedWidth(width);
     column->addWidget(heading);
+    // The width the dialog asks for; a narrow window may give it less.
+    column->addSpacerItem(new QSpacerItem(width, 0, QSizePolicy::Preferred, QSizePolicy::Fixed));
     column->addSpacing(sectionGap);
     return column;
 }

@@ -18,7 +18,8 @@ namespace tarvolin {
 class ThemedLabel;
 class ToggleSwitch;
 
-// The dialog's column, `width` wide, headed by `title`; the title is also the window's.
+// The dialog's column, `width` wide where there is room, headed by `title`; the title is also
+// the window's.
 QVBoxLayout *dialogColumn(QDialog *dialog, const QString &title, int width);
 // A semi-bold section label.
 ThemedLabel *sectionLabel(const QString &text, QWidget *parent);
