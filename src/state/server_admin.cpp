@@ -3,6 +3,7 @@
 #include "state/server_admin.h"
 
 #include "api/api.h"
+#include "api/errors.h"
 #include "api/json_body.h"
 #include "api/models/guild.h"
 #include "api/models/model_reading.h"
@@ -71,7 +72,16 @@ QCoro::Task<QString> ServerAdmin::createGuild(QString name, std::optional<QStrin
     const QString id = Guild::fromJson(answer).id;
     if (!self || m_root.isDisposed())
         co_return id;
-    co_await m_servers.reloadGuild(id);
+    std::exception_ptr failure;
+    try {
+        co_await m_servers.reloadGuild(id);
+    } catch (const Cancelled &) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        throw GuildCreated(id, failure);
     if (!self || m_root.isDisposed())
         co_return id;
     m_place.openGuild(id);

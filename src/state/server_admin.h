@@ -26,6 +26,7 @@
 
 #include <QCoroTask>
 
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -42,6 +43,17 @@ struct GuildChanges
     std::optional<QString> name;
     std::optional<QString> about;
     std::optional<QString> coverScene;
+};
+
+// The server was made, but loading it afterwards failed: it exists all the same.
+class GuildCreated : public std::exception
+{
+public:
+    GuildCreated(QString id, std::exception_ptr failure) : guildId(std::move(id)), cause(std::move(failure)) {}
+    const char *what() const noexcept override { return "server created, not loaded"; }
+
+    QString guildId;
+    std::exception_ptr cause;
 };
 
 // The limits of a new invite.
@@ -61,7 +73,7 @@ public:
     ServerAdmin(Api &api, Servers &servers, Place &place, Workspace &root);
 
     // Creates a server, from a built-in template or a server file's content when given, reloads
-    // and opens it; gives its id.
+    // and opens it; gives its id. A failed reload after the server was made throws GuildCreated.
     [[nodiscard]] QCoro::Task<QString>
     createGuild(QString name, std::optional<QString> templateKey = std::nullopt,
                 std::optional<JsonValue> templateData = std::nullopt);

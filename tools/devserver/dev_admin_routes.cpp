@@ -60,6 +60,23 @@ QString inviteCode()
     return code;
 }
 
+// -1 for the owner, else the best position among the everyone role and the account's roles.
+qint64 rankIn(const Parts &parts, const QString &accountId)
+{
+    if (parts.guild.value(u"owner_id").toString() == accountId)
+        return -1;
+    QJsonArray held;
+    const qsizetype at = indexOf(parts.members, "account_id", accountId);
+    if (at >= 0)
+        held = parts.members[at][QLatin1String("role_ids")].toArray();
+    qint64 best = qint64(1) << 30;
+    for (const QJsonValue &role : parts.roles) {
+        if (role[QLatin1String("everyone")].toBool() || held.contains(role[QLatin1String("id")]))
+            best = std::min<qint64>(best, role[QLatin1String("position")].toInteger());
+    }
+    return best;
+}
+
 } // namespace
 
 std::optional<FakeReply> DevServer::refusedIn(const QString &guildId, const QString &right) const
@@ -457,6 +474,9 @@ std::optional<FakeReply> DevServer::moderate(const QString &guildId, const QStri
             return refusal(404, QStringLiteral("unknown_member"));
         // Nobody moderates themselves or the owner.
         if (accountId == myId.toString() || parts.guild.value(u"owner_id").toString() == accountId)
+            return refusal(403, QStringLiteral("missing_access"));
+        // Only someone ranked strictly above the member moderates them.
+        if (rankIn(parts, myId.toString()) >= rankIn(parts, accountId))
             return refusal(403, QStringLiteral("missing_access"));
         QJsonObject member = parts.members[at].toObject();
         if (how(member))

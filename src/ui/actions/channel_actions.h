@@ -41,6 +41,9 @@ public:
         Q_UNUSED(context) Q_UNUSED(guildId) Q_UNUSED(channel)
     }
 
+    virtual bool canChannelSettings() const { return false; }
+    virtual void openChannelSettings(QWidget *context, const QString &guildId, const QString &channelId) { Q_UNUSED(context) Q_UNUSED(guildId) Q_UNUSED(channelId) }
+
     // The page of the message requests, the home sidebar's "Requests" row.
     virtual bool canOpenRequests() const { return false; }
 

@@ -8,6 +8,8 @@
 #include "state/workspace.h"
 #include "ui/common/explain.h"
 #include "ui/common/modal_layer.h"
+#include "ui/common/toast.h"
+#include "ui/servers/create_server_dialog.h"
 #include "ui/update/tone_label.h"
 
 #include <QEvent>
@@ -71,26 +73,15 @@ bool AddServerDialog::eventFilter(QObject *watched, QEvent *event)
 
 QWidget *AddServerDialog::makeCreate()
 {
-    const L10n &l10n = L10n::of();
-    auto *page = new QWidget(this);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    column->setSpacing(kGap);
-    auto *title = new QLabel(l10n.createAServer(), page);
-    title->setTextFormat(Qt::PlainText);
-    setLook(title, looks::dialogTitle);
-    column->addWidget(title);
-    auto *buttons = new QHBoxLayout;
-    auto *cancel = new QPushButton(l10n.cancel(), page);
-    auto *toJoin = new QPushButton(l10n.joinAServer(), page);
-    setLook(toJoin, looks::outlined);
-    buttons->addWidget(toJoin);
-    buttons->addStretch();
-    buttons->addWidget(cancel);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(toJoin, &QPushButton::clicked, this, [this] { setJoin(true); });
-    return page;
+    auto *create = new CreateServerDialog(*m_store, this);
+    create->setMaximumWidth(create->sizeHint().width());
+    connect(create, &CreateServerDialog::joinRequested, this, [this] { setJoin(true); });
+    connect(create, &CreateServerDialog::closeRequested, this, [this](const QString &notice) {
+        if (!notice.isEmpty() && parentWidget())
+            toast(parentWidget()->window(), notice);
+        reject();
+    });
+    return create;
 }
 
 QWidget *AddServerDialog::makeJoin()
@@ -194,6 +185,10 @@ QString AddServerDialog::error() const
 void AddServerDialog::setJoin(bool join)
 {
     m_join = join;
+    // Every page counts towards the dialog's least size: the create form's only while it shows.
+    m_create->setMinimumSize(join ? QSize(0, 0) : m_create->sizeHint());
+    const QSizePolicy::Policy fit = join ? QSizePolicy::Ignored : QSizePolicy::Preferred;
+    m_create->setSizePolicy(fit, fit);
     const L10n &l10n = L10n::of();
     setWindowTitle(join ? l10n.joinAServer()
                         : l10n.createAServer());

@@ -3,6 +3,11 @@
 #include "ui/profiles/open_profile.h"
 #include "ui/profiles/profile_editor.h"
 #include "ui/quick_switcher/open_switcher.h"
+#include "ui/servers/channel_dialog.h"
+#include "ui/servers/channel_settings.h"
+#include "ui/servers/invite_dialog.h"
+#include "ui/servers/member_menu.h"
+#include "ui/servers/report_dialog.h"
 #include "ui/settings/notify_dialog.h"
 #include "ui/shell/shell.h"
 
@@ -41,6 +46,42 @@ void ShellActions::openProfile(QWidget *context, QRect anchor, const QString &ac
 void ShellActions::openProfileEditor(QWidget *context)
 {
     tarvolin::openProfileEditor(context, m_shell.workspace());
+}
+
+void ShellActions::openMemberMenu(QWidget *context, QPoint position, const QString &guildId, const Member &member)
+{
+    const std::optional<QString> guild = guildId.isEmpty() ? std::nullopt : std::optional(guildId);
+    m_tasks.start([&] { return MemberMenu::showAt(context, position, m_shell.workspace(), guild, member, *this, *this); },
+                  QStringLiteral("shell: member menu"));
+}
+
+void ShellActions::openInvite(QWidget *context, const QString &guildId)
+{
+    m_tasks.start([&] { return tarvolin::openInvite(context, m_shell.workspace(), guildId); },
+                  QStringLiteral("shell: invite"));
+}
+
+void ShellActions::createChannel(QWidget *context, const QString &guildId, std::optional<QString> parentId)
+{
+    m_tasks.start([&] { return tarvolin::createChannel(context, m_shell.workspace(), guildId, parentId); },
+                  QStringLiteral("shell: create channel"));
+}
+
+void ShellActions::openChannelSettings(QWidget *context, const QString &guildId, const Channel &channel)
+{
+    openChannelSettings(context, guildId, channel.id);
+}
+
+void ShellActions::openChannelSettings(QWidget *context, const QString &guildId, const QString &channelId)
+{
+    m_tasks.start([&] { return tarvolin::openChannelSettings(context, m_shell.workspace(), guildId, channelId); },
+                  QStringLiteral("shell: channel settings"));
+}
+
+void ShellActions::openReport(QWidget *context, ReportKind kind, Target target, QString title)
+{
+    m_tasks.start([&] { return tarvolin::openReport(context, m_shell.workspace(), kind, target, title); },
+                  QStringLiteral("shell: report"));
 }
 
 } // namespace tarvolin

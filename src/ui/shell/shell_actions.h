@@ -27,6 +27,19 @@ public:
     bool canEditProfile() const override { return true; }
     void openProfileEditor(QWidget *context) override;
 
+    bool canOpenMemberMenu() const override { return true; }
+    void openMemberMenu(QWidget *context, QPoint position, const QString &guildId, const Member &member) override;
+    bool canInvite() const override { return true; }
+    void openInvite(QWidget *context, const QString &guildId) override;
+    bool canCreateChannel() const override { return true; }
+    void createChannel(QWidget *context, const QString &guildId, std::optional<QString> parentId) override;
+    bool canOpenChannelSettings() const override { return true; }
+    void openChannelSettings(QWidget *context, const QString &guildId, const Channel &channel) override;
+    bool canChannelSettings() const override { return true; }
+    void openChannelSettings(QWidget *context, const QString &guildId, const QString &channelId) override;
+    bool canReport() const override { return true; }
+    void openReport(QWidget *context, ReportKind kind, Target target, QString title) override;
+
 private:
     Shell &m_shell;
     OneOpen m_switcherOpen;

@@ -472,15 +472,15 @@ TEST_F(ChatPane, TheRequestBarAnswersOnceAtATimeAndTheDialogListsPins)
     ASSERT_TRUE(waitUntil([&] { return readOnly.state() == u"failed"; }));
 }
 
-// The shell offers none of the screens still to come: the report dialog, the reaction picker and
-// the emoji and game-time pickers leave no entry or button behind; the profile card has come.
+// The shell offers none of the screens still to come: the reaction picker and the emoji and
+// game-time pickers leave no entry or button behind; the report dialog and the profile card have come.
 TEST_F(ChatPane, EntriesOfScreensStillToComeAreAbsent)
 {
     open(pageWithReaction());
     const Message message = store().messages().messagesIn("101").last();
     auto *actions = chat()->findChild<MessageActions *>();
     ASSERT_TRUE(actions);
-    EXPECT_FALSE(labelsOf(actions->actions(message)).contains("Report"));
+    EXPECT_TRUE(labelsOf(actions->actions(message)).contains("Report"));
     EXPECT_TRUE(labelsOf(actions->actions(message)).contains("Reactions"));
     EXPECT_FALSE(actions->quick(message).onMore);
     EXPECT_TRUE(labelsOf(chat()->personActions("2", "P2")).contains("Profile"));

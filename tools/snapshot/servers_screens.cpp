@@ -1,0 +1,169 @@
+// The server dialogs over a scripted server: the time-out and roles dialogs, the invite dialog
+// with its code, channel creation with a private channel, the channel settings on both pages and
+// the report dialog.
+#include "snapshot_modal.h"
+#include "snapshot_scene.h"
+#include "snapshot_screen.h"
+
+#include "api/api.h"
+#include "api/gateway.h"
+#include "api/models/me.h"
+#include "state/workspace.h"
+#include "support/fake_backend.h"
+#include "l10n/l10n.h"
+#include "ui/servers/channel_dialog.h"
+#include "ui/servers/channel_settings.h"
+#include "ui/servers/invite_dialog.h"
+#include "ui/servers/moderation_dialog.h"
+#include "ui/servers/report_dialog.h"
+#include "ui/servers/roles_dialog.h"
+#include "ui/settings/settings_frame.h"
+
+#include <chrono>
+#include <functional>
+
+namespace tarvolin {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray kReady =
+    R"({"session_id":"s","me":{"id":"1","username":"me","display_name":"Me","status":"online"},)"
+    R"("guilds":[{"guild":{"id":"10","name":"Night Raid","owner_id":"1"},"member_count":3,)"
+    R"("permissions":["manageChannels","manageRoles","kickBan","invite"],"channels":[)"
+    R"({"id":"100","name":"Raids","kind":"category","position":0},)"
+    R"({"id":"101","name":"planning","kind":"text","position":1,"parent_id":"100","topic":"Who comes on Friday",)"
+    R"("slow_seconds":30,"private":true,"see":["11"]},)"
+    R"({"id":"103","name":"Voice room","kind":"voice","position":2,"voice_limit":8}],)"
+    R"("roles":[{"id":"10","name":"everyone","position":100,"everyone":true,"permissions":[]},)"
+    R"({"id":"11","name":"Raid lead","color":15105570,"position":1,"permissions":[]},)"
+    R"({"id":"12","name":"Healer","color":3066993,"position":2,"permissions":[]},)"
+    R"({"id":"13","name":"Newcomer","position":3,"permissions":[]}]}],)"
+    R"("private_channels":[],"relationships":[]})";
+
+// A window over a store that holds the scripted server, and one dialog made over it.
+class ServersScreen : public QWidget
+{
+public:
+    using MakeDialog = std::function<QDialog *(Workspace &, QWidget *)>;
+
+    ServersScreen(SnapshotScene &scene, const MakeDialog &make, ModalPlacement placement = {})
+        : m_store(m_api, m_gateway, Me{.id = "1", .displayName = "Me"}, scene.preferences())
+    {
+        m_api.setLimits({.head = 1s, .upload = 1s, .route = 1s});
+        m_backend.setFallback([](const FakeRequest &request) -> std::optional<FakeReply> {
+            if (request.path.endsWith("/invites"))
+                return FakeReply::json(200, R"({"code":"k7Qx2Lmn","inviter_id":"1"})");
+            if (request.path.endsWith("/members"))
+                return FakeReply::json(200, R"([{"account_id":"1","username":"me","display_name":"Me","role_ids":[]}])");
+            return FakeReply::json(200, request.method == "GET" ? "[]" : "{}");
+        });
+        m_gateway.open();
+        if (m_backend.gateway().waitForConnections(1)) {
+            m_backend.gateway().hello(60000);
+            m_backend.gateway().nextFrame();
+            m_backend.gateway().dispatch("READY", kReady);
+        }
+        if (!SnapshotScene::settle([this] { return m_store.loaded(); }))
+            qWarning("snapshot: the server never came");
+        m_dialog = make(m_store, this);
+        openOver(this, m_dialog, placement);
+        show();
+    }
+
+    QDialog *dialog() const { return m_dialog; }
+
+private:
+    FakeBackend m_backend;
+    Api m_api{m_backend.baseUrl(), std::nullopt};
+    Gateway m_gateway{m_api.gateway(), QStringLiteral("snapshot")};
+    Workspace m_store;
+    QDialog *m_dialog;
+};
+
+Member mira()
+{
+    Member member;
+    member.accountId = QStringLiteral("5");
+    member.displayName = QStringLiteral("Mira Stone");
+    member.roleIds = {QStringLiteral("12")};
+    return member;
+}
+
+const SnapshotScreen moderation("servers-timeout", [](SnapshotScene &scene) {
+    return std::make_unique<ServersScreen>(scene, [](Workspace &ws, QWidget *window) {
+        return new ModerationDialog(ws, "10", mira(), MemberAct::Timeout, window);
+    });
+});
+
+const SnapshotScreen ban("servers-ban", [](SnapshotScene &scene) {
+    return std::make_unique<ServersScreen>(scene, [](Workspace &ws, QWidget *window) {
+        return new ModerationDialog(ws, "10", mira(), MemberAct::Ban, window);
+    });
+});
+
+const SnapshotScreen roles("servers-roles", [](SnapshotScene &scene) {
+    return std::make_unique<ServersScreen>(scene, [](Workspace &ws, QWidget *window) {
+        return new RolesDialog(ws, "10", mira(), window);
+    });
+});
+
+const SnapshotScreen invite("servers-invite", [](SnapshotScene &scene) {
+    auto screen = std::make_unique<ServersScreen>(scene, [](Workspace &ws, QWidget *window) {
+        return new InviteDialog(ws, "10", std::nullopt, window);
+    });
+    auto *dialog = static_cast<InviteDialog *>(screen->dialog());
+    SnapshotScene::settle([dialog] { return dialog->invite().has_value(); });
+    dialog->chooseLifetime(86400);
+    return screen;
+});
+
+const SnapshotScreen createChannel("servers-create-channel", [](SnapshotScene &scene) {
+    auto screen = std::make_unique<ServersScreen>(scene, [](Workspace &ws, QWidget *window) {
+        return new ChannelDialog(ws, "10", QStringLiteral("100"), ChannelKind::Text, window);
+    });
+    auto *dialog = static_cast<ChannelDialog *>(screen->dialog());
+    dialog->setPrivate(true);
+    dialog->toggleRole(QStringLiteral("11"));
+    return screen;
+});
+
+ModalPlacement settingsPlacement()
+{
+    ModalPlacement placement;
+    placement.width = 860;
+    placement.height = 640;
+    return placement;
+}
+
+const SnapshotScreen channelOverview("servers-channel-settings", [](SnapshotScene &scene) {
+    auto screen = std::make_unique<ServersScreen>(
+        scene, [](Workspace &ws, QWidget *window) { return new ChannelSettings(ws, "10", "101", window); },
+        settingsPlacement());
+    static_cast<ChannelSettings *>(screen->dialog())->edit([](ChannelDraft &draft) { draft.name = "raid-planning"; });
+    return screen;
+});
+
+const SnapshotScreen channelPermissions("servers-channel-permissions", [](SnapshotScene &scene) {
+    auto screen = std::make_unique<ServersScreen>(
+        scene, [](Workspace &ws, QWidget *window) { return new ChannelSettings(ws, "10", "101", window); },
+        settingsPlacement());
+    auto *dialog = static_cast<ChannelSettings *>(screen->dialog());
+    dialog->frame()->go(L10n::of().settingsPermissions());
+    dialog->edit([](ChannelDraft &draft) { draft.restricted = true; });
+    return screen;
+});
+
+const SnapshotScreen report("servers-report", [](SnapshotScene &scene) {
+    auto screen = std::make_unique<ServersScreen>(scene, [](Workspace &ws, QWidget *window) {
+        return new ReportDialog(ws, ReportKind::Account, {{"account_id", "5"}}, L10n::of().memberReportTitle("Mira Stone"),
+                                window);
+    });
+    static_cast<ReportDialog *>(screen->dialog())->choose(QStringLiteral("spam"));
+    return screen;
+});
+
+} // namespace
+
+} // namespace tarvolin
