@@ -23,11 +23,12 @@ declare -A links=(
     [ui/title_bar]="$screen"
     [ui/menus]="$screen ui/common"
     [ui/actions]="$screen ui/menus"
-    [ui/reactions]="$screen ui/common"
+    [ui/reactions]="$screen ui/text ui/common"
     [ui/pictures]="$screen ui/common"
     [ui/search]="$screen ui/text ui/common ui/skeletons"
     [ui/chat]="$screen ui/text ui/common ui/actions ui/menus ui/reactions ui/skeletons"
-    [ui/composer]="$screen ui/text ui/common ui/actions"
+    [ui/expressions]="$screen ui/text ui/common ui/chat"
+    [ui/composer]="$screen ui/text ui/common ui/actions ui/expressions"
     [ui/messages]="$screen ui/text ui/common ui/actions ui/menus ui/reactions ui/search ui/composer"
     [ui/sidebars]="$screen ui/common ui/actions ui/menus"
     [ui/members]="$screen ui/common ui/actions ui/sidebars ui/skeletons"
@@ -40,7 +41,7 @@ declare -A links=(
     [ui/first_steps]="$screen ui/common ui/settings"
     [ui/alerts]="$screen ui/common ui/actions ui/title_bar"
     [ui/shell]="$screen ui/text ui/common ui/skeletons ui/title_bar ui/menus ui/actions
-                ui/reactions ui/pictures ui/search ui/chat ui/composer ui/messages ui/sidebars
+                ui/reactions ui/pictures ui/search ui/chat ui/expressions ui/composer ui/messages ui/sidebars
                 ui/members ui/quick_switcher ui/saved ui/sign_in ui/update ui/backdrop
                 ui/settings ui/first_steps ui/alerts"
     [app]="ui/shell voice"

@@ -20,6 +20,12 @@ public:
     // A place picked there comes forward on narrow windows.
     void openSwitcher(QWidget *context) override;
 
+    // The expression picker, from a composer's emoji button and for a message's reaction.
+    bool canOpenPicker() const override { return true; }
+    void openPicker(QWidget *anchor) override;
+    bool canPickReaction() const override { return true; }
+    void pickReaction(const Message &message, QWidget *anchor) override;
+
 private:
     Shell &m_shell;
     OneOpen m_switcherOpen;
