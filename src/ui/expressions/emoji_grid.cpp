@@ -2,7 +2,7 @@
 
 #include "design_system/theme.h"
 #include "ui/common/picture_cache.h"
-#include "ui/expressions/emoji_image.h"
+#include "ui/common/emoji_picture.h"
 #include "ui/expressions/expressions_metrics.h"
 #include "ui/expressions/group_head.h"
 
@@ -121,7 +121,7 @@ void EmojiGrid::paintCell(QPainter &painter, const QRectF &box, const PickedEmoj
     }
     if (emoji.server) {
         const QRectF face(box.center().x() - cellEmoji / 2.0, box.center().y() - cellEmoji / 2.0, cellEmoji, cellEmoji);
-        EmojiImage::paint(&painter, face, emoji.server->url, emoji.server->name, this);
+        paintEmojiPicture(&painter, face, emoji.server->url, emoji.server->name, this);
         return;
     }
     QFont font = painter.font();

@@ -3,7 +3,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/common/picture_cache.h"
-#include "ui/expressions/emoji_image.h"
+#include "ui/common/emoji_picture.h"
 #include "ui/expressions/expressions_metrics.h"
 
 #include <QMouseEvent>
@@ -100,7 +100,7 @@ void EmojiSuggest::paintRow(QPainter &painter, int index) const
     }
     const QRectF face(row.left() + suggestRowX, row.center().y() + 1 - suggestFace / 2.0, suggestFace, suggestFace);
     if (choice.server) {
-        EmojiImage::paint(&painter, face, choice.server->url, choice.server->name, this);
+        paintEmojiPicture(&painter, face, choice.server->url, choice.server->name, this);
     } else {
         QFont font = painter.font();
         font.setPixelSize(suggestChar);

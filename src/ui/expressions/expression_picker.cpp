@@ -13,7 +13,7 @@
 #include "ui/common/elided_label.h"
 #include "ui/common/empty_state.h"
 #include "ui/expressions/emoji_grid.h"
-#include "ui/expressions/emoji_image.h"
+#include "ui/common/emoji_picture.h"
 #include "ui/expressions/expressions_metrics.h"
 #include "ui/expressions/gif_tab.h"
 #include "ui/expressions/picker_layer.h"
@@ -49,7 +49,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         if (m_emoji.server) {
-            EmojiImage::paint(&painter, QRectF(rect()), m_emoji.server->url, m_emoji.server->name, this);
+            paintEmojiPicture(&painter, QRectF(rect()), m_emoji.server->url, m_emoji.server->name, this);
             return;
         }
         QFont font = painter.font();

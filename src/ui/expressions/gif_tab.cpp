@@ -3,6 +3,7 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/preferences.h"
 #include "ui/chat/gif_image.h"
 #include "ui/common/bone.h"
 #include "ui/common/elided_label.h"
@@ -10,7 +11,6 @@
 #include "ui/expressions/gif_feed.h"
 #include "ui/expressions/gif_masonry.h"
 #include "ui/expressions/group_head.h"
-#include "state/preferences.h"
 
 #include <QMouseEvent>
 #include <QPainter>

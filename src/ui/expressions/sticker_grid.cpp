@@ -80,7 +80,7 @@ void StickerGrid::paintEvent(QPaintEvent *)
         }
         const int side = std::min(cell.width(), cell.height() - nameHeight - stickerNameGap);
         const QRectF picture(cell.center().x() - side / 2.0, cell.top(), side, side);
-        StickerImage::paint(&painter, picture, m_stickers[i].url, this);
+        paintStickerPicture(&painter, picture, m_stickers[i].url, this);
         painter.setFont(nameFont);
         painter.setPen(palette.textSecondary);
         const QRect name(cell.left(), int(picture.bottom()) + stickerNameGap, cell.width(), nameHeight);

@@ -1,33 +1,17 @@
-// StickerImage: a sticker's picture fitted in a square (of its size, or of the space its parent
-// gives), and a plain placeholder block when the picture cannot be loaded.
+// A sticker's picture fitted in a square, and a plain placeholder block when the picture cannot
+// be loaded; empty while it loads.
 #pragma once
 
+#include <QRectF>
 #include <QString>
-#include <QWidget>
-
-#include <optional>
 
 class QPainter;
+class QWidget;
 
 namespace tarvolin {
 
-class StickerImage : public QWidget
-{
-    Q_OBJECT
-
-public:
-    StickerImage(QString url, QString name, std::optional<qreal> size, QWidget *parent = nullptr);
-
-    static void paint(QPainter *painter, const QRectF &box, const QString &url, const QWidget *context);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_url;
-    std::optional<qreal> m_size;
-};
+// Draws the sticker at `url` into `box`; the first ask starts the load, and the picture cache's
+// settled() tells when to paint again.
+void paintStickerPicture(QPainter *painter, const QRectF &box, const QString &url, const QWidget *context);
 
 } // namespace tarvolin
