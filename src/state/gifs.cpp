@@ -146,6 +146,10 @@ Klipy::Klipy(QString key, QString locale, QString customer, bool strict, KlipySe
 Klipy::~Klipy()
 {
     m_shares.cancelAll();
+    // A page still on its way ends now with a failure, so the task waiting for it is not left
+    // waiting for a reply that goes with the web client.
+    for (QNetworkReply *reply : m_web.findChildren<QNetworkReply *>())
+        reply->abort();
 }
 
 QString Klipy::newCustomer()

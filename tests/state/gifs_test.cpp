@@ -47,6 +47,16 @@ QByteArray page(const QList<QByteArray> &items, const char *hasNext = "true")
 }
 
 const QByteArray kTrending = "/api/v1/k%2Fey/gifs/trending";
+
+QCoro::Task<> awaitTrending(Klipy *client, std::exception_ptr *failure, bool *done)
+{
+    try {
+        co_await client->trending(1);
+    } catch (...) {
+        *failure = std::current_exception();
+    }
+    *done = true;
+}
 const QByteArray kSearch = "/api/v1/k%2Fey/gifs/search";
 
 class KlipyTest : public testing::Test
@@ -302,6 +312,21 @@ TEST_F(KlipyTest, FailuresNameNoAddress)
     } catch (const TimeoutError &error) {
         EXPECT_EQ(QString::fromUtf8(error.what()).indexOf(u"ey"_qs), -1) << error.what();
     }
+}
+
+// A client that goes while a page is on its way fails that page; nothing waits for ever.
+TEST_F(KlipyTest, APageOnItsWayFailsWhenTheClientGoes)
+{
+    backend.on("GET", kTrending, FakeReply::silent());
+    auto client = std::make_unique<Klipy>(QStringLiteral("k/ey"), QStringLiteral("us"), QStringLiteral("c"), false,
+                                          KlipySetup{.api = backend.baseUrl().resolved(QUrl(QStringLiteral("/api/v1/")))});
+    std::exception_ptr failure;
+    bool done = false;
+    [[maybe_unused]] auto waiting = awaitTrending(client.get(), &failure, &done);
+    ASSERT_TRUE(backend.waitForRequests(1));
+    client.reset();
+    EXPECT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_TRUE(failure);
 }
 
 TEST(KlipyCustomer, IsThirtyTwoLowerCaseHexDigits)
