@@ -23,11 +23,12 @@ declare -A links=(
     [ui/title_bar]="$screen"
     [ui/menus]="$screen ui/common"
     [ui/actions]="$screen ui/menus"
-    [ui/reactions]="$screen ui/common"
+    [ui/reactions]="$screen ui/text ui/common"
     [ui/pictures]="$screen ui/common"
     [ui/search]="$screen ui/text ui/common ui/skeletons"
     [ui/chat]="$screen ui/text ui/common ui/actions ui/menus ui/reactions ui/skeletons"
-    [ui/composer]="$screen ui/text ui/common ui/actions"
+    [ui/expressions]="$screen ui/text ui/common ui/chat"
+    [ui/composer]="$screen ui/text ui/common ui/actions ui/expressions"
     [ui/messages]="$screen ui/text ui/common ui/actions ui/menus ui/reactions ui/search ui/composer"
     [ui/sidebars]="$screen ui/common ui/actions ui/menus"
     [ui/members]="$screen ui/common ui/actions ui/sidebars ui/skeletons"
@@ -43,7 +44,7 @@ declare -A links=(
     [ui/profiles]="$screen ui/text ui/common ui/actions ui/menus ui/pictures ui/chat ui/settings"
     [ui/servers]="$screen ui/common ui/actions ui/menus ui/skeletons ui/settings"
     [ui/shell]="$screen ui/text ui/common ui/skeletons ui/title_bar ui/menus ui/actions
-                ui/reactions ui/pictures ui/search ui/chat ui/composer ui/messages ui/sidebars
+                ui/reactions ui/pictures ui/search ui/chat ui/expressions ui/composer ui/messages ui/sidebars
                 ui/members ui/quick_switcher ui/saved ui/sign_in ui/update ui/backdrop
                 ui/settings ui/first_steps ui/voice_settings ui/alerts ui/profiles ui/servers"
     [app]="ui/shell voice"

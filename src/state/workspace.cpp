@@ -5,6 +5,7 @@
 #include "state/calls.h"
 #include "state/conversations.h"
 #include "state/games/game_data.h"
+#include "state/gifs.h"
 #include "state/messages.h"
 #include "state/people.h"
 #include "state/place.h"
@@ -88,6 +89,7 @@ void Workspace::dispose()
         m_catalog->close();
     if (m_invites)
         m_invites->dispose();
+    m_gifs.reset();
     m_disposed = true;
     m_tasks.cancelAll();
     m_messages->dispose();

@@ -27,6 +27,7 @@ class Api;
 class Calls;
 class Conversations;
 class GameData;
+class Klipy;
 class Messages;
 class People;
 class Place;
@@ -106,6 +107,9 @@ public:
     GameData &catalog();
     // The play invites of the account's conversations, made on first use.
     PlayInvites &playInvites();
+    // The GIF client, made on first use while READY gave a key; null without one or once
+    // disposed. Another key or none drops it.
+    Klipy *gifs();
 
     // Any channel the store knows: the team room, an isolated team search's room, a
     // conversation's or a server's.
@@ -175,6 +179,7 @@ private:
     std::unique_ptr<ProfileWrites> m_profile;
     std::unique_ptr<GameData> m_catalog;
     std::unique_ptr<PlayInvites> m_invites;
+    std::unique_ptr<Klipy> m_gifs;
 };
 
 } // namespace tarvolin

@@ -6,6 +6,7 @@
 #include "state/account.h"
 #include "state/calls.h"
 #include "state/conversations.h"
+#include "state/gifs.h"
 #include "state/messages.h"
 #include "state/people.h"
 #include "state/place.h"
@@ -195,8 +196,10 @@ void Workspace::onReady(const JsonValue &d)
 
 void Workspace::applyReady(ReadySnapshot snapshot)
 {
-    if (snapshot.gifKey != m_account->gifKey())
+    if (snapshot.gifKey != m_account->gifKey()) {
+        m_gifs.reset();
         m_services.gifs->keyChanged();
+    }
     m_account->apply(std::move(snapshot.me), std::move(snapshot.features),
                      std::move(snapshot.gifKey));
 

@@ -1,5 +1,6 @@
 // The composer in its states over the dev server's demo account: empty, replying, editing, with
-// files, with a note over the limit and with the mention list open; and the forward dialog.
+// files, with a note over the limit, with the mention or emoji list open and with the expression
+// picker open; and the forward dialog.
 #include "snapshot_modal.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
@@ -18,6 +19,7 @@
 #include "state/workspace.h"
 #include "ui/composer/composer.h"
 #include "ui/composer/composer_field.h"
+#include "ui/expressions/expression_picker.h"
 #include "ui/messages/forward_dialog.h"
 #include "ui/messages/message_actions.h"
 #include "ui/menus/action_menu.h"
@@ -173,6 +175,20 @@ const SnapshotScreen mentions("composer-mentions", [](SnapshotScene &) {
         return guild && store.servers().membersOf(*guild);
     });
     screen->type(QStringLiteral("Who is up for it, @"));
+    return screen;
+});
+
+const SnapshotScreen emojiSuggest("composer-emoji-suggest", [](SnapshotScene &) {
+    auto screen = std::make_unique<ComposerScreen>();
+    screen->type(QStringLiteral("gg everyone :sm"));
+    return screen;
+});
+
+const SnapshotScreen picker("composer-expression-picker", [](SnapshotScene &) {
+    auto screen = std::make_unique<ComposerScreen>();
+    screen->store().preferences().usedEmoji(screen->store().account().me().id, QStringLiteral("🔥"));
+    // Without an anchor of its own it opens over the bottom right corner, where the button is.
+    showExpressionPicker(screen.get(), screen->store(), screen->composer().pickerCalls());
     return screen;
 });
 

@@ -2,6 +2,7 @@
 
 #include "l10n/l10n.h"
 #include "ui/chat/chat_metrics.h"
+#include "ui/text/emoji_forms.h"
 #include "ui/text/expression_text.h"
 #include "ui/chat/gif_image.h"
 #include "ui/chat/mention_scope.h"
@@ -65,19 +66,12 @@ std::pair<QList<Attachment>, int> MessageTile::galleryOf(const Message &message,
     return {gallery, start};
 }
 
-QString MessageTile::stickerLine(const MessageSticker &sticker, const L10n &l10n)
-{
-    if (sticker.name.isEmpty())
-        return l10n.stickerDeleted();
-    return l10n.stickerQuoteOpen() + sticker.name + l10n.closingQuote();
-}
-
 QString MessageTile::quotePreview(const std::optional<Message> &replied, const L10n &l10n, const MentionScope *scope)
 {
     if (!replied)
         return l10n.aReplyToAnEarlier();
     if (replied->content.trimmed().isEmpty() && replied->extras().sticker)
-        return stickerLine(*replied->extras().sticker, l10n);
+        return stickerLine(l10n, *replied->extras().sticker);
     if (isGif(replied->content))
         return QStringLiteral("GIF");
     NameLookup names;

@@ -145,8 +145,6 @@ public:
     static QSize pictureBox(const Attachment &attachment, int maxWidth);
     // The pictures the viewer pages through from `clicked`, and where it starts.
     static std::pair<QList<Attachment>, int> galleryOf(const Message &message, int clicked);
-    // "Sticker “name”", or "Sticker deleted" for a sticker without a name.
-    static QString stickerLine(const MessageSticker &sticker, const L10n &l10n);
     // The quote's preview of the replied message.
     static QString quotePreview(const std::optional<Message> &replied, const L10n &l10n,
                                 const MentionScope *scope);

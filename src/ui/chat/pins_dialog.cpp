@@ -7,6 +7,7 @@
 #include "state/workspace.h"
 #include "ui/chat/markdown_text.h"
 #include "ui/chat/message_tile.h"
+#include "ui/text/emoji_forms.h"
 #include "ui/text/time_text.h"
 #include "ui/common/attempt.h"
 #include "ui/common/avatar.h"
@@ -183,7 +184,7 @@ QWidget *PinsDialog::rowOf(const Message &message)
     if (!message.content.isEmpty())
         column->addWidget(new MarkdownText(message.content, {}, row));
     if (message.extras().sticker) {
-        auto *sticker = new QLabel(MessageTile::stickerLine(*message.extras().sticker, l10n), row);
+        auto *sticker = new QLabel(stickerLine(l10n, *message.extras().sticker), row);
         sticker->setTextFormat(Qt::PlainText);
         column->addWidget(sticker);
     }

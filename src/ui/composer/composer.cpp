@@ -20,6 +20,7 @@
 #include "ui/composer/composer_metrics.h"
 #include "ui/composer/file_chip.h"
 #include "ui/composer/mention_picker.h"
+#include "ui/expressions/emoji_suggest.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -382,20 +383,38 @@ void Composer::refresh()
     // The store changes often (typing, presence); the list and the chips are made again only
     // when what they show changed.
     QStringList pickerKey;
-    if (canWrite)
+    if (canWrite) {
         for (const MentionChoice &choice : m_model->mentions())
             pickerKey.append(choice.trigger + choice.insert);
+        if (!m_model->emojiChoices().isEmpty())
+            pickerKey.append(u':' + m_model->emojiQuery());
+        for (const EmojiChoice &choice : m_model->emojiChoices())
+            pickerKey.append(choice.reaction());
+    }
     pickerKey.append(QString::number(m_model->choice()));
     if (pickerKey != m_pickerKey) {
         m_pickerKey = pickerKey;
         delete m_picker;
         m_picker = nullptr;
+        if (m_emojiList) {
+            // A click on the list itself may have asked for this refresh.
+            m_emojiList->hide();
+            m_emojiList->deleteLater();
+            m_emojiList = nullptr;
+        }
         if (canWrite && !m_model->mentions().isEmpty() && m_store) {
             m_picker = new MentionPicker(m_model->mentions(), m_model->choice(),
                                          [this](const MentionChoice &choice) { m_model->pickMention(choice); },
                                          *m_store, l10n.role(), this);
             m_pickerSlot->setContentsMargins(0, 0, 0, pickerGap);
             m_pickerSlot->addWidget(m_picker);
+        } else if (canWrite && !m_model->emojiChoices().isEmpty() && m_store) {
+            const GuildView *guild = m_store->place().conversation() ? nullptr : m_store->place().guild();
+            m_emojiList = new EmojiSuggest(m_model->emojiQuery(), m_model->emojiChoices(), m_model->choice(),
+                                           [this](const EmojiChoice &choice) { m_model->pickEmoji(choice); },
+                                           guild ? guild->guild.name : QString(), this);
+            m_pickerSlot->setContentsMargins(0, 0, 0, pickerGap);
+            m_pickerSlot->addWidget(m_emojiList);
         }
     }
 
@@ -466,6 +485,30 @@ bool Composer::sendEnabled() const
 void Composer::refreshTimes()
 {
     m_times->setText(m_model->value().text);
+}
+
+PickerCalls Composer::pickerCalls()
+{
+    const QPointer self(this);
+    PickerCalls calls;
+    calls.onEmoji = [self](const PickedEmoji &emoji) {
+        if (self)
+            self->m_model->insertText(emoji.typed());
+    };
+    if (m_model->editing())
+        return calls;
+    calls.onSticker = [self](const ServerSticker &sticker) {
+        if (self)
+            self->m_model->sendSticker(sticker);
+    };
+    calls.onGif = [self](const Gif &gif, const QString &query) {
+        if (!self)
+            return;
+        self->m_model->sendGif(gif.address, query);
+        if (Klipy *gifs = self->m_store ? self->m_store->gifs() : nullptr)
+            gifs->shared(gif, query);
+    };
+    return calls;
 }
 
 void Composer::setExpressions(ExpressionActions *expressions)

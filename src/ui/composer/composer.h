@@ -6,6 +6,7 @@
 #include "api/models/message.h"
 #include "api/task_scope.h"
 #include "ui/composer/composer_model.h"
+#include "ui/expressions/expression_picker.h"
 
 #include <QColor>
 #include <QPointer>
@@ -27,6 +28,7 @@ class QVBoxLayout;
 namespace tarvolin {
 
 class ComposerField;
+class EmojiSuggest;
 class ExpressionActions;
 class IconAction;
 class TimesPreview;
@@ -62,6 +64,9 @@ public:
     // The pickers made elsewhere: the emoji button and "Set a game time" show only while
     // `expressions` offers theirs; none offers nothing.
     void setExpressions(ExpressionActions *expressions);
+    // What the expression picker opened at the emoji button does here: an emoji goes in at the
+    // caret; a sticker or a GIF is sent, but not while a message is being edited.
+    PickerCalls pickerCalls();
 
     // The chat pane's message-request bar, shown under the status line; null for none.
     void setRequestBar(QWidget *bar);
@@ -98,6 +103,7 @@ private:
     QPointer<QWidget> m_requestBar;
     QVBoxLayout *m_pickerSlot = nullptr;
     QWidget *m_picker = nullptr;
+    EmojiSuggest *m_emojiList = nullptr;
     QStringList m_pickerKey;
     QList<const void *> m_chipsKey;
     WritingBox *m_box = nullptr;

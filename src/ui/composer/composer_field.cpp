@@ -166,7 +166,7 @@ void ComposerField::keyPressEvent(QKeyEvent *event)
 bool ComposerField::focusNextPrevChild(bool next)
 {
     // Tab leaves the field, except that an open suggestion list takes it as its pick.
-    if (next && !m_model.mentions().isEmpty())
+    if (next && (!m_model.mentions().isEmpty() || !m_model.emojiChoices().isEmpty()))
         return false;
     return QPlainTextEdit::focusNextPrevChild(next);
 }

@@ -6,6 +6,7 @@
 #include "state/messages.h"
 #include "state/people.h"
 #include "state/place.h"
+#include "state/preferences.h"
 #include "state/servers.h"
 #include "state/workspace.h"
 #include "ui/composer/attachments.h"
@@ -60,6 +61,15 @@ MentionPlace ComposerModel::mentionPlace() const
     return place;
 }
 
+Expressions ComposerModel::expressionsHere() const
+{
+    if (!m_store)
+        return {};
+    const Place &where = m_store->place();
+    const GuildView *guild = where.conversation() ? nullptr : where.guild();
+    return guild ? m_store->servers().expressionsOf(guild->guild.id) : Expressions{};
+}
+
 void ComposerModel::edited(EditingValue value, bool typed)
 {
     m_value = std::move(value);
@@ -84,9 +94,19 @@ void ComposerModel::changedText()
                                   l10n.everyoneOnline());
     else if (const auto channel = channelQuery(m_value))
         mentions = channelChoices(place, *channel);
+    QList<EmojiChoice> emoji;
+    QString emojiQuery;
+    if (mentions.isEmpty()) {
+        if (const auto query = tarvolin::emojiQuery(m_value)) {
+            emojiQuery = *query;
+            emoji = tarvolin::emojiChoices(expressionsHere(), emojiQuery);
+        }
+    }
     bool rebuild = false;
-    if (!mentions.isEmpty() || !m_mentions.isEmpty()) {
+    if (!mentions.isEmpty() || !m_mentions.isEmpty() || !emoji.isEmpty() || !m_emoji.isEmpty()) {
         m_mentions = std::move(mentions);
+        m_emoji = std::move(emoji);
+        m_emojiQuery = emojiQuery;
         m_choice = 0;
         rebuild = true;
     }
@@ -129,17 +149,20 @@ void ComposerModel::replaceValue(EditingValue value)
 bool ComposerModel::key(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (!m_mentions.isEmpty()) {
+    if (!m_mentions.isEmpty() || !m_emoji.isEmpty()) {
         if (key == Qt::Key_Down || key == Qt::Key_Up) {
             moveChoice(key == Qt::Key_Down ? 1 : -1);
             return true;
         }
         if (enter || key == Qt::Key_Tab) {
-            pickMention(m_mentions.value(m_choice, m_mentions.first()));
+            if (!m_mentions.isEmpty())
+                pickMention(m_mentions.value(m_choice, m_mentions.first()));
+            else
+                pickEmoji(m_emoji.value(m_choice, m_emoji.first()));
             return true;
         }
         if (key == Qt::Key_Escape) {
-            m_mentions.clear();
+            clearLists();
             Q_EMIT changed();
             return true;
         }
@@ -178,9 +201,16 @@ bool ComposerModel::key(int key, Qt::KeyboardModifiers modifiers)
     return false;
 }
 
+void ComposerModel::clearLists()
+{
+    m_mentions.clear();
+    m_emoji.clear();
+    m_emojiQuery.clear();
+}
+
 void ComposerModel::moveChoice(int step)
 {
-    const int count = int(m_mentions.size());
+    const int count = int(m_mentions.isEmpty() ? m_emoji.size() : m_mentions.size());
     m_choice = ((m_choice + step) % count + count) % count;
     Q_EMIT changed();
 }
@@ -214,7 +244,7 @@ void ComposerModel::startEdit(const Message &message)
             return std::nullopt;
         },
     };
-    m_value = EditingValue{.text = fromWire(message.content, names)};
+    m_value = EditingValue{.text = emojiFromWire(fromWire(message.content, names))};
     Q_EMIT valueReplaced();
     Q_EMIT changed();
     Q_EMIT focusRequested();
@@ -285,8 +315,18 @@ void ComposerModel::insertTime(const std::optional<QString> &token)
 
 void ComposerModel::pickMention(const MentionChoice &choice)
 {
-    m_mentions.clear();
+    clearLists();
     replaceValue(insertChoice(m_value, choice.trigger, choice.insert));
+    Q_EMIT changed();
+    Q_EMIT focusRequested();
+}
+
+void ComposerModel::pickEmoji(const EmojiChoice &choice)
+{
+    clearLists();
+    replaceValue(insertEmoji(m_value, choice));
+    if (m_store)
+        m_store->preferences().usedEmoji(m_store->account().me().id, choice.reaction());
     Q_EMIT changed();
     Q_EMIT focusRequested();
 }
@@ -302,7 +342,7 @@ void ComposerModel::pasteText(const QString &text, const QString &place)
         next = replaceSelection(m_value, firstGraphemes(text, std::max(0, room)));
         m_error = L10n::of().onlyTheFirst4000Characters();
         replaceValue(std::move(next));
-        m_mentions.clear();
+        clearLists();
         Q_EMIT changed();
         return;
     }
@@ -365,7 +405,7 @@ void ComposerModel::setChannel(const std::optional<QString> &channelId)
     m_beforeEdit.reset();
     m_replyBeforeEdit.reset();
     m_error.reset();
-    m_mentions.clear();
+    clearLists();
     m_choice = 0;
     m_uploads.clear();
     m_value = EditingValue{};

@@ -7,6 +7,7 @@
 #include "api/models/message.h"
 #include "state/upload.h"
 #include "ui/composer/mention_choices.h"
+#include "ui/text/emoji_completion.h"
 #include "ui/text/wire_forms.h"
 #include "ui/composer/composer_text.h"
 
@@ -48,11 +49,17 @@ public:
     const QList<Upload> &uploads() const { return m_uploads; }
     const std::optional<QString> &error() const { return m_error; }
     const QList<MentionChoice> &mentions() const { return m_mentions; }
+    // The emoji suggested for the ":name" before the caret, while no mention list is shown.
+    const QList<EmojiChoice> &emojiChoices() const { return m_emoji; }
+    const QString &emojiQuery() const { return m_emojiQuery; }
+    // The highlighted row of the list shown, mentions or emoji.
     int choice() const { return m_choice; }
     // The send (or save) button is enabled.
     bool canSend() const;
     // Where the user writes, for mentions and their wire forms.
     MentionPlace mentionPlace() const;
+    // The open server's emoji; none in a conversation.
+    Expressions expressionsHere() const;
 
     // The user changed the text field (text and caret); `typed` is false for a caret move alone.
     void edited(EditingValue value, bool typed = true);
@@ -70,6 +77,8 @@ public:
     // The answer of the game-time question: a time token, or none when cancelled.
     void insertTime(const std::optional<QString> &token);
     void pickMention(const MentionChoice &choice);
+    // Puts the emoji in place of the typed query and records it as recently used.
+    void pickEmoji(const EmojiChoice &choice);
     // Text from the clipboard in place of the selection, cut at the field's limit.
     void pasteText(const QString &text, const QString &place);
     // Appends what fits of `uploads`, taken for `place`, and sets the error line.
@@ -113,6 +122,7 @@ private:
     // Sets the text value, files the draft and tells the field.
     void replaceValue(EditingValue value);
     void moveChoice(int step);
+    void clearLists();
     std::optional<Message> loaded(const QString &channelId, const QString &messageId) const;
 
     QPointer<Workspace> m_store;
@@ -129,6 +139,8 @@ private:
     std::optional<QString> m_stayChannel;
     std::optional<QString> m_error;
     QList<MentionChoice> m_mentions;
+    QList<EmojiChoice> m_emoji;
+    QString m_emojiQuery;
     int m_choice = 0;
     std::optional<QDateTime> m_lastTyping;   // none: the year 0
 };

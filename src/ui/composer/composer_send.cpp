@@ -19,7 +19,8 @@ void ComposerModel::submit()
     const std::optional<Channel> channel = m_store->place().channel();
     const QString written = m_text.wire(m_value.text.trimmed());
     const MentionPlace place = mentionPlace();
-    const QString wire = toWire(written, peopleHere(place), channelsHere(place), rolesHere(place));
+    const QString wire = emojiToWire(toWire(written, peopleHere(place), channelsHere(place), rolesHere(place)),
+                                     expressionsHere());
     const std::optional<Message> editing = m_editing;
     const std::optional<Message> replyTo = m_replyTo;
     const QList<Upload> files = editing ? QList<Upload>() : m_uploads;
@@ -39,7 +40,7 @@ void ComposerModel::submit()
         m_uploads.clear();
     }
     m_error.reset();
-    m_mentions.clear();
+    clearLists();
     keepDraft();
     Q_EMIT valueReplaced();
     Q_EMIT changed();

@@ -1,25 +1,16 @@
 #include "ui/reactions/reaction_face.h"
 
 #include "design_system/theme.h"
+#include "ui/common/emoji_picture.h"
 #include "ui/common/picture_cache.h"
+#include "ui/reactions/reactions_metrics.h"
+#include "ui/text/emoji_forms.h"
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace tarvolin {
-
-namespace {
-
-// The picture address of a server emoji key; empty for a Unicode emoji or an unknown one.
-QString emojiPicture(const QString &key, const Expressions &expressions)
-{
-    const qsizetype colon = key.lastIndexOf(u':');
-    if (colon < 0)
-        return {};
-    const ServerEmoji *emoji = expressions.emoji(QStringView(key).mid(colon + 1));
-    return emoji ? emoji->url : QString();
-}
-
-} // namespace
 
 ReactionFace::ReactionFace(QString key, Expressions expressions, int size, QWidget *parent)
     : QWidget(parent), m_key(std::move(key)), m_expressions(std::move(expressions)), m_size(size)
@@ -31,22 +22,25 @@ ReactionFace::ReactionFace(QString key, Expressions expressions, int size, QWidg
 void ReactionFace::paint(QPainter *painter, const QRectF &box, const QString &key,
                          const Expressions &expressions, const QWidget *context)
 {
-    const QString picture = emojiPicture(key, expressions);
-    if (!picture.isEmpty()) {
-        const qreal ratio = context ? context->devicePixelRatioF() : 1.0;
-        const QPixmap face = PictureCache::of().picture(picture, (box.size() * ratio).toSize());
-        if (!face.isNull())
-            painter->drawPixmap(box, face, QRectF(face.rect()));
-        return;
-    }
-    // A server emoji that is not known draws its name; a Unicode emoji itself.
-    const qsizetype colon = key.indexOf(u':');
+    using namespace reactions_metrics;
     QFont font = painter->font();
-    font.setPixelSize(int(box.height() * (colon < 0 ? 0.8 : 0.45)));
+    QString text = key;
+    const std::optional<ServerReaction> server = serverReaction(key);
+    if (server) {
+        if (const ServerEmoji *emoji = expressions.emoji(server->id)) {
+            paintEmojiPicture(painter, box, emoji->url, emoji->name, context);
+            return;
+        }
+        // Deleted, or from another server: its name, small, whatever the size.
+        font.setPixelSize(missingEmojiText);
+        text = u':' + server->name + u':';
+    } else {
+        font.setPixelSize(std::max(1, int(std::lround(box.height() * faceText))));
+    }
     painter->save();
     painter->setFont(font);
-    painter->setPen(TarvolinTheme::paletteOf(context).text);
-    painter->drawText(box, Qt::AlignCenter, colon < 0 ? key : key.left(colon));
+    painter->setPen(server ? TarvolinTheme::paletteOf(context).textMuted : TarvolinTheme::paletteOf(context).text);
+    painter->drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
     painter->restore();
 }
 

@@ -6,6 +6,9 @@
 namespace tarvolin {
 
 namespace reactions_metrics {
+// A reaction's face: a character at 0.9 of the size; a server emoji not in the server as its name.
+inline constexpr qreal faceText = 0.9;
+inline constexpr int missingEmojiText = 13;
 inline constexpr int dialogWidth = 520;
 inline constexpr int radius = 10;
 inline constexpr tokens::TextStyle title = tokens::dialogTitle;

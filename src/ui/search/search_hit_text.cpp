@@ -5,6 +5,7 @@
 #include "state/place.h"
 #include "state/servers.h"
 #include "state/workspace.h"
+#include "ui/text/emoji_forms.h"
 #include "ui/text/plain_text.h"
 #include "ui/text/time_text.h"
 
@@ -39,13 +40,6 @@ QString hitText(const L10n &l10n, const Workspace &workspace, const Message &mes
     if (message.extras().sticker && message.content.isEmpty())
         return stickerLine(l10n, *message.extras().sticker);
     return plainText(message.content, peopleNames(workspace), l10n.spoiler());
-}
-
-QString stickerLine(const L10n &l10n, const MessageSticker &sticker)
-{
-    if (sticker.name.isEmpty())
-        return l10n.stickerDeleted();
-    return l10n.stickerQuoteOpen() + sticker.name + l10n.closingQuote();
 }
 
 } // namespace tarvolin

@@ -21,7 +21,4 @@ QString hitDetails(const L10n &l10n, const Workspace &workspace, const Message &
 // the names the store knows and spoilers hidden.
 QString hitText(const L10n &l10n, const Workspace &workspace, const Message &message);
 
-// "Sticker “name”", or that the sticker is gone when it has no name.
-QString stickerLine(const L10n &l10n, const MessageSticker &sticker);
-
 } // namespace tarvolin

@@ -40,6 +40,12 @@ public:
     bool canReport() const override { return true; }
     void openReport(QWidget *context, ReportKind kind, Target target, QString title) override;
 
+    // The expression picker, from a composer's emoji button and for a message's reaction.
+    bool canOpenPicker() const override { return true; }
+    void openPicker(QWidget *anchor) override;
+    bool canPickReaction() const override { return true; }
+    void pickReaction(const Message &message, QWidget *anchor) override;
+
 private:
     Shell &m_shell;
     OneOpen m_switcherOpen;

@@ -3,26 +3,8 @@
 #include "ui/text/markup.h"
 
 #include <QRegularExpression>
-#include <QUrl>
 
 namespace tarvolin {
-
-bool isGif(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return false;
-    for (QChar c : trimmed) {
-        if (c.isSpace())
-            return false;
-    }
-    const QUrl address(trimmed, QUrl::StrictMode);
-    if (!address.isValid() || address.scheme().toLower() != u"https" || !address.userInfo().isEmpty())
-        return false;
-    const QString host = address.host().toLower();
-    const QString domain = QString::fromLatin1(kGifDomain);
-    return host == domain || host.endsWith(u'.' + domain);
-}
 
 bool onlyEmoji(const QString &text)
 {

@@ -19,6 +19,9 @@
 #include "ui/common/modal_layer.h"
 #include "ui/common/snack_bars.h"
 #include "ui/composer/composer.h"
+#include "ui/composer/composer_field.h"
+#include "ui/expressions/emoji_grid.h"
+#include "ui/expressions/picker_layer.h"
 #include "ui/messages/message_actions.h"
 #include "ui/reactions/reaction_tip.h"
 #include "ui/shell/shell_body.h"
@@ -472,8 +475,9 @@ TEST_F(ChatPane, TheRequestBarAnswersOnceAtATimeAndTheDialogListsPins)
     ASSERT_TRUE(waitUntil([&] { return readOnly.state() == u"failed"; }));
 }
 
-// The shell offers none of the screens still to come: the reaction picker and the emoji and
-// game-time pickers leave no entry or button behind; the report dialog and the profile card have come.
+// The shell offers none of the screens still to come: the game-time picker leaves no entry or
+// button behind. The report dialog, the profile card and the expression picker have come: its
+// reaction entry and emoji button are there.
 TEST_F(ChatPane, EntriesOfScreensStillToComeAreAbsent)
 {
     open(pageWithReaction());
@@ -482,7 +486,7 @@ TEST_F(ChatPane, EntriesOfScreensStillToComeAreAbsent)
     ASSERT_TRUE(actions);
     EXPECT_TRUE(labelsOf(actions->actions(message)).contains("Report"));
     EXPECT_TRUE(labelsOf(actions->actions(message)).contains("Reactions"));
-    EXPECT_FALSE(actions->quick(message).onMore);
+    EXPECT_TRUE(actions->quick(message).onMore);
     EXPECT_TRUE(labelsOf(chat()->personActions("2", "P2")).contains("Profile"));
     EXPECT_TRUE(labelsOf(chat()->personActions("2", "P2")).contains("Copy name"));
 
@@ -490,7 +494,7 @@ TEST_F(ChatPane, EntriesOfScreensStillToComeAreAbsent)
     ASSERT_TRUE(row);
     QTest::mouseMove(list()->viewport(), row->center());
     ASSERT_TRUE(list()->toolbar()->isVisible());
-    EXPECT_FALSE(list()->toolbar()->isShown("react"));
+    EXPECT_TRUE(list()->toolbar()->isShown("react"));
     EXPECT_TRUE(list()->toolbar()->isShown("more"));
     // With the profile card an author's name is a link: the pointer turns into a hand over it.
     const std::optional<QPoint> author = pointOf("10099", TileTarget::Kind::Author);
@@ -500,10 +504,48 @@ TEST_F(ChatPane, EntriesOfScreensStillToComeAreAbsent)
 
     Composer &composer = *qobject_cast<Composer *>(chat()->composer());
     ASSERT_TRUE(composerButton(composer, "Emoji and stickers"));
-    EXPECT_TRUE(composerButton(composer, "Emoji and stickers")->isHidden());
+    EXPECT_FALSE(composerButton(composer, "Emoji and stickers")->isHidden());
     ASSERT_TRUE(composerEntry(composer, "Set a game time"));
     EXPECT_FALSE(composerEntry(composer, "Set a game time")->isVisible());
     EXPECT_TRUE(composerEntry(composer, "Attach a file")->isVisible());
+}
+
+// The emoji button opens the expression picker, whose emoji goes in at the caret; a message's
+// reaction entry opens it too and reacts with the emoji picked.
+TEST_F(ChatPane, TheEmojiButtonAndTheReactionEntryOpenThePicker)
+{
+    open(pageWithReaction());
+    Composer &composer = *qobject_cast<Composer *>(chat()->composer());
+    const auto pickFace = [this](int index) {
+        PickerLayer *layer = nullptr;
+        for (PickerLayer *shown : chat()->window()->findChildren<PickerLayer *>())
+            if (!shown->isHidden())
+                layer = shown;
+        ASSERT_TRUE(layer);
+        auto *grid = layer->picker()->findChild<EmojiGrid *>();
+        ASSERT_TRUE(grid);
+        ASSERT_TRUE(waitUntil([&] { return grid->isVisible() && grid->width() > 0; }));
+        // After a pick the recent emoji come first.
+        const int faces = grid->sections().first().title == u"Recent"_qs ? 1 : 0;
+        ASSERT_EQ(grid->sections()[faces].title, "Faces");
+        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, grid->cellRect(faces, index)->center());
+        EXPECT_TRUE(layer->isHidden());
+    };
+    composerButton(composer, "Emoji and stickers")->click();
+    pickFace(1);
+    EXPECT_EQ(composer.field()->toPlainText(), u"😄"_qs);
+
+    const Message message = store().messages().messagesIn("101").last();
+    backend.on("PUT", "/api/v1/channels/101/messages/" + message.id.text().toUtf8() + "/reactions/%F0%9F%98%80/@me",
+               FakeReply::raw(204));
+    chat()->findChild<MessageActions *>()->quick(message).onMore();
+    pickFace(0);
+    EXPECT_TRUE(waitUntil([&] {
+        for (const FakeRequest &request : backend.requests())
+            if (request.method == "PUT" && request.path.contains("/reactions/"))
+                return true;
+        return false;
+    }));
 }
 
 // Where those screens are offered, each entry is there and opens its screen.

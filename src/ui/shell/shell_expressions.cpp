@@ -1,0 +1,35 @@
+// The shell's answer for the expression picker: at a composer's emoji button it does what that
+// composer says; for a reaction it reacts with the picked emoji.
+#include "ui/shell/shell_actions.h"
+
+#include "state/messages.h"
+#include "state/workspace.h"
+#include "ui/common/attempt.h"
+#include "ui/composer/composer.h"
+#include "ui/expressions/expression_picker.h"
+#include "ui/shell/shell.h"
+
+namespace tarvolin {
+
+void ShellActions::openPicker(QWidget *anchor)
+{
+    for (QWidget *at = anchor; at; at = at->parentWidget()) {
+        if (auto *composer = qobject_cast<Composer *>(at)) {
+            showExpressionPicker(anchor, m_shell.workspace(), composer->pickerCalls());
+            return;
+        }
+    }
+}
+
+void ShellActions::pickReaction(const Message &message, QWidget *anchor)
+{
+    PickerCalls calls;
+    calls.onEmoji = [this, message, context = QPointer(anchor)](const PickedEmoji &emoji) {
+        Workspace &store = m_shell.workspace();
+        m_tasks.start([&] { return attempt(context, store.messages().react(message, emoji.reaction())); },
+                      QStringLiteral("shell: react"));
+    };
+    showExpressionPicker(anchor, m_shell.workspace(), std::move(calls));
+}
+
+} // namespace tarvolin
