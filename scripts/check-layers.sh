@@ -38,11 +38,12 @@ declare -A links=(
     [ui/backdrop]="$screen ui/common"
     [ui/settings]="$screen ui/common ui/actions ui/backdrop ui/pictures ui/skeletons ui/update"
     [ui/first_steps]="$screen ui/common ui/settings"
+    [ui/server_settings]="$screen ui/common ui/actions ui/pictures ui/settings ui/sidebars ui/skeletons"
     [ui/alerts]="$screen ui/common ui/actions ui/title_bar"
     [ui/shell]="$screen ui/text ui/common ui/skeletons ui/title_bar ui/menus ui/actions
                 ui/reactions ui/pictures ui/search ui/chat ui/composer ui/messages ui/sidebars
                 ui/members ui/quick_switcher ui/saved ui/sign_in ui/update ui/backdrop
-                ui/settings ui/first_steps ui/alerts"
+                ui/settings ui/first_steps ui/server_settings ui/alerts"
     [app]="ui/shell voice"
     [host]="app"
 )

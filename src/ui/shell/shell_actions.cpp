@@ -1,6 +1,7 @@
 #include "ui/shell/shell_actions.h"
 
 #include "ui/quick_switcher/open_switcher.h"
+#include "ui/server_settings/server_settings.h"
 #include "ui/settings/notify_dialog.h"
 #include "ui/shell/shell.h"
 
@@ -26,6 +27,11 @@ void ShellActions::openSwitcher(QWidget *context)
             });
         },
         QStringLiteral("shell: switcher"));
+}
+
+void ShellActions::openServerSettings(QWidget *context, const QString &guildId)
+{
+    tarvolin::openServerSettings(context->window(), m_shell.workspace(), {*this, *this, *this}, guildId);
 }
 
 } // namespace tarvolin

@@ -19,6 +19,8 @@ public:
     void openNotify(QWidget *context, const QString &name, const QString &targetId, bool inherits) override;
     // A place picked there comes forward on narrow windows.
     void openSwitcher(QWidget *context) override;
+    bool canOpenServerSettings() const override { return true; }
+    void openServerSettings(QWidget *context, const QString &guildId) override;
 
 private:
     Shell &m_shell;
