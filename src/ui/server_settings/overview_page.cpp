@@ -442,6 +442,7 @@ QWidget *OverviewPage::makeIconSection()
     picker->setToolTip(l10n.change());
     picker->setCursor(Qt::PointingHandCursor);
     auto *face = new Avatar(look, picker);
+    face->setGeometry(picker->rect());
     face->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(picker, &QPushButton::clicked, this,
             [this] { m_ws.tasks().start([this] { return pickIcon(); }, QStringLiteral("server settings: pick icon")); });

@@ -16,6 +16,7 @@ public:
 
     // The colour of a role, or none for the muted colour.
     static std::optional<QColor> colourOf(std::optional<qint64> color);
+    QSize sizeHint() const override { return size(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

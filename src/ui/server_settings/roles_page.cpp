@@ -46,6 +46,8 @@ public:
         setToolTip(accessibleName());
     }
 
+    QSize sizeHint() const override { return size(); }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
