@@ -124,6 +124,23 @@ private:
     bool m_selected;
 };
 
+// The icon picker: the avatar of the server's icon as a button of the avatar's size.
+class IconPicker : public QPushButton
+{
+public:
+    IconPicker(const AvatarLook &look, QWidget *parent) : QPushButton(parent)
+    {
+        setFlat(true);
+        setFixedSize(iconPicker, iconPicker);
+        setCursor(Qt::PointingHandCursor);
+        auto *face = new Avatar(look, this);
+        face->setGeometry(rect());
+        face->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    QSize sizeHint() const override { return {iconPicker, iconPicker}; }
+};
+
 // A choice card: a radio, a bold title and a muted line.
 class ChoiceCard : public QAbstractButton
 {
@@ -435,15 +452,9 @@ QWidget *OverviewPage::makeIconSection()
         look.preview = m_edits.icon->picture;
     else if (!m_edits.icon && guild.iconUrl)
         look.picture = *guild.iconUrl;
-    auto *picker = new QPushButton(row);
-    picker->setFlat(true);
-    picker->setFixedSize(iconPicker, iconPicker);
+    auto *picker = new IconPicker(look, row);
     picker->setAccessibleName(l10n.change());
     picker->setToolTip(l10n.change());
-    picker->setCursor(Qt::PointingHandCursor);
-    auto *face = new Avatar(look, picker);
-    face->setGeometry(picker->rect());
-    face->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(picker, &QPushButton::clicked, this,
             [this] { m_ws.tasks().start([this] { return pickIcon(); }, QStringLiteral("server settings: pick icon")); });
     line->addWidget(new NewMark(m_edits.icon.has_value(), L10n::of().newFeminine(), picker, row), 0, Qt::AlignTop);
