@@ -17,6 +17,7 @@
 #include "ui/server_settings/role_editor.h"
 #include "ui/server_settings/role_rules.h"
 #include "ui/server_settings/server_settings_metrics.h"
+#include "ui/settings/choice_chip.h"
 #include "ui/settings/settings_metrics.h"
 #include "ui/settings/settings_text.h"
 #include "ui/settings/unsaved_guard.h"
@@ -58,18 +59,6 @@ protected:
         p.drawEllipse(rect());
     }
 };
-
-QIcon dotIcon(std::optional<qint64> color, const QWidget *context)
-{
-    QPixmap dot(roleDot * 2, roleDot * 2);
-    dot.fill(Qt::transparent);
-    QPainter p(&dot);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(RoleDot::colourOf(color).value_or(TarvolinTheme::paletteOf(context).textMuted));
-    p.drawEllipse(dot.rect());
-    return QIcon(dot);
-}
 
 } // namespace
 
@@ -185,14 +174,8 @@ void RolesPage::fillList()
     for (const Role &role : view->roles) {
         const QString id = role.id;
         if (m_narrow) {
-            auto *chip = new QPushButton(dotIcon(role.color, this), role.name, inner);
-            chip->setCheckable(true);
-            chip->setChecked(id == shown);
-            setLook(chip, looks::bordered);
-            connect(chip, &QPushButton::clicked, this, [this, id, chip] {
-                chip->setChecked(m_editor && m_editor->role().id == id);
-                select(id);
-            });
+            auto *chip = new ChoiceChip(role.name, id == shown, inner);
+            connect(chip, &ChoiceChip::clicked, this, [this, id] { select(id); });
             rows->addWidget(chip);
             continue;
         }
@@ -204,10 +187,16 @@ void RolesPage::fillList()
             row->setTrailing(new UnsavedDot);
         rows->addWidget(row);
     }
-    auto *create = new QPushButton(TarvolinIcon::icon(QStringLiteral("plus"), TarvolinTheme::paletteOf(this).text),
-                                   l10n.createRole(), inner);
-    setLook(create, looks::outlined);
-    connect(create, &QPushButton::clicked, this,
+    QAbstractButton *create = nullptr;
+    if (m_narrow) {
+        create = new ChoiceChip(l10n.createRole(), false, inner);
+    } else {
+        auto *button = new QPushButton(TarvolinIcon::icon(QStringLiteral("plus"), TarvolinTheme::paletteOf(this).text),
+                                       l10n.createRole(), inner);
+        setLook(button, looks::outlined);
+        create = button;
+    }
+    connect(create, &QAbstractButton::clicked, this,
             [this] { m_tasks.start([this] { return createRole(); }, QStringLiteral("server settings: create role")); });
     if (!m_narrow)
         rows->addSpacing(rowGap);
@@ -217,7 +206,9 @@ void RolesPage::fillList()
     if (m_narrow) {
         scroll->setFixedHeight(settings_metrics::chipsHeight);
         scroll->setMaximumWidth(QWIDGETSIZE_MAX);
+        // It scrolls sideways by wheel and keys; a bar would take the chips' room.
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     } else {
         scroll->setFixedWidth(roleColumn);
         scroll->setMaximumHeight(QWIDGETSIZE_MAX);
