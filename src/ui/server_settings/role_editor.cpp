@@ -153,6 +153,15 @@ bool RoleEditor::canEdit() const
     return view && view->outranksRole(m_ws.account().me().id, m_ws.servers().myRoles(m_guildId), m_role);
 }
 
+qsizetype RoleEditor::holders() const
+{
+    const QList<Member> *members = m_ws.servers().membersOf(m_guildId);
+    if (!members)
+        return 0;
+    return std::count_if(members->begin(), members->end(),
+                         [this](const Member &member) { return member.roleIds.contains(m_role.id); });
+}
+
 QList<QWidget *> RoleEditor::swatches() const
 {
     if (!m_swatches)
@@ -196,12 +205,8 @@ void RoleEditor::build()
     setFieldError(m_name, m_nameError.has_value());
     m_nameErrorLabel = error;
     m_body->add(error);
-    qsizetype holders = 0;
-    if (const QList<Member> *members = m_ws.servers().membersOf(m_guildId)) {
-        holders = std::count_if(members->begin(), members->end(),
-                                [this](const Member &member) { return member.roleIds.contains(m_role.id); });
-    }
-    m_body->add(settingsLabel(m_role.everyone ? l10n.everyoneHasThisRole() : l10n.roleCount(int(holders)),
+    m_builtHolders = holders();
+    m_body->add(settingsLabel(m_role.everyone ? l10n.everyoneHasThisRole() : l10n.roleCount(int(m_builtHolders)),
                               settings_metrics::note, &TarvolinPalette::textMuted, nullptr));
     if (!m_role.everyone) {
         m_body->addSpace(fieldGap);
@@ -313,7 +318,7 @@ void RoleEditor::follow(const Role &fresh)
     if (m_saving)
         return;
     const bool same = RoleForm::of(fresh) == RoleForm::of(m_role) && fresh.position == m_role.position;
-    if (same && canEdit() == m_builtEditable)
+    if (same && canEdit() == m_builtEditable && holders() == m_builtHolders)
         return;   // nothing the editor shows changed
     const bool touched = m_form.differsFrom(m_role);
     m_role = fresh;

@@ -61,6 +61,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // How many members of the loaded list hold the role; 0 while the list is not loaded.
+    qsizetype holders() const;
     void build();
     void changed();
     void arrange();
@@ -74,6 +76,7 @@ private:
     std::optional<QString> m_nameError;
     bool m_reportedHolds = false;
     bool m_builtEditable = false;
+    qsizetype m_builtHolders = 0;
 
     SettingsBody *m_body;
     SaveBar *m_bar;

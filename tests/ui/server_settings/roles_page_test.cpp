@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -261,6 +262,26 @@ TEST_P(RoleMerge, WhenTheRoleArrivesAnew)
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerSettings, RoleMerge, testing::ValuesIn(kMerge), CaseName());
+
+TEST_F(RolesPageTest, TheMemberCountFollowsTheListWhenItArrives)
+{
+    backend.on("GET", "/api/v1/guilds/10/members", FakeReply::silent());
+    backend.on("GET", "/api/v1/guilds/10/expressions", FakeReply::json(200, "{}"));
+    dispatch("READY", readyJson({settingsGuildJson(R"(["manageRoles"])", "1")}));
+    ASSERT_NE(open(), nullptr);
+    go(L10n::of().roles());
+    const auto countShown = [this](const QString &text) {
+        const QList<QLabel *> labels = shown<QLabel>(editor());
+        return std::any_of(labels.begin(), labels.end(), [&](const QLabel *label) { return label->text() == text; });
+    };
+    EXPECT_TRUE(countShown(L10n::of().roleCount(0)));
+    backend.on("GET", "/api/v1/guilds/10/members",
+               FakeReply::json(200, "[" + memberJson("1", "Me", R"(["50"])") + "," + memberJson("2", "Two", R"(["50"])") + "]"));
+    const int before = changes;
+    runTask(store->servers().loadMembers("10", true));
+    ASSERT_TRUE(waitForChanges(before, 1));
+    EXPECT_TRUE(countShown(L10n::of().roleCount(2)));
+}
 
 TEST_F(RolesPageTest, DeletedRoleFallsBackToTheDefault)
 {
