@@ -131,6 +131,12 @@ void MembersPage::refresh()
     const GuildView *view = m_ws.servers().guildView(m_guildId);
     if (!view)
         return;   // the dialog closes itself
+    // The store notifies for every message too: the rows are made anew only when what they show
+    // changed.
+    const QString shape = shapeOf(*view);
+    if (shape == m_shape)
+        return;
+    m_shape = shape;
     auto *rows = new QWidget;
     auto *column = new QVBoxLayout(rows);
     column->setContentsMargins(0, 0, 0, 0);
@@ -156,6 +162,23 @@ void MembersPage::refresh()
     rows->setObjectName(QStringLiteral("memberRows"));
     m_body->add(rows);
     rows->show();   // at once, not after the next turn of the event loop
+}
+
+QString MembersPage::shapeOf(const GuildView &view) const
+{
+    const QList<Member> *members = m_ws.servers().membersOf(m_guildId);
+    if (!members)
+        return {};
+    QStringList parts{m_search->text().trimmed().toLower(), view.guild.ownerId};
+    for (const Role &role : view.roles)
+        parts << role.id + u':' + role.name + u':' + QString::number(role.color.value_or(-1));
+    // A time-out that has ended shows no more, so whether it holds now is part of the shape.
+    for (const Member &member : *members) {
+        parts << member.accountId + u':' + member.displayName + u':' + member.username + u':'
+                     + member.avatarUrl.value_or(QString()) + u':' + member.roleIds.join(u',') + u':'
+                     + (member.timedOut() && member.timeoutUntil ? member.timeoutUntil->toString(Qt::ISODate) : QString());
+    }
+    return QStringLiteral("loaded\n") + parts.join(u'\n');
 }
 
 QWidget *MembersPage::makeRow(const GuildView &view, const Member &member)

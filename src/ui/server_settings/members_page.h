@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 #include <QWidget>
 
 class QLineEdit;
@@ -28,6 +31,8 @@ public:
 
 private:
     void refresh();
+    // What the rows show, as one text; empty while the list is not loaded.
+    QString shapeOf(const GuildView &view) const;
     QWidget *makeRow(const GuildView &view, const Member &member);
 
     Workspace &m_ws;
@@ -36,6 +41,7 @@ private:
     QLineEdit *m_search;
     SettingsBody *m_body;
     QStringList m_listed;
+    std::optional<QString> m_shape;
 };
 
 } // namespace tarvolin

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -110,6 +111,26 @@ TEST_F(MembersPageTest, RowsShowRolesOwnerAndLiveTimeOuts)
     page->searchField()->setText("zed");
     ASSERT_EQ(shown<EmptyState>(page).size(), 1);
     EXPECT_EQ(shown<EmptyState>(page).first()->title(), L10n::of().nobodyFound());
+}
+
+TEST_F(MembersPageTest, OtherChangesOfTheStoreKeepTheRows)
+{
+    start(settingsGuildJson(R"(["kickBan"])"), "[" + memberJson("1", "Me") + "," + memberJson("2", "Two") + "]");
+    ASSERT_NE(open(), nullptr);
+    auto *page = content<MembersPage>();
+    ASSERT_NE(page, nullptr);
+    const QList<QLabel *> before = shown<QLabel>(page);
+    ASSERT_FALSE(before.isEmpty());
+    const QPointer<QLabel> first = before.first();
+    store->notifyListeners();
+    EXPECT_FALSE(first.isNull());
+    EXPECT_TRUE(shown<QLabel>(page).contains(first.data()));
+    serverBecomes(settingsGuildJson(R"(["kickBan"])", "2"));
+    // A new owner shows: the rows are made anew.
+    int owners = 0;
+    for (const QWidget *widget : shown<QWidget>(page))
+        owners += widget->toolTip() == L10n::of().serverOwner() ? 1 : 0;
+    EXPECT_EQ(owners, 1);
 }
 
 TEST_F(MembersPageTest, SkeletonRowsWhileTheListIsOnItsWay)
