@@ -424,6 +424,9 @@ QList<DevRoute> DevServer::adminRoutes()
                              });
          }},
         {"GET", routes::audit(p), kSignedIn, [this](Request, Path path) -> Reply {
+             // Moderators read the log too.
+             if (m_account.may(path[0], QStringLiteral("kickBan")).value_or(false))
+                 return dev::json(200, m_audit.value(path[0]));
              if (Reply refused = refusedIn(path[0], QStringLiteral("manageServer")))
                  return refused;
              return dev::json(200, m_audit.value(path[0]));

@@ -55,6 +55,7 @@ DevServer::DevServer(quint16 port, Log log, QObject *parent)
     m_backend.on("GET", "/healthz", FakeReply::raw(200, "ok", "text/plain"));
     serveReleases(false);
     seedSoundboard();
+    seedServerSettings();
     m_backend.setFallback([this](const FakeRequest &request) { return answer(request); });
     connect(&m_backend.gateway(), &FakeGateway::connected, this, &DevServer::onConnected);
     connect(&m_backend.gateway(), &FakeGateway::frameReceived, this, &DevServer::onFrame);

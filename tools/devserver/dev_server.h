@@ -124,6 +124,8 @@ private:
     // The first server's soundboard, its play and stop told to everyone in the channel, and now
     // and then a sound played by someone in a voice room.
     void seedSoundboard();
+    // Invites, bans and an audit log in the owned and the managed server.
+    void seedServerSettings();
     QList<DevRoute> soundboardRoutes();
     std::optional<DevEvent> livelySound();
     // A server's emoji, stickers and sounds as kept in this run.

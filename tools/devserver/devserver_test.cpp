@@ -1349,12 +1349,15 @@ TEST_F(DevServerTest, ABannedMemberLeavesTheServerUntilUnbanned)
     reason.insert("reason", QStringLiteral("spam"));
     runTask(api.put(routes::ban("200", "104"), JsonBody(reason)));
     EXPECT_FALSE(isMember("104"));
+    // The server starts with bans of its own; the new one comes after them.
     const QList<Ban> bans = model::list<Ban>(runTask(api.get(routes::bans("200"))));
-    ASSERT_EQ(bans.size(), 1);
-    EXPECT_EQ(bans[0].member.accountId, "104");
-    EXPECT_EQ(bans[0].reason, "spam");
+    ASSERT_FALSE(bans.isEmpty());
+    EXPECT_EQ(bans.last().member.accountId, "104");
+    EXPECT_EQ(bans.last().reason, "spam");
     runTask(api.deleteResource(routes::ban("200", "104")));
-    EXPECT_TRUE(model::list<Ban>(runTask(api.get(routes::bans("200")))).isEmpty());
+    const QList<Ban> left = model::list<Ban>(runTask(api.get(routes::bans("200"))));
+    EXPECT_EQ(left.size(), bans.size() - 1);
+    EXPECT_TRUE(std::none_of(left.begin(), left.end(), [](const Ban &ban) { return ban.member.accountId == "104"; }));
     EXPECT_EQ(errorOf([&] { runTask(api.deleteResource(routes::ban("200", "104"))); }), "unknown_ban");
     EXPECT_EQ(errorOf([&] { runTask(api.post(routes::kick("200", "104"), JsonBody(reason))); }), "unknown_member");
     EXPECT_EQ(errorOf([&] { runTask(api.post(routes::kick("200", session.me()->id), JsonBody(reason))); }),

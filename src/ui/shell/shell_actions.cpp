@@ -8,6 +8,7 @@
 #include "ui/servers/invite_dialog.h"
 #include "ui/servers/member_menu.h"
 #include "ui/servers/report_dialog.h"
+#include "ui/server_settings/server_settings.h"
 #include "ui/settings/notify_dialog.h"
 #include "ui/shell/shell.h"
 
@@ -82,6 +83,11 @@ void ShellActions::openReport(QWidget *context, ReportKind kind, Target target, 
 {
     m_tasks.start([&] { return tarvolin::openReport(context, m_shell.workspace(), kind, target, title); },
                   QStringLiteral("shell: report"));
+}
+
+void ShellActions::openServerSettings(QWidget *context, const QString &guildId)
+{
+    tarvolin::openServerSettings(context->window(), m_shell.workspace(), {*this, *this, *this}, guildId);
 }
 
 } // namespace tarvolin

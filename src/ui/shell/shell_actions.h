@@ -21,6 +21,9 @@ public:
     void openNotify(QWidget *context, const QString &name, const QString &targetId, bool inherits) override;
     // A place picked there comes forward on narrow windows.
     void openSwitcher(QWidget *context) override;
+    bool canOpenServerSettings() const override { return true; }
+    void openServerSettings(QWidget *context, const QString &guildId) override;
+
     bool canOpenProfile() const override { return true; }
     // One card at a time: a new one closes the last.
     void openProfile(QWidget *context, QRect anchor, const QString &accountId) override;
