@@ -1,5 +1,5 @@
 // The media client's real library against the media server: a ticket the server refuses ends the
-// connect with the server's 401 in the room's error, and no one joins.
+// connect refused, with the server's 401 in the room's error, and no one joins.
 #include "media_server.h"
 
 #include "voice/ffi/ffi_room.h"
@@ -21,7 +21,7 @@ namespace {
 
 const AccessKeys kKeys{QStringLiteral("devkey"), QStringLiteral("devsecret")};
 
-TEST(MediaServerFfi, ARefusedTicketFailsTheConnectWithTheServers401)
+TEST(MediaServerFfi, ARefusedTicketFailsTheConnectRefusedWithTheServers401)
 {
     MediaServer server(kKeys);
     ASSERT_TRUE(server.listen());
@@ -33,7 +33,7 @@ TEST(MediaServerFfi, ARefusedTicketFailsTheConnectWithTheServers401)
         try {
             runTask(room.connectTo(server.url().toString(), token), 15000);
             ADD_FAILURE() << "the room connected with a refused ticket";
-        } catch (const MediaError &error) {
+        } catch (const MediaRefused &error) {
             const std::string text = error.what();
             EXPECT_NE(text.find("401"), std::string::npos) << text;
             EXPECT_EQ(text.find(token.toStdString()), std::string::npos) << "the token was shown";

@@ -155,7 +155,8 @@ QCoro::Task<> FfiRoom::restartMicrophone(CaptureOptions options)
 QCoro::Task<> FfiRoom::unpublish(QString trackSid)
 {
     checkUsable();
-    if (!m_microphone || m_microphone->sid != trackSid)
+    const auto isLocal = [&](const auto &track) { return track && track->sid == trackSid; };
+    if (!isLocal(m_microphone) && !isLocal(m_screen) && !isLocal(m_camera))
         throw MediaError("no local track " + trackSid.toStdString());
     proto::FfiRequest request;
     auto *unpublish = request.mutable_unpublish_track();
@@ -177,7 +178,12 @@ QCoro::Task<> FfiRoom::unpublish(QString trackSid)
         co_return;
     const TrackPublication info = (*gone)->info;
     list.erase(gone);
-    m_microphone.reset();
+    for (auto *local : {&m_screen, &m_camera}) {
+        if (isLocal(*local))
+            local->reset();
+    }
+    if (isLocal(m_microphone))
+        m_microphone.reset();
     Q_EMIT changed();
     Q_EMIT localTrackUnpublished(info);
 }
@@ -190,29 +196,6 @@ QCoro::Task<SenderStats> FfiRoom::senderStats(QString trackSid)
     if (m_microphone && m_microphone->sid == trackSid)
         stats.totalSamplesDuration = m_microphone->chain->pushedSeconds();
     co_return stats;
-}
-
-QCoro::Task<> FfiRoom::setCameraEnabled(bool on)
-{
-    checkUsable();
-    // A machine without a camera is told so, in the words the engine reads as a missing device.
-    if (on && QMediaDevices::videoInputs().isEmpty())
-        throw MediaError("NotFoundError: Requested device not found");
-    throw MediaError("NotSupportedError: the camera is not available");
-    co_return;
-}
-
-QCoro::Task<> FfiRoom::publishScreen(ScreenShareOptions)
-{
-    checkUsable();
-    throw MediaError("NotSupportedError: screen sharing is not available");
-    co_return;
-}
-
-QCoro::Task<QList<ScreenSource>> FfiRoom::screenSources()
-{
-    checkUsable();
-    co_return QList<ScreenSource>();
 }
 
 QCoro::Task<> FfiRoom::setSubscribed(QString trackSid, bool subscribed)
