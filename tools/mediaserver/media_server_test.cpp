@@ -3,6 +3,7 @@
 #include "media_server.h"
 
 #include "mediaserver/signal.pb.h"
+#include "webrtc_peer.h"
 
 #include "support/wait_until.h"
 
@@ -245,6 +246,22 @@ TEST_F(MediaServerTest, ABotIsInTheJoinAnswerWithItsTrack)
 }
 
 // Phrases from the synthesizer when it is installed, tones otherwise: never none.
+TEST(WebRtcPeer, OffersAndTakesOnlyHostCandidatesOfThisMachine)
+{
+    const QList<QHostAddress> own{QHostAddress(QStringLiteral("10.0.0.5"))};
+    const std::pair<const char *, bool> kLines[] = {
+        {"candidate:1 1 UDP 2015363327 127.0.0.1 45617 typ host", true},
+        {"candidate:2 1 TCP 1015021823 ::1 9 typ host tcptype active", true},
+        {"candidate:3 1 UDP 2015363327 10.0.0.5 45617 typ host", true},
+        {"candidate:4 1 UDP 2015363327 192.168.1.5 45617 typ host", false},
+        {"candidate:5 1 UDP 1677724415 10.0.0.5 3478 typ srflx raddr 0.0.0.0 rport 0", false},
+        {"candidate:6 1 UDP 2015363327 a1b2.local 45617 typ host", false},
+        {"not a candidate", false},
+    };
+    for (const auto &[line, taken] : kLines)
+        EXPECT_EQ(isOwnHostCandidate(QString::fromLatin1(line), own), taken) << line;
+}
+
 TEST(BotPhrases, ThereIsAlwaysSomethingToSay)
 {
     const BotPhrases phrases = BotPhrases::synthesize({"Hello there", "Ready when you are"});

@@ -99,6 +99,8 @@ private:
     void checkUsable() const;
     void setState(RoomState state);
     void adoptConnection(const proto::ConnectCallback::Result &result);
+    // Keeps a publication of ours that the library confirmed, and tells of it.
+    void addLocal(const proto::OwnedTrackPublication &owned);
     void onEvent(const proto::RoomEvent &event);
     void onSubscribed(Participant &participant, const proto::OwnedTrack &track);
     void playStream(Publication &publication);
@@ -111,7 +113,7 @@ private:
     void startCapture();
     void muteMicrophone(bool muted);
     QAudioDevice inputDevice() const;
-    // Publishes `video` with `options` and keeps it in `slot`; its capture starts once published.
+    // Starts `video`'s capture, publishes it with `options` and keeps it in `slot`.
     QCoro::Task<> publishVideo(std::unique_ptr<LocalVideo> video,
                                proto::TrackPublishOptions options,
                                std::unique_ptr<LocalVideo> *slot);

@@ -127,11 +127,16 @@ QCoro::Task<> FfiRoom::setMicrophoneEnabled(bool on, CaptureOptions options)
         m_microphone.reset();
         throw MediaError(answer.publish_track().error());
     }
+    m_microphone->sid = text(answer.publish_track().publication().info().sid());
+    addLocal(answer.publish_track().publication());
+}
+
+void FfiRoom::addLocal(const proto::OwnedTrackPublication &owned)
+{
     auto published = std::make_unique<Publication>();
-    published->info = publicationOf(answer.publish_track().publication().info());
+    published->info = publicationOf(owned.info());
     published->info.hasTrack = true;
-    published->handle = FfiHandle(answer.publish_track().publication().handle().id());
-    m_microphone->sid = published->info.sid;
+    published->handle = FfiHandle(owned.handle().id());
     const TrackPublication info = published->info;
     m_local.publications.push_back(std::move(published));
     Q_EMIT changed();

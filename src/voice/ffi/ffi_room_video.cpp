@@ -120,6 +120,8 @@ QCoro::Task<> FfiRoom::publishVideo(std::unique_ptr<LocalVideo> video,
                                     proto::TrackPublishOptions options,
                                     std::unique_ptr<LocalVideo> *slot)
 {
+    // Started first: a camera that cannot start leaves nothing published.
+    video->capture->start();
     proto::FfiRequest publish;
     auto *request = publish.mutable_publish_track();
     request->set_local_participant_handle(m_local.handle.id());
@@ -134,16 +136,9 @@ QCoro::Task<> FfiRoom::publishVideo(std::unique_ptr<LocalVideo> video,
     }
     if (!answer.publish_track().has_publication())
         throw MediaError(answer.publish_track().error());
-    auto published = std::make_unique<Publication>();
-    published->info = publicationOf(answer.publish_track().publication().info());
-    published->handle = FfiHandle(answer.publish_track().publication().handle().id());
-    video->sid = published->info.sid;
-    video->capture->start();
+    video->sid = text(answer.publish_track().publication().info().sid());
     *slot = std::move(video);
-    const TrackPublication info = published->info;
-    m_local.publications.push_back(std::move(published));
-    Q_EMIT changed();
-    Q_EMIT localTrackPublished(info);
+    addLocal(answer.publish_track().publication());
 }
 
 QCoro::Task<> FfiRoom::setCameraEnabled(bool on)
