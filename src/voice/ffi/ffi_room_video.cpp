@@ -34,11 +34,18 @@ void FfiRoom::onShown(const QString &trackSid, bool shown)
     // Local pictures are shown as they are captured.
     if (!found || identity == m_local.identity)
         return;
-    enableRemote(*found, shown);
-    if (!shown)
-        stopStream(*found);
-    else if (found->track)
-        startVideo(*found);
+    // Called as a screen takes or lets go of the frames, also from its destructor: nothing
+    // thrown may reach it.
+    try {
+        enableRemote(*found, shown);
+        if (!shown)
+            stopStream(*found);
+        else if (found->track)
+            startVideo(*found);
+    } catch (const MediaError &error) {
+        qCWarning(lcMedia) << "video: a track could not be" << (shown ? "shown:" : "hidden:")
+                           << error.what();
+    }
 }
 
 void FfiRoom::enableRemote(const Publication &publication, bool enabled)
