@@ -99,6 +99,10 @@ private:
     void checkUsable() const;
     void setState(RoomState state);
     void adoptConnection(const proto::ConnectCallback::Result &result);
+    // The publication of a local track that the library confirmed. Fails with MediaError when it
+    // refuses, or when the room went meanwhile (a late publication is let go).
+    QCoro::Task<proto::OwnedTrackPublication> publishTrack(std::uint64_t track,
+                                                           proto::TrackPublishOptions options);
     // Keeps a publication of ours that the library confirmed, and tells of it.
     void addLocal(const proto::OwnedTrackPublication &owned);
     void onEvent(const proto::RoomEvent &event);

@@ -109,13 +109,31 @@ QCoro::Task<> FfiRoom::setMicrophoneEnabled(bool on, CaptureOptions options)
         m_microphone.reset();
         throw;
     }
+    proto::TrackPublishOptions publishing;
+    publishing.set_source(proto::SOURCE_MICROPHONE);
+    publishing.set_dtx(true);
+    publishing.set_red(true);
+    QPointer self(this);
+    proto::OwnedTrackPublication published;
+    try {
+        published = co_await publishTrack(m_microphone->track.id(), publishing);
+    } catch (...) {
+        if (self && !m_disposed)
+            m_microphone.reset();
+        throw;
+    }
+    m_microphone->sid = text(published.info().sid());
+    addLocal(published);
+}
+
+QCoro::Task<proto::OwnedTrackPublication> FfiRoom::publishTrack(std::uint64_t track,
+                                                                proto::TrackPublishOptions options)
+{
     proto::FfiRequest publish;
     auto *request = publish.mutable_publish_track();
     request->set_local_participant_handle(m_local.handle.id());
-    request->set_track_handle(m_microphone->track.id());
-    request->mutable_options()->set_source(proto::SOURCE_MICROPHONE);
-    request->mutable_options()->set_dtx(true);
-    request->mutable_options()->set_red(true);
+    request->set_track_handle(track);
+    *request->mutable_options() = options;
     const std::shared_ptr<FfiClient> client = m_client;
     QPointer self(this);
     const proto::FfiEvent answer = co_await client->call(publish);
@@ -123,12 +141,9 @@ QCoro::Task<> FfiRoom::setMicrophoneEnabled(bool on, CaptureOptions options)
         FfiHandle(answer.publish_track().publication().handle().id());
         throw MediaError("the room was disposed");
     }
-    if (!answer.publish_track().has_publication()) {
-        m_microphone.reset();
+    if (!answer.publish_track().has_publication())
         throw MediaError(answer.publish_track().error());
-    }
-    m_microphone->sid = text(answer.publish_track().publication().info().sid());
-    addLocal(answer.publish_track().publication());
+    co_return answer.publish_track().publication();
 }
 
 void FfiRoom::addLocal(const proto::OwnedTrackPublication &owned)

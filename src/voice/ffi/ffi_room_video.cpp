@@ -129,23 +129,11 @@ QCoro::Task<> FfiRoom::publishVideo(std::unique_ptr<LocalVideo> video,
 {
     // Started first: a camera that cannot start leaves nothing published.
     video->capture->start();
-    proto::FfiRequest publish;
-    auto *request = publish.mutable_publish_track();
-    request->set_local_participant_handle(m_local.handle.id());
-    request->set_track_handle(video->track.id());
-    *request->mutable_options() = options;
-    const std::shared_ptr<FfiClient> client = m_client;
-    QPointer self(this);
-    const proto::FfiEvent answer = co_await client->call(publish);
-    if (!self || m_disposed) {
-        FfiHandle(answer.publish_track().publication().handle().id());
-        throw MediaError("the room was disposed");
-    }
-    if (!answer.publish_track().has_publication())
-        throw MediaError(answer.publish_track().error());
-    video->sid = text(answer.publish_track().publication().info().sid());
+    const proto::OwnedTrackPublication published =
+        co_await publishTrack(video->track.id(), std::move(options));
+    video->sid = text(published.info().sid());
     *slot = std::move(video);
-    addLocal(answer.publish_track().publication());
+    addLocal(published);
 }
 
 QCoro::Task<> FfiRoom::setCameraEnabled(bool on)
