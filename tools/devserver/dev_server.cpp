@@ -413,6 +413,7 @@ QList<DevEvent> DevServer::stepLively()
         events << *sound;
     for (const DevEvent &event : events)
         broadcast(event.name, event.data);
+    seatSpeakingBots();
     return events;
 }
 

@@ -260,7 +260,7 @@ TEST(MediaServerFfi, TwoProcessesInOneRoomHearEachOtherUntilMutedAndSeeTheLeave)
 
 namespace {
 
-TEST(MediaServerFfi, ABotInTheRoomIsHeardAndSeenSpeaking)
+TEST(MediaServerFfi, ABotInTheRoomIsHeardAndSeenSpeakingUntilItGoes)
 {
     if (!qEnvironmentVariableIsSet("TARVOLIN_PULSE"))
         GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
@@ -279,6 +279,11 @@ TEST(MediaServerFfi, ABotInTheRoomIsHeardAndSeenSpeaking)
     EXPECT_TRUE(waitUntil(botSpeaks, 5000));
     EXPECT_TRUE(waitUntil([&] { return speaker.level() > kHeard; }, 3000)) << speaker.level();
     EXPECT_TRUE(waitUntil([&] { return !botSpeaks(); }, 3000));
+
+    // A bot that goes leaves the room like anyone, its forwarded voice with it.
+    server.removeBot("voice:2074", "2001");
+    EXPECT_TRUE(waitUntil([&] { return !hasRemote(listening, "2001"); }, 1000));
+    runTask(listening.leave(), 5000);
 }
 
 } // namespace

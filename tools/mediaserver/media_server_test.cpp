@@ -245,6 +245,29 @@ TEST_F(MediaServerTest, ABotIsInTheJoinAnswerWithItsTrack)
     EXPECT_TRUE(server.participants(kRoom) == QStringList{"1001"});
 }
 
+TEST_F(MediaServerTest, ABotThatGoesIsToldToTheRoomAsALeave)
+{
+    const auto tones = std::make_shared<BotPhrases>(BotPhrases::tones(1));
+    server.addBot(kRoom, "2001", "Bot", tones);
+    server.addBot(kRoom, "2002", "Other bot", tones);
+    server.addBot("voice:9", "2001", "Bot elsewhere", tones);
+    Client client(server, tokenFor("1001"));
+    ASSERT_TRUE(client.waitFor(Kind::kJoin));
+    const std::size_t before = client.received.size();
+
+    server.removeBot(kRoom, "2001");
+
+    const auto update = client.waitFor(Kind::kUpdate, before, [](const auto &message) {
+        return message.update().participants(0).state() == State::DISCONNECTED;
+    });
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->update().participants(0).identity(), "2001");
+    EXPECT_EQ(server.bots(kRoom), QStringList{"2002"});
+    EXPECT_EQ(server.bots("voice:9"), QStringList{"2001"});
+    server.removeBot(kRoom, "2001");   // gone already: nothing
+    EXPECT_EQ(server.bots(kRoom), QStringList{"2002"});
+}
+
 // Phrases from the synthesizer when it is installed, tones otherwise: never none.
 TEST(WebRtcPeer, OffersAndTakesOnlyHostCandidatesOfThisMachine)
 {
