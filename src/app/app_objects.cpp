@@ -20,6 +20,7 @@
 #include "ui/shell/shell_seams.h"
 #include "ui/title_bar/app_window.h"
 #include "voice/denoise_native.h"
+#include "voice/host_mic.h"
 #include "voice/media_voice_maker.h"
 #include "voice/module_room_factory.h"
 
@@ -116,10 +117,13 @@ QCoro::Task<> AppObjects::start()
     if (ModuleRoomFactory::installedIn(modules)) {
         // The host's capture denoiser is configured through its channel when there is a host.
         std::shared_ptr<const Denoise> denoise;
-        if (m_host)
+        std::shared_ptr<HostMic> mic;
+        if (m_host) {
             denoise = std::make_shared<const Denoise>(*m_host);
+            mic = std::make_shared<HostMic>(*m_host);
+        }
         seams.voice = std::make_shared<MediaVoiceMaker>(std::make_shared<ModuleRoomFactory>(modules),
-                                                        denoise, m_keys.get());
+                                                        denoise, m_keys.get(), mic);
     }
     if (m_host)
         seams.startup = std::make_shared<const Startup>(*m_host);

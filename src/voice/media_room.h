@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "voice/video_frames.h"
+
 #include <QCoroTask>
 
 #include <memory>
@@ -35,6 +37,13 @@ class MediaError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The media server refused the ticket: the user may not join this room, which no retry mends.
+class MediaRefused : public MediaError
+{
+public:
+    using MediaError::MediaError;
 };
 
 enum class RoomState { Disconnected, Connecting, Connected, Reconnecting };
@@ -132,10 +141,10 @@ public:
     // The room's name as the server gave it ("voice:" + channel id); empty while disconnected.
     virtual QString name() const = 0;
 
-    // Connects with a ticket's address and token. Fails with MediaError when the server cannot
-    // be reached, refuses the token or does not answer within 15 s; the room is then
-    // disconnected with nothing left running. (Named apart from QObject::connect, which it
-    // would hide.)
+    // Connects with a ticket's address and token. Fails with MediaRefused when the server
+    // refuses the token, with MediaError when it cannot be reached or does not answer within
+    // 15 s; the room is then disconnected with nothing left running. (Named apart from
+    // QObject::connect, which it would hide.)
     virtual QCoro::Task<> connectTo(QString url, QString token) = 0;
     // Leaves the room; the state becomes Disconnected and `disconnected()` is emitted.
     virtual QCoro::Task<> leave() = 0;
@@ -150,6 +159,10 @@ public:
     virtual QCoro::Task<> setSubscribed(QString trackSid, bool subscribed) = 0;
     // The playback volume of a remote audio track, 0 to 2; takes effect at once.
     virtual void setVolume(QString trackSid, double volume) = 0;
+    // The frames of a video track, remote or local, while the answer is held: a remote track's
+    // frames are received and decoded only while someone holds them. Null for a track the room
+    // does not know.
+    virtual std::shared_ptr<VideoFrames> video(QString trackSid) = 0;
 
     // Local tracks. Turning the microphone on publishes it with the options (or unmutes the one
     // published); off mutes it.

@@ -9,8 +9,8 @@
 namespace tarvolin {
 
 MediaVoiceMaker::MediaVoiceMaker(std::shared_ptr<MediaRoomFactory> media, std::shared_ptr<const Denoise> denoise,
-                                 VoiceKeysHook *keys)
-    : m_media(std::move(media)), m_denoise(std::move(denoise)), m_keys(keys)
+                                 VoiceKeysHook *keys, std::shared_ptr<MicHost> mic)
+    : m_media(std::move(media)), m_denoise(std::move(denoise)), m_keys(keys), m_mic(std::move(mic))
 {
 }
 
@@ -22,6 +22,7 @@ std::unique_ptr<VoiceEngine> MediaVoiceMaker::make(Api &api, Gateway &gateway,
         voice->setDenoise(m_denoise);
     if (m_keys)
         voice->watchKeys(*m_keys);
+    voice->micHost = m_mic.get();
     new VoiceKeyHandler(*voice, {}, voice.get());
     return voice;
 }

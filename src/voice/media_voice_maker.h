@@ -12,15 +12,17 @@
 namespace tarvolin {
 
 class Denoise;
+class MicHost;
 class VoiceKeysHook;
 
 class MediaVoiceMaker : public VoiceEngineMaker
 {
 public:
     // With `denoise`, the engine keeps the host's capture denoiser configured; the engines hand
-    // their watched keys to `keys` when there is one.
+    // their watched keys to `keys` and ask `mic` about the microphone, when there are those.
     explicit MediaVoiceMaker(std::shared_ptr<MediaRoomFactory> media,
-                             std::shared_ptr<const Denoise> denoise = nullptr, VoiceKeysHook *keys = nullptr);
+                             std::shared_ptr<const Denoise> denoise = nullptr, VoiceKeysHook *keys = nullptr,
+                             std::shared_ptr<MicHost> mic = nullptr);
 
     std::unique_ptr<VoiceEngine> make(Api &api, Gateway &gateway, Preferences &preferences,
                                       Sounds &sounds) override;
@@ -29,6 +31,7 @@ private:
     std::shared_ptr<MediaRoomFactory> m_media;
     std::shared_ptr<const Denoise> m_denoise;
     QPointer<VoiceKeysHook> m_keys;
+    std::shared_ptr<MicHost> m_mic;   // outlives the engines it is handed to
 };
 
 } // namespace tarvolin

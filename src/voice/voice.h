@@ -164,6 +164,9 @@ public:
     bool stoppingScreen() const { return m_stoppingScreen; }
     QCoro::Task<QList<ScreenSource>> screenSources();
     QList<VideoFeed> feeds() const;
+    // The frames of a feed while the answer is held; a remote feed nobody holds is not received.
+    // Null once the feed is gone.
+    std::shared_ptr<VideoFrames> video(const VideoFeed &feed) const;
     const std::optional<QString> &watched() const { return m_watched; }
     // Watches the feed with that key (none: nothing); only a watched share's sound is heard.
     void watch(const std::optional<QString> &key);

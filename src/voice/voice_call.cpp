@@ -121,6 +121,8 @@ void Voice::failJoin(std::exception_ptr failure)
     } catch (const ApiError &refused) {
         m_issue = refused.error() == QStringLiteral("voice_full") ? VoiceIssue::Full
                                                                   : VoiceIssue::Denied;
+    } catch (const MediaRefused &) {
+        m_issue = VoiceIssue::Denied;
     } catch (...) {
     }
     m_channelId.reset();

@@ -149,6 +149,11 @@ QList<VideoFeed> Voice::feeds() const
     return feeds;
 }
 
+std::shared_ptr<VideoFrames> Voice::video(const VideoFeed &feed) const
+{
+    return m_room ? m_room->video(feed.trackSid) : nullptr;
+}
+
 void Voice::watch(const std::optional<QString> &key)
 {
     m_watched = key;

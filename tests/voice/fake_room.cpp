@@ -8,7 +8,13 @@
 
 namespace tarvolin {
 
-FakeRoom::FakeRoom(QString localIdentity) : m_localIdentity(std::move(localIdentity)) {}
+FakeRoom::FakeRoom(QString localIdentity)
+    : m_localIdentity(std::move(localIdentity)),
+      m_views([this](const QString &trackSid, bool shown) {
+          calls << (shown ? QStringLiteral("show ") : QStringLiteral("hide ")) + trackSid;
+      })
+{
+}
 
 FakeRoom::~FakeRoom()
 {
@@ -50,6 +56,8 @@ QCoro::Task<> FakeRoom::connectTo(QString url, QString token)
     co_await passGate(holdConnect);
     if (connectFailure) {
         setState(RoomState::Disconnected);
+        if (connectRefused)
+            throw MediaRefused(connectFailure->toStdString());
         throw MediaError(connectFailure->toStdString());
     }
     m_name = token;
@@ -113,6 +121,23 @@ QCoro::Task<> FakeRoom::setSubscribed(QString trackSid, bool subscribed)
 void FakeRoom::setVolume(QString trackSid, double volume)
 {
     calls << QStringLiteral("volume %1 %2").arg(trackSid).arg(volume);
+}
+
+std::shared_ptr<VideoFrames> FakeRoom::video(QString trackSid)
+{
+    QList<TrackPublication> all = m_local;
+    for (const RoomParticipant &person : std::as_const(m_remote))
+        all << person.publications;
+    const bool known = std::any_of(all.cbegin(), all.cend(), [&](const TrackPublication &track) {
+        return track.sid == trackSid && track.kind == TrackKind::Video;
+    });
+    return known ? m_views.hold(trackSid) : nullptr;
+}
+
+void FakeRoom::sendFrame(const QString &trackSid, const QImage &frame)
+{
+    if (VideoFrames *shown = m_views.held(trackSid))
+        shown->deliver(frame);
 }
 
 QCoro::Task<> FakeRoom::setMicrophoneEnabled(bool on, CaptureOptions options)

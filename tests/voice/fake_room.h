@@ -42,6 +42,8 @@ public:
     QList<RoomParticipant> remoteParticipants() const override { return m_remote; }
     QCoro::Task<> setSubscribed(QString trackSid, bool subscribed) override;
     void setVolume(QString trackSid, double volume) override;
+    // Written to `calls` as "show <sid>" at the first holder and "hide <sid>" after the last.
+    std::shared_ptr<VideoFrames> video(QString trackSid) override;
     QCoro::Task<> setMicrophoneEnabled(bool on, CaptureOptions options) override;
     QCoro::Task<> restartMicrophone(CaptureOptions options) override;
     QCoro::Task<> setCameraEnabled(bool on) override;
@@ -55,6 +57,7 @@ public:
 
     // The script.
     std::optional<QString> connectFailure;   // connectTo fails with this text
+    bool connectRefused = false;             // ... as the server's refusal of the ticket
     // Turning the microphone on fails with this text; with `failingDevice` set, only on it.
     std::optional<QString> microphoneFailure;
     std::optional<QString> failingDevice;
@@ -86,6 +89,8 @@ public:
     // Publishes a remote track, subscribed when `publication.hasTrack`.
     void publishRemote(const QString &identity, const TrackPublication &publication);
     void setSpeaking(const QStringList &identities);
+    // A video track's next frame, to whoever shows it.
+    void sendFrame(const QString &trackSid, const QImage &frame);
     void muteMicrophone(bool muted);
     void setState(RoomState state);
     // The connection is lost for good.
@@ -105,6 +110,7 @@ private:
     QList<TrackPublication> m_local;
     QList<RoomParticipant> m_remote;
     std::shared_ptr<FakeGate> m_gate = std::make_shared<FakeGate>();
+    VideoViews m_views;
 };
 
 // Hands the engine the one room the test has scripted.

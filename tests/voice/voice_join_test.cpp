@@ -18,11 +18,11 @@ struct JoinCase
     std::optional<QString> connectFailure;   // the media server's refusal
     std::optional<VoiceIssue> issue;
     bool connected;
+    bool refusedByMediaServer = false;
 };
 
 const JoinCase kJoins[] = {
-    {"admitted", FakeReply::json(200, ticketJson("103")), std::nullopt,
-     std::nullopt, true},
+    {"admitted", FakeReply::json(200, ticketJson("103")), std::nullopt, std::nullopt, true},
     {"full", FakeReply::json(403, R"({"error":"voice_full"})"), std::nullopt, VoiceIssue::Full,
      false},
     {"refused", FakeReply::json(403, R"({"error":"missing_access"})"), std::nullopt,
@@ -34,6 +34,8 @@ const JoinCase kJoins[] = {
      VoiceIssue::Connection, false},
     {"media_server_down", FakeReply::json(200, ticketJson("103")),
      QStringLiteral("could not connect"), VoiceIssue::Connection, false},
+    {"media_server_refuses_ticket", FakeReply::json(200, ticketJson("103")),
+     QStringLiteral("client error: 401 Unauthorized"), VoiceIssue::Denied, false, true},
     {"no_media_library", std::nullopt, std::nullopt, VoiceIssue::Connection, false},
 };
 
@@ -47,6 +49,7 @@ TEST_P(JoinOutcomes, EndInOnePhaseAndIssue)
     else
         media->fails = true;
     room().connectFailure = row.connectFailure;
+    room().connectRefused = row.refusedByMediaServer;
 
     runTask(voice.join(QStringLiteral("103")));
 

@@ -204,6 +204,37 @@ TEST_F(VoiceScreen, LeavingForgetsTheWatchedFeed)
     EXPECT_EQ(voice.watched(), std::nullopt);
 }
 
+TEST_F(VoiceScreen, AFeedsFramesComeWhileItIsShownAndStopWhenTheLastViewGoes)
+{
+    joinCall("103");
+    room().addRemote(QStringLiteral("7"));
+    room().publishRemote(QStringLiteral("7"), {.sid = QStringLiteral("TR_v"),
+                                               .kind = TrackKind::Video,
+                                               .source = TrackSource::ScreenShare,
+                                               .hasTrack = true});
+    ASSERT_EQ(voice.feeds().size(), 1);
+    const VideoFeed feed = voice.feeds()[0];
+    QImage red(64, 36, QImage::Format_RGBA8888);
+    red.fill(Qt::red);
+
+    std::shared_ptr<VideoFrames> tile = voice.video(feed);
+    std::shared_ptr<VideoFrames> view = voice.video(feed);
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile, view);   // one source per feed, however many screens show it
+    EXPECT_TRUE(tile->frame().isNull());
+    QSignalSpy arrived(tile.get(), &VideoFrames::frameArrived);
+    room().sendFrame(feed.trackSid, red);
+    EXPECT_EQ(arrived.size(), 1);
+    EXPECT_EQ(tile->frame(), red);
+
+    tile.reset();
+    EXPECT_EQ(room().calls.filter(QRegularExpression("^(show|hide)")), QStringList{"show TR_v"});
+    view.reset();
+    EXPECT_EQ(room().calls.filter(QRegularExpression("^(show|hide)")),
+              (QStringList{"show TR_v", "hide TR_v"}));
+    EXPECT_FALSE(voice.video({QStringLiteral("7"), QStringLiteral("TR_gone"), true}));
+}
+
 } // namespace
 
 } // namespace tarvolin

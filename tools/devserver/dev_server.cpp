@@ -415,6 +415,7 @@ QList<DevEvent> DevServer::stepLively()
         events << *sound;
     for (const DevEvent &event : events)
         broadcast(event.name, event.data);
+    seatSpeakingBots();
     return events;
 }
 

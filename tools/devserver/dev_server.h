@@ -52,10 +52,13 @@ public:
 
     // Lets the other members act every few seconds.
     void startLively();
-    // Seats members who speak now and then in the voice rooms that have people in them.
+    // Seats members who speak now and then in the voice rooms that have people in them, and
+    // keeps them seated where the members are as they come and go.
     void startSpeakingBots();
     // Adds the benchmarks' large account to the demo account's READY from now on.
     void serveLargeAccount() { m_largeAccount = true; }
+    // The members who speak in that voice channel's room.
+    QStringList speakingBotsIn(const QString &channelId) const;
     // Serves the release notes and the latest release; `newer` offers a release after this one.
     void serveReleases(bool newer);
     // One happening of the other members, told to every identified connection; gives what was
@@ -63,6 +66,8 @@ public:
     QList<DevEvent> stepLively();
 
 private:
+    // The first members of each voice room speak there, and no one else.
+    void seatSpeakingBots();
     struct PendingCode
     {
         QString code;
@@ -231,6 +236,7 @@ private:
     // The voice tickets' media server; its secret is drawn anew for every run.
     AccessKeys m_mediaKeys;
     MediaServer m_media;
+    std::shared_ptr<const BotPhrases> m_botPhrases;   // once the bots were started
     DevRoutes m_routes;   // last: its rows call on everything above
 };
 

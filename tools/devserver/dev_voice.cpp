@@ -23,11 +23,32 @@ const QStringList kPhrases{
 
 void DevServer::startSpeakingBots()
 {
-    const auto phrases = std::make_shared<const BotPhrases>(BotPhrases::synthesize(kPhrases));
+    m_botPhrases = std::make_shared<const BotPhrases>(BotPhrases::synthesize(kPhrases));
+    seatSpeakingBots();
+}
+
+void DevServer::seatSpeakingBots()
+{
+    if (!m_botPhrases)
+        return;
     for (const DemoAccount::VoiceRoom &room : m_account.voiceRooms()) {
-        for (const QString &occupant : room.occupants.mid(0, kSpeakersPerRoom))
-            m_media.addBot(QStringLiteral("voice:") + room.channelId, occupant, occupant, phrases);
+        const QString name = QStringLiteral("voice:") + room.channelId;
+        const QStringList speakers = room.occupants.mid(0, kSpeakersPerRoom);
+        for (const QString &seated : m_media.bots(name)) {
+            if (!speakers.contains(seated))
+                m_media.removeBot(name, seated);
+        }
+        const QStringList seated = m_media.bots(name);
+        for (const QString &occupant : speakers) {
+            if (!seated.contains(occupant))
+                m_media.addBot(name, occupant, occupant, m_botPhrases);
+        }
     }
+}
+
+QStringList DevServer::speakingBotsIn(const QString &channelId) const
+{
+    return m_media.bots(QStringLiteral("voice:") + channelId);
 }
 
 } // namespace tarvolin

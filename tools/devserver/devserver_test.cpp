@@ -1488,6 +1488,42 @@ TEST_F(DevServerTest, AMessageCarriesTheFilesPutAtItsAttachmentSlots)
 
 } // namespace
 
+TEST_F(DevServerTest, SpeakingBotsFollowTheMembersAsTheyComeAndGo)
+{
+    signIn();
+    const ReadySnapshot start = snapshot();
+    QHash<QString, QString> seats;   // account id → voice channel id
+    QStringList voiceChannels;
+    for (const GuildView &guild : start.guilds) {
+        for (const VoiceState &state : guild.voiceStates)
+            seats.insert(state.accountId, *state.channelId);
+        for (const Channel &channel : guild.channels) {
+            if (channel.kind == ChannelKind::Voice)
+                voiceChannels << channel.id;
+        }
+    }
+    server.startSpeakingBots();
+    for (int i = 0; i < 60; ++i) {
+        for (const DevEvent &event : server.stepLively()) {
+            if (event.name != u"VOICE_STATE_UPDATE")
+                continue;
+            const QString who = event.data.value(u"account_id").toString();
+            const QJsonValue channel = event.data.value(u"channel_id");
+            if (channel.isString())
+                seats.insert(who, channel.toString());
+            else
+                seats.remove(who);
+        }
+        for (const QString &channel : std::as_const(voiceChannels)) {
+            const QStringList bots = server.speakingBotsIn(channel);
+            const qsizetype present = std::count(seats.cbegin(), seats.cend(), channel);
+            EXPECT_EQ(bots.size(), std::min<qsizetype>(2, present)) << "step " << i;
+            for (const QString &bot : bots)
+                EXPECT_EQ(seats.value(bot), channel) << "step " << i;
+        }
+    }
+}
+
 TEST_F(DevServerTest, AVoiceTicketNamesTheLoopbackMediaServerThatTakesItsToken)
 {
     signIn();

@@ -403,4 +403,30 @@ void MediaServer::addBot(const QString &name, const QString &identity, const QSt
     m_bots.push_back({name, std::move(bot)});
 }
 
+void MediaServer::removeBot(const QString &name, const QString &identity)
+{
+    const auto found = std::find_if(m_bots.begin(), m_bots.end(), [&](const SeatedBot &seated) {
+        return seated.room == name && QString::fromStdString(seated.bot->info().identity()) == identity;
+    });
+    if (found == m_bots.end())
+        return;
+    media_signal::SignalResponse update;
+    media_signal::ParticipantInfo *info = update.mutable_update()->add_participants();
+    *info = found->bot->info();
+    info->set_state(media_signal::ParticipantInfo::DISCONNECTED);
+    info->set_version(info->version() + 1);
+    m_bots.erase(found);   // its branch leaves the pipeline, and the others' copies of it end
+    tellRoom(name, update);
+}
+
+QStringList MediaServer::bots(const QString &name) const
+{
+    QStringList out;
+    for (const SeatedBot &seated : m_bots) {
+        if (seated.room == name)
+            out << QString::fromStdString(seated.bot->info().identity());
+    }
+    return out;
+}
+
 } // namespace tarvolin

@@ -51,6 +51,10 @@ public:
     // Seats a participant of the server's own in `room`, who says one of `phrases` now and then.
     void addBot(const QString &room, const QString &identity, const QString &name,
                 std::shared_ptr<const BotPhrases> phrases);
+    // Lets that bot go; the room is told it left.
+    void removeBot(const QString &room, const QString &identity);
+    // The identities of the bots seated in `room`, in the order they were seated.
+    QStringList bots(const QString &room) const;
 
 Q_SIGNALS:
     void joined(const QString &room, const QString &identity);

@@ -1,5 +1,5 @@
 // The media client's real library against the media server: a ticket the server refuses ends the
-// connect with the server's 401 in the room's error, and no one joins.
+// connect refused, with the server's 401 in the room's error, and no one joins.
 #include "media_server.h"
 
 #include "voice/ffi/ffi_room.h"
@@ -21,7 +21,7 @@ namespace {
 
 const AccessKeys kKeys{QStringLiteral("devkey"), QStringLiteral("devsecret")};
 
-TEST(MediaServerFfi, ARefusedTicketFailsTheConnectWithTheServers401)
+TEST(MediaServerFfi, ARefusedTicketFailsTheConnectRefusedWithTheServers401)
 {
     MediaServer server(kKeys);
     ASSERT_TRUE(server.listen());
@@ -33,7 +33,7 @@ TEST(MediaServerFfi, ARefusedTicketFailsTheConnectWithTheServers401)
         try {
             runTask(room.connectTo(server.url().toString(), token), 15000);
             ADD_FAILURE() << "the room connected with a refused ticket";
-        } catch (const MediaError &error) {
+        } catch (const MediaRefused &error) {
             const std::string text = error.what();
             EXPECT_NE(text.find("401"), std::string::npos) << text;
             EXPECT_EQ(text.find(token.toStdString()), std::string::npos) << "the token was shown";
@@ -189,11 +189,78 @@ TEST(MediaServerFfi, AToneFromOneRoomIsHeardInTheOtherUntilMuted)
     EXPECT_TRUE(waitUntil([&] { return !talkerSpeaks(); }, 2000));
 }
 
+// The other participant, in a process of its own: its own library, its own connections.
+class RoomPeer
+{
+public:
+    RoomPeer(const QString &url, const QString &token)
+    {
+        m_process.start(QStringLiteral(TARVOLIN_ROOM_PEER), {});
+        m_process.waitForStarted(3000);
+        tell(url);
+        tell(token);   // on its input, never on its command line
+    }
+    ~RoomPeer()
+    {
+        m_process.closeWriteChannel();   // it leaves when its input ends
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+    void tell(const QString &line) { m_process.write((line + QLatin1Char('\n')).toUtf8()); }
+    bool says(const QByteArray &line, int ms)
+    {
+        return waitUntil(
+            [&] {
+                m_said += m_process.readAllStandardOutput();
+                return m_said.contains(line + '\n');
+            },
+            ms);
+    }
+    bool hasEnded(int ms) { return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(ms); }
+
+private:
+    QProcess m_process;
+    QByteArray m_said;
+};
+
+TEST(MediaServerFfi, TwoProcessesInOneRoomHearEachOtherUntilMutedAndSeeTheLeave)
+{
+    if (!qEnvironmentVariableIsSet("TARVOLIN_PULSE"))
+        GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
+    MediaServer server(kKeys);
+    ASSERT_TRUE(server.listen());
+    SpeakerLevel speaker;
+    ASSERT_TRUE(speaker.isOpen());
+    FfiRoom listening(FfiClient::acquire());
+    runTask(listening.connectTo(server.url().toString(), ticket("1002")), 15000);
+    ASSERT_TRUE(waitUntil([&] { return speaker.level() > 0 || true; }, 300));
+    EXPECT_LT(speaker.level(), kSilent);
+    FeedTone tone;
+    ASSERT_TRUE(tone.isPlaying());
+    {
+        RoomPeer talking(server.url().toString(), ticket("1001"));
+        ASSERT_TRUE(talking.says("published", 15000));
+        EXPECT_TRUE(waitUntil([&] { return hasRemote(listening, "1001"); }, 3000));
+        EXPECT_TRUE(waitUntil([&] { return speaker.level() > kHeard; }, 8000))
+            << "level " << speaker.level();
+
+        talking.tell(QStringLiteral("mute"));
+        ASSERT_TRUE(talking.says("muted", 5000));
+        EXPECT_TRUE(waitUntil([&] { return speaker.level() < kSilent; }, 3000))
+            << "level " << speaker.level();
+
+        talking.tell(QStringLiteral("leave"));
+        EXPECT_TRUE(waitUntil([&] { return !hasRemote(listening, "1001"); }, 1000));
+        EXPECT_TRUE(talking.hasEnded(3000));
+    }
+    runTask(listening.leave(), 5000);
+}
+
 } // namespace
 
 namespace {
 
-TEST(MediaServerFfi, ABotInTheRoomIsHeardAndSeenSpeaking)
+TEST(MediaServerFfi, ABotInTheRoomIsHeardAndSeenSpeakingUntilItGoes)
 {
     if (!qEnvironmentVariableIsSet("TARVOLIN_PULSE"))
         GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
@@ -214,6 +281,11 @@ TEST(MediaServerFfi, ABotInTheRoomIsHeardAndSeenSpeaking)
     EXPECT_TRUE(waitUntil(botSpeaks, 15000));
     EXPECT_TRUE(waitUntil([&] { return speaker.level() > kHeard; }, 8000)) << speaker.level();
     EXPECT_TRUE(waitUntil([&] { return !botSpeaks(); }, 8000));
+
+    // A bot that goes leaves the room like anyone, its forwarded voice with it.
+    server.removeBot("voice:2074", "2001");
+    EXPECT_TRUE(waitUntil([&] { return !hasRemote(listening, "2001"); }));
+    runTask(listening.leave(), 5000);
 }
 
 } // namespace

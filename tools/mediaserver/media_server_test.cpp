@@ -3,6 +3,7 @@
 #include "media_server.h"
 
 #include "mediaserver/signal.pb.h"
+#include "webrtc_peer.h"
 
 #include "support/wait_until.h"
 
@@ -244,7 +245,46 @@ TEST_F(MediaServerTest, ABotIsInTheJoinAnswerWithItsTrack)
     EXPECT_TRUE(server.participants(kRoom) == QStringList{"1001"});
 }
 
+TEST_F(MediaServerTest, ABotThatGoesIsToldToTheRoomAsALeave)
+{
+    const auto tones = std::make_shared<BotPhrases>(BotPhrases::tones(1));
+    server.addBot(kRoom, "2001", "Bot", tones);
+    server.addBot(kRoom, "2002", "Other bot", tones);
+    server.addBot("voice:9", "2001", "Bot elsewhere", tones);
+    Client client(server, tokenFor("1001"));
+    ASSERT_TRUE(client.waitFor(Kind::kJoin));
+    const std::size_t before = client.received.size();
+
+    server.removeBot(kRoom, "2001");
+
+    const auto update = client.waitFor(Kind::kUpdate, before, [](const auto &message) {
+        return message.update().participants(0).state() == State::DISCONNECTED;
+    });
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->update().participants(0).identity(), "2001");
+    EXPECT_EQ(server.bots(kRoom), QStringList{"2002"});
+    EXPECT_EQ(server.bots("voice:9"), QStringList{"2001"});
+    server.removeBot(kRoom, "2001");   // gone already: nothing
+    EXPECT_EQ(server.bots(kRoom), QStringList{"2002"});
+}
+
 // Phrases from the synthesizer when it is installed, tones otherwise: never none.
+TEST(WebRtcPeer, OffersAndTakesOnlyHostCandidatesOfThisMachine)
+{
+    const QList<QHostAddress> own{QHostAddress(QStringLiteral("10.0.0.5"))};
+    const std::pair<const char *, bool> kLines[] = {
+        {"candidate:1 1 UDP 2015363327 127.0.0.1 45617 typ host", true},
+        {"candidate:2 1 TCP 1015021823 ::1 9 typ host tcptype active", true},
+        {"candidate:3 1 UDP 2015363327 10.0.0.5 45617 typ host", true},
+        {"candidate:4 1 UDP 2015363327 192.168.1.5 45617 typ host", false},
+        {"candidate:5 1 UDP 1677724415 10.0.0.5 3478 typ srflx raddr 0.0.0.0 rport 0", false},
+        {"candidate:6 1 UDP 2015363327 a1b2.local 45617 typ host", false},
+        {"not a candidate", false},
+    };
+    for (const auto &[line, taken] : kLines)
+        EXPECT_EQ(isOwnHostCandidate(QString::fromLatin1(line), own), taken) << line;
+}
+
 TEST(BotPhrases, ThereIsAlwaysSomethingToSay)
 {
     const BotPhrases phrases = BotPhrases::synthesize({"Hello there", "Ready when you are"});

@@ -1,5 +1,6 @@
 #include "webrtc_peer.h"
 
+#include <QNetworkInterface>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -124,7 +125,8 @@ WebRtcPeer::WebRtcPeer(GstElement *pipeline, Role role, QObject *parent)
       m_pipeline(pipeline),
       m_webrtc(gst_element_factory_make("webrtcbin", nullptr)),
       m_role(role),
-      m_mailbox(std::make_shared<PeerMailbox>())
+      m_mailbox(std::make_shared<PeerMailbox>()),
+      m_ownAddresses(QNetworkInterface::allAddresses())
 {
     m_mailbox->peer = this;
     gst_object_ref(m_pipeline);
@@ -172,8 +174,20 @@ void WebRtcPeer::listen(const char *signal, Handler handler)
                           mailboxCopy(m_mailbox), mailboxFree, GConnectFlags(0));
 }
 
+bool isOwnHostCandidate(const QString &line, const QList<QHostAddress> &own)
+{
+    // "candidate:<foundation> <component> <transport> <priority> <address> <port> typ <type> ..."
+    const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QHostAddress address(fields.value(4));
+    return fields.value(6) == u"typ" && fields.value(7) == u"host" && !address.isNull()
+           && (address.isLoopback() || own.contains(address));
+}
+
 void WebRtcPeer::sendCandidate(unsigned mline, const QString &line)
 {
+    // The server is for this machine alone: it offers no address of another.
+    if (!isOwnHostCandidate(line, m_ownAddresses))
+        return;
     const QJsonObject init{{"candidate", line},
                            {"sdpMLineIndex", int(mline)},
                            {"sdpMid", m_mids.value(mline)}};
@@ -274,6 +288,8 @@ void WebRtcPeer::addCandidate(const QString &candidateInit)
     const QString line = init.value(u"candidate").toString();
     if (line.isEmpty())
         return;   // the end of the participant's candidates
+    if (!isOwnHostCandidate(line, m_ownAddresses))
+        return;
     g_signal_emit_by_name(m_webrtc, "add-ice-candidate", guint(init.value(u"sdpMLineIndex").toInt()),
                           line.toUtf8().constData());
 }

@@ -7,6 +7,7 @@
 #define GST_USE_UNSTABLE_API
 #include <gst/gst.h>
 
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -19,6 +20,11 @@ typedef struct _GstWebRTCSessionDescription GstWebRTCSessionDescription;
 namespace tarvolin {
 
 struct PeerMailbox;
+
+// Whether an ICE candidate line is a host candidate on loopback or on one of `own` addresses
+// (this machine's): the only ones the server offers or takes, so that media never leaves the
+// machine. (The media client leaves loopback interfaces out of its own candidates.)
+bool isOwnHostCandidate(const QString &line, const QList<QHostAddress> &own);
 
 class WebRtcPeer : public QObject
 {
@@ -79,6 +85,7 @@ private:
     QList<GstElement *> m_branches;
     bool m_awaitingAnswer = false;
     bool m_offerAgain = false;
+    const QList<QHostAddress> m_ownAddresses;
 };
 
 } // namespace tarvolin

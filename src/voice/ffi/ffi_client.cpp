@@ -177,12 +177,16 @@ void FfiClient::deliver(const QByteArray &bytes)
                                       << QString::fromStdString(redacted(event.panic().message()));
         return;
     case proto::FfiEvent::kRoomEvent:
-    case proto::FfiEvent::kAudioStreamEvent: {
-        const std::uint64_t handle = event.has_room_event()
-                                         ? event.room_event().room_handle()
-                                         : event.audio_stream_event().stream_handle();
+    case proto::FfiEvent::kAudioStreamEvent:
+    case proto::FfiEvent::kVideoStreamEvent: {
+        const std::uint64_t handle = event.has_room_event() ? event.room_event().room_handle()
+                                     : event.has_audio_stream_event()
+                                         ? event.audio_stream_event().stream_handle()
+                                         : event.video_stream_event().stream_handle();
         // A frame nobody listens to any more is still the library's memory until dropped.
-        FfiHandle frame(event.audio_stream_event().frame_received().frame().handle().id());
+        FfiHandle frame(event.has_audio_stream_event()
+                            ? event.audio_stream_event().frame_received().frame().handle().id()
+                            : event.video_stream_event().frame_received().buffer().handle().id());
         if (auto found = m_listeners.find(handle); found != m_listeners.end()) {
             const Listener listener = found->second;   // it may forget itself
             // Nothing thrown may reach the event loop.

@@ -106,6 +106,8 @@ QCoro::Task<> FfiRoom::connectTo(QString url, QString token)
     }
     if (!failure.empty()) {
         setState(RoomState::Disconnected);
+        if (isRefusal(failure))
+            throw MediaRefused(failure);
         throw MediaError(failure);
     }
     adoptConnection(answer.connect().result());
@@ -181,6 +183,8 @@ void FfiRoom::tearDown()
     m_speaker.reset();
     m_mix.reset();
     m_microphone.reset();
+    m_screen.reset();
+    m_camera.reset();
     m_local = Participant();
     if (m_room)
         m_client->forget(m_room.id());

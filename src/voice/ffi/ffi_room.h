@@ -4,10 +4,12 @@
 #pragma once
 
 #include "voice/ffi/ffi_client.h"
+#include "voice/ffi/video_capture.h"
 #include "voice/media_room.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>
+#include <QElapsedTimer>
 
 #include <memory>
 #include <span>
@@ -42,6 +44,7 @@ public:
 
     QCoro::Task<> setSubscribed(QString trackSid, bool subscribed) override;
     void setVolume(QString trackSid, double volume) override;
+    std::shared_ptr<VideoFrames> video(QString trackSid) override;
 
     QCoro::Task<> setMicrophoneEnabled(bool on, CaptureOptions options) override;
     QCoro::Task<> restartMicrophone(CaptureOptions options) override;
@@ -61,7 +64,7 @@ private:
         TrackPublication info;
         FfiHandle handle;
         FfiHandle track;
-        FfiHandle stream;   // remote audio being played
+        FfiHandle stream;   // remote audio being played, or remote video being shown
         double volume = 1.0;
     };
     struct Participant
@@ -81,9 +84,27 @@ private:
         QString sid;
     };
 
+    // A local camera or screen share: its source and track in the library, its publication
+    // once published, and where its pictures come from.
+    struct LocalVideo
+    {
+        FfiHandle source;
+        FfiHandle track;
+        QString sid;
+        QSize size;
+        QElapsedTimer clock;   // the frames' time stamps
+        std::unique_ptr<VideoCapture> capture;
+    };
+
     void checkUsable() const;
     void setState(RoomState state);
     void adoptConnection(const proto::ConnectCallback::Result &result);
+    // The publication of a local track that the library confirmed. Fails with MediaError when it
+    // refuses, or when the room went meanwhile (a late publication is let go).
+    QCoro::Task<proto::OwnedTrackPublication> publishTrack(std::uint64_t track,
+                                                           proto::TrackPublishOptions options);
+    // Keeps a publication of ours that the library confirmed, and tells of it.
+    void addLocal(const proto::OwnedTrackPublication &owned);
     void onEvent(const proto::RoomEvent &event);
     void onSubscribed(Participant &participant, const proto::OwnedTrack &track);
     void playStream(Publication &publication);
@@ -96,6 +117,16 @@ private:
     void startCapture();
     void muteMicrophone(bool muted);
     QAudioDevice inputDevice() const;
+    // Starts `video`'s capture, publishes it with `options` and keeps it in `slot`.
+    QCoro::Task<> publishVideo(std::unique_ptr<LocalVideo> video,
+                               proto::TrackPublishOptions options,
+                               std::unique_ptr<LocalVideo> *slot);
+    std::unique_ptr<LocalVideo> makeVideo(std::unique_ptr<VideoCapture> capture, QSize size,
+                                          bool isScreencast);
+    void pushVideo(LocalVideo &video, const QImage &picture);
+    void onShown(const QString &trackSid, bool shown);
+    void startVideo(Publication &publication);
+    void enableRemote(const Publication &publication, bool enabled);
     QAudioDevice outputDevice() const;
 
     Participant *participant(const QString &identity);
@@ -113,6 +144,9 @@ private:
     Participant m_local;
     std::vector<std::unique_ptr<Participant>> m_remotes;
     std::unique_ptr<Microphone> m_microphone;
+    std::unique_ptr<LocalVideo> m_screen;
+    std::unique_ptr<LocalVideo> m_camera;
+    VideoViews m_views{[this](const QString &trackSid, bool shown) { onShown(trackSid, shown); }};
     std::unique_ptr<PlaybackMix> m_mix;
     std::unique_ptr<QAudioSink> m_speaker;
     QString m_inputId;

@@ -155,6 +155,10 @@ void FfiRoom::onSubscribed(Participant &owner, const proto::OwnedTrack &track)
     found->info.hasTrack = true;
     if (found->info.kind == TrackKind::Audio)
         playStream(*found);
+    else if (m_views.held(sid))
+        startVideo(*found);
+    else
+        enableRemote(*found, false);   // nobody shows it: the server need not send it
     Q_EMIT changed();
     Q_EMIT trackSubscribed(owner.identity, found->info);
 }

@@ -109,13 +109,31 @@ QCoro::Task<> FfiRoom::setMicrophoneEnabled(bool on, CaptureOptions options)
         m_microphone.reset();
         throw;
     }
+    proto::TrackPublishOptions publishing;
+    publishing.set_source(proto::SOURCE_MICROPHONE);
+    publishing.set_dtx(true);
+    publishing.set_red(true);
+    QPointer self(this);
+    proto::OwnedTrackPublication published;
+    try {
+        published = co_await publishTrack(m_microphone->track.id(), publishing);
+    } catch (...) {
+        if (self && !m_disposed)
+            m_microphone.reset();
+        throw;
+    }
+    m_microphone->sid = text(published.info().sid());
+    addLocal(published);
+}
+
+QCoro::Task<proto::OwnedTrackPublication> FfiRoom::publishTrack(std::uint64_t track,
+                                                                proto::TrackPublishOptions options)
+{
     proto::FfiRequest publish;
     auto *request = publish.mutable_publish_track();
     request->set_local_participant_handle(m_local.handle.id());
-    request->set_track_handle(m_microphone->track.id());
-    request->mutable_options()->set_source(proto::SOURCE_MICROPHONE);
-    request->mutable_options()->set_dtx(true);
-    request->mutable_options()->set_red(true);
+    request->set_track_handle(track);
+    *request->mutable_options() = options;
     const std::shared_ptr<FfiClient> client = m_client;
     QPointer self(this);
     const proto::FfiEvent answer = co_await client->call(publish);
@@ -123,15 +141,17 @@ QCoro::Task<> FfiRoom::setMicrophoneEnabled(bool on, CaptureOptions options)
         FfiHandle(answer.publish_track().publication().handle().id());
         throw MediaError("the room was disposed");
     }
-    if (!answer.publish_track().has_publication()) {
-        m_microphone.reset();
+    if (!answer.publish_track().has_publication())
         throw MediaError(answer.publish_track().error());
-    }
+    co_return answer.publish_track().publication();
+}
+
+void FfiRoom::addLocal(const proto::OwnedTrackPublication &owned)
+{
     auto published = std::make_unique<Publication>();
-    published->info = publicationOf(answer.publish_track().publication().info());
+    published->info = publicationOf(owned.info());
     published->info.hasTrack = true;
-    published->handle = FfiHandle(answer.publish_track().publication().handle().id());
-    m_microphone->sid = published->info.sid;
+    published->handle = FfiHandle(owned.handle().id());
     const TrackPublication info = published->info;
     m_local.publications.push_back(std::move(published));
     Q_EMIT changed();
@@ -155,7 +175,8 @@ QCoro::Task<> FfiRoom::restartMicrophone(CaptureOptions options)
 QCoro::Task<> FfiRoom::unpublish(QString trackSid)
 {
     checkUsable();
-    if (!m_microphone || m_microphone->sid != trackSid)
+    const auto isLocal = [&](const auto &track) { return track && track->sid == trackSid; };
+    if (!isLocal(m_microphone) && !isLocal(m_screen) && !isLocal(m_camera))
         throw MediaError("no local track " + trackSid.toStdString());
     proto::FfiRequest request;
     auto *unpublish = request.mutable_unpublish_track();
@@ -177,7 +198,12 @@ QCoro::Task<> FfiRoom::unpublish(QString trackSid)
         co_return;
     const TrackPublication info = (*gone)->info;
     list.erase(gone);
-    m_microphone.reset();
+    for (auto *local : {&m_screen, &m_camera}) {
+        if (isLocal(*local))
+            local->reset();
+    }
+    if (isLocal(m_microphone))
+        m_microphone.reset();
     Q_EMIT changed();
     Q_EMIT localTrackUnpublished(info);
 }
@@ -190,29 +216,6 @@ QCoro::Task<SenderStats> FfiRoom::senderStats(QString trackSid)
     if (m_microphone && m_microphone->sid == trackSid)
         stats.totalSamplesDuration = m_microphone->chain->pushedSeconds();
     co_return stats;
-}
-
-QCoro::Task<> FfiRoom::setCameraEnabled(bool on)
-{
-    checkUsable();
-    // A machine without a camera is told so, in the words the engine reads as a missing device.
-    if (on && QMediaDevices::videoInputs().isEmpty())
-        throw MediaError("NotFoundError: Requested device not found");
-    throw MediaError("NotSupportedError: the camera is not available");
-    co_return;
-}
-
-QCoro::Task<> FfiRoom::publishScreen(ScreenShareOptions)
-{
-    checkUsable();
-    throw MediaError("NotSupportedError: screen sharing is not available");
-    co_return;
-}
-
-QCoro::Task<QList<ScreenSource>> FfiRoom::screenSources()
-{
-    checkUsable();
-    co_return QList<ScreenSource>();
 }
 
 QCoro::Task<> FfiRoom::setSubscribed(QString trackSid, bool subscribed)

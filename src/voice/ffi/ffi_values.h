@@ -4,6 +4,8 @@
 #include "voice/ffi/ffi.pb.h"
 #include "voice/media_room.h"
 
+#include <QRegularExpression>
+
 namespace tarvolin {
 
 inline QString text(const std::string &value)
@@ -38,6 +40,14 @@ inline TrackPublication publicationOf(const livekit::proto::TrackPublicationInfo
     publication.muted = info.muted();
     publication.hasTrack = !info.remote();
     return publication;
+}
+
+// Whether the library's connect error is the server's refusal of the ticket: its HTTP 401 or 403
+// on the signal connection, which the library passes on in its text and in no field of its own.
+inline bool isRefusal(const std::string &connectError)
+{
+    static const QRegularExpression status(QStringLiteral("(^|[^\\w:.])40[13]([^\\w:.]|$)"));
+    return status.match(text(connectError)).hasMatch();
 }
 
 } // namespace tarvolin

@@ -3,6 +3,7 @@
 // room after the library was disposed. Audio: the microphone and the speaker through the test's
 // own sound server, and the mix of remote audio.
 #include "voice/ffi/ffi_room.h"
+#include "voice/ffi/ffi_values.h"
 
 #include "voice/ffi/microphone_capture.h"
 #include "voice/ffi/playback_mix.h"
@@ -12,12 +13,15 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QElapsedTimer>
+#include <QCameraDevice>
 #include <QMediaDevices>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace tarvolin {
@@ -63,6 +67,7 @@ struct ConnectCase
     const char *name;
     Target target;
     const char *token;
+    bool refused;   // the failure is the server's refusal of the ticket
 };
 
 void PrintTo(const ConnectCase &row, std::ostream *out)
@@ -71,9 +76,9 @@ void PrintTo(const ConnectCase &row, std::ostream *out)
 }
 
 const ConnectCase kConnectCases[] = {
-    {"closed_port", Target::ClosedPort, "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJ4In0.c2ln"},
-    {"answers_401", Target::Refusing, "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJ4In0.c2ln"},
-    {"bad_token", Target::Refusing, "not a token"},
+    {"closed_port", Target::ClosedPort, "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJ4In0.c2ln", false},
+    {"answers_401", Target::Refusing, "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJ4In0.c2ln", true},
+    {"bad_token", Target::Refusing, "not a token", true},
 };
 
 class FfiRoomConnect : public testing::TestWithParam<ConnectCase>
@@ -87,10 +92,17 @@ TEST_P(FfiRoomConnect, FailsWithinTheRoomsTimeWithNothingLeft)
         FfiRoom room(FfiClient::acquire());
         QElapsedTimer clock;
         clock.start();
-        EXPECT_THROW(runTask(room.connectTo(QStringLiteral("ws://127.0.0.1:%1").arg(port),
-                                            QString::fromLatin1(GetParam().token)),
-                             15000),
-                     MediaError);
+        std::optional<bool> refused;
+        try {
+            runTask(room.connectTo(QStringLiteral("ws://127.0.0.1:%1").arg(port),
+                                   QString::fromLatin1(GetParam().token)),
+                    15000);
+        } catch (const MediaRefused &) {
+            refused = true;
+        } catch (const MediaError &) {
+            refused = false;
+        }
+        EXPECT_EQ(refused, GetParam().refused);
         EXPECT_LT(clock.elapsed(), 15000);
         EXPECT_EQ(room.state(), RoomState::Disconnected);
         EXPECT_FALSE(room.localParticipant());
@@ -165,6 +177,46 @@ TEST(MicrophoneCapture, HandsOnWholeTenMillisecondFrames)
     ASSERT_TRUE(waitUntil([&] { return sizes.size() >= 5; }, 3000));
     for (const std::size_t size : sizes)
         EXPECT_EQ(size, 480u);
+}
+
+// The library says a refusal only in its text: a status of 401 or 403, not a port or a count.
+TEST(FfiRoom, ARefusalIsToldFromTheLibrarysText)
+{
+    const std::pair<const char *, bool> kTexts[] = {
+        {"engine: signal failure: Client(401, \"invalid token\")", true},
+        {"Handshake { status: 403 }", true},
+        {"401", true},
+        {"failed to connect to 127.0.0.1:401", false},
+        {"timed out after 4010 ms", false},
+        {"Handshake { status: 404 }", false},
+    };
+    for (const auto &[text, refusal] : kTexts)
+        EXPECT_EQ(isRefusal(text), refusal) << text;
+}
+
+TEST(FfiRoom, NoCameraIsTheMissingCameraAndNoX11NoScreenShare)
+{
+    FfiRoom room(FfiClient::acquire());
+    if (QMediaDevices::videoInputs().isEmpty()) {
+        try {
+            runTask(room.setCameraEnabled(true));
+            ADD_FAILURE() << "a camera came on";
+        } catch (const MediaError &error) {
+            EXPECT_NE(std::string(error.what()).find("Requested device not found"),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+    // Without the app's X11 connection there is nothing to share, and the failure says why.
+    try {
+        runTask(room.screenSources());
+        ADD_FAILURE() << "screens were listed";
+    } catch (const MediaError &error) {
+        EXPECT_NE(std::string(error.what()).find("X11"), std::string::npos) << error.what();
+    }
+    ScreenShareOptions share;
+    share.sourceId = QStringLiteral("screen:0");
+    EXPECT_THROW(runTask(room.publishScreen(share)), MediaError);
 }
 
 TEST(MicrophoneCapture, AMissingDeviceFailsWithNotFound)

@@ -1,0 +1,160 @@
+// The screen share's sources on a real X server (the test runs under Xvfb): the screens and the
+// windows listed with their thumbnails, frames grabbed and made into frames of the asked size,
+// and a shared screen's frames arriving in another room through the loopback media server.
+#include "media_server.h"
+
+#include "voice/ffi/ffi_room.h"
+#include "voice/ffi/screen_capture.h"
+#include "voice/ffi/video_frame.h"
+
+#include "support/async.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRasterWindow>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tarvolin {
+
+namespace {
+
+// A window of one colour that covers the screen, with a title to find it by.
+class ColourWindow : public QRasterWindow
+{
+public:
+    explicit ColourWindow(QColor colour) : m_colour(colour)
+    {
+        setTitle(QStringLiteral("capture me"));
+        setGeometry(QGuiApplication::primaryScreen()->geometry());
+        show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(QRect(QPoint(), size()), m_colour);
+    }
+
+private:
+    QColor m_colour;
+};
+
+bool isRed(QRgb pixel)
+{
+    return qRed(pixel) > 180 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
+}
+
+TEST(ScreenCapture, ListsTheScreenAndTheWindowsWithTheirThumbnails)
+{
+    ColourWindow window(Qt::red);
+    ASSERT_TRUE(waitUntil([&] { return window.isExposed(); }, 3000));
+    QList<ScreenSource> sources;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            sources = ScreenCapture::sources();
+            return std::any_of(sources.cbegin(), sources.cend(),
+                               [](const ScreenSource &s) { return s.name == "capture me"; });
+        },
+        3000));
+    ASSERT_FALSE(sources.isEmpty());
+    EXPECT_EQ(sources.first().id, "screen:0");
+    for (const ScreenSource &source : std::as_const(sources)) {
+        const QImage thumbnail = QImage::fromData(source.thumbnailPng, "PNG");
+        EXPECT_EQ(thumbnail.size(), ScreenCapture::kThumbnail) << source.id.toStdString();
+    }
+    const QImage screen = QImage::fromData(sources.first().thumbnailPng, "PNG");
+    EXPECT_TRUE(isRed(screen.pixel(160, 90)));
+}
+
+TEST(ScreenCapture, GrabsFramesMadeIntoTheAskedSize)
+{
+    ColourWindow window(Qt::red);
+    ASSERT_TRUE(waitUntil([&] { return window.isExposed(); }, 3000));
+    ScreenCapture capture(QStringLiteral("screen:0"), 30);
+    QList<QImage> frames;
+    QObject::connect(&capture, &VideoCapture::frame, &capture,
+                     [&](const QImage &picture) { frames << picture; });
+    capture.start();
+    ASSERT_TRUE(waitUntil([&] { return frames.size() >= 3; }, 2000));
+    EXPECT_EQ(frames.first().size(), QSize(1920, 1080));
+    for (const QSize asked : {QSize(1280, 720), QSize(1920, 1080)}) {
+        const QImage frame = sourceFrame(frames.first(), asked);
+        EXPECT_EQ(frame.size(), asked);
+        EXPECT_EQ(frame.format(), QImage::Format_RGBA8888);
+        EXPECT_TRUE(isRed(frame.pixel(asked.width() / 2, asked.height() / 2)));
+    }
+}
+
+TEST(ScreenCapture, AnUnknownSourceIsNotFound)
+{
+    for (const QString &id :
+         {QStringLiteral("screen:7"), QStringLiteral("window:x"), QStringLiteral("tab:1")}) {
+        try {
+            ScreenCapture capture(id, 30);
+            ADD_FAILURE() << id.toStdString() << " was found";
+        } catch (const MediaError &error) {
+            EXPECT_NE(std::string(error.what()).find("NotFoundError"), std::string::npos);
+        }
+    }
+}
+
+const AccessKeys kKeys{QStringLiteral("devkey"), QStringLiteral("devsecret")};
+
+QString ticket(const QString &identity)
+{
+    return mintAccessToken(kKeys, {identity, "voice:2074", identity},
+                           QDateTime::currentDateTimeUtc(), 600);
+}
+
+TEST(ScreenCapture, ASharedScreenIsSeenInAnotherRoomWhileShown)
+{
+    ColourWindow window(Qt::red);
+    ASSERT_TRUE(waitUntil([&] { return window.isExposed(); }, 3000));
+    MediaServer server(kKeys);
+    ASSERT_TRUE(server.listen());
+    FfiRoom sharing(FfiClient::acquire());
+    FfiRoom watching(FfiClient::acquire());
+    runTask(sharing.connectTo(server.url().toString(), ticket("1001")), 15000);
+    runTask(watching.connectTo(server.url().toString(), ticket("1002")), 15000);
+    ScreenShareOptions share;
+    share.sourceId = QStringLiteral("screen:0");
+    share.simulcast = false;   // the loopback server forwards one encoding
+    runTask(sharing.publishScreen(share), 10000);
+
+    const auto screenOf = [&]() -> std::optional<TrackPublication> {
+        for (const RoomParticipant &person : watching.remoteParticipants()) {
+            for (const TrackPublication &track : person.publications) {
+                if (track.source == TrackSource::ScreenShare && track.hasTrack)
+                    return track;
+            }
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] { return screenOf().has_value(); }, 8000));
+    std::shared_ptr<VideoFrames> shown = watching.video(screenOf()->sid);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(waitUntil([&] { return !shown->frame().isNull(); }, 8000));
+    const QImage frame = shown->frame();
+    EXPECT_TRUE(isRed(frame.pixel(frame.width() / 2, frame.height() / 2)))
+        << std::hex << frame.pixel(frame.width() / 2, frame.height() / 2);
+    shown.reset();
+    runTask(sharing.leave(), 5000);
+    runTask(watching.leave(), 5000);
+}
+
+} // namespace
+
+} // namespace tarvolin
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // The X server of the test: xvfb-run sets the display.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
