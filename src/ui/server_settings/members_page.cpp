@@ -14,7 +14,7 @@
 #include "ui/common/themed_icon.h"
 #include "ui/server_settings/divided_row.h"
 #include "ui/server_settings/member_search.h"
-#include "ui/server_settings/role_dot.h"
+#include "ui/common/role_dot.h"
 #include "ui/server_settings/server_settings_metrics.h"
 #include "ui/settings/settings_body.h"
 #include "ui/settings/settings_text.h"
@@ -41,7 +41,7 @@ public:
         auto *line = new QHBoxLayout(this);
         line->setContentsMargins(tagPaddingX, tagPaddingY, tagPaddingX, tagPaddingY);
         line->setSpacing(smallGap);
-        line->addWidget(new RoleDot(role.color, roleTagDot, this));
+        line->addWidget(new RoleDot(role, roleTagDot, this));
         line->addWidget(new ThemedLabel(role.name, tagText, &TarvolinPalette::text, this));
         setAccessibleName(role.name);
     }

@@ -13,7 +13,7 @@
 #include "ui/common/nav_row.h"
 #include "ui/common/themed_icon.h"
 #include "ui/common/toast.h"
-#include "ui/server_settings/role_dot.h"
+#include "ui/common/role_dot.h"
 #include "ui/server_settings/role_editor.h"
 #include "ui/server_settings/role_rules.h"
 #include "ui/server_settings/server_settings_metrics.h"
@@ -180,7 +180,7 @@ void RolesPage::fillList()
             continue;
         }
         auto *row = new NavRow({.label = role.name, .selected = id == shown}, [this, id] { select(id); });
-        row->setLeading(new RoleDot(role.color, roleDot));
+        row->setLeading(new RoleDot(role, roleDot));
         if (!view->outranksRole(me, mine, role))
             row->setTrailing(new ThemedIcon(QStringLiteral("lock"), lockIcon, &TarvolinPalette::textMuted));
         else if (m_unsaved == id)

@@ -8,7 +8,7 @@
 #include "state/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/servers/dialog_parts.h"
-#include "ui/servers/role_dot.h"
+#include "ui/common/role_dot.h"
 #include "ui/servers/servers_metrics.h"
 #include "ui/settings/settings_text.h"
 

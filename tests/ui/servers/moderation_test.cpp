@@ -4,7 +4,7 @@
 
 #include "ui/servers/limited_text_edit.h"
 #include "ui/servers/moderation_dialog.h"
-#include "ui/servers/role_dot.h"
+#include "ui/common/role_dot.h"
 #include "ui/servers/roles_dialog.h"
 
 #include "design_system/palette.h"

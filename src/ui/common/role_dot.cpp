@@ -1,4 +1,4 @@
-#include "ui/servers/role_dot.h"
+#include "ui/common/role_dot.h"
 
 #include "design_system/palette.h"
 #include "design_system/theme.h"

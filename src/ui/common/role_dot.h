@@ -1,4 +1,5 @@
-// RoleDot: the filled dot of a role's colour; a role without one is drawn in the border colour.
+// RoleDot: the filled dot of a role's colour, wherever roles are shown; a role without one is
+// drawn in the border colour.
 #pragma once
 
 #include "api/models/role.h"
