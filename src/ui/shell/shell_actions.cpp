@@ -3,7 +3,12 @@
 #include "ui/quick_switcher/open_switcher.h"
 #include "ui/settings/notify_dialog.h"
 #include "ui/shell/shell.h"
+#include "ui/voice/volume_slider.h"
 
+#include "state/preferences.h"
+#include "state/workspace.h"
+
+#include <QCursor>
 #include <QPointer>
 
 namespace tarvolin {
@@ -26,6 +31,23 @@ void ShellActions::openSwitcher(QWidget *context)
             });
         },
         QStringLiteral("shell: switcher"));
+}
+
+bool ShellActions::canSetVolume() const
+{
+    return m_shell.voice() != nullptr;
+}
+
+void ShellActions::openVolume(QWidget *context, const QString &accountId)
+{
+    const QPointer<VoiceEngine> voice = m_shell.voice();
+    if (!voice)
+        return;
+    VolumePopup::open(context, QCursor::pos(), m_shell.workspace().preferences().volumeOf(accountId),
+                      [voice, accountId](double volume) {
+                          if (voice)
+                              voice->setVolume(accountId, volume);
+                      });
 }
 
 } // namespace tarvolin

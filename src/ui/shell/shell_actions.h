@@ -19,6 +19,9 @@ public:
     void openNotify(QWidget *context, const QString &name, const QString &targetId, bool inherits) override;
     // A place picked there comes forward on narrow windows.
     void openSwitcher(QWidget *context) override;
+    // The person's volume slider at the pointer, applied at every step.
+    bool canSetVolume() const override;
+    void openVolume(QWidget *context, const QString &accountId) override;
 
 private:
     Shell &m_shell;
