@@ -1,0 +1,51 @@
+#include "ui/voice/video_frames.h"
+
+#include "voice/voice.h"
+
+#include <QPainter>
+
+namespace tarvolin {
+
+VideoFrames &VideoFrames::of(Voice &voice)
+{
+    if (auto *frames = voice.findChild<VideoFrames *>(QString(), Qt::FindDirectChildrenOnly))
+        return *frames;
+    return *new VideoFrames(&voice);
+}
+
+void VideoFrames::deliver(const QString &trackSid, const QImage &frame)
+{
+    const bool paintable = frame.format() == QImage::Format_RGB32
+                           || frame.format() == QImage::Format_ARGB32_Premultiplied;
+    m_latest.insert(trackSid, paintable ? frame : frame.convertToFormat(QImage::Format_RGB32));
+    Q_EMIT arrived(trackSid);
+}
+
+void VideoFrames::drop(const QString &trackSid)
+{
+    if (m_latest.remove(trackSid))
+        Q_EMIT arrived(trackSid);
+}
+
+void paintVideo(QPainter &painter, const QRect &box, const QImage &frame, VideoFit fit, bool mirror)
+{
+    painter.fillRect(box, Qt::black);
+    if (frame.isNull() || box.isEmpty())
+        return;
+    const QSize scaled = frame.size().scaled(box.size(), fit == VideoFit::Whole ? Qt::KeepAspectRatio
+                                                                                 : Qt::KeepAspectRatioByExpanding);
+    QRect target(QPoint(), scaled);
+    target.moveCenter(box.center());
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (mirror) {
+        // Mirrored about the box's vertical centre line.
+        painter.translate(box.left() + box.right() + 1, 0);
+        painter.scale(-1, 1);
+    }
+    painter.drawImage(target, frame);
+    painter.restore();
+}
+
+} // namespace tarvolin
