@@ -192,12 +192,12 @@ const SnapshotScreen outside("voice-room-outside", [](SnapshotScene &) {
     return scene;
 });
 
-// Mira's screen watched, the others in the strip under it.
+// Oleg's screen watched, the others in the strip under it.
 const SnapshotScreen stream("voice-room-stream", [](SnapshotScene &) {
     auto scene = std::make_unique<VoiceScene>(5, true);
     scene->inRoom(5, {QStringLiteral("4")});
-    scene->share(QStringLiteral("2"), QStringLiteral("screen-2"));
-    scene->voice().watch(QStringLiteral("2:screen"));
+    scene->share(QStringLiteral("3"), QStringLiteral("screen-3"));
+    scene->voice().watch(QStringLiteral("3:screen"));
     scene->showRoom();
     return scene;
 });

@@ -286,7 +286,7 @@ void Shell::arrangeLayers()
     }
     if (m_ring && !m_ring->isEmpty()) {
         // The card keeps room around it for its shadow.
-        const QSize card = m_ring->sizeHint();
+        const QSize card = m_ring->sizeHint().expandedTo(m_ring->minimumSize());
         m_ring->setGeometry((width() - card.width()) / 2, ringInset - voice_metrics::ringShadowSpread, card.width(),
                             card.height());
         m_ring->raise();

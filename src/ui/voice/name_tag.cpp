@@ -7,6 +7,7 @@
 #include "design_system/theme.h"
 
 #include <QPainter>
+#include <QtMath>
 #include <QPainterPath>
 
 namespace tarvolin {
@@ -57,9 +58,11 @@ QString NameTag::shownName() const
 
 QSize NameTag::naturalSize(const QString &name, const std::optional<QString> &icon)
 {
-    const QFontMetrics metrics(TarvolinTheme::font(tagName));
-    const int height = std::max(metrics.height(), icon ? tagIcon : 0) + 2 * tagPaddingY;
-    return {metrics.horizontalAdvance(name) + 2 * tagPaddingX + iconPart(icon), height};
+    const QFontMetricsF metrics(TarvolinTheme::font(tagName));
+    const int height = std::max(qCeil(metrics.height()), icon ? tagIcon : 0) + 2 * tagPaddingY;
+    // Rounded up, and a pixel more: a name that fits whole is never cut by its own rounding.
+    const int text = qCeil(metrics.horizontalAdvance(name)) + 1;
+    return {text + 2 * tagPaddingX + iconPart(icon), height};
 }
 
 QSize NameTag::sizeHint() const

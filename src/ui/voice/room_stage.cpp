@@ -10,11 +10,13 @@ namespace tarvolin {
 
 namespace {
 
+// The room area shows through: the theme's style sheet would fill a scroll area with its own colour.
 void clearBackground(QScrollArea *area)
 {
     area->setFrameShape(QFrame::NoFrame);
-    area->setAutoFillBackground(false);
-    area->viewport()->setAutoFillBackground(false);
+    area->setObjectName(QStringLiteral("roomScroll"));
+    area->viewport()->setObjectName(QStringLiteral("roomViewport"));
+    area->setStyleSheet(QStringLiteral("#roomScroll, #roomViewport, #roomBox { background: transparent; }"));
 }
 
 } // namespace
@@ -25,7 +27,7 @@ RoomStage::RoomStage(QList<Maker> makers, bool narrow, QWidget *parent)
     clearBackground(this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *box = new QWidget;
-    box->setAutoFillBackground(false);
+    box->setObjectName(QStringLiteral("roomBox"));
     setWidget(box);
 }
 
@@ -61,7 +63,7 @@ RoomStrip::RoomStrip(const QList<QWidget *> &tiles, QWidget *parent) : QScrollAr
     setWidgetResizable(true);
     setFixedHeight(voice_metrics::stripHeight + horizontalScrollBar()->sizeHint().height());
     auto *row = new QWidget;
-    row->setAutoFillBackground(false);
+    row->setObjectName(QStringLiteral("roomBox"));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(voice_metrics::stageGap);

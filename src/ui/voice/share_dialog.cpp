@@ -24,6 +24,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarvolin {
 
 namespace {
@@ -49,9 +51,7 @@ public:
         layout->addWidget(new ElidedLabel(source.name, sourceName, &TarvolinPalette::text, this));
     }
 
-    QSize sizeHint() const override { return {sourceCellWidth, qRound(sourceCellWidth / sourceCellAspect)}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return qRound(width / sourceCellAspect); }
+    QSize sizeHint() const override { return {sourceCellWidth, sourceCellHeight}; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -101,12 +101,12 @@ ShareDialog::ShareDialog(Voice &voice, QWidget *parent)
     none->setForegroundRole(QPalette::PlaceholderText);
     none->setWordWrap(true);
     m_body->addWidget(none);
-    auto *scroll = new QScrollArea(m_body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMaximumHeight(shareGridMost);
-    scroll->setWidget(m_grid);
-    m_body->addWidget(scroll);
+    m_scroll = new QScrollArea(m_body);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(m_grid);
+    m_body->addWidget(m_scroll);
     layout->addWidget(m_body);
     auto *qualityLabel = new ElidedLabel(l10n.quality(), sourceHeading, &TarvolinPalette::textSecondary, this);
     layout->addWidget(qualityLabel);
@@ -176,12 +176,14 @@ void ShareDialog::showSources()
     for (int index = 0; index < sources.size(); ++index) {
         const ScreenSource &source = sources.at(index);
         auto *tile = new SourceTile(source, source.id == m_selected, m_grid);
+        tile->setFixedSize(tile->sizeHint());
         const QString id = source.id;
         connect(tile, &QAbstractButton::clicked, this, [this, id] { select(id); });
         grid->addWidget(tile, index / sourceColumns, index % sourceColumns);
     }
-    for (int column = 0; column < sourceColumns; ++column)
-        grid->setColumnStretch(column, 1);
+    // As tall as its rows, up to the most; it scrolls beyond.
+    const int rows = int((sources.size() + sourceColumns - 1) / sourceColumns);
+    m_scroll->setFixedHeight(std::min(shareGridMost, rows * sourceCellHeight + std::max(0, rows - 1) * sourceGap));
     m_body->setCurrentIndex(sources.isEmpty() ? 1 : 2);
     m_goLive->setEnabled(m_selected.has_value());
 }

@@ -14,6 +14,7 @@
 
 class QGridLayout;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 
 namespace tarvolin {
@@ -52,6 +53,7 @@ private:
     std::optional<QString> m_selected;
     QStackedWidget *m_body;
     QWidget *m_grid;
+    QScrollArea *m_scroll;
     QPushButton *m_goLive;
     SegmentsFrame *m_qualityView;
     TaskScope m_tasks;

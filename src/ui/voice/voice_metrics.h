@@ -77,6 +77,7 @@ inline constexpr int sourceColumns = 3;
 inline constexpr int sourceGap = 8;
 inline constexpr qreal sourceCellAspect = 1.25;   // width over height
 inline constexpr int sourceCellWidth = (shareBodyWidth - 2 * sourceGap) / sourceColumns;
+inline constexpr int sourceCellHeight = int(sourceCellWidth / sourceCellAspect);
 inline constexpr int sourcePadding = 6;
 inline constexpr int sourceRadius = 5;
 inline constexpr tokens::TextStyle sourceName = tokens::bodySmall;
