@@ -14,7 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace tarvolin {
 
@@ -39,13 +38,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         const TarvolinPalette &palette = voicePaletteOf(this);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), plateRadius, plateRadius);
-        painter.fillPath(box, palette.surfaceRaised);
-        painter.setPen(palette.border);
-        painter.drawPath(box);
+        paintBox(painter, rect(), plateRadius, palette.surfaceRaised, palette.border);
     }
 };
 

@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -57,13 +56,9 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         const TarvolinPalette &palette = voicePaletteOf(this);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), sourceRadius, sourceRadius);
-        painter.fillPath(box, m_selected ? palette.accentSoft : palette.surfaceRaised);
-        painter.setPen(m_selected ? palette.accent : palette.border);
-        painter.drawPath(box);
+        paintBox(painter, rect(), sourceRadius, m_selected ? palette.accentSoft : palette.surfaceRaised,
+                 m_selected ? palette.accent : palette.border);
         const int nameHeight = QFontMetrics(TarvolinTheme::font(sourceName)).height();
         const QRect picture = rect().adjusted(sourcePadding, sourcePadding, -sourcePadding,
                                               -2 * sourcePadding - nameHeight);

@@ -13,7 +13,6 @@
 #include "ui/common/plain_tooltip.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 
@@ -59,13 +58,9 @@ void StreamTile::resizeEvent(QResizeEvent *)
 void StreamTile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const TarvolinPalette &palette = voicePaletteOf(this);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tileRadius, tileRadius);
-    painter.fillPath(box, QColor::fromRgba(streamTileBack));
-    painter.setPen(hasFocus() || underMouse() ? palette.borderStrong : palette.border);
-    painter.drawPath(box);
+    paintBox(painter, rect(), tileRadius, QColor::fromRgba(streamTileBack),
+             hasFocus() || underMouse() ? palette.borderStrong : palette.border);
     const int side = std::clamp(int(streamIconShare * height()), streamIconLeast, streamIconMost);
     const QPixmap icon = TarvolinIcon::pixmap(QStringLiteral("screen-share"), side, palette.textMuted,
                                               devicePixelRatioF());

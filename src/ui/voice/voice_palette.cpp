@@ -2,6 +2,8 @@
 
 #include "design_system/theme.h"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QVariant>
 #include <QWidget>
 
@@ -23,6 +25,18 @@ const TarvolinPalette &voicePaletteOf(const QWidget *context)
             return TarvolinTheme::palette(Brightness::Dark, {});
     }
     return TarvolinTheme::paletteOf(context);
+}
+
+void paintBox(QPainter &painter, const QRect &rect, int radius, const QColor &fill, const QColor &border)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.fillPath(box, fill);
+    painter.setPen(border);
+    painter.drawPath(box);
+    painter.restore();
 }
 
 bool touchPlatform()

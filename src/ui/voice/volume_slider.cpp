@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QSlider>
 #include <QToolTip>
@@ -112,13 +111,8 @@ VolumePopup *VolumePopup::open(QWidget *context, QPoint position, double value, 
 void VolumePopup::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const TarvolinPalette &palette = voicePaletteOf(this);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tokens::panelRadius, tokens::panelRadius);
-    painter.fillPath(box, palette.surface);
-    painter.setPen(palette.borderStrong);
-    painter.drawPath(box);
+    paintBox(painter, rect(), tokens::panelRadius, palette.surface, palette.borderStrong);
 }
 
 } // namespace tarvolin

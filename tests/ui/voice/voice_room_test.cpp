@@ -59,6 +59,16 @@ protected:
         return found;
     }
 
+    // Me and Two in the room, Two sharing a screen.
+    void twoSharing()
+    {
+        readyRoom({voiceStateJson("1"), voiceStateJson("2")});
+        joinCall("103");
+        room().addRemote(QStringLiteral("2"));
+        room().publishRemote("2", TrackPublication{.sid = "v2", .kind = TrackKind::Video, .source = TrackSource::ScreenShare,
+                                                   .muted = false, .hasTrack = true, .enabled = true});
+    }
+
     int settings = 0;
 };
 
@@ -171,11 +181,7 @@ TEST_F(VoiceRooms, TheStageFollowsTheLayoutRule)
 
 TEST_F(VoiceRooms, AWatchedStreamTakesTheStageAndClosingItReturnsTheStage)
 {
-    readyRoom({voiceStateJson("1"), voiceStateJson("2")});
-    joinCall("103");
-    room().addRemote(QStringLiteral("2"));
-    room().publishRemote("2", TrackPublication{.sid = "v2", .kind = TrackKind::Video, .source = TrackSource::ScreenShare,
-                                               .muted = false, .hasTrack = true, .enabled = true});
+    twoSharing();
     room().publishRemote("2", TrackPublication{.sid = "c2", .kind = TrackKind::Video, .source = TrackSource::Camera,
                                                .muted = false, .hasTrack = true, .enabled = true});
     VoiceRoom *page = show();
@@ -206,11 +212,7 @@ TEST_F(VoiceRooms, AWatchedStreamTakesTheStageAndClosingItReturnsTheStage)
 
 TEST_F(VoiceRooms, FullScreenClosesItselfWhenItsStreamEnds)
 {
-    readyRoom({voiceStateJson("1"), voiceStateJson("2")});
-    joinCall("103");
-    room().addRemote(QStringLiteral("2"));
-    room().publishRemote("2", TrackPublication{.sid = "v2", .kind = TrackKind::Video, .source = TrackSource::ScreenShare,
-                                               .muted = false, .hasTrack = true, .enabled = true});
+    twoSharing();
     voice.watch(QStringLiteral("2:screen"));
     VoiceRoom *page = show();
     ASSERT_TRUE(waitUntil([&] { return !shown<StreamView>(page).isEmpty(); }));
@@ -226,11 +228,7 @@ TEST_F(VoiceRooms, FullScreenClosesItselfWhenItsStreamEnds)
 
 TEST_F(VoiceRooms, EscapeLeavesFullScreen)
 {
-    readyRoom({voiceStateJson("1"), voiceStateJson("2")});
-    joinCall("103");
-    room().addRemote(QStringLiteral("2"));
-    room().publishRemote("2", TrackPublication{.sid = "v2", .kind = TrackKind::Video, .source = TrackSource::ScreenShare,
-                                               .muted = false, .hasTrack = true, .enabled = true});
+    twoSharing();
     window.show();
     const QList<VideoFeed> feeds = voice.feeds();
     ASSERT_EQ(feeds.size(), 1);
