@@ -6,6 +6,12 @@
 
 namespace tarvolin {
 
+namespace {
+// A view drawing more than an eighth of a frame's pixels scales the frame first (measured in the
+// room benchmark).
+constexpr qint64 kScaleFirst = 8;
+} // namespace
+
 VideoFrames &VideoFrames::of(Voice &voice)
 {
     if (auto *frames = voice.findChild<VideoFrames *>(QString(), Qt::FindDirectChildrenOnly))
@@ -44,7 +50,13 @@ void paintVideo(QPainter &painter, const QRect &box, const QImage &frame, VideoF
         painter.translate(box.left() + box.right() + 1, 0);
         painter.scale(-1, 1);
     }
-    painter.drawImage(target, frame);
+    // The painter's filtered transform costs by the pixels drawn, the toolkit's scaling by the
+    // frame's: a small tile takes the first, a large view the second.
+    const qint64 drawn = qint64(target.width()) * target.height();
+    if (drawn * kScaleFirst > qint64(frame.width()) * frame.height())
+        painter.drawImage(target.topLeft(), frame.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    else
+        painter.drawImage(target, frame);
     painter.restore();
 }
 
