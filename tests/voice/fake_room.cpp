@@ -131,11 +131,17 @@ std::shared_ptr<VideoFrames> FakeRoom::video(QString trackSid)
     const bool known = std::any_of(all.cbegin(), all.cend(), [&](const TrackPublication &track) {
         return track.sid == trackSid && track.kind == TrackKind::Video;
     });
-    return known ? m_views.hold(trackSid) : nullptr;
+    if (!known)
+        return nullptr;
+    std::shared_ptr<VideoFrames> frames = m_views.hold(trackSid);
+    if (frames->frame().isNull() && m_lastFrames.contains(trackSid))
+        frames->deliver(m_lastFrames.value(trackSid));
+    return frames;
 }
 
 void FakeRoom::sendFrame(const QString &trackSid, const QImage &frame)
 {
+    m_lastFrames.insert(trackSid, frame);
     if (VideoFrames *shown = m_views.held(trackSid))
         shown->deliver(frame);
 }
@@ -243,7 +249,8 @@ QCoro::Task<QList<MediaDevice>> FakeRoom::devices()
 {
     calls << QStringLiteral("devices");
     ensureUsable();
-    co_return deviceList;
+    // A copy: QCoro moves a returned member out.
+    co_return QList<MediaDevice>(deviceList);
 }
 
 QCoro::Task<> FakeRoom::setAudioOutput(QString deviceId)
@@ -267,7 +274,9 @@ QCoro::Task<> FakeRoom::setAudioInput(QString deviceId)
 QCoro::Task<QList<ScreenSource>> FakeRoom::screenSources()
 {
     ensureUsable();
-    co_return QList<ScreenSource>{};
+    if (sourcesFailure)
+        throw MediaError(sourcesFailure->toStdString());
+    co_return QList<ScreenSource>(sourceList);
 }
 
 void FakeRoom::addRemote(const QString &identity)

@@ -5,6 +5,8 @@
 
 #include "voice/media_room.h"
 
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -73,6 +75,8 @@ public:
     int statsReads = 0;
     QList<CaptureOptions> captures;   // the options of every microphone call
     QList<MediaDevice> deviceList;
+    QList<ScreenSource> sourceList;
+    std::optional<QString> sourcesFailure;   // listing the screens and windows fails with this text
     bool holdConnect = false;   // connectTo waits for release()
     bool holdLeave = false;     // leave waits for release()
     bool holdMicrophone = false;
@@ -90,6 +94,7 @@ public:
     void publishRemote(const QString &identity, const TrackPublication &publication);
     void setSpeaking(const QStringList &identities);
     // A video track's next frame, to whoever shows it.
+    // A frame of a track; the last one also goes to a view that holds the track later.
     void sendFrame(const QString &trackSid, const QImage &frame);
     void muteMicrophone(bool muted);
     void setState(RoomState state);
@@ -111,6 +116,7 @@ private:
     QList<RoomParticipant> m_remote;
     std::shared_ptr<FakeGate> m_gate = std::make_shared<FakeGate>();
     VideoViews m_views;
+    QHash<QString, QImage> m_lastFrames;
 };
 
 // Hands the engine the one room the test has scripted.

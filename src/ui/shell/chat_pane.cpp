@@ -10,6 +10,9 @@
 #include "ui/pictures/image_viewer.h"
 #include "ui/shell/shell.h"
 #include "ui/shell/shell_actions.h"
+#include "ui/voice/call_strip.h"
+#include "state/conversations.h"
+#include "voice/voice.h"
 
 #include <QPainter>
 
@@ -67,7 +70,11 @@ ChatView *makeChatPane(Shell &shell, ChatView::Inputs inputs, QWidget *parent)
     inputs.people = &offered;
     inputs.reports = &offered;
     inputs.channels = &offered;
+    auto *voice = qobject_cast<Voice *>(inputs.voice);
     auto *chat = new ChatView(store, std::move(inputs), parent);
+    const std::optional<QString> open = store.place().channelId();
+    if (voice && open && store.conversations().isConversation(*open))
+        chat->setCallStrip(new CallStrip(store, *voice, *open, [&shell] { shell.openSettings(); }, &offered));
     paintBackdrop(chat, store);
     addComposer(chat, store, offered);
     QObject::connect(chat, &ChatView::searchAsked, &shell, &Shell::searchAsked);

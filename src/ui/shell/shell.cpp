@@ -22,7 +22,6 @@
 #include "ui/search/search_view.h"
 #include "ui/settings/account_settings.h"
 #include "ui/shell/add_server_dialog.h"
-#include "ui/shell/pane_placeholder.h"
 #include "ui/shell/pane_rules.h"
 #include "ui/shell/shell_actions.h"
 #include "ui/shell/shell_body.h"
@@ -34,6 +33,8 @@
 #include "ui/update/updated_card.h"
 #include "ui/update/whats_new.h"
 #include "ui/voice_settings/voice_settings_pages.h"
+#include "ui/voice/ring_card.h"
+#include "ui/voice/voice_metrics.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -119,14 +120,6 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
     cards->addWidget(m_popupStack, 0, Qt::AlignRight);
     connect(m_popups.get(), &MessagePopups::changed, this, &Shell::relayout);
     m_cards->hide();   // until a card stands in it
-    auto *ring = new PanePlaceholder(&L10n::incomingCall, this);
-    ring->addAction(&L10n::answer, [this] {
-        if (const std::optional<QString> ringing = m_ws->calls().ringing())
-            answer(*ringing);
-    });
-    ring->setAutoFillBackground(true);
-    m_ring = ring;
-    m_ring->hide();
     m_drawer = new ShellDrawer(this);
     m_drawer->setMembersMaker([this](QWidget *host) { return new MembersPanel(*m_ws, *m_actions, host); });
     m_drawer->setProfileMaker([this](QWidget *host) { return new DmProfile(*m_ws, host); });
@@ -262,9 +255,27 @@ void Shell::relayout()
     if (m_drawer->isOpen()
         && pane_rules::drawer(PaneInputs::of(*m_ws, wide, m_membersShown)) != m_drawer->shown())
         m_drawer->close();
-    m_ring->setVisible(m_voice && m_ws->loaded() && m_ws->calls().ringing().has_value());
+    refreshRing();
     refreshCards();
     arrangeLayers();
+}
+
+void Shell::refreshRing()
+{
+    const std::optional<QString> ringing =
+        m_voice && m_ws->loaded() ? m_ws->calls().ringing() : std::nullopt;
+    if (ringing == m_ringFor && (m_ring || !ringing))
+        return;
+    m_ringFor = ringing;
+    if (m_ring) {
+        m_ring->hide();
+        m_ring->deleteLater();
+    }
+    if (!ringing)
+        return;
+    const QString channelId = *ringing;
+    m_ring = new RingCard(*m_ws, channelId, [this, channelId] { answer(channelId); }, this);
+    m_ring->show();
 }
 
 void Shell::arrangeLayers()
@@ -276,9 +287,11 @@ void Shell::arrangeLayers()
         m_cards->setGeometry(left, cardsTop, width() - side - left, m_cards->sizeHint().height());
         m_cards->raise();
     }
-    if (!m_ring->isHidden()) {
-        const QSize card(qMin(ringWidth, width() - 2 * ringInset), m_ring->sizeHint().height());
-        m_ring->setGeometry((width() - card.width()) / 2, ringInset, card.width(), card.height());
+    if (m_ring && !m_ring->isEmpty()) {
+        // The card keeps room around it for its shadow.
+        const QSize card = m_ring->sizeHint().expandedTo(m_ring->minimumSize());
+        m_ring->setGeometry((width() - card.width()) / 2, ringInset - voice_metrics::ringShadowSpread, card.width(),
+                            card.height());
         m_ring->raise();
     }
     if (m_drawer->isOpen()) {

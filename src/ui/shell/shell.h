@@ -26,6 +26,7 @@ class Preferences;
 class Session;
 class MessagePopupStack;
 class MessagePopups;
+class RingCard;
 class ShellAlerts;
 class ShellBody;
 class ShellActions;
@@ -106,6 +107,8 @@ private:
     void startChecks();
     void dispose();
     void relayout();
+    // The ring card of the call that rings now, made again when another one rings.
+    void refreshRing();
     void arrangeLayers();
     // The floating cards, top to bottom: what's new (while no update is offered and no call
     // rings), then the update offer, then the message popups.
@@ -148,7 +151,8 @@ private:
     QWidget *m_cards;   // the column of floating cards at the top right
     QList<QPointer<QWidget>> m_cardsShown;
     MessagePopupStack *m_popupStack;   // the last of the column
-    QWidget *m_ring;    // the incoming-call card's place at the top centre
+    QPointer<RingCard> m_ring;   // the incoming call's card at the top centre
+    std::optional<QString> m_ringFor;
     TaskScope m_tasks;
 };
 

@@ -11,7 +11,12 @@
 #include "ui/server_settings/server_settings.h"
 #include "ui/settings/notify_dialog.h"
 #include "ui/shell/shell.h"
+#include "ui/voice/volume_slider.h"
 
+#include "state/preferences.h"
+#include "state/workspace.h"
+
+#include <QCursor>
 #include <QPointer>
 
 namespace tarvolin {
@@ -88,6 +93,23 @@ void ShellActions::openReport(QWidget *context, ReportKind kind, Target target, 
 void ShellActions::openServerSettings(QWidget *context, const QString &guildId)
 {
     tarvolin::openServerSettings(context->window(), m_shell.workspace(), {*this, *this, *this}, guildId);
+}
+
+bool ShellActions::canSetVolume() const
+{
+    return m_shell.voice() != nullptr;
+}
+
+void ShellActions::openVolume(QWidget *context, const QString &accountId)
+{
+    const QPointer<VoiceEngine> voice = m_shell.voice();
+    if (!voice)
+        return;
+    VolumePopup::open(context, QCursor::pos(), m_shell.workspace().preferences().volumeOf(accountId),
+                      [voice, accountId](double volume) {
+                          if (voice)
+                              voice->setVolume(accountId, volume);
+                      });
 }
 
 } // namespace tarvolin

@@ -49,6 +49,10 @@ public:
     bool canPickReaction() const override { return true; }
     void pickReaction(const Message &message, QWidget *anchor) override;
 
+    // The person's volume slider at the pointer, applied at every step.
+    bool canSetVolume() const override;
+    void openVolume(QWidget *context, const QString &accountId) override;
+
 private:
     Shell &m_shell;
     OneOpen m_switcherOpen;

@@ -20,6 +20,8 @@
 #include "ui/sidebars/channel_sidebar.h"
 #include "ui/sidebars/home_sidebar.h"
 #include "ui/skeletons/app_skeleton.h"
+#include "ui/voice/voice_room.h"
+#include "voice/voice.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -145,13 +147,8 @@ QWidget *ShellBody::makeContent()
     case ContentPane::RoomChat:
         return makeTalk(hideChat, {});
     case ContentPane::TeamRoom:
-    case ContentPane::VoiceRoom: {
-        auto *room = page(&L10n::voiceRoom);
-        room->addAction(&L10n::chat, [&shell] { shell.toggleRoomChat(); });
-        if (m_shape.content == ContentPane::VoiceRoom)
-            room->addAction(&L10n::members, [&shell] { shell.toggleMembers(); });
-        return room;
-    }
+    case ContentPane::VoiceRoom:
+        return makeRoom(back);
     case ContentPane::FindTeams:
         return page(&L10n::findATeam);
     case ContentPane::Requests:
@@ -173,6 +170,36 @@ QWidget *ShellBody::makeContent()
         return makeTalk(back, {});
     }
     return nullptr;
+}
+
+QWidget *ShellBody::makeRoom(std::function<void()> back)
+{
+    Shell &shell = m_shell;
+    const bool server = m_shape.content == ContentPane::VoiceRoom;
+    const Place &place = shell.workspace().place();
+    std::optional<QString> channelId = place.channelId();
+    if (!server)
+        channelId = place.teamRoom() ? std::optional(place.teamRoom()->id) : std::nullopt;
+    auto *voice = qobject_cast<Voice *>(shell.voice());
+    if (!voice || !channelId) {
+        // Without a voice engine there is no room to show, only its place.
+        auto *pane = new PanePlaceholder(&L10n::voiceRoom, this);
+        if (back)
+            pane->addAction(&L10n::back, back);
+        return pane;
+    }
+    VoiceRoom::Inputs inputs;
+    inputs.toggles.back = server ? std::move(back) : std::function<void()>();
+    inputs.toggles.toggleChat = [&shell] { shell.toggleRoomChat(); };
+    inputs.toggles.chatShown = m_shape.side.kind == SidePanelKind::RoomChat;
+    if (server) {
+        inputs.toggles.toggleMembers = [&shell] { shell.toggleMembers(); };
+        inputs.toggles.membersShown = m_shape.side.kind == SidePanelKind::Members;
+    }
+    // The voice page of the settings is not there yet: the settings open at their start.
+    inputs.openSettings = [&shell] { shell.openSettings(); };
+    inputs.people = &shell.actions();
+    return new VoiceRoom(shell.workspace(), *voice, *channelId, std::move(inputs), this);
 }
 
 QWidget *ShellBody::makeSide()

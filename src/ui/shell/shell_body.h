@@ -63,6 +63,8 @@ private:
     QWidget *makeSide();
     // The chat pane of the open channel or conversation.
     QWidget *makeTalk(std::function<void()> back, std::function<void()> close);
+    // The voice room of the open voice channel or of the team.
+    QWidget *makeRoom(std::function<void()> back);
     void arrange();
     // The frame around sidebar, content and side panel on windows 600 wide and more.
     QRect frameRect() const;

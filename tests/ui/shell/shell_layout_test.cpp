@@ -18,6 +18,8 @@
 #include "ui/sidebars/channel_sidebar.h"
 #include "ui/update/update_card.h"
 #include "ui/update/updated_card.h"
+#include "ui/voice/ring_card.h"
+#include "ui/voice/voice_metrics.h"
 #include "ui/shown_dialog.h"
 
 #include <QAccessible>
@@ -380,23 +382,21 @@ TEST_F(ShellFixture, ScreenReadersHearOneButtonPerRailItem)
 TEST_F(ShellFixture, ARingingCallShowsTheRingCardWhoseAnswerJoins)
 {
     start(1200);
-    QWidget *ring = nullptr;
-    for (PanePlaceholder *pane : shell->findChildren<PanePlaceholder *>(Qt::FindDirectChildrenOnly)) {
-        if (pane->title() == u"Incoming call")
-            ring = pane;
-    }
-    ASSERT_TRUE(ring);
-    EXPECT_FALSE(ring->isVisible());
+    EXPECT_FALSE(shell->findChild<RingCard *>());
     backend.gateway().dispatch("VOICE_STATE_UPDATE",
                                R"({"guild_id":"0","account_id":"2","channel_id":"300"})");
-    ASSERT_TRUE(waitUntil([&] { return ring->isVisible(); }));
-    // At the top centre, 16 from the top.
-    EXPECT_EQ(ring->y(), 16);
+    QPointer<RingCard> ring;
+    ASSERT_TRUE(waitUntil([&] {
+        ring = shell->findChild<RingCard *>();
+        return ring && ring->isVisible();
+    }));
+    // At the top centre, 16 from the top; the card keeps room around it for its shadow.
+    EXPECT_EQ(ring->y() + voice_metrics::ringShadowSpread, 16);
     EXPECT_EQ(ring->x() + ring->width() / 2, shell->width() / 2);
-    QTest::mouseClick(button(ring, "Answer"), Qt::LeftButton);
+    QTest::mouseClick(ring->answerButton(), Qt::LeftButton);
     EXPECT_EQ(log.calls.count("voice.join 300"), 1);
     EXPECT_EQ(shell->workspace().calls().ringing(), std::nullopt);
-    EXPECT_FALSE(ring->isVisible());
+    EXPECT_TRUE(!ring || !ring->isVisible());
     EXPECT_EQ(shell->workspace().place().channelId(), u"300");
 }
 
@@ -406,8 +406,7 @@ TEST_F(ShellFixture, WithoutAnEngineNoRingCardShows)
     backend.gateway().dispatch("VOICE_STATE_UPDATE",
                                R"({"guild_id":"0","account_id":"2","channel_id":"300"})");
     ASSERT_TRUE(waitUntil([&] { return shell->workspace().calls().ringing().has_value(); }));
-    for (PanePlaceholder *pane : shell->findChildren<PanePlaceholder *>(Qt::FindDirectChildrenOnly))
-        EXPECT_FALSE(pane->isVisible() && pane->title() == u"Incoming call");
+    EXPECT_FALSE(shell->findChild<RingCard *>());
 }
 
 // The cards standing in the column, top to bottom, by their titles.

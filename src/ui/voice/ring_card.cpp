@@ -1,0 +1,122 @@
+#include "ui/voice/ring_card.h"
+
+#include "ui/voice/voice_metrics.h"
+
+#include "design_system/icon.h"
+#include "design_system/looks.h"
+#include "design_system/soft_shadow.h"
+#include "design_system/theme.h"
+#include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/calls.h"
+#include "state/conversations.h"
+#include "state/people.h"
+#include "state/workspace.h"
+#include "ui/common/avatar.h"
+#include "ui/common/elided_label.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tarvolin {
+
+using namespace voice_metrics;
+
+namespace {
+
+// A filled button of the card: a 16-pixel icon and its text in the colour for content on
+// filled buttons, on `fill`.
+QPushButton *cardButton(const QString &text, const QString &icon, QColor TarvolinPalette::*fill, QWidget *parent)
+{
+    const TarvolinPalette &palette = TarvolinTheme::paletteOf(parent);
+    auto *button = new QPushButton(text, parent);
+    setLook(button, looks::filled);
+    button->setIcon(TarvolinIcon::icon(icon, palette.onAccent));
+    button->setIconSize(QSize(ringButtonIcon, ringButtonIcon));
+    button->setMinimumHeight(ringButtonHeight);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; }")
+                              .arg((palette.*fill).name(QColor::HexArgb), palette.onAccent.name(QColor::HexArgb)));
+    return button;
+}
+
+} // namespace
+
+RingCard::RingCard(Workspace &store, const QString &channelId, std::function<void()> answer, QWidget *parent)
+    : QWidget(parent)
+{
+    const Conversation *conversation = store.conversations().find(channelId);
+    const QList<VoiceState> people = store.calls().voiceIn(channelId);
+    if (!conversation || people.isEmpty()) {
+        setFixedSize(0, 0);
+        return;
+    }
+    const L10n &l10n = L10n::of();
+    const QString caller = people.first().accountId;
+    const QString name = store.people().nameOf(caller);
+    const bool group = conversation->group;
+    m_title = group ? conversation->channel.name : name;
+    m_subtitle = group ? l10n.isCallingTheGroup(name) : l10n.callingYou();
+    setAccessibleName(group ? m_subtitle : name + QStringLiteral(". ") + l10n.callingYou());
+    setFixedWidth(ringCardWidth + 2 * ringShadowSpread);
+
+    const std::optional<Member> person = store.people().person(caller);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(ringShadowSpread + ringPadding, ringShadowSpread + ringPadding,
+                               ringShadowSpread + ringPadding, ringShadowSpread + ringPadding);
+    column->setSpacing(ringGap);
+    const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
+    column->addWidget(new Avatar(AvatarLook{.name = name, .picture = person && person->avatarUrl ? *person->avatarUrl : QString(),
+                                            .size = qreal(ringAvatar), .ring = palette.successSoft},
+                                 this),
+                      0, Qt::AlignHCenter);
+    auto *title = new ElidedLabel(m_title, ringTitle, &TarvolinPalette::text, this);
+    column->addWidget(title, 0, Qt::AlignHCenter);
+    column->addWidget(new ElidedLabel(m_subtitle, ringSubtitle, &TarvolinPalette::textSecondary, this), 0,
+                      Qt::AlignHCenter);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(ringGap);
+    m_decline = cardButton(l10n.declineCall(), QStringLiteral("hang-up"), &TarvolinPalette::dangerStrong, this);
+    m_answer = cardButton(l10n.answer(), QStringLiteral("phone"), &TarvolinPalette::success, this);
+    buttons->addWidget(m_decline, 1);
+    buttons->addWidget(m_answer, 1);
+    column->addLayout(buttons);
+    QPointer<Workspace> ws(&store);
+    connect(m_decline, &QPushButton::clicked, this, [ws] {
+        if (ws)
+            ws->calls().stopRinging();
+    });
+    connect(m_answer, &QPushButton::clicked, this, [answer = std::move(answer)] {
+        if (answer)
+            answer();
+    });
+}
+
+void RingCard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_answer)
+        m_answer->setFocus(Qt::OtherFocusReason);
+}
+
+void RingCard::paintEvent(QPaintEvent *)
+{
+    if (isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
+    const QRectF card = QRectF(rect()).adjusted(ringShadowSpread, ringShadowSpread, -ringShadowSpread, -ringShadowSpread);
+    paintSoftShadow(painter, card, plateRadius, QColor(0, 0, 0, qRound(255 * ringShadowAlpha)), ringShadowSpread,
+                    ringShadowOffset);
+    QPainterPath box;
+    box.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), plateRadius, plateRadius);
+    painter.fillPath(box, palette.background);
+    painter.setPen(palette.border);
+    painter.drawPath(box);
+}
+
+} // namespace tarvolin

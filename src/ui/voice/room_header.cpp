@@ -1,0 +1,148 @@
+#include "ui/voice/room_header.h"
+
+#include "ui/voice/voice_metrics.h"
+
+#include "design_system/palette.h"
+#include "l10n/l10n.h"
+#include "state/calls.h"
+#include "state/servers.h"
+#include "state/workspace.h"
+#include "ui/common/count_badge.h"
+#include "ui/common/elided_label.h"
+#include "ui/common/icon_action.h"
+#include "ui/common/panel_header.h"
+#include "ui/common/themed_icon.h"
+#include "voice/voice.h"
+
+#include "design_system/theme.h"
+
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace tarvolin {
+
+namespace {
+
+using namespace voice_metrics;
+
+// The 8-pixel dot of unread messages over a header action; lets the pointer through.
+class UnreadDot : public QWidget
+{
+public:
+    explicit UnreadDot(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedSize(unreadDot + 2 * badgeRing, unreadDot + 2 * badgeRing);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette.background);
+        painter.drawEllipse(rect());
+        painter.setBrush(palette.text);
+        painter.drawEllipse(rect().adjusted(badgeRing, badgeRing, -badgeRing, -badgeRing));
+    }
+};
+
+QWidget *chatButton(const Workspace &store, const Channel &channel, const RoomToggles &toggles, QWidget *parent)
+{
+    const RoomHeader::ChatLook look = RoomHeader::chatLookOf(store, channel, toggles.chatShown);
+    auto *button = new IconAction(QStringLiteral("chat"), look.label, toggles.toggleChat, {}, toggles.chatShown, parent);
+    button->setChecked(toggles.chatShown);
+    if (look.mentions > 0) {
+        auto *badge = new CountBadge(look.mentions, look.label, button);
+        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+        badge->adjustSize();
+        badge->move(button->sizeHint().width() - badge->width(), badgeTop);
+    } else if (look.dot) {
+        auto *dot = new UnreadDot(button);
+        dot->move(button->sizeHint().width() - dot->width() - dotInset, dotInset);
+    }
+    return button;
+}
+
+} // namespace
+
+RoomHeading RoomHeader::headingOf(const Workspace &store, const Voice &voice, const Channel &channel)
+{
+    const L10n &l10n = L10n::of();
+    RoomHeading heading;
+    const QString people = QString::number(store.calls().voiceIn(channel.id).size());
+    heading.count = l10n.voiceCount(channel.voiceLimit >= 1
+                                        ? l10n.countOfLimit(people, QString::number(channel.voiceLimit))
+                                        : people);
+    const VoicePhase phase = voice.phase();
+    if (voice.channelId() != channel.id || phase == VoicePhase::Idle)
+        return heading;
+    switch (phase) {
+    case VoicePhase::Connected:
+        heading.phase = l10n.roomConnected();
+        heading.phaseColour = &TarvolinPalette::successText;
+        break;
+    case VoicePhase::Reconnecting:
+        heading.phase = l10n.roomReconnecting();
+        heading.phaseColour = &TarvolinPalette::warning;
+        break;
+    default:
+        heading.phase = l10n.roomConnecting();
+        heading.phaseColour = &TarvolinPalette::textSecondary;
+        break;
+    }
+    return heading;
+}
+
+RoomHeader::ChatLook RoomHeader::chatLookOf(const Workspace &store, const Channel &channel, bool chatShown)
+{
+    const L10n &l10n = L10n::of();
+    if (chatShown)
+        return {l10n.chat(), 0, false};
+    const qint64 mentions = store.servers().mentionsShown(channel);
+    if (mentions >= 1)
+        return {l10n.chatMentions(QString::number(mentions)), int(mentions), false};
+    if (store.servers().showsUnread(channel))
+        return {l10n.chatNewMessages(), 0, true};
+    return {l10n.chat(), 0, false};
+}
+
+RoomHeader::RoomHeader(Workspace &store, Voice &voice, const Channel &channel, const RoomToggles &toggles,
+                       QWidget *parent)
+    : QWidget(parent)
+{
+    const L10n &l10n = L10n::of();
+    const RoomHeading heading = headingOf(store, voice, channel);
+    auto *title = new QWidget;
+    auto *row = new QHBoxLayout(title);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(headerGap);
+    row->addWidget(new ThemedIcon(QStringLiteral("volume"), headerIcon, &TarvolinPalette::textSecondary, title));
+    row->addWidget(new ElidedLabel(channel.name, roomTitle, &TarvolinPalette::text, title), 0);
+    row->addWidget(new ElidedLabel(heading.count, roomCount, &TarvolinPalette::textSecondary, title), 0);
+    if (heading.phaseColour) {
+        auto *phase = new ElidedLabel(QStringLiteral("· ") + heading.phase, roomPhase, heading.phaseColour, title);
+        phase->setAccessibleName(heading.phase);
+        row->addWidget(phase, 0);
+        QAccessibleEvent told(phase, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&told);
+    }
+    row->addStretch(1);
+    QWidget *leading = nullptr;
+    if (toggles.back)
+        leading = new IconAction(QStringLiteral("back"), l10n.back(), toggles.back);
+    QList<QWidget *> actions;
+    if (toggles.toggleChat)
+        actions << chatButton(store, channel, toggles, nullptr);
+    if (toggles.toggleMembers)
+        actions << new IconAction(QStringLiteral("users"), l10n.members(), toggles.toggleMembers, {},
+                                  toggles.membersShown);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new PanelHeader(title, leading, actions, this));
+}
+
+} // namespace tarvolin
