@@ -153,8 +153,6 @@ public:
     QCoro::Task<> findSystemMic();
     QCoro::Task<> checkAccess(std::optional<CaptureFailure> error = std::nullopt);
     QCoro::Task<> switchDevice(AudioDirection direction, MediaDevice device);
-    // The media client's devices of every kind, in the order the system lists them.
-    QCoro::Task<QList<MediaDevice>> devices();
     QCoro::Task<> restartMicrophone();
     // The media client's devices, in the system's order; makes the room when there is none yet.
     QCoro::Task<QList<MediaDevice>> devices();

@@ -10,7 +10,7 @@
 #include "ui/servers/dialog_parts.h"
 #include "ui/servers/limited_text_edit.h"
 #include "ui/servers/servers_metrics.h"
-#include "ui/servers/wrap_layout.h"
+#include "ui/common/wrap_layout.h"
 #include "ui/settings/choice_chip.h"
 #include "ui/settings/settings_text.h"
 
@@ -62,7 +62,7 @@ ReportDialog::ReportDialog(Workspace &workspace, ReportKind kind, Target target,
     column->addWidget(sectionLabel(l10n.reportWhatIsWrong(), this));
     column->addSpacing(labelGap);
     auto *chips = new QWidget(this);
-    auto *wrap = new WrapLayout(chipGap, chips);
+    auto *wrap = new WrapLayout(chipGap, chips, WrapLayout::Rows::Start);
     for (const QString &code : reasons()) {
         auto *chip = new ChoiceChip(reasonName(code), false, chips);
         wrap->addWidget(chip);

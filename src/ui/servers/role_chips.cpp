@@ -1,14 +1,14 @@
 #include "ui/servers/role_chips.h"
 
 #include "ui/servers/servers_metrics.h"
-#include "ui/servers/wrap_layout.h"
+#include "ui/common/wrap_layout.h"
 #include "ui/settings/choice_chip.h"
 
 namespace tarvolin {
 
 RoleChips::RoleChips(const QList<Role> &roles, QWidget *parent) : QWidget(parent)
 {
-    auto *wrap = new WrapLayout(servers_metrics::chipGap, this);
+    auto *wrap = new WrapLayout(servers_metrics::chipGap, this, WrapLayout::Rows::Start);
     for (const Role &role : roles) {
         if (role.everyone)
             continue;

@@ -13,7 +13,7 @@
 #include "ui/common/toast.h"
 #include "ui/servers/dialog_parts.h"
 #include "ui/servers/servers_metrics.h"
-#include "ui/servers/wrap_layout.h"
+#include "ui/common/wrap_layout.h"
 #include "ui/settings/settings_text.h"
 
 #include <QBoxLayout>
@@ -103,7 +103,7 @@ ServerTemplatePage::ServerTemplatePage(Workspace &workspace, QString guildId, QS
     m_lists->layout()->addWidget(m_stays);
     column->addWidget(m_lists);
     auto *actions = new QWidget(this);
-    auto *wrap = new WrapLayout(kStackGap, actions);
+    auto *wrap = new WrapLayout(kStackGap, actions, WrapLayout::Rows::Start);
     m_download = new QPushButton(TarvolinIcon::icon(QStringLiteral("download"), TarvolinTheme::paletteOf(this).accentText),
                                  l10n.downloadServerFile(), actions);
     m_download->setIconSize(QSize(kDownloadIcon, kDownloadIcon));

@@ -5,7 +5,7 @@
 #include "ui/common/elided_label.h"
 #include "ui/common/themed_icon.h"
 #include "ui/servers/servers_metrics.h"
-#include "ui/servers/wrap_layout.h"
+#include "ui/common/wrap_layout.h"
 #include "ui/settings/settings_text.h"
 
 #include <QHBoxLayout>
@@ -114,7 +114,7 @@ TemplateInside::TemplateInside(const TemplatePreview &preview, QWidget *parent) 
     column->setSpacing(chipGap);
     column->addWidget(heading(l10n.memberRoles(), this));
     auto *roles = new QWidget(this);
-    auto *wrap = new WrapLayout(chipGap, roles);
+    auto *wrap = new WrapLayout(chipGap, roles, WrapLayout::Rows::Start);
     for (const JsonValue &role : preview.roles())
         wrap->addWidget(new RoleChip(role, roles));
     column->addWidget(roles);

@@ -7,7 +7,7 @@
 #include "ui/voice/sound_button.h"
 #include "ui/voice/voice_metrics.h"
 #include "ui/voice/voice_palette.h"
-#include "ui/voice/wrap_layout.h"
+#include "ui/common/wrap_layout.h"
 
 #include "l10n/l10n.h"
 #include "voice/voice.h"

@@ -5,7 +5,7 @@
 #include "ui/voice/stream_view.h"
 #include "ui/voice/voice_metrics.h"
 #include "ui/voice/voice_tile.h"
-#include "ui/voice/wrap_layout.h"
+#include "ui/common/wrap_layout.h"
 
 #include "design_system/icon.h"
 #include "design_system/looks.h"

@@ -1,4 +1,4 @@
-#include "ui/voice/wrap_layout.h"
+#include "ui/common/wrap_layout.h"
 
 #include <QWidget>
 
@@ -6,7 +6,7 @@
 
 namespace tarvolin {
 
-WrapLayout::WrapLayout(int gap, QWidget *parent) : QLayout(parent), m_gap(gap)
+WrapLayout::WrapLayout(int gap, QWidget *parent, Rows rows) : QLayout(parent), m_gap(gap), m_rows(rows)
 {
     setContentsMargins(0, 0, 0, 0);
 }
@@ -36,6 +36,8 @@ int WrapLayout::heightForWidth(int width) const
 
 QSize WrapLayout::sizeHint() const
 {
+    if (m_rows == Rows::Start)
+        return minimumSize();
     int width = 0;
     int height = 0;
     for (const QLayoutItem *item : m_items) {
@@ -74,7 +76,7 @@ int WrapLayout::arrange(const QRect &rect, bool apply) const
         if (row.isEmpty())
             return;
         if (apply) {
-            int left = area.left() + std::max(0, (area.width() - rowWidth) / 2);
+            int left = area.left() + (m_rows == Rows::Centred ? std::max(0, (area.width() - rowWidth) / 2) : 0);
             for (QLayoutItem *item : std::as_const(row)) {
                 const QSize hint = item->sizeHint();
                 item->setGeometry(QRect(QPoint(left, top + (rowHeight - hint.height()) / 2), hint));

@@ -1,5 +1,6 @@
-// WrapLayout: items in rows that wrap to the width, each row centred, a fixed gap between items
-// and between rows; its height follows its width.
+// WrapLayout: items in rows that wrap to the width, a fixed gap between items and between rows;
+// its height follows its width. Rows are centred (a bar of buttons, asking for one row's width)
+// or start at the left (chips in a form, asking only for the widest item's).
 #pragma once
 
 #include <QLayout>
@@ -10,7 +11,9 @@ namespace tarvolin {
 class WrapLayout : public QLayout
 {
 public:
-    explicit WrapLayout(int gap, QWidget *parent = nullptr);
+    enum class Rows { Centred, Start };
+
+    explicit WrapLayout(int gap, QWidget *parent = nullptr, Rows rows = Rows::Centred);
     ~WrapLayout() override;
 
     void addItem(QLayoutItem *item) override;
@@ -29,6 +32,7 @@ private:
     int arrange(const QRect &rect, bool apply) const;
 
     int m_gap;
+    Rows m_rows;
     QList<QLayoutItem *> m_items;
 };
 
