@@ -3,6 +3,8 @@
 #include "ui/quick_switcher/open_switcher.h"
 #include "ui/settings/notify_dialog.h"
 #include "ui/shell/shell.h"
+#include "ui/voice_panels/follow_invite.h"
+#include "ui/voice_panels/voice_invite_dialog.h"
 
 #include <QPointer>
 
@@ -26,6 +28,24 @@ void ShellActions::openSwitcher(QWidget *context)
             });
         },
         QStringLiteral("shell: switcher"));
+}
+
+void ShellActions::openVoiceInvite(QWidget *context, const QString &guildId, const Channel &channel)
+{
+    m_tasks.start([&] { return tarvolin::openVoiceInvite(context, m_shell.workspace(), guildId, channel, this); },
+                  QStringLiteral("shell: voice invite"));
+}
+
+void ShellActions::copyLink(QWidget *context, const QString &guildId, const QString &channelId)
+{
+    m_tasks.start([&] { return copyChannelLink(context, m_shell.workspace(), guildId, channelId); },
+                  QStringLiteral("shell: channel link"));
+}
+
+void ShellActions::followInvite(QWidget *context, const QString &code)
+{
+    m_tasks.start([&] { return tarvolin::followInvite(context, m_shell.workspace(), m_shell.voice(), code); },
+                  QStringLiteral("shell: follow invite"));
 }
 
 } // namespace tarvolin

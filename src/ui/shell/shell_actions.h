@@ -19,6 +19,12 @@ public:
     void openNotify(QWidget *context, const QString &name, const QString &targetId, bool inherits) override;
     // A place picked there comes forward on narrow windows.
     void openSwitcher(QWidget *context) override;
+    bool canInviteToVoice() const override { return true; }
+    void openVoiceInvite(QWidget *context, const QString &guildId, const Channel &channel) override;
+    bool canCopyLink() const override { return true; }
+    void copyLink(QWidget *context, const QString &guildId, const QString &channelId) override;
+    bool canFollowInvite() const override { return true; }
+    void followInvite(QWidget *context, const QString &code) override;
 
 private:
     Shell &m_shell;
