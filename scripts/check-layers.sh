@@ -39,11 +39,12 @@ declare -A links=(
     [ui/settings]="$screen ui/common ui/actions ui/backdrop ui/pictures ui/skeletons ui/update"
     [ui/first_steps]="$screen ui/common ui/settings"
     [ui/alerts]="$screen ui/common ui/actions ui/title_bar"
-    [ui/voice_panels]="$screen voice ui/common ui/actions ui/sidebars"
+    [ui/voice]="$screen voice ui/common ui/skeletons ui/title_bar ui/menus ui/actions ui/sidebars"
+    [ui/voice_panels]="$screen voice ui/common ui/actions ui/sidebars ui/voice"
     [ui/shell]="$screen ui/text ui/common ui/skeletons ui/title_bar ui/menus ui/actions
                 ui/reactions ui/pictures ui/search ui/chat ui/composer ui/messages ui/sidebars
                 ui/members ui/quick_switcher ui/saved ui/sign_in ui/update ui/backdrop
-                ui/settings ui/first_steps ui/alerts ui/voice_panels"
+                ui/settings ui/first_steps ui/alerts ui/voice ui/voice_panels"
     [app]="ui/shell voice"
     [host]="app"
 )

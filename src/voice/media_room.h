@@ -96,6 +96,7 @@ struct ScreenSource
     QString id;
     QString name;
     QByteArray thumbnailPng;   // empty when the platform gives none
+    bool window = false;       // a window rather than a whole screen
 };
 
 // The screen share to publish: the source, its size and encoding. No screen audio is captured.

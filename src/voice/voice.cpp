@@ -129,6 +129,13 @@ void Voice::setVolume(const QString &accountId, double volume)
     applyVolumes(accountId);
 }
 
+void Voice::run(std::function<QCoro::Task<>()> operation, const QString &what)
+{
+    if (m_disposed)
+        return;
+    m_tasks.start([&] { return operation(); }, what);
+}
+
 void Voice::changeStep()
 {
     if (m_disposed)
@@ -176,7 +183,7 @@ Voice::Shown Voice::shown() const
 {
     Shown now{.phase = phase(), .channelId = m_channelId, .issue = m_issue, .awayIn = m_awayIn,
               .canSpeak = m_canSpeak, .busy = m_busy, .micSilent = m_micSilent, .mySound = m_board.mySound(), .watched = m_watched,
-              .stoppingScreen = m_stoppingScreen, .people = {}};
+              .stoppingScreen = m_stoppingScreen, .deafened = m_preferences.deafened(), .people = {}};
     if (m_room) {
         now.people = m_room->remoteParticipants();
         if (std::optional<RoomParticipant> me = m_room->localParticipant())

@@ -128,6 +128,10 @@ public:
     // them; at disposal the host is told to watch nothing.
     void watchKeys(VoiceKeysHook &keys);
 
+    // Runs an operation the screens ask for as the engine's own task: it outlives the control
+    // that asked and is cancelled when the engine is disposed.
+    void run(std::function<QCoro::Task<>()> operation, const QString &what);
+
     // Told the channel when the user leaves it with the leave cue; not awaited.
     std::function<void(const QString &channelId)> onLeaveTeam;
     // The host's microphone calls; none: no host answers them. Outlives the engine.
@@ -146,6 +150,8 @@ public:
     QCoro::Task<> findSystemMic();
     QCoro::Task<> checkAccess(std::optional<CaptureFailure> error = std::nullopt);
     QCoro::Task<> switchDevice(AudioDirection direction, MediaDevice device);
+    // The media client's devices of every kind, in the order the system lists them.
+    QCoro::Task<QList<MediaDevice>> devices();
     QCoro::Task<> restartMicrophone();
     // The diagnostic text; throws when the host gives none.
     QCoro::Task<QString> micReport();
@@ -198,6 +204,7 @@ private:
         std::optional<OwnSound> mySound;
         std::optional<QString> watched;
         bool stoppingScreen = false;
+        bool deafened = false;
         QList<RoomParticipant> people;   // speaking flags cleared
         bool operator==(const Shown &) const = default;
     };

@@ -372,6 +372,12 @@ QCoro::Task<> Voice::checkAccess(std::optional<CaptureFailure> error)
     }
 }
 
+QCoro::Task<QList<MediaDevice>> Voice::devices()
+{
+    MediaRoom *room = co_await ensureRoom();
+    co_return co_await room->devices();
+}
+
 QCoro::Task<> Voice::switchDevice(AudioDirection direction, MediaDevice device)
 {
     const bool input = direction == AudioDirection::Input;

@@ -218,7 +218,8 @@ QCoro::Task<QList<MediaDevice>> FakeRoom::devices()
 {
     calls << QStringLiteral("devices");
     ensureUsable();
-    co_return deviceList;
+    // A copy: QCoro moves a returned member out.
+    co_return QList<MediaDevice>(deviceList);
 }
 
 QCoro::Task<> FakeRoom::setAudioOutput(QString deviceId)
@@ -242,7 +243,9 @@ QCoro::Task<> FakeRoom::setAudioInput(QString deviceId)
 QCoro::Task<QList<ScreenSource>> FakeRoom::screenSources()
 {
     ensureUsable();
-    co_return QList<ScreenSource>{};
+    if (sourcesFailure)
+        throw MediaError(sourcesFailure->toStdString());
+    co_return QList<ScreenSource>(sourceList);
 }
 
 void FakeRoom::addRemote(const QString &identity)

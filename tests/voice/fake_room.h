@@ -70,6 +70,8 @@ public:
     int statsReads = 0;
     QList<CaptureOptions> captures;   // the options of every microphone call
     QList<MediaDevice> deviceList;
+    QList<ScreenSource> sourceList;
+    std::optional<QString> sourcesFailure;   // listing the screens and windows fails with this text
     bool holdConnect = false;   // connectTo waits for release()
     bool holdLeave = false;     // leave waits for release()
     bool holdMicrophone = false;

@@ -5,7 +5,12 @@
 #include "ui/shell/shell.h"
 #include "ui/voice_panels/follow_invite.h"
 #include "ui/voice_panels/voice_invite_dialog.h"
+#include "ui/voice/volume_slider.h"
 
+#include "state/preferences.h"
+#include "state/workspace.h"
+
+#include <QCursor>
 #include <QPointer>
 
 namespace tarvolin {
@@ -46,6 +51,23 @@ void ShellActions::followInvite(QWidget *context, const QString &code)
 {
     m_tasks.start([&] { return tarvolin::followInvite(context, m_shell.workspace(), m_shell.voice(), code); },
                   QStringLiteral("shell: follow invite"));
+}
+
+bool ShellActions::canSetVolume() const
+{
+    return m_shell.voice() != nullptr;
+}
+
+void ShellActions::openVolume(QWidget *context, const QString &accountId)
+{
+    const QPointer<VoiceEngine> voice = m_shell.voice();
+    if (!voice)
+        return;
+    VolumePopup::open(context, QCursor::pos(), m_shell.workspace().preferences().volumeOf(accountId),
+                      [voice, accountId](double volume) {
+                          if (voice)
+                              voice->setVolume(accountId, volume);
+                      });
 }
 
 } // namespace tarvolin

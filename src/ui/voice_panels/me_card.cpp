@@ -17,15 +17,17 @@ MeCard::MeCard(Workspace &workspace, Voice *voice, Actions actions, QWidget *par
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 1, 0, 0);   // the top border
     column->setSpacing(0);
+    auto onSettings = actions.onSettings;
+    const auto onVoiceSettings = [onSettings] {
+        if (onSettings)
+            onSettings(L10n::of().voicePage());
+    };
     if (voice) {
-        auto onSettings = actions.onSettings;
-        m_voicePanel = new VoicePanel(workspace, *voice, actions.onOpenVoice, [onSettings] {
-            if (onSettings)
-                onSettings(L10n::of().voicePage());
-        }, actions.micAdvice, actions.server, this);
+        m_voicePanel = new VoicePanel(workspace, *voice, actions.onOpenVoice, onVoiceSettings, actions.micAdvice,
+                                      actions.server, this);
         column->addWidget(m_voicePanel);
     }
-    m_mePanel = new MePanel(workspace, actions.onSettings, actions.people, this);
+    m_mePanel = new MePanel(workspace, voice, actions.onSettings, onVoiceSettings, actions.people, this);
     column->addWidget(m_mePanel);
 }
 

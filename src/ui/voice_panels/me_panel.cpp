@@ -7,12 +7,17 @@
 #include "ui/common/avatar.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/formatters.h"
-#include "ui/common/icon_action.h"
+#include "ui/voice/device_menu.h"
+#include "ui/voice/mic_button.h"
+#include "ui/voice/panel_button.h"
+#include "ui/voice/sound_button.h"
+#include "ui/voice/voice_palette.h"
 
 #include "design_system/tokens.h"
 #include "l10n/l10n.h"
 #include "state/account.h"
 #include "state/workspace.h"
+#include "voice/voice.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,13 +27,30 @@ namespace tarvolin {
 
 using namespace voice_panels_metrics;
 
-MePanel::MePanel(Workspace &workspace, std::function<void(std::optional<QString>)> onSettings,
-                 PersonActions *people, QWidget *parent)
+MePanel::MePanel(Workspace &workspace, Voice *voice, std::function<void(std::optional<QString>)> onSettings,
+                 std::function<void()> onVoiceSettings, PersonActions *people, QWidget *parent)
     : QWidget(parent), m_workspace(workspace), m_onSettings(std::move(onSettings)), m_people(people)
 {
     setMinimumHeight(mePanelMinHeight);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(panelSpacing, 0, panelSpacing, 0);
+    layout->setSpacing(4);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
+    if (voice) {
+        const bool menus = !touchPlatform();
+        buttons->addWidget(new MicButton(*voice, panelButton, false, this));
+        if (menus)
+            buttons->addWidget(new DeviceMenu(*voice, AudioDirection::Input, onVoiceSettings, panelButton, this));
+        buttons->addWidget(new SoundButton(*voice, panelButton, false, this));
+        if (menus)
+            buttons->addWidget(new DeviceMenu(*voice, AudioDirection::Output, onVoiceSettings, panelButton, this));
+    }
+    buttons->addWidget(new PanelButton(QStringLiteral("settings"), L10n::of().settings(), [this] {
+        if (m_onSettings)
+            m_onSettings(std::nullopt);
+    }, nullptr, nullptr, panelButton, this));
+    layout->addLayout(buttons);
     connect(&m_workspace, &Workspace::changed, this, &MePanel::rebuild);
     rebuild();
 }
@@ -61,7 +83,7 @@ void MePanel::rebuild()
         m_content->deleteLater();
     }
     m_content = new QWidget(this);
-    layout()->addWidget(m_content);
+    static_cast<QHBoxLayout *>(layout())->insertWidget(0, m_content, 1);
     auto *row = new QHBoxLayout(m_content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
@@ -87,13 +109,6 @@ void MePanel::rebuild()
         });
     }
     row->addWidget(account, 1);
-
-    auto *settings = new IconAction(QStringLiteral("settings"), l10n.settings(), [this] {
-        if (m_onSettings)
-            m_onSettings(std::nullopt);
-    }, {}, false, m_content);
-    settings->setFixedSize(panelButton, panelButton);
-    row->addWidget(settings);
 }
 
 } // namespace tarvolin

@@ -10,7 +10,6 @@
 #include "ui/voice_panels/voice_panels_metrics.h"
 
 #include "ui/common/elided_label.h"
-#include "ui/common/icon_action.h"
 #include "ui/common/themed_icon.h"
 #include "ui/common/width_bands.h"
 
@@ -216,17 +215,15 @@ void VoicePanel::addStatusRow(QVBoxLayout *column, bool soundboard)
         row->addWidget(mark, 0, Qt::AlignVCenter);
     }
     if (soundboard) {
-        m_soundboardButton = new IconAction(QStringLiteral("audio-lines"), l10n.sounds(), [this] { pressSoundboard(); },
-                                            {}, m_soundboardOpen, m_content);
-        m_soundboardButton->setFixedSize(panelButton, panelButton);
+        m_soundboardButton = new SoundboardButton(m_soundboardOpen, false, [this] { pressSoundboard(); }, panelButton,
+                                                  m_content);
         row->addWidget(m_soundboardButton);
     }
     std::function<void()> leave;
     if (phase != VoicePhase::Leaving)
         leave = [this] { m_voice.leave(); };
-    m_disconnect = new IconAction(QStringLiteral("hang-up"), l10n.disconnect(), std::move(leave),
-                                  TarvolinTheme::paletteOf(this).danger, false, m_content);
-    m_disconnect->setFixedSize(panelButton, panelButton);
+    m_disconnect = new PanelButton(QStringLiteral("hang-up"), l10n.disconnect(), std::move(leave),
+                                   &TarvolinPalette::danger, nullptr, panelButton, m_content);
     row->addWidget(m_disconnect);
     column->addLayout(row);
 }

@@ -6,7 +6,8 @@
 #include "ui/voice_panels/soundboard_panel.h"
 #include "ui/voice_panels/voice_panel_text.h"
 
-#include "ui/common/icon_action.h"
+#include "ui/voice/panel_button.h"
+#include "ui/voice_panels/soundboard_button.h"
 
 #include "api/task_scope.h"
 
@@ -38,8 +39,8 @@ public:
     SoundboardPanel *inlineSoundboard() const { return m_soundboard; }
     // The texts shown now, top to bottom, for tests and screen readers.
     QStringList shownTexts() const;
-    IconAction *soundboardButton() const { return m_soundboardButton; }
-    IconAction *disconnectButton() const { return m_disconnect; }
+    SoundboardButton *soundboardButton() const { return m_soundboardButton; }
+    PanelButton *disconnectButton() const { return m_disconnect; }
     bool showsListenOnly() const { return m_listenOnly; }
 
 protected:
@@ -65,8 +66,8 @@ private:
     QVBoxLayout *m_column;
     QPointer<QWidget> m_content;   // replaced at each rebuild
     QPointer<SoundboardPanel> m_soundboard;
-    QPointer<IconAction> m_soundboardButton;
-    QPointer<IconAction> m_disconnect;
+    QPointer<SoundboardButton> m_soundboardButton;
+    QPointer<PanelButton> m_disconnect;
     bool m_listenOnly = false;
     TaskScope m_tasks;
 };

@@ -8,13 +8,13 @@
 #include "ui/voice_panels/voice_panel.h"
 #include "ui/voice_panels/voice_panel_text.h"
 
-#include "ui/common/icon_action.h"
 
 #include "l10n/l10n_en.h"
 #include "l10n/l10n_ru.h"
 
 #include "support/named_cases.h"
 
+#include <QAbstractButton>
 #include <QTest>
 
 namespace tarvolin {
@@ -218,7 +218,7 @@ TEST_F(VoicePanelTest, TheCardOpensTheVoicePageInTheActiveLanguage)
     card.show();
     EXPECT_EQ(card.mePanel()->name(), "Me");
     EXPECT_EQ(card.mePanel()->status(), "Online");
-    for (IconAction *button : card.mePanel()->findChildren<IconAction *>()) {
+    for (QAbstractButton *button : card.mePanel()->findChildren<QAbstractButton *>()) {
         if (button->toolTip() == "Settings")
             button->click();
     }
