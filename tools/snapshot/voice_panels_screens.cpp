@@ -21,7 +21,8 @@ namespace tarvolin {
 
 namespace {
 
-// The first voice room of a server whose soundboard the account may use, joined.
+// The first voice room of the last server whose soundboard the account may use, the one the dev
+// server gives its sounds, joined.
 std::unique_ptr<ShellScreen> inCall()
 {
     auto screen = std::make_unique<ShellScreen>(
@@ -30,8 +31,9 @@ std::unique_ptr<ShellScreen> inCall()
     Workspace &store = shell.workspace();
     auto *voice = qobject_cast<Voice *>(shell.voice());
     QString room;
-    for (const QString &guildId : store.servers().guildOrder()) {
-        const GuildView *view = store.servers().guildView(guildId);
+    const QStringList &order = store.servers().guildOrder();
+    for (auto guildId = order.crbegin(); guildId != order.crend() && room.isEmpty(); ++guildId) {
+        const GuildView *view = store.servers().guildView(*guildId);
         if (!view || !view->can(Permission::Soundboard))
             continue;
         for (const Channel &channel : view->channels) {

@@ -104,7 +104,10 @@ SoundboardPanel::SoundboardPanel(Workspace &workspace, Voice &voice, SoundboardF
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The panel's own fill shows through: inline, popup and sheet each lie on another surface.
+    m_scroll->viewport()->setAutoFillBackground(false);
     auto *column = new QWidget(m_scroll);
+    column->setAutoFillBackground(false);
     m_column = new QVBoxLayout(column);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(panelSpacing);
