@@ -103,6 +103,7 @@ void ShellBody::rebuild()
             .server = &shell.actions(),
         }, this);
         m_meCard->show();
+        connect(m_meCard, &MeCard::contentChanged, this, &ShellBody::arrange);
         if (voice) {
             // The card grows and shrinks with the call; the lists keep its room free.
             connect(voice, &VoiceEngine::phaseChanged, this, &ShellBody::arrange);

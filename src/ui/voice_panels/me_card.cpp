@@ -7,6 +7,7 @@
 #include "l10n/l10n.h"
 #include "voice/voice.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -34,6 +35,14 @@ MeCard::MeCard(Workspace &workspace, Voice *voice, Actions actions, QWidget *par
 double MeCard::room(const Voice *voice)
 {
     return voice_panel_text::room(voice ? voice_panel_text::Shape::of(*voice) : voice_panel_text::Shape{});
+}
+
+bool MeCard::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        Q_EMIT contentChanged();
+    return handled;
 }
 
 void MeCard::paintEvent(QPaintEvent *)

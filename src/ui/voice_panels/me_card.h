@@ -43,7 +43,12 @@ public:
     VoicePanel *voicePanel() const { return m_voicePanel; }
     MePanel *mePanel() const { return m_mePanel; }
 
+Q_SIGNALS:
+    // Its content asked for another height (a panel opened or closed): lay it out again.
+    void contentChanged();
+
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
