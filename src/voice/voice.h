@@ -183,6 +183,8 @@ public:
     QCoro::Task<> playSound(QString soundId);
     QCoro::Task<> stopSound();
     const std::optional<OwnSound> &mySound() const { return m_board.mySound(); }
+    // Milliseconds of the engine's clock, the one `mySound().at` is read on.
+    qint64 now() const;
 
     // The microphone's health and diagnostics.
     bool micSilent() const { return m_micSilent; }
@@ -247,7 +249,6 @@ private:
     void resetCall();
     void awayTick();
     void noteActivity() { m_lastActivity = now(); }
-    qint64 now() const;
 
     void onTrackSubscribed(const QString &identity, const TrackPublication &publication);
     void onTrackPublished(const TrackPublication &publication);

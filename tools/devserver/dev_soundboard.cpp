@@ -17,10 +17,14 @@ constexpr qint64 kSoundEvery = 6;
 
 void DevServer::seedSoundboard()
 {
-    // The last server with voice rooms, so the first keeps its empty expressions to edit.
+    // The last server with voice rooms where the account may play sounds, so the first keeps its
+    // empty expressions to edit.
     const QList<DemoAccount::VoiceRoom> rooms = m_account.voiceRooms();
     for (auto room = rooms.crbegin(); room != rooms.crend(); ++room) {
         if (room->guildId.isEmpty())
+            continue;
+        const std::optional<QJsonObject> view = m_account.guildView(room->guildId);
+        if (!view || !view->value(u"permissions").toArray().contains(QStringLiteral("soundboard")))
             continue;
         m_expressions.insert(room->guildId, QJsonObject{{"emojis", QJsonArray()},
                                                         {"stickers", QJsonArray()},

@@ -1563,10 +1563,11 @@ TEST_F(DevServerTest, AVoiceTicketNamesTheLoopbackMediaServerThatTakesItsToken)
 
 namespace {
 
+// The sounds are in the last server with voice rooms where the account may play them.
 TEST_F(DevServerTest, TheSoundboardPlaysItsOwnClipsIntoTheChannel)
 {
     signIn();
-    const Expressions board = Expressions::fromJson(runTask(api.get(routes::guildExpressions("700"))));
+    const Expressions board = Expressions::fromJson(runTask(api.get(routes::guildExpressions("500"))));
     ASSERT_EQ(board.sounds.size(), 3);
     const ServerSound &chime = board.sounds[0];
     EXPECT_EQ(QUrl(chime.url).host(), "127.0.0.1");
@@ -1580,8 +1581,8 @@ TEST_F(DevServerTest, TheSoundboardPlaysItsOwnClipsIntoTheChannel)
 
     Gateway gateway(api.gateway(), *api.token());
     EXPECT_EQ(ready(gateway).t, "READY");
-    runTask(api.post(routes::channelSound("7001", chime.id)));
-    runTask(api.deleteResource(routes::channelSounds("7001")));
+    runTask(api.post(routes::channelSound("5011", chime.id)));
+    runTask(api.deleteResource(routes::channelSounds("5011")));
 
     const auto told = [&](const char *name) {
         return std::find_if(events.cbegin(), events.cend(),
@@ -1590,10 +1591,10 @@ TEST_F(DevServerTest, TheSoundboardPlaysItsOwnClipsIntoTheChannel)
     ASSERT_TRUE(waitUntil([&] { return told("SOUND_STOP") != events.cend(); }));
     ASSERT_NE(told("SOUND_PLAY"), events.cend());
     const JsonValue play = told("SOUND_PLAY")->d;
-    EXPECT_EQ(play["channel_id"].text(), "7001");
+    EXPECT_EQ(play["channel_id"].text(), "5011");
     EXPECT_EQ(play["account_id"].text(), session.me()->id);
     EXPECT_EQ(play["url"].text(), chime.url);
-    EXPECT_EQ(outcomeOf(api.post(routes::channelSound("7001", "nope"))), Outcome::Refused);
+    EXPECT_EQ(outcomeOf(api.post(routes::channelSound("5011", "nope"))), Outcome::Refused);
 }
 
 } // namespace

@@ -18,6 +18,16 @@ ElidedLabel::ElidedLabel(const QString &text, const tokens::TextStyle &style,
     setAccessibleName(text);
 }
 
+void ElidedLabel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
 QString ElidedLabel::shownText() const
 {
     return QFontMetrics(TarvolinTheme::font(m_style)).elidedText(m_text, Qt::ElideRight, width());

@@ -18,6 +18,7 @@ public:
                 QWidget *parent = nullptr);
 
     const QString &text() const { return m_text; }
+    void setText(const QString &text);
     // The text as drawn at the current width.
     QString shownText() const;
 

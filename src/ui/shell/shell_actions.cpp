@@ -11,6 +11,8 @@
 #include "ui/server_settings/server_settings.h"
 #include "ui/settings/notify_dialog.h"
 #include "ui/shell/shell.h"
+#include "ui/voice_panels/follow_invite.h"
+#include "ui/voice_panels/voice_invite_dialog.h"
 #include "ui/voice/volume_slider.h"
 
 #include "state/preferences.h"
@@ -93,6 +95,24 @@ void ShellActions::openReport(QWidget *context, ReportKind kind, Target target, 
 void ShellActions::openServerSettings(QWidget *context, const QString &guildId)
 {
     tarvolin::openServerSettings(context->window(), m_shell.workspace(), {*this, *this, *this}, guildId);
+}
+
+void ShellActions::openVoiceInvite(QWidget *context, const QString &guildId, const Channel &channel)
+{
+    m_tasks.start([&] { return tarvolin::openVoiceInvite(context, m_shell.workspace(), guildId, channel, this); },
+                  QStringLiteral("shell: voice invite"));
+}
+
+void ShellActions::copyLink(QWidget *context, const QString &guildId, const QString &channelId)
+{
+    m_tasks.start([&] { return copyChannelLink(context, m_shell.workspace(), guildId, channelId); },
+                  QStringLiteral("shell: channel link"));
+}
+
+void ShellActions::followInvite(QWidget *context, const QString &code)
+{
+    m_tasks.start([&] { return tarvolin::followInvite(context, m_shell.workspace(), m_shell.voice(), code); },
+                  QStringLiteral("shell: follow invite"));
 }
 
 bool ShellActions::canSetVolume() const

@@ -49,6 +49,12 @@ public:
     bool canPickReaction() const override { return true; }
     void pickReaction(const Message &message, QWidget *anchor) override;
 
+    bool canInviteToVoice() const override { return true; }
+    void openVoiceInvite(QWidget *context, const QString &guildId, const Channel &channel) override;
+    bool canCopyLink() const override { return true; }
+    void copyLink(QWidget *context, const QString &guildId, const QString &channelId) override;
+    bool canFollowInvite() const override { return true; }
+    void followInvite(QWidget *context, const QString &code) override;
     // The person's volume slider at the pointer, applied at every step.
     bool canSetVolume() const override;
     void openVolume(QWidget *context, const QString &accountId) override;

@@ -5,7 +5,6 @@
 #include "state/place.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_view.h"
-#include "ui/common/icon_action.h"
 #include "ui/common/theme_change.h"
 #include "ui/first_steps/first_steps_pane.h"
 #include "ui/members/members_panel.h"
@@ -19,8 +18,10 @@
 #include "ui/shell/shell_metrics.h"
 #include "ui/sidebars/channel_sidebar.h"
 #include "ui/sidebars/home_sidebar.h"
+#include "ui/sidebars/painted_rows.h"
 #include "ui/skeletons/app_skeleton.h"
 #include "ui/voice/voice_room.h"
+#include "ui/voice_panels/me_card.h"
 #include "voice/voice.h"
 
 #include <QMouseEvent>
@@ -84,17 +85,34 @@ void ShellBody::rebuild()
         return;
     }
     if (!m_rail) {
-        m_rail = new Rail(m_shell.workspace(), [] { return meCardRoom; }, this);
+        Voice *voice = qobject_cast<Voice *>(m_shell.voice());
+        m_rail = new Rail(m_shell.workspace(), [voice] { return int(MeCard::room(voice)); }, this);
         connect(m_rail, &Rail::homeChosen, &m_shell, &Shell::openHome);
         connect(m_rail, &Rail::serverChosen, &m_shell, &Shell::openGuild);
         connect(m_rail, &Rail::addChosen, &m_shell, [this] { m_shell.addServer(); });
         m_rail->refresh();
         m_rail->show();
-        m_settings = new IconAction(QStringLiteral("settings"), L10n::of().settings(),
-                                    [this] { m_shell.openSettings(); }, {}, false, this);
-        m_settings->show();
+        Shell &shell = m_shell;
+        m_meCard = new MeCard(shell.workspace(), voice, {
+            .onSettings = [&shell](std::optional<QString> page) { shell.openSettings(page); },
+            .onOpenVoice = [&shell, voice] {
+                if (!voice || !voice->channelId())
+                    return;
+                shell.workspace().place().openChannel(*voice->channelId());
+                shell.opened();
+            },
+            .people = &shell.actions(),
+            .server = &shell.actions(),
+        }, this);
+        m_meCard->show();
+        connect(m_meCard, &MeCard::contentChanged, this, &ShellBody::arrange);
+        if (voice) {
+            // The card grows and shrinks with the call; the lists keep its room free.
+            connect(voice, &VoiceEngine::phaseChanged, this, &ShellBody::arrange);
+            connect(voice, &VoiceEngine::selfChanged, this, &ShellBody::arrange);
+        }
     }
-    m_settings->setVisible(!m_shape.alone);
+    m_meCard->setVisible(!m_shape.alone);
     m_rail->setVisible(!m_shape.alone);
     if (!m_shape.alone)
         m_sidebar = makeSidebar();
@@ -238,12 +256,15 @@ void ShellBody::arrange()
         return;
     }
     m_rail->setGeometry(0, 0, railWidth, height());
-    // At the own-account area's right end, along the bottom edge.
-    const QSize entry = m_settings->sizeHint();
-    const int areaWidth = m_shape.narrow ? width() : meCardWidth;
-    m_settings->setGeometry(areaWidth - railGap - entry.width(),
-                            height() - (meCardRoom + entry.height()) / 2, entry.width(), entry.height());
-    m_settings->raise();
+    // Over the bottom of the rail and the sidebar, as tall as its content.
+    const int cardHeight = std::max(meCardRoom, m_meCard->sizeHint().height());
+    m_meCard->setGeometry(0, height() - cardHeight, m_shape.narrow ? width() : meCardWidth, cardHeight);
+    m_meCard->raise();
+    if (m_sidebar) {
+        const int room = int(MeCard::room(qobject_cast<Voice *>(m_shell.voice())));
+        for (PaintedRows *rows : m_sidebar->findChildren<PaintedRows *>())
+            rows->setBottomInset(std::max(room, cardHeight));
+    }
     if (m_shape.narrow) {
         if (m_sidebar)
             m_sidebar->setGeometry(railWidth, 0, width() - railWidth, height());

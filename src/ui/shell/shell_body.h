@@ -11,6 +11,7 @@
 
 namespace tarvolin {
 
+class MeCard;
 class Rail;
 class Shell;
 
@@ -30,6 +31,7 @@ public:
     QWidget *sidePanel() const { return m_side; }
     // The skeleton while the store waits for READY.
     QWidget *skeleton() const { return m_skeleton; }
+    MeCard *meCard() const { return m_meCard; }
     SidePanel sidePanelShown() const { return m_shape.side; }
 
 protected:
@@ -73,7 +75,7 @@ private:
     Shape m_shape;
     bool m_built = false;
     Rail *m_rail = nullptr;
-    QWidget *m_settings = nullptr;   // the settings entry of the own-account area
+    MeCard *m_meCard = nullptr;   // the own card over the bottom of the rail and the sidebar
     QPointer<QWidget> m_skeleton;
     QPointer<QWidget> m_sidebar;
     QPointer<QWidget> m_content;

@@ -412,8 +412,8 @@ TEST_F(ChatPane, MessageTextResolvesThroughThePaneAndHandsInvitesOn)
     EXPECT_EQ(scope->meId, u"1");
     EXPECT_EQ(scope->channelName("101"), u"general");
     EXPECT_EQ(scope->channelName("999"), std::nullopt);
-    // The shell has no invite screen yet: an invite link opens like any link.
-    EXPECT_FALSE(scope->onLink);
+    // The shell follows invite links.
+    EXPECT_TRUE(scope->onLink);
     // Where following invites is offered, the pane hands the code of one of our links on.
     OfferedActions offered;
     ChatView own(store(), ChatView::Inputs{.channels = &offered});

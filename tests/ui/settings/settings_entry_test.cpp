@@ -1,10 +1,10 @@
 // The shell's settings entry in the own-account area opens the account settings over the window.
 #include "../shell/shell_fixture.h"
 
-#include "ui/common/icon_action.h"
 #include "ui/settings/settings_dialog.h"
 #include "ui/settings/settings_frame.h"
 
+#include <QAbstractButton>
 #include <QTest>
 
 namespace tarvolin {
@@ -16,8 +16,8 @@ class SettingsEntry : public ShellFixture {};
 TEST_F(SettingsEntry, TheOwnAccountAreasEntryOpensTheSettings)
 {
     start();
-    IconAction *entry = nullptr;
-    for (IconAction *action : shell->findChildren<IconAction *>()) {
+    QAbstractButton *entry = nullptr;
+    for (QAbstractButton *action : shell->findChildren<QAbstractButton *>()) {
         if (action->toolTip() == u"Settings")
             entry = action;
     }

@@ -41,9 +41,9 @@ struct ReachCase
     const QMetaObject *screen;         // the class of the screen that shows
 };
 
-IconAction *settingsEntry(Shell &shell)
+QAbstractButton *settingsEntry(Shell &shell)
 {
-    for (IconAction *entry : shell.body().findChildren<IconAction *>()) {
+    for (QAbstractButton *entry : shell.body().findChildren<QAbstractButton *>()) {
         if (entry->toolTip() == u"Settings")
             return entry;
     }

@@ -1,0 +1,44 @@
+// MePanel: the signed-in account at the bottom of the sidebars, its avatar, name and status, the
+// voice buttons that are there in a call or not (microphone, deafen and their device menus) and
+// the settings button. A tap on the account opens the own profile card.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace tarvolin {
+
+class PersonActions;
+class Voice;
+class Workspace;
+
+class MePanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `onSettings` opens the settings at the page titled as given, or where they open by default;
+    // `onVoiceSettings` at the voice page. Without an engine the voice buttons are left out.
+    MePanel(Workspace &workspace, Voice *voice, std::function<void(std::optional<QString>)> onSettings,
+            std::function<void()> onVoiceSettings, PersonActions *people = nullptr, QWidget *parent = nullptr);
+
+    QString name() const;
+    QString status() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void rebuild();
+
+    Workspace &m_workspace;
+    std::function<void(std::optional<QString>)> m_onSettings;
+    PersonActions *m_people;
+    QWidget *m_content = nullptr;   // the account, made again at each change
+    QString m_name;
+    QString m_status;
+};
+
+} // namespace tarvolin

@@ -1,0 +1,103 @@
+// The own card with the voice panel of a call, the soundboard in its three forms and the voice
+// invite dialog, over the dev server's demo account with the real engine over a scripted room.
+#include "snapshot_scene.h"
+#include "snapshot_screen.h"
+#include "snapshot_shell.h"
+
+#include "state/place.h"
+#include "state/servers.h"
+#include "state/workspace.h"
+#include "ui/shell/shell_body.h"
+#include "ui/voice_panels/me_card.h"
+#include "ui/voice_panels/open_soundboard.h"
+#include "ui/voice_panels/soundboard_guild.h"
+#include "ui/voice_panels/voice_invite_dialog.h"
+#include "ui/voice_panels/voice_panel.h"
+#include "voice/fake_room.h"
+#include "voice/media_voice_maker.h"
+#include "voice/voice.h"
+
+namespace tarvolin {
+
+namespace {
+
+// The first voice room of the last server whose soundboard the account may use, the one the dev
+// server gives its sounds, joined.
+std::unique_ptr<ShellScreen> inCall()
+{
+    auto screen = std::make_unique<ShellScreen>(
+        ShellSeams{.voice = std::make_shared<MediaVoiceMaker>(std::make_shared<FakeRoomFactory>()), .push = nullptr});
+    Shell &shell = screen->shell();
+    Workspace &store = shell.workspace();
+    auto *voice = qobject_cast<Voice *>(shell.voice());
+    QString room;
+    const QStringList &order = store.servers().guildOrder();
+    for (auto guildId = order.crbegin(); guildId != order.crend() && room.isEmpty(); ++guildId) {
+        const GuildView *view = store.servers().guildView(*guildId);
+        if (!view || !view->can(Permission::Soundboard))
+            continue;
+        for (const Channel &channel : view->channels) {
+            if (channel.kind == ChannelKind::Voice && room.isEmpty())
+                room = channel.id;
+        }
+    }
+    if (voice && !room.isEmpty()) {
+        voice->startJoin(room);
+        shell.openGuild(*store.servers().guildOf(room));
+        SnapshotScene::settle([&] { return voice->phase() == VoicePhase::Connected; });
+        SnapshotScene::settle([&] { return soundboardGuild(store, *voice) != nullptr; });
+    }
+    screen->resize(1100, 720);
+    screen->show();
+    SnapshotScene::settle([] { return false; }, 300);
+    return screen;
+}
+
+VoicePanel *voicePanelOf(ShellScreen &screen)
+{
+    MeCard *card = screen.shell().body().meCard();
+    return card ? card->voicePanel() : nullptr;
+}
+
+// The call connected: the voice panel above the own panel.
+const SnapshotScreen panel("voice-panel", [](SnapshotScene &) { return inCall(); });
+
+// The inline soundboard opened from the voice panel's button.
+const SnapshotScreen inlined("voice-soundboard-inline", [](SnapshotScene &) {
+    auto screen = inCall();
+    if (VoicePanel *voicePanel = voicePanelOf(*screen); voicePanel && voicePanel->soundboardButton())
+        voicePanel->soundboardButton()->click();
+    SnapshotScene::settle([] { return false; }, 300);
+    return screen;
+});
+
+// The popup (wide) or the sheet (narrow) over the window, opened from the voice panel's button.
+const SnapshotScreen popup("voice-soundboard-popup", [](SnapshotScene &) {
+    auto screen = inCall();
+    auto *voice = qobject_cast<Voice *>(screen->shell().voice());
+    VoicePanel *voicePanel = voicePanelOf(*screen);
+    if (voice && voicePanel && voicePanel->soundboardButton()) {
+        [[maybe_unused]] auto shown = openSoundboard(voicePanel->soundboardButton(), {}, *voice,
+                                                     screen->shell().workspace());
+    }
+    SnapshotScene::settle([] { return false; }, 300);
+    return screen;
+});
+
+// The invite dialog of the call's channel.
+const SnapshotScreen invite("voice-invite", [](SnapshotScene &) {
+    auto screen = inCall();
+    Workspace &store = screen->shell().workspace();
+    const std::optional<QString> room = screen->shell().voice() ? screen->shell().voice()->channelId() : std::nullopt;
+    if (room) {
+        if (const std::optional<Channel> channel = store.channelById(*room)) {
+            [[maybe_unused]] auto shown = openVoiceInvite(screen.get(), store, *store.servers().guildOf(*room), *channel);
+        }
+    }
+    SnapshotScene::settle([] { return false; }, 500);
+    return screen;
+});
+
+}  // namespace
+
+} // namespace tarvolin
