@@ -60,6 +60,12 @@ pids+=($!)
 wait_for 10 "dev server" has_line server "listening on"
 address=$(sed -n 's/^devserver: listening on //p' "$work/server.log")
 
+# The throw-away keyring is the suite's: what an earlier scenario stored (a draft it left,
+# settings it changed) must not come back in this one's screens. A real one is left alone.
+if [ "${TARVOLIN_KEYRING:-}" = 1 ]; then
+    secret-tool clear xdg:schema org.tarvolin.Settings 2>/dev/null || true
+fi
+
 # The program's own runtime folder: one copy runs per executable path, and a program the developer
 # runs from the same build must not make this one the second.
 mkdir -m 700 "$work/run"

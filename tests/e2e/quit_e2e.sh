@@ -4,8 +4,6 @@
 # draft's pause has passed; it must end with status 0 and the draft must be in the keyring.
 # Usage: quit_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
 source "$(dirname "$0")/e2e_session.sh"
-# The keyring is the suite's: the stored draft would come back in the next scenario's composer.
-trap 'secret-tool clear xdg:schema org.tarvolin.Settings 2>/dev/null || true; cleanup' EXIT
 
 wait_for 20 "history of the first server's channel" has_line requests 'GET /api/v1/channels/[0-9]*/messages'
 screenshot quit.png
