@@ -15,6 +15,7 @@
 #include "ui/profiles/profiles_metrics.h"
 #include "ui/settings/changed_look.h"
 #include "ui/settings/settings_text.h"
+#include "ui/common/plain_tooltip.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -293,7 +294,7 @@ void EditorSide::openSwitchMenu()
     QAction *main = menu->addAction(l10n.mainProfile());
     main->setCheckable(true);
     main->setChecked(!m_edits.guild());
-    main->setToolTip(l10n.everyoneSeesIt());
+    main->setToolTip(plainToolTip(l10n.everyoneSeesIt()));
     connect(main, &QAction::triggered, this, [this] { m_onSwitch(std::nullopt); });
     const QStringList &order = m_ws.servers().guildOrder();
     if (!order.isEmpty())

@@ -25,6 +25,7 @@
 #include "ui/settings/save_bar.h"
 #include "ui/settings/settings_metrics.h"
 #include "ui/settings/settings_text.h"
+#include "ui/common/plain_tooltip.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -454,7 +455,7 @@ QWidget *OverviewPage::makeIconSection()
         look.picture = *guild.iconUrl;
     auto *picker = new IconPicker(look, row);
     picker->setAccessibleName(l10n.change());
-    picker->setToolTip(l10n.change());
+    picker->setToolTip(plainToolTip(l10n.change()));
     connect(picker, &QPushButton::clicked, this,
             [this] { m_ws.tasks().start([this] { return pickIcon(); }, QStringLiteral("server settings: pick icon")); });
     line->addWidget(new NewMark(m_edits.icon.has_value(), L10n::of().newFeminine(), picker, row), 0, Qt::AlignTop);

@@ -21,6 +21,7 @@
 #include "ui/settings/settings_metrics.h"
 #include "ui/settings/settings_text.h"
 #include "ui/settings/unsaved_guard.h"
+#include "ui/common/plain_tooltip.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -44,7 +45,7 @@ public:
     {
         setFixedSize(unsavedDot, unsavedDot);
         setAccessibleName(L10n::of().youHaveUnsavedChanges());
-        setToolTip(accessibleName());
+        setToolTip(plainToolTip(accessibleName()));
     }
 
     QSize sizeHint() const override { return size(); }

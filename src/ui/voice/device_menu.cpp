@@ -7,6 +7,7 @@
 #include "l10n/l10n.h"
 #include "state/preferences.h"
 #include "ui/common/ui_logging.h"
+#include "ui/common/plain_tooltip.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -106,7 +107,7 @@ void DeviceMenu::rebuild()
         const MediaDevice device = m_devices.at(index);
         const QString text = entryText(index);
         QAction *entry = m_menu->addAction(metrics.elidedText(text, Qt::ElideRight, voice_metrics::deviceLabelMax));
-        entry->setToolTip(text);
+        entry->setToolTip(plainToolTip(text));
         entry->setCheckable(true);
         entry->setChecked(device.deviceId == checked);
         if (entry->isChecked())

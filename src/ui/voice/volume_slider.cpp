@@ -2,6 +2,7 @@
 
 #include "ui/voice/voice_metrics.h"
 #include "ui/voice/voice_palette.h"
+#include "ui/common/plain_tooltip.h"
 
 #include "design_system/theme.h"
 #include "design_system/tokens.h"
@@ -67,7 +68,7 @@ void VolumeSlider::moved(int step)
     }
     if (m_slider->isSliderDown()) {
         const QString shown = QString::number(qRound(m_value * 100)) + u'%';
-        QToolTip::showText(m_slider->mapToGlobal(QPoint(m_slider->width() * m_step / sliderSteps, 0)), shown,
+        QToolTip::showText(m_slider->mapToGlobal(QPoint(m_slider->width() * m_step / sliderSteps, 0)), plainToolTip(shown),
                            m_slider);
     }
 }

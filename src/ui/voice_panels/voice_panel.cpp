@@ -12,6 +12,7 @@
 #include "ui/common/elided_label.h"
 #include "ui/common/themed_icon.h"
 #include "ui/common/width_bands.h"
+#include "ui/common/plain_tooltip.h"
 
 #include "design_system/theme.h"
 #include "design_system/tokens.h"
@@ -210,7 +211,7 @@ void VoicePanel::addStatusRow(QVBoxLayout *column, bool soundboard)
     if (!m_voice.canSpeak()) {
         m_listenOnly = true;
         auto *mark = new ThemedIcon(QStringLiteral("headphones"), 18, &TarvolinPalette::textMuted, m_content);
-        mark->setToolTip(l10n.listenOnly());
+        mark->setToolTip(plainToolTip(l10n.listenOnly()));
         mark->setAccessibleName(l10n.listenOnly());
         row->addWidget(mark, 0, Qt::AlignVCenter);
     }
