@@ -70,14 +70,7 @@ void DraftPage::resizeEvent(QResizeEvent *event)
 
 void DraftPage::arrange()
 {
-    const bool barShown = !m_bar->isHidden();
-    if (m_content)
-        m_content->setGeometry(rect().adjusted(0, 0, 0, barShown ? -barRoom : 0));
-    if (barShown) {
-        const int height = m_bar->sizeHint().height();
-        m_bar->place(SaveBar::placeIn(rect(), height));
-        m_bar->raise();
-    }
+    m_bar->arrangeOver(m_content, rect(), barRoom);
 }
 
 } // namespace tarvolin

@@ -218,12 +218,7 @@ void ProfilePage::resizeEvent(QResizeEvent *event)
 
 void ProfilePage::arrange()
 {
-    const bool barShown = !m_bar->isHidden();
-    m_body->setGeometry(rect().adjusted(0, 0, 0, barShown ? -barRoom : 0));
-    if (barShown) {
-        m_bar->place(SaveBar::placeIn(rect(), m_bar->sizeHint().height()));
-        m_bar->raise();
-    }
+    m_bar->arrangeOver(m_body, rect(), barRoom);
 }
 
 } // namespace tarvolin

@@ -102,6 +102,17 @@ QRect SaveBar::placeIn(const QRect &area, int height)
     return QRect(area.left() + barMargin, area.bottom() + 1 - barMargin - height, width, height);
 }
 
+void SaveBar::arrangeOver(QWidget *body, const QRect &area, int room)
+{
+    const bool shown = !isHidden();
+    if (body)
+        body->setGeometry(area.adjusted(0, 0, 0, shown ? -room : 0));
+    if (shown) {
+        place(placeIn(area, sizeHint().height()));
+        raise();
+    }
+}
+
 QString SaveBar::text() const
 {
     return m_text->text();

@@ -40,6 +40,9 @@ public:
 
     // Puts the bar at `base`, from which the shake moves it sideways.
     void place(const QRect &base);
+    // Lays out a page of `area` with this bar: `body` (if any) above the `room` the bar keeps
+    // while it shows, the bar over the bottom of it.
+    void arrangeOver(QWidget *body, const QRect &area, int room);
 
     // Shown (not hidden itself) it holds its guard, whether or not its window is on screen yet.
     void setVisible(bool visible) override;
