@@ -19,7 +19,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The host's end: every call written down, answered with `answer`, or never with `silent`.
+// The host's end: every call written down, answered with `answer`, or with `silent` only after
+// the client's limit has passed.
 class FakeMicChannelHost
 {
 public:
@@ -27,15 +28,19 @@ public:
     {
         m_channel.setHandler([this](QString method, ChannelValue arguments) -> QCoro::Task<MethodAnswer> {
             calls << std::pair(method, arguments);
+            ++m_answering;
             if (silent) {
-                QTimer never;
-                never.start(60s);
-                co_await never;
+                QTimer late;
+                late.start(300ms);
+                co_await late;
             }
+            --m_answering;
             MethodAnswer given = answer;   // a member named in co_return is moved out
             co_return given;
         });
     }
+    // A late answer still running ends first: it reads this host.
+    ~FakeMicChannelHost() { waitUntil([this] { return m_answering == 0; }); }
 
     MethodAnswer answer = MethodAnswer::success();
     bool silent = false;
@@ -43,6 +48,7 @@ public:
 
 private:
     MethodChannel m_channel;
+    int m_answering = 0;
 };
 
 class HostMicTest : public testing::Test

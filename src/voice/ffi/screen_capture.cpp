@@ -43,7 +43,9 @@ QImage grabOf(QScreen *screen, quint32 window)
 
 void ScreenCapture::requireX11()
 {
-    const QString platform = qGuiApp ? QGuiApplication::platformName() : QString();
+    // `qGuiApp` is a plain cast, wrong under a core application: ask what the application is.
+    const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    const QString platform = gui ? QGuiApplication::platformName() : QString();
     if (platform.startsWith(QStringLiteral("wayland")))
         throw MediaError("NotSupportedError: screen share needs an X11 session, not Wayland");
     if (platform != QStringLiteral("xcb"))

@@ -1,5 +1,6 @@
 // The GIF tab: its feed's wait, generations, paging and de-duplication against a fake service on
 // loopback, the two-column masonry, and what the tab shows.
+#include "ui/chat/gif_image.h"
 #include "ui/expressions/gif_feed.h"
 #include "ui/expressions/gif_masonry.h"
 #include "ui/expressions/gif_tab.h"
@@ -9,6 +10,8 @@
 #include "support/qt_printers.h"
 #include "support/wait_until.h"
 
+#include <QHostAddress>
+#include <QNetworkProxyFactory>
 #include <QPushButton>
 #include <QTest>
 
@@ -45,9 +48,26 @@ QStringList slugsOf(const GifFeed &feed)
     return slugs;
 }
 
+// Sends every request off this machine to a proxy nobody answers, so that the tiles' pictures,
+// which are on the service's host, fail at once instead of going out.
+class NoWayOut : public QNetworkProxyFactory
+{
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &query) override
+    {
+        if (QHostAddress(query.peerHostName()).isLoopback())
+            return {QNetworkProxy::NoProxy};
+        const QUrl dead = FakeBackend::unreachableUrl();
+        return {QNetworkProxy(QNetworkProxy::HttpProxy, dead.host(), quint16(dead.port()))};
+    }
+};
+
 class GifFeedTest : public testing::Test
 {
 protected:
+    GifFeedTest() { QNetworkProxyFactory::setApplicationProxyFactory(new NoWayOut); }
+    ~GifFeedTest() override { QNetworkProxyFactory::setApplicationProxyFactory(nullptr); }
+
     Klipy &client()
     {
         if (!m_client) {
@@ -199,6 +219,8 @@ TEST_F(GifFeedTest, TabShowsTheErrorViewAndRetryStartsAgain)
     auto *retry = tab.findChild<QPushButton *>(u"retryGifs"_qs);
     ASSERT_NE(retry, nullptr);
     ASSERT_TRUE(waitUntil([&] { return retry->isVisible(); }));
+    bool pictureSettled = false;
+    QObject::connect(&GifStore::of(), &GifStore::settled, &tab, [&] { pictureSettled = true; });
     retry->click();
     ASSERT_TRUE(waitUntil([&] { return tab.feed().gifs().size() == 1; }));
     EXPECT_TRUE(tab.grid()->isVisible());
@@ -207,6 +229,8 @@ TEST_F(GifFeedTest, TabShowsTheErrorViewAndRetryStartsAgain)
     EXPECT_EQ(tile->accessibleName(), u"Send GIF «T a»"_qs);
     QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(picked, QStringList({u"a|"_qs}));   // from trending: an empty query
+    // The tile's picture load ends before the test does.
+    EXPECT_TRUE(waitUntil([&] { return pictureSettled; }));
 }
 
 } // namespace tarvolin

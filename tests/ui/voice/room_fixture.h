@@ -39,6 +39,10 @@ protected:
         if (FakeRoom *room = media->room())
             room->release();
         voice.dispose();
+        // The engine's waits end now, and their tasks find it disposed.
+        QMetaObject::invokeMethod(m_clockGate.get(), [gate = m_clockGate] { Q_EMIT gate->opened(); },
+                                  Qt::QueuedConnection);
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
 
@@ -72,7 +76,10 @@ protected:
     CueLog cues;
     Sounds sounds{preferences, cues, [] { return qint64(0); }};
     std::shared_ptr<FakeRoomFactory> media = std::make_shared<FakeRoomFactory>();
-    Voice voice{api, gateway, preferences, sounds, media};
+    // The engine's timed waits (the microphone's health check) last until the fixture ends.
+    std::shared_ptr<FakeGate> m_clockGate = std::make_shared<FakeGate>();
+    Voice voice{api, gateway, preferences, sounds, media,
+                VoiceTiming{.wait = [this](std::chrono::milliseconds) { return passGate(m_clockGate); }}};
     OfferedActions actions;
     QWidget window;
 };
