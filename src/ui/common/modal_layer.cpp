@@ -254,4 +254,12 @@ QCoro::Task<int> showModal(QDialog *dialog, ModalPlacement placement)
     co_return co_await dialogResult(dialog);
 }
 
+QCoro::Task<> showModalOnce(QDialog *dialog, ModalPlacement placement)
+{
+    const QPointer<QDialog> held(dialog);
+    co_await showModal(dialog, placement);
+    if (held)
+        held->deleteLater();
+}
+
 } // namespace tarvolin

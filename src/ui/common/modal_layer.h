@@ -75,5 +75,7 @@ private:
 // Opens `dialog` through the layer and completes with its result code once it has closed
 // (QDialog::Rejected when it was destroyed first). The caller still owns the dialog.
 QCoro::Task<int> showModal(QDialog *dialog, ModalPlacement placement = {});
+// The same for a dialog nobody reads afterwards: it is disposed of once it has closed.
+QCoro::Task<> showModalOnce(QDialog *dialog, ModalPlacement placement = {});
 
 } // namespace tarvolin

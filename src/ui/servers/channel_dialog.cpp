@@ -209,11 +209,8 @@ QCoro::Task<> createChannel(QWidget *context, Workspace &workspace, QString guil
 {
     if (!context)
         co_return;
-    QPointer<ChannelDialog> dialog = new ChannelDialog(workspace, std::move(guildId), std::move(parentId),
-                                                       ChannelKind::Text, context->window());
-    co_await showModal(dialog);
-    if (dialog)
-        dialog->deleteLater();
+    co_await showModalOnce(new ChannelDialog(workspace, std::move(guildId), std::move(parentId), ChannelKind::Text,
+                                             context->window()));
 }
 
 } // namespace tarvolin

@@ -180,14 +180,11 @@ QCoro::Task<> openChannelSettings(QWidget *context, Workspace &workspace, QStrin
 {
     if (!context)
         co_return;
-    QPointer<ChannelSettings> dialog =
-        new ChannelSettings(workspace, std::move(guildId), std::move(channelId), context->window());
     ModalPlacement placement;
     placement.width = servers_metrics::channelSettingsWidth;
     placement.height = servers_metrics::channelSettingsHeight;
-    co_await showModal(dialog, placement);
-    if (dialog)
-        dialog->deleteLater();
+    co_await showModalOnce(new ChannelSettings(workspace, std::move(guildId), std::move(channelId), context->window()),
+                           placement);
 }
 
 } // namespace tarvolin

@@ -121,10 +121,7 @@ QCoro::Task<> openReport(QWidget *context, Workspace &workspace, ReportKind kind
 {
     if (!context)
         co_return;
-    QPointer<ReportDialog> dialog = new ReportDialog(workspace, kind, std::move(target), title, context->window());
-    co_await showModal(dialog);
-    if (dialog)
-        dialog->deleteLater();
+    co_await showModalOnce(new ReportDialog(workspace, kind, std::move(target), title, context->window()));
 }
 
 } // namespace tarvolin

@@ -282,11 +282,9 @@ QCoro::Task<> openVoiceInvite(QWidget *context, Workspace &workspace, QString gu
     if (!context)
         co_return;
     const bool narrow = width_bands::isNarrow(context->window()->width());
-    QPointer dialog(new VoiceInviteDialog(workspace, std::move(guildId), std::move(channel), narrow, server,
-                                          context->window()));
-    co_await showModal(dialog, {.width = inviteDialogWidth, .narrowForm = NarrowForm::Sheet});
-    if (dialog)
-        dialog->deleteLater();
+    co_await showModalOnce(new VoiceInviteDialog(workspace, std::move(guildId), std::move(channel), narrow, server,
+                                                 context->window()),
+                           {.width = inviteDialogWidth, .narrowForm = NarrowForm::Sheet});
 }
 
 QCoro::Task<> copyChannelLink(QWidget *context, Workspace &workspace, QString guildId, QString channelId)
