@@ -19,6 +19,27 @@ colours_in() {
     pngtopnm "$shot" | pamcut -left "$left" -top "$top" -width "$width" -height "$height" \
         | ppmhist -noheader | wc -l
 }
+# The brightest pixel (0 to 255) of a part of a screenshot; 0 for an empty part.
+brightest_in() {
+    local shot=$1 left=$2 top=$3 width=$4 height=$5
+    if [ "$width" -le 0 ] || [ "$height" -le 0 ]; then
+        echo 0
+        return
+    fi
+    pngtopnm "$shot" | pamcut -left "$left" -top "$top" -width "$width" -height "$height" | ppmtopgm \
+        | pamsumm -brief -max | awk '{ printf "%d", $1 }'
+}
+# Nothing outside a part of the screen is as bright as white: the scrim covers the message
+# toolbar, the update card and the popups as well as the panes.
+dimmed_around() {
+    local shot=$1 x=$2 y=$3 w=$4 h=$5 what=$6 screen_w=1280 screen_h=800 part brightest
+    for part in "0 0 $screen_w $y" "0 $((y + h)) $screen_w $((screen_h - y - h))" "0 $y $x $h" \
+        "$((x + w)) $y $((screen_w - x - w)) $h"; do
+        # shellcheck disable=SC2086 # the part's four numbers
+        brightest=$(brightest_in "$shot" $part)
+        [ "$brightest" -lt 200 ] || fail "something beside $what stays bright ($brightest) in $part"
+    done
+}
 # The brightness (0 to 255) of one pixel.
 brightness_at() {
     pngtopnm "$1" | pamcut -left "$2" -top "$3" -width 1 -height 1 | ppmtopgm | pamsumm -brief -mean \
@@ -53,6 +74,7 @@ check_dialog() {
         was=$(brightness_at "$before" "$corner_x" "$corner_y")
         now=$(brightness_at "$shot" "$corner_x" "$corner_y")
         [ "$now" -lt "$was" ] || [ "$was" -lt 24 ] || fail "nothing dims the window beside \"$title\" ($was, then $now)"
+        dimmed_around "$shot" "$x" "$y" "$w" "$h" "\"$title\""
     fi
     xdotool key Escape
     wait_for 5 "the dialog \"$title\" closing" has_line client "the dialog \"$title\" closed"
