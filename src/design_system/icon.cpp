@@ -3,7 +3,9 @@
 #include "design_system/looks_logging.h"
 #include "platform/assets.h"
 #include "design_system/theme.h"
+#include "design_system/tokens.h"
 
+#include <QAbstractButton>
 #include <QFileInfo>
 #include <QHash>
 #include <QIconEngine>
@@ -12,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -114,6 +117,36 @@ private:
     QColor m_colour;
 };
 
+// An icon drawn square at the left of a wider box: the rest of the box is the gap before the
+// button's label, which the style cannot widen.
+class LeadingIconEngine : public QIconEngine
+{
+public:
+    explicit LeadingIconEngine(QIcon icon) : m_icon(std::move(icon)) {}
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap box(size);
+        box.fill(Qt::transparent);
+        QPainter painter(&box);
+        paint(&painter, box.rect(), mode, state);
+        return box;
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const int side = std::min(rect.width(), rect.height());
+        m_icon.paint(painter, QRect(rect.left(), rect.top() + (rect.height() - side) / 2, side, side),
+                     Qt::AlignCenter, mode, state);
+    }
+
+    QIconEngine *clone() const override { return new LeadingIconEngine(m_icon); }
+    QString key() const override { return QStringLiteral("tarvolin-leading"); }
+
+private:
+    QIcon m_icon;
+};
+
 }  // namespace
 
 TarvolinIcon::TarvolinIcon(const QString &name, int size, QWidget *parent)
@@ -160,6 +193,14 @@ QPixmap TarvolinIcon::pixmap(const QString &name, int size, const QColor &colour
 QIcon TarvolinIcon::icon(const QString &name, const QColor &colour)
 {
     return QIcon(new TintedIconEngine(name, colour));
+}
+
+void TarvolinIcon::setLeadingIcon(QAbstractButton *button, const QIcon &icon, int side)
+{
+    button->setIcon(QIcon(new LeadingIconEngine(icon)));
+    // The toolkit's push button leaves 4 pixels of its own after the icon.
+    constexpr int styleGap = 4;
+    button->setIconSize(QSize(side + std::max(0, tokens::iconLabelGap - styleGap), side));
 }
 
 void TarvolinIcon::setSurroundingColour(QWidget *area, const QColor &colour)

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QAbstractButton;
+
 namespace tarvolin {
 
 class TarvolinIcon : public QWidget
@@ -34,6 +36,9 @@ public:
     // The icon for buttons, actions and menus, at any size: in `colour`, else in the text colour
     // of the theme in force; disabled, in its disabled text colour.
     static QIcon icon(const QString &name, const QColor &colour = {});
+
+    // `button` shows `icon`, `side` pixels square, before its label with the app's gap.
+    static void setLeadingIcon(QAbstractButton *button, const QIcon &icon, int side = 16);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -45,6 +45,9 @@ inline constexpr int optionGap = 6;
 inline constexpr int optionIcon = 15;
 inline constexpr int optionText = 14;
 
+// Between a button's leading icon and its label.
+inline constexpr int iconLabelGap = 8;
+
 // The logo tile: the mark's side as a share of the tile's.
 inline constexpr qreal logoMark = 0.62;
 

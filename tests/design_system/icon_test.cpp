@@ -3,8 +3,10 @@
 #include "design_system/logo.h"
 #include "design_system/motion.h"
 #include "design_system/theme.h"
+#include "design_system/tokens.h"
 
 #include <QImage>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -47,6 +49,26 @@ TEST(Icons, UnknownOrStrayNamesDrawNothing)
     TarvolinIcon widget(QStringLiteral("no-such-icon"), 16);
     widget.show();
     EXPECT_EQ(widget.grab().size(), QSize(16, 16));   // painted without a picture
+}
+
+TEST(Icons, ALeadingIconStandsSquareAtTheLeftWithTheGapAfterIt)
+{
+    QPushButton button(QStringLiteral("Copy the link to the clipboard"));
+    const int bare = button.sizeHint().width();
+    TarvolinIcon::setLeadingIcon(&button, TarvolinIcon::icon(QStringLiteral("close"), Qt::red), 20);
+    const QSize box = button.iconSize();
+    EXPECT_EQ(box.height(), 20);
+    // With the toolkit's own few pixels, the label stands the app's gap after the icon.
+    EXPECT_EQ(box.width() + 4, 20 + tokens::iconLabelGap);
+    EXPECT_GE(button.sizeHint().width(), bare + box.width());
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QImage shown = button.icon().pixmap(box, ratio).toImage();
+        ASSERT_EQ(shown.size(), box * ratio) << ratio;
+        // The icon's strokes cross in the middle of its square; the gap holds nothing.
+        EXPECT_EQ(shown.pixelColor(int(10 * ratio), int(10 * ratio)).rgba(), QColor(Qt::red).rgba()) << ratio;
+        for (int x = int(20 * ratio); x < shown.width(); ++x)
+            EXPECT_EQ(shown.pixelColor(x, shown.height() / 2).alpha(), 0) << ratio << " at " << x;
+    }
 }
 
 TEST(Icons, WidgetTakesTheSurroundingColourWithoutItsOwn)

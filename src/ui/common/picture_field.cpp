@@ -34,8 +34,7 @@ PictureField::PictureField(const QString &label, AvatarLook preview, bool remova
     buttons->setSpacing(pictureButtonGap);
     m_change = new QPushButton(l10n.change(), this);
     setLook(m_change, looks::outlined);
-    m_change->setIcon(TarvolinIcon::icon(QStringLiteral("upload")));
-    m_change->setIconSize(QSize(pictureButtonIcon, pictureButtonIcon));
+    TarvolinIcon::setLeadingIcon(m_change, TarvolinIcon::icon(QStringLiteral("upload")), pictureButtonIcon);
     connect(m_change, &QPushButton::clicked, this,
             [this] { m_tasks.start([&] { return change(); }, QStringLiteral("ui: picture")); });
     buttons->addWidget(m_change);

@@ -237,7 +237,8 @@ QWidget *ExpressionPicker::stickerBody()
     if (all.isEmpty()) {
         QPushButton *add = nullptr;
         if (m_handlers.onAddSticker) {
-            add = new QPushButton(TarvolinIcon::icon(QStringLiteral("plus")), l10n.addSticker());
+            add = new QPushButton(l10n.addSticker());
+            TarvolinIcon::setLeadingIcon(add, TarvolinIcon::icon(QStringLiteral("plus")));
             setLook(add, looks::filled);
             connect(add, &QPushButton::clicked, this, [this] { m_handlers.onAddSticker(); });
         }

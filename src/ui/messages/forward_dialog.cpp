@@ -230,7 +230,8 @@ ForwardDialog::ForwardDialog(Workspace &store, Message message, bool wide, QWidg
         m_count->setObjectName(QStringLiteral("forwardCount"));
         footer->addWidget(m_count, 1);
     }
-    m_send = new QPushButton(TarvolinIcon::icon(QStringLiteral("forward")), QString(), this);
+    m_send = new QPushButton(this);
+    TarvolinIcon::setLeadingIcon(m_send, TarvolinIcon::icon(QStringLiteral("forward")));
     m_send->setObjectName(QStringLiteral("forwardSend"));
     setLook(m_send, looks::filled);
     footer->addWidget(m_send, wide ? 0 : 1);

@@ -224,7 +224,8 @@ void SearchView::buildChips()
             connect(chip, &QPushButton::clicked, m_search, [this, value = scope] { m_search->setWholeServer(value); });
         }
     }
-    m_authorPicker = new QPushButton(TarvolinIcon::icon(QStringLiteral("user")), L10n::of().author(), m_chips);
+    m_authorPicker = new QPushButton(L10n::of().author(), m_chips);
+    TarvolinIcon::setLeadingIcon(m_authorPicker, TarvolinIcon::icon(QStringLiteral("user")));
     m_authorPicker->setToolTip(plainToolTip(m_authorPicker->text()));
     setLook(m_authorPicker, looks::outlined);
     auto *menu = new QMenu(m_authorPicker);

@@ -62,8 +62,9 @@ void ChannelsPage::refresh()
         auto *line = new QWidget;
         auto *left = new QHBoxLayout(line);
         left->setContentsMargins(0, 0, 0, 0);
-        auto *create = new QPushButton(TarvolinIcon::icon(QStringLiteral("plus"), TarvolinTheme::paletteOf(this).accentText),
-                                       L10n::of().createChannel(), line);
+        auto *create = new QPushButton(L10n::of().createChannel(), line);
+        TarvolinIcon::setLeadingIcon(create,
+                                     TarvolinIcon::icon(QStringLiteral("plus"), TarvolinTheme::paletteOf(this).accentText));
         setLook(create, looks::filled);
         connect(create, &QPushButton::clicked, this,
                 [this, create] { m_servers.createChannel(create, m_guildId, std::nullopt); });

@@ -62,8 +62,8 @@ public:
 
 QPushButton *invitePeopleButton(ServerActions &servers, const QString &guildId, QWidget *parent)
 {
-    auto *button = new QPushButton(TarvolinIcon::icon(QStringLiteral("invite"), TarvolinTheme::paletteOf().accentText),
-                                   L10n::of().invitePeople(), parent);
+    auto *button = new QPushButton(L10n::of().invitePeople(), parent);
+    TarvolinIcon::setLeadingIcon(button, TarvolinIcon::icon(QStringLiteral("invite"), TarvolinTheme::paletteOf().accentText));
     setLook(button, looks::filled);
     QObject::connect(button, &QPushButton::clicked, button,
                      [&servers, guildId, button] { servers.openInvite(button, guildId); });

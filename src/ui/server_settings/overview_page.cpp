@@ -573,8 +573,8 @@ QWidget *OverviewPage::makeDeleteBox()
     note->setMaximumWidth(dangerTextMax);
     texts->addWidget(note);
     line->addLayout(texts, 1);
-    auto *remove = new QPushButton(TarvolinIcon::icon(QStringLiteral("trash"), TarvolinTheme::paletteOf(this).danger),
-                                   l10n.deleteServer(), box);
+    auto *remove = new QPushButton(l10n.deleteServer(), box);
+    TarvolinIcon::setLeadingIcon(remove, TarvolinIcon::icon(QStringLiteral("trash"), TarvolinTheme::paletteOf(this).danger));
     setLook(remove, looks::borderedDanger);
     connect(remove, &QPushButton::clicked, this,
             [this] { m_ws.tasks().start([this] { return deleteServer(); }, QStringLiteral("server settings: delete server")); });

@@ -286,8 +286,8 @@ void RoleEditor::build()
         auto *right = new QHBoxLayout(line);
         right->setContentsMargins(0, 0, 0, 0);
         right->addStretch();
-        auto *remove = new QPushButton(TarvolinIcon::icon(QStringLiteral("trash"), TarvolinTheme::paletteOf(this).danger),
-                                       l10n.deleteRole(), line);
+        auto *remove = new QPushButton(l10n.deleteRole(), line);
+        TarvolinIcon::setLeadingIcon(remove, TarvolinIcon::icon(QStringLiteral("trash"), TarvolinTheme::paletteOf(this).danger));
         setLook(remove, looks::borderedDanger);
         remove->setEnabled(!m_saving);
         connect(remove, &QPushButton::clicked, this,

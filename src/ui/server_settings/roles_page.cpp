@@ -192,8 +192,8 @@ void RolesPage::fillList()
     if (m_narrow) {
         create = new ChoiceChip(l10n.createRole(), false, inner);
     } else {
-        auto *button = new QPushButton(TarvolinIcon::icon(QStringLiteral("plus"), TarvolinTheme::paletteOf(this).text),
-                                       l10n.createRole(), inner);
+        auto *button = new QPushButton(l10n.createRole(), inner);
+        TarvolinIcon::setLeadingIcon(button, TarvolinIcon::icon(QStringLiteral("plus"), TarvolinTheme::paletteOf(this).text));
         setLook(button, looks::outlined);
         create = button;
     }

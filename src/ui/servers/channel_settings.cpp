@@ -45,10 +45,9 @@ ChannelSettings::ChannelSettings(Workspace &workspace, QString guildId, QString 
     const L10n &l10n = L10n::of();
     setWindowTitle(titleOf(*held));
     const bool category = held->kind == ChannelKind::Category;
-    auto *remove = new QPushButton(
-        TarvolinIcon::icon(QStringLiteral("trash"), TarvolinTheme::paletteOf(this).danger),
-        category ? l10n.deleteCategory() : l10n.deleteChannel());
-    remove->setIconSize(QSize(servers_metrics::buttonIcon, servers_metrics::buttonIcon));
+    auto *remove = new QPushButton(category ? l10n.deleteCategory() : l10n.deleteChannel());
+    TarvolinIcon::setLeadingIcon(remove, TarvolinIcon::icon(QStringLiteral("trash"), TarvolinTheme::paletteOf(this).danger),
+                                 servers_metrics::buttonIcon);
     remove->setObjectName(QStringLiteral("deleteChannel"));
     remove->setStyleSheet(QStringLiteral("text-align: left"));
     connect(remove, &QPushButton::clicked, this, [this] {

@@ -85,9 +85,9 @@ InviteDialog::InviteDialog(Workspace &workspace, QString guildId, std::optional<
     m_box->addWidget(m_code);
     m_box->addWidget(loading);
     row->addWidget(m_box, 1);
-    m_copy = new QPushButton(TarvolinIcon::icon(QStringLiteral("copy"), TarvolinTheme::paletteOf(this).accentText),
-                             l10n.copy(), this);
-    m_copy->setIconSize(QSize(buttonIcon, buttonIcon));
+    m_copy = new QPushButton(l10n.copy(), this);
+    TarvolinIcon::setLeadingIcon(m_copy, TarvolinIcon::icon(QStringLiteral("copy"), TarvolinTheme::paletteOf(this).accentText),
+                                 buttonIcon);
     setLook(m_copy, looks::filled);
     m_copy->setAutoDefault(false);
     connect(m_copy, &QPushButton::clicked, this, &InviteDialog::copy);

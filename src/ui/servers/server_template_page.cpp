@@ -104,9 +104,9 @@ ServerTemplatePage::ServerTemplatePage(Workspace &workspace, QString guildId, QS
     column->addWidget(m_lists);
     auto *actions = new QWidget(this);
     auto *wrap = new WrapLayout(kStackGap, actions, WrapLayout::Rows::Start);
-    m_download = new QPushButton(TarvolinIcon::icon(QStringLiteral("download"), TarvolinTheme::paletteOf(this).accentText),
-                                 l10n.downloadServerFile(), actions);
-    m_download->setIconSize(QSize(kDownloadIcon, kDownloadIcon));
+    m_download = new QPushButton(l10n.downloadServerFile(), actions);
+    TarvolinIcon::setLeadingIcon(
+        m_download, TarvolinIcon::icon(QStringLiteral("download"), TarvolinTheme::paletteOf(this).accentText), kDownloadIcon);
     setLook(m_download, looks::filled);
     wrap->addWidget(m_download);
     wrap->addWidget(hintLine(serverFileName(m_name), actions));

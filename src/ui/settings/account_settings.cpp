@@ -42,8 +42,8 @@ QStringList keywords(std::initializer_list<TextTable::Text> texts)
 
 QWidget *signOutButton(Session &session)
 {
-    auto *button = new QPushButton(TarvolinIcon::icon(QStringLiteral("logout"), TarvolinTheme::paletteOf().danger),
-                                   L10n::of().signOut());
+    auto *button = new QPushButton(L10n::of().signOut());
+    TarvolinIcon::setLeadingIcon(button, TarvolinIcon::icon(QStringLiteral("logout"), TarvolinTheme::paletteOf().danger));
     setLook(button, looks::borderedDanger);
     QObject::connect(button, &QPushButton::clicked, button, [button, &session] {
         // The dialog goes first, whatever is pending, then the session ends.

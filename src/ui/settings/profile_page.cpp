@@ -70,8 +70,8 @@ ProfilePage::ProfilePage(Workspace &workspace, AccountHooks hooks, QWidget *pare
     m_body->add(m_username);
     m_body->addSpace(mediumGap);
     if (m_hooks.offersProfileEditor()) {
-        auto *edit = new QPushButton(TarvolinIcon::icon(QStringLiteral("edit")),
-                                     l10n.editProfile());
+        auto *edit = new QPushButton(l10n.editProfile());
+        TarvolinIcon::setLeadingIcon(edit, TarvolinIcon::icon(QStringLiteral("edit")));
         setLook(edit, looks::outlined);
         connect(edit, &QPushButton::clicked, this, [this] { m_hooks.people->openProfileEditor(this); });
         auto *editRow = new QWidget;

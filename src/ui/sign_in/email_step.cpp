@@ -80,7 +80,6 @@ EmailStep::EmailStep(SignInFlow &flow, QWidget *parent)
     column->addSpacing(rowGap);
 
     setLook(m_discord, looks::bordered);
-    m_discord->setIconSize(QSize(discordIcon, discordIcon));
     column->addWidget(m_discord);
 
     auto *waiting = new QVBoxLayout(m_waiting);
@@ -154,7 +153,8 @@ void EmailStep::restyle()
     QPalette muted = m_or->palette();
     muted.setColor(QPalette::WindowText, palette.textMuted);
     m_or->setPalette(muted);
-    m_discord->setIcon(TarvolinIcon::icon(QStringLiteral("discord")));
+    TarvolinIcon::setLeadingIcon(m_discord, TarvolinIcon::icon(QStringLiteral("discord")),
+                                 sign_in_metrics::discordIcon);
     for (QWidget *rule : m_rules)
         rule->update();
 }

@@ -217,7 +217,7 @@ void AboutPage::rebuild()
     m_action->setEnabled(!m_checking || action == Action::Start);
     if (action == Action::Check) {
         m_action->setText(l10n.checkForUpdates());
-        m_action->setIcon(TarvolinIcon::icon(QStringLiteral("retry")));
+        TarvolinIcon::setLeadingIcon(m_action, TarvolinIcon::icon(QStringLiteral("retry")));
         setLook(m_action, looks::outlined);
     } else {
         m_action->setText(actionText);

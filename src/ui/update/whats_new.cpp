@@ -85,7 +85,7 @@ private:
 QPushButton *siteButton(const QUrl &address, QWidget *parent)
 {
     auto *button = new QPushButton(L10n::of().allUpdatesOnTheSite(), parent);
-    button->setIcon(TarvolinIcon::icon(QStringLiteral("external")));
+    TarvolinIcon::setLeadingIcon(button, TarvolinIcon::icon(QStringLiteral("external")));
     QObject::connect(button, &QPushButton::clicked, button, [address] { openExternal(address); });
     return button;
 }

@@ -197,7 +197,7 @@ QWidget *CallStrip::makeContent()
     } else {
         auto *join = new QPushButton(L10n::of().joinCall(), content);
         setLook(join, looks::filled);
-        join->setIcon(TarvolinIcon::icon(QStringLiteral("phone"), TarvolinTheme::paletteOf(this).accentText));
+        TarvolinIcon::setLeadingIcon(join, TarvolinIcon::icon(QStringLiteral("phone"), TarvolinTheme::paletteOf(this).accentText));
         Voice *voice = &m_voice;
         const QString channelId = m_channelId;
         connect(join, &QPushButton::clicked, this, [voice, channelId] { voice->startJoin(channelId); });

@@ -35,8 +35,7 @@ QPushButton *cardButton(const QString &text, const QString &icon, QColor Tarvoli
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(parent);
     auto *button = new QPushButton(text, parent);
     setLook(button, looks::filled);
-    button->setIcon(TarvolinIcon::icon(icon, palette.onAccent));
-    button->setIconSize(QSize(ringButtonIcon, ringButtonIcon));
+    TarvolinIcon::setLeadingIcon(button, TarvolinIcon::icon(icon, palette.onAccent), ringButtonIcon);
     button->setMinimumHeight(ringButtonHeight);
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; }")
                               .arg((palette.*fill).name(QColor::HexArgb), palette.onAccent.name(QColor::HexArgb)));

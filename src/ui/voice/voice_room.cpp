@@ -239,7 +239,7 @@ QWidget *VoiceRoom::makeBottom(const Shown &now)
     const L10n &l10n = L10n::of();
     auto *join = new QPushButton(now.noSeats ? l10n.noSeats() : l10n.joinCall(), m_room);
     setLook(join, looks::filled);
-    join->setIcon(TarvolinIcon::icon(QStringLiteral("headphones")));
+    TarvolinIcon::setLeadingIcon(join, TarvolinIcon::icon(QStringLiteral("headphones")));
     // At least its least size, whatever the style would make of the text alone.
     join->setFixedSize(join->sizeHint().expandedTo(joinButton));
     join->setEnabled(!now.noSeats);

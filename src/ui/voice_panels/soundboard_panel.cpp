@@ -43,7 +43,7 @@ constexpr std::chrono::milliseconds kFrame{16};
 QPushButton *volumeButton(QWidget *parent)
 {
     auto *button = new QPushButton(parent);
-    button->setIcon(TarvolinIcon::icon(QStringLiteral("volume")));
+    TarvolinIcon::setLeadingIcon(button, TarvolinIcon::icon(QStringLiteral("volume")));
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -225,7 +225,8 @@ QWidget *SoundboardPanel::makeEmpty()
     const L10n &l10n = L10n::of();
     QPushButton *add = nullptr;
     if (m_content.mayAddSounds && m_server && m_server->canOpenServerSettings()) {
-        add = new QPushButton(TarvolinIcon::icon(QStringLiteral("plus")), l10n.addSound());
+        add = new QPushButton(l10n.addSound());
+        TarvolinIcon::setLeadingIcon(add, TarvolinIcon::icon(QStringLiteral("plus")));
         setLook(add, looks::filled);
         connect(add, &QPushButton::clicked, this, &SoundboardPanel::addSound);
     }

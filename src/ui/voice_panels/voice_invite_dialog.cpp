@@ -268,7 +268,7 @@ void VoiceInviteDialog::rebuild()
     m_link->setText(m_error ? *m_error : bareLink(link()));
     m_copy->setEnabled(m_invite.has_value());
     m_copy->setText(m_copied ? l10n.copied() : l10n.copy());
-    m_copy->setIcon(TarvolinIcon::icon(m_copied ? QStringLiteral("check") : QStringLiteral("copy")));
+    TarvolinIcon::setLeadingIcon(m_copy, TarvolinIcon::icon(m_copied ? QStringLiteral("check") : QStringLiteral("copy")));
     if (m_termsLine) {
         m_termsLine->setVisible(m_invite.has_value());
         if (m_invite)
