@@ -2,7 +2,8 @@
 # The real program's dialogs on a real desktop: under a window manager and no compositor, each
 # dialog opens inside the main window over a dimmed backdrop and draws its content. Opens message
 # search, the pins, the channel's notification settings, "Add a server", the list of who reacted,
-# Forward, the question before deleting a message and What's new, one after another; for each it
+# Forward, the question before deleting a message and What's new, one after another, then the
+# quick switcher; for each it
 # takes the panel's place from the client's log, keeps a screenshot, checks that the panel is not
 # one flat colour, that its title row holds drawing (the title) and that the window around it is
 # dimmed, then closes it with Escape.
@@ -119,4 +120,12 @@ xdotool mousemove --window "$window" 640 645 click 3
 sleep 0.3
 xdotool key Up Return
 check_dialog "Delete the message?" delete
+
+# The quick switcher dims the window too, the update card at the top right included.
+xdotool key ctrl+k
+sleep 0.8
+screenshot dialogs-switcher.png
+card=$(brightest_in "$artefacts/dialogs-switcher.png" 1000 100 170 165)
+[ "$card" -lt 200 ] || fail "the update card stays bright ($card) above the quick switcher"
+xdotool key Escape
 screenshot dialogs-explore.png
