@@ -120,9 +120,8 @@ KeysPage::KeysPage(Preferences &preferences, QWidget *parent, bool wayland)
     connect(m_everywhere, &ToggleSwitch::clicked, this,
             [this](bool on) { m_preferences.setKeysEverywhere(on); });
     body->add(new SettingRow(l10n.workWhileMinimised(), l10n.voiceKeysWorkInGames(), m_everywhere));
-    if (wayland) {
+    if (wayland)
         body->add(settingsLabel(l10n.voiceKeysOnlyInFront(), rowSubtitle, &TarvolinPalette::warning, this));
-    }
 
     connect(&m_preferences, &Preferences::changed, this, &KeysPage::refresh);
     refresh();
