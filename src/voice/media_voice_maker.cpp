@@ -20,10 +20,12 @@ std::unique_ptr<VoiceEngine> MediaVoiceMaker::make(Api &api, Gateway &gateway,
     auto voice = std::make_unique<Voice>(api, gateway, preferences, sounds, m_media);
     if (m_denoise)
         voice->setDenoise(m_denoise);
-    if (m_keys)
-        voice->watchKeys(*m_keys);
     voice->micHost = m_mic.get();
-    new VoiceKeyHandler(*voice, {}, voice.get());
+    auto *handler = new VoiceKeyHandler(*voice, {}, {}, voice.get());
+    if (m_keys) {
+        voice->watchKeys(*m_keys);
+        handler->hear(*m_keys);
+    }
     return voice;
 }
 

@@ -21,9 +21,10 @@ constexpr VoiceKey kPressed[] = {VoiceKey::Mute, VoiceKey::Deafen, VoiceKey::Mod
 
 } // namespace
 
-VoiceKeyHandler::VoiceKeyHandler(Voice &voice, TextFocus textFocus, QObject *parent)
+VoiceKeyHandler::VoiceKeyHandler(Voice &voice, TextFocus textFocus, InFront inFront, QObject *parent)
     : QObject(parent), m_voice(&voice),
-      m_textFocus(textFocus ? std::move(textFocus) : TextFocus(&VoiceKeyHandler::textFieldFocused))
+      m_textFocus(textFocus ? std::move(textFocus) : TextFocus(&VoiceKeyHandler::textFieldFocused)),
+      m_inFront(inFront ? std::move(inFront) : InFront(&VoiceKeyHandler::applicationInFront))
 {
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
@@ -41,24 +42,46 @@ bool VoiceKeyHandler::textFieldFocused()
     return query.value(Qt::ImEnabled).toBool();
 }
 
-bool VoiceKeyHandler::handle(const KeyStroke &stroke, KeyMotion motion)
+bool VoiceKeyHandler::applicationInFront()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+           && QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+Voice *VoiceKeyHandler::ready() const
 {
     Voice *voice = m_voice;
-    if (!voice || voice->isDisposed())
+    return voice && !voice->isDisposed() ? voice : nullptr;
+}
+
+bool VoiceKeyHandler::act(Voice &voice, VoiceKey action, KeyMotion motion)
+{
+    if (action == VoiceKey::Talk) {
+        if (!voice.prefs().pushToTalk() || voice.phase() != VoicePhase::Connected)
+            return false;
+        if (motion != KeyMotion::Repeat)
+            voice.holdTalkKey(motion == KeyMotion::Down);
+        return true;
+    }
+    if (motion != KeyMotion::Down)
+        return false;
+    voice.pressVoiceKey(action);
+    return true;
+}
+
+bool VoiceKeyHandler::handle(const KeyStroke &stroke, KeyMotion motion)
+{
+    Voice *voice = ready();
+    if (!voice)
         return false;
     if (motion == KeyMotion::Down)
         voice->active();
     if (VoiceKeysHook::capturing)
         return false;
-    const Preferences &preferences = voice->prefs();
-    const QMap<VoiceKey, Hotkey> &bindings = preferences.voiceKeys();
+    const QMap<VoiceKey, Hotkey> &bindings = voice->prefs().voiceKeys();
     const auto talk = bindings.constFind(VoiceKey::Talk);
-    if (preferences.pushToTalk() && talk != bindings.cend() && talk->matches(stroke, false)
-        && voice->phase() == VoicePhase::Connected) {
-        if (motion != KeyMotion::Repeat)
-            voice->holdTalkKey(motion == KeyMotion::Down);
+    if (talk != bindings.cend() && talk->matches(stroke, false) && act(*voice, VoiceKey::Talk, motion))
         return true;
-    }
     if (motion != KeyMotion::Down)
         return false;
     for (const VoiceKey action : kPressed) {
@@ -67,10 +90,23 @@ bool VoiceKeyHandler::handle(const KeyStroke &stroke, KeyMotion motion)
             continue;
         if (binding->types() && m_textFocus())
             return false;
-        voice->pressVoiceKey(action);
-        return true;
+        return act(*voice, action, motion);
     }
     return false;
+}
+
+void VoiceKeyHandler::hear(VoiceKeysHook &hook)
+{
+    connect(&hook, &VoiceKeysHook::key, this, &VoiceKeyHandler::hostKey);
+}
+
+void VoiceKeyHandler::hostKey(bool down, VoiceKey action)
+{
+    Voice *voice = ready();
+    // A key-down while a window of ours is in front reached that window too, and was taken there.
+    if (!voice || VoiceKeysHook::capturing || !voice->prefs().keysEverywhere() || (down && m_inFront()))
+        return;
+    act(*voice, action, down ? KeyMotion::Down : KeyMotion::Up);
 }
 
 bool VoiceKeyHandler::eventFilter(QObject *watched, QEvent *event)
@@ -78,8 +114,8 @@ bool VoiceKeyHandler::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type == QEvent::ApplicationDeactivate) {
         // The window will not hear the talk key's release once another program is in front.
-        if (m_voice && !m_voice->isDisposed())
-            m_voice->holdTalkKey(false);
+        if (Voice *voice = ready())
+            voice->holdTalkKey(false);
         return false;
     }
     // A key event travels from the window to the focused widget and up its parents; only its

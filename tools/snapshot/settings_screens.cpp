@@ -245,8 +245,36 @@ const SnapshotScreen voiceTalkKey("settings-voice-push-to-talk", [](SnapshotScen
     });
 });
 
-// The keys page with two bindings, a moved-from note and an editor listening.
-const SnapshotScreen keys("settings-keys", [](SnapshotScene &) {
+// The session type the keys page reads while a scene builds it, as the scene names it.
+class SessionType
+{
+public:
+    explicit SessionType(const char *type)
+        : m_had(qEnvironmentVariableIsSet(kName)), m_old(qgetenv(kName))
+    {
+        qputenv(kName, type);
+    }
+    ~SessionType()
+    {
+        if (m_had)
+            qputenv(kName, m_old);
+        else
+            qunsetenv(kName);
+    }
+    SessionType(const SessionType &) = delete;
+    SessionType &operator=(const SessionType &) = delete;
+
+private:
+    static constexpr const char *kName = "XDG_SESSION_TYPE";
+    bool m_had;
+    QByteArray m_old;
+};
+
+// The keys page with two bindings, a moved-from note and an editor listening, in a session of
+// `sessionType`.
+std::unique_ptr<QWidget> keysIn(const char *sessionType)
+{
+    const SessionType session(sessionType);
     return voiceSettingsOn(u"Keys", u"Клавиши", [](SignedInScreen &screen, SettingsFrame &frame) {
         Preferences &preferences = screen.workspace().preferences();
         preferences.setVoiceKey(VoiceKey::Talk, Hotkey{0x7002C, ' ', false, false, false, false, "Space"});
@@ -255,7 +283,12 @@ const SnapshotScreen keys("settings-keys", [](SnapshotScene &) {
         page->set(VoiceKey::Mute, Hotkey{0x70010, 'm', true, false, false, false, "M"});
         page->editor(VoiceKey::Mode)->start();
     });
-});
+}
+
+const SnapshotScreen keys("settings-keys", [](SnapshotScene &) { return keysIn("x11"); });
+
+// Under Wayland the keys work only while the window is in front, and the page says so.
+const SnapshotScreen keysWayland("settings-keys-wayland", [](SnapshotScene &) { return keysIn("wayland"); });
 
 // A theme chosen but not saved, and a page switch refused: the bar warns.
 const SnapshotScreen unsaved("settings-unsaved", [](SnapshotScene &) {

@@ -22,6 +22,7 @@
 #include "ui/skeletons/app_skeleton.h"
 #include "ui/voice/voice_room.h"
 #include "ui/voice_panels/me_card.h"
+#include "ui/voice_settings/windows_mic_text.h"
 #include "voice/voice.h"
 
 #include <QMouseEvent>
@@ -101,6 +102,7 @@ void ShellBody::rebuild()
                 shell.workspace().place().openChannel(*voice->channelId());
                 shell.opened();
             },
+            .micAdvice = &windowsMicText,
             .people = &shell.actions(),
             .server = &shell.actions(),
         }, this);

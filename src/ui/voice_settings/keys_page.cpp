@@ -11,6 +11,7 @@
 #include "ui/voice_settings/binding_editor.h"
 #include "ui/voice_settings/voice_settings_metrics.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -74,7 +75,7 @@ QWidget *caps(const QStringList &labels)
 
 } // namespace
 
-KeysPage::KeysPage(Preferences &preferences, QWidget *parent)
+KeysPage::KeysPage(Preferences &preferences, QWidget *parent, bool wayland)
     : QWidget(parent), m_preferences(preferences)
 {
     const L10n &l10n = L10n::of();
@@ -119,9 +120,21 @@ KeysPage::KeysPage(Preferences &preferences, QWidget *parent)
     connect(m_everywhere, &ToggleSwitch::clicked, this,
             [this](bool on) { m_preferences.setKeysEverywhere(on); });
     body->add(new SettingRow(l10n.workWhileMinimised(), l10n.voiceKeysWorkInGames(), m_everywhere));
+    if (wayland)
+        body->add(settingsLabel(l10n.voiceKeysOnlyInFront(), rowSubtitle, &TarvolinPalette::warning, this));
 
     connect(&m_preferences, &Preferences::changed, this, &KeysPage::refresh);
     refresh();
+}
+
+bool KeysPage::waylandSession(QStringView platformName, QStringView sessionType)
+{
+    return platformName.startsWith(u"wayland") || sessionType.compare(u"wayland", Qt::CaseInsensitive) == 0;
+}
+
+bool KeysPage::inWaylandSession()
+{
+    return waylandSession(QGuiApplication::platformName(), qEnvironmentVariable("XDG_SESSION_TYPE"));
 }
 
 QString KeysPage::titleOf(VoiceKey action)

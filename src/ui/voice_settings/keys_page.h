@@ -1,7 +1,8 @@
 // KeysPage: the page "Keys" of the account settings: the program's fixed shortcuts for
 // reference, one binding editor per voice action, and whether the voice keys work while another
 // program is in front. Every change is stored at once; a binding taken from another action
-// leaves a note on the row that took it.
+// leaves a note on the row that took it. In a Wayland session the page says that the voice keys
+// work only while the window is in front: no program may observe the keys of others there.
 #pragma once
 
 #include "state/voice_keys.h"
@@ -24,7 +25,13 @@ class KeysPage : public QWidget
     Q_OBJECT
 
 public:
-    explicit KeysPage(Preferences &preferences, QWidget *parent = nullptr);
+    // `wayland`: the session lets no program observe the keys of others.
+    explicit KeysPage(Preferences &preferences, QWidget *parent = nullptr, bool wayland = inWaylandSession());
+
+    // A Wayland session, told by the toolkit's platform or the session's type; a program on the
+    // X server of a Wayland session sees the keys of the X programs alone.
+    static bool waylandSession(QStringView platformName, QStringView sessionType);
+    static bool inWaylandSession();
 
     // Binds or unbinds `action`; notes the action that lost the binding, if any.
     void set(VoiceKey action, const std::optional<Hotkey> &binding);

@@ -5,8 +5,13 @@
 #include "ui/shell/shell_body.h"
 #include "ui/sidebars/channel_sidebar.h"
 #include "ui/sidebars/sidebar_list.h"
+#include "ui/voice_panels/voice_panel.h"
+#include "voice/fake_mic_host.h"
 #include "voice/fake_room.h"
 #include "voice/media_voice_maker.h"
+#include "voice/voice.h"
+
+#include "l10n/l10n.h"
 
 #include <QPointer>
 #include <QTest>
@@ -21,7 +26,7 @@ protected:
     void startWithRooms()
     {
         ShellSeams seams = loggedSeams(false);
-        seams.voice = std::make_shared<MediaVoiceMaker>(media);
+        seams.voice = std::make_shared<MediaVoiceMaker>(media, nullptr, nullptr, mic);
         shell = std::make_unique<Shell>(session, preferences, std::move(seams));
         shell->resize(1200, 700);
         shell->show();
@@ -38,6 +43,7 @@ protected:
     }
 
     std::shared_ptr<FakeRoomFactory> media = std::make_shared<FakeRoomFactory>();
+    std::shared_ptr<FakeMicHost> mic = std::make_shared<FakeMicHost>();
 };
 
 TEST_F(ShellVoice, TheSidebarJoinsAndShowsThePeopleInTheRoom)
@@ -60,6 +66,24 @@ TEST_F(ShellVoice, TheSidebarJoinsAndShowsThePeopleInTheRoom)
     const QPointer<FakeRoom> kept(&room);
     shell.reset();
     EXPECT_TRUE(kept.isNull());
+}
+
+TEST_F(ShellVoice, ABlockedMicrophoneIsExplainedByTheSystemsConsent)
+{
+    backend.on("POST", "/api/v1/channels/103/voice",
+               FakeReply::json(200, R"({"url":"ws://127.0.0.1:9","token":"voice:103","can_speak":true})"));
+    mic->consentAnswer = QStringLiteral("Deny/Allow/Allow");
+    startWithRooms();
+    auto *voice = qobject_cast<Voice *>(shell->voice());
+    runTask(voice->join(QStringLiteral("103")));
+    media->room()->microphoneFailure = QStringLiteral("NotAllowedError: Permission denied");
+
+    runTask(voice->toggleMicrophone());
+
+    ASSERT_EQ(voice->issue(), VoiceIssue::MicBlocked);
+    auto *panel = shell->findChild<VoicePanel *>();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(waitUntil([&] { return panel->shownTexts().contains(L10n::of().micAccessOff()); }));
 }
 
 } // namespace

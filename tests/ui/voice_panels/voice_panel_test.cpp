@@ -4,6 +4,7 @@
 
 #include "ui/voice_panels/me_card.h"
 #include "ui/voice_panels/me_panel.h"
+#include "ui/voice_panels/mic_silent_note.h"
 #include "ui/voice_panels/soundboard_panel.h"
 #include "ui/voice_panels/voice_panel.h"
 #include "ui/voice_panels/voice_panel_text.h"
@@ -223,6 +224,25 @@ TEST_F(VoicePanelTest, TheCardOpensTheVoicePageInTheActiveLanguage)
             button->click();
     }
     EXPECT_EQ(page, std::nullopt);
+}
+
+TEST_F(VoicePanelTest, TheSilentNoteChecksTheMicrophoneInTheVoiceSettings)
+{
+    startCall(2);
+    int asked = 0;
+    const MicAdvice advice = [&](const L10n &, const std::optional<QString> &) {
+        ++asked;
+        return QStringLiteral("system advice");
+    };
+    MicSilentNote note(voice, advice, [this] { ++settings; });
+    // Without a refusal in the system's answer the general advice stands.
+    EXPECT_EQ(note.advice(), "No one hears you. Check that the right microphone is chosen and Tarvolin may use it.");
+    EXPECT_EQ(asked, 0);
+    for (QAbstractButton *button : note.findChildren<QAbstractButton *>()) {
+        if (button->text() == "Check the microphone")
+            button->click();
+    }
+    EXPECT_EQ(settings, 1);
 }
 
 } // namespace

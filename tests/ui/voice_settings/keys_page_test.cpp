@@ -4,6 +4,9 @@
 #include "ui/voice_settings/binding_editor.h"
 #include "ui/voice_settings/keys_page.h"
 
+#include "support/named_cases.h"
+
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -17,9 +20,9 @@ const Hotkey kM{0x70010, 'm', false, false, false, false, "M"};
 class Keys : public SettingsPageFixture
 {
 protected:
-    KeysPage &open()
+    KeysPage &open(bool wayland = false)
     {
-        return build<KeysPage>([this](QWidget *parent) { return new KeysPage(preferences, parent); });
+        return build<KeysPage>([this, wayland](QWidget *parent) { return new KeysPage(preferences, parent, wayland); });
     }
 
     // Clicks the editor's box and waits for it to listen.
@@ -134,6 +137,48 @@ TEST_F(Keys, KeysEverywhereIsStoredAtOnce)
     QTest::mouseClick(keys.everywhereSwitch(), Qt::LeftButton);
     EXPECT_FALSE(preferences.keysEverywhere());
     EXPECT_FALSE(drafts().dirty());
+}
+
+struct SessionCase
+{
+    const char *name;
+    const char16_t *platform;
+    const char16_t *sessionType;
+    bool wayland;
+};
+
+const SessionCase kSessions[] = {
+    {"wayland_platform", u"wayland", u"", true},
+    {"wayland_egl_platform", u"wayland-egl", u"", true},
+    {"x_server_of_a_wayland_session", u"xcb", u"wayland", true},
+    {"session_type_in_capitals", u"xcb", u"Wayland", true},
+    {"x11_session", u"xcb", u"x11", false},
+    {"no_session_type", u"xcb", u"", false},
+    {"windows", u"windows", u"", false},
+};
+
+class KeysSessions : public testing::TestWithParam<SessionCase> {};
+
+TEST_P(KeysSessions, AWaylandSessionIsToldByPlatformOrSessionType)
+{
+    const SessionCase &row = GetParam();
+    EXPECT_EQ(KeysPage::waylandSession(QStringView(row.platform), QStringView(row.sessionType)), row.wayland);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeysPage, KeysSessions, testing::ValuesIn(kSessions), CaseName());
+
+TEST_F(Keys, UnderWaylandThePageSaysTheKeysWorkOnlyInFront)
+{
+    const auto noted = [](const KeysPage &keys) {
+        for (const QLabel *label : keys.findChildren<QLabel *>()) {
+            if (label->text() == u"In a Wayland session voice keys work only while the Tarvolin window is in front.")
+                return label->isVisibleTo(&keys);
+        }
+        return false;
+    };
+    EXPECT_FALSE(noted(open()));
+    delete page;
+    EXPECT_TRUE(noted(open(true)));
 }
 
 } // namespace
