@@ -1,4 +1,5 @@
 #include "dev_server.h"
+#include "dev_gifs.h"
 
 #include "dev_large_account.h"
 #include "dev_sounds.h"
@@ -102,6 +103,8 @@ std::optional<FakeReply> DevServer::devPage(const FakeRequest &request)
         const auto wav = dev_sounds::wav(path.mid(qsizetype(std::strlen(dev_sounds::kPath))));
         return wav ? std::optional(FakeReply::raw(200, *wav, "audio/wav")) : std::nullopt;
     }
+    if (std::optional<FakeReply> gifs = dev_gifs::answer(request, baseUrl(), m_log))
+        return gifs;
     return accountPage(request);
 }
 
