@@ -1,4 +1,5 @@
 #include "dev_server.h"
+#include "demo_expressions.h"
 #include "dev_gifs.h"
 
 #include "dev_large_account.h"
@@ -56,6 +57,7 @@ DevServer::DevServer(quint16 port, Log log, QObject *parent)
     m_backend.on("GET", "/healthz", FakeReply::raw(200, "ok", "text/plain"));
     serveReleases(false);
     seedSoundboard();
+    seedDemoExpressions();
     seedServerSettings();
     m_backend.setFallback([this](const FakeRequest &request) { return answer(request); });
     connect(&m_backend.gateway(), &FakeGateway::connected, this, &DevServer::onConnected);
@@ -97,6 +99,10 @@ std::optional<FakeReply> DevServer::devPage(const FakeRequest &request)
     // The demo's pictures load like any picture on the web, without the account's token.
     if (get && path.startsWith(QLatin1String(demo::kPicturePath))) {
         const auto png = demo::picture(path.mid(qsizetype(std::strlen(demo::kPicturePath))));
+        return png ? std::optional(FakeReply::raw(200, *png, "image/png")) : std::nullopt;
+    }
+    if (get && path.startsWith(QLatin1String(demo_expressions::kPicturePath))) {
+        const auto png = demo_expressions::picture(path.mid(qsizetype(std::strlen(demo_expressions::kPicturePath))));
         return png ? std::optional(FakeReply::raw(200, *png, "image/png")) : std::nullopt;
     }
     if (get && path.startsWith(QLatin1String(dev_sounds::kPath))) {
