@@ -4,6 +4,7 @@
 #include "ui/expressions/emoji_sections.h"
 #include "ui/expressions/expression_picker.h"
 #include "ui/expressions/picker_layer.h"
+#include "ui/expressions/sticker_grid.h"
 
 #include "l10n/l10n.h"
 #include "state/place.h"
@@ -358,6 +359,27 @@ TEST_F(PickerFixture, TheKeyboardMovesThroughTheGridAndEnterPicks)
     ASSERT_EQ(picked.size(), 2);
     EXPECT_EQ(picked[1], grid->sections().constLast().emoji.constLast().reaction());
     EXPECT_TRUE(layer->isHidden());
+}
+
+// Both grids are as tall as their contents in the scroll view, so what lies below can be reached.
+TEST_F(PickerFixture, TheGridsScrollPastTheFirstScreen)
+{
+    QByteArray stickers;
+    for (int i = 0; i < 40; ++i)
+        stickers += QByteArray(i ? "," : "") + R"({"id":")" + QByteArray::number(100 + i) + R"(","name":"s)"
+                    + QByteArray::number(i) + R"(","url":"https://cdn.example/s.png"})";
+    readyWith(R"({"emojis":[],"stickers":[)" + stickers + "]}");
+    const QPointer<PickerLayer> layer = open(all());
+    for (const Tab tab : {Tab::Emoji, Tab::Sticker}) {
+        layer->picker()->chooseTab(tab);
+        QWidget *grid = tab == Tab::Emoji ? static_cast<QWidget *>(layer->picker()->findChild<EmojiGrid *>())
+                                          : layer->picker()->findChild<StickerGrid *>();
+        ASSERT_NE(grid, nullptr);
+        auto *scroll = qobject_cast<QScrollArea *>(grid->parentWidget()->parentWidget());
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; }));
+        EXPECT_EQ(grid->height(), grid->heightForWidth(grid->width()));
+    }
 }
 
 TEST_F(PickerFixture, EscapeInTheGridCloses)
