@@ -30,7 +30,8 @@ if [ -z "$address" ]; then
     echo "run: the dev server did not start" >&2
     exit 1
 fi
-client=(env "TARVOLIN_SITE=$address" "TARVOLIN_DIRECT=$address" build/src/tarvolin "$@")
+client=(env "TARVOLIN_SITE=$address" "TARVOLIN_DIRECT=$address" "TARVOLIN_GIFS=$address/dev/gifs/api/v1/"
+        build/src/tarvolin "$@")
 if [ -z "${TARVOLIN_DESKTOP_KEYRING:-}" ]; then
     # The throw-away keyring brings its own home and runtime folders; the display stays in reach.
     export XAUTHORITY="${XAUTHORITY:-$HOME/.Xauthority}"

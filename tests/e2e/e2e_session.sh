@@ -69,7 +69,8 @@ fi
 # The program's own runtime folder: one copy runs per executable path, and a program the developer
 # runs from the same build must not make this one the second.
 mkdir -m 700 "$work/run"
-XDG_RUNTIME_DIR=$work/run TARVOLIN_SITE=$address TARVOLIN_DIRECT=$address QT_QPA_PLATFORM=xcb \
+XDG_RUNTIME_DIR=$work/run TARVOLIN_SITE=$address TARVOLIN_DIRECT=$address TARVOLIN_GIFS=$address/dev/gifs/api/v1/ \
+    QT_QPA_PLATFORM=xcb \
     QT_LOGGING_RULES="tarvolin.app.debug=true;tarvolin.workspace.debug=true${client_logging:+;$client_logging}" "$program" \
     >"$work/client.log" 2>&1 &
 client=$!

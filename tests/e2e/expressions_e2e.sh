@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The real program's emoji suggestions: ":smi" typed in the open channel lists emoji above the
 # composer (kept as a screenshot); Tab puts the highlighted one in with a space, and the message
-# sent with Enter reaches the server with the emoji character in it.
+# sent with Enter reaches the server with the emoji character in it. Then, in the second server
+# (which has emoji of its own), the composer's picker lists them, its GIF tab shows the dev
+# server's trending GIFs, a click sends one (and reports it), and a reaction picked from the
+# picker with the keyboard is one of the server's emoji; each step kept as a screenshot.
 # Usage: expressions_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
 source "$(dirname "$0")/e2e_session.sh"
 
@@ -16,3 +19,41 @@ xdotool key Return
 wait_for 20 "message with the emoji at the server" has_line server "message [0-9]* in [0-9]*: gg 😄 all\$"
 
 echo "e2e: an emoji picked from the suggestions was sent; screenshot $artefacts/emoji-suggestions.png"
+
+open_second_server
+wait_for 20 "second server's expressions" has_line requests "GET /api/v1/guilds/$second/expressions\$"
+wait_for 20 "a picture of the server's emoji" has_line requests "GET /dev/emoji/"
+# The composer's emoji button, at the right end of the input.
+xdotool mousemove --window "$window" 845 724 click 1
+sleep 1
+screenshot picker-emoji.png
+
+# The GIF tab in the picker's tab selector.
+xdotool mousemove --window "$window" 660 277 click 1
+wait_for 20 "trending GIFs" has_line requests "GET /dev/gifs/api/v1/devserver-gifs/gifs/trending?"
+wait_for 20 "the first GIF's preview" has_line requests "GET /dev/gifs/media/trend-0/sm.gif"
+sleep 1
+screenshot picker-gifs.png
+xdotool mousemove --window "$window" 560 440 click 1
+wait_for 20 "GIF message at the server" has_line server \
+    "message [0-9]* in [0-9]*: http://127.0.0.1:[0-9]*/dev/gifs/media/trend-0/md.gif\$"
+wait_for 20 "the report of the sent GIF" has_line server "GIF trend-0 sent"
+wait_for 20 "the sent GIF's picture" has_line requests "GET /dev/gifs/media/trend-0/md.gif"
+sleep 1
+screenshot gif-sent.png
+
+# The sent GIF is the newest message: over it, its toolbar's reaction button opens the picker
+# for a reaction; the search finds the server's emoji, Down lights it and Enter reacts with it.
+xdotool mousemove --window "$window" 600 600
+sleep 1
+xdotool mousemove --window "$window" 699 451 click 1
+sleep 1
+xdotool type --delay 40 "gambit"
+xdotool key Down Return
+wait_for 20 "server emoji reaction" has_line requests \
+    "PUT /api/v1/channels/[0-9]*/messages/[0-9]*/reactions/gambit%3A880003"
+xdotool mousemove --window "$window" 200 600
+sleep 1
+screenshot server-emoji-reaction.png
+echo "e2e: picker, GIF sent and server-emoji reaction; screenshots picker-emoji.png, picker-gifs.png," \
+    "gif-sent.png and server-emoji-reaction.png in $artefacts"

@@ -215,7 +215,7 @@ void DemoAccount::addServer(const QJsonObject &seed)
             });
         }
         addHistory(channelId,
-                   {.channelId = channelId, .authors = writers, .me = me,
+                   {.channelId = channelId, .guildId = guildId, .authors = writers, .me = me,
                     .context = {.people = mentionable, .channels = openChannels}},
                    history);
     }

@@ -1,5 +1,6 @@
 // The demo account's answers, and the changes made to it while the server runs.
 #include "demo_account.h"
+#include "dev_gifs.h"
 
 #include "api/models/model_reading.h"
 #include "state/place.h"
@@ -91,7 +92,7 @@ QJsonObject DemoAccount::ready(const QString &sessionId) const
     return QJsonObject{
         {"me", m_me},
         {"features", m_features},
-        {"gif_key", ""},
+        {"gif_key", dev_gifs::kKey},
         {"notifications", m_notifications},
         {"calls", m_calls},
         {"guilds", guilds},

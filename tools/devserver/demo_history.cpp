@@ -1,6 +1,7 @@
 #include "demo_history.h"
 
 #include "demo_cards.h"
+#include "demo_expressions.h"
 #include "demo_forms.h"
 #include "state/place.h"
 
@@ -186,6 +187,7 @@ QJsonObject DemoHistory::drawn(qsizetype index) const
     if (demo::pick(demo::mix(hash, 19), 97) == 0)
         message.insert(u"pinned", true);
     demo::addForms(message, demo::mix(hash, 39), fromEnd, m_spec.showcase);
+    demo_expressions::addServerEmoji(message, demo::mix(hash, 40), m_place.guildId);
     if (m_spec.cards)
         demo::addCardForms(message, fromEnd, m_place.me, m_place.authors.value(0, m_place.me), time);
     return message;

@@ -62,6 +62,7 @@ public:
     struct Place
     {
         QString channelId;
+        QString guildId;   // empty for a conversation
         int serial = 0;   // unique per place, below 1000: keeps the ids of places apart
         QList<DemoAuthor> authors;   // the most talkative first
         DemoAuthor me;

@@ -1,4 +1,6 @@
 #include "dev_server.h"
+#include "demo_expressions.h"
+#include "dev_gifs.h"
 
 #include "dev_large_account.h"
 #include "dev_sounds.h"
@@ -55,6 +57,7 @@ DevServer::DevServer(quint16 port, Log log, QObject *parent)
     m_backend.on("GET", "/healthz", FakeReply::raw(200, "ok", "text/plain"));
     serveReleases(false);
     seedSoundboard();
+    seedDemoExpressions();
     seedServerSettings();
     m_backend.setFallback([this](const FakeRequest &request) { return answer(request); });
     connect(&m_backend.gateway(), &FakeGateway::connected, this, &DevServer::onConnected);
@@ -98,10 +101,16 @@ std::optional<FakeReply> DevServer::devPage(const FakeRequest &request)
         const auto png = demo::picture(path.mid(qsizetype(std::strlen(demo::kPicturePath))));
         return png ? std::optional(FakeReply::raw(200, *png, "image/png")) : std::nullopt;
     }
+    if (get && path.startsWith(QLatin1String(demo_expressions::kPicturePath))) {
+        const auto png = demo_expressions::picture(path.mid(qsizetype(std::strlen(demo_expressions::kPicturePath))));
+        return png ? std::optional(FakeReply::raw(200, *png, "image/png")) : std::nullopt;
+    }
     if (get && path.startsWith(QLatin1String(dev_sounds::kPath))) {
         const auto wav = dev_sounds::wav(path.mid(qsizetype(std::strlen(dev_sounds::kPath))));
         return wav ? std::optional(FakeReply::raw(200, *wav, "audio/wav")) : std::nullopt;
     }
+    if (std::optional<FakeReply> gifs = dev_gifs::answer(request, baseUrl(), m_log))
+        return gifs;
     return accountPage(request);
 }
 

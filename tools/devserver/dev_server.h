@@ -129,6 +129,8 @@ private:
     // The first server's soundboard, its play and stop told to everyone in the channel, and now
     // and then a sound played by someone in a voice room.
     void seedSoundboard();
+    // The demo servers' own emoji and stickers beside what they have already.
+    void seedDemoExpressions();
     // Invites, bans and an audit log in the owned and the managed server.
     void seedServerSettings();
     QList<DevRoute> soundboardRoutes();

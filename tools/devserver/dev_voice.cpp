@@ -25,6 +25,17 @@ void DevServer::startSpeakingBots()
 {
     m_botPhrases = std::make_shared<const BotPhrases>(BotPhrases::synthesize(kPhrases));
     seatSpeakingBots();
+    // Who comes and goes in the media rooms and whose microphone is heard there, for the console.
+    connect(&m_media, &MediaServer::joined, this, [this](const QString &room, const QString &identity) {
+        m_log(QStringLiteral("media: %1 joined %2").arg(identity, room));
+    });
+    connect(&m_media, &MediaServer::left, this, [this](const QString &room, const QString &identity) {
+        m_log(QStringLiteral("media: %1 left %2").arg(identity, room));
+    });
+    connect(&m_media, &MediaServer::speakingChanged, this,
+            [this](const QString &room, const QString &identity, bool speaking) {
+                m_log(QStringLiteral("media: %1 %2 in %3").arg(identity, speaking ? "speaks" : "is silent", room));
+            });
 }
 
 void DevServer::seatSpeakingBots()

@@ -1563,6 +1563,46 @@ TEST_F(DevServerTest, AVoiceTicketNamesTheLoopbackMediaServerThatTakesItsToken)
 
 namespace {
 
+// Chess Club's members use its own emoji in their messages and reactions, and the account can
+// react with one that others already gave.
+TEST_F(DevServerTest, ServerEmojiAndStickersAreUsedInTheirServer)
+{
+    signIn();
+    const Expressions own = Expressions::fromJson(runTask(api.get(routes::guildExpressions("300"))));
+    ASSERT_FALSE(own.emojis.isEmpty());
+    ASSERT_FALSE(own.stickers.isEmpty());
+    for (const QString &url : {own.emojis[0].url, own.stickers[0].url}) {
+        EXPECT_EQ(QUrl(url).host(), "127.0.0.1");
+        EXPECT_EQ(visit(QUrl(url)), 200) << url.toStdString();
+    }
+    EXPECT_EQ(visit(QUrl(server.baseUrl().toString() + "/dev/emoji/../gg.png")), 404);
+    // Emoji of one server stay there.
+    EXPECT_TRUE(Expressions::fromJson(runTask(api.get(routes::guildExpressions("200")))).emojis.isEmpty());
+
+    const QList<Message> page = model::list<Message>(runTask(api.get(routes::messages("3000"))));
+    const auto inText = std::count_if(page.begin(), page.end(), [&](const Message &m) {
+        return std::any_of(own.emojis.begin(), own.emojis.end(), [&](const ServerEmoji &e) { return m.content.contains(e.token()); });
+    });
+    EXPECT_GT(inText, 0);
+    const auto reacted = std::find_if(page.begin(), page.end(), [&](const Message &m) {
+        return std::any_of(m.extras().reactions.begin(), m.extras().reactions.end(), [&](const Reaction &r) {
+            return !r.me && own.emoji(QStringView(r.emoji).sliced(r.emoji.indexOf(u':') + 1));
+        });
+    });
+    ASSERT_NE(reacted, page.end());
+    const Reaction given = *std::find_if(reacted->extras().reactions.begin(), reacted->extras().reactions.end(),
+                                         [](const Reaction &r) { return r.emoji.contains(u':'); });
+    runTask(api.put(routes::reactions("3000", reacted->id.text(), given.emoji)));
+    const QList<Message> after = model::list<Message>(runTask(api.get(routes::messages("3000"))));
+    const auto same = std::find_if(after.begin(), after.end(), [&](const Message &m) { return m.id == reacted->id; });
+    ASSERT_NE(same, after.end());
+    const auto counted = std::find_if(same->extras().reactions.begin(), same->extras().reactions.end(),
+                                      [&](const Reaction &r) { return r.emoji == given.emoji; });
+    ASSERT_NE(counted, same->extras().reactions.end());
+    EXPECT_EQ(counted->count, given.count + 1);
+    EXPECT_TRUE(counted->me);
+}
+
 // The sounds are in the last server with voice rooms where the account may play them.
 TEST_F(DevServerTest, TheSoundboardPlaysItsOwnClipsIntoTheChannel)
 {

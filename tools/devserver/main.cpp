@@ -1,4 +1,5 @@
 // Starts the dev server and prints where it listens and how to point the client at it.
+#include "dev_gifs.h"
 #include "dev_server.h"
 
 #include <QCommandLineParser>
@@ -69,7 +70,7 @@ int main(int argc, char **argv)
     const QString base = server.baseUrl().toString();
     out << "devserver: listening on " << base << Qt::endl
         << "devserver: start the client with TARVOLIN_SITE=" << base << " TARVOLIN_DIRECT=" << base
-        << Qt::endl
+        << " TARVOLIN_GIFS=" << base << dev_gifs::kApiPath << Qt::endl
         << "devserver: " << DemoAccount().me().value(u"email").toString()
         << " signs in to the demo account; any other address signs up a new one. Codes are "
            "printed here"

@@ -2,6 +2,23 @@
 // path of the media protocol on 127.0.0.1, its tickets checked, a refused one answered with 401,
 // the participants of each room told of one another's joins, tracks and leaves, and each
 // published track's RTP forwarded to everyone else in the room (no mixing).
+//
+// What of the protocol is served, and only that:
+// - GET /rtc/validate and the WebSocket upgrade at /rtc, the token as a bearer header or as
+//   "access_token" in the query: HS256 with this server's key and secret, room and identity
+//   from its grant; anything else is 401.
+// - The older two-connection path only (a publisher and a subscriber peer per participant), the
+//   one the client's media library takes.
+// - Signal requests: offer, answer and trickle for either peer, add track (audio as Opus, video
+//   as VP8), mute, leave, and both forms of ping. Anything else is read and ignored.
+// - Signal answers: join (room, own participant, the others, ping interval and time-out), the
+//   answer and offer of the peers, trickle, track published, participant updates on join,
+//   publish, mute and leave, speakers changed from the levels of the forwarded audio, leave,
+//   pong.
+// - ICE with host candidates on loopback only; no TURN, no relay.
+// Not served, since the client's join, publish, hear and leave do not need them: reconnection
+// and resume, data packets, simulcast layers and subscription choices, track settings and
+// quality updates, room and participant metadata changes, and end-to-end encryption.
 #pragma once
 
 #include "access_token.h"

@@ -4,8 +4,10 @@
 #include "ui/common/picture_cache.h"
 #include "ui/common/emoji_picture.h"
 #include "ui/expressions/expressions_metrics.h"
+#include "ui/expressions/grid_policy.h"
 #include "ui/expressions/group_head.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -15,12 +17,61 @@ namespace tarvolin {
 
 using namespace expressions_metrics;
 
+namespace {
+
+bool isMove(int key)
+{
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down
+           || key == Qt::Key_Home || key == Qt::Key_End;
+}
+
+} // namespace
+
+GridCell gridStep(const QList<qsizetype> &sizes, int columns, GridCell from, int key)
+{
+    const int last = int(sizes.size()) - 1;
+    if (last < 0 || columns < 1 || !isMove(key))
+        return from;
+    if (from.section < 0 || key == Qt::Key_Home)
+        return {0, 0};
+    const int size = int(sizes[from.section]);
+    const int column = from.index % columns;
+    switch (key) {
+    case Qt::Key_End:
+        return {last, int(sizes[last]) - 1};
+    case Qt::Key_Right:
+        if (from.index + 1 < size)
+            return {from.section, from.index + 1};
+        return from.section < last ? GridCell{from.section + 1, 0} : from;
+    case Qt::Key_Left:
+        if (from.index > 0)
+            return {from.section, from.index - 1};
+        return from.section > 0 ? GridCell{from.section - 1, int(sizes[from.section - 1]) - 1} : from;
+    case Qt::Key_Down:
+        if (from.index + columns < size)
+            return {from.section, from.index + columns};
+        if (from.index / columns < (size - 1) / columns)
+            return {from.section, size - 1};
+        return from.section < last ? GridCell{from.section + 1, std::min(column, int(sizes[from.section + 1]) - 1)}
+                                   : from;
+    default: {   // Up
+        if (from.index >= columns)
+            return {from.section, from.index - columns};
+        if (from.section == 0)
+            return from;
+        const int above = int(sizes[from.section - 1]);
+        return {from.section - 1, std::min((above - 1) / columns * columns + column, above - 1)};
+    }
+    }
+}
+
 EmojiGrid::EmojiGrid(QList<EmojiSection> sections, QWidget *parent)
     : QWidget(parent), m_sections(std::move(sections))
 {
     setObjectName(QStringLiteral("emojiGrid"));
     setMouseTracking(true);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(heightForWidthPolicy());
     connect(&PictureCache::of(), &PictureCache::settled, this, [this] { update(); });
 }
 
@@ -131,16 +182,50 @@ void EmojiGrid::paintCell(QPainter &painter, const QRectF &box, const PickedEmoj
     painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, emoji.character);
 }
 
+void EmojiGrid::light(Hit cell)
+{
+    if (cell == m_hovered)
+        return;
+    m_hovered = cell;
+    update();
+    if (cell.section >= 0)
+        Q_EMIT hovered(m_sections[cell.section].emoji[cell.index]);
+}
+
 void EmojiGrid::mouseMoveEvent(QMouseEvent *event)
 {
     const Hit hit = hitAt(event->position().toPoint());
-    if (hit == m_hovered)
-        return;
-    m_hovered = hit;
     setCursor(hit.section >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    update();
-    if (hit.section >= 0)
-        Q_EMIT hovered(m_sections[hit.section].emoji[hit.index]);
+    light(hit);
+}
+
+void EmojiGrid::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (m_hovered.section < 0 && !m_sections.isEmpty())
+        light({0, 0});
+}
+
+void EmojiGrid::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_hovered.section >= 0) {
+        Q_EMIT picked(m_sections[m_hovered.section].emoji[m_hovered.index], event->modifiers() & Qt::ShiftModifier);
+        return;
+    }
+    QList<qsizetype> sizes;
+    for (const EmojiSection &section : m_sections)
+        sizes.append(section.emoji.size());
+    if (!isMove(key)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // A move past an end stays here rather than scrolling the view.
+    const Hit next = gridStep(sizes, cellsFor(width()).columns, m_hovered, key);
+    if (next == m_hovered)
+        return;
+    light(next);
+    Q_EMIT cellLit(*cellRect(next.section, next.index));
 }
 
 void EmojiGrid::leaveEvent(QEvent *)

@@ -20,6 +20,7 @@
 #include "ui/expressions/sticker_grid.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -83,7 +84,18 @@ ExpressionPicker::ExpressionPicker(Workspace &store, Handlers handlers, QWidget 
                         QLineEdit::LeadingPosition);
     m_head->addWidget(m_search);
     connect(m_search, &QLineEdit::textChanged, this, &ExpressionPicker::rebuild);
+    m_search->installEventFilter(this);
     rebuild();
+}
+
+bool ExpressionPicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_search && event->type() == QEvent::KeyPress && m_grid
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+        m_grid->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 const GuildView *ExpressionPicker::server() const
@@ -217,7 +229,13 @@ QWidget *ExpressionPicker::emojiBody()
     connect(grid, &EmojiGrid::picked, this, [this](const PickedEmoji &emoji, bool keepOpen) {
         pickEmoji(emoji, keepOpen);
     });
-    return scrolling(grid);
+    m_grid = grid;
+    QScrollArea *scroll = scrolling(grid);
+    // Clear of the header pinned over the top of the view.
+    connect(grid, &EmojiGrid::cellLit, scroll, [scroll](const QRect &cell) {
+        scroll->ensureVisible(cell.center().x(), cell.center().y(), 0, cell.height() / 2 + groupHead);
+    });
+    return scroll;
 }
 
 void ExpressionPicker::pickEmoji(const PickedEmoji &emoji, bool keepOpen)

@@ -60,6 +60,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Down in the search moves into the emoji grid.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
@@ -84,6 +86,7 @@ private:
     QList<Tab> m_tabsShown;
     QLineEdit *m_search = nullptr;
     QPointer<QWidget> m_body;
+    QPointer<QWidget> m_grid;   // the emoji tab's grid, while shown
     QPointer<QWidget> m_foot;
 };
 

@@ -3,6 +3,7 @@
 #include "design_system/theme.h"
 #include "ui/common/picture_cache.h"
 #include "ui/expressions/expressions_metrics.h"
+#include "ui/expressions/grid_policy.h"
 #include "ui/expressions/group_head.h"
 #include "ui/expressions/sticker_image.h"
 
@@ -20,7 +21,7 @@ StickerGrid::StickerGrid(QString title, QList<ServerSticker> stickers, QWidget *
 {
     setObjectName(QStringLiteral("stickerGrid"));
     setMouseTracking(true);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setSizePolicy(heightForWidthPolicy());
     connect(&PictureCache::of(), &PictureCache::settled, this, [this] { update(); });
 }
 

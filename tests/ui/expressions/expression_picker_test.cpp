@@ -4,6 +4,7 @@
 #include "ui/expressions/emoji_sections.h"
 #include "ui/expressions/expression_picker.h"
 #include "ui/expressions/picker_layer.h"
+#include "ui/expressions/sticker_grid.h"
 
 #include "l10n/l10n.h"
 #include "state/place.h"
@@ -17,6 +18,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace tarvolin {
@@ -274,6 +277,121 @@ TEST_F(PickerFixture, TheGifTabNeedsAKeyAndAHandler)
     readyWith("{}", R"("gif_key":"k")");
     EXPECT_EQ(open(all())->picker()->tabs(), QList<Tab>({Tab::Emoji, Tab::Gif}));
     EXPECT_EQ(open({.onEmoji = [](const PickedEmoji &) {}})->picker()->tabs(), QList<Tab>({Tab::Emoji}));
+}
+
+} // namespace tarvolin
+
+namespace tarvolin {
+
+namespace {
+
+struct StepCase {
+    const char *name;
+    GridCell from;
+    int key;
+    GridCell expected;
+};
+
+// Sections of 3, 10 and 5 emoji, four to a row: rows [0-2]; [0-3] [4-7] [8-9]; [0-3] [4].
+const QList<qsizetype> kSizes{3, 10, 5};
+constexpr int kColumns = 4;
+
+const StepCase kSteps[] = {
+    {"none_lights_the_first", {}, Qt::Key_Right, {0, 0}},
+    {"none_ignores_other_keys", {}, Qt::Key_A, {}},
+    {"right_into_the_next_section", {0, 2}, Qt::Key_Right, {1, 0}},
+    {"left_into_the_previous_section", {1, 0}, Qt::Key_Left, {0, 2}},
+    {"left_at_the_start_stays", {0, 0}, Qt::Key_Left, {0, 0}},
+    {"right_at_the_end_stays", {2, 4}, Qt::Key_Right, {2, 4}},
+    {"down_into_the_next_section", {0, 1}, Qt::Key_Down, {1, 1}},
+    {"up_into_the_previous_section", {1, 1}, Qt::Key_Up, {0, 1}},
+    {"up_onto_a_short_row_takes_its_last", {1, 3}, Qt::Key_Up, {0, 2}},
+    {"down_within_a_section", {1, 2}, Qt::Key_Down, {1, 6}},
+    {"down_onto_a_short_last_row_takes_its_last", {1, 6}, Qt::Key_Down, {1, 9}},
+    {"down_from_the_last_row_keeps_the_column", {1, 9}, Qt::Key_Down, {2, 1}},
+    {"up_into_a_short_last_row_keeps_the_column", {2, 1}, Qt::Key_Up, {1, 9}},
+    {"up_past_a_short_last_row_takes_its_last", {2, 3}, Qt::Key_Up, {1, 9}},
+    {"down_at_the_end_stays", {2, 4}, Qt::Key_Down, {2, 4}},
+    {"up_at_the_top_stays", {0, 0}, Qt::Key_Up, {0, 0}},
+    {"home", {2, 3}, Qt::Key_Home, {0, 0}},
+    {"end", {0, 0}, Qt::Key_End, {2, 4}},
+    {"other_keys_keep_the_cell", {1, 5}, Qt::Key_A, {1, 5}},
+};
+
+class EmojiGridSteps : public testing::TestWithParam<StepCase> {};
+
+TEST_P(EmojiGridSteps, MoveTheLitCell)
+{
+    EXPECT_EQ(gridStep(kSizes, kColumns, GetParam().from, GetParam().key), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Expressions, EmojiGridSteps, testing::ValuesIn(kSteps), CaseName());
+
+} // namespace
+
+TEST_F(PickerFixture, TheKeyboardMovesThroughTheGridAndEnterPicks)
+{
+    readyWith(kExpressions);
+    const QPointer<PickerLayer> layer = open(all());
+    auto *grid = layer->picker()->findChild<EmojiGrid *>();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return grid->isVisible() && grid->width() > 0; }));
+    // Down leaves the search for the grid's first cell, the server's emoji.
+    QTest::keyClick(layer->picker()->search(), Qt::Key_Down);
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(layer->picker()->peeked()->reaction(), u"cat:42"_qs);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(layer->picker()->peeked()->shortcode, u"smile"_qs);
+    QTest::keyClick(grid, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(picked, QStringList({u"😄"_qs}));
+    EXPECT_TRUE(layer->isVisible());
+    // The last emoji is far below: the view scrolls to it.
+    auto *scroll = qobject_cast<QScrollArea *>(grid->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return grid->height() == grid->heightForWidth(grid->width()); }));
+    QTest::keyClick(grid, Qt::Key_End);
+    const GridCell last{int(grid->sections().size()) - 1, int(grid->sections().constLast().emoji.size()) - 1};
+    EXPECT_EQ(layer->picker()->peeked()->character, grid->sections().constLast().emoji.constLast().character);
+    EXPECT_TRUE(scroll->viewport()->rect().translated(0, scroll->verticalScrollBar()->value())
+                    .contains(grid->cellRect(last.section, last.index)->center()));
+    QTest::keyClick(grid, Qt::Key_Enter);
+    ASSERT_EQ(picked.size(), 2);
+    EXPECT_EQ(picked[1], grid->sections().constLast().emoji.constLast().reaction());
+    EXPECT_TRUE(layer->isHidden());
+}
+
+// Both grids are as tall as their contents in the scroll view, so what lies below can be reached.
+TEST_F(PickerFixture, TheGridsScrollPastTheFirstScreen)
+{
+    QByteArray stickers;
+    for (int i = 0; i < 40; ++i)
+        stickers += QByteArray(i ? "," : "") + R"({"id":")" + QByteArray::number(100 + i) + R"(","name":"s)"
+                    + QByteArray::number(i) + R"(","url":"https://cdn.example/s.png"})";
+    readyWith(R"({"emojis":[],"stickers":[)" + stickers + "]}");
+    const QPointer<PickerLayer> layer = open(all());
+    for (const Tab tab : {Tab::Emoji, Tab::Sticker}) {
+        layer->picker()->chooseTab(tab);
+        QWidget *grid = tab == Tab::Emoji ? static_cast<QWidget *>(layer->picker()->findChild<EmojiGrid *>())
+                                          : layer->picker()->findChild<StickerGrid *>();
+        ASSERT_NE(grid, nullptr);
+        auto *scroll = qobject_cast<QScrollArea *>(grid->parentWidget()->parentWidget());
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; }));
+        EXPECT_EQ(grid->height(), grid->heightForWidth(grid->width()));
+    }
+}
+
+TEST_F(PickerFixture, EscapeInTheGridCloses)
+{
+    readyWith("{}");
+    const QPointer<PickerLayer> layer = open(all());
+    auto *grid = layer->picker()->findChild<EmojiGrid *>();
+    ASSERT_NE(grid, nullptr);
+    QTest::keyClick(layer->picker()->search(), Qt::Key_Down);
+    ASSERT_TRUE(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_TRUE(layer->isHidden());
 }
 
 } // namespace tarvolin
