@@ -22,6 +22,7 @@
 #include "voice/denoise_native.h"
 #include "voice/host_mic.h"
 #include "voice/media_voice_maker.h"
+#include "voice/module_relay.h"
 #include "voice/module_room_factory.h"
 
 #include <QDeadlineTimer>
@@ -123,7 +124,8 @@ QCoro::Task<> AppObjects::start()
             mic = std::make_shared<HostMic>(*m_host);
         }
         seams.voice = std::make_shared<MediaVoiceMaker>(std::make_shared<ModuleRoomFactory>(modules),
-                                                        denoise, m_keys.get(), mic);
+                                                        denoise, m_keys.get(), mic,
+                                                        std::make_shared<ModuleRelay>(modules));
     }
     if (m_host)
         seams.startup = std::make_shared<const Startup>(*m_host);

@@ -7,6 +7,7 @@ class QString;
 namespace tarvolin {
 
 class CaptureProcessing;
+class LoopbackRelay;
 class MediaRoom;
 
 // A new, disconnected room, owned by the caller; null with the reason in `error` when the media
@@ -15,6 +16,14 @@ using MakeMediaRoom = MediaRoom *(*)(QString *error);
 
 inline constexpr char kMediaModule[] = "tarvolin_media";
 inline constexpr char kMakeMediaRoom[] = "tarvolinMakeMediaRoom";
+
+// The loop-back module: the relay of the microphone check's loop-back, owned by the caller. A
+// module of its own, since its server's messages may be in a process only once, and tests run
+// servers of their own beside the media module.
+using MakeLoopbackRelay = LoopbackRelay *(*)();
+
+inline constexpr char kLoopbackModule[] = "tarvolin_loopback";
+inline constexpr char kMakeLoopbackRelay[] = "tarvolinMakeLoopbackRelay";
 
 // Sets the stage every capture runs after the audio processing (the host's denoiser), for the
 // rest of the process.

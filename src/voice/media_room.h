@@ -131,6 +131,21 @@ struct SenderStats
     std::optional<double> totalSamplesDuration;
 };
 
+// A microphone track of its own beside the call's (the microphone check's): captured and
+// processed with its options as a call would, never published, its level told as it goes.
+// Capturing ends with the object.
+class LocalAudio : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    // The loudest sample of the last stretch, of full scale 1.
+    void level(double peak);
+};
+
 class MediaRoom : public QObject
 {
     Q_OBJECT
@@ -174,6 +189,9 @@ public:
     virtual QCoro::Task<> publishScreen(ScreenShareOptions options) = 0;
     virtual QCoro::Task<> unpublish(QString trackSid) = 0;
     virtual QCoro::Task<SenderStats> senderStats(QString trackSid) = 0;
+    // A microphone track apart from the call's, connected or not; both can capture at once.
+    // Fails with MediaError as turning the microphone on does.
+    virtual QCoro::Task<std::unique_ptr<LocalAudio>> openLocalAudio(CaptureOptions options) = 0;
 
     // Devices, in the order the system lists them.
     virtual QCoro::Task<QList<MediaDevice>> devices() = 0;

@@ -1,6 +1,7 @@
 #include "voice/media_voice_maker.h"
 
 #include "state/voice_keys_hook.h"
+#include "voice/loopback.h"
 #include "voice/voice.h"
 #include "voice/voice_key_handler.h"
 
@@ -9,8 +10,10 @@
 namespace tarvolin {
 
 MediaVoiceMaker::MediaVoiceMaker(std::shared_ptr<MediaRoomFactory> media, std::shared_ptr<const Denoise> denoise,
-                                 VoiceKeysHook *keys, std::shared_ptr<MicHost> mic)
-    : m_media(std::move(media)), m_denoise(std::move(denoise)), m_keys(keys), m_mic(std::move(mic))
+                                 VoiceKeysHook *keys, std::shared_ptr<MicHost> mic,
+                                 std::shared_ptr<LoopbackRelay> relay)
+    : m_media(std::move(media)), m_denoise(std::move(denoise)), m_keys(keys), m_mic(std::move(mic)),
+      m_relay(std::move(relay))
 {
 }
 
@@ -21,6 +24,7 @@ std::unique_ptr<VoiceEngine> MediaVoiceMaker::make(Api &api, Gateway &gateway,
     if (m_denoise)
         voice->setDenoise(m_denoise);
     voice->micHost = m_mic.get();
+    voice->loopbackRelay = m_relay.get();
     auto *handler = new VoiceKeyHandler(*voice, {}, {}, voice.get());
     if (m_keys) {
         voice->watchKeys(*m_keys);

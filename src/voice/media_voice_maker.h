@@ -12,6 +12,7 @@
 namespace tarvolin {
 
 class Denoise;
+class LoopbackRelay;
 class MicHost;
 class VoiceKeysHook;
 
@@ -19,10 +20,12 @@ class MediaVoiceMaker : public VoiceEngineMaker
 {
 public:
     // With `denoise`, the engine keeps the host's capture denoiser configured; the engines hand
-    // their watched keys to `keys` and ask `mic` about the microphone, when there are those.
+    // their watched keys to `keys`, ask `mic` about the microphone and meet for the microphone
+    // check's loop-back on `relay`, when there are those.
     explicit MediaVoiceMaker(std::shared_ptr<MediaRoomFactory> media,
                              std::shared_ptr<const Denoise> denoise = nullptr, VoiceKeysHook *keys = nullptr,
-                             std::shared_ptr<MicHost> mic = nullptr);
+                             std::shared_ptr<MicHost> mic = nullptr,
+                             std::shared_ptr<LoopbackRelay> relay = nullptr);
 
     std::unique_ptr<VoiceEngine> make(Api &api, Gateway &gateway, Preferences &preferences,
                                       Sounds &sounds) override;
@@ -32,6 +35,7 @@ private:
     std::shared_ptr<const Denoise> m_denoise;
     QPointer<VoiceKeysHook> m_keys;
     std::shared_ptr<MicHost> m_mic;   // outlives the engines it is handed to
+    std::shared_ptr<LoopbackRelay> m_relay;   // the same
 };
 
 } // namespace tarvolin

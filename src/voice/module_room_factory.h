@@ -9,6 +9,9 @@
 
 namespace tarvolin {
 
+// The file of the module `name` in `folder`, as the platform names libraries.
+QString modulePath(const QString &folder, const char *name);
+
 class ModuleRoomFactory : public MediaRoomFactory
 {
 public:

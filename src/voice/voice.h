@@ -33,6 +33,8 @@
 namespace tarvolin {
 
 class Api;
+class Loopback;
+class LoopbackRelay;
 class Denoise;
 class DenoiseUpdates;
 class Gateway;
@@ -139,6 +141,9 @@ public:
     std::function<void(const QString &channelId)> onLeaveTeam;
     // The host's microphone calls; none: no host answers them. Outlives the engine.
     MicHost *micHost = nullptr;
+    // Where the microphone check's loop-back meets; none: the check plays nothing back.
+    // Outlives the engine.
+    LoopbackRelay *loopbackRelay = nullptr;
 
     // The microphone, deafen and the talk modes.
     QCoro::Task<> toggleMicrophone();
@@ -159,6 +164,12 @@ public:
     // The diagnostic text; throws when the host gives none.
     QCoro::Task<QString> micReport();
     CaptureOptions capture() const;
+    // The microphone check's own track, with the options of a call; a stored microphone that
+    // fails is forgotten for the system one. Fails with the capture's failure, or Cancelled
+    // once the engine is gone.
+    QCoro::Task<std::unique_ptr<LocalAudio>> openCheckAudio();
+    // The check's loop-back, sending with the options of a call.
+    QCoro::Task<std::unique_ptr<Loopback>> startLoopback();
 
     // The camera, the screen share and the feeds the screens show.
     bool cameraOn() const;
@@ -236,6 +247,10 @@ private:
     QCoro::Task<> failMicrophone(CaptureFailure failure, QString logPrefix);
     // Enables or disables the microphone track; the failure, if any.
     QCoro::Task<std::optional<CaptureFailure>> setMicrophoneTrack(bool on);
+    // Runs a capture attempt; when it fails on a stored microphone, logs it, forgets that one
+    // and tries again on the system's. The last failure, if any; Cancelled once disposed.
+    QCoro::Task<std::optional<CaptureFailure>>
+    captureFallingBack(std::function<QCoro::Task<std::optional<CaptureFailure>>()> attempt);
     // Off while deafened, or with push-to-talk on and the talk key up.
     bool microphoneAllowed() const;
     QCoro::Task<> hear(bool hear);

@@ -2,6 +2,7 @@
 // diagnostic report.
 #include "voice/voice.h"
 
+#include "api/errors.h"
 #include "state/preferences.h"
 #include "voice/denoise_updates.h"
 #include "voice/voice_logging.h"
@@ -77,6 +78,27 @@ QCoro::Task<> Voice::failMicrophone(CaptureFailure failure, QString logPrefix)
     qCDebug(lcVoice).noquote() << logPrefix + failure.text;
 }
 
+QCoro::Task<std::optional<CaptureFailure>> Voice::captureFallingBack(
+    std::function<QCoro::Task<std::optional<CaptureFailure>>()> attempt)
+{
+    QPointer self(this);
+    std::optional<CaptureFailure> failure = co_await attempt();
+    if (!self || m_disposed)
+        throw Cancelled();
+    if (!failure || !m_preferences.microphone())
+        co_return failure;
+    qCDebug(lcVoice).noquote() << "microphone " + *m_preferences.microphone() + ": "
+                                      + failure->text + "; trying the system one";
+    co_await checkAccess(failure);
+    if (!self || m_disposed)
+        throw Cancelled();
+    m_preferences.setMicrophone(std::nullopt);
+    failure = co_await attempt();
+    if (!self || m_disposed)
+        throw Cancelled();
+    co_return failure;
+}
+
 bool Voice::canOperate() const
 {
     return m_room && m_room->localParticipant() && phase() == VoicePhase::Connected && m_canSpeak
@@ -126,20 +148,18 @@ QCoro::Task<> Voice::switchMicrophone(bool on)
         if (!self || m_disposed)
             co_return;
     }
-    std::optional<CaptureFailure> failure = co_await setMicrophoneTrack(on);
+    std::optional<CaptureFailure> failure;
+    if (on) {
+        try {
+            failure = co_await captureFallingBack([this] { return setMicrophoneTrack(true); });
+        } catch (const Cancelled &) {
+            co_return;
+        }
+    } else {
+        failure = co_await setMicrophoneTrack(false);
+    }
     if (!self || m_disposed)
         co_return;
-    if (failure && on && m_preferences.microphone()) {
-        qCDebug(lcVoice).noquote() << "microphone " + *m_preferences.microphone() + ": "
-                                          + failure->text + "; trying the system one";
-        co_await checkAccess(failure);
-        if (!self || m_disposed)
-            co_return;
-        m_preferences.setMicrophone(std::nullopt);
-        failure = co_await setMicrophoneTrack(on);
-        if (!self || m_disposed)
-            co_return;
-    }
     if (failure) {
         co_await failMicrophone(*failure, QStringLiteral("microphone: "));
         if (!self || m_disposed)

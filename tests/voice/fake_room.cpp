@@ -236,6 +236,19 @@ QCoro::Task<> FakeRoom::unpublish(QString trackSid)
     Q_EMIT changed();
 }
 
+QCoro::Task<std::unique_ptr<LocalAudio>> FakeRoom::openLocalAudio(CaptureOptions options)
+{
+    ensureUsable();
+    calls << QStringLiteral("local audio ") + options.deviceId.value_or(QStringLiteral("system"));
+    captures << options;
+    co_await passGate(holdLocalAudio);
+    if (microphoneFailure && (!failingDevice || options.deviceId == failingDevice))
+        throw MediaError(microphoneFailure->toStdString());
+    auto audio = std::make_unique<LocalAudio>();
+    localAudio = audio.get();
+    co_return audio;
+}
+
 QCoro::Task<SenderStats> FakeRoom::senderStats(QString)
 {
     ensureUsable();
@@ -326,6 +339,13 @@ QCoro::Task<std::unique_ptr<MediaRoom>> FakeRoomFactory::makeRoom()
     ++made;
     if (fails)
         throw MediaError("media library missing");
+    if (!m_next && m_given) {
+        auto fresh = std::make_unique<FakeRoom>();
+        if (script)
+            script(*fresh);
+        later << fresh.get();
+        co_return fresh;
+    }
     m_given = m_next.get();
     std::unique_ptr<MediaRoom> room = std::move(m_next);
     co_return room;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,6 +53,9 @@ public:
     QCoro::Task<> publishScreen(ScreenShareOptions options) override;
     QCoro::Task<> unpublish(QString trackSid) override;
     QCoro::Task<SenderStats> senderStats(QString trackSid) override;
+    // Written to `calls` as "local audio <device>" ("system" for none); fails as the microphone
+    // does, and waits with `holdLocalAudio`.
+    QCoro::Task<std::unique_ptr<LocalAudio>> openLocalAudio(CaptureOptions options) override;
     QCoro::Task<QList<MediaDevice>> devices() override;
     QCoro::Task<> setAudioOutput(QString deviceId) override;
     QCoro::Task<> setAudioInput(QString deviceId) override;
@@ -81,6 +85,9 @@ public:
     bool holdLeave = false;     // leave waits for release()
     bool holdMicrophone = false;
     bool holdUnpublish = false;
+    bool holdLocalAudio = false;
+    // The last local audio given, while it lives; the test tells its levels.
+    QPointer<LocalAudio> localAudio;
     // Ends every held operation.
     void release();
     bool isDisposed() const { return m_disposed; }
@@ -129,6 +136,10 @@ public:
     FakeRoom *room() const { return m_next ? m_next.get() : m_given.data(); }
     bool fails = false;   // the media library cannot be loaded
     int made = 0;
+    // The rooms asked for after the first are made fresh, each scripted by `script` when set,
+    // and listed here while they live.
+    std::function<void(FakeRoom &)> script;
+    QList<QPointer<FakeRoom>> later;
 
 private:
     std::unique_ptr<FakeRoom> m_next = std::make_unique<FakeRoom>();

@@ -1,4 +1,5 @@
-// A media server for loopback use only (tests and the dev server, never production): the signal
+// A media server for loopback use only (tests, the dev server and the microphone check's
+// loop-back, never reachable from another machine): the signal
 // path of the media protocol on 127.0.0.1, its tickets checked, a refused one answered with 401,
 // the participants of each room told of one another's joins, tracks and leaves, and each
 // published track's RTP forwarded to everyone else in the room (no mixing).
@@ -63,6 +64,7 @@ public:
     // `port` 0 takes a free one.
     bool listen(quint16 port = 0);
     QUrl url() const;
+    const AccessKeys &keys() const { return m_keys; }
     // The identities connected to `room`, in the order they joined (bots are not among them).
     QStringList participants(const QString &room) const;
     // Seats a participant of the server's own in `room`, who says one of `phrases` now and then.

@@ -3,11 +3,14 @@
 #include "media_server.h"
 
 #include "voice/ffi/ffi_room.h"
+#include "voice/loopback.h"
 
 #include "support/async.h"
+#include "support/sound_probes.h"
 
 #include <QDateTime>
 #include <QProcess>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -84,73 +87,6 @@ TEST(MediaServerFfi, TwoRoomsJoinSeeEachOtherAndSeeALeave)
 
 namespace {
 
-// The level of what the test's speaker plays, read from its monitor (which Qt Multimedia does
-// not list) in 100 ms windows.
-class SpeakerLevel : public QObject
-{
-public:
-    SpeakerLevel()
-    {
-        connect(&m_reader, &QProcess::readyReadStandardOutput, this, [this] { read(); });
-        m_reader.start(QStringLiteral("parec"),
-                       {"--device=speaker.monitor", "--format=s16le", "--rate=48000",
-                        "--channels=1", "--raw", "--latency-msec=20"});
-        m_reader.waitForStarted(3000);
-    }
-    ~SpeakerLevel() override
-    {
-        m_reader.kill();
-        m_reader.waitForFinished(1000);
-    }
-    bool isOpen() const { return m_reader.state() == QProcess::Running; }
-    // The RMS of the last whole window, of full scale 1.
-    double level() const { return m_level; }
-
-private:
-    void read()
-    {
-        m_pending += m_reader.readAllStandardOutput();
-        constexpr qsizetype kWindow = 4800 * 2;
-        while (m_pending.size() >= kWindow) {
-            const auto *samples = reinterpret_cast<const std::int16_t *>(m_pending.constData());
-            double sum = 0;
-            for (int i = 0; i < kWindow / 2; ++i)
-                sum += double(samples[i]) * samples[i];
-            m_level = std::sqrt(sum / (kWindow / 2)) / 32768.0;
-            m_pending.remove(0, kWindow);
-        }
-    }
-
-    QProcess m_reader;
-    QByteArray m_pending;
-    double m_level = 0;
-};
-
-// A tone played into the virtual microphone's feed while it lives.
-class FeedTone
-{
-public:
-    FeedTone()
-    {
-        QProcess load;
-        load.start(QStringLiteral("pactl"), {"load-module", "module-sine", "sink=microphone_feed",
-                                             "frequency=440"});
-        load.waitForFinished(3000);
-        m_module = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
-    }
-    ~FeedTone()
-    {
-        if (!m_module.isEmpty())
-            QProcess::execute(QStringLiteral("pactl"), {"unload-module", m_module});
-    }
-    bool isPlaying() const { return !m_module.isEmpty(); }
-
-private:
-    QString m_module;
-};
-
-constexpr double kHeard = 0.01;
-constexpr double kSilent = 0.001;
 
 TEST(MediaServerFfi, AToneFromOneRoomIsHeardInTheOtherUntilMuted)
 {
@@ -286,6 +222,113 @@ TEST(MediaServerFfi, ABotInTheRoomIsHeardAndSeenSpeakingUntilItGoes)
     server.removeBot("voice:2074", "2001");
     EXPECT_TRUE(waitUntil([&] { return !hasRemote(listening, "2001"); }));
     runTask(listening.leave(), 5000);
+}
+
+} // namespace
+
+namespace {
+
+// The loop-back's rooms meet on the test's server, each check in a room of its own.
+class ServerRelay : public LoopbackRelay
+{
+public:
+    explicit ServerRelay(const MediaServer &server) : m_server(server) {}
+    QCoro::Task<LoopbackTickets> open() override
+    {
+        room = QStringLiteral("check:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        co_return LoopbackTickets{m_server.url().toString(),
+                                  mintAccessToken(kKeys, {"send", room, "send"}, now, 600),
+                                  mintAccessToken(kKeys, {"receive", room, "receive"}, now, 600)};
+    }
+    QString room;
+
+private:
+    const MediaServer &m_server;
+};
+
+class FfiRooms : public MediaRoomFactory
+{
+public:
+    QCoro::Task<std::unique_ptr<MediaRoom>> makeRoom() override
+    {
+        co_return std::make_unique<FfiRoom>(FfiClient::acquire());
+    }
+};
+
+CaptureOptions plainCapture()
+{
+    CaptureOptions plain;
+    plain.echoCancellation = plain.autoGainControl = plain.highPassFilter = false;
+    plain.typingNoiseDetection = false;
+    return plain;
+}
+
+TEST(MediaServerFfi, TheChecksOwnTrackTellsTheLevelOfTheMicrophone)
+{
+    if (!qEnvironmentVariableIsSet("TARVOLIN_PULSE"))
+        GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
+    FeedTone tone;
+    ASSERT_TRUE(tone.isPlaying());
+    {
+        FfiRoom room(FfiClient::acquire());
+        std::unique_ptr<LocalAudio> audio = runTask(room.openLocalAudio(plainCapture()), 5000);
+        ASSERT_TRUE(audio);
+        double peak = 0;
+        QObject::connect(audio.get(), &LocalAudio::level, audio.get(),
+                         [&](double level) { peak = level; });
+        EXPECT_TRUE(waitUntil([&] { return peak > kHeard; }, 5000)) << "peak " << peak;
+        EXPECT_LE(peak, 1.0);
+        EXPECT_EQ(room.localParticipant(), std::nullopt) << "nothing is published";
+    }
+    EXPECT_EQ(FfiHandle::live(), 0);
+}
+
+TEST(MediaServerFfi, TheLoopbackPlaysTheMicrophoneBackUntilStopped)
+{
+    if (!qEnvironmentVariableIsSet("TARVOLIN_PULSE"))
+        GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
+    MediaServer server(kKeys);
+    ASSERT_TRUE(server.listen());
+    SpeakerLevel speaker;
+    ASSERT_TRUE(speaker.isOpen());
+    FeedTone tone;
+    ASSERT_TRUE(tone.isPlaying());
+    FfiRooms rooms;
+    ServerRelay relay(server);
+    {
+        std::unique_ptr<Loopback> loopback =
+            runTask(Loopback::start(rooms, relay, plainCapture()), 20000);
+        ASSERT_TRUE(loopback);
+        EXPECT_EQ(server.participants(relay.room), QStringList({"receive", "send"}));
+        EXPECT_TRUE(waitUntil([&] { return speaker.level() > kHeard; }, 8000))
+            << "level " << speaker.level();
+
+        runTask(loopback->stop(), 10000);
+        EXPECT_TRUE(waitUntil([&] { return server.participants(relay.room).isEmpty(); }, 3000));
+        EXPECT_TRUE(waitUntil([&] { return speaker.level() < kSilent; }, 3000))
+            << "level " << speaker.level();
+    }
+    EXPECT_EQ(FfiHandle::live(), 0);
+}
+
+TEST(MediaServerFfi, ALoopbackRefusedByTheServerClosesBothRoomsAndFails)
+{
+    MediaServer server(kKeys);
+    ASSERT_TRUE(server.listen());
+    class RefusedRelay : public LoopbackRelay
+    {
+    public:
+        QString url;
+        QCoro::Task<LoopbackTickets> open() override
+        {
+            co_return LoopbackTickets{url, QStringLiteral("x"), QStringLiteral("y")};
+        }
+    } relay;
+    relay.url = server.url().toString();
+    FfiRooms rooms;
+    EXPECT_THROW(runTask(Loopback::start(rooms, relay, plainCapture()), 20000), MediaRefused);
+    EXPECT_EQ(FfiHandle::live(), 0);
 }
 
 } // namespace

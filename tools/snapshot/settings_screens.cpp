@@ -35,10 +35,12 @@
 #include "ui/voice_settings/binding_editor.h"
 #include "ui/voice_settings/device_picker.h"
 #include "ui/voice_settings/keys_page.h"
+#include "ui/voice_settings/mic_check_section.h"
 #include "ui/voice_settings/voice_settings.h"
 #include "voice/denoise_native.h"
 #include "voice/fake_room.h"
 #include "voice/media_voice_maker.h"
+#include "voice/mic_check.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -189,6 +191,7 @@ public:
     {
         return std::make_shared<MediaVoiceMaker>(m_media, m_denoise);
     }
+    FakeRoom &room() const { return *m_media->room(); }
 
 private:
     std::shared_ptr<FakeRoomFactory> m_media = std::make_shared<FakeRoomFactory>();
@@ -209,6 +212,7 @@ public:
     }
 
     SignedInScreen &screen() { return *m_screen; }
+    FakeRoom &room() const { return m_host.room(); }
 
 private:
     VoiceHost m_host;
@@ -233,6 +237,39 @@ const SnapshotScreen voice("settings-voice", [](SnapshotScene &) {
         SnapshotAccount::waitFor([&] { return page->microphones()->field()->count() > 0; }, "the devices");
         QTest::qWait(200);   // a few level polls
     });
+});
+
+// The voice page's microphone check, started on a room scripted by `script`, once `ready`
+// holds for it.
+std::unique_ptr<QWidget> micCheckOn(const std::function<void(FakeRoom &)> &script,
+                                    const std::function<bool(const MicCheck &, FakeRoom &)> &ready)
+{
+    auto shown = std::make_unique<VoiceScreen>();
+    script(shown->room());
+    SettingsFrame &frame = shown->screen().openSettings(inLanguage(u"Voice", u"Голос"));
+    MicCheck &check = frame.page()->findChild<VoiceSettings *>()->micCheck()->check();
+    check.start();
+    SnapshotAccount::waitFor([&] { return ready(check, shown->room()); }, "the microphone check");
+    return shown;
+}
+
+// The check running, the microphone heard.
+const SnapshotScreen voiceCheck("settings-voice-check", [](SnapshotScene &) {
+    return micCheckOn([](FakeRoom &) {}, [](const MicCheck &check, FakeRoom &room) {
+        if (!check.running())
+            return false;
+        Q_EMIT room.localAudio->level(0.4);
+        return true;
+    });
+});
+
+// The check could not open a microphone that another program holds.
+const SnapshotScreen voiceCheckBusy("settings-voice-check-busy", [](SnapshotScene &) {
+    return micCheckOn(
+        [](FakeRoom &room) {
+            room.microphoneFailure = QStringLiteral("NotReadableError: Could not start audio source");
+        },
+        [](const MicCheck &check, FakeRoom &) { return check.issue().has_value(); });
 });
 
 // Push to talk with its key, and a pending change of noise suppression.

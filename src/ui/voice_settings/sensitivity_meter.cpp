@@ -34,7 +34,14 @@ QList<MeterFill> meterFills(const std::optional<VoiceLevel> &level, double thres
     return fills;
 }
 
-SensitivityMeter::SensitivityMeter(QWidget *parent) : QWidget(parent)
+QList<MeterFill> checkFills(double level)
+{
+    const double at = std::clamp(level, 0.0, 1.0);
+    return {{0.0, at, at > checkBarLit ? &TarvolinPalette::success : &TarvolinPalette::textMuted}};
+}
+
+SensitivityMeter::SensitivityMeter(int barHeight, QWidget *parent)
+    : QWidget(parent), m_barHeight(barHeight)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(L10n::of().microphoneLevel());
@@ -43,8 +50,12 @@ SensitivityMeter::SensitivityMeter(QWidget *parent) : QWidget(parent)
 void SensitivityMeter::showLevel(const std::optional<VoiceLevel> &level, double threshold, bool automatic)
 {
     const QString value = level ? L10n::of().levelDb(QString::number(std::lround(level->db))) : QString();
+    showFills(meterFills(level, threshold, automatic), value);
+}
+
+void SensitivityMeter::showFills(QList<MeterFill> fills, const QString &value)
+{
     setAccessibleDescription(value);
-    QList<MeterFill> fills = meterFills(level, threshold, automatic);
     if (fills == m_fills)
         return;
     m_fills = std::move(fills);
@@ -53,7 +64,7 @@ void SensitivityMeter::showLevel(const std::optional<VoiceLevel> &level, double 
 
 QSize SensitivityMeter::sizeHint() const
 {
-    return {meterHeight, meterHeight};
+    return {m_barHeight, m_barHeight};
 }
 
 void SensitivityMeter::paintEvent(QPaintEvent *)
@@ -61,9 +72,9 @@ void SensitivityMeter::paintEvent(QPaintEvent *)
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track(0, (height() - meterHeight) / 2.0, width(), meterHeight);
+    const QRectF track(0, (height() - m_barHeight) / 2.0, width(), m_barHeight);
     QPainterPath ends;
-    ends.addRoundedRect(track, meterHeight / 2.0, meterHeight / 2.0);
+    ends.addRoundedRect(track, m_barHeight / 2.0, m_barHeight / 2.0);
     painter.fillPath(ends, palette.control);
     painter.setClipPath(ends);
     for (const MeterFill &fill : m_fills) {

@@ -36,7 +36,7 @@ SensitivitySection::SensitivitySection(Preferences &preferences, std::shared_ptr
     connect(m_automatic, &ToggleSwitch::clicked, this, &SensitivitySection::chooseAutomatic);
     m_automaticRow = new SettingRow(l10n.determineAutomatically(), QString(), m_automatic, this);
     column->addWidget(m_automaticRow);
-    m_meter = new SensitivityMeter(this);
+    m_meter = new SensitivityMeter(voice_settings_metrics::meterHeight, this);
     column->addWidget(m_meter);
     column->addSpacing(gap);
 

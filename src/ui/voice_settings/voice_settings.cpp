@@ -10,6 +10,7 @@
 #include "ui/settings/settings_text.h"
 #include "ui/settings/toggle_switch.h"
 #include "ui/voice_settings/device_picker.h"
+#include "ui/voice_settings/mic_check_section.h"
 #include "ui/voice_settings/sensitivity_section.h"
 #include "ui/voice_settings/talk_key.h"
 #include "ui/voice_settings/voice_settings_metrics.h"
@@ -99,6 +100,9 @@ void VoiceSettings::build()
                       QStringLiteral("voice settings: speakers"));
     });
     body->add(m_speakers);
+    body->addSpace(largeGap);
+    m_micCheck = new MicCheckSection(m_voice, [this] { listDevices(); }, this);
+    body->add(m_micCheck);
     body->addSpace(largeGap);
 
     // The report needs the host's microphone channel; without a host there is nothing to copy.

@@ -25,6 +25,7 @@ class QVBoxLayout;
 namespace tarvolin {
 
 class DevicePicker;
+class MicCheckSection;
 class SegmentsFrame;
 class SensitivitySection;
 class SettingRow;
@@ -65,6 +66,7 @@ public:
 
     DevicePicker *microphones() const { return m_microphones; }
     DevicePicker *speakers() const { return m_speakers; }
+    MicCheckSection *micCheck() const { return m_micCheck; }
     QPushButton *reportButton() const { return m_reportButton; }
     QString reportStatus() const;
     SegmentsFrame *talkModes() const { return m_talkModes; }
@@ -99,6 +101,7 @@ private:
 
     DevicePicker *m_microphones = nullptr;
     DevicePicker *m_speakers = nullptr;
+    MicCheckSection *m_micCheck = nullptr;
     QPushButton *m_reportButton = nullptr;
     ThemedLabel *m_reportStatus = nullptr;
     SegmentsFrame *m_talkModes = nullptr;

@@ -10,6 +10,11 @@ namespace voice_settings_metrics {
 inline constexpr int meterHeight = 10;
 inline constexpr double meterLowestDb = -100.0;
 inline constexpr double meterHighestDb = 0.0;
+// The microphone check's bar: 8 high with round ends, lit above 5 % of full scale; the start's
+// error text shows at most three lines.
+inline constexpr int checkBarHeight = 8;
+inline constexpr double checkBarLit = 0.05;
+inline constexpr int checkErrorLines = 3;
 // The threshold slider: one step per decibel.
 inline constexpr int thresholdLowest = -100;
 inline constexpr int thresholdHighest = 0;

@@ -52,6 +52,7 @@ public:
     QCoro::Task<> publishScreen(ScreenShareOptions options) override;
     QCoro::Task<> unpublish(QString trackSid) override;
     QCoro::Task<SenderStats> senderStats(QString trackSid) override;
+    QCoro::Task<std::unique_ptr<LocalAudio>> openLocalAudio(CaptureOptions options) override;
 
     QCoro::Task<QList<MediaDevice>> devices() override;
     QCoro::Task<> setAudioOutput(QString deviceId) override;

@@ -5,6 +5,7 @@
 #include "voice/ffi/capture_chain.h"
 #include "voice/ffi/ffi_log.h"
 #include "voice/ffi/ffi_values.h"
+#include "voice/ffi/local_audio.h"
 #include "voice/ffi/microphone_capture.h"
 #include "voice/ffi/playback_mix.h"
 
@@ -206,6 +207,15 @@ QCoro::Task<> FfiRoom::unpublish(QString trackSid)
         m_microphone.reset();
     Q_EMIT changed();
     Q_EMIT localTrackUnpublished(info);
+}
+
+QCoro::Task<std::unique_ptr<LocalAudio>> FfiRoom::openLocalAudio(CaptureOptions options)
+{
+    checkUsable();
+    const QAudioDevice device = options.deviceId
+                                    ? deviceById(QMediaDevices::audioInputs(), *options.deviceId)
+                                    : QMediaDevices::defaultAudioInput();
+    co_return std::make_unique<FfiLocalAudio>(m_client, options, device);
 }
 
 QCoro::Task<SenderStats> FfiRoom::senderStats(QString trackSid)
