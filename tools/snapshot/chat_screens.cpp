@@ -7,6 +7,8 @@
 #include "snapshot_screen.h"
 #include "state/messages.h"
 #include "state/place.h"
+#include "state/server_admin.h"
+#include "state/servers.h"
 
 #include "ui/chat/chat_view.h"
 #include "ui/chat/message_list_view.h"
@@ -73,6 +75,26 @@ const SnapshotScreen formsBack("chat-forms-back", [](SnapshotScene &) {
     screen->show();
     SnapshotScene::settle([] { return false; }, 50);
     chatOf(*screen)->list()->scrollByPixels(-1500);
+    return screen;
+});
+
+// A message with an invite link to a voice channel, and the card under it that follows it.
+QCoro::Task<> postInvite(Workspace &store, QString channelId, QString voiceChannelId)
+{
+    const std::optional<QString> guild = store.servers().guildOf(voiceChannelId);
+    if (!guild)
+        co_return;
+    const Invite invite = co_await store.admin().createInvite(*guild, voiceChannelId);
+    co_await store.messages().send(channelId, QStringLiteral("Raid tonight, hop in: ") + store.admin().inviteLink(invite.code));
+}
+
+const SnapshotScreen inviteLink("chat-invite-link", [](SnapshotScene &) {
+    auto screen = openOn(QStringLiteral("2014"));
+    Workspace &store = screen->shell().workspace();
+    const qsizetype before = store.messages().messagesIn(QStringLiteral("2014")).size();
+    detach(postInvite(store, QStringLiteral("2014"), QStringLiteral("2071")), QStringLiteral("snapshot: invite"));
+    SnapshotScene::settle([&] { return store.messages().messagesIn(QStringLiteral("2014")).size() > before; });
+    SnapshotScene::settle([] { return false; }, 800);
     return screen;
 });
 

@@ -5,9 +5,14 @@
 #pragma once
 
 #include "api/models/channel.h"
+#include "ui/actions/invite_face.h"
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
+class QObject;
 class QWidget;
 
 namespace tarvolin {
@@ -50,6 +55,17 @@ public:
     // An invite link in message text; without it the browser opens the link.
     virtual bool canFollowInvite() const { return false; }
     virtual void followInvite(QWidget *context, const QString &code) { Q_UNUSED(context) Q_UNUSED(code) }
+    // The card under a message whose text holds an invite link, while following is offered;
+    // `changed` runs, while `context` lives, whenever a card may look different.
+    virtual std::optional<InviteFace> inviteFace(const QString &code)
+    {
+        Q_UNUSED(code)
+        return std::nullopt;
+    }
+    virtual void watchInviteFaces(QObject *context, std::function<void()> changed)
+    {
+        Q_UNUSED(context) Q_UNUSED(changed)
+    }
 };
 
 } // namespace tarvolin

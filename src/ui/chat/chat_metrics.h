@@ -50,6 +50,14 @@ inline constexpr int embedBar = 3;
 inline constexpr int embedRadius = 7;
 inline constexpr int embedPictureHeight = 220;
 inline constexpr int mediaRadius = 5;
+// The card of an invite link.
+inline constexpr int inviteLinkWidth = 432;
+inline constexpr int inviteLinkPicture = 48;
+inline constexpr int inviteLinkButton = 32;
+inline constexpr int inviteLinkFace = 20;
+inline constexpr int inviteLinkFaceStep = 14;
+inline constexpr int inviteLinkFacesShown = 5;
+inline constexpr double inviteLinkDeadOpacity = 0.75;
 inline constexpr int playButton = 56;
 
 // Reactions.

@@ -414,6 +414,12 @@ void ChatView::resetFor(const std::optional<QString> &channelId)
         });
     }
     connect(list, &MessageListView::reportAsked, this, &ChatView::report);
+    if (ChannelActions *channels = m_inputs.channels; channels && channels->canFollowInvite()) {
+        list->setInviteFaces([channels](const QString &code) { return channels->inviteFace(code); });
+        channels->watchInviteFaces(list, [list] { list->inviteFacesChanged(); });
+        connect(list, &MessageListView::inviteAsked, this,
+                [this, channels](const QString &code) { channels->followInvite(this, code); });
+    }
     connect(list, &MessageListView::authorMenuAsked, this, [this](const Message &message, QPoint at) {
         personAt(message.authorId.text(), message.authorName, at);
     });

@@ -143,6 +143,9 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
     case Kind::Game:
         Q_EMIT gameAsked(target.value);
         return;
+    case Kind::InviteLink:
+        Q_EMIT inviteAsked(target.value);
+        return;
     case Kind::Invite:
         if (InviteCard::Action(target.index) == InviteCard::Action::More)
             inviteMenu(global);

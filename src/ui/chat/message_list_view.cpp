@@ -6,6 +6,7 @@
 #include "state/games/game_data.h"
 #include "state/messages.h"
 #include "state/preferences.h"
+#include "state/server_admin.h"
 #include "state/voice_engine.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_metrics.h"
@@ -162,6 +163,22 @@ void MessageListView::setVoice(VoiceEngine *voice)
     dropCallTiles();
 }
 
+void MessageListView::setInviteFaces(InviteFaces faces)
+{
+    m_inviteFaces = std::move(faces);
+    inviteFacesChanged();
+}
+
+void MessageListView::inviteFacesChanged()
+{
+    for (qsizetype row = 0; row < rowCount(); ++row) {
+        const MessageTile *tile = m_tiles.tile(row);
+        if (tile && tile->facts().inviteLink)
+            dropTile(row);
+    }
+    settle();
+}
+
 void MessageListView::dropCallTiles()
 {
     // Whether a call offers its join follows the engine's room.
@@ -226,6 +243,10 @@ TileFacts MessageListView::factsOf(qsizetype row) const
     facts.mine = message.authorId == m_store.account().me().id;
     if (m_invite && m_invite->invite.afterId == message.id)
         facts.invite = m_invite;
+    if (m_inviteFaces) {
+        if (const std::optional<QString> code = m_store.admin().inviteIn(message.content))
+            facts.inviteLink = m_inviteFaces(*code);
+    }
     facts.joinable = message.extras().call && !message.extras().callEndedAt && m_voice
                      && m_voice->channelId() != message.channelId;
     const MessageTileCache::Revealed &revealed = m_tiles.revealed(row);

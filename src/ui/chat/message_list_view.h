@@ -66,6 +66,10 @@ public:
     void setCanWrite(bool canWrite);
     // The engine that joins calls; without one a call record offers no "Join call".
     void setVoice(VoiceEngine *voice);
+    // The cards of invite links in message text, and when they change; none shows no cards.
+    using InviteFaces = std::function<std::optional<InviteFace>(const QString &code)>;
+    void setInviteFaces(InviteFaces faces);
+    void inviteFacesChanged();
     // The channel's play invite: above every message, or after the one it follows.
     void setInvite(std::optional<InviteCard::Facts> invite);
     // The play invite's "Report" shows only while there is a report dialog to open.
@@ -139,6 +143,8 @@ Q_SIGNALS:
     void moreAsked(const Message &message, QPoint position);
     // A game card was pressed: the game's page is asked for.
     void gameAsked(const QString &gameId);
+    // An invite link's card was pressed: the invite is to be followed.
+    void inviteAsked(const QString &code);
     // The profile card of a person, and a report about one, asked from a play invite.
     void personAsked(const QString &accountId);
     void reportAsked(const QString &accountId);
@@ -224,6 +230,7 @@ private:
     QPointer<VoiceEngine> m_voice;
     QSet<QString> m_gamesAsked;   // on their way from the catalog
     std::optional<InviteCard::Facts> m_invite;
+    InviteFaces m_inviteFaces;
     std::function<void(QPainter &, const QRect &)> m_backdrop;
 
     bool m_syncingBar = false;

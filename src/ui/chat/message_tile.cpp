@@ -130,6 +130,8 @@ void MessageTile::makePieces()
         else
             add(std::make_unique<EmbedPiece>(m_in, i));
     }
+    if (m_in.facts.inviteLink)
+        add(std::make_unique<InviteLinkPiece>(m_in));
     if (!message.extras().reactions.isEmpty())
         m_reactions = add(std::make_unique<ReactionsPiece>(m_in));
     if (message.failed)

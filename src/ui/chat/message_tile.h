@@ -6,6 +6,7 @@
 
 #include "api/models/message.h"
 #include "design_system/palette.h"
+#include "ui/actions/invite_face.h"
 #include "ui/chat/invite_card.h"
 #include "ui/chat/markdown_layout.h"
 #include "ui/chat/markdown_spans.h"
@@ -58,6 +59,7 @@ struct TileFacts {
     bool mine = false;       // the account wrote it
     bool joinable = false;   // a call record offers "Join call"
     std::optional<InviteCard::Facts> invite;   // the play invite that follows the message
+    std::optional<InviteFace> inviteLink;       // the card of an invite link in the message's text
     QSet<int> revealed;            // spoilers shown in the message's own text
     QSet<int> forwardRevealed;     // and in the forwarded text
 };
@@ -86,10 +88,10 @@ struct TileInputs {
 
 // Where the pointer is over a tile.
 struct TileTarget {
-    enum class Kind { Author, Quote, Text, Reaction, Retry, Picture, File, EmbedLink, ForwardOrigin, Gif, JoinCall, Game, Invite };
+    enum class Kind { Author, Quote, Text, Reaction, Retry, Picture, File, EmbedLink, ForwardOrigin, Gif, JoinCall, Game, Invite, InviteLink };
     Kind kind = Kind::Text;
     int index = -1;     // of the reaction, attachment or embed; the invite card's action; the TextPart
-    QString value;      // the address to open, or the reaction's emoji
+    QString value;      // the address to open, the reaction's emoji, or the invite link's code
     std::optional<MarkdownTarget> text;
 };
 

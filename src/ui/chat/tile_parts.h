@@ -204,6 +204,23 @@ private:
     QRect m_rect;
 };
 
+// The card of an invite link in the message's text: the server or voice channel behind it and
+// the button that follows it; loading and dead faces while the preview has none.
+class InviteLinkPiece : public TilePart
+{
+public:
+    using TilePart::TilePart;
+    int layOut(const TileColumn &column, int y) override;
+    void paint(QPainter *painter, const PieceState &state) const override;
+    std::optional<TileTarget> targetAt(QPoint point) const override;
+
+private:
+    const InviteFace &face() const { return *m_in.facts.inviteLink; }
+    QRect m_card;
+    QRect m_picture;
+    QRect m_button;
+};
+
 // The reaction chips, wrapping onto more rows as needed.
 class ReactionsPiece : public TilePart
 {

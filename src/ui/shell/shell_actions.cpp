@@ -12,14 +12,20 @@
 #include "ui/settings/notify_dialog.h"
 #include "ui/shell/shell.h"
 #include "ui/voice_panels/follow_invite.h"
+#include "ui/voice_panels/invite_face_of.h"
+#include "ui/voice_panels/invite_link_card.h"
+#include "ui/voice_panels/invite_previews.h"
 #include "ui/voice_panels/voice_invite_dialog.h"
 #include "ui/voice/volume_slider.h"
 
+#include "l10n/l10n.h"
 #include "state/preferences.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 
 #include <QCursor>
 #include <QPointer>
+#include <QTimer>
 
 namespace tarvolin {
 
@@ -113,6 +119,24 @@ void ShellActions::followInvite(QWidget *context, const QString &code)
 {
     m_tasks.start([&] { return tarvolin::followInvite(context, m_shell.workspace(), m_shell.voice(), code); },
                   QStringLiteral("shell: follow invite"));
+}
+
+std::optional<InviteFace> ShellActions::inviteFace(const QString &code)
+{
+    Workspace &workspace = m_shell.workspace();
+    return inviteFaceOf(workspace, code, InvitePreviews::shared().ask(workspace, code), L10n::of());
+}
+
+void ShellActions::watchInviteFaces(QObject *context, std::function<void()> changed)
+{
+    InvitePreviews &previews = InvitePreviews::shared();
+    QObject::connect(&previews, &InvitePreviews::settled, context, [changed] { changed(); });
+    // Nothing is kept of a lookup that failed for a passing reason: the next look asks again.
+    QObject::connect(&previews, &InvitePreviews::failedForNow, context, [context, changed] {
+        QTimer::singleShot(InviteLinkCard::kRetryAfter, context, changed);
+    });
+    // Joining the server changes what the button does.
+    QObject::connect(&m_shell.workspace().servers(), &Servers::guildsChanged, context, [changed] { changed(); });
 }
 
 bool ShellActions::canSetVolume() const

@@ -55,6 +55,8 @@ public:
     void copyLink(QWidget *context, const QString &guildId, const QString &channelId) override;
     bool canFollowInvite() const override { return true; }
     void followInvite(QWidget *context, const QString &code) override;
+    std::optional<InviteFace> inviteFace(const QString &code) override;
+    void watchInviteFaces(QObject *context, std::function<void()> changed) override;
     // The person's volume slider at the pointer, applied at every step.
     bool canSetVolume() const override;
     void openVolume(QWidget *context, const QString &accountId) override;

@@ -2,6 +2,7 @@
 
 #include "ui/voice_panels/avatar_faces.h"
 #include "ui/voice_panels/follow_invite.h"
+#include "ui/voice_panels/invite_face_of.h"
 #include "ui/voice_panels/invite_previews.h"
 #include "ui/voice_panels/voice_panels_metrics.h"
 
@@ -70,8 +71,8 @@ InviteLinkCard::InviteLinkCard(Workspace &workspace, VoiceEngine *voice, QString
             m_retry.start();
     });
     connect(&m_workspace, &Workspace::changed, this, [this] {
-        if (m_face == Face::Live)
-            rebuild();
+        if (m_face.state == Face::Live)
+            ask();
     });
     ask();
 }
@@ -92,7 +93,9 @@ QString InviteLinkCard::header() const
 
 QStringList InviteLinkCard::lines() const
 {
-    return m_lines;
+    if (m_face.state == Face::Loading)
+        return {};
+    return {m_face.title, m_face.count.isEmpty() ? m_face.detail : m_face.detail + u' ' + m_face.count};
 }
 
 QSize InviteLinkCard::sizeHint() const
@@ -104,21 +107,17 @@ void InviteLinkCard::ask()
 {
     const InvitePreviews::Result result = InvitePreviews::shared().ask(m_workspace, m_code);
     m_preview = result.preview;
-    m_face = result.state == InvitePreviews::State::Live ? Face::Live
-             : result.state == InvitePreviews::State::Dead ? Face::Dead
-                                                           : Face::Loading;
+    m_face = inviteFaceOf(m_workspace, m_code, result, L10n::of());
     rebuild();
 }
 
 void InviteLinkCard::rebuild()
 {
-    const L10n &l10n = L10n::of();
     if (m_body) {
         m_body->hide();
         m_body->deleteLater();   // its button may have led here
     }
     m_button = nullptr;
-    m_lines.clear();
     m_body = new QWidget(this);
     auto *body = new QHBoxLayout(m_body);
     body->setContentsMargins(0, 0, 0, 0);
@@ -128,87 +127,57 @@ void InviteLinkCard::rebuild()
     QPalette muted = m_header->palette();
     muted.setColor(QPalette::WindowText, TarvolinTheme::paletteOf(this).textMuted);
     m_header->setPalette(muted);
+    m_header->setText(m_face.header);
 
-    switch (m_face) {
+    switch (m_face.state) {
     case Face::Loading: {
-        m_header->setText(l10n.inviteHeader().toUpper());
         body->addWidget(new Bone(cardPicture, cardPicture, tokens::panelRadius, false, m_body));
         auto *bones = new QVBoxLayout;
         bones->addWidget(new Bone(160, 14, views_metrics::boneRadius, false, m_body));
         bones->addWidget(new Bone(110, 12, views_metrics::boneRadius, false, m_body));
         body->addLayout(bones, 1);
-        break;
+        updateGeometry();
+        return;
     }
     case Face::Dead: {
-        m_header->setText(l10n.inviteHeader().toUpper());
         auto *opacity = new QGraphicsOpacityEffect(this);
         opacity->setOpacity(deadCardOpacity);
         setGraphicsEffect(opacity);
         body->addWidget(new ThemedIcon(QStringLiteral("clock"), cardPicture, &TarvolinPalette::textMuted, m_body));
-        m_lines = {l10n.inviteNoLongerWorks(), l10n.askForNewLink()};
-        auto *texts = new QVBoxLayout;
-        texts->addWidget(line(m_lines[0], &TarvolinPalette::text, m_body));
-        texts->addWidget(line(m_lines[1], &TarvolinPalette::textMuted, m_body));
-        body->addLayout(texts, 1);
         break;
     }
     case Face::Live:
-        buildLive(*m_preview);
+        body->addWidget(new Avatar({.name = m_face.serverName, .picture = m_face.picture, .size = cardPicture,
+                                    .roundedSquare = true}, m_body));
         break;
     }
-    updateGeometry();
-}
-
-void InviteLinkCard::buildLive(const InvitePreview &preview)
-{
-    const L10n &l10n = L10n::of();
-    auto *body = static_cast<QHBoxLayout *>(m_body->layout());
-    const bool member = m_workspace.servers().guildView(preview.guildId) != nullptr;
-    const bool voice = preview.channelId.has_value();
-    m_header->setText((voice ? l10n.invitedToVoiceChannel() : l10n.invitedToServer()).toUpper());
-    body->addWidget(new Avatar({.name = preview.guildName, .picture = preview.guildIconUrl.value_or(QString()),
-                                .size = cardPicture, .roundedSquare = true}, m_body));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    const QString members = l10n.roleCount(int(preview.memberCount));
-    if (voice) {
-        auto *first = new QHBoxLayout;
-        first->setSpacing(4);
+    auto *first = new QHBoxLayout;
+    first->setSpacing(4);
+    if (m_face.voice)
         first->addWidget(new ThemedIcon(QStringLiteral("volume"), tileStopIcon, &TarvolinPalette::text, m_body));
-        const QString channelName = preview.channelName.value_or(QString());
-        first->addWidget(line(channelName, &TarvolinPalette::text, m_body), 1);
-        texts->addLayout(first);
-        auto *second = new QHBoxLayout;
-        second->setSpacing(4);
-        const QString server = preview.guildName + QStringLiteral(" ·");
-        second->addWidget(line(server, &TarvolinPalette::textMuted, m_body));
-        const qint64 count = preview.channelCount.value_or(0);
-        QString rest = members;
-        if (count > 0) {
-            if (!preview.channelAvatarUrls.isEmpty())
-                second->addWidget(new AvatarFaces(preview.channelAvatarUrls, m_body));
-            rest = l10n.inTheChannel(QString::number(count));
-            second->addWidget(line(rest, &TarvolinPalette::successText, m_body), 1);
-        } else {
-            second->addWidget(line(rest, &TarvolinPalette::textMuted, m_body), 1);
-        }
-        texts->addLayout(second);
-        m_lines = {channelName, server + u' ' + rest};
-    } else {
-        texts->addWidget(line(preview.guildName, &TarvolinPalette::text, m_body));
-        texts->addWidget(line(members, &TarvolinPalette::textMuted, m_body));
-        m_lines = {preview.guildName, members};
-    }
+    first->addWidget(line(m_face.title, &TarvolinPalette::text, m_body), 1);
+    texts->addLayout(first);
+    auto *second = new QHBoxLayout;
+    second->setSpacing(4);
+    second->addWidget(line(m_face.detail, &TarvolinPalette::textMuted, m_body), m_face.count.isEmpty() ? 1 : 0);
+    if (!m_face.faces.isEmpty())
+        second->addWidget(new AvatarFaces(m_face.faces, m_body));
+    if (!m_face.count.isEmpty())
+        second->addWidget(line(m_face.count, &TarvolinPalette::successText, m_body), 1);
+    texts->addLayout(second);
     body->addLayout(texts, 1);
-    m_button = new QPushButton(voice ? (member ? l10n.joinVoice() : l10n.joinAndEnter())
-                                     : (member ? l10n.openServer() : l10n.join()),
-                               m_body);
-    setLook(m_button, looks::filled);
-    m_button->setEnabled(!m_busy);
-    connect(m_button, &QPushButton::clicked, this, [this, preview] {
-        m_tasks.start([this, preview] { return go(preview); }, QStringLiteral("invite: follow"));
-    });
-    body->addWidget(m_button, 0, Qt::AlignVCenter);
+    if (m_face.state == Face::Live) {
+        m_button = new QPushButton(m_face.button, m_body);
+        setLook(m_button, looks::filled);
+        m_button->setEnabled(!m_busy);
+        connect(m_button, &QPushButton::clicked, this, [this, preview = *m_preview] {
+            m_tasks.start([this, preview] { return go(preview); }, QStringLiteral("invite: follow"));
+        });
+        body->addWidget(m_button, 0, Qt::AlignVCenter);
+    }
+    updateGeometry();
 }
 
 QCoro::Task<> InviteLinkCard::go(InvitePreview preview)

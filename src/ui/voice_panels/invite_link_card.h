@@ -5,6 +5,7 @@
 
 #include "api/models/invite_preview.h"
 #include "api/task_scope.h"
+#include "ui/actions/invite_face.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -28,7 +29,7 @@ class InviteLinkCard : public QWidget
     Q_OBJECT
 
 public:
-    enum class Face { Loading, Dead, Live };
+    using Face = InviteFace::State;
 
     static constexpr std::chrono::milliseconds kRetryAfter{10000};
 
@@ -39,7 +40,7 @@ public:
     void setCode(const QString &code);
     const QString &code() const { return m_code; }
 
-    Face face() const { return m_face; }
+    Face face() const { return m_face.state; }
     QString header() const;
     QStringList lines() const;
     // The follow button; null unless the face is live.
@@ -54,13 +55,12 @@ protected:
 private:
     void ask();
     void rebuild();
-    void buildLive(const InvitePreview &preview);
     QCoro::Task<> go(InvitePreview preview);
 
     Workspace &m_workspace;
     QPointer<VoiceEngine> m_voice;
     QString m_code;
-    Face m_face = Face::Loading;
+    InviteFace m_face;
     std::optional<InvitePreview> m_preview;
     bool m_busy = false;
     QTimer m_retry;
@@ -69,7 +69,6 @@ private:
     QHBoxLayout *m_row;
     QPointer<QWidget> m_body;   // the picture, lines and button, replaced at each rebuild
     QPushButton *m_button = nullptr;
-    QStringList m_lines;
     TaskScope m_tasks;
 };
 

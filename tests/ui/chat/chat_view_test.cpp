@@ -425,6 +425,29 @@ TEST_F(ChatPane, MessageTextResolvesThroughThePaneAndHandsInvitesOn)
     EXPECT_EQ(offered.calls, QStringList{"follow abcd1234"});
 }
 
+TEST_F(ChatPane, AnInviteLinkInTheTextShowsACardThatFollowsIt)
+{
+    const QByteArray base = backend.baseUrl().toString().toUtf8();
+    backend.on("GET", "/api/v1/invites/chatLive01",
+               FakeReply::json(200, R"({"guild_id":"10","guild_name":"Server 10","member_count":3,)"
+                                    R"("channel_id":"555","channel_name":"Gone"})"));
+    backend.on("GET", "/api/v1/invites/chatDead01", FakeReply::json(404, R"({"error":"unknown_invite"})"));
+    open(page(50, 99)
+             .replace(R"("content":"message 10099"})", R"("content":"come )" + base + R"(/invite/chatLive01"})")
+             .replace(R"("content":"message 10098"})", R"("content":")" + base + R"(/invite/chatDead01"})"));
+
+    std::optional<QPoint> button;
+    ASSERT_TRUE(waitUntil([&] { return (button = pointOf("10099", TileTarget::Kind::InviteLink)).has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return !backend.requestsTo("GET", "/api/v1/invites/chatDead01").isEmpty(); }));
+    EXPECT_FALSE(pointOf("10098", TileTarget::Kind::InviteLink));   // a dead invite offers nothing
+    EXPECT_FALSE(pointOf("10097", TileTarget::Kind::InviteLink));   // nor a message without one
+    EXPECT_EQ(backend.requestsTo("GET", "/api/v1/invites/chatLive01").size(), 1);
+
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, *button);
+    // A member already: the server opens, and the channel the invite names is not one we see.
+    EXPECT_TRUE(waitUntil([&] { return toastShown() == u"The channel is closed"; }));
+}
+
 TEST_F(ChatPane, TheRequestBarAnswersOnceAtATimeAndTheDialogListsPins)
 {
     open(page(50, 99));

@@ -4,6 +4,7 @@
 #include "voice_panels_fixture.h"
 
 #include "ui/voice_panels/follow_invite.h"
+#include "ui/voice_panels/invite_face_of.h"
 #include "ui/voice_panels/friend_row.h"
 #include "ui/voice_panels/invite_link_card.h"
 #include "ui/voice_panels/invite_previews.h"
@@ -261,6 +262,67 @@ TEST_F(VoiceInviteTest, AVoiceInviteShowsWhoIsInTheChannel)
     EXPECT_EQ(card.lines(), (QStringList{"Lounge", "Crew · 2 in the channel"}));
     EXPECT_EQ(card.button()->text(), "Join and enter");
 }
+
+// The card's face for each state of a preview, as the chat paints it and the card shows it.
+struct FaceCase
+{
+    const char *name;
+    InvitePreviews::State state;
+    const char *guildId;                  // of the preview; "10" is a server of ours
+    std::optional<QString> channelId;     // none: a server invite
+    qint64 channelCount;
+    InviteFace::State face;
+    const char16_t *header;
+    const char16_t *title;
+    const char16_t *detail;
+    const char16_t *count;
+    const char16_t *button;
+};
+
+const FaceCase kFaces[] = {
+    {"loading", InvitePreviews::State::Loading, "", std::nullopt, 0, InviteFace::State::Loading, u"INVITE", u"", u"",
+     u"", u""},
+    {"dead", InvitePreviews::State::Dead, "", std::nullopt, 0, InviteFace::State::Dead, u"INVITE",
+     u"This invite no longer works", u"Ask for a new link", u"", u""},
+    {"voice_with_people", InvitePreviews::State::Live, "30", "303", 2, InviteFace::State::Live,
+     u"INVITED TO A VOICE CHANNEL", u"Lounge", u"Crew ·", u"2 in the channel", u"Join and enter"},
+    {"empty_voice_of_ours", InvitePreviews::State::Live, "10", "303", 0, InviteFace::State::Live,
+     u"INVITED TO A VOICE CHANNEL", u"Lounge", u"Crew · 21 members", u"", u"Join voice"},
+    {"server", InvitePreviews::State::Live, "30", std::nullopt, 0, InviteFace::State::Live, u"INVITED TO A SERVER",
+     u"Crew", u"21 members", u"", u"Join"},
+    {"server_of_ours", InvitePreviews::State::Live, "10", std::nullopt, 0, InviteFace::State::Live,
+     u"INVITED TO A SERVER", u"Crew", u"21 members", u"", u"Open server"},
+};
+
+class InviteFaces : public VoiceInviteTest, public testing::WithParamInterface<FaceCase> {};
+
+TEST_P(InviteFaces, FollowThePreview)
+{
+    readyWithFriends();
+    const FaceCase &row = GetParam();
+    InvitePreviews::Result result{row.state, std::nullopt};
+    if (row.state == InvitePreviews::State::Live) {
+        InvitePreview preview;
+        preview.guildId = row.guildId;
+        preview.guildName = QStringLiteral("Crew");
+        preview.memberCount = 21;
+        preview.channelId = row.channelId;
+        preview.channelName = QStringLiteral("Lounge");
+        preview.channelCount = row.channelCount;
+        result.preview = preview;
+    }
+    const InviteFace face = inviteFaceOf(*store, QStringLiteral("abcd"), result, L10nEn::instance());
+    EXPECT_EQ(face.code, "abcd");
+    EXPECT_EQ(face.state, row.face);
+    EXPECT_EQ(face.header, QString::fromUtf16(row.header));
+    EXPECT_EQ(face.title, QString::fromUtf16(row.title));
+    EXPECT_EQ(face.detail, QString::fromUtf16(row.detail));
+    EXPECT_EQ(face.count, QString::fromUtf16(row.count));
+    EXPECT_EQ(face.button, QString::fromUtf16(row.button));
+    EXPECT_EQ(face.voice, row.channelId.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(VoiceInvite, InviteFaces, testing::ValuesIn(kFaces), CaseName());
 
 class FollowTest : public VoiceInviteTest
 {
