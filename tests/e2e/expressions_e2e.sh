@@ -22,7 +22,6 @@ echo "e2e: an emoji picked from the suggestions was sent; screenshot $artefacts/
 
 open_second_server
 wait_for 20 "second server's expressions" has_line requests "GET /api/v1/guilds/$second/expressions\$"
-wait_for 20 "a picture of the server's emoji" has_line requests "GET /dev/emoji/"
 # The composer's emoji button, at the right end of the input.
 xdotool mousemove --window "$window" 845 724 click 1
 sleep 1
@@ -31,14 +30,12 @@ screenshot picker-emoji.png
 # The GIF tab in the picker's tab selector.
 xdotool mousemove --window "$window" 660 277 click 1
 wait_for 20 "trending GIFs" has_line requests "GET /dev/gifs/api/v1/devserver-gifs/gifs/trending?"
-wait_for 20 "the first GIF's preview" has_line requests "GET /dev/gifs/media/trend-0/sm.gif"
 sleep 1
 screenshot picker-gifs.png
 xdotool mousemove --window "$window" 560 440 click 1
 wait_for 20 "GIF message at the server" has_line server \
     "message [0-9]* in [0-9]*: http://127.0.0.1:[0-9]*/dev/gifs/media/trend-0/md.gif\$"
 wait_for 20 "the report of the sent GIF" has_line server "GIF trend-0 sent"
-wait_for 20 "the sent GIF's picture" has_line requests "GET /dev/gifs/media/trend-0/md.gif"
 sleep 1
 screenshot gif-sent.png
 

@@ -225,7 +225,8 @@ void EmojiGrid::keyPressEvent(QKeyEvent *event)
     if (next == m_hovered)
         return;
     light(next);
-    Q_EMIT cellLit(*cellRect(next.section, next.index));
+    if (const std::optional<QRect> cell = cellRect(next.section, next.index))
+        Q_EMIT cellLit(*cell);
 }
 
 void EmojiGrid::leaveEvent(QEvent *)
