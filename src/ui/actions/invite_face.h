@@ -22,6 +22,7 @@ struct InviteFace
     QString serverName;   // the picture's initials
     QString picture;      // the server's icon address; "" none
     QString button;       // "" unless live
+    bool following = false;   // the invite is being followed: the button waits
 
     bool operator==(const InviteFace &) const = default;
 };

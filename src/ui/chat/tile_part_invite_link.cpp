@@ -55,7 +55,7 @@ int InviteLinkPiece::layOut(const TileColumn &column, int y)
 
 std::optional<TileTarget> InviteLinkPiece::targetAt(QPoint point) const
 {
-    if (m_button.contains(point))
+    if (m_button.contains(point) && !face().following)
         return TileTarget{TileTarget::Kind::InviteLink, -1, face().code};
     return std::nullopt;
 }
@@ -133,10 +133,10 @@ void InviteLinkPiece::paint(QPainter *p, const PieceState &state) const
 
     if (!m_button.isNull()) {
         p->setPen(Qt::NoPen);
-        p->setBrush(state.active ? palette.accentStrong : palette.accent);
+        p->setBrush(face.following ? palette.control : state.active ? palette.accentStrong : palette.accent);
         p->drawRoundedRect(m_button, 6, 6);
         p->setFont(buttonFont());
-        p->setPen(palette.onAccent);
+        p->setPen(face.following ? palette.textDisabled : palette.onAccent);
         p->drawText(m_button, Qt::AlignCenter, face.button);
     }
     p->restore();

@@ -13,7 +13,6 @@
 #include "ui/shell/shell.h"
 #include "ui/voice_panels/follow_invite.h"
 #include "ui/voice_panels/invite_face_of.h"
-#include "ui/voice_panels/invite_link_card.h"
 #include "ui/voice_panels/invite_previews.h"
 #include "ui/voice_panels/voice_invite_dialog.h"
 #include "ui/voice/volume_slider.h"
@@ -117,23 +116,44 @@ void ShellActions::copyLink(QWidget *context, const QString &guildId, const QStr
 
 void ShellActions::followInvite(QWidget *context, const QString &code)
 {
-    m_tasks.start([&] { return tarvolin::followInvite(context, m_shell.workspace(), m_shell.voice(), code); },
-                  QStringLiteral("shell: follow invite"));
+    if (m_following.contains(code))
+        return;
+    m_following.insert(code);
+    tellInviteFaces();
+    m_tasks.start([&] { return follow(context, code); }, QStringLiteral("shell: follow invite"));
+}
+
+QCoro::Task<> ShellActions::follow(QWidget *context, QString code)
+{
+    // The task scope ends with this object, so it is still here when the follow ends.
+    co_await tarvolin::followInvite(context, m_shell.workspace(), m_shell.voice(), code);
+    m_following.remove(code);
+    tellInviteFaces();
+}
+
+void ShellActions::tellInviteFaces()
+{
+    std::erase_if(m_faceWatchers, [](const auto &watcher) { return watcher.first.isNull(); });
+    for (const auto &[context, changed] : m_faceWatchers)
+        changed();
 }
 
 std::optional<InviteFace> ShellActions::inviteFace(const QString &code)
 {
     Workspace &workspace = m_shell.workspace();
-    return inviteFaceOf(workspace, code, InvitePreviews::shared().ask(workspace, code), L10n::of());
+    InviteFace face = inviteFaceOf(workspace, code, InvitePreviews::shared().ask(workspace, code), L10n::of());
+    face.following = m_following.contains(code);
+    return face;
 }
 
 void ShellActions::watchInviteFaces(QObject *context, std::function<void()> changed)
 {
     InvitePreviews &previews = InvitePreviews::shared();
+    m_faceWatchers.emplace_back(context, changed);
     QObject::connect(&previews, &InvitePreviews::settled, context, [changed] { changed(); });
     // Nothing is kept of a lookup that failed for a passing reason: the next look asks again.
     QObject::connect(&previews, &InvitePreviews::failedForNow, context, [context, changed] {
-        QTimer::singleShot(InviteLinkCard::kRetryAfter, context, changed);
+        QTimer::singleShot(InvitePreviews::kRetryAfter, context, changed);
     });
     // Joining the server changes what the button does.
     QObject::connect(&m_shell.workspace().servers(), &Servers::guildsChanged, context, [changed] { changed(); });

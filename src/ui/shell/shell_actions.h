@@ -8,6 +8,11 @@
 #include "ui/common/one_open.h"
 
 #include <QPointer>
+#include <QSet>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace tarvolin {
 
@@ -62,9 +67,15 @@ public:
     void openVolume(QWidget *context, const QString &accountId) override;
 
 private:
+    QCoro::Task<> follow(QWidget *context, QString code);
+    void tellInviteFaces();
+
     Shell &m_shell;
     OneOpen m_switcherOpen;
     QPointer<QWidget> m_card;
+    // Invites being followed, and who to tell when that changes their cards.
+    QSet<QString> m_following;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_faceWatchers;
     TaskScope m_tasks;
 };
 

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+
 #include <exception>
 #include <optional>
 
@@ -27,6 +29,9 @@ public:
         State state = State::Loading;
         std::optional<InvitePreview> preview;   // set when live
     };
+
+    // How long a look waits before asking again after a failure for a passing reason.
+    static constexpr std::chrono::milliseconds kRetryAfter{10000};
 
     static InvitePreviews &shared();
 

@@ -448,6 +448,25 @@ TEST_F(ChatPane, AnInviteLinkInTheTextShowsACardThatFollowsIt)
     EXPECT_TRUE(waitUntil([&] { return toastShown() == u"The channel is closed"; }));
 }
 
+TEST_F(ChatPane, AnInviteBeingFollowedTakesNoSecondPress)
+{
+    const QByteArray base = backend.baseUrl().toString().toUtf8();
+    backend.on("GET", "/api/v1/invites/chatJoin01",
+               FakeReply::json(200, R"({"guild_id":"77","guild_name":"Strangers","member_count":3})"));
+    backend.on("POST", "/api/v1/invites/chatJoin01",
+               FakeReply::json(404, R"({"error":"unknown_invite"})").delayed(std::chrono::milliseconds(300)));
+    open(page(50, 99).replace(R"("content":"message 10099"})", R"("content":")" + base + R"(/invite/chatJoin01"})"));
+    std::optional<QPoint> button;
+    ASSERT_TRUE(waitUntil([&] { return (button = pointOf("10099", TileTarget::Kind::InviteLink)).has_value(); }));
+
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, *button);
+    // While the join runs the button waits: a second press joins nothing more.
+    ASSERT_TRUE(waitUntil([&] { return !pointOf("10099", TileTarget::Kind::InviteLink); }));
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, *button);
+    ASSERT_TRUE(waitUntil([&] { return pointOf("10099", TileTarget::Kind::InviteLink).has_value(); }));
+    EXPECT_EQ(backend.requestsTo("POST", "/api/v1/invites/chatJoin01").size(), 1);
+}
+
 TEST_F(ChatPane, TheRequestBarAnswersOnceAtATimeAndTheDialogListsPins)
 {
     open(page(50, 99));

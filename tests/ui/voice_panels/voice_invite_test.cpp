@@ -6,7 +6,6 @@
 #include "ui/voice_panels/follow_invite.h"
 #include "ui/voice_panels/invite_face_of.h"
 #include "ui/voice_panels/friend_row.h"
-#include "ui/voice_panels/invite_link_card.h"
 #include "ui/voice_panels/invite_previews.h"
 #include "ui/voice_panels/voice_invite_dialog.h"
 #include "ui/voice_panels/voice_invite_rules.h"
@@ -27,6 +26,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 #include <QUuid>
@@ -222,45 +222,29 @@ TEST_F(VoiceInviteTest, CopyChannelLinkMakesAFreshCodeEachTime)
     EXPECT_EQ(backend.requestsTo("POST", "/api/v1/guilds/10/invites").size(), 2);
 }
 
-TEST_F(VoiceInviteTest, APassingFailureIsTriedAgainAndADefiniteOneIsKept)
+TEST_F(VoiceInviteTest, APassingFailureIsAskedAgainAndADefiniteOneIsKept)
 {
     readyWithFriends();
+    InvitePreviews &previews = InvitePreviews::shared();
     const QString passing = freshCode();
     const QByteArray path = "/api/v1/invites/" + passing.toUtf8();
     backend.once("GET", path, FakeReply::json(503, R"({"error":"unavailable"})"));
     backend.on("GET", path, FakeReply::json(200, R"({"guild_id":"10","guild_name":"Server 10","member_count":3})"));
-    InviteLinkCard card(*store, &voice, passing, nullptr, 20ms);
-    EXPECT_EQ(card.face(), InviteLinkCard::Face::Loading);
-    ASSERT_TRUE(waitUntil([&] { return card.face() == InviteLinkCard::Face::Live; }));
+    QSignalSpy failed(&previews, &InvitePreviews::failedForNow);
+    EXPECT_EQ(previews.ask(*store, passing).state, InvitePreviews::State::Loading);
+    ASSERT_TRUE(waitUntil([&] { return failed.size() == 1; }));
+    // Nothing is kept of it: the next look asks again.
+    EXPECT_EQ(previews.ask(*store, passing).state, InvitePreviews::State::Loading);
+    ASSERT_TRUE(waitUntil([&] { return previews.ask(*store, passing).state == InvitePreviews::State::Live; }));
     EXPECT_EQ(backend.requestsTo("GET", path).size(), 2);
-    EXPECT_EQ(card.header(), "INVITED TO A SERVER");
-    EXPECT_EQ(card.lines(), (QStringList{"Server 10", "3 members"}));
-    EXPECT_EQ(card.button()->text(), "Open server");
 
     const QString gone = freshCode();
     const QByteArray gonePath = "/api/v1/invites/" + gone.toUtf8();
     backend.on("GET", gonePath, FakeReply::json(404, R"({"error":"unknown_invite"})"));
-    card.setCode(gone);
-    ASSERT_TRUE(waitUntil([&] { return card.face() == InviteLinkCard::Face::Dead; }));
-    EXPECT_EQ(card.lines(), (QStringList{"This invite no longer works", "Ask for a new link"}));
-    // Another card of the same code asks nobody.
-    InviteLinkCard again(*store, &voice, gone);
-    EXPECT_EQ(again.face(), InviteLinkCard::Face::Dead);
+    previews.ask(*store, gone);
+    ASSERT_TRUE(waitUntil([&] { return previews.ask(*store, gone).state == InvitePreviews::State::Dead; }));
+    EXPECT_EQ(previews.ask(*store, gone).state, InvitePreviews::State::Dead);
     EXPECT_EQ(backend.requestsTo("GET", gonePath).size(), 1);
-}
-
-TEST_F(VoiceInviteTest, AVoiceInviteShowsWhoIsInTheChannel)
-{
-    readyWithFriends();
-    const QString code = freshCode();
-    backend.on("GET", "/api/v1/invites/" + code.toUtf8(),
-               FakeReply::json(200, R"({"guild_id":"30","guild_name":"Crew","member_count":21,"channel_id":"303",)"
-                                    R"("channel_name":"Lounge","channel_count":2,"channel_avatar_urls":[]})"));
-    InviteLinkCard card(*store, &voice, code);
-    ASSERT_TRUE(waitUntil([&] { return card.face() == InviteLinkCard::Face::Live; }));
-    EXPECT_EQ(card.header(), "INVITED TO A VOICE CHANNEL");
-    EXPECT_EQ(card.lines(), (QStringList{"Lounge", "Crew · 2 in the channel"}));
-    EXPECT_EQ(card.button()->text(), "Join and enter");
 }
 
 // The card's face for each state of a preview, as the chat paints it and the card shows it.
