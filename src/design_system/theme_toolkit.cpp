@@ -52,6 +52,9 @@ QPushButton[look="bordered"]:disabled, QPushButton[look="borderedDanger"]:disabl
 
 QPushButton::menu-indicator { image: none; width: 0; }
 
+QCheckBox::indicator:unchecked { width: 14px; height: 14px; border: 1px solid {outline}; border-radius: 3px; background: transparent; }
+QCheckBox::indicator:unchecked:disabled { border-color: {border}; }
+
 QPushButton[look="destructive"] {
     background: {dangerStrong}; color: {background}; min-height: {buttonMinSize}px; min-width: {bareMinWidth}px;
 }
