@@ -42,6 +42,7 @@ FriendPicker::FriendPicker(Workspace &ws, QStringList &selected, QSet<QString> e
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setMaximumHeight(pickerListMax);
+    m_scroll->setFocusPolicy(Qt::NoFocus);   // Tab goes from the search straight to the rows
     m_list = new QWidget(m_scroll);
     m_rows = new QVBoxLayout(m_list);
     m_rows->setContentsMargins(0, 0, 0, 0);
