@@ -3,7 +3,6 @@
 #include "ui/groups/group_parts.h"
 #include "ui/groups/groups_metrics.h"
 
-#include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/account.h"
 #include "state/conversations.h"
@@ -23,7 +22,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 
 namespace tarvolin {
@@ -138,11 +136,7 @@ void GroupMemberRow::paintEvent(QPaintEvent *)
 {
     if (!isLit())
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(TarvolinTheme::paletteOf(this).hover);
-    p.drawRoundedRect(rect(), memberRowRadius, memberRowRadius);
+    fillRowHover(this);
 }
 
 void GroupMemberRow::changeEvent(QEvent *event)

@@ -2,6 +2,7 @@
 
 #include "ui/groups/groups_metrics.h"
 
+#include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/account.h"
 #include "state/conversations.h"
@@ -14,6 +15,7 @@
 #include "ui/common/themed_icon.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
 
 namespace tarvolin {
@@ -34,6 +36,15 @@ void addMemberFace(QHBoxLayout *row, const Workspace &ws, const Member &member, 
         mark->setToolTip(L10n::of().groupOwner());
         row->addWidget(mark);
     }
+}
+
+void fillRowHover(QWidget *row)
+{
+    QPainter p(row);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(TarvolinTheme::paletteOf(row).hover);
+    p.drawRoundedRect(row->rect(), memberRowRadius, memberRowRadius);
 }
 
 QCoro::Task<bool> leaveGroup(QWidget *context, Workspace &ws, QString channelId)

@@ -1,9 +1,9 @@
 #include "ui/groups/invite_row.h"
 
 #include "ui/groups/dashed_ring.h"
+#include "ui/groups/group_parts.h"
 #include "ui/groups/groups_metrics.h"
 
-#include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/theme_change.h"
@@ -11,7 +11,6 @@
 #include "ui/settings/settings_text.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace tarvolin {
@@ -52,11 +51,7 @@ void InviteRow::paintEvent(QPaintEvent *)
 {
     if (m_full || !(underMouse() || hasFocus() || isDown()))
         return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(TarvolinTheme::paletteOf(this).hover);
-    p.drawRoundedRect(rect(), memberRowRadius, memberRowRadius);
+    fillRowHover(this);
 }
 
 void InviteRow::changeEvent(QEvent *event)
