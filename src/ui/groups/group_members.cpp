@@ -18,6 +18,7 @@
 #include "ui/common/theme_change.h"
 #include "ui/settings/settings_text.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -34,8 +35,13 @@ GroupMembers::GroupMembers(Workspace &ws, QString channelId, PersonActions &peop
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_count = new ElidedLabel(QString(), countStyle, &TarvolinPalette::textSecondary);
-    column->addWidget(new PanelHeader(l10n.members(), nullptr, {m_count}, this));
+    // The count keeps the header's gap from the panel's end, as the title keeps it from the start.
+    auto *end = new QWidget;
+    auto *endRow = new QHBoxLayout(end);
+    endRow->setContentsMargins(0, 0, panelPadding, 0);
+    m_count = new ElidedLabel(QString(), countStyle, &TarvolinPalette::textSecondary, end);
+    endRow->addWidget(m_count);
+    column->addWidget(new PanelHeader(l10n.members(), nullptr, {end}, this));
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
