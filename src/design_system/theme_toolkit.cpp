@@ -10,6 +10,10 @@ namespace tarvolin {
 
 namespace {
 
+// The box of an unticked check box; a ticked one keeps the style's own look.
+constexpr int kCheckBox = 14;
+constexpr int kCheckBoxRadius = 3;
+
 // {slot} names a palette colour, {name} one of the derived values below.
 constexpr char kStyleSheet[] = R"(
 QToolBar { background: {background}; color: {text}; border: none; }
@@ -51,6 +55,12 @@ QPushButton[look="bordered"]:disabled, QPushButton[look="borderedDanger"]:disabl
 }
 
 QPushButton::menu-indicator { image: none; width: 0; }
+
+QCheckBox::indicator:unchecked {
+    width: {checkBox}px; height: {checkBox}px; border: 1px solid {outline}; border-radius: {checkBoxRadius}px;
+    background: transparent;
+}
+QCheckBox::indicator:unchecked:disabled { border-color: {border}; }
 
 QPushButton[look="destructive"] {
     background: {dangerStrong}; color: {background}; min-height: {buttonMinSize}px; min-width: {bareMinWidth}px;
@@ -182,6 +192,8 @@ QString toolkitStyleSheet(const TarvolinPalette &p, qreal textScale)
         {QStringLiteral("outlinedActive"), cssColour(mix(p.control, p.text, overlayBlend))},
         {QStringLiteral("destructiveActive"), cssColour(mix(p.dangerStrong, p.background, overlayBlend))},
         {QStringLiteral("controlRadius"), QString::number(controlRadius)},
+        {QStringLiteral("checkBox"), QString::number(kCheckBox)},
+        {QStringLiteral("checkBoxRadius"), QString::number(kCheckBoxRadius)},
         {QStringLiteral("panelRadius"), QString::number(panelRadius)},
         {QStringLiteral("buttonPaddingX"), QString::number(buttonPaddingX)},
         {QStringLiteral("textButtonHeight"), QString::number(textButtonHeight)},

@@ -38,6 +38,9 @@ bool isMemberOf(const QJsonObject &conversation, const QString &accountId)
 
 const QStringList kReportKinds{"message", "guild", "account"};
 
+// People in a group conversation, its owner included.
+constexpr qsizetype kGroupLimit = 10;
+
 } // namespace
 
 std::optional<FakeReply> DevServer::changeGroup(const QString &channelId, bool ownerOnly,
@@ -130,8 +133,11 @@ QList<DevRoute> DevServer::socialRoutes()
          }},
         {"POST", routes::privateChannels(), kSignedIn, [this](Request r, Parts) -> Reply {
              const JsonValue body = r.json();
+             const QStringList recipients = someIds(body["recipient_ids"]);
+             if (recipients.size() >= kGroupLimit)
+                 return refusal(400, QStringLiteral("group_full"));
              const std::optional<QJsonObject> opened =
-                 m_account.openConversation(someIds(body["recipient_ids"]), body["name"].textOr(QString()));
+                 m_account.openConversation(recipients, body["name"].textOr(QString()));
              if (!opened)
                  return refusal(404, QStringLiteral("unknown_user"));
              broadcast(QStringLiteral("PRIVATE_CHANNEL_UPDATE"), *opened);
@@ -171,6 +177,8 @@ QList<DevRoute> DevServer::socialRoutes()
              return changeGroup(parts[0], false, [&](QJsonObject &group) -> Reply {
                  if (!isMemberOf(group, parts[1])) {
                      QJsonArray members = group.value(u"members").toArray();
+                     if (members.size() >= kGroupLimit)
+                         return refusal(400, QStringLiteral("group_full"));
                      members.append(*member);
                      group.insert(u"members", members);
                  }

@@ -1,6 +1,6 @@
 // PersonActions: the screens of people that the sidebars, the member list, the chat and the
-// settings open: the profile card, the member menu, a person's volume, the new group dialog and
-// the profile editor. Each is offered only while its `can…` is true; its `open…` is never called
+// settings open: the profile card, the member menu, a person's volume, the new group dialog, a
+// group's header title and the profile editor. Each is offered only while its `can…` is true; its `open…` is never called
 // otherwise.
 #pragma once
 
@@ -39,6 +39,13 @@ public:
 
     virtual bool canStartGroup() const { return false; }
     virtual void openNewGroup(QWidget *context) { Q_UNUSED(context) }
+    // The title of an open group's header, which changes its icon and name in place; none
+    // leaves the plain title.
+    virtual QWidget *makeGroupTitle(const QString &channelId, QWidget *parent)
+    {
+        Q_UNUSED(channelId) Q_UNUSED(parent)
+        return nullptr;
+    }
 
     // The editor of the account's own profile.
     virtual bool canEditProfile() const { return false; }

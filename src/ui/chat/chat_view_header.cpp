@@ -90,16 +90,22 @@ void ChatView::rebuildHeader()
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
         const Member *other = conversation && !conversation->group ? conversation->other(m_store.account().me().id) : nullptr;
-        if (other)
-            row->addWidget(new Avatar(AvatarLook{.name = other->displayName,
-                                                 .picture = other->avatarUrl.value_or(QString()),
-                                                 .size = 24,
-                                                 .status = m_store.people().statusOf(other->accountId)},
-                                      title));
-        else
-            row->addWidget(new TarvolinIcon(icon(*channel, conversation), 20, title));
-        auto *name = new ElidedLabel(channel->name, tokens::button, &TarvolinPalette::text, title);
-        row->addWidget(name, 0);
+        QWidget *groupTitle = conversation && conversation->group && m_inputs.people
+                                  ? m_inputs.people->makeGroupTitle(channel->id, title)
+                                  : nullptr;
+        if (groupTitle) {
+            row->addWidget(groupTitle, 0);
+        } else {
+            if (other)
+                row->addWidget(new Avatar(AvatarLook{.name = other->displayName,
+                                                     .picture = other->avatarUrl.value_or(QString()),
+                                                     .size = 24,
+                                                     .status = m_store.people().statusOf(other->accountId)},
+                                          title));
+            else
+                row->addWidget(new TarvolinIcon(icon(*channel, conversation), 20, title));
+            row->addWidget(new ElidedLabel(channel->name, tokens::button, &TarvolinPalette::text, title), 0);
+        }
         if (!channel->topic.isEmpty() && !room) {
             row->addSpacing(4);
             auto *divider = new QFrame(title);

@@ -1,5 +1,7 @@
 #include "ui/shell/shell_actions.h"
 
+#include "ui/groups/group_title.h"
+#include "ui/groups/new_group_dialog.h"
 #include "ui/profiles/open_profile.h"
 #include "ui/profiles/profile_editor.h"
 #include "ui/quick_switcher/open_switcher.h"
@@ -59,6 +61,17 @@ void ShellActions::openProfile(QWidget *context, QRect anchor, const QString &ac
 void ShellActions::openProfileEditor(QWidget *context)
 {
     tarvolin::openProfileEditor(context, m_shell.workspace());
+}
+
+void ShellActions::openNewGroup(QWidget *context)
+{
+    m_tasks.start([&] { return tarvolin::openNewGroup(context, m_shell.workspace()); },
+                  QStringLiteral("shell: new group"));
+}
+
+QWidget *ShellActions::makeGroupTitle(const QString &channelId, QWidget *parent)
+{
+    return new GroupTitle(m_shell.workspace(), channelId, parent);
 }
 
 void ShellActions::openMemberMenu(QWidget *context, QPoint position, const QString &guildId, const Member &member)

@@ -34,6 +34,9 @@ public:
     void openProfile(QWidget *context, QRect anchor, const QString &accountId) override;
     bool canEditProfile() const override { return true; }
     void openProfileEditor(QWidget *context) override;
+    bool canStartGroup() const override { return true; }
+    void openNewGroup(QWidget *context) override;
+    QWidget *makeGroupTitle(const QString &channelId, QWidget *parent) override;
 
     bool canOpenMemberMenu() const override { return true; }
     void openMemberMenu(QWidget *context, QPoint position, const QString &guildId, const Member &member) override;

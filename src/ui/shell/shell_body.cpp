@@ -7,6 +7,7 @@
 #include "ui/chat/chat_view.h"
 #include "ui/common/theme_change.h"
 #include "ui/first_steps/first_steps_pane.h"
+#include "ui/groups/group_members.h"
 #include "ui/members/members_panel.h"
 #include "ui/profiles/dm_profile.h"
 #include "ui/saved/saved_page.h"
@@ -232,7 +233,7 @@ QWidget *ShellBody::makeSide()
     case SidePanelKind::DmProfile:
         return new DmProfile(m_shell.workspace(), this);
     case SidePanelKind::GroupMembers:
-        return new PanePlaceholder(&L10n::groupMembers, this);
+        return new GroupMembers(m_shell.workspace(), m_shape.channelId, m_shell.actions(), m_shell.actions(), this);
     case SidePanelKind::None:
         break;
     }
