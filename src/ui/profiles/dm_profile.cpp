@@ -1,6 +1,5 @@
 #include "ui/profiles/dm_profile.h"
 
-#include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/account.h"
@@ -8,8 +7,6 @@
 #include "state/people.h"
 #include "state/place.h"
 #include "state/workspace.h"
-#include "ui/chat/friend_button.h"
-#include "ui/common/attempt.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/theme_change.h"
 #include "ui/common/themed_icon.h"
@@ -21,7 +18,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tarvolin {
@@ -145,16 +141,7 @@ QWidget *DmProfile::makeBody(const Member &person)
     column->addWidget(new ElidedLabel(u'@' + person.username, cardText, &TarvolinPalette::textSecondary, body));
     person_lines::addStatus(column, status, body);
     person_lines::addPresence(column, m_ws, person.accountId, body);
-    const friend_button::State state = friend_button::stateOf(m_ws, person.accountId);
-    if (state != friend_button::State::Hidden) {
-        auto *button = new QPushButton(friend_button::label(state, L10n::of()), body);
-        setLook(button, looks::outlined);
-        connect(button, &QPushButton::clicked, this, [this, state, person] {
-            m_tasks.start([&] { return attempt(this, friend_button::press(m_ws, state, person.accountId, person.username)); },
-                          QStringLiteral("profiles: friend"));
-        });
-        column->addWidget(button);
-    }
+    person_lines::addFriendButton(column, m_ws, person, m_tasks, this, body);
     if (m_shared)
         person_lines::addAbout(column, m_shared->look.bio, body);
     addSummary(column, body);

@@ -10,7 +10,6 @@
 #include "state/voice_engine.h"
 #include "state/workspace.h"
 #include "ui/actions/person_actions.h"
-#include "ui/chat/friend_button.h"
 #include "ui/common/attempt.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/icon_action.h"
@@ -287,19 +286,8 @@ void ProfileCard::addPersonActions(QVBoxLayout *column)
         first->addWidget(more);
     }
     column->addLayout(first);
-    if (rows.friendButton) {
-        const friend_button::State state = friend_button::stateOf(m_ws, m_accountId);
-        if (state != friend_button::State::Hidden) {
-            auto *add = new QPushButton(friend_button::label(state, l10n), parent);
-            setLook(add, looks::outlined);
-            connect(add, &QPushButton::clicked, this, [this, state] {
-                const QString username = m_ws.people().person(m_accountId).value_or(Member{}).username;
-                m_tasks.start([&] { return attempt(this, friend_button::press(m_ws, state, m_accountId, username)); },
-                              QStringLiteral("profiles: friend"));
-            });
-            column->addWidget(add);
-        }
-    }
+    if (rows.friendButton)
+        person_lines::addFriendButton(column, m_ws, m_ws.people().person(m_accountId).value_or(Member{}), m_tasks, this, parent);
     if (rows.friendsNote)
         column->addWidget(wrapped(l10n.friendsAlready(), cardText, &TarvolinPalette::textMuted, parent));
 }
