@@ -1,5 +1,6 @@
 #include "ui/profiles/dm_profile.h"
 
+#include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/account.h"
@@ -10,6 +11,7 @@
 #include "ui/common/elided_label.h"
 #include "ui/common/theme_change.h"
 #include "ui/common/themed_icon.h"
+#include "ui/profiles/full_profile.h"
 #include "ui/profiles/person_lines.h"
 #include "ui/profiles/profile_head.h"
 #include "ui/profiles/profiles_metrics.h"
@@ -18,6 +20,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tarvolin {
@@ -166,6 +169,13 @@ void DmProfile::addSummary(QVBoxLayout *column, QWidget *parent)
     column->addWidget(settingsLabel(l10n.memberSince(), cardHeading, &TarvolinPalette::textSecondary, parent));
     column->addWidget(person_lines::text(timeBySkeleton(l10n, m_shared->createdAt.toLocalTime(), "yMMMMd"),
                                          &TarvolinPalette::text, parent));
+    auto *open = new QPushButton(m_shared->showcase ? l10n.viewShowcase() : l10n.openProfile(), parent);
+    setLook(open, looks::outlined);
+    connect(open, &QPushButton::clicked, this, [this] {
+        if (const std::optional<Member> person = m_ws.people().person(m_accountId))
+            openFullProfile(this, m_ws, *person, nullptr);
+    });
+    column->addWidget(open);
 }
 
 } // namespace tarvolin
