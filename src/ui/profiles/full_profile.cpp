@@ -26,8 +26,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTabBar>
-#include <QTabWidget>
+
+#include <algorithm>
 
 namespace tarvolin {
 
@@ -147,6 +149,7 @@ FullProfile::FullProfile(Workspace &workspace, Member person, VoiceEngine *voice
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     m_close = new IconAction(QStringLiteral("close"), L10n::of().close(), [this] { reject(); }, {}, false, this);
+    m_close->adjustSize();
     m_tasks.start([&] { return fetchShared(); }, QStringLiteral("profiles: full profile"));
     rebuild();
 }
@@ -261,24 +264,39 @@ QWidget *FullProfile::makeMain()
         return centred(l10n.showcaseDidntLoad());
     if (!m_shared)
         return new PeopleSkeleton(4, false);
-    m_tabs = new QTabWidget;
+    auto *main = new QWidget;
+    auto *column = new QVBoxLayout(main);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *bar = new QHBoxLayout;
+    // Room at the bar's end for the close button standing over it.
+    bar->setContentsMargins(0, 0, std::max(fullCloseRoom, m_close->width() + cardGap), 0);
+    m_tabs = new QTabBar;
     m_tabs->setDocumentMode(true);
     m_tabs->setUsesScrollButtons(true);
-    m_tabs->tabBar()->setExpanding(false);
-    auto *room = new QWidget;
-    room->setFixedSize(fullCloseRoom, 1);
-    m_tabs->setCornerWidget(room, Qt::TopRightCorner);
+    m_tabs->setExpanding(false);
+    m_tabs->setElideMode(Qt::ElideNone);
+    bar->addWidget(m_tabs, 1);
+    column->addLayout(bar);
+    auto *pages = new QStackedWidget;
+    column->addWidget(pages, 1);
+    const auto add = [&](QWidget *page, const QString &label) {
+        pages->addWidget(page);
+        m_tabs->addTab(label);
+    };
     if (m_shared->showcase) {
         auto *page = new QWidget;
-        auto *column = new QVBoxLayout(page);
-        column->setContentsMargins(blockPadding, blockPadding, blockPadding, blockPadding);
-        column->addWidget(new ShowcaseView(m_ws, *m_shared->showcase, page));
-        m_tabs->addTab(scrolling(page), l10n.showcase());
+        auto *inset = new QVBoxLayout(page);
+        inset->setContentsMargins(blockPadding, blockPadding, blockPadding, blockPadding);
+        inset->addWidget(new ShowcaseView(m_ws, *m_shared->showcase, page));
+        add(scrolling(page), l10n.showcase());
     }
-    m_tabs->addTab(makeServers(), l10n.sharedServersTab(QString::number(m_shared->mutualGuilds.size())));
-    m_tabs->addTab(makeFriends(), l10n.sharedFriendsTab(QString::number(m_shared->mutualFriends.size())));
+    add(makeServers(), l10n.sharedServersTab(QString::number(m_shared->mutualGuilds.size())));
+    add(makeFriends(), l10n.sharedFriendsTab(QString::number(m_shared->mutualFriends.size())));
+    connect(m_tabs, &QTabBar::currentChanged, pages, &QStackedWidget::setCurrentIndex);
     m_tabs->setCurrentIndex(full_profile::firstTabIndex(m_tab, bool(m_shared->showcase)));
-    return m_tabs;
+    pages->setCurrentIndex(m_tabs->currentIndex());
+    return main;
 }
 
 QWidget *FullProfile::makeServers()

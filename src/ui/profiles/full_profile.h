@@ -12,7 +12,7 @@
 
 #include <optional>
 
-class QTabWidget;
+class QTabBar;
 
 namespace tarvolin {
 
@@ -38,7 +38,7 @@ public:
 
     bool isStacked() const { return m_stacked; }
     // None while the shared record is on its way or failed.
-    QTabWidget *tabs() const { return m_tabs; }
+    QTabBar *tabs() const { return m_tabs; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -61,7 +61,7 @@ private:
     bool m_failed = false;
     bool m_stacked = false;
     QPointer<QWidget> m_content;
-    QTabWidget *m_tabs = nullptr;
+    QTabBar *m_tabs = nullptr;
     QWidget *m_close;
     TaskScope m_tasks;
 };

@@ -239,6 +239,8 @@ void FavoriteBlock::arrived()
     if (m_actions) {
         m_actions->show();
         m_actions->adjustSize();
+        m_actions->raise();
+        m_actions->move(width() - cardGap - m_actions->width(), cardGap);
     }
     setMinimumHeight(tileHeight());
     updateGeometry();

@@ -31,7 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTabWidget>
+#include <QTabBar>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
