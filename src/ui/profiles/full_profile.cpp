@@ -145,7 +145,8 @@ QWidget *rowsOr(const QList<QWidget *> &rows, const QString &empty)
 FullProfile::FullProfile(Workspace &workspace, Member person, VoiceEngine *voice, int tab, QWidget *parent)
     : QDialog(parent), m_ws(workspace), m_person(std::move(person)), m_voice(voice), m_tab(tab)
 {
-    setAccessibleName(L10n::of().profileOf(m_person.displayName));
+    setWindowTitle(L10n::of().profileOf(m_person.displayName));
+    setAccessibleName(windowTitle());
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     m_close = new IconAction(QStringLiteral("close"), L10n::of().close(), [this] { reject(); }, {}, false, this);
