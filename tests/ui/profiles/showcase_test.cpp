@@ -5,6 +5,7 @@
 
 #include "l10n/l10n.h"
 #include "ui/profiles/editor_board.h"
+#include "ui/profiles/profile_edits.h"
 #include "ui/profiles/online_chart.h"
 #include "ui/profiles/showcase_editor.h"
 #include "ui/profiles/showcase_games.h"
@@ -336,6 +337,45 @@ TEST_F(ShowcaseEditorTest, TheViewShowsTheChartOnlyWithHoursShown)
         ShowcaseView view(*store, Showcase{.showOnline = c.showOnline, .online = c.online});
         EXPECT_EQ(view.findChild<OnlineChart *>() != nullptr, c.chart);
     }
+}
+
+// The editor's board over the store: the showcase editor while the server offers the showcase,
+// fed by the profile editor's load; the placeholders of its blocks otherwise.
+class EditorBoardTest : public WorkspaceFixture
+{
+protected:
+    EditorBoardTest()
+    {
+        backend.on("GET", "/api/v1/me/showcase",
+                   FakeReply::json(200, R"({"favorite":"1","favorite_note":"gg","playing":[],"wanted":[],"show_online":false})"));
+        backend.on("GET", "/api/v1/game-cards", FakeReply::json(200, R"({"items":[{"id":"1","titles":{"en":"Night Raid"}}]})"));
+    }
+};
+
+TEST_F(EditorBoardTest, OffersTheShowcaseEditorOnlyWhenTheServerDoes)
+{
+    ready(readyJson(kGuilds, R"("features":["showcase"])"));
+    ProfileEdits edits(*store, std::nullopt);
+    EditorBoard board(*store, edits);
+    ASSERT_NE(board.showcaseEditor(), nullptr);
+    EXPECT_EQ(board.placeholders(), nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        board.refresh();
+        return board.showcaseEditor()->noteField()->text() == u"gg";
+    }));
+}
+
+TEST_F(EditorBoardTest, ShowsThePlaceholdersWithoutTheShowcase)
+{
+    ready();
+    ProfileEdits edits(*store, std::nullopt);
+    EditorBoard board(*store, edits);
+    EXPECT_EQ(board.showcaseEditor(), nullptr);
+    ASSERT_NE(board.placeholders(), nullptr);
+    QStringList titles;
+    for (const QWidget *block : board.placeholders()->findChildren<QWidget *>())
+        titles << block->accessibleName();
+    EXPECT_EQ(titles, (QStringList{"Favourite game", "Playing now", "Want to try", "When I'm online", "Achievements"}));
 }
 
 }  // namespace
