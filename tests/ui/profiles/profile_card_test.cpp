@@ -26,6 +26,7 @@
 #include "support/named_cases.h"
 #include "support/scoped_time_zone.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -518,6 +519,26 @@ TEST_F(FullProfileTest, ASharedFriendReplacesTheDialog)
         const QList<FullProfile *> open = openProfiles();
         return open.size() == 1 && open[0]->accessibleName() == L10n::of().profileOf("Four");
     }));
+}
+
+TEST_F(FullProfileTest, TheSidePanelsCountsOpenTheirTabs)
+{
+    backend.on("GET", "/api/v1/people/2", FakeReply::json(200, kSharedWithAll));
+    window.show();
+    store->place().openPlace(QStringLiteral("300"));
+    auto *panel = new DmProfile(*store, &window);
+    panel->show();
+    QAbstractButton *friends = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QAbstractButton *row : panel->findChildren<QAbstractButton *>()) {
+            if (row->accessibleName() == u"Mutual friends 1")
+                friends = row;
+        }
+        return friends != nullptr;
+    }));
+    friends->click();
+    ASSERT_TRUE(waitUntil([&] { return openProfiles().size() == 1 && openProfiles()[0]->tabs(); }));
+    EXPECT_EQ(openProfiles()[0]->tabs()->tabText(openProfiles()[0]->tabs()->currentIndex()), u"Shared friends — 1");
 }
 
 TEST_F(FullProfileTest, TheCardOpensItAfterClosing)
