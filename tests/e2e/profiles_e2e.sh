@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The real program's profiles: a click on an author's avatar in the open channel opens that
-# person's card (the client asks the server what it shares with them); then the own profile
+# person's card (the client asks the server what it shares with them), whose button opens the
+# full profile with the person's showcase; then the own profile
 # editor opens from the settings, the bio grows by a sentence typed with real keys while the
-# preview shows it, and Save sends it. Keeps screenshots of the card and of the editor.
+# preview shows it, and Save sends it. Keeps screenshots of the card, the full profile and the
+# editor.
 # Usage: profiles_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
+client_logging="tarvolin.ui.debug=true"
 source "$(dirname "$0")/e2e_session.sh"
 
 wait_for 20 "history of the first server's channel" has_line requests 'GET /api/v1/channels/[0-9]*/messages'
@@ -20,7 +23,14 @@ opened_card || fail "no card opened from the chat's avatars"
 person=$(sed -n 's|^GET /api/v1/people/\([0-9]*\)$|\1|p' "$work/requests.log" | head -n 1)
 sleep 0.5
 screenshot profiles-card.png
+
+# The card's showcase button, under its shared line, closes the card and opens the full profile.
+xdotool mousemove --window "$window" 587 385 click 1
+wait_for 10 "full profile" has_line client 'the dialog "Profile of .*" stands at'
+sleep 1
+screenshot profiles-full-profile.png
 xdotool key Escape
+wait_for 10 "full profile closed" has_line client 'the dialog "Profile of .*" closed'
 
 # The settings from the gear at the bottom of the sidebar, then "Edit profile" on its first page.
 xdotool mousemove --window "$window" 319 720 click 1

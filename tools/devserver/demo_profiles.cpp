@@ -47,10 +47,17 @@ QJsonObject demoProfileOf(const QString &accountId, const QString &displayName)
     if (hash % 5 != 0)
         profile.insert(u"bio", bios[int((hash / 5) % bios.size())]);
     const int peak = int(18 + hash % 5) % 24;
+    // The catalog's demo games, so that every block finds its titles.
+    const QStringList games{"730001", "730002", "730003"};
+    const auto game = [&](quint64 step) { return games[int((hash / step) % games.size())]; };
+    QJsonArray playing{QJsonObject{{"game_id", game(1)}, {"role", russian ? QStringLiteral("саппорт") : QStringLiteral("support")}}};
+    if (game(11) != game(1))
+        playing.append(QJsonObject{{"game_id", game(11)}});
     profile.insert(u"showcase",
-                   QJsonObject{{"favorite_note", russian ? QStringLiteral("Лучшая игра года") : QStringLiteral("Game of my year")},
-                               {"playing", QJsonArray{QJsonObject{{"game_id", "1001"}, {"role", "support"}}}},
-                               {"wanted", QJsonArray{"1002"}},
+                   QJsonObject{{"favorite", game(13)},
+                               {"favorite_note", russian ? QStringLiteral("Лучшая игра года") : QStringLiteral("Game of my year")},
+                               {"playing", playing},
+                               {"wanted", QJsonArray{game(17)}},
                                {"show_online", true},
                                {"online", QJsonObject{{"weekdays", hoursOf(hash, peak)},
                                                       {"weekends", hoursOf(hash / 7, (peak + 3) % 24)},

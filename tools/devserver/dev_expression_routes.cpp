@@ -1,6 +1,7 @@
 // The dev server's answers to a server's expressions (emoji, stickers, sounds with their probe),
 // to the showcase and to the per-server profile. Expressions need the right to manage them, and
 // each change is told on the gateway.
+#include "demo_profiles.h"
 #include "dev_replies.h"
 #include "dev_server.h"
 
@@ -194,8 +195,10 @@ QList<DevRoute> DevServer::expressionRoutes()
              return editExpression(path[0], sounds, path[1], std::nullopt);
          }},
         {"GET", routes::showcase(), kSignedIn, [this](Request r, Path) -> Reply {
-             const QString me = meOf(r)->value(u"id").toString();
-             return dev::json(200, m_showcases.value(me, QJsonObject{{"playing", QJsonArray()}, {"wanted", QJsonArray()}, {"show_online", false}}));
+             const std::optional<QJsonObject> account = meOf(r);
+             const QString me = account->value(u"id").toString();
+             return dev::json(200, m_showcases.value(me, demoProfileOf(me, account->value(u"display_name").toString())
+                                                             .value(u"showcase").toObject()));
          }},
         {"PUT", routes::showcase(), kSignedIn, [this](Request r, Path) -> Reply {
              Showcase::fromJson(r.json());   // a showcase the client could not read back is refused

@@ -8,9 +8,11 @@
 
 #include "l10n/l10n.h"
 #include "state/account.h"
+#include "state/people.h"
 #include "state/place.h"
 #include "state/servers.h"
 #include "state/workspace.h"
+#include "ui/profiles/full_profile.h"
 #include "ui/profiles/open_profile.h"
 #include "ui/profiles/profile_card.h"
 #include "ui/profiles/profile_editor.h"
@@ -94,6 +96,22 @@ std::unique_ptr<QWidget> editorOf(std::optional<QString> guildId)
 
 const SnapshotScreen editor("profiles-editor", [](SnapshotScene &) { return editorOf(std::nullopt); });
 const SnapshotScreen editorServer("profiles-editor-server", [](SnapshotScene &) { return editorOf(kServer); });
+
+// The full profile of someone in the busy server, on the showcase; below 720 wide it fills the
+// window and stacks.
+const SnapshotScreen fullProfile("profiles-full-profile", [](SnapshotScene &) {
+    auto screen = shellAt(pictureSize());
+    screen->shell().openGuild(kServer);
+    Workspace &store = screen->shell().workspace();
+    SnapshotScene::settle([&] { return store.servers().membersOf(kServer) != nullptr; });
+    openFullProfile(screen.get(), store, store.people().person(QStringLiteral("103")).value_or(Member{}), nullptr);
+    SnapshotScene::settle([&] {
+        const FullProfile *profile = screen->findChild<FullProfile *>();
+        return profile && profile->tabs();
+    });
+    QTest::qWait(300);   // the catalog's cards and the pictures
+    return screen;
+});
 
 // A direct conversation with the other person in the side panel.
 const SnapshotScreen sidePanel("profiles-side-panel", [](SnapshotScene &) {

@@ -408,9 +408,9 @@ void ChatView::resetFor(const std::optional<QString> &channelId)
     connect(list, &MessageListView::reactAsked, this, &ChatView::react);
     if (offersProfile()) {
         connect(list, &MessageListView::personAsked, this, [this](const QString &id) { openProfile(m_list, id); });
-        connect(list, &MessageListView::authorAsked, this, [this](const Message &message) {
+        connect(list, &MessageListView::authorAsked, this, [this](const Message &message, QRect anchor) {
             if (!message.authorId.isEmpty())
-                openProfile(this, message.authorId.text());
+                m_inputs.people->openProfile(this, anchor, message.authorId.text());
         });
     }
     connect(list, &MessageListView::reportAsked, this, &ChatView::report);

@@ -72,7 +72,7 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
     switch (target.kind) {
     case Kind::Author:
         if (!message.authorId.isEmpty() && m_offersProfile)
-            Q_EMIT authorAsked(message);
+            Q_EMIT authorAsked(message, target.box);
         return;
     case Kind::Quote:
         if (message.extras().replyTo)

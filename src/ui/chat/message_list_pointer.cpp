@@ -226,6 +226,13 @@ void MessageListPointer::press(QMouseEvent *event)
         m_pressed = target;
 }
 
+TileTarget MessageListPointer::inGlobal(TileTarget target, int rowTop) const
+{
+    if (!target.box.isNull())
+        target.box = QRect(m_viewport->mapToGlobal(target.box.topLeft() + QPoint(0, rowTop)), target.box.size());
+    return target;
+}
+
 void MessageListPointer::release(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && m_selection.release())
@@ -248,7 +255,7 @@ void MessageListPointer::release(QMouseEvent *event)
         return;
     // Copied: the signal may change the list.
     const Message message = m_rows.messageAt(at->first);
-    Q_EMIT activated(*target, message, event->globalPosition().toPoint());
+    Q_EMIT activated(inGlobal(*target, at->second), message, event->globalPosition().toPoint());
 }
 
 bool MessageListPointer::touched(QTouchEvent *event)
@@ -290,7 +297,7 @@ bool MessageListPointer::touched(QTouchEvent *event)
         if (const std::optional<TileTarget> target =
                 tile ? tile->targetAt(QPoint(point.x(), point.y() - row->second)) : std::nullopt) {
             const Message message = m_rows.messageAt(row->first);
-            Q_EMIT activated(*target, message, m_viewport->mapToGlobal(point));
+            Q_EMIT activated(inGlobal(*target, row->second), message, m_viewport->mapToGlobal(point));
         }
         return true;
     }

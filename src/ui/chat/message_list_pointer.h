@@ -72,6 +72,8 @@ Q_SIGNALS:
     void sheetAsked(const Message &message);
 
 private:
+    // The target with its box moved from the tile of the row at `rowTop` to global coordinates.
+    TileTarget inGlobal(TileTarget target, int rowTop) const;
     void hoverTop(QPoint point);
     // Starts the tip of the reaction chip under the pointer, or ends the one of a chip left.
     void followTip(const std::optional<std::pair<qsizetype, int>> &at, const std::optional<TileTarget> &target);

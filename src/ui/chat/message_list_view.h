@@ -129,7 +129,8 @@ Q_SIGNALS:
     void markerSeenChanged();
     // The message's context menu at the pointer; `link` is the address under it, if any.
     void menuAsked(const Message &message, QPoint position, std::optional<QString> link);
-    void authorAsked(const Message &message);
+    // An author's name or avatar was clicked; `anchor` is its box in global coordinates.
+    void authorAsked(const Message &message, QRect anchor);
     void authorMenuAsked(const Message &message, QPoint position);
     void quoteAsked(const QString &messageId);
     void retryAsked(const Message &message);

@@ -93,6 +93,9 @@ struct TileTarget {
     int index = -1;     // of the reaction, attachment or embed; the invite card's action; the TextPart
     QString value;      // the address to open, the reaction's emoji, or the invite link's code
     std::optional<MarkdownTarget> text;
+    // Where an author's name or avatar stands: in the tile from targetAt, in global coordinates
+    // once the pointer hands it on.
+    QRect box;
 };
 
 // A place in a tile's selectable text: `part` 0 is the message's own text, 1 a forwarded text.

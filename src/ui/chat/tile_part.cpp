@@ -83,9 +83,9 @@ int LeadingPiece::layOut(const TileColumn &, int y)
 
 std::optional<TileTarget> LeadingPiece::targetAt(QPoint point) const
 {
-    if (hasAvatar()
-        && QRect(rowLeft, m_top + (m_in.facts.replied ? avatarTopQuoted : avatarTop), leading, leading).contains(point))
-        return TileTarget{TileTarget::Kind::Author};
+    const QRect avatar(rowLeft, m_top + (m_in.facts.replied ? avatarTopQuoted : avatarTop), leading, leading);
+    if (hasAvatar() && avatar.contains(point))
+        return TileTarget{.kind = TileTarget::Kind::Author, .box = avatar};
     return std::nullopt;
 }
 
@@ -155,8 +155,9 @@ std::optional<TileTarget> HeaderPiece::targetAt(QPoint point) const
     if (!m_rect.contains(point))
         return std::nullopt;
     const int nameWidth = QFontMetrics(fontOf(14, 600)).horizontalAdvance(m_in.message.authorName);
-    if (point.x() <= m_rect.left() + std::min(nameWidth, m_rect.width() * 2 / 3))
-        return TileTarget{TileTarget::Kind::Author};
+    const QRect name(m_rect.topLeft(), QSize(std::min(nameWidth, m_rect.width() * 2 / 3), m_rect.height()));
+    if (point.x() <= name.right() + 1)
+        return TileTarget{.kind = TileTarget::Kind::Author, .box = name};
     return std::nullopt;
 }
 

@@ -8,17 +8,17 @@
 #include "state/people.h"
 #include "state/place.h"
 #include "state/workspace.h"
-#include "ui/chat/friend_button.h"
-#include "ui/common/attempt.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/theme_change.h"
 #include "ui/common/themed_icon.h"
+#include "ui/profiles/full_profile.h"
 #include "ui/profiles/person_lines.h"
 #include "ui/profiles/profile_head.h"
 #include "ui/profiles/profiles_metrics.h"
 #include "ui/settings/settings_text.h"
 #include "ui/text/time_text.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -49,18 +49,43 @@ protected:
     }
 };
 
-QWidget *countRow(const QString &icon, const QString &label, qsizetype count, QWidget *parent)
+// A row of the summary: an icon, its label and a count; it opens the full profile on the tab of
+// what it counts.
+class CountRow : public QAbstractButton
 {
-    auto *row = new QWidget(parent);
-    row->setMinimumHeight(summaryRow);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(dividerIndent, 0, dividerIndent, 0);
-    line->setSpacing(cardGap);
-    line->addWidget(new ThemedIcon(icon, summaryIcon, &TarvolinPalette::textSecondary, row));
-    line->addWidget(new ElidedLabel(label, cardText, &TarvolinPalette::text, row), 1);
-    line->addWidget(new ElidedLabel(QString::number(count), cardText, &TarvolinPalette::textSecondary, row));
-    return row;
-}
+public:
+    CountRow(const QString &icon, const QString &label, qsizetype count, QWidget *parent) : QAbstractButton(parent)
+    {
+        setMinimumHeight(summaryRow);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(label + u' ' + QString::number(count));
+        auto *line = new QHBoxLayout(this);
+        line->setContentsMargins(dividerIndent, 0, dividerIndent, 0);
+        line->setSpacing(cardGap);
+        line->addWidget(new ThemedIcon(icon, summaryIcon, &TarvolinPalette::textSecondary, this));
+        line->addWidget(new ElidedLabel(label, cardText, &TarvolinPalette::text, this), 1);
+        line->addWidget(new ElidedLabel(QString::number(count), cardText, &TarvolinPalette::textSecondary, this));
+        for (QWidget *child : findChildren<QWidget *>())
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!underMouse() && !hasFocus())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(TarvolinTheme::paletteOf(this).hover);
+        p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), groupRadius, groupRadius);
+    }
+
+    void enterEvent(QEnterEvent *) override { update(); }
+    void leaveEvent(QEvent *) override { update(); }
+};
 
 }  // namespace
 
@@ -145,16 +170,7 @@ QWidget *DmProfile::makeBody(const Member &person)
     column->addWidget(new ElidedLabel(u'@' + person.username, cardText, &TarvolinPalette::textSecondary, body));
     person_lines::addStatus(column, status, body);
     person_lines::addPresence(column, m_ws, person.accountId, body);
-    const friend_button::State state = friend_button::stateOf(m_ws, person.accountId);
-    if (state != friend_button::State::Hidden) {
-        auto *button = new QPushButton(friend_button::label(state, L10n::of()), body);
-        setLook(button, looks::outlined);
-        connect(button, &QPushButton::clicked, this, [this, state, person] {
-            m_tasks.start([&] { return attempt(this, friend_button::press(m_ws, state, person.accountId, person.username)); },
-                          QStringLiteral("profiles: friend"));
-        });
-        column->addWidget(button);
-    }
+    person_lines::addFriendButton(column, m_ws, person, m_tasks, this, body);
     if (m_shared)
         person_lines::addAbout(column, m_shared->look.bio, body);
     addSummary(column, body);
@@ -173,12 +189,29 @@ void DmProfile::addSummary(QVBoxLayout *column, QWidget *parent)
     auto *rows = new QVBoxLayout(box);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    rows->addWidget(countRow(QStringLiteral("server"), l10n.mutualServers(), m_shared->mutualGuilds.size(), box));
-    rows->addWidget(countRow(QStringLiteral("users"), l10n.mutualFriends(), m_shared->mutualFriends.size(), box));
+    const std::initializer_list<std::tuple<const char *, QString, qsizetype, int>> counts{
+        {"server", l10n.mutualServers(), m_shared->mutualGuilds.size(), full_profile::SharedServers},
+        {"users", l10n.mutualFriends(), m_shared->mutualFriends.size(), full_profile::SharedFriends},
+    };
+    for (const auto &[icon, label, count, tab] : counts) {
+        auto *row = new CountRow(QString::fromLatin1(icon), label, count, box);
+        connect(row, &QAbstractButton::clicked, this, [this, tab] { openFull(tab); });
+        rows->addWidget(row);
+    }
     column->addWidget(box);
     column->addWidget(settingsLabel(l10n.memberSince(), cardHeading, &TarvolinPalette::textSecondary, parent));
     column->addWidget(person_lines::text(timeBySkeleton(l10n, m_shared->createdAt.toLocalTime(), "yMMMMd"),
                                          &TarvolinPalette::text, parent));
+    auto *open = new QPushButton(m_shared->showcase ? l10n.viewShowcase() : l10n.openProfile(), parent);
+    setLook(open, looks::outlined);
+    connect(open, &QPushButton::clicked, this, [this] { openFull(full_profile::First); });
+    column->addWidget(open);
+}
+
+void DmProfile::openFull(int tab)
+{
+    if (const std::optional<Member> person = m_ws.people().person(m_accountId))
+        openFullProfile(this, m_ws, *person, nullptr, tab);
 }
 
 } // namespace tarvolin

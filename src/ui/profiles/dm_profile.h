@@ -1,5 +1,6 @@
 // DmProfile: the side panel of an open one-to-one conversation: the other person's head, names,
-// status and presence, the friend button, the about text and what the account shares with them.
+// status and presence, the friend button, the about text and what the account shares with them,
+// each a way into the full profile.
 #pragma once
 
 #include "api/models/person_shared.h"
@@ -34,6 +35,7 @@ private:
     QCoro::Task<> fetchShared(QString accountId);
     QWidget *makeBody(const Member &person);
     void addSummary(QVBoxLayout *column, QWidget *parent);
+    void openFull(int tab);
 
     Workspace &m_ws;
     QString m_accountId;

@@ -1,9 +1,13 @@
 #include "ui/profiles/person_lines.h"
 
+#include "api/task_scope.h"
+#include "design_system/looks.h"
 #include "l10n/l10n.h"
 #include "state/calls.h"
 #include "state/people.h"
 #include "state/workspace.h"
+#include "ui/chat/friend_button.h"
+#include "ui/common/attempt.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/formatters.h"
 #include "ui/common/status_dot.h"
@@ -12,6 +16,7 @@
 #include "ui/settings/settings_text.h"
 
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tarvolin {
@@ -23,6 +28,21 @@ using namespace profiles_metrics;
 ThemedLabel *text(const QString &text, QColor TarvolinPalette::*colour, QWidget *parent)
 {
     return settingsLabel(text, cardText, colour, parent);
+}
+
+void addFriendButton(QVBoxLayout *column, Workspace &workspace, const Member &person, TaskScope &tasks,
+                     QWidget *context, QWidget *parent)
+{
+    const friend_button::State state = friend_button::stateOf(workspace, person.accountId);
+    if (state == friend_button::State::Hidden)
+        return;
+    auto *button = new QPushButton(friend_button::label(state, L10n::of()), parent);
+    setLook(button, looks::outlined);
+    QObject::connect(button, &QPushButton::clicked, context, [&workspace, &tasks, context, state, person] {
+        tasks.start([&] { return attempt(context, friend_button::press(workspace, state, person.accountId, person.username)); },
+                    QStringLiteral("profiles: friend"));
+    });
+    column->addWidget(button);
 }
 
 void addStatus(QVBoxLayout *column, PresenceStatus status, QWidget *parent)

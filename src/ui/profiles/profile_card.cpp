@@ -10,7 +10,6 @@
 #include "state/voice_engine.h"
 #include "state/workspace.h"
 #include "ui/actions/person_actions.h"
-#include "ui/chat/friend_button.h"
 #include "ui/common/attempt.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/icon_action.h"
@@ -18,6 +17,7 @@
 #include "ui/common/theme_change.h"
 #include "ui/common/themed_icon.h"
 #include "ui/common/toast.h"
+#include "ui/profiles/full_profile.h"
 #include "ui/profiles/person_lines.h"
 #include "ui/profiles/profile_head.h"
 #include "ui/profiles/profiles_metrics.h"
@@ -219,12 +219,7 @@ QWidget *ProfileCard::makeBody()
     column->addLayout(userLine);
 
     if (!own) {
-        if (m_shared) {
-            column->addWidget(new ElidedLabel(l10n.sharedServersCount(int(m_shared->mutualGuilds.size()))
-                                                  + QStringLiteral(" · ")
-                                                  + l10n.sharedFriendsCount(int(m_shared->mutualFriends.size())),
-                                              cardMuted, &TarvolinPalette::textMuted, body));
-        }
+        addSharedLine(column);
         person_lines::addStatus(column, status, body);
     }
     person_lines::addPresence(column, m_ws, m_accountId, body);
@@ -240,6 +235,42 @@ QWidget *ProfileCard::makeBody()
     else
         addPersonActions(column);
     return body;
+}
+
+void ProfileCard::addSharedLine(QVBoxLayout *column)
+{
+    const L10n &l10n = L10n::of();
+    QWidget *parent = column->parentWidget();
+    if (m_shared) {
+        // Each count opens the full profile on its own tab.
+        const auto link = [](const QString &text, int tab) {
+            return QStringLiteral("<a href=\"%1\">%2</a>").arg(tab).arg(text.toHtmlEscaped());
+        };
+        auto *counts = new ThemedLabel(link(l10n.sharedServersCount(int(m_shared->mutualGuilds.size())), full_profile::SharedServers)
+                                           + QStringLiteral(" · ")
+                                           + link(l10n.sharedFriendsCount(int(m_shared->mutualFriends.size())), full_profile::SharedFriends),
+                                       cardMuted, &TarvolinPalette::textMuted, parent);
+        counts->setTextFormat(Qt::RichText);
+        counts->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        connect(counts, &QLabel::linkActivated, this, [this](const QString &tab) { openFull(tab.toInt()); });
+        column->addWidget(counts);
+    }
+    auto *open = new QPushButton(m_shared && m_shared->showcase ? l10n.viewShowcase() : l10n.openProfile(), parent);
+    setLook(open, looks::outlined);
+    connect(open, &QPushButton::clicked, this, [this] { openFull(full_profile::First); });
+    column->addWidget(open);
+}
+
+void ProfileCard::openFull(int tab)
+{
+    QWidget *window = this->window();
+    Workspace &store = m_ws;
+    const Member person = m_ws.people().person(m_accountId).value_or(Member{});
+    QPointer<VoiceEngine> voice = m_inputs.voice;
+    // Closing may destroy the card.
+    if (m_inputs.close)
+        m_inputs.close();
+    openFullProfile(window, store, person, voice, tab);
 }
 
 void ProfileCard::addRoles(QVBoxLayout *column, const QString &guildId)
@@ -287,19 +318,8 @@ void ProfileCard::addPersonActions(QVBoxLayout *column)
         first->addWidget(more);
     }
     column->addLayout(first);
-    if (rows.friendButton) {
-        const friend_button::State state = friend_button::stateOf(m_ws, m_accountId);
-        if (state != friend_button::State::Hidden) {
-            auto *add = new QPushButton(friend_button::label(state, l10n), parent);
-            setLook(add, looks::outlined);
-            connect(add, &QPushButton::clicked, this, [this, state] {
-                const QString username = m_ws.people().person(m_accountId).value_or(Member{}).username;
-                m_tasks.start([&] { return attempt(this, friend_button::press(m_ws, state, m_accountId, username)); },
-                              QStringLiteral("profiles: friend"));
-            });
-            column->addWidget(add);
-        }
-    }
+    if (rows.friendButton)
+        person_lines::addFriendButton(column, m_ws, m_ws.people().person(m_accountId).value_or(Member{}), m_tasks, this, parent);
     if (rows.friendsNote)
         column->addWidget(wrapped(l10n.friendsAlready(), cardText, &TarvolinPalette::textMuted, parent));
 }

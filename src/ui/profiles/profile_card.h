@@ -61,6 +61,8 @@ private:
     void askShared();
     QCoro::Task<> fetchShared();
     QWidget *makeBody();
+    void addSharedLine(QVBoxLayout *column);
+    void openFull(int tab);
     void addPersonActions(QVBoxLayout *column);
     void addOwnActions(QVBoxLayout *column);
     void addRoles(QVBoxLayout *column, const QString &guildId);

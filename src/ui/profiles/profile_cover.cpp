@@ -10,8 +10,6 @@
 
 namespace tarvolin {
 
-namespace {
-
 QPixmap scenePicture(const QString &file)
 {
     QPixmap picture;
@@ -19,8 +17,6 @@ QPixmap scenePicture(const QString &file)
         QPixmapCache::insert(file, picture);
     return picture;
 }
-
-}  // namespace
 
 ProfileCover::ProfileCover(Look look, QString name, int height, QWidget *parent)
     : QWidget(parent), m_look(std::move(look)), m_name(std::move(name))

@@ -4,6 +4,7 @@
 
 #include "api/models/look.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 namespace tarvolin {
@@ -26,5 +27,8 @@ private:
     Look m_look;
     QString m_name;
 };
+
+// The picture of a cover scene's file, held in the pixmap cache; null when it does not load.
+QPixmap scenePicture(const QString &file);
 
 } // namespace tarvolin

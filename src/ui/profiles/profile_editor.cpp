@@ -5,6 +5,7 @@
 #include "ui/common/icon_action.h"
 #include "ui/common/modal_layer.h"
 #include "ui/common/toast.h"
+#include "ui/profiles/editor_board.h"
 #include "ui/profiles/editor_preview.h"
 #include "ui/profiles/editor_side.h"
 #include "ui/profiles/profile_edits.h"
@@ -38,6 +39,7 @@ ProfileEditor::ProfileEditor(Workspace &workspace, std::optional<QString> guildI
     m_side = new EditorSide(m_ws, *m_edits, [this](std::optional<QString> id) { switchTo(std::move(id)); }, content);
     m_side->setFixedWidth(sideWidth);
     m_preview = new EditorPreview(m_ws, *m_edits, content);
+    m_board = new EditorBoard(m_ws, *m_edits, content);
     m_scroll->setWidget(content);
     m_close = new IconAction(QStringLiteral("close"), L10n::of().close(), [this] { reject(); }, {}, false, this);
     m_bar = new SaveBar([this] { m_edits->reset(); }, [this] { save(); }, this);
@@ -75,32 +77,41 @@ void ProfileEditor::arrange()
     m_columns = columns;
     delete content->layout();
     const bool one = columns == editor_layout::Columns::One;
-    auto *layout = new QBoxLayout(one ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, content);
+    const bool three = columns == editor_layout::Columns::Three;
+    auto *layout = new QBoxLayout(three ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, content);
     layout->setContentsMargins(0, 0, 0, barBottomRoom);
     layout->setSpacing(0);
     if (one) {
         m_side->setMinimumWidth(0);
         m_side->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_preview->setMinimumWidth(0);
+        m_preview->setMaximumWidth(QWIDGETSIZE_MAX);
         layout->addWidget(m_preview);
         layout->addWidget(m_side);
-    } else {
-        m_side->setFixedWidth(sideWidth);
-        layout->addWidget(m_side, 0, Qt::AlignTop);
-        if (columns == editor_layout::Columns::Three)
-            m_preview->setFixedWidth(editor_layout::previewWidth(host->width()));
-        else {
-            m_preview->setMinimumWidth(0);
-            m_preview->setMaximumWidth(QWIDGETSIZE_MAX);
-        }
-        layout->addWidget(m_preview, 0, Qt::AlignTop);
-        layout->addStretch();
+        layout->addWidget(m_board);
+        return;
     }
+    m_side->setFixedWidth(sideWidth);
+    QBoxLayout *top = layout;
+    if (three) {
+        m_preview->setFixedWidth(editor_layout::previewWidth(host->width()));
+    } else {
+        m_preview->setMinimumWidth(0);
+        m_preview->setMaximumWidth(QWIDGETSIZE_MAX);
+        top = new QHBoxLayout;
+        top->setSpacing(0);
+        layout->addLayout(top);
+    }
+    top->addWidget(m_side, 0, Qt::AlignTop);
+    top->addWidget(m_preview, three ? 0 : 1, Qt::AlignTop);
+    layout->addWidget(m_board, 1, Qt::AlignTop);
 }
 
 void ProfileEditor::refresh()
 {
     m_side->refresh();
     m_preview->refresh();
+    m_board->refresh();
     m_bar->setBusy(m_edits->isBusy());
     m_bar->setError(m_edits->error());
     m_bar->setVisible(m_edits->isDirty() || m_edits->error());

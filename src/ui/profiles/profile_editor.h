@@ -15,6 +15,7 @@ class QScrollArea;
 
 namespace tarvolin {
 
+class EditorBoard;
 class EditorPreview;
 class EditorSide;
 class ProfileEdits;
@@ -32,6 +33,7 @@ public:
     ProfileEdits &edits() const { return *m_edits; }
     EditorSide *side() const { return m_side; }
     EditorPreview *preview() const { return m_preview; }
+    EditorBoard *board() const { return m_board; }
     SaveBar *saveBar() const { return m_bar; }
     editor_layout::Columns columns() const { return m_columns; }
 
@@ -51,6 +53,7 @@ private:
     UnsavedGuard *m_guard;
     EditorSide *m_side;
     EditorPreview *m_preview;
+    EditorBoard *m_board;
     QScrollArea *m_scroll;
     SaveBar *m_bar;
     QWidget *m_close;

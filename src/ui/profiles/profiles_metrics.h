@@ -3,6 +3,7 @@
 
 #include "design_system/tokens.h"
 
+#include <QPoint>
 #include <QPointF>
 #include <QtGlobal>
 
@@ -95,6 +96,58 @@ inline constexpr qreal bioDash = 4;
 inline constexpr qreal bioGap = 3;
 inline constexpr int barLeft = 316;
 inline constexpr int barBottomRoom = 64;
+
+// The showcase.
+inline constexpr int showcaseGap = 12;
+inline constexpr int blockPadding = 16;
+inline constexpr int blockRadius = 7;
+inline constexpr int favouriteHeight = 200;
+inline constexpr int posterWidth = 96;
+inline constexpr int posterRadius = 5;
+inline constexpr int onArtHeight = 40;
+inline constexpr int playingIcon = 40;
+inline constexpr int wantedIcon = 48;
+inline constexpr int wantedGap = 8;
+inline constexpr int wantedThreeFrom = 420;
+inline constexpr int wantedRadius = 5;
+inline constexpr int noteLimit = 140;
+inline constexpr int roleLimit = 40;
+inline constexpr int playingMost = 3;
+inline constexpr int wantedMost = 6;
+inline constexpr int chartHeight = 72;
+inline constexpr int chartBarGap = 2;
+inline constexpr qreal chartBarRadius = 3;
+inline constexpr qreal chartLeast = 0.04;
+inline constexpr tokens::TextStyle blockTitle = tokens::labelLarge.withWeight(tokens::semiBold);
+inline constexpr tokens::TextStyle favouriteTitle{24, 1.25, 700};
+inline constexpr tokens::TextStyle favouriteCaption = tokens::labelMedium.withWeight(tokens::semiBold);
+inline constexpr tokens::TextStyle hourMark{11, 1.3, 400};
+
+// The editor's board.
+inline constexpr int boardGap = 20;
+inline constexpr int boardTabPadding = 8;
+inline constexpr int boardTabLine = 2;
+inline constexpr int placeholderMin = 232;
+inline constexpr int placeholderMost = 4;
+inline constexpr int placeholderHeight = 112;
+inline constexpr int placeholderArt = 200;
+inline constexpr tokens::TextStyle boardHeading{28, 1.2, 700};
+
+// The full profile.
+inline constexpr int fullWideFrom = 720;
+inline constexpr int fullWidth = 760;
+inline constexpr int fullHeight = 560;
+inline constexpr int fullSide = 300;
+inline constexpr int fullBand = 110;
+inline constexpr int fullHead = 160;
+inline constexpr int fullAvatar = 88;
+inline constexpr int fullAvatarRing = 4;
+inline constexpr QPoint fullAvatarAt{16, 58};
+inline constexpr int fullStackedMain = 480;
+inline constexpr int fullRow = 40;
+inline constexpr int fullRowAvatar = 32;
+inline constexpr int fullCloseRoom = 40;
+inline constexpr tokens::TextStyle fullName{22, 1.3, 700};
 
 }  // namespace profiles_metrics
 

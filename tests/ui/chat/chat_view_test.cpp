@@ -7,6 +7,7 @@
 #include "state/messages.h"
 #include "state/place.h"
 #include "ui/actions/message_menus.h"
+#include "ui/profiles/open_profile.h"
 #include "ui/chat/chat_metrics.h"
 #include "ui/chat/chat_view.h"
 #include "ui/chat/hover_toolbar.h"
@@ -614,6 +615,26 @@ TEST_F(ChatPane, OfferedEntriesOpenTheirScreens)
     ASSERT_TRUE(waitUntil([&] { return offered.calls.size() == 5; }));
     EXPECT_EQ(offered.calls, (QStringList{"report message channel_id=101 message_id=10099 Report the message",
                                           "pick reaction 10099", "profile 2", "picker", "game time"}));
+}
+
+// A card opened from an author's name stands beside that name, not beside the whole list.
+TEST_F(ChatPane, TheAuthorsCardStandsBesideTheName)
+{
+    open(pageWithReaction());
+    const std::optional<QPoint> author = pointOf("10099", TileTarget::Kind::Author);
+    ASSERT_TRUE(author);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, *author);
+    QWidget *window = chat()->window();
+    const ProfileCardLayer *layer = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        layer = window->findChild<ProfileCardLayer *>();
+        return layer && layer->isVisible();
+    }));
+    const QPoint clicked = window->mapFromGlobal(list()->viewport()->mapToGlobal(*author));
+    const QRect card = layer->cardRect();
+    // Right of the name, with the room the window has there: not beside the whole list.
+    EXPECT_GT(card.left(), clicked.x());
+    EXPECT_LT(card.left(), clicked.x() + 200);
 }
 
 TEST_F(ChatPane, AReactionChipShowsWhoReactedOnceThePointerHasRestedOnIt)

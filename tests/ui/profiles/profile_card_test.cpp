@@ -5,12 +5,16 @@
 
 #include "support/async.h"
 
+#include "l10n/l10n.h"
 #include "state/account.h"
+#include "state/people.h"
 #include "state/place.h"
 #include "state/servers.h"
 #include "ui/common/elided_label.h"
+#include "ui/common/icon_action.h"
 #include "ui/common/nav_row.h"
 #include "ui/profiles/dm_profile.h"
+#include "ui/profiles/full_profile.h"
 #include "ui/profiles/open_profile.h"
 #include "ui/profiles/profile_card.h"
 #include "ui/profiles/profile_cover.h"
@@ -22,11 +26,14 @@
 #include "support/named_cases.h"
 #include "support/scoped_time_zone.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTabBar>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 namespace tarvolin {
@@ -85,7 +92,8 @@ protected:
     {
         QStringList texts;
         for (const QLabel *label : card.findChildren<QLabel *>())
-            texts << label->text();
+            texts << (label->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                                                          : label->text());
         for (const ElidedLabel *label : card.findChildren<ElidedLabel *>())
             texts << label->text();
         for (const QPushButton *button : card.findChildren<QPushButton *>())
@@ -379,6 +387,177 @@ TEST_F(ProfileCardTest, SidePanelFollowsTheOpenConversationAndAsksAgainForANewPe
     EXPECT_FALSE(texts.contains("About me"));   // an empty bio
     EXPECT_FALSE(texts.contains("Hello there"));
     EXPECT_TRUE(texts.contains("1"));           // one mutual server
+}
+
+struct TabCase
+{
+    const char *name;
+    int tab;
+    bool showcase;
+    int index;
+};
+
+const TabCase kTabs[] = {
+    {"first_with_showcase", full_profile::First, true, 0},
+    {"friends_with_showcase", full_profile::SharedFriends, true, 2},
+    {"servers_with_showcase", full_profile::SharedServers, true, 1},
+    {"first_without_showcase", full_profile::First, false, 0},
+    {"friends_without_showcase", full_profile::SharedFriends, false, 1},
+    {"servers_without_showcase", full_profile::SharedServers, false, 0},
+    {"unknown_value_opens_the_first", 7, true, 0},
+};
+
+class FullProfileTabs : public testing::TestWithParam<TabCase> {};
+
+TEST_P(FullProfileTabs, OpenTheTabAsked)
+{
+    const TabCase &c = GetParam();
+    EXPECT_EQ(full_profile::firstTabIndex(c.tab, c.showcase), c.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, FullProfileTabs, testing::ValuesIn(kTabs), CaseName());
+
+const QByteArray kSharedWithAll =
+    R"({"created_at":"2025-01-01T00:00:00Z","mutual_guilds":[{"id":"10","name":"Crew"}],)"
+    R"("mutual_friends":[{"account_id":"4","username":"four","display_name":"Four"}],)"
+    R"("showcase":{"playing":[],"wanted":[],"show_online":false}})";
+
+class FullProfileTest : public ProfileCardTest
+{
+protected:
+    FullProfileTest() { ready(peopleReady()); }
+
+    Member personOf(const QString &accountId) const { return store->people().person(accountId).value_or(Member{}); }
+
+    static QStringList tabLabels(const FullProfile &profile)
+    {
+        QStringList labels;
+        for (int i = 0; profile.tabs() && i < profile.tabs()->count(); ++i)
+            labels << profile.tabs()->tabText(i);
+        return labels;
+    }
+
+    QList<FullProfile *> openProfiles() const
+    {
+        QList<FullProfile *> open;
+        for (FullProfile *profile : window.findChildren<FullProfile *>()) {
+            if (profile->isVisible())
+                open << profile;
+        }
+        return open;
+    }
+};
+
+TEST_F(FullProfileTest, TabsFollowTheSharedRecordAndOpenOnTheOneAsked)
+{
+    backend.on("GET", "/api/v1/people/2", FakeReply::json(200, kSharedWithAll));
+    FullProfile profile(*store, personOf("2"), nullptr, full_profile::SharedFriends);
+    ASSERT_TRUE(waitUntil([&] { return profile.tabs() != nullptr; }));
+    EXPECT_EQ(tabLabels(profile), (QStringList{"Showcase", "Shared servers — 1", "Shared friends — 1"}));
+    EXPECT_EQ(profile.tabs()->currentIndex(), 2);
+    const QStringList texts = textsOf(profile);
+    EXPECT_TRUE(texts.contains("Message"));
+    EXPECT_TRUE(texts.contains("Member since"));
+    // No voice engine: no call to start.
+    for (const IconAction *action : profile.findChildren<IconAction *>())
+        EXPECT_NE(action->toolTip(), u"Start a call");
+}
+
+TEST_F(FullProfileTest, WithoutAShowcaseTwoTabsAndNoneShared)
+{
+    FullProfile profile(*store, personOf("2"), nullptr, full_profile::SharedServers);
+    ASSERT_TRUE(waitUntil([&] { return profile.tabs() != nullptr; }));
+    EXPECT_EQ(tabLabels(profile), (QStringList{"Shared servers — 0", "Shared friends — 0"}));
+    EXPECT_EQ(profile.tabs()->currentIndex(), 0);
+    EXPECT_TRUE(textsOf(profile).contains("No shared servers"));
+}
+
+TEST_F(FullProfileTest, ABlockedPersonOffersNothingToDo)
+{
+    FullProfile profile(*store, personOf("3"), nullptr, full_profile::First);
+    ASSERT_TRUE(waitUntil([&] { return profile.tabs() != nullptr; }));
+    const QStringList texts = textsOf(profile);
+    for (const char *absent : {"Message", "Add a friend"})
+        EXPECT_FALSE(texts.contains(QString::fromUtf8(absent))) << absent;
+}
+
+TEST_F(FullProfileTest, AFailedRecordSaysSoAndKeepsWhatTheStoreKnows)
+{
+    backend.on("GET", "/api/v1/people/5", FakeReply::json(500, "{}"));
+    FullProfile profile(*store, personOf("5"), nullptr, full_profile::First);
+    ASSERT_TRUE(waitUntil([&] { return textsOf(profile).contains(L10n::of().showcaseDidntLoad()); }));
+    EXPECT_EQ(profile.tabs(), nullptr);
+    const QStringList texts = textsOf(profile);
+    EXPECT_TRUE(texts.contains("@five"));
+    EXPECT_FALSE(texts.contains("Member since"));
+}
+
+TEST_F(FullProfileTest, StacksBelow720Wide)
+{
+    FullProfile profile(*store, personOf("2"), nullptr, full_profile::First);
+    profile.show();
+    for (const auto &[width, stacked] : {std::pair{719, true}, std::pair{720, false}, std::pair{500, true}}) {
+        profile.resize(width, 560);
+        EXPECT_EQ(profile.isStacked(), stacked) << width;
+    }
+}
+
+TEST_F(FullProfileTest, ASharedFriendReplacesTheDialog)
+{
+    backend.on("GET", "/api/v1/people/2", FakeReply::json(200, kSharedWithAll));
+    window.show();
+    openFullProfile(&window, *store, personOf("2"), nullptr, full_profile::SharedFriends);
+    ASSERT_TRUE(waitUntil([&] { return openProfiles().size() == 1 && openProfiles()[0]->tabs(); }));
+    NavRow *four = nullptr;
+    for (NavRow *row : openProfiles()[0]->findChildren<NavRow *>()) {
+        if (row->look().label == "Four")
+            four = row;
+    }
+    ASSERT_NE(four, nullptr);
+    QTest::mouseClick(four, Qt::LeftButton, {}, four->rect().center());
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<FullProfile *> open = openProfiles();
+        return open.size() == 1 && open[0]->accessibleName() == L10n::of().profileOf("Four");
+    }));
+}
+
+TEST_F(FullProfileTest, TheSidePanelsCountsOpenTheirTabs)
+{
+    backend.on("GET", "/api/v1/people/2", FakeReply::json(200, kSharedWithAll));
+    window.show();
+    store->place().openPlace(QStringLiteral("300"));
+    auto *panel = new DmProfile(*store, &window);
+    panel->show();
+    QAbstractButton *friends = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QAbstractButton *row : panel->findChildren<QAbstractButton *>()) {
+            if (row->accessibleName() == u"Mutual friends 1")
+                friends = row;
+        }
+        return friends != nullptr;
+    }));
+    friends->click();
+    ASSERT_TRUE(waitUntil([&] { return openProfiles().size() == 1 && openProfiles()[0]->tabs(); }));
+    EXPECT_EQ(openProfiles()[0]->tabs()->tabText(openProfiles()[0]->tabs()->currentIndex()), u"Shared friends — 1");
+}
+
+TEST_F(FullProfileTest, TheCardOpensItAfterClosing)
+{
+    window.show();
+    bool closed = false;
+    auto *card = new ProfileCard(*store, "2", {.close = [&closed] { closed = true; }}, &window);
+    card->show();
+    ASSERT_TRUE(waitUntil([&] { return textsOf(*card).contains("0 shared servers · 0 shared friends"); }));
+    QPushButton *open = nullptr;
+    for (QPushButton *button : card->findChildren<QPushButton *>()) {
+        if (button->text() == "Open profile")
+            open = button;
+    }
+    ASSERT_NE(open, nullptr);
+    open->click();
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(openProfiles().size(), 1);
+    EXPECT_EQ(openProfiles()[0]->accessibleName(), L10n::of().profileOf("Two"));
 }
 
 }  // namespace
