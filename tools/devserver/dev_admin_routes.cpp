@@ -1,6 +1,7 @@
 // The dev server's answers to server administration: servers, their pictures and owner, roles,
 // channels, voice moves, invites, bans, kicks, time-outs and the audit log. Every write needs the
 // account's right in that server, is written to the audit log and is told on the gateway.
+#include "demo_templates.h"
 #include "dev_replies.h"
 #include "dev_server.h"
 
@@ -196,13 +197,7 @@ QList<DevRoute> DevServer::adminRoutes()
                  return std::nullopt;
              });
          }},
-        {"GET", routes::guildTemplates(), kSignedIn, [](Request, Path) -> Reply {
-             return dev::json(200, QJsonArray{
-                 QJsonObject{{"key", "gaming"}, {"name", "Gaming group"}, {"description", "Chat, looking for group and voice rooms"}},
-                 QJsonObject{{"key", "friends"}, {"name", "Friends"}, {"description", "A place to hang out"}},
-                 QJsonObject{{"key", "clan"}, {"name", "Clan"}, {"description", "Announcements, raids and officers"}},
-             });
-         }},
+        {"GET", routes::guildTemplates(), kSignedIn, [](Request, Path) -> Reply { return dev::json(200, demoTemplates()); }},
         {"GET", routes::guildExport(p), kSignedIn, [this](Request, Path path) -> Reply {
              return administer(path[0], QStringLiteral("manageServer"), [](Parts parts) -> Reply {
                  QJsonArray channels;
