@@ -8,6 +8,7 @@
 #include "ui/common/picture_cache.h"
 #include "ui/common/server_cover.h"
 #include "ui/common/themed_icon.h"
+#include "ui/common/wrap_layout.h"
 #include "ui/servers/server_card_metrics.h"
 #include "ui/settings/settings_text.h"
 
@@ -31,8 +32,9 @@ namespace {
 class CoverBand : public QWidget
 {
 public:
-    CoverBand(QString cover, bool loading, qreal corner, QWidget *parent)
-        : QWidget(parent), m_cover(std::move(cover)), m_loading(loading), m_corner(corner)
+    CoverBand(QString cover, QPixmap preview, bool loading, qreal corner, QWidget *parent)
+        : QWidget(parent), m_cover(std::move(cover)), m_preview(std::move(preview)),
+          m_loading(loading), m_corner(corner)
     {
         setFixedHeight(coverHeight);
         connect(&PictureCache::of(), &PictureCache::settled, this, [this](const QString &address) {
@@ -54,7 +56,8 @@ protected:
             shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, m_corner), m_corner, m_corner);
             p.setClipPath(shape);
         }
-        const QPixmap picture = coverPicture(m_cover, size() * devicePixelRatioF());
+        const QPixmap picture =
+            m_preview.isNull() ? coverPicture(m_cover, size() * devicePixelRatioF()) : m_preview;
         if (!picture.isNull()) {
             const QPixmap filled =
                 picture.scaled(size() * devicePixelRatioF(), Qt::KeepAspectRatioByExpanding,
@@ -77,6 +80,7 @@ protected:
 
 private:
     QString m_cover;
+    QPixmap m_preview;
     bool m_loading;
     qreal m_corner;
 };
@@ -208,6 +212,19 @@ int counted(qint64 count)
     return int(std::clamp<qint64>(count, 0, INT_MAX));
 }
 
+// An icon or dot beside its text, kept together on one run of a wrap.
+QWidget *pair(QWidget *mark, const QString &text, int gap, QWidget *parent)
+{
+    auto *both = new QWidget(parent);
+    auto *row = new QHBoxLayout(both);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(gap);
+    mark->setParent(both);
+    row->addWidget(mark);
+    row->addWidget(countLabel(text, &TarvolinPalette::textSecondary, both));
+    return both;
+}
+
 // The counts strip: detailed with faces or people in voice, else two dotted counts.
 QWidget *makeHere(const ServerCardLook &look, QWidget *parent)
 {
@@ -215,51 +232,38 @@ QWidget *makeHere(const ServerCardLook &look, QWidget *parent)
     const int members = counted(*look.members);
     auto *strip = new Strip(parent);
     strip->setObjectName(QStringLiteral("serverCounts"));
-    auto *row = new QHBoxLayout(strip);
-    if (!look.faces.isEmpty() || look.inVoice != 0) {
-        strip->setDetailed(true);
-        strip->setProperty("detailed", true);
-        row->setContentsMargins(stripAcross, stripDown, stripAcross, stripDown);
-        row->setSpacing(stripGap);
-        if (!look.faces.isEmpty())
-            row->addWidget(new Faces(look.faces, strip));
-        auto *words = new QHBoxLayout;
-        words->setSpacing(stripWordsGap);
-        words->addStretch();
+    if (look.faces.isEmpty() && look.inVoice == 0) {
+        auto *wrap = new WrapLayout(plainGap, strip);
+        wrap->setContentsMargins(0, 0, 0, 0);
         if (look.online)
-            words->addWidget(countLabel(l10n.serverOnline(counted(*look.online)),
-                                        &TarvolinPalette::text, strip, tokens::semiBold));
-        words->addWidget(countLabel(QStringLiteral("· ") + l10n.roleCount(members),
-                                    &TarvolinPalette::textSecondary, strip));
-        if (look.inVoice > 0) {
-            words->addWidget(
-                countLabel(QStringLiteral("·"), &TarvolinPalette::textSecondary, strip));
-            auto *voice = new QHBoxLayout;
-            voice->setSpacing(voiceGap);
-            voice->addWidget(new ThemedIcon(QStringLiteral("volume"), voiceIcon,
-                                            &TarvolinPalette::successText, strip));
-            voice->addWidget(countLabel(l10n.countInVoice(counted(look.inVoice)),
-                                        &TarvolinPalette::textSecondary, strip));
-            words->addLayout(voice);
-        }
-        words->addStretch();
-        row->addLayout(words, 1);
-    } else {
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(plainGap);
-        row->addStretch();
-        auto addCount = [&](QColor TarvolinPalette::*colour, const QString &text) {
-            auto *pair = new QHBoxLayout;
-            pair->setSpacing(dotGap);
-            pair->addWidget(new Dot(colour, strip));
-            pair->addWidget(countLabel(text, &TarvolinPalette::textSecondary, strip));
-            row->addLayout(pair);
-        };
-        if (look.online)
-            addCount(&TarvolinPalette::success, l10n.serverOnline(counted(*look.online)));
-        addCount(&TarvolinPalette::textMuted, l10n.roleCount(members));
-        row->addStretch();
+            wrap->addWidget(pair(new Dot(&TarvolinPalette::success, nullptr),
+                                 l10n.serverOnline(counted(*look.online)), dotGap, strip));
+        wrap->addWidget(pair(new Dot(&TarvolinPalette::textMuted, nullptr), l10n.roleCount(members),
+                             dotGap, strip));
+        return strip;
     }
+    strip->setDetailed(true);
+    strip->setProperty("detailed", true);
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(stripAcross, stripDown, stripAcross, stripDown);
+    row->setSpacing(stripGap);
+    if (!look.faces.isEmpty())
+        row->addWidget(new Faces(look.faces, strip));
+    auto *words = new QWidget(strip);
+    auto *wrap = new WrapLayout(stripWordsGap, words);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    if (look.online)
+        wrap->addWidget(countLabel(l10n.serverOnline(counted(*look.online)), &TarvolinPalette::text,
+                                   words, tokens::semiBold));
+    wrap->addWidget(countLabel(QStringLiteral("· ") + l10n.roleCount(members),
+                               &TarvolinPalette::textSecondary, words));
+    if (look.inVoice > 0) {
+        wrap->addWidget(countLabel(QStringLiteral("·"), &TarvolinPalette::textSecondary, words));
+        wrap->addWidget(
+            pair(new ThemedIcon(QStringLiteral("volume"), voiceIcon, &TarvolinPalette::successText),
+                 l10n.countInVoice(counted(look.inVoice)), voiceGap, words));
+    }
+    row->addWidget(words, 1);
     return strip;
 }
 
@@ -272,8 +276,8 @@ ServerCard::ServerCard(ServerCardLook look, ServerCardParts parts, QWidget *pare
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(
-        new CoverBand(m_look.cover, m_look.loading, m_look.framed ? radius : 0, this));
+    column->addWidget(new CoverBand(m_look.cover, m_look.coverPreview, m_look.loading,
+                                    m_look.framed ? radius : 0, this));
     auto *body = new QWidget(this);
     column->addWidget(body);
     if (m_look.loading)

@@ -4,6 +4,7 @@
 
 #include "ui/common/fitted.h"
 
+#include <QPixmap>
 #include <QStringList>
 #include <QWidget>
 
@@ -20,6 +21,7 @@ struct ServerCardLook
     QString iconUrl;                     // empty for none
     std::optional<Fitted> iconPreview;   // a new icon not yet saved; wins over the address
     QString cover;                       // what serverCover gave; empty for the gradient
+    QPixmap coverPreview;                // a picked cover not yet saved; wins over `cover`
     std::optional<qint64> members;       // none hides the counts strip
     std::optional<qint64> online;        // none hides that count
     qint64 inVoice = 0;
