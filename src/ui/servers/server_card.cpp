@@ -5,6 +5,7 @@
 #include "l10n/l10n.h"
 #include "ui/common/avatar.h"
 #include "ui/common/bone.h"
+#include "ui/common/palette_dot.h"
 #include "ui/common/picture_cache.h"
 #include "ui/common/server_cover.h"
 #include "ui/common/themed_icon.h"
@@ -176,28 +177,6 @@ private:
     bool m_detailed = false;
 };
 
-class Dot : public QWidget
-{
-public:
-    Dot(QColor TarvolinPalette::*colour, QWidget *parent) : QWidget(parent), m_colour(colour)
-    {
-        setFixedSize(dot, dot);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(TarvolinTheme::paletteOf(this).*m_colour);
-        p.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QColor TarvolinPalette::*m_colour;
-};
-
 ThemedLabel *countLabel(const QString &text, QColor TarvolinPalette::*colour, QWidget *parent,
                         int weight = tokens::regular)
 {
@@ -236,9 +215,9 @@ QWidget *makeHere(const ServerCardLook &look, QWidget *parent)
         auto *wrap = new WrapLayout(plainGap, strip);
         wrap->setContentsMargins(0, 0, 0, 0);
         if (look.online)
-            wrap->addWidget(pair(new Dot(&TarvolinPalette::success, nullptr),
+            wrap->addWidget(pair(new PaletteDot(&TarvolinPalette::success, dot),
                                  l10n.serverOnline(counted(*look.online)), dotGap, strip));
-        wrap->addWidget(pair(new Dot(&TarvolinPalette::textMuted, nullptr), l10n.roleCount(members),
+        wrap->addWidget(pair(new PaletteDot(&TarvolinPalette::textMuted, dot), l10n.roleCount(members),
                              dotGap, strip));
         return strip;
     }
