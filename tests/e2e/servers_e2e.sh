@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The real program joins a server by invite: "Add a server" on the rail, over to the join form,
+# an invite code typed with real keys, the server's card looked up and shown, then "Open server"
+# (the demo account is on every server it has invites of). Checks from the server's side that
+# the code was looked up once and never joined, and keeps screenshots of the card.
+# Usage: servers_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
+client_logging="tarvolin.ui.debug=true"
+source "$(dirname "$0")/e2e_session.sh"
+
+wait_for 20 "history of the first server's channel" has_line requests 'GET /api/v1/channels/[0-9]*/messages'
+
+# The rail's last button adds a server; the dialog opens on creation.
+xdotool mousemove --window "$window" 36 411 click 1
+wait_for 10 "the add-server dialog" has_line client 'the dialog "Create a server" stands at'
+sleep 0.5
+sleep 0.5
+screenshot servers-create.png
+
+# "Join a server" under the creation form, then the code into the focused field and Enter.
+xdotool mousemove --window "$window" 600 636 click 1
+sleep 0.5
+xdotool type --delay 30 "raidnight"
+xdotool key Return
+wait_for 20 "the invite looked up" has_line requests 'GET /api/v1/invites/raidnight$'
+sleep 1
+screenshot servers-invite-card.png
+# The card's main button: the account is on that server already, so it opens and joins nothing.
+xdotool mousemove --window "$window" 596 554 click 1
+wait_for 10 "the dialog closing" has_line client 'the dialog "[^"]*server" closed'
+sleep 0.5
+screenshot servers-opened.png
+looked_up=$(grep -c 'GET /api/v1/invites/raidnight$' "$work/requests.log")
+[ "$looked_up" -eq 1 ] || fail "the invite was looked up $looked_up times"
+! has_line requests 'POST /api/v1/invites/' || fail "the client joined a server it is on"
+echo "e2e: the invite's card showed and opened its server without joining; screenshots in $artefacts"
