@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program joins a server by invite: "Add a server" on the rail, over to the join form,
 # an invite code typed with real keys, the server's card looked up and shown, then "Open server"
-# (the demo account is on every server it has invites of). Checks from the server's side that
-# the code was looked up once and never joined, and keeps screenshots of the card.
+# (the demo account is on every server it has invites of); then a member of the list is timed out
+# from its menu. Checks from the server's side that the code was looked up once and never joined
+# and that the time-out arrived, and keeps screenshots of the card and the time-out dialog.
 # Usage: servers_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
 client_logging="tarvolin.ui.debug=true"
 source "$(dirname "$0")/e2e_session.sh"
@@ -32,4 +33,21 @@ screenshot servers-opened.png
 looked_up=$(grep -c 'GET /api/v1/invites/raidnight$' "$work/requests.log")
 [ "$looked_up" -eq 1 ] || fail "the invite was looked up $looked_up times"
 ! has_line requests 'POST /api/v1/invites/' || fail "the client joined a server it is on"
-echo "e2e: the invite's card showed and opened its server without joining; screenshots in $artefacts"
+
+# The third member of the list, by a right click: its menu's fourth entry times out (the popup
+# itself draws nothing on a desktop without a compositor, so keys choose).
+xdotool mousemove --window "$window" 1030 214 click 3
+sleep 1
+xdotool key Down Down Down Down Return
+wait_for 10 "the time-out dialog" has_line client 'the dialog "Time out [^"]*" stands at'
+sleep 0.5
+xdotool mousemove --window "$window" 600 416 click 1
+xdotool type --delay 30 "cool down"
+sleep 0.3
+screenshot servers-timeout.png
+xdotool mousemove --window "$window" 765 539 click 1
+wait_for 20 "the time-out at the server" has_line requests 'PUT /api/v1/guilds/[0-9]*/members/[0-9]*/timeout$'
+wait_for 10 "the time-out dialog closing" has_line client 'the dialog "Time out [^"]*" closed'
+sleep 0.5
+screenshot servers-timed-out.png
+echo "e2e: the invite's card showed and opened its server without joining; a member was timed out; screenshots in $artefacts"
