@@ -115,6 +115,8 @@ QCoro::Task<JsonValue> Api::request(QByteArray method, QString path, RequestOpti
 QCoro::Task<JsonValue> Api::send(QByteArray method, QString path, RequestOptions options)
 {
     TaskToken::throwIfCancelled();
+    if (path.isEmpty())
+        throw ValidationError("bad_id");   // a route turned down an id (see withIds)
     QNetworkRequest request(url(path, options.query));
     // The bearer header must never follow a redirect to another host.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,

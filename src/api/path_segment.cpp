@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace tarvolin {
 
 QString pathSegment(const QString &text)
@@ -11,6 +13,17 @@ QString pathSegment(const QString &text)
     if (text == u"." || text == u"..")
         return QString(text).replace(QChar(u'.'), QStringLiteral("%252E"));
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+bool isWireId(QStringView id)
+{
+    return !id.isEmpty() && id.size() <= 20
+           && std::all_of(id.begin(), id.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString withIds(std::initializer_list<QStringView> ids, QString path)
+{
+    return std::all_of(ids.begin(), ids.end(), isWireId) ? std::move(path) : QString();
 }
 
 } // namespace tarvolin

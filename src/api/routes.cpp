@@ -13,33 +13,37 @@ QString guilds()
 
 QString guild(const QString &guildId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId);
+    return withIds({guildId}, QStringLiteral("/guilds/") + pathSegment(guildId));
 }
 
 QString guildMembers(const QString &guildId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/members");
+    return withIds({guildId},
+                   QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/members"));
 }
 
 QString guildExpressions(const QString &guildId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/expressions");
+    return withIds({guildId}, QStringLiteral("/guilds/") + pathSegment(guildId)
+                                  + QStringLiteral("/expressions"));
 }
 
 QString guildPicture(const QString &guildId, const QString &kind)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/pictures/")
-           + pathSegment(kind);
+    return withIds({guildId}, QStringLiteral("/guilds/") + pathSegment(guildId)
+                                  + QStringLiteral("/pictures/") + pathSegment(kind));
 }
 
 QString guildMembership(const QString &guildId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/membership");
+    return withIds({guildId}, QStringLiteral("/guilds/") + pathSegment(guildId)
+                                  + QStringLiteral("/membership"));
 }
 
 QString guildOwner(const QString &guildId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/owner");
+    return withIds({guildId},
+                   QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/owner"));
 }
 
 QString guildTemplates()
@@ -49,116 +53,132 @@ QString guildTemplates()
 
 QString guildExport(const QString &guildId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/template");
+    return withIds({guildId},
+                   QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/template"));
 }
 
 QString roles(const QString &guildId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/roles");
+    return withIds({guildId},
+                   QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/roles"));
 }
 
 QString role(const QString &guildId, const QString &roleId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/roles/")
-           + pathSegment(roleId);
+    return withIds({guildId, roleId}, QStringLiteral("/guilds/") + pathSegment(guildId)
+                                          + QStringLiteral("/roles/") + pathSegment(roleId));
 }
 
 QString memberRoles(const QString &guildId, const QString &accountId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/members/")
-           + pathSegment(accountId) + QStringLiteral("/roles");
+    return withIds({guildId, accountId}, QStringLiteral("/guilds/") + pathSegment(guildId)
+                                             + QStringLiteral("/members/") + pathSegment(accountId)
+                                             + QStringLiteral("/roles"));
 }
 
 QString kick(const QString &guildId, const QString &accountId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/members/")
-           + pathSegment(accountId) + QStringLiteral("/kick");
+    return withIds({guildId, accountId}, QStringLiteral("/guilds/") + pathSegment(guildId)
+                                             + QStringLiteral("/members/") + pathSegment(accountId)
+                                             + QStringLiteral("/kick"));
 }
 
 QString timeout(const QString &guildId, const QString &accountId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/members/")
-           + pathSegment(accountId) + QStringLiteral("/timeout");
+    return withIds({guildId, accountId}, QStringLiteral("/guilds/") + pathSegment(guildId)
+                                             + QStringLiteral("/members/") + pathSegment(accountId)
+                                             + QStringLiteral("/timeout"));
 }
 
 QString guildChannels(const QString &guildId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/channels");
+    return withIds({guildId},
+                   QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/channels"));
 }
 
 QString voiceMember(const QString &guildId, const QString &accountId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/voice/")
-           + pathSegment(accountId);
+    return withIds({guildId, accountId}, QStringLiteral("/guilds/") + pathSegment(guildId)
+                                             + QStringLiteral("/voice/") + pathSegment(accountId));
 }
 
 QString guildInvites(const QString &guildId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/invites");
+    return withIds({guildId},
+                   QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/invites"));
 }
 
 QString bans(const QString &guildId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/bans");
+    return withIds({guildId},
+                   QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/bans"));
 }
 
 QString ban(const QString &guildId, const QString &accountId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/bans/")
-           + pathSegment(accountId);
+    return withIds({guildId, accountId}, QStringLiteral("/guilds/") + pathSegment(guildId)
+                                             + QStringLiteral("/bans/") + pathSegment(accountId));
 }
 
 QString audit(const QString &guildId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/audit");
+    return withIds({guildId},
+                   QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/audit"));
 }
 
 QString emojis(const QString &guildId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/emojis");
+    return withIds({guildId},
+                   QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/emojis"));
 }
 
 QString emoji(const QString &guildId, const QString &emojiId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/emojis/")
-           + pathSegment(emojiId);
+    return withIds({guildId, emojiId}, QStringLiteral("/guilds/") + pathSegment(guildId)
+                                           + QStringLiteral("/emojis/") + pathSegment(emojiId));
 }
 
 QString stickers(const QString &guildId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/stickers");
+    return withIds({guildId},
+                   QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/stickers"));
 }
 
 QString sticker(const QString &guildId, const QString &stickerId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/stickers/")
-           + pathSegment(stickerId);
+    return withIds({guildId, stickerId}, QStringLiteral("/guilds/") + pathSegment(guildId)
+                                             + QStringLiteral("/stickers/")
+                                             + pathSegment(stickerId));
 }
 
 QString sounds(const QString &guildId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/sounds");
+    return withIds({guildId},
+                   QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/sounds"));
 }
 
 QString sound(const QString &guildId, const QString &soundId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/sounds/")
-           + pathSegment(soundId);
+    return withIds({guildId, soundId}, QStringLiteral("/guilds/") + pathSegment(guildId)
+                                           + QStringLiteral("/sounds/") + pathSegment(soundId));
 }
 
 QString soundProbe(const QString &guildId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/sounds/probe");
+    return withIds({guildId}, QStringLiteral("/guilds/") + pathSegment(guildId)
+                                  + QStringLiteral("/sounds/probe"));
 }
 
 QString guildProfile(const QString &guildId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/profile");
+    return withIds({guildId},
+                   QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/profile"));
 }
 
 QString guildAvatar(const QString &guildId)
 {
-    return QStringLiteral("/guilds/") + pathSegment(guildId) + QStringLiteral("/profile/avatar");
+    return withIds({guildId}, QStringLiteral("/guilds/") + pathSegment(guildId)
+                                  + QStringLiteral("/profile/avatar"));
 }
 
 QString invite(const QString &code)
@@ -178,74 +198,88 @@ QString imageUploads()
 
 QString channel(const QString &channelId)
 {
-    return QStringLiteral("/channels/") + pathSegment(channelId);
+    return withIds({channelId}, QStringLiteral("/channels/") + pathSegment(channelId));
 }
 
 QString voiceJoin(const QString &channelId)
 {
-    return QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/voice");
+    return withIds({channelId}, QStringLiteral("/channels/") + pathSegment(channelId)
+                                    + QStringLiteral("/voice"));
 }
 
 QString channelSound(const QString &channelId, const QString &soundId)
 {
-    return channelSounds(channelId) + QLatin1Char('/') + pathSegment(soundId);
+    return withIds({channelId, soundId},
+                   channelSounds(channelId) + QLatin1Char('/') + pathSegment(soundId));
 }
 
 QString channelSounds(const QString &channelId)
 {
-    return QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/sounds");
+    return withIds({channelId}, QStringLiteral("/channels/") + pathSegment(channelId)
+                                    + QStringLiteral("/sounds"));
 }
 
 QString messages(const QString &channelId)
 {
-    return QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/messages");
+    return withIds({channelId}, QStringLiteral("/channels/") + pathSegment(channelId)
+                                    + QStringLiteral("/messages"));
 }
 
 QString message(const QString &channelId, const QString &messageId)
 {
-    return QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/messages/")
-           + pathSegment(messageId);
+    return withIds({channelId, messageId}, QStringLiteral("/channels/") + pathSegment(channelId)
+                                               + QStringLiteral("/messages/")
+                                               + pathSegment(messageId));
 }
 
 QString reactions(const QString &channelId, const QString &messageId, const QString &emoji)
 {
-    return QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/messages/")
-           + pathSegment(messageId) + QStringLiteral("/reactions/") + pathSegment(emoji);
+    return withIds({channelId, messageId},
+                   QStringLiteral("/channels/") + pathSegment(channelId)
+                       + QStringLiteral("/messages/") + pathSegment(messageId)
+                       + QStringLiteral("/reactions/") + pathSegment(emoji));
 }
 
 QString reaction(const QString &channelId, const QString &messageId, const QString &emoji,
                  const QString &accountId)
 {
-    return QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/messages/")
-           + pathSegment(messageId) + QStringLiteral("/reactions/") + pathSegment(emoji)
-           + QStringLiteral("/") + pathSegment(accountId);
+    return withIds({channelId, messageId, accountId},
+                   QStringLiteral("/channels/") + pathSegment(channelId)
+                       + QStringLiteral("/messages/") + pathSegment(messageId)
+                       + QStringLiteral("/reactions/") + pathSegment(emoji) + QStringLiteral("/")
+                       + pathSegment(accountId));
 }
 
 QString forward(const QString &channelId, const QString &messageId)
 {
-    return QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/messages/")
-           + pathSegment(messageId) + QStringLiteral("/forward");
+    return withIds({channelId, messageId}, QStringLiteral("/channels/") + pathSegment(channelId)
+                                               + QStringLiteral("/messages/")
+                                               + pathSegment(messageId)
+                                               + QStringLiteral("/forward"));
 }
 
 QString pins(const QString &channelId)
 {
-    return QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/pins");
+    return withIds({channelId},
+                   QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/pins"));
 }
 
 QString pin(const QString &channelId, const QString &messageId)
 {
-    return QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/pins/")
-           + pathSegment(messageId);
+    return withIds({channelId, messageId}, QStringLiteral("/channels/") + pathSegment(channelId)
+                                               + QStringLiteral("/pins/") + pathSegment(messageId));
 }
 
 QString readMark(const QString &channelId)
 {
-    return QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/read");
+    return withIds({channelId},
+                   QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/read"));
 }
 
 QString attachments(const QString &channelId)
 {
-    return QStringLiteral("/channels/") + pathSegment(channelId) + QStringLiteral("/attachments");
+    return withIds({channelId}, QStringLiteral("/channels/") + pathSegment(channelId)
+                                    + QStringLiteral("/attachments"));
 }
 
 QString search()
@@ -255,7 +289,7 @@ QString search()
 
 QString person(const QString &accountId)
 {
-    return QStringLiteral("/people/") + pathSegment(accountId);
+    return withIds({accountId}, QStringLiteral("/people/") + pathSegment(accountId));
 }
 
 QString relationships()
@@ -265,7 +299,7 @@ QString relationships()
 
 QString relationship(const QString &accountId)
 {
-    return QStringLiteral("/relationships/") + pathSegment(accountId);
+    return withIds({accountId}, QStringLiteral("/relationships/") + pathSegment(accountId));
 }
 
 QString privateChannels()
@@ -275,29 +309,32 @@ QString privateChannels()
 
 QString privateChannel(const QString &channelId)
 {
-    return QStringLiteral("/private-channels/") + pathSegment(channelId);
+    return withIds({channelId}, QStringLiteral("/private-channels/") + pathSegment(channelId));
 }
 
 QString messageRequest(const QString &channelId)
 {
-    return QStringLiteral("/private-channels/") + pathSegment(channelId)
-           + QStringLiteral("/request");
+    return withIds({channelId}, QStringLiteral("/private-channels/") + pathSegment(channelId)
+                                    + QStringLiteral("/request"));
 }
 
 QString groupMember(const QString &channelId, const QString &accountId)
 {
-    return QStringLiteral("/private-channels/") + pathSegment(channelId)
-           + QStringLiteral("/members/") + pathSegment(accountId);
+    return withIds({channelId, accountId},
+                   QStringLiteral("/private-channels/") + pathSegment(channelId)
+                       + QStringLiteral("/members/") + pathSegment(accountId));
 }
 
 QString groupOwner(const QString &channelId)
 {
-    return QStringLiteral("/private-channels/") + pathSegment(channelId) + QStringLiteral("/owner");
+    return withIds({channelId}, QStringLiteral("/private-channels/") + pathSegment(channelId)
+                                    + QStringLiteral("/owner"));
 }
 
 QString groupIcon(const QString &channelId)
 {
-    return QStringLiteral("/private-channels/") + pathSegment(channelId) + QStringLiteral("/icon");
+    return withIds({channelId}, QStringLiteral("/private-channels/") + pathSegment(channelId)
+                                    + QStringLiteral("/icon"));
 }
 
 QString me()
@@ -332,7 +369,7 @@ QString intro()
 
 QString notifySetting(const QString &targetId)
 {
-    return QStringLiteral("/me/notifications/") + pathSegment(targetId);
+    return withIds({targetId}, QStringLiteral("/me/notifications/") + pathSegment(targetId));
 }
 
 QString sessions()

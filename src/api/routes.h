@@ -1,5 +1,6 @@
-// Every REST path the client asks for, each built in one place. Each id, code or name goes in as
-// exactly one path segment, so no outside text can change which resource is meant.
+// Every REST path the client asks for, each built in one place. Each code or name goes in as
+// exactly one path segment and each id only as 1 to 20 ASCII digits, so no outside text can change
+// which resource is meant.
 #pragma once
 
 #include <QString>

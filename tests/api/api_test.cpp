@@ -1,6 +1,7 @@
 #include "api/api.h"
 #include "api/api_error.h"
 #include "api/path_segment.h"
+#include "api/routes.h"
 
 #include "support/async.h"
 #include "support/fake_backend.h"
@@ -324,6 +325,13 @@ TEST_F(ApiFixture, CannotReachAClosedPort)
 {
     Api lost(FakeBackend::unreachableUrl(), std::nullopt);
     EXPECT_EQ(outcomeOf(lost.get("/me")), Outcome::Unreachable);
+}
+
+TEST_F(ApiFixture, RefusesABadIdBeforeSending)
+{
+    backend.on("DELETE", "/api/v1/guilds/1%2F2", FakeReply::raw(204));
+    EXPECT_THROW(runTask(api.deleteResource(routes::guild("1/2"))), ValidationError);
+    EXPECT_TRUE(backend.requests().isEmpty());
 }
 
 // Uploads go to the given address bare and succeed only below 300.

@@ -70,8 +70,8 @@ const WriteCase kWrites[] = {
      {"DELETE /api/v1/guilds/20/pictures/cover", kReload}},
     {"transfer_guild", [](Workspace &s) { return s.admin().transferGuild("20", "5"); },
      {R"(PUT /api/v1/guilds/20/owner {"account_id":"5"})", kReload}},
-    {"delete_role", [](Workspace &s) { return s.admin().deleteRole("20", "r/1?"); },
-     {"DELETE /api/v1/guilds/20/roles/r%2F1%3F", kReload}},
+    {"delete_role", [](Workspace &s) { return s.admin().deleteRole("20", "71"); },
+     {"DELETE /api/v1/guilds/20/roles/71", kReload}},
     {"member_roles", [](Workspace &s) { return s.admin().setMemberRoles("20", "5", {"r2", "r1"}); },
      {R"(PUT /api/v1/guilds/20/members/5/roles {"role_ids":["r2","r1"]})", kReload}},
     {"create_channel",
@@ -112,21 +112,21 @@ const WriteCase kWrites[] = {
          return s.admin().report(ReportKind::Account, {{"account_id", "5"}}, "rude", "abuse");
      },
      {R"(POST /api/v1/reports {"kind":"account","account_id":"5","reason":"abuse","comment":"rude"})"}},
-    {"rename_emoji", [](Workspace &s) { return s.admin().renameEmoji("20", "e1", "wave"); },
-     {R"(PATCH /api/v1/guilds/20/emojis/e1 {"name":"wave"})", kExpressions}},
-    {"delete_emoji", [](Workspace &s) { return s.admin().deleteEmoji("20", "e:1"); },
-     {"DELETE /api/v1/guilds/20/emojis/e%3A1", kExpressions}},
-    {"update_sticker", [](Workspace &s) { return s.admin().updateSticker("20", "s1", "cat", "x"); },
-     {R"(PATCH /api/v1/guilds/20/stickers/s1 {"name":"cat","emoji":"x"})", kExpressions}},
-    {"delete_sticker", [](Workspace &s) { return s.admin().deleteSticker("20", "s1"); },
-     {"DELETE /api/v1/guilds/20/stickers/s1", kExpressions}},
+    {"rename_emoji", [](Workspace &s) { return s.admin().renameEmoji("20", "41", "wave"); },
+     {R"(PATCH /api/v1/guilds/20/emojis/41 {"name":"wave"})", kExpressions}},
+    {"delete_emoji", [](Workspace &s) { return s.admin().deleteEmoji("20", "42"); },
+     {"DELETE /api/v1/guilds/20/emojis/42", kExpressions}},
+    {"update_sticker", [](Workspace &s) { return s.admin().updateSticker("20", "51", "cat", "x"); },
+     {R"(PATCH /api/v1/guilds/20/stickers/51 {"name":"cat","emoji":"x"})", kExpressions}},
+    {"delete_sticker", [](Workspace &s) { return s.admin().deleteSticker("20", "51"); },
+     {"DELETE /api/v1/guilds/20/stickers/51", kExpressions}},
     {"create_sound", [](Workspace &s) { return s.admin().createSound("20", "u1", "horn", "x", 100, 2100); },
      {R"(POST /api/v1/guilds/20/sounds {"upload_id":"u1","name":"horn","emoji":"x","start_ms":100,"end_ms":2100})",
       kExpressions}},
-    {"update_sound", [](Workspace &s) { return s.admin().updateSound("20", "so1", "horn", "y"); },
-     {R"(PATCH /api/v1/guilds/20/sounds/so1 {"name":"horn","emoji":"y"})", kExpressions}},
-    {"delete_sound", [](Workspace &s) { return s.admin().deleteSound("20", "so1"); },
-     {"DELETE /api/v1/guilds/20/sounds/so1", kExpressions}},
+    {"update_sound", [](Workspace &s) { return s.admin().updateSound("20", "61", "horn", "y"); },
+     {R"(PATCH /api/v1/guilds/20/sounds/61 {"name":"horn","emoji":"y"})", kExpressions}},
+    {"delete_sound", [](Workspace &s) { return s.admin().deleteSound("20", "61"); },
+     {"DELETE /api/v1/guilds/20/sounds/61", kExpressions}},
 };
 
 class WorkspaceWrites : public WorkspaceAdmin, public testing::WithParamInterface<WriteCase>
@@ -166,7 +166,7 @@ const RefreshCase kRefreshes[] = {
     {"reload_unreachable_reaches_the_caller", kBan, "/api/v1/guilds/20", FakeReply::hangUp(),
      Outcome::Unreachable, "10,20"},
     {"expressions_refused_fails_the_call",
-     [](Workspace &s) { return s.admin().deleteEmoji("20", "e1"); }, "/api/v1/guilds/20/expressions",
+     [](Workspace &s) { return s.admin().deleteEmoji("20", "41"); }, "/api/v1/guilds/20/expressions",
      FakeReply::json(500, R"({"error":"internal"})"), Outcome::Refused, "10,20"},
 };
 
@@ -178,7 +178,7 @@ class WorkspaceFailedRefresh : public WorkspaceAdmin,
 TEST_P(WorkspaceFailedRefresh, LeavesTheWriteDone)
 {
     backend.on("PUT", "/api/v1/guilds/20/bans/5", FakeReply::json(200, "{}"));
-    backend.on("DELETE", "/api/v1/guilds/20/emojis/e1", FakeReply::raw(204));
+    backend.on("DELETE", "/api/v1/guilds/20/emojis/41", FakeReply::raw(204));
     backend.on("GET", GetParam().refreshPath, GetParam().refresh);
     EXPECT_EQ(outcomeOf(GetParam().call(*store)), GetParam().outcome);
     EXPECT_EQ(store->servers().guildOrder().join(','), GetParam().guildOrder);
@@ -326,18 +326,18 @@ TEST_F(WorkspaceAdmin, TemplatesAndExportsComeAsSent)
 
 TEST_F(WorkspaceAdmin, SavedRoleIsReturnedAfterTheReload)
 {
-    const QByteArray role = R"({"id":"r9","name":"Mod","color":16711680,"position":1,"permissions":["kickMembers"]})";
+    const QByteArray role = R"({"id":"9","name":"Mod","color":16711680,"position":1,"permissions":["kickMembers"]})";
     backend.on("POST", "/api/v1/guilds/20/roles", FakeReply::json(200, role));
-    backend.on("PUT", "/api/v1/guilds/20/roles/r9", FakeReply::json(200, role));
+    backend.on("PUT", "/api/v1/guilds/20/roles/9", FakeReply::json(200, role));
     mark();
     const Role created =
         runTask(store->admin().saveRole("20", std::nullopt, "Mod", {"kickMembers", "banMembers"},
                                 0xFF0000));
-    EXPECT_EQ(created.id, "r9");
-    runTask(store->admin().saveRole("20", "r9", "Mod", {}));
+    EXPECT_EQ(created.id, "9");
+    runTask(store->admin().saveRole("20", "9", "Mod", {}));
     EXPECT_EQ(sent(),
               (QStringList{R"(POST /api/v1/guilds/20/roles {"name":"Mod","color":16711680,"permissions":["banMembers","kickMembers"]})",
-                           kReload, R"(PUT /api/v1/guilds/20/roles/r9 {"name":"Mod","permissions":[]})",
+                           kReload, R"(PUT /api/v1/guilds/20/roles/9 {"name":"Mod","permissions":[]})",
                            kReload}));
 }
 

@@ -112,14 +112,14 @@ TEST_F(WorkspacePeople, SharedAnswersFromOneRequestForAWhile)
 
 TEST_F(WorkspacePeople, FailedSharedIsNotKept)
 {
-    backend.once("GET", "/api/v1/people/a%2Fb", FakeReply::json(500, R"({"error":"internal"})").delayed(50ms));
-    backend.on("GET", "/api/v1/people/a%2Fb", FakeReply::json(200, kShared));
-    auto first = store->people().shared("a/b");
-    auto second = store->people().shared("a/b");
+    backend.once("GET", "/api/v1/people/57", FakeReply::json(500, R"({"error":"internal"})").delayed(50ms));
+    backend.on("GET", "/api/v1/people/57", FakeReply::json(200, kShared));
+    auto first = store->people().shared("57");
+    auto second = store->people().shared("57");
     EXPECT_EQ(outcomeOf(std::move(first)), Outcome::Refused);
     EXPECT_EQ(outcomeOf(std::move(second)), Outcome::Refused);   // both wait for the one request
-    EXPECT_EQ(outcomeOf(store->people().shared("a/b")), Outcome::Ok);
-    EXPECT_EQ(backend.requestsTo("GET", "/api/v1/people/a%2Fb").size(), 2);
+    EXPECT_EQ(outcomeOf(store->people().shared("57")), Outcome::Ok);
+    EXPECT_EQ(backend.requestsTo("GET", "/api/v1/people/57").size(), 2);
 }
 
 TEST_F(WorkspacePeople, SharedAnswerOutlivesTheStore)

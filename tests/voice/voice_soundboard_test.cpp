@@ -13,7 +13,7 @@ using VoiceSoundboard = VoiceFixture;
 QByteArray soundPlay(const QByteArray &account, const QByteArray &url = "https://cdn.test/horn.ogg",
                      const QByteArray &extra = {})
 {
-    return R"({"channel_id":"103","account_id":")" + account + R"(","sound_id":"s7","url":")" + url
+    return R"({"channel_id":"103","account_id":")" + account + R"(","sound_id":"907","url":")" + url
            + R"(","start_ms":250.7,"end_ms":1250)" + extra + "}";
 }
 
@@ -67,7 +67,7 @@ TEST_F(SoundEvents, MyOwnSoundShowsItsProgressEvenWhenDeafened)
 
     dispatchAndSettle("SOUND_PLAY", soundPlay("1"));
 
-    EXPECT_EQ(voice.mySound(), (OwnSound{5000, 1000, "s7"}));
+    EXPECT_EQ(voice.mySound(), (OwnSound{5000, 1000, "907"}));
     EXPECT_TRUE(cues.parts.isEmpty());
     dispatchAndSettle("SOUND_STOP", kMyStop);
     EXPECT_EQ(voice.mySound(), std::nullopt);
@@ -77,7 +77,7 @@ TEST_F(SoundEvents, MyOwnSoundEndsAfterItsLength)
 {
     joinCall("103");
 
-    dispatchAndSettle("SOUND_PLAY", R"({"channel_id":"103","account_id":"1","sound_id":"s7",)"
+    dispatchAndSettle("SOUND_PLAY", R"({"channel_id":"103","account_id":"1","sound_id":"907",)"
                                     R"("url":"https://cdn.test/horn.ogg","start_ms":0,"end_ms":30})");
 
     ASSERT_TRUE(voice.mySound().has_value());
@@ -164,9 +164,9 @@ TEST_F(SoundEvents, OtherChannelsBrokenEventsAndIdleAreIgnored)
 {
     dispatchAndSettle("SOUND_PLAY", soundPlay("2"));   // not in a call
     joinCall("103");
-    dispatchAndSettle("SOUND_PLAY", R"({"channel_id":"104","account_id":"2","sound_id":"s7",)"
+    dispatchAndSettle("SOUND_PLAY", R"({"channel_id":"104","account_id":"2","sound_id":"907",)"
                                     R"("url":"https://cdn.test/horn.ogg","start_ms":0,"end_ms":10})");
-    dispatchAndSettle("SOUND_PLAY", R"({"channel_id":"103","account_id":"1","sound_id":"s7"})");
+    dispatchAndSettle("SOUND_PLAY", R"({"channel_id":"103","account_id":"1","sound_id":"907"})");
 
     EXPECT_TRUE(cues.parts.isEmpty());
     EXPECT_EQ(voice.mySound(), std::nullopt);
@@ -187,15 +187,15 @@ TEST_F(SoundEvents, LeavingStopsEveryClipAndForgetsMySound)
 TEST_F(SoundEvents, PressingMyPlayingSoundStopsItInstead)
 {
     joinCall("103");
-    backend.on("POST", "/api/v1/channels/103/sounds/s9", FakeReply::json(204, ""));
+    backend.on("POST", "/api/v1/channels/103/sounds/909", FakeReply::json(204, ""));
     backend.on("DELETE", "/api/v1/channels/103/sounds", FakeReply::json(204, ""));
-    runTask(voice.playSound(QStringLiteral("s9")));
+    runTask(voice.playSound(QStringLiteral("909")));
     dispatchAndSettle("SOUND_PLAY", soundPlay("1"));
 
-    runTask(voice.playSound(QStringLiteral("s7")));
+    runTask(voice.playSound(QStringLiteral("907")));
 
-    EXPECT_EQ(backend.requestsTo("POST", "/api/v1/channels/103/sounds/s9").size(), 1);
-    EXPECT_EQ(backend.requestsTo("POST", "/api/v1/channels/103/sounds/s7").size(), 0);
+    EXPECT_EQ(backend.requestsTo("POST", "/api/v1/channels/103/sounds/909").size(), 1);
+    EXPECT_EQ(backend.requestsTo("POST", "/api/v1/channels/103/sounds/907").size(), 0);
     EXPECT_EQ(backend.requestsTo("DELETE", "/api/v1/channels/103/sounds").size(), 1);
     EXPECT_EQ(voice.mySound(), std::nullopt);
 }
@@ -203,15 +203,15 @@ TEST_F(SoundEvents, PressingMyPlayingSoundStopsItInstead)
 TEST_F(VoiceSoundboard, ARefusedPlayReachesTheCaller)
 {
     joinCall("103");
-    backend.on("POST", "/api/v1/channels/103/sounds/s9",
+    backend.on("POST", "/api/v1/channels/103/sounds/909",
                FakeReply::json(403, R"({"error":"missing_access"})"));
 
-    EXPECT_THROW(runTask(voice.playSound(QStringLiteral("s9"))), ApiError);
+    EXPECT_THROW(runTask(voice.playSound(QStringLiteral("909"))), ApiError);
 }
 
 TEST_F(VoiceSoundboard, NothingIsAskedOutsideACall)
 {
-    runTask(voice.playSound(QStringLiteral("s9")));
+    runTask(voice.playSound(QStringLiteral("909")));
     runTask(voice.stopSound());
 
     for (const FakeRequest &request : backend.requests())

@@ -1,6 +1,7 @@
 // The dev server's answers to server administration: servers, their pictures and owner, roles,
 // channels, voice moves, invites, bans, kicks, time-outs and the audit log. Every write needs the
 // account's right in that server, is written to the audit log and is told on the gateway.
+#include "demo_templates.h"
 #include "dev_replies.h"
 #include "dev_server.h"
 
@@ -196,13 +197,7 @@ QList<DevRoute> DevServer::adminRoutes()
                  return std::nullopt;
              });
          }},
-        {"GET", routes::guildTemplates(), kSignedIn, [](Request, Path) -> Reply {
-             return dev::json(200, QJsonArray{
-                 QJsonObject{{"key", "gaming"}, {"name", "Gaming group"}, {"description", "Chat, looking for group and voice rooms"}},
-                 QJsonObject{{"key", "friends"}, {"name", "Friends"}, {"description", "A place to hang out"}},
-                 QJsonObject{{"key", "clan"}, {"name", "Clan"}, {"description", "Announcements, raids and officers"}},
-             });
-         }},
+        {"GET", routes::guildTemplates(), kSignedIn, [](Request, Path) -> Reply { return dev::json(200, demoTemplates()); }},
         {"GET", routes::guildExport(p), kSignedIn, [this](Request, Path path) -> Reply {
              return administer(path[0], QStringLiteral("manageServer"), [](Parts parts) -> Reply {
                  QJsonArray channels;
@@ -358,6 +353,22 @@ QList<DevRoute> DevServer::adminRoutes()
                                  {"member_count", view.value(u"member_count")},
                                  {"voice_count", view.value(u"voice_states").toArray().size()},
                                  {"channel_count", view.value(u"channels").toArray().size()}};
+             for (const char *key : {"icon_url", "cover_url", "cover_scene"}) {
+                 if (const QJsonValue value = guild.value(QLatin1String(key)); value.isString())
+                     preview.insert(QStringLiteral("guild_") + QLatin1String(key), value);
+             }
+             qint64 online = 0;
+             QJsonArray faces;
+             for (const QJsonValue &member : m_account.members(guild.value(u"id").toString()).value_or(QJsonArray())) {
+                 const QString accountId = member[u"account_id"].toString();
+                 if (!m_account.presenceOf(accountId))
+                     continue;
+                 ++online;
+                 if (const QJsonValue face = member[u"avatar_url"]; face.isString() && faces.size() < 5)
+                     faces.append(face);
+             }
+             preview.insert(u"online_count", online);
+             preview.insert(u"online_avatar_urls", faces);
              if (invite->contains(u"channel_id"))
                  preview.insert(u"channel_id", invite->value(u"channel_id"));
              return dev::json(200, preview);

@@ -33,9 +33,9 @@ struct DevRoute
 class DevRoutes
 {
 public:
-    // What the rows give a route function for each part it fills in: pathSegment leaves it as it
-    // is, and no real id looks like it.
-    static inline const QString kPart = QStringLiteral("~part~");
+    // What the rows give a route function for each part it fills in: it passes for an id (twenty
+    // digits), pathSegment leaves it as it is, and no id handed out looks like it.
+    static inline const QString kPart = QStringLiteral("00000000000000000000");
 
     // `prefix` goes before every route ("/api/v1").
     DevRoutes(const QString &prefix, QList<DevRoute> rows);

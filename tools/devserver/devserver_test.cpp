@@ -1634,7 +1634,7 @@ TEST_F(DevServerTest, TheSoundboardPlaysItsOwnClipsIntoTheChannel)
     EXPECT_EQ(play["channel_id"].text(), "5011");
     EXPECT_EQ(play["account_id"].text(), session.me()->id);
     EXPECT_EQ(play["url"].text(), chime.url);
-    EXPECT_EQ(outcomeOf(api.post(routes::channelSound("5011", "nope"))), Outcome::Refused);
+    EXPECT_EQ(outcomeOf(api.post(routes::channelSound("5011", "9999"))), Outcome::Refused);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/server_settings/moderation_pages.h"
 
+#include "api/path_segment.h"
 #include "design_system/icon.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
@@ -18,7 +19,6 @@
 #include "ui/server_settings/loaded_list.h"
 #include "ui/server_settings/moderation_lists.h"
 #include "ui/server_settings/server_settings_metrics.h"
-#include "ui/server_settings/wire_id.h"
 #include "ui/settings/settings_body.h"
 #include "ui/settings/settings_metrics.h"
 #include "ui/settings/settings_text.h"

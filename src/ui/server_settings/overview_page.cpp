@@ -4,8 +4,8 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "platform/assets.h"
 #include "state/account.h"
+#include "state/people.h"
 #include "state/server_admin.h"
 #include "state/servers.h"
 #include "state/workspace.h"
@@ -16,10 +16,13 @@
 #include "ui/common/new_mark.h"
 #include "ui/common/pick_image.h"
 #include "ui/common/picture_cache.h"
+#include "ui/common/server_cover.h"
 #include "ui/common/themed_icon.h"
 #include "ui/common/toast.h"
 #include "ui/pictures/fit_dialog.h"
 #include "ui/server_settings/server_settings_metrics.h"
+#include "ui/servers/server_card.h"
+#include "ui/servers/server_card_metrics.h"
 #include "ui/settings/changed_look.h"
 #include "ui/settings/radio_row.h"
 #include "ui/settings/save_bar.h"
@@ -29,7 +32,6 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,8 +66,8 @@ QString counter(const QString &text, int limit)
 // The picture of a built-in scene, when this build carries it.
 QPixmap scenePicture(const QString &scene)
 {
-    const QString file = assetsFolder() + QStringLiteral("/covers/") + scene + QStringLiteral(".webp");
-    return QFileInfo::exists(file) ? QPixmap(file) : QPixmap();
+    const QString file = serverCover(std::nullopt, scene);
+    return file.isEmpty() ? QPixmap() : QPixmap(file);
 }
 
 // What a cover tile or the preview shows: a picture, else its words on the frame colour.
@@ -198,27 +200,6 @@ protected:
         p.setPen(withAlpha(TarvolinTheme::paletteOf(this).danger, dangerBorderAlpha));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), dangerRadius, dangerRadius);
     }
-};
-
-// The cover strip of the preview card.
-class PreviewCover : public QWidget
-{
-public:
-    PreviewCover(QPixmap picture, QWidget *parent) : QWidget(parent), m_picture(std::move(picture))
-    {
-        setFixedHeight(previewCover);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintCover(p, rect(), m_picture, {}, tileRadius, TarvolinTheme::paletteOf(this));
-    }
-
-private:
-    QPixmap m_picture;
 };
 
 QWidget *section(QWidget *parent)
@@ -601,37 +582,36 @@ QWidget *OverviewPage::makePreview()
     spaced.setLetterSpacing(QFont::AbsoluteSpacing, previewTitleSpacing);
     title->setFont(spaced);
     rows->addWidget(title);
-    auto *card = new QFrame(column);
-    setLook(card, looks::card);
-    auto *inside = new QVBoxLayout(card);
-    inside->setContentsMargins(rowGap, rowGap, rowGap, rowGap);
-    inside->setSpacing(gap);
-    QPixmap cover;
-    if (m_edits.cover && m_edits.cover->bytes)
-        cover.loadFromData(*m_edits.cover->bytes);
-    else if (!m_edits.cover && guild.coverUrl && !guild.coverUrl->isEmpty())
-        cover = PictureCache::of().picture(*guild.coverUrl, QSize(previewWidth * 2, previewCover * 2));
-    else if (const std::optional<QString> scene = m_edits.cover ? std::optional(m_edits.cover->scene) : guild.coverScene)
-        cover = scenePicture(*scene);
-    inside->addWidget(new PreviewCover(cover, card));
-    AvatarLook look{.name = guild.name, .size = qreal(previewAvatar), .roundedSquare = true};
+    const GuildView *shown = view();
+    ServerCardLook look{.name = previewName(), .about = m_edits.about, .members = shown->memberCount,
+                        .inVoice = shown->voiceStates.size(), .framed = true};
     if (m_edits.icon && m_edits.icon->picture)
-        look.preview = m_edits.icon->picture;
+        look.iconPreview = m_edits.icon->picture;
     else if (!m_edits.icon && guild.iconUrl)
-        look.picture = *guild.iconUrl;
-    inside->addWidget(new Avatar(look, card));
-    auto *name = settingsLabel(previewName(), tokens::titleLarge.withWeight(tokens::bold), &TarvolinPalette::text, card);
-    name->setObjectName(QStringLiteral("previewName"));
-    inside->addWidget(name);
-    if (!m_edits.about.isEmpty())
-        inside->addWidget(settingsLabel(m_edits.about, settings_metrics::note, &TarvolinPalette::textSecondary, card));
-    inside->addWidget(settingsLabel(l10n.roleCount(int(view()->memberCount)), meta, &TarvolinPalette::textMuted, card));
-    auto *join = new QPushButton(l10n.join(), card);
+        look.iconUrl = *guild.iconUrl;
+    if (m_edits.cover && m_edits.cover->bytes)
+        look.coverPreview.loadFromData(*m_edits.cover->bytes);
+    else if (m_edits.cover)
+        look.cover = serverCover(std::nullopt, m_edits.cover->scene);
+    else
+        look.cover = serverCover(guild.coverUrl, guild.coverScene);
+    if (const QList<Member> *members = m_ws.servers().membersOf(m_guildId)) {
+        qint64 online = 0;
+        for (const Member &member : *members) {
+            if (m_ws.people().statusOf(member.accountId) == PresenceStatus::Offline)
+                continue;
+            ++online;
+            if (member.avatarUrl && look.faces.size() < server_card_metrics::facesShown)
+                look.faces << *member.avatarUrl;
+        }
+        look.online = online;
+    }
+    auto *join = new QPushButton(l10n.join());
     setLook(join, looks::filled);
-    join->setMinimumHeight(joinHeight);
+    join->setMinimumHeight(server_card_metrics::mainButtonHeight);
     join->setFocusPolicy(Qt::NoFocus);
     join->setAttribute(Qt::WA_TransparentForMouseEvents);
-    inside->addWidget(join);
+    auto *card = new ServerCard(std::move(look), {.action = join}, column);
     rows->addWidget(card);
     return column;
 }

@@ -11,11 +11,10 @@ constexpr ServerPage kAllPages[] = {ServerPage::Overview, ServerPage::Channels, 
                                     ServerPage::Bans,     ServerPage::Audit,    ServerPage::Emoji,
                                     ServerPage::Stickers, ServerPage::Sounds};
 
-// The template and expression pages come with their own screens; until then they are not listed.
+// The expression pages come with their own screens; until then they are not listed.
 bool isBuilt(ServerPage page)
 {
     switch (page) {
-    case ServerPage::Template:
     case ServerPage::Emoji:
     case ServerPage::Stickers:
     case ServerPage::Sounds:

@@ -10,6 +10,7 @@
 #include "ui/server_settings/overview_page.h"
 #include "ui/server_settings/roles_page.h"
 #include "ui/server_settings/server_pages.h"
+#include "ui/servers/server_template_page.h"
 #include "ui/settings/settings_dialog.h"
 #include "ui/settings/settings_frame.h"
 
@@ -38,6 +39,9 @@ QWidget *pageBody(Workspace &ws, ServerSettingsActions actions, const QString &g
     case ServerPage::Audit:
         return makeAuditPage(ws, guildId, parent);
     case ServerPage::Template:
+        if (const GuildView *view = ws.servers().guildView(guildId))
+            return new ServerTemplatePage(ws, guildId, view->guild.name, parent);
+        break;
     case ServerPage::Emoji:
     case ServerPage::Stickers:
     case ServerPage::Sounds:

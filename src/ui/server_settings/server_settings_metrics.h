@@ -43,9 +43,6 @@ inline constexpr qreal choiceTintAlpha = 0.07;
 inline constexpr int dangerRadius = 7;
 inline constexpr qreal dangerBorderAlpha = 0.35;
 inline constexpr int dangerTextMax = 320;
-inline constexpr int previewCover = 120;
-inline constexpr int previewAvatar = 56;
-inline constexpr int joinHeight = 48;
 inline constexpr tokens::TextStyle previewTitle = tokens::labelMedium.withWeight(tokens::semiBold);
 inline constexpr qreal previewTitleSpacing = 0.5;
 // The roles page.

@@ -10,6 +10,7 @@
 #include "ui/common/modal_layer.h"
 #include "ui/common/toast.h"
 #include "ui/servers/create_server_dialog.h"
+#include "ui/servers/invite_join.h"
 #include "ui/update/tone_label.h"
 
 #include <QEvent>
@@ -59,7 +60,6 @@ void AddServerDialog::fitWidth()
     if (m_field->maximumWidth() == width)
         return;
     m_field->setFixedWidth(width);
-    m_inviteError->setMinimumWidth(width);
     if (isWindow())
         adjustSize();
 }
@@ -131,50 +131,16 @@ QWidget *AddServerDialog::makeJoin()
     return page;
 }
 
-QWidget *AddServerDialog::makeInvite()
+InviteJoin *AddServerDialog::makeInvite()
 {
-    const L10n &l10n = L10n::of();
-    auto *page = new QWidget(this);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    column->setSpacing(kGap);
-    auto *heading = new QLabel(l10n.youAreInvitedToJoin(), page);
-    heading->setTextFormat(Qt::PlainText);
-    setLook(heading, looks::dialogBody);
-    m_guildName = new QLabel(page);
-    m_guildName->setTextFormat(Qt::PlainText);
-    m_guildName->setObjectName(QStringLiteral("guildName"));
-    setLook(m_guildName, looks::dialogTitle);
-    m_guildAbout = new QLabel(page);
-    m_guildAbout->setTextFormat(Qt::PlainText);
-    m_guildAbout->setWordWrap(true);
-    setLook(m_guildAbout, looks::dialogBody);
-    m_guildOnline = new ToneLabel(QString(), tokens::bodySmall, &TarvolinPalette::textSecondary, page);
-    m_inviteError = new ToneLabel(QString(), tokens::bodySmall, &TarvolinPalette::danger, page);
-    m_inviteError->setObjectName(QStringLiteral("inviteError"));
-    column->addWidget(heading);
-    column->addWidget(m_guildName);
-    column->addWidget(m_guildAbout);
-    column->addWidget(m_guildOnline);
-    column->addWidget(m_inviteError);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_inviteBack = new QPushButton(l10n.back(), page);
-    m_joinButton = new QPushButton(page);
-    setLook(m_joinButton, looks::filled);
-    buttons->addWidget(m_inviteBack);
-    buttons->addWidget(m_joinButton);
-    column->addLayout(buttons);
-    connect(m_inviteBack, &QPushButton::clicked, this, [this] {
+    auto runJoin = [this] { m_tasks.start([&] { return go(); }, QStringLiteral("add server: join")); };
+    auto another = [this] {
         m_preview.reset();
         m_error.clear();
         refresh();
         m_field->setFocus();
-    });
-    connect(m_joinButton, &QPushButton::clicked, this,
-            [this] { m_tasks.start([&] { return go(); }, QStringLiteral("add server: join")); });
-    return page;
+    };
+    return new InviteJoin(runJoin, another, [this] { reject(); }, this);
 }
 
 QString AddServerDialog::error() const
@@ -197,35 +163,23 @@ void AddServerDialog::setJoin(bool join)
         m_field->setFocus();
 }
 
+QPushButton *AddServerDialog::joinButton() const
+{
+    return m_invite->mainButton();
+}
+
 void AddServerDialog::refresh()
 {
-    const L10n &l10n = L10n::of();
     m_pages->setCurrentWidget(!m_join ? m_create : showsInvite() ? m_invite : m_joinForm);
     m_fieldError->setText(m_error);
     m_fieldError->setVisible(!m_error.isEmpty() && !showsInvite());
     setFieldError(m_field, !m_error.isEmpty() && !showsInvite());
-    m_inviteError->setText(m_error);
-    m_inviteError->setVisible(!m_error.isEmpty());
     m_field->setEnabled(!m_busy);
     m_find->setEnabled(!m_busy && !m_field->text().trimmed().isEmpty());
     m_leave->setEnabled(!m_busy);
-    m_inviteBack->setEnabled(!m_busy);
-    m_joinButton->setEnabled(!m_busy && m_preview.has_value());
-    if (m_preview) {
-        m_guildName->setText(m_preview->guildName);
-        m_guildAbout->setText(m_preview->guildAbout);
-        m_guildAbout->setVisible(!m_preview->guildAbout.isEmpty());
-        m_guildOnline->setText(l10n.serverOnline(int(m_preview->onlineCount)));
-        m_guildOnline->setVisible(m_preview->onlineCount > 0);
-        const bool held = m_store && m_store->servers().guilds().contains(m_preview->guildId);
-        m_joinButton->setText(held ? l10n.open()
-                                   : l10n.join());
-    } else {
-        // While the look-up runs, the card stands empty.
-        m_guildName->setText(l10n.lookingTheInviteUp());
-        m_guildAbout->hide();
-        m_guildOnline->hide();
-        m_joinButton->setText(l10n.join());
+    if (showsInvite()) {
+        const bool held = m_preview && m_store && m_store->servers().guilds().contains(m_preview->guildId);
+        m_invite->setState({.preview = m_preview, .joined = held, .busy = m_busy, .error = m_error});
     }
 }
 

@@ -19,6 +19,7 @@ class QStackedLayout;
 
 namespace tarvolin {
 
+class InviteJoin;
 class Workspace;
 
 class AddServerDialog : public QDialog
@@ -38,8 +39,9 @@ public:
     QLineEdit *field() const { return m_field; }
     QPushButton *leave() const { return m_leave; }
     QPushButton *find() const { return m_find; }
-    // The invite card's "Join", or "Open" for a server the account has.
-    QPushButton *joinButton() const { return m_joinButton; }
+    // The invite card's "Join", or "Open server" for a server the account has.
+    QPushButton *joinButton() const;
+    InviteJoin *inviteJoin() const { return m_invite; }
 
     // Looks the invite up when none is shown, else joins or opens its server and closes.
     QCoro::Task<> go();
@@ -53,7 +55,7 @@ private:
     void setJoin(bool join);
     QWidget *makeCreate();
     QWidget *makeJoin();
-    QWidget *makeInvite();
+    InviteJoin *makeInvite();
     // Shows the state: the page, the invite, the error and what may be pressed.
     void refresh();
 
@@ -68,17 +70,11 @@ private:
     QStackedLayout *m_pages;
     QWidget *m_create;
     QWidget *m_joinForm;
-    QWidget *m_invite;
+    InviteJoin *m_invite;
     QLineEdit *m_field = nullptr;
     QLabel *m_fieldError = nullptr;
     QPushButton *m_leave = nullptr;   // "Cancel", or "Back" to creation
     QPushButton *m_find = nullptr;
-    QLabel *m_guildName = nullptr;
-    QLabel *m_guildAbout = nullptr;
-    QLabel *m_guildOnline = nullptr;
-    QLabel *m_inviteError = nullptr;
-    QPushButton *m_inviteBack = nullptr;
-    QPushButton *m_joinButton = nullptr;
     TaskScope m_tasks;
 };
 

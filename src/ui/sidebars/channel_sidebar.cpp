@@ -15,6 +15,7 @@
 #include "ui/common/confirm.h"
 #include "ui/common/empty_state.h"
 #include "ui/common/panel_header.h"
+#include "ui/common/server_cover.h"
 #include "ui/common/surface_fill.h"
 #include "ui/menus/show_actions.h"
 #include "ui/sidebars/at_hand.h"
@@ -87,7 +88,7 @@ void ChannelSidebar::rebuildFrame()
         return;
     }
     m_headerTitle = view->guild.name;
-    const QString cover = CoverHeader::coverOf(view->guild.coverUrl, view->guild.coverScene);
+    const QString cover = serverCover(view->guild.coverUrl, view->guild.coverScene);
     m_menu = new ServerMenu(m_store, m_actions, view->guild.id, !cover.isEmpty());
     m_header = cover.isEmpty() ? static_cast<QWidget *>(new PanelHeader(m_menu, nullptr, {}, this))
                                : new CoverHeader(cover, m_menu, this);

@@ -2,11 +2,9 @@
 
 #include "design_system/palette.h"
 #include "design_system/theme.h"
-#include "platform/assets.h"
 #include "ui/common/picture_cache.h"
 #include "ui/common/views_metrics.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
@@ -31,18 +29,6 @@ CoverHeader::CoverHeader(QString picture, QWidget *child, QWidget *parent)
         if (address == m_picture)
             update();
     });
-}
-
-QString CoverHeader::coverOf(const std::optional<QString> &coverUrl, const std::optional<QString> &coverScene)
-{
-    if (coverUrl && !coverUrl->isEmpty())
-        return *coverUrl;
-    if (coverScene && !coverScene->isEmpty()) {
-        const QString file = assetsFolder() + QStringLiteral("/covers/") + *coverScene + QStringLiteral(".webp");
-        if (QFileInfo::exists(file))
-            return file;
-    }
-    return {};
 }
 
 void CoverHeader::paintEvent(QPaintEvent *)

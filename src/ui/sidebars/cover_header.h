@@ -12,11 +12,8 @@ class CoverHeader : public QWidget
     Q_OBJECT
 
 public:
-    // `picture` is an address or an asset file; takes `child` over.
+    // `picture` is an address or an asset file (see serverCover); takes `child` over.
     CoverHeader(QString picture, QWidget *child, QWidget *parent = nullptr);
-
-    // The picture of a server's cover: the uploaded one, else the built-in scene; empty for none.
-    static QString coverOf(const std::optional<QString> &coverUrl, const std::optional<QString> &coverScene);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

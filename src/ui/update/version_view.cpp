@@ -3,6 +3,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/updater.h"
+#include "ui/common/palette_dot.h"
 #include "ui/common/themed_icon.h"
 #include "ui/update/platform_names.h"
 #include "ui/update/rule.h"
@@ -21,29 +22,6 @@ namespace {
 
 using namespace update_metrics;
 
-// The round marker of one kind of change.
-class KindMarker : public QWidget
-{
-public:
-    KindMarker(QColor TarvolinPalette::*colour, QWidget *parent) : QWidget(parent), m_colour(colour)
-    {
-        setFixedSize(markerSide, markerSide);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(TarvolinTheme::paletteOf(this).*m_colour);
-        painter.drawEllipse(rect());
-    }
-
-private:
-    QColor TarvolinPalette::*m_colour;
-};
-
 QWidget *kindGroup(const QString &name, QColor TarvolinPalette::*colour, const QList<Change> &changes, QWidget *parent)
 {
     auto *group = new QWidget(parent);
@@ -52,7 +30,7 @@ QWidget *kindGroup(const QString &name, QColor TarvolinPalette::*colour, const Q
     column->setSpacing(lineGap);
     auto *head = new QHBoxLayout;
     head->setSpacing(buttonGap);
-    head->addWidget(new KindMarker(colour, group), 0, Qt::AlignVCenter);
+    head->addWidget(new PaletteDot(colour, markerSide, group), 0, Qt::AlignVCenter);
     auto *label = new ToneLabel(name.toUpper(), groupName, &TarvolinPalette::textSecondary, group);
     QFont font = label->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, groupSpacing);

@@ -33,7 +33,7 @@ const AccessCase kAccess[] = {
     {"nothing", {}, {}, false},
     {"invite_only", {Permission::Invite}, {ServerPage::Invites}, false},
     {"kick_ban", {Permission::KickBan}, {ServerPage::Members, ServerPage::Bans, ServerPage::Audit}, true},
-    {"manage_server", {Permission::ManageServer}, {ServerPage::Overview, ServerPage::Audit}, true},
+    {"manage_server", {Permission::ManageServer}, {ServerPage::Overview, ServerPage::Template, ServerPage::Audit}, true},
     {"manage_roles", {Permission::ManageRoles}, {ServerPage::Roles, ServerPage::Members}, true},
     {"manage_channels", {Permission::ManageChannels}, {ServerPage::Channels}, true},
     // The expression pages are not built: a right that only they need opens nothing.
@@ -42,8 +42,8 @@ const AccessCase kAccess[] = {
     {"everything",
      {Permission::ManageServer, Permission::ManageChannels, Permission::ManageRoles, Permission::ManageExpressions,
       Permission::Invite, Permission::KickBan},
-     {ServerPage::Overview, ServerPage::Channels, ServerPage::Roles, ServerPage::Members, ServerPage::Invites,
-      ServerPage::Bans, ServerPage::Audit},
+     {ServerPage::Overview, ServerPage::Channels, ServerPage::Template, ServerPage::Roles, ServerPage::Members,
+      ServerPage::Invites, ServerPage::Bans, ServerPage::Audit},
      true},
 };
 

@@ -4,6 +4,7 @@
 #include "shell_fixture.h"
 
 #include "state/place.h"
+#include "ui/servers/invite_join.h"
 #include "ui/shell/add_server_dialog.h"
 
 #include "support/named_cases.h"
@@ -56,7 +57,7 @@ TEST_F(AddServerFixture, ShowsTheInviteThenJoinsOnlyWhenTold)
     open();
     find(QStringLiteral("  https://tarvolin.example/invite/abc "));
     EXPECT_TRUE(dialog->showsInvite());
-    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("guildName"))->text(), u"Night Raid");
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("cardName"))->text(), u"Night Raid");
     EXPECT_EQ(dialog->joinButton()->text(), u"Join");
     EXPECT_EQ(asked("POST", "/invites/abc"), 0);
 
@@ -72,7 +73,7 @@ TEST_F(AddServerFixture, AServerTheAccountHasOpensWithoutJoining)
     backend.on("GET", "/api/v1/invites/own", FakeReply::json(200, kOwnPreview));
     open();
     find(QStringLiteral("own"));
-    EXPECT_EQ(dialog->joinButton()->text(), u"Open");
+    EXPECT_EQ(dialog->joinButton()->text(), u"Open server");
     QTest::mouseClick(dialog->joinButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }));
     EXPECT_EQ(asked("POST", "/invites/own"), 0);
@@ -181,14 +182,10 @@ TEST_F(AddServerFixture, BlankCodeDoesNothingAndBusyAsksOnce)
     ASSERT_TRUE(waitUntil([&] { return dialog->preview().has_value(); }));
     EXPECT_EQ(asked("GET", "/invites/abc"), 1);
 
-    // Back clears the invite and the error and returns to the form.
-    QPushButton *back = nullptr;
-    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
-        if (button->text() == u"Back" && button->isVisible())
-            back = button;
-    }
-    ASSERT_TRUE(back);
-    QTest::mouseClick(back, Qt::LeftButton);
+    // "Enter another code" clears the invite and the error and returns to the form.
+    QPushButton *another = dialog->inviteJoin()->anotherButton();
+    ASSERT_TRUE(another);
+    QTest::mouseClick(another, Qt::LeftButton);
     EXPECT_FALSE(dialog->showsInvite());
     EXPECT_FALSE(dialog->preview().has_value());
 }

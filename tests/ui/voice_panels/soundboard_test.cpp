@@ -118,19 +118,19 @@ INSTANTIATE_TEST_SUITE_P(Soundboard, SoundboardSearch, testing::ValuesIn(kSearch
 TEST_F(SoundboardTest, RecentRowSkipsGoneSoundsAndHidesWhileSearching)
 {
     startCall(8);
-    // Newest first: s3, a deleted sound, s1, s2.
-    for (const char *id : {"s2", "s1", "gone", "s3"})
+    // Newest first: 803, a deleted sound, 801, 802.
+    for (const char *id : {"802", "801", "gone", "803"})
         preferences.playedSound(QStringLiteral("1"), QString::fromLatin1(id));
     const auto popup = panel(SoundboardForm::Popup);
-    EXPECT_EQ(names(*popup).mid(0, 3), (QStringList{"s3", "s1", "s2"}));
+    EXPECT_EQ(names(*popup).mid(0, 3), (QStringList{"803", "801", "802"}));
     const auto inlined = panel(SoundboardForm::Inline);
-    EXPECT_EQ(names(*inlined).mid(0, 2), (QStringList{"s3", "s1"}));
+    EXPECT_EQ(names(*inlined).mid(0, 2), (QStringList{"803", "801"}));
     EXPECT_EQ(names(*inlined).size(), 2 + 8);
     // The sheet lists no recent row.
     EXPECT_EQ(panel(SoundboardForm::Sheet)->tiles().size(), 8);
 
     inlined->search()->setText(QStringLiteral("  SOUND 1 "));
-    EXPECT_EQ(names(*inlined), QStringList{"s1"});
+    EXPECT_EQ(names(*inlined), QStringList{"801"});
     inlined->search()->setText(QStringLiteral("nothing like it"));
     EXPECT_TRUE(inlined->tiles().isEmpty());
 }
@@ -147,26 +147,26 @@ TEST_F(SoundboardTest, AListenOnlyCallShowsTheNoteAndNoTileReacts)
     QTest::mouseClick(tiles[0], Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_TRUE(preferences.recentSounds(QStringLiteral("1")).isEmpty());
-    EXPECT_TRUE(backend.requestsTo("POST", "/api/v1/channels/103/sounds/s1").isEmpty());
+    EXPECT_TRUE(backend.requestsTo("POST", "/api/v1/channels/103/sounds/801").isEmpty());
 }
 
 TEST_F(SoundboardTest, ATapRecordsTheSoundFirstAndAFailureToasts)
 {
     startCall(3);
-    backend.on("POST", "/api/v1/channels/103/sounds/s2", FakeReply::json(403, R"({"error":"missing_access"})"));
+    backend.on("POST", "/api/v1/channels/103/sounds/802", FakeReply::json(403, R"({"error":"missing_access"})"));
     QWidget window;
     window.resize(800, 600);
     auto *shown = new SoundboardPanel(*store, voice, SoundboardForm::Popup, {}, nullptr, &window);
     window.show();
     QTest::mouseClick(shown->tiles()[1], Qt::LeftButton);
-    EXPECT_EQ(preferences.recentSounds(QStringLiteral("1")), QStringList{"s2"});
+    EXPECT_EQ(preferences.recentSounds(QStringLiteral("1")), QStringList{"802"});
     ASSERT_TRUE(waitUntil([&] {
         const SnackBars *bars = SnackBars::find(&window);
         return bars && !bars->shownText().isEmpty();
     }));
-    EXPECT_EQ(backend.requestsTo("POST", "/api/v1/channels/103/sounds/s2").size(), 1);
+    EXPECT_EQ(backend.requestsTo("POST", "/api/v1/channels/103/sounds/802").size(), 1);
     // The row is rebuilt with the recent sound first.
-    EXPECT_EQ(shown->tiles()[0]->sound().id, "s2");
+    EXPECT_EQ(shown->tiles()[0]->sound().id, "802");
 }
 
 TEST_F(SoundboardTest, TheOwnSoundsBarShrinksAndTheTileReturnsWhenItEnds)
@@ -174,7 +174,7 @@ TEST_F(SoundboardTest, TheOwnSoundsBarShrinksAndTheTileReturnsWhenItEnds)
     startCall(3);
     const auto shown = panel(SoundboardForm::Popup);
     EXPECT_FALSE(shown->isTicking());
-    playMine("s2", 2000);
+    playMine("802", 2000);
     EXPECT_TRUE(shown->isTicking());
     const auto tileOf = [&](const char *id) {
         for (SoundTile *tile : shown->tiles()) {
@@ -183,20 +183,20 @@ TEST_F(SoundboardTest, TheOwnSoundsBarShrinksAndTheTileReturnsWhenItEnds)
         }
         return static_cast<SoundTile *>(nullptr);
     };
-    ASSERT_TRUE(waitUntil([&] { return tileOf("s2")->progress() == 1.0; }));
-    EXPECT_EQ(tileOf("s1")->progress(), std::nullopt);
-    EXPECT_EQ(tileOf("s2")->accessibleName(), "Sound 2, playing, stop");
+    ASSERT_TRUE(waitUntil([&] { return tileOf("802")->progress() == 1.0; }));
+    EXPECT_EQ(tileOf("801")->progress(), std::nullopt);
+    EXPECT_EQ(tileOf("802")->accessibleName(), "Sound 2, playing, stop");
     nowMs += 500;
-    ASSERT_TRUE(waitUntil([&] { return tileOf("s2")->progress() == 0.75; }));
+    ASSERT_TRUE(waitUntil([&] { return tileOf("802")->progress() == 0.75; }));
     nowMs += 5000;
-    ASSERT_TRUE(waitUntil([&] { return tileOf("s2")->progress() == 0.0; }));
+    ASSERT_TRUE(waitUntil([&] { return tileOf("802")->progress() == 0.0; }));
 
     // Tapping it while it plays asks to stop it.
     backend.on("DELETE", "/api/v1/channels/103/sounds", FakeReply::raw(204));
-    QTest::mouseClick(tileOf("s2"), Qt::LeftButton);
+    QTest::mouseClick(tileOf("802"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !shown->isTicking(); }));
-    EXPECT_EQ(tileOf("s2")->progress(), std::nullopt);
-    EXPECT_EQ(tileOf("s2")->accessibleName(), "Sound 2");
+    EXPECT_EQ(tileOf("802")->progress(), std::nullopt);
+    EXPECT_EQ(tileOf("802")->accessibleName(), "Sound 2");
     EXPECT_TRUE(waitUntil([&] { return backend.requestsTo("DELETE", "/api/v1/channels/103/sounds").size() == 1; }));
 }
 

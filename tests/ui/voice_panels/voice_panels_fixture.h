@@ -21,7 +21,7 @@ inline QByteArray soundsJson(int count)
     QByteArrayList sounds;
     for (int i = 1; i <= count; ++i) {
         const QByteArray n = QByteArray::number(i);
-        sounds << R"({"id":"s)" + n + R"(","name":"Sound )" + n + R"(","emoji":"🔔","url":"http://127.0.0.1:9/s)" + n
+        sounds << R"({"id":"80)" + n + R"(","name":"Sound )" + n + R"(","emoji":"🔔","url":"http://127.0.0.1:9/s)" + n
                       + R"(.ogg","start_ms":0,"end_ms":2000})";
     }
     return R"({"sounds":[)" + sounds.join(',') + "]}";
