@@ -199,15 +199,16 @@ void FriendsPage::refresh()
 void FriendsPage::showRows()
 {
     const L10n &l10n = L10n::of();
-    QList<FriendRowLook> looks;
+    QList<RelationRowLook> looks;
     for (const Relationship &relationship : tabRows(m_ws.people(), m_tab))
-        looks << FriendRowLook::of(l10n, m_ws, relationship);
+        looks << RelationRowLook::of(l10n, m_ws, relationship);
     const bool offer = lonely(m_ws) && (m_tab == FriendsTab::Online || m_tab == FriendsTab::All);
-    // The empty state's offer follows the servers and friends even when no row changes.
-    if (looks == m_shown && (!m_rows.isEmpty() || (m_empty && m_empty->text().isEmpty() != offer)))
+    // An empty tab's state says which tab it is and follows the servers and friends too.
+    const Shown shown{looks, m_tab, offer};
+    if (m_shown && *m_shown == shown)
         return;
-    m_shown = looks;
-    for (FriendRow *row : m_rows) {
+    m_shown = shown;
+    for (RelationRow *row : m_rows) {
         // Later: the row may be running the slot that led here.
         row->hide();
         row->deleteLater();
@@ -216,6 +217,7 @@ void FriendsPage::showRows()
     if (m_empty) {
         m_empty->hide();
         m_empty->deleteLater();
+        m_empty = nullptr;
     }
     while (QLayoutItem *item = m_list->takeAt(0))
         delete item;
@@ -238,14 +240,14 @@ void FriendsPage::showRows()
         m_empty->show();
         return;
     }
-    for (const FriendRowLook &look : looks) {
+    for (const RelationRowLook &look : looks) {
         if (!m_rows.isEmpty()) {
             auto *divider = new QFrame(holder);
             divider->setFrameShape(QFrame::HLine);
             divider->setFixedHeight(tokens::thinLine);
             m_list->addWidget(divider);
         }
-        auto *row = new FriendRow(look, [this, id = look.accountId](FriendRow::Action action) { act(id, action); },
+        auto *row = new RelationRow(look, [this, id = look.accountId](RelationRow::Action action) { act(id, action); },
                                   holder);
         m_list->addWidget(row);
         row->show();
@@ -310,28 +312,28 @@ QCoro::Task<> FriendsPage::adding(QString text)
     enableSend();
 }
 
-void FriendsPage::act(const QString &accountId, FriendRow::Action action)
+void FriendsPage::act(const QString &accountId, RelationRow::Action action)
 {
     People &people = m_ws.people();
     switch (action) {
-    case FriendRow::Action::Accept:
+    case RelationRow::Action::Accept:
         m_tasks.start([&] { return attempt(this, people.setRelationship(accountId, RelationshipKind::Friend)); },
                       QStringLiteral("friends: accept"));
         return;
-    case FriendRow::Action::Decline:
-    case FriendRow::Action::Cancel:
-    case FriendRow::Action::Unblock:
+    case RelationRow::Action::Decline:
+    case RelationRow::Action::Cancel:
+    case RelationRow::Action::Unblock:
         m_tasks.start([&] { return attempt(this, people.removeRelationship(accountId)); },
                       QStringLiteral("friends: remove"));
         return;
-    case FriendRow::Action::Message:
+    case RelationRow::Action::Message:
         m_tasks.start([&] { return opening(accountId); }, QStringLiteral("friends: open"));
         return;
-    case FriendRow::Action::Remove:
-    case FriendRow::Action::Block:
+    case RelationRow::Action::Remove:
+    case RelationRow::Action::Block:
         m_tasks.start([&] { return confirmed(accountId, action); }, QStringLiteral("friends: confirm"));
         return;
-    case FriendRow::Action::Profile:
+    case RelationRow::Action::Profile:
         if (m_inputs.people && m_inputs.people->canOpenProfile()) {
             const QRect anchor(mapToGlobal(QPoint(0, 0)), QSize(1, 1));
             m_inputs.people->openProfile(this, anchor, accountId);
@@ -349,12 +351,12 @@ QCoro::Task<> FriendsPage::opening(QString accountId)
         onOpened();
 }
 
-QCoro::Task<> FriendsPage::confirmed(QString accountId, FriendRow::Action action)
+QCoro::Task<> FriendsPage::confirmed(QString accountId, RelationRow::Action action)
 {
     const L10n &l10n = L10n::of();
     QPointer self(this);
     const QString name = m_ws.people().nameOf(accountId);
-    const bool block = action == FriendRow::Action::Block;
+    const bool block = action == RelationRow::Action::Block;
     const QString title = block ? l10n.block() : l10n.memberUnfriend();
     const QString text = block ? l10n.blockWarning(name) : l10n.leavesYourFriends(name);
     const bool sure = co_await confirm(this, title, text, title);
@@ -394,7 +396,7 @@ void FriendsPage::changeEvent(QEvent *event)
     if (isThemeChange(event))
         showLines();
     if (event->type() == QEvent::LanguageChange) {
-        m_shown.clear();
+        m_shown.reset();
         refresh();
     }
 }

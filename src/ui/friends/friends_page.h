@@ -5,7 +5,7 @@
 
 #include "api/task_scope.h"
 #include "ui/common/empty_state.h"
-#include "ui/friends/friend_row.h"
+#include "ui/friends/relation_row.h"
 #include "ui/friends/friends_lists.h"
 #include "ui/friends/friends_now.h"
 
@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QHBoxLayout;
 class QLabel;
@@ -55,14 +56,14 @@ public:
     bool isBusy() const { return m_busy; }
     QString successLine() const { return m_success; }
     QString errorLine() const { return m_error; }
-    QList<FriendRow *> rows() const { return m_rows; }
+    QList<RelationRow *> rows() const { return m_rows; }
     EmptyState *emptyState() const { return m_empty; }
     FriendsNow *now() const { return m_now; }
 
     // Sends the request for the username typed; nothing while one is on its way.
     void add();
     // What the row's action does, through the store; a failure shows as a toast.
-    void act(const QString &accountId, FriendRow::Action action);
+    void act(const QString &accountId, RelationRow::Action action);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -70,7 +71,7 @@ protected:
 
 private:
     QCoro::Task<> adding(QString text);
-    QCoro::Task<> confirmed(QString accountId, FriendRow::Action action);
+    QCoro::Task<> confirmed(QString accountId, RelationRow::Action action);
     QCoro::Task<> opening(QString accountId);
     void refresh();
     void showRows();
@@ -90,8 +91,16 @@ private:
     IconAction *m_send;
     QLabel *m_line;
     QVBoxLayout *m_list;
-    QList<FriendRow *> m_rows;
-    QList<FriendRowLook> m_shown;
+    QList<RelationRow *> m_rows;
+    // What the list shows, so that an unrelated store change keeps it as it is.
+    struct Shown
+    {
+        QList<RelationRowLook> rows;
+        FriendsTab tab;
+        bool offer;
+        bool operator==(const Shown &) const = default;
+    };
+    std::optional<Shown> m_shown;
     QPointer<EmptyState> m_empty;
     QPointer<FriendsNow> m_now;
     TaskScope m_tasks;

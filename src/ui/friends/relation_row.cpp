@@ -1,4 +1,4 @@
-#include "ui/friends/friend_row.h"
+#include "ui/friends/relation_row.h"
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
@@ -51,10 +51,10 @@ QString lineOf(const L10n &l10n, const Workspace &workspace, const Relationship 
 
 } // namespace
 
-FriendRowLook FriendRowLook::of(const L10n &l10n, const Workspace &workspace, const Relationship &relationship)
+RelationRowLook RelationRowLook::of(const L10n &l10n, const Workspace &workspace, const Relationship &relationship)
 {
     const Member &member = relationship.member;
-    FriendRowLook look{.accountId = member.accountId,
+    RelationRowLook look{.accountId = member.accountId,
                        .name = member.displayName,
                        .username = member.username,
                        .picture = member.avatarUrl.value_or(QString()),
@@ -65,7 +65,7 @@ FriendRowLook FriendRowLook::of(const L10n &l10n, const Workspace &workspace, co
     return look;
 }
 
-FriendRow::FriendRow(const FriendRowLook &look, std::function<void(Action)> act, QWidget *parent)
+RelationRow::RelationRow(const RelationRowLook &look, std::function<void(Action)> act, QWidget *parent)
     : QWidget(parent), m_look(look), m_act(std::move(act))
 {
     const L10n &l10n = L10n::of();
@@ -129,7 +129,7 @@ FriendRow::FriendRow(const FriendRowLook &look, std::function<void(Action)> act,
     }
 }
 
-IconAction *FriendRow::addAction(const QString &icon, const QString &tooltip, QColor colour, Action action)
+IconAction *RelationRow::addAction(const QString &icon, const QString &tooltip, QColor colour, Action action)
 {
     auto *button = new IconAction(icon, tooltip, [this, action] { m_act(action); }, colour, false, this);
     static_cast<QHBoxLayout *>(layout())->addWidget(button, 0, Qt::AlignVCenter);
@@ -137,7 +137,7 @@ IconAction *FriendRow::addAction(const QString &icon, const QString &tooltip, QC
     return button;
 }
 
-QList<MessageAction> FriendRow::menuActions() const
+QList<MessageAction> RelationRow::menuActions() const
 {
     const L10n &l10n = L10n::of();
     const std::function<void(Action)> act = m_act;
@@ -146,7 +146,7 @@ QList<MessageAction> FriendRow::menuActions() const
              .danger = true}};
 }
 
-bool FriendRow::eventFilter(QObject *watched, QEvent *event)
+bool RelationRow::eventFilter(QObject *watched, QEvent *event)
 {
     // The avatar opens the profile card, never the conversation.
     if (event->type() == QEvent::MouseButtonRelease) {
@@ -156,14 +156,14 @@ bool FriendRow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void FriendRow::mouseReleaseEvent(QMouseEvent *event)
+void RelationRow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_look.kind == RelationshipKind::Friend && event->button() == Qt::LeftButton
         && rect().contains(event->position().toPoint()))
         m_act(Action::Message);
 }
 
-void FriendRow::paintEvent(QPaintEvent *)
+void RelationRow::paintEvent(QPaintEvent *)
 {
     if (!underMouse() || m_look.kind != RelationshipKind::Friend)
         return;

@@ -1,4 +1,4 @@
-// FriendRow: one relationship on the friends page: avatar, name and username, the line its kind
+// RelationRow: one relationship on the friends page: avatar, name and username, the line its kind
 // gives and the actions of that kind. A friend's row opens the conversation on a click.
 #pragma once
 
@@ -19,7 +19,7 @@ class L10n;
 class Workspace;
 
 // What a row says, so that an unrelated store change keeps the rows as they are.
-struct FriendRowLook
+struct RelationRowLook
 {
     QString accountId;
     QString name;
@@ -29,20 +29,20 @@ struct FriendRowLook
     std::optional<PresenceStatus> status;   // friends only
     QString line;
 
-    static FriendRowLook of(const L10n &l10n, const Workspace &workspace, const Relationship &relationship);
-    bool operator==(const FriendRowLook &) const = default;
+    static RelationRowLook of(const L10n &l10n, const Workspace &workspace, const Relationship &relationship);
+    bool operator==(const RelationRowLook &) const = default;
 };
 
-class FriendRow : public QWidget
+class RelationRow : public QWidget
 {
     Q_OBJECT
 
 public:
     enum class Action { Accept, Decline, Cancel, Unblock, Message, Remove, Block, Profile };
 
-    FriendRow(const FriendRowLook &look, std::function<void(Action)> act, QWidget *parent = nullptr);
+    RelationRow(const RelationRowLook &look, std::function<void(Action)> act, QWidget *parent = nullptr);
 
-    const FriendRowLook &look() const { return m_look; }
+    const RelationRowLook &look() const { return m_look; }
     // The icon actions at the end, in order; the menu's items come through menu().
     QList<IconAction *> actions() const { return m_actions; }
     QWidget *unblockButton() const { return m_unblock; }
@@ -57,7 +57,7 @@ protected:
 private:
     IconAction *addAction(const QString &icon, const QString &tooltip, QColor colour, Action action);
 
-    FriendRowLook m_look;
+    RelationRowLook m_look;
     std::function<void(Action)> m_act;
     QList<IconAction *> m_actions;
     QWidget *m_unblock = nullptr;
