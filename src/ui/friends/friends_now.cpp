@@ -15,6 +15,7 @@
 #include "ui/common/panel_header.h"
 #include "ui/common/theme_change.h"
 #include "ui/common/themed_icon.h"
+#include "ui/friends/row_divider.h"
 #include "ui/friends/friends_metrics.h"
 
 #include <QEvent>
@@ -252,6 +253,10 @@ void FriendsNow::rebuild()
         m_list->addWidget(quiet);
     }
     m_list->addStretch(1);
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (QWidget *added = m_list->itemAt(i)->widget())
+            added->show();
+    }
 }
 
 QWidget *FriendsNow::liveCard(const NowLive &live, QWidget *parent)
@@ -379,10 +384,7 @@ QWidget *FriendsNow::gameCard(const NowGame &game, QWidget *parent)
     names->addWidget(countLine);
     head->addLayout(names, 1);
     column->addLayout(head);
-    auto *divider = new QFrame(frame);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFixedHeight(tokens::thinLine);
-    column->addWidget(divider);
+    column->addWidget(new RowDivider(frame));
     auto *players = new QVBoxLayout;
     players->setSpacing(0);
     for (const NowPlayer &player : game.people) {

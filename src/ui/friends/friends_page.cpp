@@ -17,6 +17,7 @@
 #include "ui/common/panel_header.h"
 #include "ui/common/theme_change.h"
 #include "ui/common/themed_icon.h"
+#include "ui/friends/row_divider.h"
 #include "ui/friends/friends_metrics.h"
 #include "ui/friends/friends_now.h"
 #include "ui/settings/choice_chip.h"
@@ -208,19 +209,16 @@ void FriendsPage::showRows()
     if (m_shown && *m_shown == shown)
         return;
     m_shown = shown;
-    for (RelationRow *row : m_rows) {
-        // Later: the row may be running the slot that led here.
-        row->hide();
-        row->deleteLater();
-    }
     m_rows.clear();
-    if (m_empty) {
-        m_empty->hide();
-        m_empty->deleteLater();
-        m_empty = nullptr;
-    }
-    while (QLayoutItem *item = m_list->takeAt(0))
+    m_empty = nullptr;
+    while (QLayoutItem *item = m_list->takeAt(0)) {
+        if (QWidget *old = item->widget()) {
+            // Later: a row may be running the slot that led here.
+            old->hide();
+            old->deleteLater();
+        }
         delete item;
+    }
     QWidget *holder = m_list->parentWidget();
     if (looks.isEmpty()) {
         if (offer) {
@@ -242,10 +240,9 @@ void FriendsPage::showRows()
     }
     for (const RelationRowLook &look : looks) {
         if (!m_rows.isEmpty()) {
-            auto *divider = new QFrame(holder);
-            divider->setFrameShape(QFrame::HLine);
-            divider->setFixedHeight(tokens::thinLine);
+            auto *divider = new RowDivider(holder);
             m_list->addWidget(divider);
+            divider->show();
         }
         auto *row = new RelationRow(look, [this, id = look.accountId](RelationRow::Action action) { act(id, action); },
                                   holder);
