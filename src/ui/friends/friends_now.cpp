@@ -16,6 +16,7 @@
 #include "ui/common/theme_change.h"
 #include "ui/common/themed_icon.h"
 #include "ui/friends/row_divider.h"
+#include "ui/friends/emptied.h"
 #include "ui/friends/friends_metrics.h"
 
 #include <QEvent>
@@ -203,14 +204,7 @@ void FriendsNow::paintEvent(QPaintEvent *)
 
 void FriendsNow::rebuild()
 {
-    while (QLayoutItem *item = m_list->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            // Later: a card may be running the slot that led here.
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    emptyList(m_list);
     const L10n &l10n = L10n::of();
     const QList<NowLive> live = nowLive(m_ws);
     const QList<NowRoom> rooms = nowRooms(m_ws);

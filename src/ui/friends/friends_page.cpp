@@ -16,9 +16,10 @@
 #include "ui/common/icon_action.h"
 #include "ui/common/panel_header.h"
 #include "ui/common/theme_change.h"
-#include "ui/common/themed_icon.h"
 #include "ui/friends/row_divider.h"
+#include "ui/friends/emptied.h"
 #include "ui/friends/friends_metrics.h"
+#include "ui/friends/header_icon.h"
 #include "ui/friends/friends_now.h"
 #include "ui/settings/choice_chip.h"
 
@@ -96,7 +97,7 @@ FriendsPage::FriendsPage(Workspace &workspace, Inputs inputs, QWidget *parent)
     if (m_inputs.onBack)
         leading = new IconAction(QStringLiteral("back"), l10n.back(), m_inputs.onBack, {}, false);
     else
-        leading = new ThemedIcon(QStringLiteral("users"), headerIcon, &TarvolinPalette::textMuted);
+        leading = headerIcon(QStringLiteral("users"));
     column->addWidget(new PanelHeader(l10n.friends(), leading, {}, page));
 
     auto *body = new QWidget;
@@ -211,14 +212,7 @@ void FriendsPage::showRows()
     m_shown = shown;
     m_rows.clear();
     m_empty = nullptr;
-    while (QLayoutItem *item = m_list->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            // Later: a row may be running the slot that led here.
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    emptyList(m_list);
     QWidget *holder = m_list->parentWidget();
     if (looks.isEmpty()) {
         if (offer) {

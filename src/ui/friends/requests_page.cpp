@@ -16,8 +16,9 @@
 #include "ui/common/group_label.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/panel_header.h"
-#include "ui/common/themed_icon.h"
+#include "ui/friends/emptied.h"
 #include "ui/friends/friends_metrics.h"
+#include "ui/friends/header_icon.h"
 #include "ui/text/time_text.h"
 
 #include <QEvent>
@@ -146,7 +147,7 @@ RequestsPage::RequestsPage(Workspace &workspace, std::function<void()> onOpened,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     QWidget *leading = m_onBack ? static_cast<QWidget *>(new IconAction(QStringLiteral("back"), l10n.back(), m_onBack))
-                                : new ThemedIcon(QStringLiteral("inbox"), headerIcon, &TarvolinPalette::textMuted);
+                                : headerIcon(QStringLiteral("inbox"));
     auto *title = new QWidget;
     auto *titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(0, 0, 0, 0);
@@ -214,14 +215,7 @@ void RequestsPage::rebuild()
         return;
     m_shown = looks;
     m_rows.clear();
-    while (QLayoutItem *item = m_list->takeAt(0)) {
-        if (QWidget *old = item->widget()) {
-            // Later: the row may be running the slot that led here.
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    emptyList(m_list);
     QWidget *holder = m_list->parentWidget();
     if (looks.isEmpty()) {
         m_empty = new EmptyState(QStringLiteral("inbox"), l10n.noMessageRequests(), l10n.requestsComeHere(), nullptr,
