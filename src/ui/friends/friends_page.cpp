@@ -1,5 +1,6 @@
 #include "ui/friends/friends_page.h"
 
+#include "design_system/icon.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
