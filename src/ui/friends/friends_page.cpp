@@ -373,6 +373,7 @@ void FriendsPage::placeNow()
     } else if (!wide && m_now) {
         m_now->hide();
         m_now->deleteLater();
+        m_now = nullptr;   // a window widened again before it goes gets a panel of its own
     }
 }
 

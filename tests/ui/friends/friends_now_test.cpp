@@ -9,6 +9,7 @@
 #include "support/named_cases.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QPushButton>
 
 namespace tarvolin {
@@ -156,7 +157,7 @@ TEST_F(NowRooms, JoinJoinsOpensAndTellsThePageButNotWhenAlreadyInside)
 {
     readyWithRoom({inVoice("2", "103")});
     FriendsNow now(*store, inputs(), nullptr, [] { return kNow; });
-    QPushButton *join = now.findChild<QPushButton *>();
+    QPushButton *join = now.findChild<QPushButton *>();   // the first build's only button
     ASSERT_NE(join, nullptr);
     EXPECT_EQ(join->text(), "Join");
     join->click();
@@ -166,8 +167,9 @@ TEST_F(NowRooms, JoinJoinsOpensAndTellsThePageButNotWhenAlreadyInside)
     EXPECT_EQ(opened, 1);
     voice.room = "103";
     now.rebuild();
-    settle();
-    EXPECT_EQ(now.findChild<QPushButton *>(), nullptr);
+    // The cards of earlier builds are hidden at once and deleted later.
+    const QList<QPushButton *> buttons = now.findChildren<QPushButton *>();
+    EXPECT_TRUE(std::none_of(buttons.begin(), buttons.end(), [](const QPushButton *b) { return b->isVisibleTo(b->window()); }));
 }
 
 TEST_F(FriendsFixture, NowCountsPlayersAndMovesPlayTimesOnWithTheClock)

@@ -313,6 +313,25 @@ TEST_P(FriendsNowPlace, StandsBesideThePageOnlyOnWideWindows)
 
 INSTANTIATE_TEST_SUITE_P(Friends, FriendsNowPlace, testing::ValuesIn(kPlaces), CaseName());
 
+TEST_F(FriendsPageTest, AWindowNarrowedAndWidenedAgainAtOnceKeepsItsNowPanel)
+{
+    readyWith({relationJson("2", "Two", "friend")});
+    QWidget window;
+    auto *page = new FriendsPage(*store, inputs(), &window);
+    window.resize(1200, 700);
+    page->resize(window.size());
+    window.show();
+    ASSERT_NE(page->now(), nullptr);
+    // Both before the panel taken away is gone.
+    window.resize(1000, 700);
+    page->resize(window.size());
+    window.resize(1200, 700);
+    page->resize(window.size());
+    settle();
+    ASSERT_NE(page->now(), nullptr);
+    EXPECT_TRUE(page->now()->isVisible());
+}
+
 } // namespace
 
 } // namespace tarvolin
