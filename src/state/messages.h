@@ -111,9 +111,11 @@ public:
     bool callsMe(const Message &message) const;
 
     // History and read marks.
+    // Whether the newest page marks its channel read: a preview loads it without telling anyone.
+    enum class ReadMark { Mark, Keep };
     // Loads the newest page of a channel, keeping the copies still under delivery after it and
     // the messages that arrived meanwhile; `older` loads the page before the oldest one held.
-    [[nodiscard]] QCoro::Task<> loadHistory(QString channelId, bool older = false);
+    [[nodiscard]] QCoro::Task<> loadHistory(QString channelId, bool older = false, ReadMark read = ReadMark::Mark);
     // Starts loading a channel's history unless it has a list or its newest page is on its way,
     // ignoring failures.
     void loadHistoryOnce(const QString &channelId);

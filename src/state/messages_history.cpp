@@ -19,7 +19,7 @@ constexpr qsizetype kPageSize = 50;
 
 } // namespace
 
-QCoro::Task<> Messages::loadHistory(QString channelId, bool older)
+QCoro::Task<> Messages::loadHistory(QString channelId, bool older, ReadMark read)
 {
     Api::Query query;
     QString anchor;   // the oldest message the server knows of, for an older page
@@ -106,7 +106,8 @@ QCoro::Task<> Messages::loadHistory(QString channelId, bool older)
     page.append(std::move(copies));
     list.assign(std::move(page));
     tellReset(channelId);
-    markRead(channelId);
+    if (read == ReadMark::Mark)
+        markRead(channelId);
     m_root.notifyListeners();
 }
 

@@ -192,8 +192,8 @@ QCoro::Task<> People::removeRelationship(QString accountId)
 QCoro::Task<Relationship> People::addFriend(QString username)
 {
     QString name = username.trimmed();
-    if (const qsizetype at = name.indexOf(u'@'); at >= 0)
-        name.remove(at, 1);
+    if (name.startsWith(u'@'))
+        name.remove(0, 1);
     OrderedJsonObject body;
     body.insert(QStringLiteral("username"), name);
     const JsonBody request(body);

@@ -218,6 +218,31 @@ TEST_F(WorkspacePeople, RelationshipsChangeWithTheAnswer)
     EXPECT_EQ(backend.requestsTo("POST", "/api/v1/relationships").value(0).body, R"({"username":"bob"})");
 }
 
+struct UsernameCase
+{
+    const char *name;
+    QString typed;
+    QByteArray sent;
+};
+
+const UsernameCase kUsernames[] = {
+    {"leading_at_and_spaces", " @bob ", R"({"username":"bob"})"},
+    {"at_inside_stays", "bob@home", R"({"username":"bob@home"})"},
+    {"only_the_first_leading_at", "@@bob", R"({"username":"@bob"})"},
+    {"bare", "bob", R"({"username":"bob"})"},
+};
+
+class WorkspaceUsernames : public WorkspacePeople, public testing::WithParamInterface<UsernameCase> {};
+
+TEST_P(WorkspaceUsernames, SendOnlyALeadingAtLess)
+{
+    backend.on("POST", "/api/v1/relationships", FakeReply::json(200, relationshipJson("6", "Bob", "outgoing")));
+    runTask(store->people().addFriend(GetParam().typed));
+    EXPECT_EQ(backend.requestsTo("POST", "/api/v1/relationships").value(0).body, GetParam().sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceUsernames, testing::ValuesIn(kUsernames), CaseName());
+
 TEST_F(WorkspacePeople, RefreshFailuresAfterAWrite)
 {
     // The members refresh fails the call; the conversations reload never does.

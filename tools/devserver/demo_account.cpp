@@ -38,6 +38,21 @@ QStringList texts(const QJsonValue &value)
     return result;
 }
 
+// The seed counts play and stream times back from now; the wire carries the instants.
+void relativeTimes(QJsonObject &presence, const QDateTime &now)
+{
+    if (presence.contains(u"minutes_playing")) {
+        const qint64 minutes = presence.take(u"minutes_playing").toInteger();
+        presence.insert(u"activity_since", model::isoTime(now.addSecs(-60 * minutes)));
+    }
+    QJsonObject stream = presence.value(u"stream").toObject();
+    if (stream.contains(u"minutes_live")) {
+        const qint64 minutes = stream.take(u"minutes_live").toInteger();
+        stream.insert(u"started_at", model::isoTime(now.addSecs(-60 * minutes)));
+        presence.insert(u"stream", stream);
+    }
+}
+
 quint64 numberOf(const QString &id)
 {
     return id.toULongLong();
@@ -60,6 +75,7 @@ DemoAccount::DemoAccount(const QDateTime &anchor) : m_anchor(anchor.toUTC())
         if (person.contains(u"presence")) {
             presence = person.value(u"presence").toObject();
             presence->insert(u"account_id", id);
+            relativeTimes(*presence, m_anchor);
         }
         m_people.append(DemoPerson{
             .id = id,

@@ -297,13 +297,16 @@ TEST_F(DevServerTest, ReadyReadsThroughTheModels)
                     [](const Relationship &r) { return r.kind == RelationshipKind::Friend; }), 5);
     EXPECT_GE(count(snapshot.relationships,
                     [](const Relationship &r) { return r.kind == RelationshipKind::Incoming; }), 1);
+    // The friends' Now panel: someone live, someone playing for a while.
+    EXPECT_GE(count(snapshot.presences, [](const Presence &p) { return p.extras().stream.has_value(); }), 1);
+    EXPECT_GE(count(snapshot.presences, [](const Presence &p) { return p.extras().activitySince.has_value(); }), 3);
 
     // Conversations: direct and group ones, some unread, a message request.
     const QList<Conversation> &conversations = snapshot.conversations;
     EXPECT_GE(count(conversations, [](const Conversation &c) { return !c.group; }), 4);
     EXPECT_GE(count(conversations, [](const Conversation &c) { return c.group; }), 2);
     EXPECT_GE(count(conversations, [](const Conversation &c) { return c.channel.unread(); }), 3);
-    EXPECT_EQ(count(conversations, [](const Conversation &c) { return c.state == ConversationState::Request; }), 1);
+    EXPECT_EQ(count(conversations, [](const Conversation &c) { return c.state == ConversationState::Request; }), 3);
     EXPECT_EQ(conversations[0].channel.name, "Mira");
 
     // The reloads of a server and of the conversations give what READY gave.

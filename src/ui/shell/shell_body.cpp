@@ -7,6 +7,8 @@
 #include "ui/chat/chat_view.h"
 #include "ui/common/theme_change.h"
 #include "ui/first_steps/first_steps_pane.h"
+#include "ui/friends/friends_page.h"
+#include "ui/friends/requests_page.h"
 #include "ui/groups/group_members.h"
 #include "ui/members/members_panel.h"
 #include "ui/profiles/dm_profile.h"
@@ -173,16 +175,25 @@ QWidget *ShellBody::makeContent()
     case ContentPane::FindTeams:
         return page(&L10n::findATeam);
     case ContentPane::Requests:
-        return page(&L10n::messageRequests);
+        return new RequestsPage(shell.workspace(), [&shell] { shell.opened(); }, back, this);
     case ContentPane::Saved:
         return new SavedPage(shell.workspace(), [&shell] { shell.opened(); }, back, this);
     case ContentPane::Friends:
-        return new FirstStepsPane(shell.workspace(), page(&L10n::friends), [&shell](FirstGoal goal) {
-            if (goal == FirstGoal::Team)
+    {
+        auto *friends = new FriendsPage(shell.workspace(), {.voice = shell.voice(),
+                                                            .people = &shell.actions(),
+                                                            .onAddServer = [&shell] { shell.addServer(); },
+                                                            .onOpened = [&shell] { shell.opened(); },
+                                                            .onBack = back});
+        return new FirstStepsPane(shell.workspace(), friends, [&shell, friends](FirstGoal goal) {
+            if (goal == FirstGoal::Friends)
+                friends->startAdding();
+            else if (goal == FirstGoal::Team)
                 shell.workspace().place().openFindTeams();
             else if (goal == FirstGoal::Server || goal == FirstGoal::Invite)
                 shell.addServer(goal == FirstGoal::Invite);
         }, this);
+    }
     case ContentPane::ServerGames:
         return page(&L10n::serverGames);
     case ContentPane::Session:
