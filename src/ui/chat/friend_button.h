@@ -1,10 +1,13 @@
-// The friend button of a direct conversation's start block: it sends a friend request, accepts
-// one that came in or withdraws one that went out, and shows nothing where friendship is
-// settled. Painted inside the message list like the rest of the block.
+// The friend button: it sends a friend request, accepts one that came in or withdraws one that
+// went out, and shows nothing where friendship is settled. A direct conversation's start block
+// paints it inside the message list; cards and pages show it as a `FriendButton`.
 #pragma once
 
+#include "api/models/member.h"
+#include "api/task_scope.h"
 #include "design_system/palette.h"
 
+#include <QPushButton>
 #include <QRect>
 #include <QString>
 
@@ -34,5 +37,30 @@ void paint(QPainter *painter, const QRect &box, State state, bool hovered, const
 QCoro::Task<> press(Workspace &store, State state, QString accountId, QString username);
 
 }  // namespace friend_button
+
+// The button as a widget that follows the store. It hides, taking no room, where friendship is
+// settled. No question is asked and no success is shown: it changes when the store has the new
+// relationship.
+class FriendButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    FriendButton(Workspace &workspace, Member member, QWidget *parent = nullptr);
+
+    friend_button::State state() const { return m_state; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void refresh();
+
+    Workspace &m_ws;
+    Member m_member;
+    friend_button::State m_state = friend_button::State::Hidden;
+    bool m_refreshing = false;
+    TaskScope m_tasks;
+};
 
 } // namespace tarvolin

@@ -170,7 +170,7 @@ QWidget *DmProfile::makeBody(const Member &person)
     column->addWidget(new ElidedLabel(u'@' + person.username, cardText, &TarvolinPalette::textSecondary, body));
     person_lines::addStatus(column, status, body);
     person_lines::addPresence(column, m_ws, person.accountId, body);
-    person_lines::addFriendButton(column, m_ws, person, m_tasks, this, body);
+    person_lines::addFriendButton(column, m_ws, person, body);
     if (m_shared)
         person_lines::addAbout(column, m_shared->look.bio, body);
     addSummary(column, body);

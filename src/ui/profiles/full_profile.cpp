@@ -247,7 +247,7 @@ QWidget *FullProfile::makeSide()
         if (m_voice)
             actions->addWidget(new IconAction(QStringLiteral("phone"), l10n.startACall(), [this] { write(true); }, {}, false, side));
         column->addLayout(actions);
-        person_lines::addFriendButton(column, m_ws, m_person, m_tasks, this, side);
+        person_lines::addFriendButton(column, m_ws, m_person, side);
     }
     if (m_shared) {
         column->addWidget(settingsLabel(l10n.memberSince(), cardHeading, &TarvolinPalette::textSecondary, side));

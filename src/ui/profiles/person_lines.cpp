@@ -7,7 +7,6 @@
 #include "state/people.h"
 #include "state/workspace.h"
 #include "ui/chat/friend_button.h"
-#include "ui/common/attempt.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/formatters.h"
 #include "ui/common/status_dot.h"
@@ -16,7 +15,6 @@
 #include "ui/settings/settings_text.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tarvolin {
@@ -30,19 +28,9 @@ ThemedLabel *text(const QString &text, QColor TarvolinPalette::*colour, QWidget 
     return settingsLabel(text, cardText, colour, parent);
 }
 
-void addFriendButton(QVBoxLayout *column, Workspace &workspace, const Member &person, TaskScope &tasks,
-                     QWidget *context, QWidget *parent)
+void addFriendButton(QVBoxLayout *column, Workspace &workspace, const Member &person, QWidget *parent)
 {
-    const friend_button::State state = friend_button::stateOf(workspace, person.accountId);
-    if (state == friend_button::State::Hidden)
-        return;
-    auto *button = new QPushButton(friend_button::label(state, L10n::of()), parent);
-    setLook(button, looks::outlined);
-    QObject::connect(button, &QPushButton::clicked, context, [&workspace, &tasks, context, state, person] {
-        tasks.start([&] { return attempt(context, friend_button::press(workspace, state, person.accountId, person.username)); },
-                    QStringLiteral("profiles: friend"));
-    });
-    column->addWidget(button);
+    column->addWidget(new FriendButton(workspace, person, parent));
 }
 
 void addStatus(QVBoxLayout *column, PresenceStatus status, QWidget *parent)

@@ -12,7 +12,6 @@ class QWidget;
 
 namespace tarvolin {
 
-class TaskScope;
 class ThemedLabel;
 class Workspace;
 struct Member;
@@ -26,10 +25,8 @@ void addStatus(QVBoxLayout *column, PresenceStatus status, QWidget *parent);
 void addPresence(QVBoxLayout *column, const Workspace &workspace, const QString &accountId, QWidget *parent);
 // "About me" over the text, when the text is not empty.
 void addAbout(QVBoxLayout *column, const QString &about, QWidget *parent);
-// The friend button at full width, unless friendship is settled; its press runs in `tasks`, owned
-// by `context`, which reports a failure.
-void addFriendButton(QVBoxLayout *column, Workspace &workspace, const Member &person, TaskScope &tasks,
-                     QWidget *context, QWidget *parent);
+// The friend button at full width; it follows the store and hides where friendship is settled.
+void addFriendButton(QVBoxLayout *column, Workspace &workspace, const Member &person, QWidget *parent);
 // A wrapping text in the card's style.
 ThemedLabel *text(const QString &text, QColor TarvolinPalette::*colour, QWidget *parent);
 

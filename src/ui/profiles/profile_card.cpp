@@ -319,7 +319,7 @@ void ProfileCard::addPersonActions(QVBoxLayout *column)
     }
     column->addLayout(first);
     if (rows.friendButton)
-        person_lines::addFriendButton(column, m_ws, m_ws.people().person(m_accountId).value_or(Member{}), m_tasks, this, parent);
+        person_lines::addFriendButton(column, m_ws, m_ws.people().person(m_accountId).value_or(Member{}), parent);
     if (rows.friendsNote)
         column->addWidget(wrapped(l10n.friendsAlready(), cardText, &TarvolinPalette::textMuted, parent));
 }
