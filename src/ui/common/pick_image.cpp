@@ -22,6 +22,14 @@ void tooLarge(QWidget *context)
 
 QCoro::Task<std::optional<QByteArray>> pickImage(QWidget *context)
 {
+    std::optional<PickedImage> picked = co_await pickImageFile(context);
+    if (!picked)
+        co_return std::nullopt;
+    co_return std::move(picked->bytes);
+}
+
+QCoro::Task<std::optional<PickedImage>> pickImageFile(QWidget *context)
+{
     if (!context)
         co_return std::nullopt;
     QPointer<QWidget> self(context);
@@ -39,7 +47,10 @@ QCoro::Task<std::optional<QByteArray>> pickImage(QWidget *context)
         dialog->deleteLater();
     if (result != QDialog::Accepted || files.isEmpty() || files.first().isEmpty())
         co_return std::nullopt;
-    co_return readPickedImage(self, files.first());
+    std::optional<QByteArray> bytes = readPickedImage(self, files.first());
+    if (!bytes)
+        co_return std::nullopt;
+    co_return PickedImage{std::move(*bytes), QFileInfo(files.first()).fileName()};
 }
 
 std::optional<QByteArray> readPickedImage(QWidget *context, const QString &path)

@@ -16,6 +16,7 @@
 #include "ui/voice/volume_slider.h"
 
 #include "state/preferences.h"
+#include "state/ui_sounds.h"
 #include "state/workspace.h"
 
 #include <QCursor>
@@ -94,7 +95,8 @@ void ShellActions::openReport(QWidget *context, ReportKind kind, Target target, 
 
 void ShellActions::openServerSettings(QWidget *context, const QString &guildId)
 {
-    tarvolin::openServerSettings(context->window(), m_shell.workspace(), {*this, *this, *this}, guildId);
+    tarvolin::openServerSettings(context->window(), m_shell.workspace(), {*this, *this, *this, &m_shell.sounds().clips()},
+                                 guildId);
 }
 
 void ShellActions::openVoiceInvite(QWidget *context, const QString &guildId, const Channel &channel)
