@@ -61,6 +61,17 @@ inline constexpr PlateColours lightPlate{0xFFF7F7FA, 0xFF6E7079, 0xFF2B2C33};
 inline constexpr int emojiBoxHeight = 40;
 inline constexpr int emojiBoxEmoji = 20;
 inline constexpr int emojiBoxChevron = 16;
+// The sticker page and dialog.
+inline constexpr int stickerGap = 12;
+inline constexpr int tileRadius = 7;
+inline constexpr int tileInner = 4;
+inline constexpr int tileEmojiSize = 14;
+inline constexpr int dashLength = 4;
+inline constexpr int dashEvery = 7;
+inline constexpr int addIcon = 24;
+inline constexpr int stickerDialogWidth = 520;
+inline constexpr int stickerPreview = 160;
+inline constexpr int stickerPreviewPicture = 128;
 // The sound page.
 inline constexpr int playCell = 36;
 inline constexpr int playButton = 32;

@@ -13,12 +13,11 @@ constexpr ServerPage kAllPages[] = {ServerPage::Overview, ServerPage::Channels, 
                                     ServerPage::Bans,     ServerPage::Audit,    ServerPage::Emoji,
                                     ServerPage::Stickers, ServerPage::Sounds};
 
-// The template and some expression pages come with their own screens; until then they are not listed.
+// The template page comes with its own screen; until then it is not listed.
 bool isBuilt(ServerPage page)
 {
     switch (page) {
     case ServerPage::Template:
-    case ServerPage::Stickers:
         return false;
     default:
         return true;

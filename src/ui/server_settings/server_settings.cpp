@@ -6,6 +6,7 @@
 #include "state/workspace.h"
 #include "ui/server_expressions/emoji_settings.h"
 #include "ui/server_expressions/sound_settings.h"
+#include "ui/server_expressions/sticker_settings.h"
 #include "ui/server_settings/channels_page.h"
 #include "ui/server_settings/members_page.h"
 #include "ui/server_settings/moderation_pages.h"
@@ -45,8 +46,9 @@ QWidget *pageBody(Workspace &ws, ServerSettingsActions actions, const QString &g
         static SilentClips silence;
         return new SoundSettings(ws, actions.clips ? *actions.clips : silence, guildId, parent);
     }
-    case ServerPage::Template:
     case ServerPage::Stickers:
+        return new StickerSettings(ws, guildId, parent);
+    case ServerPage::Template:
         break;   // not listed yet
     }
     return new QWidget(parent);

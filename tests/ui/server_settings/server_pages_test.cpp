@@ -37,14 +37,15 @@ const AccessCase kAccess[] = {
     {"manage_server", {Permission::ManageServer}, {ServerPage::Overview, ServerPage::Audit}, true},
     {"manage_roles", {Permission::ManageRoles}, {ServerPage::Roles, ServerPage::Members}, true},
     {"manage_channels", {Permission::ManageChannels}, {ServerPage::Channels}, true},
-    // Of the expression pages the sticker page is not built yet.
-    {"expressions_only", {Permission::ManageExpressions}, {ServerPage::Emoji, ServerPage::Sounds}, true},
+    {"expressions_only", {Permission::ManageExpressions}, {ServerPage::Emoji, ServerPage::Stickers, ServerPage::Sounds},
+     true},
     {"messages_only", {Permission::ManageMessages, Permission::Pin}, {}, false},
     {"everything",
      {Permission::ManageServer, Permission::ManageChannels, Permission::ManageRoles, Permission::ManageExpressions,
       Permission::Invite, Permission::KickBan},
      {ServerPage::Overview, ServerPage::Channels, ServerPage::Roles, ServerPage::Members, ServerPage::Invites,
-      ServerPage::Bans, ServerPage::Audit, ServerPage::Emoji, ServerPage::Sounds},
+      ServerPage::Bans, ServerPage::Audit, ServerPage::Emoji, ServerPage::Stickers,
+      ServerPage::Sounds},
      true},
 };
 
