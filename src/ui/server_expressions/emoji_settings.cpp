@@ -114,27 +114,19 @@ QString EmojiSettings::shape() const
 
 void EmojiSettings::refresh()
 {
-    // The store notifies for every change anywhere: the rows are made anew only when theirs did.
-    const QString now = shape();
-    if (!m_shape.isNull() && now == m_shape)
-        return;
-    m_shape = now;
     const QList<ServerEmoji> &emojis = m_ws.servers().expressionsOf(m_guildId).emojis;
-    m_page->head()->setCount(int(emojis.size()), expression_limits::emojis);
-    m_editor = nullptr;
-    if (now.isEmpty()) {
-        m_page->showLoading();
-        return;
-    }
-    const bool narrow = width_bands::isNarrow(window()->width());
-    QList<QWidget *> rows;
-    for (const ServerEmoji &emoji : emojis)
-        rows.append(makeRow(emoji, narrow));
-    const L10n &l10n = L10n::of();
-    m_page->showRows(rows, emojis.isEmpty() ? new EmptyState(QStringLiteral("react"), l10n.noServerEmojiYet(),
-                                                             l10n.theyShowInEveryonesPicker())
-                                            : nullptr);
-    if (m_editor)
+    const bool remade = m_page->follow(shape(), int(emojis.size()), expression_limits::emojis, [&] {
+        m_editor = nullptr;
+        const bool narrow = width_bands::isNarrow(window()->width());
+        QList<QWidget *> rows;
+        for (const ServerEmoji &emoji : emojis)
+            rows.append(makeRow(emoji, narrow));
+        const L10n &l10n = L10n::of();
+        m_page->showRows(rows, emojis.isEmpty() ? new EmptyState(QStringLiteral("react"), l10n.noServerEmojiYet(),
+                                                                 l10n.theyShowInEveryonesPicker())
+                                                : nullptr);
+    });
+    if (remade && m_editor)
         m_editor->setFocus();
 }
 
@@ -158,21 +150,15 @@ QWidget *EmojiSettings::makeRow(const ServerEmoji &emoji, bool narrow)
                              : byLine(emoji.authorName, emoji.createdAt, row),
                      emojiBy);
     }
-    auto *actions = new QWidget(row);
-    auto *line = new QHBoxLayout(actions);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(actionGap);
-    const QString colon = colonForm(emoji.name);
-    if (editing) {
-        line->addWidget(rowAction(QStringLiteral("check"), l10n.save(), [this, emoji] { save(emoji); }, actions));
-    } else {
-        line->addWidget(rowAction(QStringLiteral("edit"), l10n.renameNamed(colon), [this, emoji] { rename(emoji); },
-                                  actions));
-        line->addWidget(rowAction(QStringLiteral("trash"), l10n.deleteNamed(colon), [this, emoji] {
-            m_tasks.start([this, emoji] { return remove(emoji); }, QStringLiteral("emoji page: delete"));
-        }, actions));
-    }
-    row->addCell(actions, 0);
+    row->addCell(rowActions(editing, colonForm(emoji.name),
+                            {.save = [this, emoji] { save(emoji); },
+                             .rename = [this, emoji] { rename(emoji); },
+                             .remove = [this, emoji] {
+                                 m_tasks.start([this, emoji] { return remove(emoji); },
+                                               QStringLiteral("emoji page: delete"));
+                             }},
+                            row),
+                 0);
     return row;
 }
 

@@ -47,7 +47,6 @@ private:
     QString m_editing;   // the emoji whose name is being edited; empty for none
     QString m_draft;     // the editor's text, kept over rebuilds
     RenameBox *m_editor = nullptr;
-    QString m_shape;
     TaskScope m_tasks;
 };
 

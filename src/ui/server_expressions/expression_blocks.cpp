@@ -5,6 +5,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/common/avatar.h"
+#include "ui/common/attempt.h"
 #include "ui/common/bone.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/icon_action.h"
@@ -16,7 +17,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QDialog>
 #include <QLocale>
+#include <QPointer>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
@@ -80,6 +83,7 @@ ExpressionHead::ExpressionHead(const QString &title, const QString &description,
     m_add = new QPushButton(TarvolinIcon::icon(QStringLiteral("upload"), TarvolinTheme::paletteOf().accentText),
                             addLabel, this);
     setLook(m_add, looks::filled);
+    m_add->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_add, &QPushButton::clicked, this, [onAdd = std::move(onAdd)] { onAdd(); });
     top->addWidget(m_add, 0, Qt::AlignTop);
     column->addLayout(top);
@@ -112,6 +116,20 @@ ExpressionPage::ExpressionPage(ExpressionHead *head, QWidget *parent) : QWidget(
     fill->addWidget(m_body);
     m_body->add(head);
     m_body->addSpace(headGap);
+}
+
+bool ExpressionPage::follow(const QString &shape, int count, int limit, const std::function<void()> &build)
+{
+    m_head->setCount(count, limit);
+    // The store notifies for every change anywhere: the rows are made anew only when theirs did.
+    if (!m_shape.isNull() && shape == m_shape)
+        return false;
+    m_shape = shape;
+    if (shape.isEmpty())
+        showLoading();
+    else
+        build();
+    return true;
 }
 
 void ExpressionPage::showLoading()
@@ -206,14 +224,42 @@ QWidget *rowAction(const QString &icon, const QString &tooltip, std::function<vo
     return button;
 }
 
+QWidget *rowActions(bool editing, const QString &shown, RowCalls calls, QWidget *parent)
+{
+    const L10n &l10n = L10n::of();
+    auto *actions = new QWidget(parent);
+    auto *line = new QHBoxLayout(actions);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(actionGap);
+    if (editing) {
+        line->addWidget(rowAction(QStringLiteral("check"), l10n.save(), std::move(calls.save), actions));
+    } else {
+        line->addWidget(rowAction(QStringLiteral("edit"), l10n.renameNamed(shown), std::move(calls.rename), actions));
+        line->addWidget(rowAction(QStringLiteral("trash"), l10n.deleteNamed(shown), std::move(calls.remove), actions));
+    }
+    return actions;
+}
+
+QCoro::Task<> runInDialog(QDialog *dialog, QCoro::Task<> action, std::function<void(bool busy)> setBusy)
+{
+    QPointer<QDialog> self(dialog);
+    setBusy(true);
+    const bool done = co_await attempt(dialog, std::move(action));
+    if (!self)
+        co_return;
+    if (done) {
+        self->accept();
+        co_return;
+    }
+    setBusy(false);
+}
+
 RenameBox::RenameBox(const QString &text, const QString &prefix, QWidget *parent)
     : QLineEdit(text, parent), m_prefix(prefix)
 {
     setFixedHeight(renameHeight);
     setMaxLength(expression_limits::nameMax);
-    QFont font = this->font();
-    font.setPixelSize(rowName.size);
-    font.setWeight(QFont::Weight(rowName.weight));
+    const QFont font = TarvolinTheme::font(rowName);
     setFont(font);
     if (!prefix.isEmpty())
         setTextMargins(QFontMetrics(font).horizontalAdvance(prefix), 0, 0, 0);

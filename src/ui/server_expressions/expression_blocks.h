@@ -9,11 +9,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <QCoroTask>
+
 #include <functional>
 #include <optional>
 
 class QHBoxLayout;
 class QLabel;
+class QDialog;
 class QPushButton;
 
 namespace tarvolin {
@@ -50,6 +53,9 @@ public:
     explicit ExpressionPage(ExpressionHead *head, QWidget *parent = nullptr);
 
     ExpressionHead *head() const { return m_head; }
+    // Puts `count` of `limit` in the head and, unless the page already shows `shape`, shows the
+    // loading rows (an empty shape: nothing loaded yet) or runs `build`. True when it did either.
+    bool follow(const QString &shape, int count, int limit, const std::function<void()> &build);
     void showLoading();
     // Takes the widgets over; `empty` when there are no rows.
     void showRows(const QList<QWidget *> &rows, QWidget *empty);
@@ -61,6 +67,7 @@ private:
     SettingsBody *m_body;
     ExpressionHead *m_head;
     QWidget *m_rows = nullptr;
+    QString m_shape;
 };
 
 // One table row, at least 52 high, with a 1-pixel divider along its bottom; cells 12 apart.
@@ -89,6 +96,20 @@ QWidget *byLine(const QString &author, const QDateTime &time, QWidget *parent);
 
 // A 32 × 32 button with a 16-pixel icon and a tooltip.
 QWidget *rowAction(const QString &icon, const QString &tooltip, std::function<void()> action, QWidget *parent);
+
+// The icon buttons at a row's end: "Save" while its name is edited, else rename and delete;
+// `shown` is how the tooltips name it.
+struct RowCalls
+{
+    std::function<void()> save;
+    std::function<void()> rename;
+    std::function<void()> remove;
+};
+QWidget *rowActions(bool editing, const QString &shown, RowCalls calls, QWidget *parent);
+
+// Runs a dialog's write with `setBusy` on meanwhile; closes the dialog when it succeeded and makes
+// it usable again when not (attempt() showed why). Nothing happens once the dialog is gone.
+QCoro::Task<> runInDialog(QDialog *dialog, QCoro::Task<> action, std::function<void(bool busy)> setBusy);
 
 // The one-line name editor of a row: Enter submits, Escape cancels and is consumed.
 class RenameBox : public QLineEdit

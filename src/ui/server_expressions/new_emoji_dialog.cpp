@@ -30,14 +30,6 @@ using namespace server_expressions_metrics;
 
 namespace {
 
-QFont fontOf(const tokens::TextStyle &style)
-{
-    QFont font;
-    font.setPixelSize(style.size);
-    font.setWeight(QFont::Weight(style.weight));
-    return font;
-}
-
 // The emoji as it would look in a theme: its label, set in a line of text, and large.
 class Plate : public QWidget
 {
@@ -59,12 +51,12 @@ protected:
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), plateRadius, plateRadius);
         const L10n &l10n = L10n::of();
         qreal y = plateGap;
-        p.setFont(fontOf(plateLabel));
+        p.setFont(TarvolinTheme::font(plateLabel));
         p.setPen(QColor::fromRgba(m_colours.label));
         p.drawText(QRectF(plateGap, y, width() - 2 * plateGap, plateLabel.size * 1.4), Qt::AlignLeft | Qt::AlignVCenter,
                    m_label);
         y += plateLabel.size * 1.4 + plateGap;
-        const QFont line = fontOf(plateLine);
+        const QFont line = TarvolinTheme::font(plateLine);
         p.setFont(line);
         p.setPen(QColor::fromRgba(m_colours.text));
         const QFontMetricsF metrics(line);

@@ -8,17 +8,17 @@
 #include "state/server_admin.h"
 #include "state/workspace.h"
 #include "ui/common/attempt.h"
-#include "ui/common/dialog_result.h"
+#include "ui/common/pick_image.h"
 #include "ui/common/explain.h"
 #include "ui/common/toast.h"
 #include "ui/server_expressions/emoji_box.h"
+#include "ui/server_expressions/expression_blocks.h"
 #include "ui/server_expressions/play_button.h"
 #include "ui/server_expressions/server_expressions_metrics.h"
 #include "ui/server_expressions/sound_trim.h"
 #include "ui/server_expressions/sound_trim_rules.h"
 #include "ui/settings/settings_text.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -65,26 +65,17 @@ QWidget *field(const QString &label, QWidget *control, const QString &hint, QWid
 
 QCoro::Task<std::optional<PickedSound>> pickSound(QWidget *context)
 {
-    if (!context)
-        co_return std::nullopt;
     QPointer<QWidget> self(context);
-    QPointer<QFileDialog> dialog = new QFileDialog(context->window(), L10n::of().addSound(), QString(),
-                                                   QStringLiteral("MP3, OGG, WAV (*.mp3 *.ogg *.wav)"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->open();
-    const int result = co_await dialogResult(dialog);
-    const QStringList files = dialog ? dialog->selectedFiles() : QStringList();
-    if (dialog)
-        dialog->deleteLater();
-    if (!self || result != QDialog::Accepted || files.isEmpty())
+    const std::optional<QString> path =
+        co_await pickFilePath(context, L10n::of().addSound(), QStringLiteral("MP3, OGG, WAV (*.mp3 *.ogg *.wav)"));
+    if (!self || !path)
         co_return std::nullopt;
-    ReadFile read = readAtMost(files.first(), expression_limits::soundBytes);
+    ReadFile read = readAtMost(*path, expression_limits::soundBytes);
     if (read.outcome == ReadFile::Outcome::TooLarge)
         toast(self, L10n::of().theFileIsOver1MB());
     if (read.outcome != ReadFile::Outcome::Read)
         co_return std::nullopt;
-    co_return PickedSound{std::move(read.bytes), QFileInfo(files.first()).fileName()};
+    co_return PickedSound{std::move(read.bytes), QFileInfo(*path).fileName()};
 }
 
 SoundDialog::SoundDialog(Workspace &workspace, ClipPlayer &clips, QString guildId, QString fileName, QByteArray bytes,
@@ -248,19 +239,12 @@ QCoro::Task<> SoundDialog::create()
 {
     if (!m_add->isEnabled())
         co_return;
-    QPointer self(this);
-    m_busy = true;
-    refresh();
-    const bool done = co_await attempt(this, m_ws.admin().createSound(m_guildId, m_uploadId, m_title->text().trimmed(),
-                                                                       m_emoji, m_part.start, m_part.end));
-    if (!self)
-        co_return;
-    if (done) {
-        accept();
-        co_return;
-    }
-    m_busy = false;
-    refresh();
+    co_await runInDialog(this, m_ws.admin().createSound(m_guildId, m_uploadId, m_title->text().trimmed(), m_emoji,
+                                                       m_part.start, m_part.end),
+                         [this](bool busy) {
+                             m_busy = busy;
+                             refresh();
+                         });
 }
 
 QCoro::Task<> SoundDialog::another()

@@ -8,7 +8,6 @@
 #include "state/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/confirm.h"
-#include "ui/common/dialog_result.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/empty_state.h"
 #include "ui/common/modal_layer.h"
@@ -25,7 +24,6 @@
 #include "ui/settings/settings_text.h"
 #include "ui/text/emoji_forms.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPointer>
@@ -119,26 +117,19 @@ QString SoundSettings::shape() const
 
 void SoundSettings::refresh()
 {
-    const QString now = shape();
-    if (!m_shape.isNull() && now == m_shape)
-        return;
-    m_shape = now;
     const QList<ServerSound> &sounds = m_ws.servers().expressionsOf(m_guildId).sounds;
-    m_page->head()->setCount(int(sounds.size()), expression_limits::sounds);
-    m_editor = nullptr;
-    if (now.isEmpty()) {
-        m_page->showLoading();
-        return;
-    }
-    const bool narrow = width_bands::isNarrow(window()->width());
-    QList<QWidget *> rows;
-    for (const ServerSound &sound : sounds)
-        rows.append(makeRow(sound, narrow));
-    const L10n &l10n = L10n::of();
-    m_page->showRows(rows, sounds.isEmpty() ? new EmptyState(QStringLiteral("audio-lines"), l10n.serverHasNoSounds(),
-                                                             l10n.soundsHeardInVoice())
-                                            : nullptr);
-    if (m_editor)
+    const bool remade = m_page->follow(shape(), int(sounds.size()), expression_limits::sounds, [&] {
+        m_editor = nullptr;
+        const bool narrow = width_bands::isNarrow(window()->width());
+        QList<QWidget *> rows;
+        for (const ServerSound &sound : sounds)
+            rows.append(makeRow(sound, narrow));
+        const L10n &l10n = L10n::of();
+        m_page->showRows(rows, sounds.isEmpty() ? new EmptyState(QStringLiteral("audio-lines"), l10n.serverHasNoSounds(),
+                                                                 l10n.soundsHeardInVoice())
+                                                : nullptr);
+    });
+    if (remade && m_editor)
         m_editor->setFocus();
 }
 
@@ -172,23 +163,19 @@ QWidget *SoundSettings::makeRow(const ServerSound &sound, bool narrow)
                              : byLine(sound.authorName, sound.createdAt, row),
                      soundBy);
     }
-    auto *actions = new QWidget(row);
-    auto *line = new QHBoxLayout(actions);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(actionGap);
-    if (editing) {
-        line->addWidget(rowAction(QStringLiteral("check"), l10n.save(), [this, sound] { save(sound); }, actions));
-    } else {
-        line->addWidget(rowAction(QStringLiteral("edit"), l10n.renameNamed(sound.name), [this, sound] {
-            m_draft = sound.name;
-            m_editing = sound.id;
-            refresh();
-        }, actions));
-        line->addWidget(rowAction(QStringLiteral("trash"), l10n.deleteNamed(sound.name), [this, sound] {
-            m_tasks.start([this, sound] { return remove(sound); }, QStringLiteral("sound page: delete"));
-        }, actions));
-    }
-    row->addCell(actions, 0);
+    row->addCell(rowActions(editing, sound.name,
+                            {.save = [this, sound] { save(sound); },
+                             .rename = [this, sound] {
+                                 m_draft = sound.name;
+                                 m_editing = sound.id;
+                                 refresh();
+                             },
+                             .remove = [this, sound] {
+                                 m_tasks.start([this, sound] { return remove(sound); },
+                                               QStringLiteral("sound page: delete"));
+                             }},
+                            row),
+                 0);
     return row;
 }
 

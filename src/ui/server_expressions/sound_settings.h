@@ -56,7 +56,6 @@ private:
     QString m_editing;
     QString m_draft;
     RenameBox *m_editor = nullptr;
-    QString m_shape;
     PlayMark m_mark;
     ClipPlayer::Stop m_stop;
     QTimer m_playEnd;

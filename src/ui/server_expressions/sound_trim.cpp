@@ -24,18 +24,6 @@ namespace tarvolin {
 
 using namespace server_expressions_metrics;
 
-namespace {
-
-QFont fontOf(const tokens::TextStyle &style)
-{
-    QFont font;
-    font.setPixelSize(style.size);
-    font.setWeight(QFont::Weight(style.weight));
-    return font;
-}
-
-} // namespace
-
 // The bars, the part over them and the play line; the handles sit on it.
 class TrimWave : public QWidget
 {
@@ -123,7 +111,7 @@ class TimeLabels : public QWidget
 public:
     explicit TimeLabels(SoundTrim &trim) : QWidget(&trim), m_trim(trim)
     {
-        setFixedHeight(QFontMetrics(fontOf(timeLabel)).height());
+        setFixedHeight(QFontMetrics(TarvolinTheme::font(timeLabel)).height());
     }
 
     void setTexts(QStringList texts)
@@ -136,7 +124,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        const QFont font = fontOf(timeLabel);
+        const QFont font = TarvolinTheme::font(timeLabel);
         p.setFont(font);
         p.setPen(TarvolinTheme::paletteOf(this).textMuted);
         const QFontMetricsF metrics(font);

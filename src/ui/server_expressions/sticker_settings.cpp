@@ -120,9 +120,7 @@ protected:
         const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
         QPainter p(this);
         paintDashes(&p, rect(), hasFocus() ? palette.focus : palette.border);
-        QFont font = p.font();
-        font.setPixelSize(rowName.size);
-        font.setWeight(QFont::Weight(rowName.weight));
+        const QFont font = TarvolinTheme::font(rowName);
         const int textHeight = QFontMetrics(font).height();
         const int top = (height() - addIcon - tileInner * 2 - textHeight) / 2;
         TarvolinIcon::icon(QStringLiteral("upload"), palette.textMuted)
@@ -217,33 +215,26 @@ QString StickerSettings::shape() const
 
 void StickerSettings::refresh()
 {
-    const QString now = shape();
-    if (!m_shape.isNull() && now == m_shape)
-        return;
-    m_shape = now;
     const QList<ServerSticker> &stickers = m_ws.servers().expressionsOf(m_guildId).stickers;
-    m_page->head()->setCount(int(stickers.size()), expression_limits::stickers);
-    if (now.isEmpty()) {
-        m_page->showLoading();
-        return;
-    }
-    // The grid spans the page's column, inside the body's padding.
-    const int width = std::min(m_page->width(), pageMaxWidth) - 2 * pagePadding - tokens::scrollBarWidth;
-    const StickerGrid grid = stickerGrid(std::max(width, 1));
-    auto *tiles = new TileGrid;
-    for (const ServerSticker &sticker : stickers)
-        tiles->add(new StickerTile(m_ws, m_guildId, sticker, int(grid.tileWidth), [this, sticker] { edit(sticker); },
-                                   tiles),
-                   stickerTileHeight(grid.tileWidth));
-    if (stickers.size() < expression_limits::stickers) {
-        auto *addTile = new DashedAdd(L10n::of().addSticker(), [this] {
-            m_tasks.start([this] { return add(); }, QStringLiteral("sticker page: add"));
-        }, tiles);
-        addTile->setFixedWidth(int(grid.tileWidth));
-        tiles->add(addTile, addTileHeight(grid.tileWidth));
-    }
-    tiles->arrange(grid.columns, grid.tileWidth);
-    m_page->showRows({tiles}, nullptr);
+    m_page->follow(shape(), int(stickers.size()), expression_limits::stickers, [&] {
+        // The grid spans the page's column, inside the body's padding.
+        const int width = std::min(m_page->width(), pageMaxWidth) - 2 * pagePadding - tokens::scrollBarWidth;
+        const StickerGrid grid = stickerGrid(std::max(width, 1));
+        auto *tiles = new TileGrid;
+        for (const ServerSticker &sticker : stickers)
+            tiles->add(new StickerTile(m_ws, m_guildId, sticker, int(grid.tileWidth), [this, sticker] { edit(sticker); },
+                                       tiles),
+                       stickerTileHeight(grid.tileWidth));
+        if (stickers.size() < expression_limits::stickers) {
+            auto *addTile = new DashedAdd(L10n::of().addSticker(), [this] {
+                m_tasks.start([this] { return add(); }, QStringLiteral("sticker page: add"));
+            }, tiles);
+            addTile->setFixedWidth(int(grid.tileWidth));
+            tiles->add(addTile, addTileHeight(grid.tileWidth));
+        }
+        tiles->arrange(grid.columns, grid.tileWidth);
+        m_page->showRows({tiles}, nullptr);
+    });
 }
 
 void StickerSettings::edit(const ServerSticker &sticker)
@@ -382,18 +373,10 @@ void StickerDialog::refresh()
 
 QCoro::Task<> StickerDialog::run(QCoro::Task<> action)
 {
-    QPointer self(this);
-    m_busy = true;
-    refresh();
-    const bool done = co_await attempt(this, std::move(action));
-    if (!self)
-        co_return;
-    if (done) {
-        accept();
-        co_return;
-    }
-    m_busy = false;
-    refresh();
+    return runInDialog(this, std::move(action), [this](bool busy) {
+        m_busy = busy;
+        refresh();
+    });
 }
 
 QCoro::Task<> StickerDialog::save()

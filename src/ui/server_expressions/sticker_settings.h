@@ -49,7 +49,6 @@ private:
     Workspace &m_ws;
     const QString m_guildId;
     ExpressionPage *m_page;
-    QString m_shape;
     TaskScope m_tasks;
 };
 
