@@ -185,6 +185,7 @@ void NewEmojiDialog::refresh()
         m_note->setText(problem);
         m_note->setColourSlot(&TarvolinPalette::danger);
     }
+    setFieldError(m_name, !problem.isEmpty());
     m_upload->setEnabled(problem.isEmpty() && isEmojiName(m_name->text().trimmed()) && !m_busy);
 }
 

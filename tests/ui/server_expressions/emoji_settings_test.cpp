@@ -2,10 +2,13 @@
 
 #include "support/named_cases.h"
 #include "support/qt_printers.h"
+#include "ui/common/safe_picture.h"
 #include "ui/server_expressions/emoji_settings.h"
 #include "ui/server_expressions/expression_blocks.h"
 #include "ui/server_expressions/new_emoji_dialog.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QTest>
 
@@ -248,6 +251,45 @@ TEST_F(EmojiPage, ClosingDuringTheUploadShowsNothingAfterwards)
     delete naming;
     settle();
     EXPECT_EQ(toastText(), QString());
+}
+
+// A PNG whose header claims `side` × `side` pixels and holds no picture at all.
+QByteArray claimedPng(quint32 side)
+{
+    const auto crc32 = [](const QByteArray &data) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char byte : data) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    const auto big = [](quint32 value) {
+        QByteArray bytes(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = char(quint8(value >> (24 - 8 * i)));
+        return bytes;
+    };
+    const auto chunk = [&](const QByteArray &type, const QByteArray &data) {
+        return big(quint32(data.size())) + type + data + big(crc32(type + data));
+    };
+    const QByteArray header = big(side) + big(side) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    const QByteArray noRows("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);   // an empty compressed stream
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", noRows) + chunk("IEND", {});
+}
+
+// The side is read from the header and refused before any decoding: a small file may claim a
+// picture too large to hold in memory.
+TEST(EmojiPicture, AHugeHeaderIsRefusedBeforeDecoding)
+{
+    const QByteArray huge = claimedPng(30000);
+    QBuffer buffer;
+    buffer.setData(huge);
+    QImageReader reader(&buffer);
+    EXPECT_EQ(reader.size(), QSize(30000, 30000));
+    EXPECT_LT(huge.size(), 100);
+    EXPECT_FALSE(decodePicture(huge).has_value());
 }
 
 } // namespace
