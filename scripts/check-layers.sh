@@ -40,7 +40,8 @@ declare -A links=(
     [ui/settings]="$screen ui/common ui/actions ui/backdrop ui/pictures ui/skeletons ui/update"
     [ui/first_steps]="$screen ui/common ui/settings"
     [ui/voice_settings]="$screen ui/common ui/settings voice"
-    [ui/server_settings]="$screen ui/common ui/actions ui/pictures ui/settings ui/sidebars ui/skeletons ui/servers"
+    [ui/server_expressions]="$screen ui/text ui/common ui/expressions ui/pictures ui/settings ui/skeletons"
+    [ui/server_settings]="$screen ui/common ui/actions ui/pictures ui/settings ui/sidebars ui/skeletons ui/servers ui/server_expressions"
     [ui/alerts]="$screen ui/common ui/actions ui/title_bar"
     [ui/profiles]="$screen ui/text ui/common ui/actions ui/menus ui/pictures ui/chat ui/settings"
     [ui/servers]="$screen ui/common ui/actions ui/menus ui/skeletons ui/settings"
@@ -51,7 +52,7 @@ declare -A links=(
     [ui/shell]="$screen ui/text ui/common ui/skeletons ui/title_bar ui/menus ui/actions
                 ui/reactions ui/pictures ui/search ui/chat ui/expressions ui/composer ui/messages ui/sidebars
                 ui/members ui/quick_switcher ui/saved ui/sign_in ui/update ui/backdrop
-                ui/settings ui/first_steps ui/voice_settings ui/server_settings ui/alerts ui/profiles ui/servers ui/groups ui/friends ui/voice ui/voice_panels"
+                ui/settings ui/first_steps ui/voice_settings ui/server_expressions ui/server_settings ui/alerts ui/profiles ui/servers ui/groups ui/friends ui/voice ui/voice_panels"
     [app]="ui/shell voice"
     [host]="app"
 )

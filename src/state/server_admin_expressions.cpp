@@ -2,10 +2,12 @@
 #include "state/server_admin.h"
 
 #include "api/api.h"
+#include "api/failure_kind.h"
 #include "api/json_body.h"
 #include "api/models/model_reading.h"
 #include "api/routes.h"
 #include "state/servers.h"
+#include "state/state_logging.h"
 #include "state/workspace.h"
 #include "state/workspace_uploads.h"
 
@@ -22,8 +24,16 @@ QCoro::Task<> ServerAdmin::expressionsWrite(QString guildId, QCoro::Task<JsonVal
     co_await std::move(write);
     if (!self || m_root.isDisposed())
         co_return;
-    co_await m_servers.loadExpressions(guildId, true);
+    // The write is done: a refresh that fails now must not read as a failed write, or a retry
+    // would be refused as a duplicate. The next change or event loads the list again.
+    try {
+        co_await m_servers.loadExpressions(guildId, true);
+    } catch (...) {
+        qCWarning(lcStore).noquote() << "expressions refresh after a write failed:"
+                                     << failureKind(std::current_exception());
+    }
 }
+
 QCoro::Task<> ServerAdmin::createEmoji(QString guildId, QByteArray bytes, QString name, Crop crop)
 {
     QPointer self(this);

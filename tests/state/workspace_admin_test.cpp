@@ -165,9 +165,12 @@ const RefreshCase kRefreshes[] = {
      FakeReply::json(404, R"({"error":"not_found"})"), Outcome::Ok, "10"},
     {"reload_unreachable_reaches_the_caller", kBan, "/api/v1/guilds/20", FakeReply::hangUp(),
      Outcome::Unreachable, "10,20"},
-    {"expressions_refused_fails_the_call",
+    {"expressions_refused_after_a_write_is_swallowed",
      [](Workspace &s) { return s.admin().deleteEmoji("20", "41"); }, "/api/v1/guilds/20/expressions",
-     FakeReply::json(500, R"({"error":"internal"})"), Outcome::Refused, "10,20"},
+     FakeReply::json(500, R"({"error":"internal"})"), Outcome::Ok, "10,20"},
+    {"expressions_unreachable_after_a_write_is_swallowed",
+     [](Workspace &s) { return s.admin().deleteEmoji("20", "41"); }, "/api/v1/guilds/20/expressions",
+     FakeReply::hangUp(), Outcome::Ok, "10,20"},
 };
 
 class WorkspaceFailedRefresh : public WorkspaceAdmin,

@@ -1,6 +1,7 @@
 #include "state/workspace_fixture.h"
 
 #include "api/api_error.h"
+#include "state/server_admin.h"
 #include "state/servers.h"
 
 #include "support/outcome.h"
@@ -59,6 +60,23 @@ TEST_F(WorkspaceLoaders, ExpressionChangeDuringALoadIsLoadedAfterIt)
     ASSERT_TRUE(waitUntil([&] { return store->servers().expressions().find("10")->emojis.size() == 1; }));
     settle();
     EXPECT_EQ(asked("expressions").size(), 3);   // READY's, the running one and one after it
+}
+
+// A write that lands while a load runs must not leave the list from before it.
+TEST_F(WorkspaceLoaders, WriteDuringALoadEndsWithTheListAfterIt)
+{
+    ready();
+    backend.once("GET", "/api/v1/guilds/10/expressions",
+                 FakeReply::json(200, R"({"emojis":[{"id":"e1","name":"wave","url":"https://e.example/1"}]})")
+                     .delayed(200ms));
+    backend.on("GET", "/api/v1/guilds/10/expressions", FakeReply::json(200, R"({"emojis":[]})"));
+    backend.on("DELETE", "/api/v1/guilds/10/emojis/e1", FakeReply::raw(204));
+    auto running = store->servers().loadExpressions("10", true);
+    runTask(store->admin().deleteEmoji("10", "e1"));
+    runTask(std::move(running));
+    ASSERT_TRUE(waitUntil([&] { return store->servers().expressions().find("10")->emojis.isEmpty(); }));
+    settle();
+    EXPECT_TRUE(store->servers().expressions().find("10")->emojis.isEmpty());
 }
 
 TEST_F(WorkspaceLoaders, FailedLoadsKeepTheCacheAndPassTheErrorOn)

@@ -25,11 +25,22 @@ constexpr int kPeaks = 48;
 // A short sound plays at most this long.
 constexpr qint64 kLongestSoundMs = 5200;
 
-bool isExpressionName(const QString &name)
+// Emoji are named as they are typed between colons; stickers and sounds carry a title.
+bool isExpressionName(const QString &kind, const QString &name)
 {
     static const QRegularExpression shape(QStringLiteral("^[A-Za-z0-9_]{2,32}$"));
-    return shape.match(name).hasMatch();
+    if (kind == u"emojis")
+        return shape.match(name).hasMatch();
+    return name.size() >= 1 && name.size() <= 32;
 }
+
+// How many of each a server holds at most.
+qsizetype limitOf(const QString &kind)
+{
+    return kind == u"emojis" ? 50 : kind == u"stickers" ? 20 : 24;
+}
+
+constexpr qint64 kLongestFileMs = 30'000;
 
 qsizetype indexOfId(const QJsonArray &list, const QString &id)
 {
@@ -43,13 +54,17 @@ qsizetype indexOfId(const QJsonArray &list, const QString &id)
 // A believable analysis of a sound file: its length from its size, its loudness from its bytes.
 QJsonObject probeOf(const QByteArray &bytes)
 {
-    const qint64 durationMs = std::clamp<qint64>(bytes.size() / 16, 200, 30'000);
+    const qint64 durationMs = std::max<qint64>(bytes.size() / 16, 200);
     QJsonArray peaks;
+    int loudest = 0;
     for (int i = 0; i < kPeaks; ++i) {
         const QByteArray slice = bytes.mid(bytes.size() * i / kPeaks, std::max<qsizetype>(1, bytes.size() / kPeaks));
         peaks.append(int(qHash(slice) % 101));
+        if (peaks[i].toInt() > peaks[loudest].toInt())
+            loudest = i;
     }
-    return QJsonObject{{"duration_ms", durationMs}, {"peaks", peaks}, {"start_ms", 0}};
+    // The part is suggested to start at the loudest slice.
+    return QJsonObject{{"duration_ms", durationMs}, {"peaks", peaks}, {"start_ms", durationMs * loudest / kPeaks}};
 }
 
 } // namespace
@@ -78,8 +93,17 @@ std::optional<FakeReply> DevServer::addExpression(const QString &guildId, const 
 {
     const QString upload = body["upload_id"].text();
     const QString name = body["name"].text().trimmed();
-    if (!isExpressionName(name))
+    if (!isExpressionName(kind, name))
         return refusal(400, QStringLiteral("bad_name"));
+    const QJsonArray held = expressionsOf(guildId).value(kind).toArray();
+    if (held.size() >= limitOf(kind))
+        return refusal(400, QStringLiteral("limit_reached"));
+    if (kind == u"emojis") {
+        for (const QJsonValue &emoji : held) {
+            if (emoji[u"name"].toString() == name)
+                return refusal(400, QStringLiteral("name_taken"));
+        }
+    }
     if (m_uploads.value(upload).isEmpty())
         return refusal(400, QStringLiteral("upload_failed"));
     expression.insert(u"id", m_account.newId());
@@ -99,7 +123,7 @@ std::optional<FakeReply> DevServer::editExpression(const QString &guildId, const
                                                    const QString &id, const std::optional<JsonValue> &body)
 {
     const QString unknown = QStringLiteral("unknown_") + kind.chopped(1);
-    if (body && !isExpressionName(body->operator[]("name").text().trimmed()))
+    if (body && !isExpressionName(kind, body->operator[]("name").text().trimmed()))
         return refusal(400, QStringLiteral("bad_name"));
     if (Reply refused = refusedIn(guildId, QStringLiteral("manageExpressions")))
         return refused;
@@ -177,7 +201,10 @@ QList<DevRoute> DevServer::expressionRoutes()
                  return refusal(400, QStringLiteral("upload_failed"));
              if (Reply refused = refusedIn(path[0], QStringLiteral("manageExpressions")))
                  return refused;
-             return dev::json(200, probeOf(bytes));
+             const QJsonObject probe = probeOf(bytes);
+             if (probe.value(u"duration_ms").toInteger() > kLongestFileMs)
+                 return refusal(400, QStringLiteral("sound_too_long"));
+             return dev::json(200, probe);
          }},
         {"POST", routes::sounds(p), kSignedIn, [this, sounds](Request r, Path path) -> Reply {
              const JsonValue body = r.json();

@@ -70,6 +70,15 @@ const SnapshotScreen bans("server-settings-bans", [](SnapshotScene &) {
 const SnapshotScreen audit("server-settings-audit", [](SnapshotScene &) {
     return serverSettingsOn(kOwned, ServerPage::Audit);
 });
+const SnapshotScreen emoji("server-settings-emoji", [](SnapshotScene &) {
+    return serverSettingsOn(kOwned, ServerPage::Emoji);
+});
+const SnapshotScreen stickers("server-settings-stickers", [](SnapshotScene &) {
+    return serverSettingsOn(kOwned, ServerPage::Stickers);
+});
+const SnapshotScreen sounds("server-settings-sounds", [](SnapshotScene &) {
+    return serverSettingsOn(kOwned, ServerPage::Sounds);
+});
 
 } // namespace
 

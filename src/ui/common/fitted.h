@@ -15,6 +15,7 @@ struct Fitted {
     QByteArray bytes;   // never re-encoded or cut
     Crop crop;          // in source pixels of the first frame
     QImage image;       // the first frame, for previews
+    bool animated = false;
 };
 
 } // namespace tarvolin

@@ -22,14 +22,18 @@ void tooLarge(QWidget *context)
 
 QCoro::Task<std::optional<QByteArray>> pickImage(QWidget *context)
 {
+    std::optional<PickedImage> picked = co_await pickImageFile(context);
+    if (!picked)
+        co_return std::nullopt;
+    co_return std::move(picked->bytes);
+}
+
+QCoro::Task<std::optional<QString>> pickFilePath(QWidget *context, QString title, QString filter)
+{
     if (!context)
         co_return std::nullopt;
     QPointer<QWidget> self(context);
-    const L10n &l10n = L10n::of();
-    QPointer<QFileDialog> dialog = new QFileDialog(
-        context->window(), l10n.chooseAPicture(), QString(),
-        l10n.pictures()
-            + QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
+    QPointer<QFileDialog> dialog = new QFileDialog(context->window(), title, QString(), filter);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->open();
@@ -37,9 +41,23 @@ QCoro::Task<std::optional<QByteArray>> pickImage(QWidget *context)
     const QStringList files = dialog ? dialog->selectedFiles() : QStringList();
     if (dialog)
         dialog->deleteLater();
-    if (result != QDialog::Accepted || files.isEmpty() || files.first().isEmpty())
+    if (!self || result != QDialog::Accepted || files.isEmpty() || files.first().isEmpty())
         co_return std::nullopt;
-    co_return readPickedImage(self, files.first());
+    co_return files.first();
+}
+
+QCoro::Task<std::optional<PickedImage>> pickImageFile(QWidget *context)
+{
+    QPointer<QWidget> self(context);
+    const L10n &l10n = L10n::of();
+    const std::optional<QString> path =
+        co_await pickFilePath(context, l10n.chooseAPicture(), l10n.pictures() + QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
+    if (!self || !path)
+        co_return std::nullopt;
+    std::optional<QByteArray> bytes = readPickedImage(self, *path);
+    if (!bytes)
+        co_return std::nullopt;
+    co_return PickedImage{std::move(*bytes), QFileInfo(*path).fileName()};
 }
 
 std::optional<QByteArray> readPickedImage(QWidget *context, const QString &path)

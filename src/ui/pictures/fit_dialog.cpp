@@ -304,7 +304,7 @@ void FitDialog::replace(QByteArray bytes, DecodedPicture picture)
 
 void FitDialog::done()
 {
-    m_fitted = Fitted{.bytes = m_bytes, .crop = m_frame.crop(), .image = m_picture.image};
+    m_fitted = Fitted{.bytes = m_bytes, .crop = m_frame.crop(), .image = m_picture.image, .animated = m_picture.animated};
     accept();
 }
 

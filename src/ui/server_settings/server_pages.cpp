@@ -1,6 +1,8 @@
 #include "ui/server_settings/server_pages.h"
 
+#include "api/models/expressions.h"
 #include "l10n/l10n.h"
+#include "ui/server_expressions/expression_rules.h"
 
 namespace tarvolin {
 
@@ -10,19 +12,6 @@ constexpr ServerPage kAllPages[] = {ServerPage::Overview, ServerPage::Channels, 
                                     ServerPage::Roles,    ServerPage::Members,  ServerPage::Invites,
                                     ServerPage::Bans,     ServerPage::Audit,    ServerPage::Emoji,
                                     ServerPage::Stickers, ServerPage::Sounds};
-
-// The expression pages come with their own screens; until then they are not listed.
-bool isBuilt(ServerPage page)
-{
-    switch (page) {
-    case ServerPage::Emoji:
-    case ServerPage::Stickers:
-    case ServerPage::Sounds:
-        return false;
-    default:
-        return true;
-    }
-}
 
 } // namespace
 
@@ -56,7 +45,7 @@ QList<ServerPage> shownPages(const GuildView &view)
 {
     QList<ServerPage> pages;
     for (const ServerPage page : kAllPages) {
-        if (isBuilt(page) && allowed(page, view))
+        if (allowed(page, view))
             pages.append(page);
     }
     return pages;
@@ -65,7 +54,7 @@ QList<ServerPage> shownPages(const GuildView &view)
 bool canOpenServerSettings(const GuildView &view)
 {
     for (const ServerPage page : kAllPages) {
-        if (page != ServerPage::Invites && isBuilt(page) && allowed(page, view))
+        if (page != ServerPage::Invites && allowed(page, view))
             return true;
     }
     return false;
@@ -149,6 +138,23 @@ QString pageIcon(ServerPage page)
         return QStringLiteral("audio-lines");
     }
     return {};
+}
+
+std::optional<QString> pageBadge(ServerPage page, const Expressions *loaded)
+{
+    if (!loaded)
+        return std::nullopt;
+    const auto badge = [](qsizetype count, int limit) { return QString::number(count) + u'/' + QString::number(limit); };
+    switch (page) {
+    case ServerPage::Emoji:
+        return badge(loaded->emojis.size(), expression_limits::emojis);
+    case ServerPage::Stickers:
+        return badge(loaded->stickers.size(), expression_limits::stickers);
+    case ServerPage::Sounds:
+        return badge(loaded->sounds.size(), expression_limits::sounds);
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace tarvolin

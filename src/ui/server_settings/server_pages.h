@@ -7,9 +7,12 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace tarvolin {
 
 class L10n;
+struct Expressions;
 
 // Every page, in list order.
 enum class ServerPage { Overview, Channels, Template, Roles, Members, Invites, Bans, Audit, Emoji, Stickers, Sounds };
@@ -25,5 +28,7 @@ bool canOpenServerSettings(const GuildView &view);
 QString pageTitle(const L10n &l10n, ServerPage page);
 QString pageGroup(const L10n &l10n, ServerPage page);
 QString pageIcon(ServerPage page);
+// "3/50" on an expression page once the server's expressions are loaded; none otherwise.
+std::optional<QString> pageBadge(ServerPage page, const Expressions *loaded);
 
 } // namespace tarvolin

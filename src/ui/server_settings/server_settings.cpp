@@ -4,6 +4,9 @@
 #include "l10n/l10n.h"
 #include "state/servers.h"
 #include "state/workspace.h"
+#include "ui/server_expressions/emoji_settings.h"
+#include "ui/server_expressions/sound_settings.h"
+#include "ui/server_expressions/sticker_settings.h"
 #include "ui/server_settings/channels_page.h"
 #include "ui/server_settings/members_page.h"
 #include "ui/server_settings/moderation_pages.h"
@@ -43,8 +46,14 @@ QWidget *pageBody(Workspace &ws, ServerSettingsActions actions, const QString &g
             return new ServerTemplatePage(ws, guildId, view->guild.name, parent);
         break;
     case ServerPage::Emoji:
+        return new EmojiSettings(ws, guildId, parent);
+    case ServerPage::Sounds: {
+        static SilentClips silence;
+        return new SoundSettings(ws, actions.clips ? *actions.clips : silence, guildId, parent);
+    }
     case ServerPage::Stickers:
-    case ServerPage::Sounds:
+        return new StickerSettings(ws, guildId, parent);
+    case ServerPage::Template:
         break;   // not listed yet
     }
     return new QWidget(parent);
@@ -77,8 +86,9 @@ QStringList ServerSettings::shape() const
     if (!view)
         return {};
     QStringList parts{view->guild.name};
+    const Expressions *loaded = m_ws.servers().expressions().find(m_guildId);
     for (const ServerPage page : shownPages(*view))
-        parts << pageTitle(L10n::of(), page);
+        parts << pageTitle(L10n::of(), page) + pageBadge(page, loaded).value_or(QString());
     return parts;
 }
 
@@ -93,8 +103,9 @@ SettingsFrame *ServerSettings::makeFrame(Workspace &ws, ServerSettingsActions ac
         return nullptr;
     const L10n &l10n = L10n::of();
     QList<SettingsPage> pages;
+    const Expressions *loaded = ws.servers().expressions().find(guildId);
     for (const ServerPage page : shown) {
-        pages.append({pageIcon(page), pageTitle(l10n, page), std::nullopt,
+        pages.append({pageIcon(page), pageTitle(l10n, page), pageBadge(page, loaded),
                       [&ws, actions, guildId, page](QWidget *parent) {
                           return pageBody(ws, actions, guildId, page, parent);
                       },

@@ -12,6 +12,7 @@ class QWidget;
 namespace tarvolin {
 
 class ChannelActions;
+class ClipPlayer;
 class PersonActions;
 class ServerActions;
 class SettingsDialog;
@@ -24,6 +25,8 @@ struct ServerSettingsActions
     ServerActions &servers;
     ChannelActions &channels;
     PersonActions &people;
+    // What the sounds page plays through; none plays nothing.
+    ClipPlayer *clips = nullptr;
 };
 
 class ServerSettings : public QObject

@@ -22,6 +22,7 @@
 #include "l10n/l10n.h"
 #include "state/preferences.h"
 #include "state/servers.h"
+#include "state/ui_sounds.h"
 #include "state/workspace.h"
 
 #include <QCursor>
@@ -112,7 +113,8 @@ void ShellActions::openReport(QWidget *context, ReportKind kind, Target target, 
 
 void ShellActions::openServerSettings(QWidget *context, const QString &guildId)
 {
-    tarvolin::openServerSettings(context->window(), m_shell.workspace(), {*this, *this, *this}, guildId);
+    tarvolin::openServerSettings(context->window(), m_shell.workspace(), {*this, *this, *this, &m_shell.sounds().clips()},
+                                 guildId);
 }
 
 void ShellActions::openVoiceInvite(QWidget *context, const QString &guildId, const Channel &channel)

@@ -1,6 +1,7 @@
 // Which pages a viewer finds by rights, the settings entry, and a dialog that follows the store.
 #include "server_settings_fixture.h"
 
+#include "api/models/expressions.h"
 #include "l10n/l10n.h"
 #include "l10n/l10n_ru.h"
 #include "ui/server_settings/server_pages.h"
@@ -36,14 +37,15 @@ const AccessCase kAccess[] = {
     {"manage_server", {Permission::ManageServer}, {ServerPage::Overview, ServerPage::Template, ServerPage::Audit}, true},
     {"manage_roles", {Permission::ManageRoles}, {ServerPage::Roles, ServerPage::Members}, true},
     {"manage_channels", {Permission::ManageChannels}, {ServerPage::Channels}, true},
-    // The expression pages are not built: a right that only they need opens nothing.
-    {"expressions_only", {Permission::ManageExpressions}, {}, false},
+    {"expressions_only", {Permission::ManageExpressions}, {ServerPage::Emoji, ServerPage::Stickers, ServerPage::Sounds},
+     true},
     {"messages_only", {Permission::ManageMessages, Permission::Pin}, {}, false},
     {"everything",
      {Permission::ManageServer, Permission::ManageChannels, Permission::ManageRoles, Permission::ManageExpressions,
       Permission::Invite, Permission::KickBan},
      {ServerPage::Overview, ServerPage::Channels, ServerPage::Template, ServerPage::Roles, ServerPage::Members,
-      ServerPage::Invites, ServerPage::Bans, ServerPage::Audit},
+      ServerPage::Invites, ServerPage::Bans, ServerPage::Audit, ServerPage::Emoji, ServerPage::Stickers,
+      ServerPage::Sounds},
      true},
 };
 
@@ -70,6 +72,18 @@ TEST(ServerPageRule, TwoRightPagesTakeEither)
     EXPECT_FALSE(allowed(ServerPage::Audit, viewWith({Permission::ManageRoles})));
     EXPECT_TRUE(allowed(ServerPage::Template, viewWith({Permission::ManageServer})));
     EXPECT_TRUE(allowed(ServerPage::Stickers, viewWith({Permission::ManageExpressions})));
+}
+
+// The expression pages count against their limits, once the store holds the server's expressions.
+TEST(ServerPageRule, ExpressionBadgesOnceLoaded)
+{
+    Expressions loaded;
+    loaded.emojis = {ServerEmoji{.id = u"1"_qs}, ServerEmoji{.id = u"2"_qs}, ServerEmoji{.id = u"3"_qs}};
+    EXPECT_EQ(pageBadge(ServerPage::Emoji, nullptr), std::nullopt);
+    EXPECT_EQ(pageBadge(ServerPage::Emoji, &loaded), u"3/50"_qs);
+    EXPECT_EQ(pageBadge(ServerPage::Stickers, &loaded), u"0/20"_qs);
+    EXPECT_EQ(pageBadge(ServerPage::Sounds, &loaded), u"0/24"_qs);
+    EXPECT_EQ(pageBadge(ServerPage::Roles, &loaded), std::nullopt);
 }
 
 TEST(ServerPageRule, TitlesAndGroupsInBothLanguages)
