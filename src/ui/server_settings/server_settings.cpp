@@ -53,8 +53,6 @@ QWidget *pageBody(Workspace &ws, ServerSettingsActions actions, const QString &g
     }
     case ServerPage::Stickers:
         return new StickerSettings(ws, guildId, parent);
-    case ServerPage::Template:
-        break;   // not listed yet
     }
     return new QWidget(parent);
 }
