@@ -52,7 +52,7 @@ TEST_F(WorkspaceLoaders, ExpressionChangeDuringALoadIsLoadedAfterIt)
     backend.once("GET", "/api/v1/guilds/10/expressions",
                  FakeReply::json(200, R"({"emojis":[]})").delayed(200ms));
     backend.on("GET", "/api/v1/guilds/10/expressions",
-               FakeReply::json(200, R"({"emojis":[{"id":"e1","name":"wave","url":"https://e.example/1"}]})"));
+               FakeReply::json(200, R"({"emojis":[{"id":"411","name":"wave","url":"https://e.example/1"}]})"));
     auto running = store->servers().loadExpressions("10", true);
     dispatch("GUILD_EXPRESSIONS_UPDATE", R"({"guild_id":"10"})");
     dispatch("GUILD_EXPRESSIONS_UPDATE", R"({"guild_id":"10"})");
@@ -67,12 +67,12 @@ TEST_F(WorkspaceLoaders, WriteDuringALoadEndsWithTheListAfterIt)
 {
     ready();
     backend.once("GET", "/api/v1/guilds/10/expressions",
-                 FakeReply::json(200, R"({"emojis":[{"id":"e1","name":"wave","url":"https://e.example/1"}]})")
+                 FakeReply::json(200, R"({"emojis":[{"id":"411","name":"wave","url":"https://e.example/1"}]})")
                      .delayed(200ms));
     backend.on("GET", "/api/v1/guilds/10/expressions", FakeReply::json(200, R"({"emojis":[]})"));
-    backend.on("DELETE", "/api/v1/guilds/10/emojis/e1", FakeReply::raw(204));
+    backend.on("DELETE", "/api/v1/guilds/10/emojis/411", FakeReply::raw(204));
     auto running = store->servers().loadExpressions("10", true);
-    runTask(store->admin().deleteEmoji("10", "e1"));
+    runTask(store->admin().deleteEmoji("10", "411"));
     runTask(std::move(running));
     ASSERT_TRUE(waitUntil([&] { return store->servers().expressions().find("10")->emojis.isEmpty(); }));
     settle();

@@ -126,15 +126,19 @@ QCoro::Task<> press(Workspace &store, State state, QString accountId, QString us
 }  // namespace friend_button
 
 FriendButton::FriendButton(Workspace &workspace, Member member, QWidget *parent)
-    : QPushButton(parent), m_ws(workspace), m_member(std::move(member))
+    : QPushButton(parent), m_ws(&workspace), m_member(std::move(member))
 {
     setLook(this, looks::outlined);
     connect(this, &QPushButton::clicked, this, [this] {
+        if (!m_ws)
+            return;
         const friend_button::State state = m_state;
-        m_tasks.start([&] { return attempt(this, friend_button::press(m_ws, state, m_member.accountId, m_member.username)); },
+        m_tasks.start([&] { return attempt(this, friend_button::press(*m_ws, state, m_member.accountId, m_member.username)); },
                       QStringLiteral("friends: friend button"));
     });
     connect(&workspace, &Workspace::changed, this, &FriendButton::refresh);
+    // A card can outlive the account's store by a moment: the button then offers nothing.
+    connect(&workspace, &QObject::destroyed, this, &FriendButton::refresh);
     refresh();
 }
 
@@ -142,7 +146,7 @@ void FriendButton::refresh()
 {
     using friend_button::State;
     const QScopedValueRollback refreshing(m_refreshing, true);
-    m_state = friend_button::stateOf(m_ws, m_member.accountId);
+    m_state = m_ws && !m_ws->isDisposed() ? friend_button::stateOf(*m_ws, m_member.accountId) : State::Hidden;
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     const bool sent = m_state == State::Outgoing;
     setText(friend_button::label(m_state, L10n::of()));

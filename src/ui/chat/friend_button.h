@@ -7,6 +7,7 @@
 #include "api/task_scope.h"
 #include "design_system/palette.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
@@ -56,7 +57,7 @@ protected:
 private:
     void refresh();
 
-    Workspace &m_ws;
+    QPointer<Workspace> m_ws;
     Member m_member;
     friend_button::State m_state = friend_button::State::Hidden;
     bool m_refreshing = false;

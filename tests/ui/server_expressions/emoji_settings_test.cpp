@@ -30,7 +30,7 @@ protected:
     {
         QList<QByteArray> emojis;
         for (int i = 0; i < count; ++i)
-            emojis << emojiJson("e" + QByteArray::number(i), "emoji_" + QByteArray::number(i));
+            emojis << emojiJson("41" + QByteArray::number(i), "emoji_" + QByteArray::number(i));
         return emojis;
     }
 
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(EmojiPage, ListsTheEmojiWithTheirCount)
 {
-    EmojiSettings *page = openPage({emojiJson("e1", "wave"), emojiJson("e2", "party", "")});
+    EmojiSettings *page = openPage({emojiJson("411", "wave"), emojiJson("412", "party", "")});
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->page()->head()->countText(), u"2 of 50"_qs);
     EXPECT_TRUE(page->page()->head()->addButton()->isEnabled());
@@ -111,19 +111,19 @@ class EmojiRename : public EmojiPage, public testing::WithParamInterface<RenameC
 
 TEST_P(EmojiRename, SendsOnlyAValidChangedName)
 {
-    backend.on("PATCH", "/api/v1/guilds/10/emojis/e1", FakeReply::json(200, "{}"));
-    EmojiSettings *page = openPage({emojiJson("e1", "wave")});
+    backend.on("PATCH", "/api/v1/guilds/10/emojis/411", FakeReply::json(200, "{}"));
+    EmojiSettings *page = openPage({emojiJson("411", "wave")});
     ASSERT_NE(page, nullptr);
     rename(page, u"Rename :wave:"_qs, GetParam().typed);
     QTest::keyClick(page->editor(), Qt::Key_Return);
     EXPECT_EQ(page->editor(), nullptr);   // closed at once, whatever follows
     if (!GetParam().sent.isEmpty()) {
-        ASSERT_TRUE(waitUntil([&] { return !sent("PATCH", "/api/v1/guilds/10/emojis/e1").isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return !sent("PATCH", "/api/v1/guilds/10/emojis/411").isEmpty(); }));
     }
     if (!GetParam().toast.isEmpty()) {
         ASSERT_TRUE(waitUntil([&] { return !toastText().isEmpty(); }));
     }
-    EXPECT_EQ(bodies("PATCH", "/api/v1/guilds/10/emojis/e1"), GetParam().sent);
+    EXPECT_EQ(bodies("PATCH", "/api/v1/guilds/10/emojis/411"), GetParam().sent);
     EXPECT_EQ(toastText(), GetParam().toast);
 }
 
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(ServerExpressions, EmojiRename, testing::ValuesIn(kRena
 
 TEST_F(EmojiPage, EscapeAndASecondRowDropTheEditUnsent)
 {
-    EmojiSettings *page = openPage({emojiJson("e1", "wave"), emojiJson("e2", "party")});
+    EmojiSettings *page = openPage({emojiJson("411", "wave"), emojiJson("412", "party")});
     ASSERT_NE(page, nullptr);
     rename(page, u"Rename :wave:"_qs, u"hello"_qs);
     rename(page, u"Rename :party:"_qs, u"other"_qs);
@@ -139,23 +139,23 @@ TEST_F(EmojiPage, EscapeAndASecondRowDropTheEditUnsent)
     QTest::keyClick(page->editor(), Qt::Key_Escape);
     EXPECT_EQ(page->editor(), nullptr);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(sent("PATCH", "/api/v1/guilds/10/emojis/e1").isEmpty());
-    EXPECT_TRUE(sent("PATCH", "/api/v1/guilds/10/emojis/e2").isEmpty());
+    EXPECT_TRUE(sent("PATCH", "/api/v1/guilds/10/emojis/411").isEmpty());
+    EXPECT_TRUE(sent("PATCH", "/api/v1/guilds/10/emojis/412").isEmpty());
     EXPECT_NE(button(page, u"Rename :wave:"_qs), nullptr);
 }
 
 TEST_F(EmojiPage, DeleteAsksFirstAndTheListFollowsTheStore)
 {
-    backend.on("DELETE", "/api/v1/guilds/10/emojis/e1", FakeReply::raw(204));
-    EmojiSettings *page = openPage({emojiJson("e1", "wave"), emojiJson("e2", "party")});
+    backend.on("DELETE", "/api/v1/guilds/10/emojis/411", FakeReply::raw(204));
+    EmojiSettings *page = openPage({emojiJson("411", "wave"), emojiJson("412", "party")});
     ASSERT_NE(page, nullptr);
     button(page, u"Delete :wave:"_qs)->click();
     QDialog *asked = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (asked = shownDialog(u"Delete :wave:?"_qs)) != nullptr; }));
-    backend.on("GET", "/api/v1/guilds/10/expressions", FakeReply::json(200, emojisJson({emojiJson("e2", "party")})));
+    backend.on("GET", "/api/v1/guilds/10/expressions", FakeReply::json(200, emojisJson({emojiJson("412", "party")})));
     button(asked, u"Delete"_qs)->click();
     ASSERT_TRUE(waitUntil([&] { return button(page, u"Delete :wave:"_qs) == nullptr; }));
-    EXPECT_EQ(sent("DELETE", "/api/v1/guilds/10/emojis/e1").size(), 1);
+    EXPECT_EQ(sent("DELETE", "/api/v1/guilds/10/emojis/411").size(), 1);
     EXPECT_EQ(page->page()->head()->countText(), u"1 of 50"_qs);
 }
 
@@ -190,7 +190,7 @@ class NewEmojiNames : public EmojiPage, public testing::WithParamInterface<NameC
 
 TEST_P(NewEmojiNames, ShowTheRuleOrTheHint)
 {
-    startWith(emojisJson({emojiJson("e1", "wave")}));
+    startWith(emojisJson({emojiJson("411", "wave")}));
     NewEmojiDialog naming(*store, u"10"_qs, u"Party Parrot.gif"_qs, fittedPicture(300, 1025), &window);
     EXPECT_EQ(naming.nameField()->text(), u"party_parrot"_qs);
     naming.nameField()->clear();
@@ -227,8 +227,8 @@ TEST_F(EmojiPage, AnUploadSendsTheCropAndCloses)
 {
     startWith(emojisJson({}));
     scriptUpload();
-    backend.on("POST", "/api/v1/guilds/10/emojis", FakeReply::json(200, emojiJson("e9", "party")));
-    backend.on("GET", "/api/v1/guilds/10/expressions", FakeReply::json(200, emojisJson({emojiJson("e9", "party")})));
+    backend.on("POST", "/api/v1/guilds/10/emojis", FakeReply::json(200, emojiJson("419", "party")));
+    backend.on("GET", "/api/v1/guilds/10/expressions", FakeReply::json(200, emojisJson({emojiJson("419", "party")})));
     QPointer naming = new NewEmojiDialog(*store, u"10"_qs, u"party.png"_qs, fittedPicture(64, 10), &window);
     naming->show();
     QTest::keyClick(naming->nameField(), Qt::Key_Return);

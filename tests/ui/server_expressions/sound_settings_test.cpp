@@ -86,7 +86,7 @@ TEST_F(SoundPage, ListsTheSoundsAndStopsAddingAtTwentyFour)
 {
     QList<QByteArray> sounds;
     for (int i = 0; i < 24; ++i)
-        sounds << soundJson("s" + QByteArray::number(i), "horn " + QByteArray::number(i), 0, 3000);
+        sounds << soundJson("51" + QByteArray::number(i), "horn " + QByteArray::number(i), 0, 3000);
     openPage(sounds);
     EXPECT_EQ(page->page()->head()->countText(), u"24 of 24"_qs);
     EXPECT_FALSE(page->page()->head()->addButton()->isEnabled());
@@ -105,20 +105,20 @@ TEST_F(SoundPage, EmptyServerSaysSo)
 
 TEST_F(SoundPage, APlayButtonTogglesAndAnotherSwitches)
 {
-    openPage({soundJson("s1", "horn", 100, 2100), soundJson("s2", "drum", 0, 900)});
-    page->play(sound(u"s1"_qs));
-    EXPECT_EQ(page->playing(), u"s1"_qs);
-    page->play(sound(u"s2"_qs));
-    EXPECT_EQ(page->playing(), u"s2"_qs);
-    page->play(sound(u"s2"_qs));
+    openPage({soundJson("511", "horn", 100, 2100), soundJson("512", "drum", 0, 900)});
+    page->play(sound(u"511"_qs));
+    EXPECT_EQ(page->playing(), u"511"_qs);
+    page->play(sound(u"512"_qs));
+    EXPECT_EQ(page->playing(), u"512"_qs);
+    page->play(sound(u"512"_qs));
     EXPECT_EQ(page->playing(), QString());
     EXPECT_EQ(clips.log, (QStringList{u"play 100-2100"_qs, u"stop 100-2100"_qs, u"play 0-900"_qs, u"stop 0-900"_qs}));
 }
 
 TEST_F(SoundPage, TheMarkClearsByItselfAfterThePart)
 {
-    openPage({soundJson("s1", "blip", 0, 300)});
-    page->play(sound(u"s1"_qs));
+    openPage({soundJson("511", "blip", 0, 300)});
+    page->play(sound(u"511"_qs));
     ASSERT_EQ(shown<PlayButton>(page).size(), 1);
     EXPECT_TRUE(shown<PlayButton>(page).first()->playing());
     ASSERT_TRUE(waitUntil([&] { return page->playing().isEmpty(); }));
@@ -161,23 +161,23 @@ class SoundSaves : public SoundPage, public testing::WithParamInterface<SaveCase
 
 TEST_P(SoundSaves, SendOnlyAChange)
 {
-    backend.on("PATCH", "/api/v1/guilds/10/sounds/s1", FakeReply::json(200, "{}"));
-    openPage({soundJson("s1", "horn", 0, 2000)});
+    backend.on("PATCH", "/api/v1/guilds/10/sounds/511", FakeReply::json(200, "{}"));
+    openPage({soundJson("511", "horn", 0, 2000)});
     button(page, u"Rename horn"_qs)->click();
     ASSERT_NE(page->editor(), nullptr);
     page->editor()->selectAll();
     QTest::keyClick(page->editor(), Qt::Key_Delete);
     QTest::keyClicks(page->editor(), GetParam().typed);
     if (GetParam().emoji)
-        page->save(sound(u"s1"_qs), GetParam().emoji);
+        page->save(sound(u"511"_qs), GetParam().emoji);
     else
         QTest::keyClick(page->editor(), Qt::Key_Return);
     EXPECT_EQ(page->editor(), nullptr);   // an emoji pick closes the edit too
     if (!GetParam().sent.isEmpty()) {
-        ASSERT_TRUE(waitUntil([&] { return !sent("PATCH", "/api/v1/guilds/10/sounds/s1").isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return !sent("PATCH", "/api/v1/guilds/10/sounds/511").isEmpty(); }));
     }
     settle();
-    EXPECT_EQ(bodies("PATCH", "/api/v1/guilds/10/sounds/s1"), GetParam().sent);
+    EXPECT_EQ(bodies("PATCH", "/api/v1/guilds/10/sounds/511"), GetParam().sent);
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerExpressions, SoundSaves, testing::ValuesIn(kSaves), CaseName());
@@ -236,7 +236,7 @@ TEST_F(SoundPage, AddingSendsTheUploadAndThePart)
 {
     startWith(soundsJson({}));
     probeAnswers(R"({"duration_ms":4000,"peaks":[10],"start_ms":0})");
-    backend.on("POST", "/api/v1/guilds/10/sounds", FakeReply::json(200, soundJson("s9", "horn", 0, 4000)));
+    backend.on("POST", "/api/v1/guilds/10/sounds", FakeReply::json(200, soundJson("519", "horn", 0, 4000)));
     QPointer adding = new SoundDialog(*store, clips, u"10"_qs, u"horn.ogg"_qs, "ogg", &window);
     adding->show();
     ASSERT_TRUE(waitUntil([&] { return adding->addButton()->isEnabled(); }));

@@ -26,7 +26,7 @@ QByteArray stickersJson(int count)
 {
     QByteArray list;
     for (int i = 0; i < count; ++i)
-        list += (list.isEmpty() ? "" : ",") + stickerJson("s" + QByteArray::number(i), "cat " + QByteArray::number(i));
+        list += (list.isEmpty() ? "" : ",") + stickerJson("61" + QByteArray::number(i), "cat " + QByteArray::number(i));
     return R"({"stickers":[)" + list + "]}";
 }
 
@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(ServerExpressions, StickerLimit, testing::ValuesIn(kLim
 
 TEST_F(StickerPage, TheLastLineShowsTheEmojiAndTheAuthor)
 {
-    StickerSettings *page = openPage(R"({"stickers":[)" + stickerJson("s1", "cat") + ","
-                                     + stickerJson("s2", "dog", "", "Ann") + "," + stickerJson("s3", "owl", "🦉", "")
+    StickerSettings *page = openPage(R"({"stickers":[)" + stickerJson("611", "cat") + ","
+                                     + stickerJson("612", "dog", "", "Ann") + "," + stickerJson("613", "owl", "🦉", "")
                                      + "]}");
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(authors(page), (QStringList{u"· Mia"_qs, u"Ann"_qs}));
@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(ServerExpressions, StickerTitles, testing::ValuesIn(kTi
 
 TEST_F(StickerPage, EditingWithoutAnEmojiSendsAnEmptyOneAndAServerEmojiIsNotTaken)
 {
-    startWith(R"({"stickers":[)" + stickerJson("s1", "cat", "") + "]}");
-    backend.on("PATCH", "/api/v1/guilds/10/stickers/s1", FakeReply::json(200, "{}"));
+    startWith(R"({"stickers":[)" + stickerJson("611", "cat", "") + "]}");
+    backend.on("PATCH", "/api/v1/guilds/10/stickers/611", FakeReply::json(200, "{}"));
     const ServerSticker sticker = store->servers().expressionsOf("10").stickers.first();
     QPointer editing = new StickerDialog(*store, u"10"_qs, QString(), std::nullopt, sticker, &window);
     editing->show();
@@ -129,7 +129,7 @@ TEST_F(StickerPage, EditingWithoutAnEmojiSendsAnEmptyOneAndAServerEmojiIsNotTake
     ASSERT_NE(editing->deleteButton(), nullptr);
     editing->saveButton()->click();
     ASSERT_TRUE(waitUntil([&] { return editing->result() == QDialog::Accepted; }));
-    EXPECT_EQ(bodies("PATCH", "/api/v1/guilds/10/stickers/s1"), QList<QByteArray>{R"({"name":"cat","emoji":""})"});
+    EXPECT_EQ(bodies("PATCH", "/api/v1/guilds/10/stickers/611"), QList<QByteArray>{R"({"name":"cat","emoji":""})"});
     delete editing;
 }
 
