@@ -14,6 +14,7 @@
 #include "ui/common/elided_label.h"
 #include "ui/common/empty_state.h"
 #include "ui/common/group_label.h"
+#include "ui/common/held_list.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/panel_header.h"
 #include "ui/friends/emptied.h"
@@ -27,7 +28,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tarvolin {
@@ -159,27 +159,7 @@ RequestsPage::RequestsPage(Workspace &workspace, std::function<void()> onOpened,
                         1);
     column->addWidget(new PanelHeader(title, leading, {}, this));
 
-    auto *body = new QWidget;
-    body->setAutoFillBackground(false);
-    auto *bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(requestsPadding, requestsPadding, requestsPadding, requestsPadding);
-    auto *held = new QWidget(body);
-    held->setMaximumWidth(requestsMaxWidth);
-    m_list = new QVBoxLayout(held);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(0);
-    // At most 720 wide, against the top left.
-    auto *across = new QHBoxLayout;
-    across->addWidget(held, 1);
-    across->addStretch(0);
-    bodyColumn->addLayout(across);
-    bodyColumn->addStretch(1);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
-    scroll->viewport()->setAutoFillBackground(false);
-    column->addWidget(scroll, 1);
+    m_list = addHeldList(column, this, requestsPadding, requestsMaxWidth, 0);
 
     for (const Conversation &request : workspace.conversations().requests()) {
         if (!workspace.messages().hasList(request.channel.id))

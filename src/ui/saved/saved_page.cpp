@@ -8,6 +8,7 @@
 #include "state/workspace.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/empty_state.h"
+#include "ui/common/held_list.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/theme_change.h"
 #include "ui/common/themed_icon.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tarvolin {
@@ -115,27 +115,7 @@ SavedPage::SavedPage(Workspace &workspace, std::function<void()> onOpened, std::
     line->addWidget(m_count, 1);
     column->addWidget(header);
 
-    m_body = new QWidget(this);
-    auto *bodyColumn = new QVBoxLayout(m_body);
-    bodyColumn->setContentsMargins(kInset, kInset, kInset, kInset);
-    auto *held = new QWidget(m_body);
-    held->setMaximumWidth(kMaxWidth);
-    m_list = new QVBoxLayout(held);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(2);
-    // At most 720 wide, against the left edge.
-    auto *across = new QHBoxLayout;
-    across->addWidget(held, 1);
-    across->addStretch(0);
-    bodyColumn->addLayout(across);
-    bodyColumn->addStretch(1);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(m_body);
-    scroll->viewport()->setAutoFillBackground(false);
-    m_body->setAutoFillBackground(false);
-    column->addWidget(scroll, 1);
+    m_list = addHeldList(column, this, kInset, kMaxWidth, 2);
 
     connect(&workspace, &Workspace::changed, this, &SavedPage::rebuild);
     connect(&workspace.preferences(), &Preferences::changed, this, &SavedPage::rebuild);

@@ -44,7 +44,6 @@ private:
     std::function<void()> m_onOpened;
     std::function<void()> m_back;
     QLabel *m_count;
-    QWidget *m_body;
     QVBoxLayout *m_list;
     QWidget *m_empty = nullptr;
     QList<QWidget *> m_rows;
