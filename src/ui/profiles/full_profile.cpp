@@ -239,8 +239,9 @@ QWidget *FullProfile::makeSide()
     if (!relationship || relationship->kind != RelationshipKind::Blocked) {
         auto *actions = new QHBoxLayout;
         actions->setSpacing(cardGap);
-        auto *message = new QPushButton(TarvolinIcon::icon(QStringLiteral("chat"), TarvolinTheme::paletteOf(this).accentText),
-                                        l10n.message(), side);
+        auto *message = new QPushButton(l10n.message(), side);
+        TarvolinIcon::setLeadingIcon(message,
+                                     TarvolinIcon::icon(QStringLiteral("chat"), TarvolinTheme::paletteOf(this).accentText));
         setLook(message, looks::filled);
         connect(message, &QPushButton::clicked, this, [this] { write(false); });
         actions->addWidget(message, 1);

@@ -323,7 +323,7 @@ QWidget *ShowcaseEditor::addButton(const QString &label, std::function<Showcase(
 {
     auto *button = new QPushButton(label);
     setLook(button, looks::outlined);
-    button->setIcon(TarvolinIcon::icon(QStringLiteral("plus"), TarvolinTheme::paletteOf(this).text));
+    TarvolinIcon::setLeadingIcon(button, TarvolinIcon::icon(QStringLiteral("plus"), TarvolinTheme::paletteOf(this).text));
     connect(button, &QPushButton::clicked, this, [this, apply = std::move(apply)] {
         m_tasks.start([&] { return pickThen(apply); }, QStringLiteral("profiles: pick a game"));
     });

@@ -80,8 +80,8 @@ ExpressionHead::ExpressionHead(const QString &title, const QString &description,
     about->setMaximumWidth(headTextMax);
     texts->addWidget(about);
     top->addLayout(texts, 1);
-    m_add = new QPushButton(TarvolinIcon::icon(QStringLiteral("upload"), TarvolinTheme::paletteOf().accentText),
-                            addLabel, this);
+    m_add = new QPushButton(addLabel, this);
+    TarvolinIcon::setLeadingIcon(m_add, TarvolinIcon::icon(QStringLiteral("upload"), TarvolinTheme::paletteOf().accentText));
     setLook(m_add, looks::filled);
     m_add->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_add, &QPushButton::clicked, this, [onAdd = std::move(onAdd)] { onAdd(); });

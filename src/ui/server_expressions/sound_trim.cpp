@@ -293,8 +293,8 @@ void SoundTrim::refreshTexts()
     m_suffix->setText(longest ? l10n.fiveSecondsNoMore()
                               : (m_narrow ? l10n.partSecondsNarrow(secs) : l10n.partSecondsWide(secs)));
     m_listen->setText(m_narrow ? l10n.listenShort() : l10n.listenToThePart());
-    m_listen->setIcon(TarvolinIcon::icon(listening() ? QStringLiteral("stop") : QStringLiteral("play"),
-                                         TarvolinTheme::paletteOf(this).text));
+    TarvolinIcon::setLeadingIcon(m_listen, TarvolinIcon::icon(listening() ? QStringLiteral("stop") : QStringLiteral("play"),
+                                                              TarvolinTheme::paletteOf(this).text));
     m_start->setAccessibleName(l10n.partStartAt(partSeconds(l10n, m_part.start)));
     m_end->setAccessibleName(l10n.partEndAt(partSeconds(l10n, m_part.end)));
 }
