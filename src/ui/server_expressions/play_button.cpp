@@ -2,6 +2,7 @@
 
 #include "design_system/icon.h"
 #include "design_system/theme.h"
+#include "ui/common/plain_tooltip.h"
 #include "ui/server_expressions/server_expressions_metrics.h"
 
 #include <QPainter>
@@ -15,7 +16,7 @@ PlayButton::PlayButton(bool playing, const QString &label, std::function<void()>
 {
     setCheckable(true);
     setChecked(playing);
-    setToolTip(label);
+    setToolTip(plainToolTip(label));
     setAccessibleName(label);
     setFixedSize(playButton, playButton);
     setCursor(Qt::PointingHandCursor);

@@ -7,6 +7,7 @@
 #include "ui/common/bone.h"
 #include "ui/common/palette_dot.h"
 #include "ui/common/picture_cache.h"
+#include "ui/common/plain_tooltip.h"
 #include "ui/common/server_cover.h"
 #include "ui/common/themed_icon.h"
 #include "ui/common/wrap_layout.h"
@@ -271,7 +272,7 @@ ServerCard::ServerCard(ServerCardLook look, ServerCardParts parts, QWidget *pare
         button->setFixedSize(closeSize, closeSize);
         button->setIcon(TarvolinIcon::icon(QStringLiteral("close"), Qt::white));
         button->setIconSize(QSize(closeIcon, closeIcon));
-        button->setToolTip(close);
+        button->setToolTip(plainToolTip(close));
         button->setAccessibleName(close);
         button->setStyleSheet(
             QStringLiteral(
