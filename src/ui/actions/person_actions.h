@@ -1,7 +1,7 @@
 // PersonActions: the screens of people that the sidebars, the member list, the chat and the
 // settings open: the profile card, the member menu, a person's volume, the new group dialog, a
-// group's header title and the profile editor. Each is offered only while its `can…` is true; its `open…` is never called
-// otherwise.
+// group's header title and the profile editor. Each is offered only while its `can…` is true;
+// its `open…` is never called otherwise.
 #pragma once
 
 #include "api/models/member.h"
