@@ -7,11 +7,10 @@
 
 #include "support/async.h"
 #include "support/fake_backend.h"
+#include "support/no_way_out.h"
 #include "support/qt_printers.h"
 #include "support/wait_until.h"
 
-#include <QHostAddress>
-#include <QNetworkProxyFactory>
 #include <QPushButton>
 #include <QTest>
 
@@ -48,25 +47,11 @@ QStringList slugsOf(const GifFeed &feed)
     return slugs;
 }
 
-// Sends every request off this machine to a proxy nobody answers, so that the tiles' pictures,
-// which are on the service's host, fail at once instead of going out.
-class NoWayOut : public QNetworkProxyFactory
-{
-public:
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &query) override
-    {
-        if (QHostAddress(query.peerHostName()).isLoopback())
-            return {QNetworkProxy::NoProxy};
-        const QUrl dead = FakeBackend::unreachableUrl();
-        return {QNetworkProxy(QNetworkProxy::HttpProxy, dead.host(), quint16(dead.port()))};
-    }
-};
-
 class GifFeedTest : public testing::Test
 {
 protected:
-    GifFeedTest() { QNetworkProxyFactory::setApplicationProxyFactory(new NoWayOut); }
-    ~GifFeedTest() override { QNetworkProxyFactory::setApplicationProxyFactory(nullptr); }
+    // The tiles' pictures are on the service's host.
+    NoWayOutWhileAlive m_noWayOut;
 
     Klipy &client()
     {

@@ -5,6 +5,7 @@
 #include "ui/server_settings/server_settings_fixture.h"
 
 #include "support/async.h"
+#include "support/no_way_out.h"
 #include "ui/common/empty_state.h"
 #include "ui/common/snack_bars.h"
 #include "ui/shown_dialog.h"
@@ -33,6 +34,9 @@ inline QByteArray emojisJson(const QList<QByteArray> &emojis)
 class ExpressionPagesFixture : public ServerSettingsFixture
 {
 protected:
+    // The expressions' pictures are on an outside host.
+    NoWayOutWhileAlive m_noWayOut;
+
     static constexpr QByteArrayView kUploadPath = "/bucket/u1";
 
     // READY with server 10, whose expressions answer `expressions`.
