@@ -3,14 +3,15 @@
 # settings", the Emoji page, "Upload emoji", a PNG path typed into the file dialog, the fit and
 # the name dialogs, and the new row; then the Sounds page, "Add sound" with a WAV of eight
 # seconds, the probe's trimmer, its end handle moved back with the keyboard, and the sound added.
-# Checks the dev server got each upload, and keeps a screenshot of each page and dialog.
+# Then, the settings closed, the composer's picker offers the new emoji and a click sends it.
+# Checks the dev server got each upload and the message, and keeps a screenshot of each step.
 # Usage: server_expressions_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
 client_logging="tarvolin.ui.debug=true"
 source "$(dirname "$0")/e2e_session.sh"
 
-# The files to upload: a flat 96 × 96 picture, and a tone of 8 s at 8 kHz (16-bit, mono), long
-# enough for the trimmer and far under the size limit.
-ppmmake rgb:e0/60/20 96 96 | pnmtopng >"$work/flame.png"
+# The files to upload: a flat 96 × 96 picture, true-colour as drawn emoji are, and a tone of 8 s
+# at 8 kHz (16-bit, mono), long enough for the trimmer and far under the size limit.
+ppmmake rgb:e0/60/20 96 96 | pnmtopng -force >"$work/flame.png"
 python3 - "$work/horn.wav" <<'PY'
 import math, struct, sys, wave
 with wave.open(sys.argv[1], "wb") as out:
@@ -27,6 +28,7 @@ brightness_at() {
 }
 # The member list beside the settings' frame goes dark under its backdrop.
 dimmed() { [ "$(brightness_at 1188 400)" -lt "$((undimmed - 16))" ]; }
+undimmed_again() { ! dimmed; }
 # The file dialog is a window of its own, titled after what it picks.
 file_dialog() {
     local id
@@ -49,7 +51,7 @@ click_in() {
 }
 # Types a full path into the open file dialog's name field and opens it.
 open_file() {
-    wait_for 10 "the file dialog \"$1\"" file_dialog "$1"
+    wait_for 10 "file dialog \"$1\"" file_dialog "$1"
     sleep 0.3
     xdotool type --delay 20 "$2"
     xdotool key Return
@@ -63,7 +65,7 @@ undimmed=$(brightness_at 1188 400)
 xdotool mousemove --window "$window" 200 54 click 1
 sleep 1
 xdotool key Up Return
-wait_for 10 "the server settings" dimmed
+wait_for 10 "dimmed backdrop of the server settings" dimmed
 
 # "Emoji" in the navigation's Looks group, then the page's upload button.
 xdotool mousemove --window "$window" 85 437 click 1
@@ -114,4 +116,18 @@ wait_for 20 "the sound at the server" has_line requests 'POST /api/v1/guilds/200
 wait_for 10 "the sound dialog closing" has_line client 'the dialog "New sound" closed'
 sleep 0.5
 screenshot server-sound-added.png
-echo "e2e: an emoji and a sound were uploaded from the server settings; screenshots in $artefacts"
+# The settings closed with their close button, the composer's picker lists the new emoji first,
+# under the server's name; a click puts it in, and Enter sends it.
+xdotool mousemove --window "$window" 1150 49 click 1
+wait_for 10 "end of the settings' backdrop" undimmed_again
+xdotool mousemove --window "$window" 845 724 click 1
+sleep 1
+screenshot server-emoji-in-picker.png
+xdotool mousemove --window "$window" 480 393 click 1
+sleep 0.3
+xdotool key Return
+wait_for 20 "the message with the new emoji" has_line server 'message [0-9]* in [0-9]*: <:flame:[0-9]*>$'
+sleep 0.5
+screenshot server-emoji-sent.png
+echo "e2e: an emoji and a sound were added in the server settings and the emoji was sent from the picker;" \
+    "screenshots in $artefacts"
