@@ -12,6 +12,7 @@
 #include "ui/common/empty_state.h"
 #include "ui/common/modal_layer.h"
 #include "ui/common/pick_image.h"
+#include "ui/common/picture_cache.h"
 #include "ui/common/toast.h"
 #include "ui/common/width_bands.h"
 #include "ui/pictures/fit_dialog.h"
@@ -44,6 +45,8 @@ public:
     {
         setFixedSize(emojiCell, emojiCell);
         setAccessibleName(colonForm(emoji.name));
+        // The picture arrives after the first paint.
+        connect(&PictureCache::of(), &PictureCache::settled, this, [this] { update(); });
     }
 
 protected:

@@ -2,14 +2,17 @@
 
 #include "support/named_cases.h"
 #include "support/qt_printers.h"
+#include "ui/common/picture_cache.h"
 #include "ui/common/safe_picture.h"
 #include "ui/server_expressions/emoji_settings.h"
 #include "ui/server_expressions/expression_blocks.h"
 #include "ui/server_expressions/new_emoji_dialog.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace tarvolin {
@@ -54,6 +57,45 @@ TEST_F(EmojiPage, ListsTheEmojiWithTheirCount)
     EXPECT_TRUE(page->page()->head()->addButton()->isEnabled());
     EXPECT_NE(button(page, u"Rename :wave:"_qs), nullptr);
     EXPECT_NE(button(page, u"Delete :party:"_qs), nullptr);
+}
+
+// Counts the paint events a widget gets.
+struct PaintCount : QObject
+{
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+
+TEST_F(EmojiPage, AnEmojisPictureShowsInItsRowOnceItArrives)
+{
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer out(&png);
+    red.save(&out, "PNG");
+    backend.on("GET", "/pictures/wave.png", FakeReply::raw(200, png, "image/png"));
+    const QByteArray address = backend.baseUrl().toString().toUtf8() + "/pictures/wave.png";
+    EmojiSettings *page = openPage({R"({"id":"411","name":"wave","url":")" + address + R"(","author_name":"Mia"})"});
+    ASSERT_NE(page, nullptr);
+    QWidget *cell = nullptr;
+    for (QWidget *found : page->findChildren<QWidget *>()) {
+        if (found->accessibleName() == u":wave:"_qs)
+            cell = found;
+    }
+    ASSERT_NE(cell, nullptr);
+    // Painted without the picture first; the cell must paint again by itself once it has come.
+    PaintCount paints(cell);
+    QSignalSpy settled(&PictureCache::of(), &PictureCache::settled);
+    ASSERT_TRUE(waitUntil([&] { return settled.size() > 0; }));
+    const int before = paints.count;
+    EXPECT_TRUE(waitUntil([&] { return paints.count > before; }));
+    const QImage shown = cell->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
 }
 
 struct LimitCase
