@@ -75,10 +75,10 @@ ExpressionHead::ExpressionHead(const QString &title, const QString &description,
     auto *heading = settingsLabel(title, server_expressions_metrics::title, &TarvolinPalette::text, this);
     heading->setAccessibleDescription(QStringLiteral("heading"));
     heading->setMaximumWidth(headTextMax);
-    texts->addWidget(heading, 0, Qt::AlignLeft);
+    texts->addWidget(heading);
     auto *about = settingsLabel(description, meta, &TarvolinPalette::textMuted, this);
     about->setMaximumWidth(headTextMax);
-    texts->addWidget(about, 0, Qt::AlignLeft);
+    texts->addWidget(about);
     top->addLayout(texts, 1);
     m_add = new QPushButton(addLabel, this);
     TarvolinIcon::setLeadingIcon(m_add, TarvolinIcon::icon(QStringLiteral("upload"), TarvolinTheme::paletteOf().accentText));
