@@ -110,6 +110,10 @@ std::optional<DecodedPicture> decodePicture(const QByteArray &bytes, int maxWidt
     const QSize made = decoded.image.size();
     if (made.width() > kPictureSideLimit || made.height() > kPictureSideLimit)
         return std::nullopt;
+    // The toolkit scales one-bit and palette pictures by dithering them: hand on true colour.
+    if (decoded.image.depth() < 32)
+        decoded.image = decoded.image.convertToFormat(
+            decoded.image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (maxWidth > 0 && made.width() > maxWidth)
         decoded.image = decoded.image.scaled(narrowedTo(made, maxWidth), Qt::IgnoreAspectRatio,
                                              Qt::SmoothTransformation);

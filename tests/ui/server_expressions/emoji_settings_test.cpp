@@ -334,6 +334,22 @@ TEST(EmojiPicture, AHugeHeaderIsRefusedBeforeDecoding)
     EXPECT_FALSE(decodePicture(huge).has_value());
 }
 
+TEST(EmojiPicture, APalettePictureKeepsItsColoursWhenScaled)
+{
+    // One colour on a one-bit palette, as some tools write a flat picture.
+    QImage flat(96, 96, QImage::Format_Mono);
+    flat.setColorTable({QColor(230, 90, 30).rgb(), QColor(20, 40, 200).rgb()});
+    flat.fill(0);
+    QByteArray png;
+    QBuffer out(&png);
+    ASSERT_TRUE(flat.save(&out, "PNG"));
+    const std::optional<DecodedPicture> decoded = decodePicture(png);
+    ASSERT_TRUE(decoded.has_value());
+    const QImage small = decoded->image.scaled(28, 28, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    for (const QPoint at : {QPoint(0, 0), QPoint(13, 13), QPoint(27, 20)})
+        EXPECT_EQ(small.pixelColor(at), QColor(230, 90, 30)) << at.x() << "," << at.y();
+}
+
 } // namespace
 
 } // namespace tarvolin
