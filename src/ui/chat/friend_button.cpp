@@ -136,7 +136,8 @@ FriendButton::FriendButton(Workspace &workspace, Member member, QWidget *parent)
         m_tasks.start([&] { return attempt(this, friend_button::press(*m_ws, state, m_member.accountId, m_member.username)); },
                       QStringLiteral("friends: friend button"));
     });
-    connect(&workspace, &Workspace::changed, this, &FriendButton::refresh);
+    // Only a relationship changes what it offers; the rest of the store's news passes it by.
+    connect(&workspace.people(), &People::relationshipsChanged, this, &FriendButton::refresh);
     // A card can outlive the account's store by a moment: the button then offers nothing.
     connect(&workspace, &QObject::destroyed, this, &FriendButton::refresh);
     refresh();
