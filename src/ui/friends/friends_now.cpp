@@ -3,8 +3,10 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/calls.h"
 #include "state/people.h"
 #include "state/place.h"
+#include "state/servers.h"
 #include "state/voice_engine.h"
 #include "state/workspace.h"
 #include "ui/actions/person_actions.h"
@@ -170,7 +172,16 @@ FriendsNow::FriendsNow(Workspace &workspace, Inputs inputs, QWidget *parent, Clo
 
     m_tick.setInterval(60s);
     connect(&m_tick, &QTimer::timeout, this, &FriendsNow::rebuild);
-    connect(&workspace, &Workspace::changed, this, &FriendsNow::rebuild);
+    // What the panel shows follows presences, friendships, voice states and the servers alone;
+    // a burst of those (READY names everyone) rebuilds it once.
+    m_soon.setSingleShot(true);
+    m_soon.setInterval(0);
+    connect(&m_soon, &QTimer::timeout, this, &FriendsNow::rebuild);
+    const auto soon = [this] { m_soon.start(); };
+    connect(&workspace.people(), &People::presencesChanged, this, soon);
+    connect(&workspace.people(), &People::relationshipsChanged, this, soon);
+    connect(&workspace.calls(), &Calls::voiceStatesChanged, this, soon);
+    connect(&workspace.servers(), &Servers::guildsChanged, this, soon);
     rebuild();
 }
 

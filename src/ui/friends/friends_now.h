@@ -1,6 +1,7 @@
 // FriendsNow: the "Now" column beside the friends page: friends streaming, voice channels with
-// friends in them and games friends play, each with its quick actions. It rebuilds whenever the
-// store notifies and once a minute, so that play times move on.
+// friends in them and games friends play, each with its quick actions. It rebuilds when a
+// presence, friendship, voice state or server changes, and once a minute, so that play times
+// move on.
 #pragma once
 
 #include "api/task_scope.h"
@@ -64,6 +65,7 @@ private:
     Inputs m_inputs;
     Clock m_clock;
     QTimer m_tick;
+    QTimer m_soon;
     QWidget *m_body;
     QVBoxLayout *m_list;
     QStringList m_sections;
