@@ -66,11 +66,10 @@ MicCheckSection::MicCheckSection(Voice &voice, std::function<void()> listDevices
 
     m_sentence = settingsLabel(QString(), note, &TarvolinPalette::textSecondary, this);
     column->addWidget(m_sentence);
-#ifdef Q_OS_WIN
-    // The link opens a settings page only Windows has.
-    m_link = new MicSettingsLink(this);
-    column->addWidget(m_link, 0, Qt::AlignLeft);
-#endif
+    if (MicSettingsLink::hasSettings()) {
+        m_link = new MicSettingsLink(this);
+        column->addWidget(m_link, 0, Qt::AlignLeft);
+    }
     m_error = settingsLabel(QString(), note, &TarvolinPalette::textMuted, this);
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_error->setMaximumHeight(m_error->fontMetrics().lineSpacing()

@@ -4,6 +4,7 @@
 #include "l10n/l10n.h"
 
 #include <QDesktopServices>
+#include <QOperatingSystemVersion>
 #include <QStringList>
 #include <QUrl>
 
@@ -31,6 +32,11 @@ MicSettingsLink::MicSettingsLink(QWidget *parent) : QPushButton(L10n::of().openM
     // A fixed address of the system's own settings; whether it opened changes nothing here.
     connect(this, &QPushButton::clicked, this,
             [] { QDesktopServices::openUrl(QUrl(QStringLiteral("ms-settings:privacy-microphone"))); });
+}
+
+bool MicSettingsLink::hasSettings()
+{
+    return QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
 }
 
 } // namespace tarvolin

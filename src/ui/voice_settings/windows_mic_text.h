@@ -22,6 +22,9 @@ class MicSettingsLink : public QPushButton
 
 public:
     explicit MicSettingsLink(QWidget *parent = nullptr);
+
+    // Only Windows has the page it opens: elsewhere it is not shown.
+    static bool hasSettings();
 };
 
 } // namespace tarvolin
