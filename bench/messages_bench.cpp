@@ -3,13 +3,14 @@
 // Reports the peak resident memory of the process as a counter, the peak before the store was
 // filled, and what the store holds per message: the heap it took and its resident growth. Also
 // reads one message event alone: its parse, and its model. `message_b` is the size of the record
-// itself, without what it points to.
+// a list holds for each message, without what it points to.
 #include "api/api.h"
 #include "api/detach.h"
 #include "api/gateway.h"
 #include "api/models/me.h"
 #include "api/models/message.h"
 #include "platform/memory_secure_store.h"
+#include "state/message_list.h"
 #include "state/messages.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
@@ -91,7 +92,7 @@ void mergeMessages(benchmark::State &state)
     }
     state.SetItemsProcessed(qint64(state.iterations()) * kMessages * 2);
     state.counters["peak_mb"] = peakMegabytes();
-    state.counters["message_b"] = double(sizeof(Message));
+    state.counters["message_b"] = double(sizeof(StoredMessage));
 }
 BENCHMARK(mergeMessages)->Unit(benchmark::kMillisecond);
 

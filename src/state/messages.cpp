@@ -14,164 +14,6 @@
 
 namespace tarvolin {
 
-// ---- one channel's list ----
-
-namespace {
-
-constexpr auto byId = [](const auto &a, const auto &b) { return a.id < b.id; };
-
-} // namespace
-
-qsizetype MessageList::rowOfKey(std::optional<qint64> key) const
-{
-    return key ? qsizetype(*key - m_first) : -1;
-}
-
-std::optional<qint64> MessageList::keyOf(std::uint64_t id) const
-{
-    const auto at = std::lower_bound(m_numbered.begin(), m_numbered.end(), Numbered{id, 0}, byId);
-    if (at == m_numbered.end() || at->id != id)
-        return std::nullopt;
-    return at->key;
-}
-
-qsizetype MessageList::rowOf(const QString &id) const
-{
-    if (const auto number = MessageId::numberIn(id))
-        return rowOfKey(keyOf(*number));
-    const auto key = m_spelled.constFind(id);
-    return rowOfKey(key == m_spelled.cend() ? std::nullopt : std::optional(*key));
-}
-
-qsizetype MessageList::rowOf(const MessageId &id) const
-{
-    if (const auto number = id.number())
-        return rowOfKey(keyOf(*number));
-    return rowOf(id.text());
-}
-
-void MessageList::index(qsizetype begin, qsizetype end)
-{
-    const auto held = std::ptrdiff_t(m_numbered.size());
-    for (qsizetype row = begin; row < end; ++row) {
-        const MessageId &id = m_items[row].id;
-        if (const auto number = id.number())
-            m_numbered.push_back({*number, m_first + row});
-        else
-            m_spelled.insert(id.text(), m_first + row);
-    }
-    // New messages nearly always come in order, after every held one.
-    const auto added = m_numbered.begin() + held;
-    if (std::is_sorted(added, m_numbered.end(), byId)
-        && (held == 0 || added == m_numbered.end() || added[-1].id < added->id))
-        return;
-    std::stable_sort(added, m_numbered.end(), byId);
-    std::inplace_merge(m_numbered.begin(), added, m_numbered.end(), byId);
-    // An id indexed twice keeps the row indexed last, which the merge leaves last of its run.
-    auto kept = m_numbered.begin();
-    for (auto at = m_numbered.begin(); at != m_numbered.end(); ++at) {
-        if (at + 1 != m_numbered.end() && (at + 1)->id == at->id)
-            continue;
-        *kept++ = *at;
-    }
-    m_numbered.erase(kept, m_numbered.end());
-}
-
-void MessageList::unindex(const MessageId &id, qint64 key)
-{
-    if (const auto number = id.number()) {
-        const auto at = std::lower_bound(m_numbered.begin(), m_numbered.end(), Numbered{*number, 0},
-                                         byId);
-        if (at != m_numbered.end() && at->id == *number && at->key == key)
-            m_numbered.erase(at);
-        return;
-    }
-    const auto at = m_spelled.find(id.text());
-    if (at != m_spelled.end() && *at == key)
-        m_spelled.erase(at);
-}
-
-void MessageList::append(Message message)
-{
-    share(message);
-    if (m_items.size() == m_items.capacity())
-        grow();
-    m_items.append(std::move(message));
-    index(m_items.size() - 1, m_items.size());
-}
-
-void MessageList::grow()
-{
-    QList<Message> grown;
-    grown.reserve(std::max<qsizetype>(16, m_items.size() + m_items.size() / 2));
-    grown.append(std::move(m_items));
-    m_items = std::move(grown);
-}
-
-void MessageList::prepend(QList<Message> older)
-{
-    const qsizetype count = older.size();
-    m_first -= count;
-    for (Message &message : older)
-        share(message);
-    older.append(std::move(m_items));
-    m_items = std::move(older);
-    index(0, count);
-}
-
-void MessageList::replace(qsizetype row, Message message)
-{
-    share(message);
-    unindex(m_items[row].id, m_first + row);
-    m_items[row] = std::move(message);
-    index(row, row + 1);
-}
-
-void MessageList::removeAt(qsizetype row)
-{
-    const qint64 key = m_first + row;
-    unindex(m_items[row].id, key);
-    m_items.removeAt(row);
-    for (Numbered &numbered : m_numbered) {
-        if (numbered.key > key)
-            --numbered.key;
-    }
-    for (qint64 &spelled : m_spelled) {
-        if (spelled > key)
-            --spelled;
-    }
-}
-
-void MessageList::assign(QList<Message> messages)
-{
-    m_items = std::move(messages);
-    m_first = 0;
-    m_numbered.clear();
-    m_spelled.clear();
-    m_texts.clear();
-    m_numbered.reserve(std::size_t(m_items.size()));
-    for (Message &message : m_items)
-        share(message);
-    index(0, m_items.size());
-}
-
-void MessageList::share(Message &message)
-{
-    share(message.channelId);
-    share(message.authorName);
-    if (message.authorAvatarUrl)
-        share(*message.authorAvatarUrl);
-}
-
-void MessageList::share(QString &text)
-{
-    const auto held = m_texts.constFind(text);
-    if (held == m_texts.cend())
-        m_texts.insert(text);
-    else
-        text = *held;
-}
-
 // ---- the store's lists ----
 
 Messages::Messages(Workspace &root) : m_root(root)
@@ -192,11 +34,19 @@ void Messages::dispose()
     m_typingTimer.stop();
 }
 
-const QList<Message> &Messages::messagesIn(const QString &channelId) const
+const MessageList &Messages::messagesIn(const QString &channelId) const
 {
-    static const QList<Message> none;
+    static const MessageList none;
     const auto list = m_lists.constFind(channelId);
-    return list == m_lists.cend() ? none : list->items();
+    return list == m_lists.cend() ? none : *list;
+}
+
+MessageList &Messages::listOf(const QString &channelId)
+{
+    auto list = m_lists.find(channelId);
+    if (list == m_lists.end())
+        list = m_lists.emplace(channelId, channelId);
+    return *list;
 }
 
 qsizetype Messages::rowOf(const QString &channelId, const QString &messageId) const
@@ -205,7 +55,7 @@ qsizetype Messages::rowOf(const QString &channelId, const QString &messageId) co
     return list == m_lists.cend() ? -1 : list->rowOf(messageId);
 }
 
-std::pair<Message *, qsizetype> Messages::find(const QString &channelId, const MessageId &messageId)
+std::pair<MessageList *, qsizetype> Messages::find(const QString &channelId, const MessageId &messageId)
 {
     const auto list = m_lists.find(channelId);
     if (list == m_lists.end())
@@ -213,7 +63,7 @@ std::pair<Message *, qsizetype> Messages::find(const QString &channelId, const M
     const qsizetype row = list->rowOf(messageId);
     if (row < 0)
         return {nullptr, -1};
-    return {&(*list)[row], row};
+    return {&*list, row};
 }
 
 void Messages::removeMessage(const QString &channelId, const MessageId &messageId)
@@ -228,9 +78,9 @@ void Messages::removeMessage(const QString &channelId, const MessageId &messageI
     tellRemoved(channelId, row);
 }
 
-bool Messages::isOwnCopy(const Message &message)
+bool Messages::isOwnCopy(const HeldMessage &message)
 {
-    return message.pending || message.failed;
+    return message.pending() || message.failed();
 }
 
 void Messages::clear()
@@ -239,15 +89,16 @@ void Messages::clear()
     // a pending one still meets its answer. Their files stay in m_uploads.
     const QStringList channels = m_lists.keys();
     for (const QString &channelId : channels) {
+        MessageList &list = m_lists[channelId];
         QList<Message> copies;
-        for (const Message &message : m_lists[channelId].items()) {
-            if (isOwnCopy(message))
-                copies.append(message);
+        for (const HeldMessage held : list) {
+            if (isOwnCopy(held))
+                copies.append(held.message());
         }
         if (copies.isEmpty())
             m_lists.remove(channelId);
         else
-            m_lists[channelId].assign(std::move(copies));
+            list.assign(copies);
         tellReset(channelId);
     }
     m_hasMore.clear();
@@ -293,7 +144,7 @@ void Messages::merge(const Message &message)
     // A failed copy counts too: a post whose answer was lost may still have been stored.
     if (!message.nonce.isEmpty()) {
         const qsizetype copy = list->rowOf(QStringLiteral("~") + message.nonce.text());
-        if (copy >= 0 && ((*list)[copy].pending || (*list)[copy].failed)) {
+        if (copy >= 0 && ((*list)[copy].pending() || (*list)[copy].failed())) {
             list->replace(copy, message);
             qCDebug(lcWorkspace).noquote()
                 << "message" << message.id.text() << "in" << message.channelId << "delivered";
@@ -305,7 +156,7 @@ void Messages::merge(const Message &message)
         return;
     Message stored = message;
     dropForeignNonce(stored);
-    list->append(std::move(stored));
+    list->append(stored);
     tellInserted(message.channelId, list->size() - 1, 1);
 }
 
@@ -379,8 +230,8 @@ void Messages::onMessageCreate(const JsonValue &d)
 void Messages::onMessageUpdate(const JsonValue &d)
 {
     const QString channelId = d["channel_id"].text();
-    const auto [message, row] = find(channelId, d["id"].text());
-    if (!message)
+    const auto [list, row] = find(channelId, d["id"].text());
+    if (!list)
         return;
     struct Edit
     {
@@ -412,8 +263,8 @@ void Messages::onMessageUpdate(const JsonValue &d)
     }
 
     if (edit) {
-        message->content = std::move(edit->content);
-        MessageExtras &more = message->editExtras();
+        list->setContent(row, edit->content);
+        MessageExtras &more = list->editExtras(row);
         more.editedAt = edit->editedAt;
         if (edit->mentions)
             more.mentions = std::move(*edit->mentions);
@@ -421,9 +272,9 @@ void Messages::onMessageUpdate(const JsonValue &d)
             more.mentionRoles = std::move(*edit->mentionRoles);
     }
     if (newEmbeds)
-        message->editExtras().embeds = std::move(*newEmbeds);
+        list->editExtras(row).embeds = std::move(*newEmbeds);
     if (callEnded)
-        message->editExtras().callEndedAt = *callEnded;
+        list->editExtras(row).callEndedAt = *callEnded;
     tellChanged(channelId, row);
 }
 
@@ -439,26 +290,26 @@ void Messages::onMessagePin(const JsonValue &d)
     const QString channelId = d["channel_id"].text();
     const QString messageId = d["message_id"].text();
     const bool pinned = d["pinned"].flag();
-    const auto [message, row] = find(channelId, messageId);
-    if (!message || message->pinned == pinned)
+    const auto [list, row] = find(channelId, messageId);
+    if (!list || (*list)[row].pinned() == pinned)
         return;
-    message->pinned = pinned;
+    list->setPinned(row, pinned);
     tellChanged(channelId, row);
 }
 
 namespace {
 
-// Counts the reaction in or out; false when it changes nothing.
-bool reacted(Message &message, const QString &emoji, bool mine, bool add)
+// Counts the reaction in or out of the held message's; false when it changes nothing.
+bool reacted(MessageList &list, qsizetype row, const QString &emoji, bool mine, bool add)
 {
-    const QList<Reaction> &held = message.extras().reactions;
+    const QList<Reaction> &held = list[row].extras().reactions;
     const qsizetype at = std::find_if(held.begin(), held.end(),
                                       [&](const Reaction &r) { return r.emoji == emoji; })
                          - held.begin();
     const bool found = at < held.size();
     if (!found && !add)
         return false;
-    QList<Reaction> &reactions = message.editExtras().reactions;
+    QList<Reaction> &reactions = list.editExtras(row).reactions;
     if (!found) {
         reactions.append(Reaction{.emoji = emoji, .count = 1, .me = mine});
         return true;
@@ -489,8 +340,8 @@ void Messages::onReaction(const JsonValue &d, bool add)
     const QString messageId = d["message_id"].text();
     const QString emoji = d["emoji"].text();
     const bool mine = d["account_id"].text() == m_root.account().me().id;
-    const auto [message, row] = find(channelId, messageId);
-    if (message && reacted(*message, emoji, mine, add)) {
+    const auto [list, row] = find(channelId, messageId);
+    if (list && reacted(*list, row, emoji, mine, add)) {
         tellChanged(channelId, row);
         if (!m_root.isDisposed())
             Q_EMIT reactionsChanged(channelId, messageId);

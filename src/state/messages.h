@@ -8,6 +8,7 @@
 #include "api/models/expressions.h"
 #include "api/models/member.h"
 #include "state/draft.h"
+#include "state/message_list.h"
 #include "state/ordered_hash.h"
 #include "state/upload.h"
 
@@ -33,55 +34,6 @@ namespace tarvolin {
 class JsonValue;
 class Workspace;
 
-// One channel's loaded messages, oldest first, with the row of each id. Rows are kept right
-// through prepends without touching the index: each message keeps its key, and a key's row is
-// the key less the key of the first row. Ids that are numbers, nearly all of them, are found by
-// halving a list in their order; the others are hashed. The messages of a list repeat their
-// channel and their authors' names and pictures: they share one copy of each text.
-class MessageList
-{
-public:
-    const QList<Message> &items() const { return m_items; }
-    qsizetype size() const { return m_items.size(); }
-    // -1 when the id is not listed.
-    qsizetype rowOf(const QString &id) const;
-    qsizetype rowOf(const MessageId &id) const;
-    Message &operator[](qsizetype row) { return m_items[row]; }
-
-    void append(Message message);
-    // Puts `older` before the first row, in its order.
-    void prepend(QList<Message> older);
-    // The message may come under another id, as the server's copy of a pending one does.
-    void replace(qsizetype row, Message message);
-    void removeAt(qsizetype row);
-    void assign(QList<Message> messages);
-
-private:
-    struct Numbered
-    {
-        std::uint64_t id;
-        qint64 key;
-    };
-
-    qsizetype rowOfKey(std::optional<qint64> key) const;
-    std::optional<qint64> keyOf(std::uint64_t id) const;
-    // Indexes rows begin .. end - 1; an id listed already takes its new row.
-    void index(qsizetype begin, qsizetype end);
-    // Forgets the id if it names the row of `key`.
-    void unindex(const MessageId &id, qint64 key);
-    // Makes room for half as many rows again: a long channel's spare rows would cost as much
-    // as its messages if the list doubled.
-    void grow();
-    void share(Message &message);
-    void share(QString &text);
-
-    QList<Message> m_items;
-    std::vector<Numbered> m_numbered;   // by id
-    QHash<QString, qint64> m_spelled;
-    qint64 m_first = 0;   // the key of row 0
-    QSet<QString> m_texts;   // the shared copies
-};
-
 class Messages : public QObject
 {
     Q_OBJECT
@@ -99,7 +51,7 @@ public:
     explicit Messages(Workspace &root);
 
     // The loaded messages of a channel, oldest first; empty when none are loaded.
-    const QList<Message> &messagesIn(const QString &channelId) const;
+    const MessageList &messagesIn(const QString &channelId) const;
     // Whether the channel has a list: its history was asked for or a message was sent there.
     bool hasList(const QString &channelId) const { return m_lists.contains(channelId); }
     QStringList listedChannels() const { return m_lists.keys(); }
@@ -202,7 +154,7 @@ private:
     };
 
     // The user's own copies under delivery or failed, which the server does not know by their ids.
-    static bool isOwnCopy(const Message &message);
+    static bool isOwnCopy(const HeldMessage &message);
     void onReaction(const JsonValue &d, bool add);
     [[nodiscard]] QCoro::Task<> deliver(Message message);
     static QString nonce();
@@ -215,8 +167,10 @@ private:
     // message by it, and a history page matches its copies by it.
     void dropForeignNonce(Message &message) const;
     bool worthAlert(const Message &message) const;
-    // The held message and its row; none when absent.
-    std::pair<Message *, qsizetype> find(const QString &channelId, const MessageId &messageId);
+    // The list holding the message and its row; none when absent.
+    std::pair<MessageList *, qsizetype> find(const QString &channelId, const MessageId &messageId);
+    // The channel's list, made empty when it has none.
+    MessageList &listOf(const QString &channelId);
     void removeMessage(const QString &channelId, const MessageId &messageId);
     void storeDrafts();
     void loadDrafts();

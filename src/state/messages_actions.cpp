@@ -57,9 +57,9 @@ QCoro::Task<> Messages::edit(Message message, QString text)
     co_await m_root.api().patch(path, request);
     if (!self || m_root.isDisposed())
         co_return;
-    if (const auto [held, row] = find(message.channelId, message.id); held) {
-        held->content = std::move(text);
-        held->editExtras().editedAt = QDateTime::currentDateTime();
+    if (const auto [list, row] = find(message.channelId, message.id); list) {
+        list->setContent(row, text);
+        list->editExtras(row).editedAt = QDateTime::currentDateTime();
         tellChanged(message.channelId, row);
     }
     m_root.notifyListeners();
@@ -86,9 +86,9 @@ QCoro::Task<> Messages::pin(Message message, bool pinned)
         co_await m_root.api().deleteResource(path);
     if (!self || m_root.isDisposed())
         co_return;
-    const auto [held, row] = find(message.channelId, message.id);
-    if (held && held->pinned != pinned) {
-        held->pinned = pinned;
+    const auto [list, row] = find(message.channelId, message.id);
+    if (list && (*list)[row].pinned() != pinned) {
+        list->setPinned(row, pinned);
         tellChanged(message.channelId, row);
     }
     m_root.notifyListeners();

@@ -27,10 +27,10 @@ QCoro::Task<> Messages::loadHistory(QString channelId, bool older, ReadMark read
         const auto list = m_lists.constFind(channelId);
         if (list == m_lists.cend() || !hasMore(channelId))
             co_return;
-        const auto oldest = std::find_if_not(list->items().begin(), list->items().end(), isOwnCopy);
-        if (oldest == list->items().end())
+        const auto oldest = std::find_if_not(list->begin(), list->end(), isOwnCopy);
+        if (oldest == list->end())
             co_return;
-        anchor = oldest->id.text();
+        anchor = (*oldest).id().text();
         query.append({QStringLiteral("before"), anchor});
     }
 
@@ -65,7 +65,7 @@ QCoro::Task<> Messages::loadHistory(QString channelId, bool older, ReadMark read
     if (older && rowOf(channelId, anchor) < 0)
         co_return;
     m_hasMore.insert(channelId, full);
-    MessageList &list = m_lists[channelId];
+    MessageList &list = listOf(channelId);
 
     if (older) {
         QList<Message> missing;
@@ -76,7 +76,7 @@ QCoro::Task<> Messages::loadHistory(QString channelId, bool older, ReadMark read
             }
         }
         const qsizetype count = missing.size();
-        list.prepend(std::move(missing));
+        list.prepend(missing);
         tellInserted(channelId, 0, count);
         m_root.notifyListeners();
         co_return;
@@ -91,20 +91,17 @@ QCoro::Task<> Messages::loadHistory(QString channelId, bool older, ReadMark read
             pageNonces.insert(message.nonce.text());
         dropForeignNonce(message);
     }
-    QList<Message> previous = list.items();
-    QList<Message> newer;
     QList<Message> copies;
-    for (Message &held : previous) {
+    for (const HeldMessage held : list) {
         if (isOwnCopy(held)) {
-            if (held.nonce.isEmpty() || !pageNonces.contains(held.nonce.text()))
-                copies.append(std::move(held));
-        } else if (held.id.compare(newest) > 0) {
-            newer.append(std::move(held));
+            if (held.nonce().isEmpty() || !pageNonces.contains(held.nonce().text()))
+                copies.append(held.message());
+        } else if (held.id().compare(newest) > 0) {
+            page.append(held.message());
         }
     }
-    page.append(std::move(newer));
     page.append(std::move(copies));
-    list.assign(std::move(page));
+    list.assign(page);
     tellReset(channelId);
     if (read == ReadMark::Mark)
         markRead(channelId);

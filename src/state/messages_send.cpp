@@ -85,7 +85,7 @@ QCoro::Task<> Messages::send(QString channelId, QString text, QList<Upload> file
     if (!files.isEmpty())
         m_uploads.insert(key, std::move(files));
 
-    MessageList &list = m_lists[channelId];
+    MessageList &list = listOf(channelId);
     list.append(copy);
     tellInserted(channelId, list.size() - 1, 1);
     m_root.notifyListeners();
@@ -95,15 +95,13 @@ QCoro::Task<> Messages::send(QString channelId, QString text, QList<Upload> file
 QCoro::Task<> Messages::retry(Message message)
 {
     // A copy that the server's own has replaced meanwhile is delivered already.
-    const auto [held, row] = find(message.channelId, message.id);
-    if (!held || !held->failed)
+    const auto [list, row] = find(message.channelId, message.id);
+    if (!list || !(*list)[row].failed())
         co_return;
-    held->failed = false;
-    held->pending = true;
+    list->setDelivery(row, true, false);
     tellChanged(message.channelId, row);
     m_root.notifyListeners();
-    Message copy = *held;
-    co_await deliver(std::move(copy));
+    co_await deliver((*list)[row].message());
 }
 
 QCoro::Task<> Messages::deliver(Message message)
@@ -174,9 +172,8 @@ QCoro::Task<> Messages::deliver(Message message)
             m_root.notifyListeners();
             std::rethrow_exception(failure);
         }
-        if (const auto [copy, row] = find(channelId, message.id); copy) {
-            copy->pending = false;
-            copy->failed = true;
+        if (const auto [list, row] = find(channelId, message.id); list) {
+            list->setDelivery(row, false, true);
             tellChanged(channelId, row);
         }
     }

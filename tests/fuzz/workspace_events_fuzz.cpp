@@ -117,7 +117,7 @@ void readViews(const Workspace &s)
     }
     const Messages &messages = s.messages();
     for (const QString &channelId : messages.listedChannels()) {
-        const QList<Message> &list = messages.messagesIn(channelId);
+        const MessageList &list = messages.messagesIn(channelId);
         for (qsizetype row = 0; row < list.size(); ++row) {
             const Message &message = list[row];
             fuzz::require(messages.rowOf(channelId, message.id.text()) == row, "the id index is off");

@@ -1,5 +1,6 @@
-// The id index of one channel's list through every change the store makes to it.
-#include "state/messages.h"
+// One channel's list: its id index through every change the store makes to it, and the compact
+// form giving back each message exactly as it was stored.
+#include "state/message_list.h"
 
 #include "support/named_cases.h"
 
@@ -124,14 +125,14 @@ class MessageListIndex : public testing::TestWithParam<IndexCase>
 TEST_P(MessageListIndex, NamesEveryRowAndNothingGone)
 {
     const IndexCase &row = GetParam();
-    MessageList list;
+    MessageList list(QStringLiteral("101"));
     row.change(list);
     QStringList ids;
-    for (const Message &message : list.items())
-        ids.append(message.id.text());
+    for (const HeldMessage message : list)
+        ids.append(message.id().text());
     EXPECT_EQ(ids.join(' '), row.ids);
     for (qsizetype at = 0; at < list.size(); ++at) {
-        EXPECT_EQ(list.rowOf(list.items()[at].id), at) << ids[at].toStdString();
+        EXPECT_EQ(list.rowOf(list[at].id()), at) << ids[at].toStdString();
         EXPECT_EQ(list.rowOf(ids[at]), at) << ids[at].toStdString();
     }
     for (const QString &id : row.gone) {
@@ -145,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(MessageList, MessageListIndex, testing::ValuesIn(kChang
 // An id listed twice (a server repeating itself) names one of its rows, never a row that is gone.
 TEST(MessageListRepeats, NeverNameARowThatIsGone)
 {
-    MessageList list;
+    MessageList list(QStringLiteral("101"));
     list.assign(withIds({"10", "20", "10", "~a", "~a"}));
     EXPECT_EQ(list.rowOf(QStringLiteral("10")), 2);
     EXPECT_EQ(list.rowOf(QStringLiteral("~a")), 4);
@@ -159,9 +160,137 @@ TEST(MessageListRepeats, NeverNameARowThatIsGone)
         const qsizetype at = list.rowOf(id);
         ASSERT_LT(at, list.size());
         if (at >= 0) {
-            EXPECT_EQ(list.items()[at].id.text(), id);
+            EXPECT_EQ(list[at].id().text(), id);
         }
     }
+}
+
+
+// Every text reads back as it came: one byte a character where each fits, two where one does not.
+struct TextCase
+{
+    const char *name;
+    QString text;
+};
+
+const TextCase kTexts[] = {
+    {"empty", QString()},
+    {"plain", QStringLiteral("Message number 12345 with a few words in it")},
+    {"latin1_at_its_top", QString::fromUtf8("caf\xc3\xa9 \xc3\xbf")},
+    {"a_nul_inside", QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b")},
+    {"cyrillic", QStringLiteral("Привет, как дела?")},
+    {"one_wide_character_last", QStringLiteral("plain text then €")},
+    {"an_emoji", QStringLiteral("ok 👍")},
+    {"a_lone_surrogate", QString(QStringLiteral("x")) + QChar(0xd800) + QStringLiteral("y")},
+};
+
+class PackedTexts : public testing::TestWithParam<TextCase>
+{
+};
+
+TEST_P(PackedTexts, ReadBackExactly)
+{
+    const QString &text = GetParam().text;
+    const PackedText packed(text);
+    EXPECT_EQ(packed.text(), text);
+    EXPECT_EQ(packed.size(), text.size());
+    EXPECT_EQ(packed.isEmpty(), text.isEmpty());
+    const PackedText copy(packed);
+    EXPECT_EQ(copy.text(), text);
+    PackedText moved(std::move(copy));
+    EXPECT_EQ(moved.text(), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(MessageList, PackedTexts, testing::ValuesIn(kTexts), CaseName());
+
+Message full(const QString &id, const QString &author, const QString &name,
+             std::optional<QString> avatar)
+{
+    Message message{
+        .id = id,
+        .channelId = QStringLiteral("101"),
+        .authorName = name,
+        .authorId = author,
+        .authorAvatarUrl = std::move(avatar),
+        .nonce = QStringLiteral("n") + id,
+        .createdAt = QDateTime::fromString(QStringLiteral("2026-01-02T03:04:05.678+03:00"), Qt::ISODate),
+        .content = QStringLiteral("text of ") + id,
+        .pinned = true,
+        .failed = true,
+    };
+    message.editExtras().replyTo = QStringLiteral("7");
+    return message;
+}
+
+void expectSame(const Message &held, const Message &given)
+{
+    EXPECT_EQ(held.id, given.id);
+    EXPECT_EQ(held.channelId, given.channelId);
+    EXPECT_EQ(held.authorName, given.authorName);
+    EXPECT_EQ(held.authorId, given.authorId);
+    EXPECT_EQ(held.authorAvatarUrl, given.authorAvatarUrl);
+    EXPECT_EQ(held.nonce, given.nonce);
+    EXPECT_EQ(held.createdAt, given.createdAt);
+    EXPECT_EQ(held.createdAt.offsetFromUtc(), given.createdAt.offsetFromUtc());
+    EXPECT_EQ(held.content, given.content);
+    EXPECT_EQ(held.extras().replyTo, given.extras().replyTo);
+    EXPECT_EQ(held.pinned, given.pinned);
+    EXPECT_EQ(held.mentionsEveryone, given.mentionsEveryone);
+    EXPECT_EQ(held.pending, given.pending);
+    EXPECT_EQ(held.failed, given.failed);
+}
+
+// Authors who share an id but not a name or a picture stay apart, as the messages carried them.
+TEST(MessageListAuthors, EachMessageReadsBackItsOwnAuthor)
+{
+    const QList<Message> given{
+        full("1", "2", "Ann", QStringLiteral("https://cdn.example/a.png")),
+        full("2", "2", "Ann", QStringLiteral("https://cdn.example/a.png")),
+        full("3", "2", "Ann", std::nullopt),
+        full("4", "2", "Annie", QStringLiteral("https://cdn.example/a.png")),
+        full("5", "3", "Ann", QStringLiteral("https://cdn.example/a.png")),
+        full("6", "", "Ann", std::nullopt),
+        full("7", "x-2", "Bob", QString()),
+    };
+    MessageList list(QStringLiteral("101"));
+    for (const Message &message : given)
+        list.append(message);
+    ASSERT_EQ(list.size(), given.size());
+    for (qsizetype row = 0; row < list.size(); ++row) {
+        SCOPED_TRACE(row);
+        expectSame(list[row], given[row]);
+        EXPECT_EQ(list[row].authorName(), given[row].authorName);
+        EXPECT_EQ(list[row].authorId(), given[row].authorId);
+    }
+    // The list's channel is every message's, whatever a page said.
+    list.append(Message{.id = QStringLiteral("8"), .channelId = QStringLiteral("999")});
+    EXPECT_EQ(list.last().message().channelId, u"101");
+}
+
+// The parts changed in place leave a copy read out before as it was.
+TEST(MessageListChanges, ChangeTheHeldMessageAlone)
+{
+    MessageList list(QStringLiteral("101"));
+    list.assign({full("10", "2", "Ann", std::nullopt), full("20", "2", "Ann", std::nullopt)});
+    const Message before = list[1];
+    list.setContent(1, QStringLiteral("Правка"));
+    list.setPinned(1, false);
+    list.setDelivery(1, true, false);
+    list.editExtras(1).reactions.append(Reaction{.emoji = QStringLiteral("👍"), .count = 1});
+    const HeldMessage after = list[1];
+    EXPECT_EQ(after.content(), u"Правка");
+    EXPECT_FALSE(after.pinned());
+    EXPECT_TRUE(after.pending());
+    EXPECT_FALSE(after.failed());
+    EXPECT_EQ(after.extras().reactions.size(), 1);
+    EXPECT_EQ(after.extras().replyTo, QStringLiteral("7"));
+    expectSame(before, full("20", "2", "Ann", std::nullopt));
+    EXPECT_TRUE(before.extras().reactions.isEmpty());
+    expectSame(list[0], full("10", "2", "Ann", std::nullopt));
+    // A replacement under the same id keeps its row indexed.
+    list.replace(0, full("10", "3", "Bob", std::nullopt));
+    EXPECT_EQ(list.rowOf(QStringLiteral("10")), 0);
+    EXPECT_EQ(list[0].authorName(), u"Bob");
 }
 
 } // namespace

@@ -44,8 +44,8 @@ protected:
     // The first and last of the ids, and how many there are.
     QString span() const
     {
-        const QList<Message> &list = store->messages().messagesIn("101");
-        return QString("%1..%2 (%3)").arg(list.first().id.text(), list.last().id.text()).arg(list.size());
+        const MessageList &list = store->messages().messagesIn("101");
+        return QString("%1..%2 (%3)").arg(list.first().id().text(), list.last().id().text()).arg(list.size());
     }
 
     QList<FakeRequest> historyRequests() const
@@ -74,9 +74,9 @@ TEST_F(WorkspaceHistory, PagesGoBackUntilAShortPage)
     EXPECT_EQ(historyRequests().last().query, "before=103");
     EXPECT_EQ(span(), "55..200 (146)");
     EXPECT_FALSE(store->messages().hasMore("101"));
-    const QList<Message> &list = store->messages().messagesIn("101");
-    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const Message &a, const Message &b) {
-        return a.id.compare(b.id) < 0;
+    const MessageList &list = store->messages().messagesIn("101");
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const HeldMessage &a, const HeldMessage &b) {
+        return a.id().compare(b.id()) < 0;
     }));
 
     const qsizetype asked = historyRequests().size();
@@ -104,7 +104,7 @@ TEST_F(WorkspaceHistory, FreshPageKeepsCopiesUnderDeliveryAndWhatArrivedMeanwhil
     backend.on("POST", "/api/v1/channels/101/messages", FakeReply::json(500, "{}"));
     runTask(store->messages().send("101", "lost"));
     runTask(store->messages().send("101", "stored"));
-    const QString storedNonce = store->messages().messagesIn("101").last().nonce.text();
+    const QString storedNonce = store->messages().messagesIn("101").last().nonce().text();
     ASSERT_EQ(ids(), "300 failed failed");
 
     backend.once("GET", "/api/v1/channels/101/messages",
@@ -118,7 +118,7 @@ TEST_F(WorkspaceHistory, FreshPageKeepsCopiesUnderDeliveryAndWhatArrivedMeanwhil
     runTask(std::move(loading));
 
     EXPECT_EQ(ids(), "410 420 430 600 failed");
-    EXPECT_EQ(store->messages().messagesIn("101").last().content, "lost");
+    EXPECT_EQ(store->messages().messagesIn("101").last().content(), "lost");
 }
 
 TEST_F(WorkspaceHistory, FailedLoadLeavesTheListAsItWas)

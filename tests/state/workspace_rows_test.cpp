@@ -55,12 +55,12 @@ protected:
     // Whether the index names every listed message's row, and nothing that is gone.
     ::testing::AssertionResult indexed(const QStringList &gone = {}) const
     {
-        const QList<Message> &list = store->messages().messagesIn("101");
+        const MessageList &list = store->messages().messagesIn("101");
         for (qsizetype row = 0; row < list.size(); ++row) {
-            const qsizetype found = store->messages().rowOf("101", list[row].id.text());
+            const qsizetype found = store->messages().rowOf("101", list[row].id().text());
             if (found != row)
                 return ::testing::AssertionFailure()
-                       << list[row].id.text().toStdString() << " at " << row << ", indexed at " << found;
+                       << list[row].id().text().toStdString() << " at " << row << ", indexed at " << found;
         }
         for (const QString &id : gone) {
             if (store->messages().rowOf("101", id) != -1)
@@ -99,7 +99,7 @@ TEST_F(WorkspaceRows, SendInsertsTheCopyAndTheAnswerChangesItsRow)
     loadPage(page(401, 402), false);
     told();
     QCoro::Task<> sending = store->messages().send("101", "hi");
-    const QString nonce = store->messages().messagesIn("101").last().nonce.text();
+    const QString nonce = store->messages().messagesIn("101").last().nonce().text();
     EXPECT_EQ(told(), QStringList{"inserted 101 2+1"});
     EXPECT_EQ(store->messages().rowOf("101", "~" + nonce), 2);
 
@@ -120,7 +120,7 @@ TEST_F(WorkspaceRows, KeepsTheNoncesOfOwnMessagesOnly)
 {
     const auto nonceOf = [this](const QString &id) {
         const qsizetype row = store->messages().rowOf("101", id);
-        return row < 0 ? QString("absent") : store->messages().messagesIn("101")[row].nonce.text();
+        return row < 0 ? QString("absent") : store->messages().messagesIn("101")[row].nonce().text();
     };
     // A full page, so that an older one is asked for.
     QByteArray fresh = page(402, 449);
@@ -135,7 +135,7 @@ TEST_F(WorkspaceRows, KeepsTheNoncesOfOwnMessagesOnly)
     dispatch("MESSAGE_CREATE", messageJson("501", "101", "1", R"("nonce":"mine")"));
     backend.once("POST", "/api/v1/channels/101/messages", FakeReply::silent());
     QCoro::Task<> sending = store->messages().send("101", "hi");
-    const QString nonce = store->messages().messagesIn("101").last().nonce.text();
+    const QString nonce = store->messages().messagesIn("101").last().nonce().text();
     dispatch("MESSAGE_CREATE", messageJson("502", "101", "1", R"("nonce":")" + nonce.toLatin1() + '"'));
     EXPECT_TRUE(ids().startsWith("300 301 400 401 402 ")) << ids().toStdString();
     EXPECT_TRUE(ids().endsWith(" 449 500 501 502")) << ids().toStdString();
@@ -149,7 +149,7 @@ TEST_F(WorkspaceRows, GatewayCopyMergesByNonceBeforeTheAnswer)
 {
     backend.once("POST", "/api/v1/channels/101/messages", FakeReply::silent());
     QCoro::Task<> sending = store->messages().send("101", "first");
-    const QString nonce = store->messages().messagesIn("101").last().nonce.text();
+    const QString nonce = store->messages().messagesIn("101").last().nonce().text();
     dispatch("MESSAGE_CREATE", messageJson("601"));
     told();
 
@@ -176,7 +176,7 @@ TEST_F(WorkspaceRows, RefusedSendRemovesTheCopyAndFailedOneChangesIt)
     backend.once("POST", "/api/v1/channels/101/messages", FakeReply::json(503, "{}"));
     EXPECT_EQ(outcomeOf(store->messages().send("101", "failed")), Outcome::Ok);   // kept for retry
     EXPECT_EQ(told(), (QStringList{"inserted 101 1+1", "changed 101 1"}));
-    EXPECT_TRUE(store->messages().messagesIn("101")[1].failed);
+    EXPECT_TRUE(store->messages().messagesIn("101")[1].failed());
     EXPECT_TRUE(indexed());
 }
 

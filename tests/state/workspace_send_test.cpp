@@ -38,7 +38,7 @@ protected:
     }
 
     // The newest message of channel 101, which is the copy under delivery right after send().
-    const Message &newest() const { return store->messages().messagesIn("101").last(); }
+    Message newest() const { return store->messages().messagesIn("101").last(); }
 
     // The server's copy of the message sent under `nonce`.
     static QByteArray stored(const QString &nonce, const QByteArray &id = "600")
@@ -319,7 +319,7 @@ TEST_F(WorkspaceSend, SendingIntoAnUnloadedChannelStartsItsList)
     backend.once("POST", "/api/v1/channels/102/messages", FakeReply::json(500, "{}"));
     runTask(store->messages().send("102", "hi"));
     ASSERT_EQ(store->messages().messagesIn("102").size(), 1);
-    EXPECT_TRUE(store->messages().messagesIn("102")[0].failed);
+    EXPECT_TRUE(store->messages().messagesIn("102")[0].failed());
 }
 
 TEST_F(WorkspaceSend, FailedCopiesAndTheirFilesOutliveANewSession)
@@ -345,8 +345,8 @@ TEST_F(WorkspaceSend, FailedCopiesAndTheirFilesOutliveANewSession)
     backend.once("GET", "/api/v1/channels/102/messages", FakeReply::json(200, "[" + messageJson("560", "102") + "]"));
     store->place().openChannel("102");
     ASSERT_TRUE(waitUntil([&] { return store->messages().messagesIn("102").size() == 2; }));
-    EXPECT_EQ(store->messages().messagesIn("102")[0].id, "560");
-    EXPECT_TRUE(store->messages().messagesIn("102")[1].failed);
+    EXPECT_EQ(store->messages().messagesIn("102")[0].id(), "560");
+    EXPECT_TRUE(store->messages().messagesIn("102")[1].failed());
 
     // The retry still has its file: the message is posted again, nothing is uploaded again.
     const Message failed = store->messages().messagesIn("101").last();

@@ -238,14 +238,13 @@ QString messageIds(const Workspace &s, const QString &channel = "101")
     return ids.join(' ');
 }
 
-const Message &message(const Workspace &s, const QString &id, const QString &channel = "101")
+Message message(const Workspace &s, const QString &id, const QString &channel = "101")
 {
-    static const Message none;
-    for (const Message &m : s.messages().messagesIn(channel)) {
-        if (m.id == id)
+    for (const HeldMessage m : s.messages().messagesIn(channel)) {
+        if (m.id() == id)
             return m;
     }
-    return none;
+    return {};
 }
 
 QString reactions(const Workspace &s)

@@ -39,9 +39,9 @@ std::unique_ptr<ShellScreen> openOn(const QString &channelId)
     Workspace &store = screen->shell().workspace();
     SnapshotScene::settle([&] { return store.messages().hasList(channelId); });
     // The pictures of the newest rows come from the dev server before the picture is taken.
-    const QList<Message> &messages = store.messages().messagesIn(channelId);
+    const MessageList &messages = store.messages().messagesIn(channelId);
     for (qsizetype row = std::max<qsizetype>(0, messages.size() - 30); row < messages.size(); ++row) {
-        const Message &message = messages[row];
+        const HeldMessage message = messages[row];
         QStringList addresses;
         for (const Attachment &attachment : message.extras().attachments)
             addresses.append(attachment.url);
@@ -188,8 +188,8 @@ public:
         detach(m_store->messages().send(QStringLiteral("101"), QStringLiteral("See you at nine!")),
                QStringLiteral("snapshot: send"));
         SnapshotScene::settle([&] {
-            const QList<Message> &list = m_store->messages().messagesIn(QStringLiteral("101"));
-            return !list.isEmpty() && list.last().failed;
+            const MessageList &list = m_store->messages().messagesIn(QStringLiteral("101"));
+            return !list.isEmpty() && list.last().failed();
         });
         detach(m_store->messages().send(QStringLiteral("101"), QStringLiteral("Bringing snacks too")),
                QStringLiteral("snapshot: send"));

@@ -72,10 +72,10 @@ public:
     // The newest loaded message by someone else, and the newest of mine (posted when none).
     Message other() const
     {
-        const QList<Message> &messages = m_store->messages().messagesIn(channel());
-        for (auto m = messages.crbegin(); m != messages.crend(); ++m)
-            if (m->authorId != m_store->account().me().id)
-                return *m;
+        const MessageList &messages = m_store->messages().messagesIn(channel());
+        for (qsizetype row = messages.size() - 1; row >= 0; --row)
+            if (messages[row].authorId() != m_store->account().me().id)
+                return messages[row];
         return messages.last();
     }
     void type(const QString &text)

@@ -220,12 +220,12 @@ const SnapshotScreen saved("extras-saved", [](SnapshotScene &) {
     Workspace &workspace = screen->workspace();
     const QString me = workspace.account().me().id;
     const QString channel = workspace.place().channelId().value_or(QString());
-    const QList<Message> &messages = workspace.messages().messagesIn(channel);
+    const MessageList &messages = workspace.messages().messagesIn(channel);
     if (!workspace.conversations().list().isEmpty())
         workspace.preferences().toggleSaved(me, workspace.conversations().list().front().channel.id, "1");
     workspace.preferences().toggleSaved(me, "424242", "7");   // a channel that is gone
     for (qsizetype i = std::max<qsizetype>(0, messages.size() - 3); i < messages.size(); ++i)
-        workspace.preferences().toggleSaved(me, channel, messages[i].id.text());
+        workspace.preferences().toggleSaved(me, channel, messages[i].id().text());
     const bool narrow = width_bands::isNarrow(pictureSize().width());
     screen->fill(new SavedPage(workspace, {}, narrow ? std::function<void()>([] {}) : std::function<void()>()));
     return screen;

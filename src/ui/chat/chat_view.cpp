@@ -179,10 +179,10 @@ ChatView::ChatView(Workspace &store, Inputs inputs, QWidget *parent)
         const QHash<QString, QString> &marks = m_store.place().readMarks();
         if (!m_channelId || !marks.contains(*m_channelId))
             return;
-        const QList<Message> &list = m_store.messages().messagesIn(*m_channelId);
+        const MessageList &list = m_store.messages().messagesIn(*m_channelId);
         const qsizetype first = list_rules::firstNew(list, marks.value(*m_channelId));
         if (first >= 0)
-            jumpTo(list[first].id.text());
+            jumpTo(list[first].id().text());
     };
     m_newBar->hide();
     m_dropOverlay = new DropOverlay(m_body);
@@ -258,8 +258,8 @@ bool ChatView::askedMe() const
         || !m_store.messages().hasList(conversation->channel.id))
         return false;
     const QString me = m_store.account().me().id;
-    const QList<Message> &list = m_store.messages().messagesIn(conversation->channel.id);
-    return std::none_of(list.begin(), list.end(), [&](const Message &message) { return message.authorId == me; });
+    const MessageList &list = m_store.messages().messagesIn(conversation->channel.id);
+    return std::none_of(list.begin(), list.end(), [&](const HeldMessage &message) { return message.authorId() == me; });
 }
 
 void ChatView::fillScope()
@@ -515,11 +515,11 @@ void ChatView::refresh()
     const QHash<QString, QString> &marks = m_store.place().readMarks();
     QString barText;
     if (m_list && marks.contains(id) && !m_list->markerSeen()) {
-        const QList<Message> &list = messages.messagesIn(id);
+        const MessageList &list = messages.messagesIn(id);
         const qsizetype first = list_rules::firstNew(list, marks.value(id));
         if (first >= 0)
             barText = l10n.newMessagesSince()
-                      + timeBySkeleton(l10n, list[first].createdAt, "Hm");
+                      + timeBySkeleton(l10n, list[first].createdAt(), "Hm");
     }
     static_cast<NewBar *>(m_newBar)->setText(barText);
     m_newBar->setVisible(!barText.isEmpty() && messages.hasList(id));

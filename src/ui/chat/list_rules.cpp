@@ -7,14 +7,33 @@ namespace tarvolin {
 
 namespace list_rules {
 
+namespace {
+
+QString keyOf(const MessageId &id, const MessageId &nonce)
+{
+    return (nonce.isEmpty() ? id : nonce).text();
+}
+
+} // namespace
+
 bool isInteractive(const Message &message)
 {
     return !message.pending && !message.failed;
 }
 
+bool isInteractive(const HeldMessage &message)
+{
+    return !message.pending() && !message.failed();
+}
+
 QString messageKey(const Message &message)
 {
-    return (message.nonce.isEmpty() ? message.id : message.nonce).text();
+    return keyOf(message.id, message.nonce);
+}
+
+QString messageKey(const HeldMessage &message)
+{
+    return keyOf(message.id(), message.nonce());
 }
 
 bool isNewDay(const Message *previous, const Message &message, const QTimeZone &zone)
@@ -48,13 +67,14 @@ bool isNewLine(const Message *previous, const Message &message, const std::optio
     return previous ? previous->id.compare(*readAtArrival) <= 0 : !moreHistory;
 }
 
-qsizetype firstNew(const QList<Message> &messages, const std::optional<QString> &readAtArrival)
+qsizetype firstNew(const MessageList &messages, const std::optional<QString> &readAtArrival)
 {
     if (!readAtArrival)
         return -1;
     for (qsizetype row = 0; row < messages.size(); ++row) {
         // Copies still on their way carry "~" ids and are never unread.
-        if (!messages[row].pending && !messages[row].failed && messages[row].id.compare(*readAtArrival) > 0)
+        const HeldMessage message = messages[row];
+        if (isInteractive(message) && message.id().compare(*readAtArrival) > 0)
             return row;
     }
     return -1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/models/message.h"
+#include "state/message_list.h"
 
 #include <QList>
 #include <QString>
@@ -16,10 +17,12 @@ namespace list_rules {
 
 // Copies on their way or not sent have no menu, toolbar or reactions to press.
 bool isInteractive(const Message &message);
+bool isInteractive(const HeldMessage &message);
 
 // The row's identity: the nonce when there is one, so a pending copy and the server's copy that
 // replaces it share one row; else the id.
 QString messageKey(const Message &message);
+QString messageKey(const HeldMessage &message);
 
 // `previous` is the message just older in the list; none for the oldest loaded one. Days are
 // calendar days in `zone`.
@@ -34,7 +37,7 @@ bool isGrouped(const Message *previous, const Message &message, const QTimeZone 
 bool isNewLine(const Message *previous, const Message &message, const std::optional<QString> &readAtArrival,
                bool moreHistory);
 // The row of the first loaded message newer than the read mark; -1 for none.
-qsizetype firstNew(const QList<Message> &messages, const std::optional<QString> &readAtArrival);
+qsizetype firstNew(const MessageList &messages, const std::optional<QString> &readAtArrival);
 
 }  // namespace list_rules
 

@@ -33,13 +33,13 @@ std::optional<std::pair<QString, TileTarget>> MessageListView::targetAt(QPoint p
     const std::optional<TileTarget> target = m_tiles.tile(at->first)->targetAt(QPoint(point.x(), point.y() - at->second));
     if (!target)
         return std::nullopt;
-    return std::pair{messages()[at->first].id.text(), *target};
+    return std::pair{messages()[at->first].id().text(), *target};
 }
 
 std::optional<QString> MessageListView::idOfKey(const std::optional<QString> &key) const
 {
     const qsizetype row = key ? rowOfKey(*key) : -1;
-    return row >= 0 ? std::optional(messages()[row].id.text()) : std::nullopt;
+    return row >= 0 ? std::optional(messages()[row].id().text()) : std::nullopt;
 }
 
 std::optional<QString> MessageListView::activeId() const
@@ -181,7 +181,7 @@ std::optional<QString> MessageListView::focusedId() const
 
 void MessageListView::moveFocus(int step)
 {
-    const QList<Message> &list = messages();
+    const MessageList &list = messages();
     if (list.isEmpty())
         return;
     qsizetype row = -1;
@@ -196,7 +196,7 @@ void MessageListView::moveFocus(int step)
     }
     m_focusKey = list_rules::messageKey(list[row]);
     // Into view: above the top it comes to the top, below the bottom to the bottom.
-    const std::optional<QRect> rect = rowRect(list[row].id.text());
+    const std::optional<QRect> rect = rowRect(list[row].id().text());
     const int height = viewport()->height();
     if (!rect || rect->top() < 0)
         placeAt(row + 1, std::min(height, measure(row + 1)));

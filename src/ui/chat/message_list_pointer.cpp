@@ -96,19 +96,19 @@ void MessageListPointer::hover(QPoint point)
 void MessageListPointer::placeToolbar(const std::optional<QString> &key)
 {
     // The toolbar over the active, delivered message.
-    const Message *active = nullptr;
+    std::optional<HeldMessage> active;
     int rowTopY = 0;
     for (const MessageListLayout::Placed &placed : m_rows.placedItems()) {
         if (placed.item > 0 && key && list_rules::messageKey(m_rows.messageAt(placed.item - 1)) == *key) {
-            active = &m_rows.messageAt(placed.item - 1);
+            active = m_rows.messageAt(placed.item - 1);
             const MessageTile *tile = m_rows.tileAt(placed.item - 1);
             rowTopY = placed.y + (tile ? tile->tileRect().top() : 0);
         }
     }
     if (active && list_rules::isInteractive(*active) && !active->extras().call) {
-        const bool mine = active->authorId == m_store.account().me().id;
+        const bool mine = active->authorId() == m_store.account().me().id;
         m_toolbar->show(m_store.preferences().recentReactions(m_store.account().me().id).mid(0, 3), m_canWrite,
-                        active->forwardable(), mine && !active->extras().forward);
+                        active->message().forwardable(), mine && !active->extras().forward);
         m_toolbar->move(m_viewport->width() - toolbarRight - m_toolbar->width(),
                         std::max(0, rowTopY - toolbarAbove));
     } else {
@@ -142,12 +142,13 @@ void MessageListPointer::followGif(const std::optional<std::pair<qsizetype, int>
 void MessageListPointer::followTip(const std::optional<std::pair<qsizetype, int>> &at,
                                    const std::optional<TileTarget> &target)
 {
-    const Message *message =
-        at && target && target->kind == TileTarget::Kind::Reaction ? &m_rows.messageAt(at->first) : nullptr;
+    const std::optional<HeldMessage> message =
+        at && target && target->kind == TileTarget::Kind::Reaction ? std::optional(m_rows.messageAt(at->first))
+                                                                   : std::nullopt;
     const MessageTile *tile = message ? m_rows.tileAt(at->first) : nullptr;
     const std::optional<QRect> chip =
         tile && list_rules::isInteractive(*message) ? tile->reactionRect(target->index) : std::nullopt;
-    const QString key = chip ? message->id.text() + u'\n' + target->value : QString();
+    const QString key = chip ? message->id().text() + u'\n' + target->value : QString();
     if (key == m_tipKey)
         return;
     m_tipKey = key;
@@ -156,7 +157,7 @@ void MessageListPointer::followTip(const std::optional<std::pair<qsizetype, int>
     m_tip = nullptr;
     if (!chip)
         return;
-    m_tip = new ReactionTip(m_viewport, chip->translated(0, at->second), m_store, *message,
+    m_tip = new ReactionTip(m_viewport, chip->translated(0, at->second), m_store, message->message(),
                             message->extras().reactions[target->index], expressionsHere(m_store));
 }
 

@@ -153,7 +153,7 @@ void MessageListView::onChanged(const QString &channelId, qsizetype row)
     dropTile(row);
     dropTile(row + 1);
     // Replies to it show its new text.
-    const QString id = messages()[row].id.text();
+    const QString id = messages()[row].id().text();
     m_tiles.dropWhere([&](qsizetype other, const MessageTile &) {
         if (other <= row || messages()[other].extras().replyTo != id)
             return false;

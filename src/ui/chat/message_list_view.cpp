@@ -105,7 +105,7 @@ MessageListView::MessageListView(Workspace &store, QString channelId, QWidget *p
 
 MessageListView::~MessageListView() = default;
 
-const QList<Message> &MessageListView::messages() const
+const MessageList &MessageListView::messages() const
 {
     return m_store.messages().messagesIn(m_channelId);
 }
@@ -222,9 +222,10 @@ TileLook MessageListView::look() const
 
 TileFacts MessageListView::factsOf(qsizetype row) const
 {
-    const QList<Message> &list = messages();
-    const Message &message = list[row];
-    const Message *previous = row > 0 ? &list[row - 1] : nullptr;
+    const MessageList &list = messages();
+    const Message message = list[row];
+    const std::optional<Message> before = row > 0 ? std::optional<Message>(list[row - 1]) : std::nullopt;
+    const Message *previous = before ? &*before : nullptr;
     const QTimeZone zone = QTimeZone::systemTimeZone();
     TileFacts facts;
     facts.grouped = list_rules::isGrouped(previous, message, zone);
@@ -398,7 +399,7 @@ QStringList MessageListView::shownIds() const
         if (placed.item == 0 || placed.y >= viewHeight)
             continue;
         if (placed.y + m_layout.heightOf(placed.item) > 0)
-            ids.append(messages()[placed.item - 1].id.text());
+            ids.append(messages()[placed.item - 1].id().text());
     }
     return ids;
 }
@@ -406,7 +407,7 @@ QStringList MessageListView::shownIds() const
 std::optional<QRect> MessageListView::rowRect(const QString &messageId) const
 {
     for (const MessageListLayout::Placed &placed : place()) {
-        if (placed.item > 0 && messages()[placed.item - 1].id == messageId)
+        if (placed.item > 0 && messages()[placed.item - 1].id() == messageId)
             return QRect(0, placed.y, viewport()->width(), m_layout.heightOf(placed.item));
     }
     return std::nullopt;
@@ -466,11 +467,11 @@ void MessageListView::paintEvent(QPaintEvent *)
 
 qsizetype MessageListView::rowOfKey(const QString &key) const
 {
-    const QList<Message> &list = messages();
+    const MessageList &list = messages();
     const qsizetype byId = m_store.messages().rowOf(m_channelId, key);
     if (byId >= 0 && list_rules::messageKey(list[byId]) == key)
         return byId;
-    const auto found = std::find_if(list.begin(), list.end(), [&key](const Message &message) {
+    const auto found = std::find_if(list.begin(), list.end(), [&key](const HeldMessage &message) {
         return list_rules::messageKey(message) == key;
     });
     return found == list.end() ? -1 : qsizetype(found - list.begin());
@@ -497,7 +498,7 @@ std::optional<QPoint> MessageListView::textPointOf(const QString &messageId, Til
 {
     for (const MessageListLayout::Placed &placed : place()) {
         const MessageTile *tile = placed.item > 0 ? m_tiles.tile(placed.item - 1) : nullptr;
-        if (!tile || messages()[placed.item - 1].id != messageId)
+        if (!tile || messages()[placed.item - 1].id() != messageId)
             continue;
         const std::optional<QPoint> at = tile->pointOf(spot);
         return at ? std::optional(*at + QPoint(0, placed.y)) : std::nullopt;

@@ -169,7 +169,7 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
-    const QList<Message> &messages() const;
+    const MessageList &messages() const;
     TileLook look() const;
     TileFacts factsOf(qsizetype row) const;
     int measure(qsizetype item);
@@ -208,7 +208,7 @@ private:
     // The rows as the controllers see them.
     const std::vector<MessageListLayout::Placed> &placedItems() const override { return place(); }
     int itemHeight(qsizetype item) const override { return m_layout.heightOf(item); }
-    const Message &messageAt(qsizetype row) const override { return messages()[row]; }
+    HeldMessage messageAt(qsizetype row) const override { return messages()[row]; }
     const MessageTile *tileAt(qsizetype row) const override { return m_tiles.tile(row); }
     std::unique_ptr<MessageTile> passingTile(qsizetype row) const override;
     qsizetype rowOfKey(const QString &key) const override;

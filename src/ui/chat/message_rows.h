@@ -2,7 +2,7 @@
 // in the viewport, their messages and their laid-out tiles.
 #pragma once
 
-#include "api/models/message.h"
+#include "state/message_list.h"
 #include "ui/chat/list_top.h"
 #include "ui/chat/message_list_layout.h"
 #include "ui/chat/message_tile.h"
@@ -23,7 +23,8 @@ public:
     // the message of row i - 1.
     virtual const std::vector<MessageListLayout::Placed> &placedItems() const = 0;
     virtual int itemHeight(qsizetype item) const = 0;
-    virtual const Message &messageAt(qsizetype row) const = 0;
+    // Valid until the store's list changes.
+    virtual HeldMessage messageAt(qsizetype row) const = 0;
     // The row's tile while one is kept; null otherwise.
     virtual const MessageTile *tileAt(qsizetype row) const = 0;
     // A tile laid out for one use, for a row that keeps none.

@@ -429,10 +429,11 @@ void Composer::refresh()
         m_barText->setText(l10n.editingAMessage());
     } else if (reply) {
         QString author = reply->authorName;
-        if (author.isEmpty() && m_store)
-            for (const Message &m : m_store->messages().messagesIn(reply->channelId))
-                if (m.id == reply->id)
-                    author = m.authorName;
+        if (author.isEmpty() && m_store) {
+            const MessageList &messages = m_store->messages().messagesIn(reply->channelId);
+            if (const qsizetype row = messages.rowOf(reply->id); row >= 0)
+                author = messages[row].authorName();
+        }
         m_barText->setText(l10n.replyingTo(author));
     }
     colour(m_barText, palette.textMuted);

@@ -186,10 +186,11 @@ bool ComposerModel::key(int key, Qt::KeyboardModifiers modifiers)
             if (!channel)
                 return std::nullopt;
             const QString me = m_store->account().me().id;
-            const QList<Message> &messages = m_store->messages().messagesIn(channel->id);
-            for (auto m = messages.crbegin(); m != messages.crend(); ++m) {
-                if (m->authorId == me && !m->pending && !m->failed && !m->extras().forward && !m->extras().sticker)
-                    return *m;
+            const MessageList &messages = m_store->messages().messagesIn(channel->id);
+            for (qsizetype row = messages.size() - 1; row >= 0; --row) {
+                const HeldMessage m = messages[row];
+                if (m.authorId() == me && !m.pending() && !m.failed() && !m.extras().forward && !m.extras().sticker)
+                    return m.message();
             }
             return std::nullopt;
         }();
@@ -387,10 +388,11 @@ void ComposerModel::removeUpload(int index)
 
 std::optional<Message> ComposerModel::loaded(const QString &channelId, const QString &messageId) const
 {
-    for (const Message &message : m_store->messages().messagesIn(channelId))
-        if (message.id == messageId)
-            return message;
-    return std::nullopt;
+    const MessageList &messages = m_store->messages().messagesIn(channelId);
+    const qsizetype row = messages.rowOf(messageId);
+    if (row < 0)
+        return std::nullopt;
+    return messages[row].message();
 }
 
 void ComposerModel::setChannel(const std::optional<QString> &channelId)

@@ -130,10 +130,10 @@ RequestRowLook RequestRowLook::of(const L10n &l10n, const Workspace &workspace, 
                         .picture = other ? other->avatarUrl.value_or(QString()) : QString()};
     if (other)
         look.status = workspace.people().statusOf(other->accountId);
-    const QList<Message> &messages = workspace.messages().messagesIn(channelId);
+    const MessageList &messages = workspace.messages().messagesIn(channelId);
     if (!messages.isEmpty()) {
-        look.time = requestTime(l10n, messages.last().createdAt, now);
-        look.text = messages.last().content;
+        look.time = requestTime(l10n, messages.last().createdAt(), now);
+        look.text = messages.last().content();
     }
     return look;
 }

@@ -244,12 +244,9 @@ QAbstractButton *ReactionsView::removeButtonOf(const QString &accountId) const
 void ReactionsView::refresh()
 {
     // The store's copy holds the newest counts.
-    for (const Message &held : m_workspace.messages().messagesIn(m_message.channelId)) {
-        if (held.id == m_message.id) {
-            m_message = held;
-            break;
-        }
-    }
+    const MessageList &held = m_workspace.messages().messagesIn(m_message.channelId);
+    if (const qsizetype row = held.rowOf(m_message.id); row >= 0)
+        m_message = held[row].message();
     if (!m_emoji && !m_message.extras().reactions.isEmpty())
         m_emoji = m_message.extras().reactions.front().emoji;
     QStringList keys;

@@ -35,10 +35,9 @@ SavedRowLook savedRowLook(const L10n &l10n, const Workspace &workspace, const Sa
                 l10n.aMessageInConversation() + channel->name + u'»', phrase, true};
     }
     std::optional<QString> author;
-    for (const Message &message : workspace.messages().messagesIn(saved.c)) {
-        if (message.id == saved.m)
-            author = message.authorName;
-    }
+    const MessageList &messages = workspace.messages().messagesIn(saved.c);
+    if (const qsizetype row = messages.rowOf(saved.m); row >= 0)
+        author = messages[row].authorName();
     const QString place = channel->place();
     const QString title = author ? l10n.authorsMessageIn(*author, place) : l10n.aMessageInPrefix() + place;
     QString server;

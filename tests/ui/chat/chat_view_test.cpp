@@ -310,7 +310,7 @@ TEST_F(ChatPane, ACopyOnItsWayIsInertAndAFailedOneSendsAgainFromRetry)
     QSignalSpy menus(list(), &MessageListView::menuAsked);
     detach(store().messages().send("101", "hello"), QStringLiteral("test: send"));
     ASSERT_TRUE(waitUntil([&] { return !store().messages().messagesIn("101").isEmpty()
-                                       && store().messages().messagesIn("101").last().failed; }));
+                                       && store().messages().messagesIn("101").last().failed(); }));
     const Message failed = store().messages().messagesIn("101").last();
     QCoreApplication::processEvents();
     const std::optional<QPoint> retry = pointOf(failed.id.text(), TileTarget::Kind::Retry);

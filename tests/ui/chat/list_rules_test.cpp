@@ -23,6 +23,13 @@ Message at(const char *id, const char *author, const char *utc, bool reply = fal
     return message;
 }
 
+MessageList held(const QList<Message> &messages)
+{
+    MessageList list(QStringLiteral("101"));
+    list.assign(messages);
+    return list;
+}
+
 struct PairCase {
     const char *name;
     const char *zone;
@@ -105,7 +112,7 @@ TEST_P(NewLines, StandAboveTheFirstMessageNewerThanTheMark)
         const Message *previous = row > 0 ? &ids[row - 1] : nullptr;
         EXPECT_EQ(list_rules::isNewLine(previous, ids[row], c.readAtArrival, c.moreHistory), c.lines[row]) << "row " << row;
     }
-    EXPECT_EQ(list_rules::firstNew(ids, c.readAtArrival), c.firstNew);
+    EXPECT_EQ(list_rules::firstNew(held(ids), c.readAtArrival), c.firstNew);
 }
 
 INSTANTIATE_TEST_SUITE_P(ListRules, NewLines, testing::ValuesIn(kNew), CaseName());
@@ -120,7 +127,12 @@ TEST(ListRules, APendingCopyKeepsItsNonceAsItsKeyAndIsNeverNew)
     delivered.pending = false;
     EXPECT_EQ(list_rules::messageKey(pending), list_rules::messageKey(delivered));
     EXPECT_EQ(list_rules::messageKey(at("7", "a", "2026-05-01T10:00:00Z")), u"7");
-    EXPECT_EQ(list_rules::firstNew({pending}, QStringLiteral("1")), -1);
+    const MessageList list = held({pending, delivered});
+    EXPECT_EQ(list_rules::messageKey(list[0]), list_rules::messageKey(pending));
+    EXPECT_EQ(list_rules::messageKey(list[1]), list_rules::messageKey(delivered));
+    EXPECT_FALSE(list_rules::isInteractive(list[0]));
+    EXPECT_TRUE(list_rules::isInteractive(list[1]));
+    EXPECT_EQ(list_rules::firstNew(held({pending}), QStringLiteral("1")), -1);
 }
 
 }  // namespace

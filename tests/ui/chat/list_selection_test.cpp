@@ -110,7 +110,7 @@ protected:
     Workspace &store() const { return shell->workspace(); }
     ChatView *chat() const { return qobject_cast<ChatView *>(shell->body().content()); }
     MessageListView *list() const { return chat()->list(); }
-    const Message &messageOf(const QString &id) const
+    Message messageOf(const QString &id) const
     {
         return store().messages().messagesIn("101")[store().messages().rowOf("101", id)];
     }
@@ -345,10 +345,10 @@ TEST_P(LongPresses, OpenTheSheetOrTheReactionsOfADeliveredMessageOnly)
         const qsizetype held = store().messages().messagesIn("101").size();
         detach(store().messages().send("101", "on its way"), QStringLiteral("test: send"));
         ASSERT_TRUE(waitUntil([&] {
-            const QList<Message> &all = store().messages().messagesIn("101");
-            return all.size() == held + 1 && (c.state == State::Pending || all.last().failed);
+            const MessageList &all = store().messages().messagesIn("101");
+            return all.size() == held + 1 && (c.state == State::Pending || all.last().failed());
         }));
-        target = store().messages().messagesIn("101").last().id.text();
+        target = store().messages().messagesIn("101").last().id().text();
         ASSERT_TRUE(waitUntil([&] { return list()->rowRect(target).has_value(); }));
     }
     QStringList opened;

@@ -140,7 +140,7 @@ TEST_F(ComposerKeys, UpOnAnEmptyComposerEditsMyLatestPlainMessage)
     backend.on("POST", "/api/v1/channels/101/messages", FakeReply::silent());
     type("pending one");
     press(Qt::Key_Return);                     // stays pending
-    ASSERT_TRUE(store->messages().messagesIn("101").last().pending);
+    ASSERT_TRUE(store->messages().messagesIn("101").last().pending());
 
     type("x");
     press(Qt::Key_Up);                         // with text, Up is the field's own

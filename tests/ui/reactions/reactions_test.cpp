@@ -50,7 +50,7 @@ protected:
         else
             store->place().openGuild("10");
         ASSERT_TRUE(waitUntil([&] { return !store->messages().messagesIn(channel).isEmpty(); }));
-        message = store->messages().messagesIn(channel).front();
+        message = store->messages().messagesIn(channel).first();
     }
     void answerPeople(const QByteArray &emoji, const QByteArray &people)
     {
