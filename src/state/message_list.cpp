@@ -13,9 +13,12 @@ namespace tarvolin {
 
 namespace {
 
-bool fitsLatin1(QStringView text)
+std::uint64_t *allocate(std::size_t bytes)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+    auto *block = static_cast<std::uint64_t *>(std::malloc(bytes));
+    if (!block)
+        throw std::bad_alloc();
+    return block;
 }
 
 } // namespace
@@ -24,29 +27,30 @@ PackedText::PackedText(QStringView text)
 {
     if (text.isEmpty())
         return;
-    const bool wide = !fitsLatin1(text);
     const auto size = std::size_t(text.size());
-    const std::size_t bytes = sizeof(std::uint64_t) + size * (wide ? 2 : 1);
-    m_block = static_cast<std::uint64_t *>(std::malloc(bytes));
-    if (!m_block)
-        throw std::bad_alloc();
-    *m_block = (std::uint64_t(size) << 1) | (wide ? 1 : 0);
-    auto *chars = reinterpret_cast<unsigned char *>(m_block + 1);
-    if (wide) {
-        std::memcpy(chars, text.utf16(), size * 2);
-        return;
+    const char16_t *from = text.utf16();
+    // One pass narrows the text and finds whether it fits; nearly every text does.
+    m_block = allocate(sizeof(std::uint64_t) + size);
+    auto *narrow = reinterpret_cast<unsigned char *>(m_block + 1);
+    char16_t all = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        all |= from[i];
+        narrow[i] = static_cast<unsigned char>(from[i]);
     }
-    for (std::size_t i = 0; i < size; ++i)
-        chars[i] = static_cast<unsigned char>(text[qsizetype(i)].unicode());
+    const bool wide = all > 0xff;
+    if (wide) {
+        std::free(m_block);
+        m_block = allocate(sizeof(std::uint64_t) + size * 2);
+        std::memcpy(m_block + 1, from, size * 2);
+    }
+    *m_block = (std::uint64_t(size) << 1) | (wide ? 1 : 0);
 }
 
 PackedText::PackedText(const PackedText &other)
 {
     if (other.isEmpty())
         return;
-    m_block = static_cast<std::uint64_t *>(std::malloc(other.bytes()));
-    if (!m_block)
-        throw std::bad_alloc();
+    m_block = allocate(other.bytes());
     std::memcpy(m_block, other.m_block, other.bytes());
 }
 
@@ -144,6 +148,14 @@ constexpr auto byId = [](const auto &a, const auto &b) { return a.id < b.id; };
 
 std::uint32_t MessageList::authorOf(const Message &message)
 {
+    // Runs of messages by one author are the common case: the newest row's author comes first.
+    if (!m_items.empty()) {
+        const std::uint32_t newest = m_items.back().author;
+        const MessageAuthor &last = m_authors[newest];
+        if (last.id == message.authorId && last.name == message.authorName
+            && last.avatarUrl == message.authorAvatarUrl)
+            return newest;
+    }
     MessageAuthor author{
         .id = message.authorId,
         .name = message.authorName,
