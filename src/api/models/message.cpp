@@ -5,7 +5,7 @@
 
 namespace tarvolin {
 
-// Every loaded message has one: the record stays small, its rare parts behind `rare`.
+// Every shown message's tile holds one: the record stays small, its rare parts behind `rare`.
 static_assert(sizeof(void *) != 8 || sizeof(Message) <= 152);
 
 namespace {

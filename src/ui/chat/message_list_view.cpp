@@ -269,8 +269,9 @@ int MessageListView::measure(qsizetype item)
     const qsizetype row = item - 1;
     MessageTile *tile = m_tiles.tile(row);
     if (!tile) {
-        askGames(messages()[row]);
-        tile = &m_tiles.hold(row, std::make_unique<MessageTile>(messages()[row], factsOf(row), look()));
+        const Message message = messages()[row];
+        askGames(message);
+        tile = &m_tiles.hold(row, std::make_unique<MessageTile>(message, factsOf(row), look()));
     }
     const int height = tile->layOut(viewport()->width());
     if (tile->facts().newLine && !m_markerSeen) {
