@@ -2,8 +2,8 @@
 // gateway, and its second copy (the answer to its post, or a repeat) meets it in the list.
 // Reports the peak resident memory of the process as a counter, the peak before the store was
 // filled, and what the store holds per message: the heap it took and its resident growth. Also
-// reads one message event alone: its parse, and its model. `message_b` is the size of the record
-// a list holds for each message, without what it points to.
+// reads stored messages back, and one message event alone: its parse, and its model. `message_b`
+// is the size of the record a list holds for each message, without what it points to.
 #include "api/api.h"
 #include "api/detach.h"
 #include "api/gateway.h"
@@ -103,6 +103,49 @@ const char kMessage[] =
     R"(few words in it","created_at":"2026-01-02T03:04:05.678Z","nonce":"n100000000000012345",)"
     R"("pinned":false,"mentions_everyone":false,"mentions":[],"mention_roles":[],"attachments":[],)"
     R"("embeds":[],"reactions":[]})";
+
+// A list of 10,000 stored messages read the two ways the chat reads them: a field of each in
+// place (the scans for a key, an author or the first unread), and a whole copy of each (a new tile).
+struct HeldList
+{
+    MessageList list{QStringLiteral("101")};
+
+    HeldList()
+    {
+        const JsonValue data = JsonValue::parse(kMessage);
+        Message message = Message::fromJson(data);
+        for (int i = 0; i < 10000; ++i) {
+            message.id = QString::number(100000000000000000LL + i);
+            message.content = QStringLiteral("Message number %1 with a few words in it").arg(i);
+            list.append(message);
+        }
+    }
+};
+
+void readHeldFields(benchmark::State &state)
+{
+    const HeldList held;
+    for (auto _ : state) {
+        for (const HeldMessage message : held.list) {
+            benchmark::DoNotOptimize(message.id().number());
+            benchmark::DoNotOptimize(message.authorId().isEmpty());
+            benchmark::DoNotOptimize(message.pending());
+        }
+    }
+    state.SetItemsProcessed(qint64(state.iterations()) * held.list.size());
+}
+BENCHMARK(readHeldFields)->Unit(benchmark::kMicrosecond);
+
+void readHeldCopies(benchmark::State &state)
+{
+    const HeldList held;
+    for (auto _ : state) {
+        for (const HeldMessage message : held.list)
+            benchmark::DoNotOptimize(message.message());
+    }
+    state.SetItemsProcessed(qint64(state.iterations()) * held.list.size());
+}
+BENCHMARK(readHeldCopies)->Unit(benchmark::kMicrosecond);
 
 void readMessageEvent(benchmark::State &state)
 {
