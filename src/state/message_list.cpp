@@ -9,6 +9,9 @@
 
 namespace tarvolin {
 
+// A long channel holds one per message: the record stays small, its rare parts behind `rare`.
+static_assert(sizeof(void *) != 8 || sizeof(StoredMessage) <= 48);
+
 // ---- packed texts ----
 
 namespace {
