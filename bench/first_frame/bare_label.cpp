@@ -3,6 +3,7 @@
 // pays for the font configuration and the first font engine, which a bare window never needs.
 #include "first_paint_exit.h"
 
+#include "app/first_window.h"
 #include "design_system/tokens.h"
 
 #include <QApplication>
@@ -22,7 +23,7 @@ int main(int argc, char **argv)
     for (const QString &file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
         QFontDatabase::addApplicationFont(fonts.filePath(file));
     QWidget window;
-    window.resize(940, 560);
+    window.resize(firstWindowSize);
     auto *label = new QLabel(QStringLiteral("Tarvolin"), &window);
     QFont font(QString::fromLatin1(tokens::fontFamily));
     font.setPixelSize(tokens::bodyMedium.size);

@@ -5,6 +5,7 @@
 #include "app/app_folder.h"
 #include "app/desktop_settings.h"
 #include "app/first_frame.h"
+#include "app/first_window.h"
 #include "app/media_audio.h"
 #include "app/tarvolin_app.h"
 #include "state/preferences.h"
@@ -36,7 +37,6 @@
 namespace tarvolin {
 
 namespace {
-constexpr QSize kFirstWindow{1280, 800};
 // How long the end waits for the secure store, and how often it looks.
 constexpr std::chrono::milliseconds kLastWrites{3000};
 constexpr std::chrono::milliseconds kLastWritesPoll{20};
@@ -94,7 +94,7 @@ void AppObjects::finish()
 QCoro::Task<> AppObjects::start()
 {
     m_window = std::make_unique<QWidget>();
-    m_window->resize(kFirstWindow);
+    m_window->resize(firstWindowSize);
     AppWindow::instance().setWindow(m_window.get());
     setUpWindow();
     m_preferences = std::make_unique<Preferences>(m_store);
