@@ -8,6 +8,7 @@
 #include "app/first_window.h"
 #include "app/media_audio.h"
 #include "app/tarvolin_app.h"
+#include "design_system/fonts.h"
 #include "state/preferences.h"
 #include "platform/assets.h"
 #include "platform/secure_store.h"
@@ -33,6 +34,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <thread>
 
 namespace tarvolin {
 
@@ -102,7 +105,11 @@ QCoro::Task<> AppObjects::start()
     m_session = std::make_unique<Session>(*m_api, m_store);
 
     QPointer self(this);
+    // The font files are registered while the secret service is asked for the settings, an
+    // answer that leaves this thread waiting; the look is built once both are done.
+    std::jthread fonts(loadAppFonts);
     co_await m_preferences->load();
+    fonts.join();
     if (!self)
         co_return;
 
