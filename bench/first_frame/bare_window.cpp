@@ -1,6 +1,8 @@
-// The yardstick of the first frame: a bare window of the toolkit, from the process start to its
-// first painted frame.
+// The yardstick of the first frame: a bare window of the toolkit at the app's first size, from the
+// process start to its first painted frame.
 #include "first_paint_exit.h"
+
+#include "app/first_window.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -12,7 +14,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     FirstPaintExit exit;
     QWidget window;
-    window.resize(940, 560);
+    window.resize(firstWindowSize);
     window.show();
     return application.exec();
 }

@@ -5,8 +5,10 @@
 #include "app/app_folder.h"
 #include "app/desktop_settings.h"
 #include "app/first_frame.h"
+#include "app/first_window.h"
 #include "app/media_audio.h"
 #include "app/tarvolin_app.h"
+#include "design_system/fonts.h"
 #include "state/preferences.h"
 #include "platform/assets.h"
 #include "platform/secure_store.h"
@@ -33,10 +35,11 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <thread>
+
 namespace tarvolin {
 
 namespace {
-constexpr QSize kFirstWindow{1280, 800};
 // How long the end waits for the secure store, and how often it looks.
 constexpr std::chrono::milliseconds kLastWrites{3000};
 constexpr std::chrono::milliseconds kLastWritesPoll{20};
@@ -94,7 +97,7 @@ void AppObjects::finish()
 QCoro::Task<> AppObjects::start()
 {
     m_window = std::make_unique<QWidget>();
-    m_window->resize(kFirstWindow);
+    m_window->resize(firstWindowSize);
     AppWindow::instance().setWindow(m_window.get());
     setUpWindow();
     m_preferences = std::make_unique<Preferences>(m_store);
@@ -102,7 +105,11 @@ QCoro::Task<> AppObjects::start()
     m_session = std::make_unique<Session>(*m_api, m_store);
 
     QPointer self(this);
+    // The font files are registered while the secret service is asked for the settings, an
+    // answer that leaves this thread waiting; the look is built once both are done.
+    std::jthread fonts(loadAppFonts);
     co_await m_preferences->load();
+    fonts.join();
     if (!self)
         co_return;
 

@@ -28,9 +28,9 @@ public:
     ~AppObjects() override;
 
     // Sets up the window, makes the settings, the REST client and the session, loads the
-    // settings, shows the root view and, once its first frame is painted, restores the session,
-    // in this order. Ends when the restore has; the first frame already shows the loaded look and
-    // the skeleton.
+    // settings (registering the app's fonts on a thread meanwhile), shows the root view and, once
+    // its first frame is painted, restores the session, in this order. Ends when the restore has;
+    // the first frame already shows the loaded look and the skeleton.
     QCoro::Task<> start();
 
     // Ends the run in order while the event loop still turns: the window goes, and with it the
