@@ -11,11 +11,9 @@
 #include "voice/media_voice_maker.h"
 #include "voice/voice.h"
 
+#include "support/deleted_widgets.h"
 #include "support/named_cases.h"
 #include "support/wait_until.h"
-
-#include <QApplication>
-#include <QWidget>
 
 #include <algorithm>
 #include <functional>
@@ -23,17 +21,6 @@
 namespace tarvolin {
 
 namespace {
-
-// How many widgets `change` deletes while it runs.
-int widgetsDeletedDuring(const std::function<void()> &change)
-{
-    int deleted = 0;
-    QObject watch;
-    for (QWidget *widget : QApplication::allWidgets())
-        QObject::connect(widget, &QObject::destroyed, &watch, [&deleted] { ++deleted; });
-    change();
-    return deleted;
-}
 
 struct PlaceCase
 {
