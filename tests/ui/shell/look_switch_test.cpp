@@ -2,14 +2,10 @@
 // and a new language each widget's children from a copy of their list: a widget that a screen
 // deletes on the way is reached after it is gone. Whatever a screen makes anew for the new look,
 // its old widgets go later. Checked in each kind of place, with its panes shown.
-#include "shell_fixture.h"
+#include "shell_rooms_fixture.h"
 
 #include "design_system/theme.h"
 #include "state/place.h"
-#include "voice/fake_mic_host.h"
-#include "voice/fake_room.h"
-#include "voice/media_voice_maker.h"
-#include "voice/voice.h"
 
 #include "support/deleted_widgets.h"
 #include "support/named_cases.h"
@@ -47,7 +43,7 @@ const PlaceCase kPlaces[] = {
     {"friends", [](Place &place) { place.openHome(); }, {"tarvolin::FriendsPage"}},
 };
 
-class LookSwitch : public ShellFixture, public testing::WithParamInterface<PlaceCase>
+class LookSwitch : public ShellRoomsFixture, public testing::WithParamInterface<PlaceCase>
 {
 protected:
     // As in the program, a look is in force before the first window.
@@ -65,14 +61,7 @@ protected:
     {
         backend.on("POST", "/api/v1/channels/103/voice",
                    FakeReply::json(200, R"({"url":"ws://127.0.0.1:9","token":"voice:103","can_speak":true})"));
-        ShellSeams seams = loggedSeams(false);
-        seams.voice = std::make_shared<MediaVoiceMaker>(media, nullptr, nullptr, mic);
-        shell = std::make_unique<Shell>(session, preferences, std::move(seams));
-        shell->resize(1200, 700);
-        shell->show();
-        ASSERT_TRUE(backend.gateway().waitForConnections(1));
-        backend.gateway().hello(60000);
-        sendReady();
+        startOverRooms();
         runTask(qobject_cast<Voice *>(shell->voice())->join(QStringLiteral("103")));
         GetParam().open(shell->workspace().place());
         for (const QString &pane : GetParam().panes) {
@@ -88,9 +77,6 @@ protected:
 
     // What the screens let go of goes before the next change, as on the next turn of the loop.
     static void nextTurn() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-    std::shared_ptr<FakeRoomFactory> media = std::make_shared<FakeRoomFactory>();
-    std::shared_ptr<FakeMicHost> mic = std::make_shared<FakeMicHost>();
 };
 
 TEST_P(LookSwitch, ANewThemeDeletesNoWidgetOnItsWay)
