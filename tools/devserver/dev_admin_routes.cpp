@@ -23,6 +23,7 @@ using Parts = DemoAccount::ServerParts;
 using Reply = std::optional<FakeReply>;
 
 constexpr int kNameLimit = 100;
+constexpr int kFaces = 5;   // pictures of people an invite preview shows
 const QStringList kChannelKinds{"text", "voice", "category"};
 const QStringList kChannelFields{"name", "topic", "parent_id", "private", "see", "write", "slow_seconds", "voice_limit"};
 
@@ -59,6 +60,28 @@ QString inviteCode()
     for (int i = 0; i < 8; ++i)
         code += QLatin1Char(kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters) - 1)]);
     return code;
+}
+
+// A voice invite's channel: its name and who is in it now, with up to five of their pictures.
+void addChannel(QJsonObject &preview, const QJsonObject &view, const QString &channelId, const QJsonArray &members)
+{
+    const QJsonArray channels = view.value(u"channels").toArray();
+    if (const qsizetype at = indexOf(channels, "id", channelId); at >= 0)
+        preview.insert(u"channel_name", channels.at(at)[u"name"]);
+    qint64 inChannel = 0;
+    QJsonArray faces;
+    for (const QJsonValue state : view.value(u"voice_states").toArray()) {
+        if (state[u"channel_id"].toString() != channelId)
+            continue;
+        ++inChannel;
+        const qsizetype member = indexOf(members, "account_id", state[u"account_id"].toString());
+        const QJsonValue face = member >= 0 ? members.at(member)[u"avatar_url"] : QJsonValue();
+        if (face.isString() && faces.size() < kFaces)
+            faces.append(face);
+    }
+    preview.insert(u"channel_id", channelId);
+    preview.insert(u"channel_count", inChannel);
+    preview.insert(u"channel_avatar_urls", faces);
 }
 
 // -1 for the owner, else the best position among the everyone role and the account's roles.
@@ -351,8 +374,7 @@ QList<DevRoute> DevServer::adminRoutes()
                                  {"guild_name", guild.value(u"name")},
                                  {"guild_about", guild.value(u"about")},
                                  {"member_count", view.value(u"member_count")},
-                                 {"voice_count", view.value(u"voice_states").toArray().size()},
-                                 {"channel_count", view.value(u"channels").toArray().size()}};
+                                 {"voice_count", view.value(u"voice_states").toArray().size()}};
              for (const char *key : {"icon_url", "cover_url", "cover_scene"}) {
                  if (const QJsonValue value = guild.value(QLatin1String(key)); value.isString())
                      preview.insert(QStringLiteral("guild_") + QLatin1String(key), value);
@@ -364,13 +386,14 @@ QList<DevRoute> DevServer::adminRoutes()
                  if (!m_account.presenceOf(accountId))
                      continue;
                  ++online;
-                 if (const QJsonValue face = member[u"avatar_url"]; face.isString() && faces.size() < 5)
+                 if (const QJsonValue face = member[u"avatar_url"]; face.isString() && faces.size() < kFaces)
                      faces.append(face);
              }
              preview.insert(u"online_count", online);
              preview.insert(u"online_avatar_urls", faces);
              if (invite->contains(u"channel_id"))
-                 preview.insert(u"channel_id", invite->value(u"channel_id"));
+                 addChannel(preview, view, invite->value(u"channel_id").toString(),
+                            m_account.members(guild.value(u"id").toString()).value_or(QJsonArray()));
              return dev::json(200, preview);
          }},
         {"POST", routes::invite(p), kSignedIn, [this](Request, Path path) -> Reply {

@@ -17,6 +17,7 @@
 #include "api/models/expressions.h"
 #include "api/models/showcase.h"
 #include "api/models/guild_view.h"
+#include "api/models/invite_preview.h"
 #include "api/models/me.h"
 #include "api/models/member.h"
 #include "api/models/message.h"
@@ -1145,6 +1146,45 @@ TEST_F(DevServerTest, PinsAndReactionsAreKeptAndToldOnTheGateway)
               "missing_access");
     EXPECT_EQ(errorOf([&] { runTask(api.put(routes::pin("2011", "1"))); }), "unknown_message");
     gateway.close();
+}
+
+TEST_F(DevServerTest, AVoiceInvitePreviewNamesItsChannelAndCountsWhoIsInIt)
+{
+    signIn();
+    const ReadySnapshot held = snapshot();
+    const auto invite = [&](const QString &guildId, const std::optional<QString> &channelId) {
+        OrderedJsonObject body;
+        body.insert("ttl_seconds", 0).insert("max_uses", 0);
+        if (channelId)
+            body.insert("channel_id", *channelId);
+        const QString code = runTask(api.post(routes::guildInvites(guildId), JsonBody(body)))["code"].text();
+        return InvitePreview::fromJson(code, runTask(api.get(routes::invite(code))));
+    };
+    for (const GuildView &view : held.guilds) {
+        if (!view.can(Permission::Invite))
+            continue;
+        QHash<QString, qint64> inChannel;
+        for (const VoiceState &state : view.voiceStates) {
+            if (state.channelId)
+                ++inChannel[*state.channelId];
+        }
+        for (const Channel &channel : view.channels) {
+            if (!inChannel.contains(channel.id))
+                continue;
+            const InvitePreview voice = invite(view.guild.id, channel.id);
+            EXPECT_EQ(voice.channelId, channel.id);
+            EXPECT_EQ(voice.channelName, channel.name);
+            EXPECT_EQ(voice.channelCount, inChannel.value(channel.id));
+            EXPECT_LE(voice.channelAvatarUrls.size(), inChannel.value(channel.id));
+            // A server's invite tells of no channel.
+            const InvitePreview whole = invite(view.guild.id, std::nullopt);
+            EXPECT_FALSE(whole.channelId);
+            EXPECT_FALSE(whole.channelName);
+            EXPECT_FALSE(whole.channelCount);
+            return;
+        }
+    }
+    FAIL() << "no voice channel with people in it to invite to";
 }
 
 TEST_F(DevServerTest, ADisplayNameSavedInTheSettingsOutlastsSigningInAgain)

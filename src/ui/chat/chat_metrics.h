@@ -28,6 +28,7 @@ inline constexpr int pinIcon = 14;
 inline constexpr int lineHeight = 20;       // one line of small print: header, quote, origin
 inline constexpr int pieceGap = 4;          // between the pieces of a tile
 inline constexpr int dayLineHeight = 28;
+inline constexpr int topicDivider = 20;     // the line between a channel's name and its topic
 
 // Pictures and files.
 inline constexpr int pictureMaxWidth = 400;

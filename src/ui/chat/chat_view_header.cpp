@@ -16,11 +16,13 @@
 #include "state/workspace.h"
 #include "ui/actions/person_actions.h"
 #include "ui/actions/report_actions.h"
+#include "ui/chat/chat_metrics.h"
 #include "ui/chat/hover_toolbar.h"
 #include "ui/chat/link_opening.h"
 #include "ui/chat/pins_dialog.h"
 #include "ui/common/attempt.h"
 #include "ui/common/avatar.h"
+#include "ui/common/divider.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/modal_layer.h"
@@ -108,10 +110,7 @@ void ChatView::rebuildHeader()
         }
         if (!channel->topic.isEmpty() && !room) {
             row->addSpacing(4);
-            auto *divider = new QFrame(title);
-            divider->setFrameShape(QFrame::VLine);
-            divider->setFixedSize(1, 20);
-            row->addWidget(divider);
+            row->addWidget(new Divider(Qt::Vertical, title, chat_metrics::topicDivider));
             row->addSpacing(4);
             row->addWidget(new ElidedLabel(channel->topic, tokens::bodySmall, &TarvolinPalette::textMuted, title), 1);
         } else {

@@ -63,6 +63,9 @@ bool MessageListView::leadsSomewhere(const TileTarget &target) const
         return m_offersProfile;
     if (target.kind == TileTarget::Kind::Text && target.text && target.text->kind == MarkdownTarget::Kind::Person)
         return m_scope && m_scope->onPerson;
+    // A game card would open the game's page, which this client does not have yet.
+    if (target.kind == TileTarget::Kind::Game)
+        return false;
     return true;
 }
 
@@ -139,9 +142,7 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
             m_store.place().goToMessage(*message.extras().forward->channelId, *message.extras().forward->messageId);
         return;
     case Kind::Gif:
-        return;
     case Kind::Game:
-        Q_EMIT gameAsked(target.value);
         return;
     case Kind::InviteLink:
         Q_EMIT inviteAsked(target.value);

@@ -142,8 +142,6 @@ Q_SIGNALS:
     void forwardAsked(const Message &message);
     void pickReactionAsked(const Message &message, QWidget *anchor);
     void moreAsked(const Message &message, QPoint position);
-    // A game card was pressed: the game's page is asked for.
-    void gameAsked(const QString &gameId);
     // An invite link's card was pressed: the invite is to be followed.
     void inviteAsked(const QString &code);
     // The profile card of a person, and a report about one, asked from a play invite.

@@ -324,8 +324,13 @@ void Composer::placeSendButtons()
     if (m_send && accent == m_accent)
         return;
     m_accent = accent;
-    delete m_send;
-    delete m_sendSave;
+    // Later: a theme change reaches every widget from a list taken before it began.
+    for (IconAction *old : {m_send, m_sendSave}) {
+        if (old) {
+            old->hide();
+            old->deleteLater();
+        }
+    }
     const L10n &l10n = L10n::of();
     m_send = new IconAction(QStringLiteral("send"), l10n.send(), [this] { m_model->submit(); },
                             accent, false, m_box);

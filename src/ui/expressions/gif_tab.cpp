@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace tarvolin {
 
@@ -91,8 +92,11 @@ public:
             const QRect box = masonry.tiles[i].toRect();
             m_tiles[i]->setGeometry(box);
         }
-        qDeleteAll(m_bones);
-        m_bones.clear();
+        // Later: a resize may come from a theme change, which still has them in its list of widgets.
+        for (Bone *bone : std::exchange(m_bones, {})) {
+            bone->hide();
+            bone->deleteLater();
+        }
         for (const QRectF &box : masonry.bones) {
             auto *bone = new Bone(int(box.width()), int(box.height()), gifRadius, false, this);
             bone->setGeometry(box.toRect());

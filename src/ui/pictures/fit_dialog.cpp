@@ -3,6 +3,7 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "ui/common/divider.h"
 #include "ui/common/modal_layer.h"
 #include "ui/common/pick_image.h"
 #include "ui/common/themed_icon.h"
@@ -235,10 +236,7 @@ void FitDialog::buildNarrow()
     m_done->setMinimumHeight(tokens::textButtonHeight);
     bar->addWidget(m_done);
     outer->addLayout(bar);
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(tokens::thinLine);
-    outer->addWidget(line);
+    outer->addWidget(new Divider(Qt::Horizontal, this));
     m_stage = new FitStage(m_frame, look.shape, frameMarginNarrow, 0, this);
     outer->addWidget(m_stage, 1);
     auto *hint = new QLabel(L10n::of().dragWithAFingerZoom(), this);

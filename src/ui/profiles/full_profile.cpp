@@ -10,6 +10,7 @@
 #include "state/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/avatar.h"
+#include "ui/common/divider.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/modal_layer.h"
@@ -97,16 +98,6 @@ protected:
         QPainter(this).fillRect(rect(), TarvolinTheme::paletteOf(this).surface);
     }
 };
-
-// A 1-pixel divider in the border colour, across or down.
-QWidget *divider(Qt::Orientation orientation)
-{
-    auto *line = new QFrame;
-    line->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
-    line->setFixedSize(orientation == Qt::Horizontal ? QWIDGETSIZE_MAX : tokens::thinLine,
-                       orientation == Qt::Horizontal ? tokens::thinLine : QWIDGETSIZE_MAX);
-    return line;
-}
 
 QWidget *centred(const QString &text)
 {
@@ -197,7 +188,7 @@ void FullProfile::rebuild()
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(0);
         stack->addWidget(side);
-        stack->addWidget(divider(Qt::Horizontal));
+        stack->addWidget(new Divider(Qt::Horizontal));
         main->setFixedHeight(fullStackedMain);
         stack->addWidget(main);
         m_content = scrolling(column);
@@ -209,7 +200,7 @@ void FullProfile::rebuild()
         QScrollArea *sideScroll = scrolling(side);
         sideScroll->setFixedWidth(fullSide);
         row->addWidget(sideScroll);
-        row->addWidget(divider(Qt::Vertical));
+        row->addWidget(new Divider(Qt::Vertical));
         row->addWidget(main, 1);
     }
     layout()->addWidget(m_content);

@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace tarvolin {
 
 namespace {
@@ -43,9 +45,12 @@ void RoomStage::place()
     QWidget *box = widget();
     box->resize(layout.box);
     if (layout.tile != m_tile) {
-        // Tiles are made at their size, so their avatar and tag fit it.
-        qDeleteAll(m_tiles);
-        m_tiles.clear();
+        // Tiles are made at their size, so their avatar and tag fit it. The old ones go later: a
+        // resize may come from a theme change, which still has them in its list of widgets.
+        for (QWidget *old : std::exchange(m_tiles, {})) {
+            old->hide();
+            old->deleteLater();
+        }
         for (const Maker &make : std::as_const(m_makers))
             m_tiles << make(layout.tile, box);
         m_tile = layout.tile;

@@ -4,6 +4,7 @@
 #include "ui/voice_panels/voice_panels_metrics.h"
 
 #include "ui/actions/server_actions.h"
+#include "ui/common/divider.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/empty_state.h"
 #include "ui/common/explain.h"
@@ -46,14 +47,6 @@ QPushButton *volumeButton(QWidget *parent)
     TarvolinIcon::setLeadingIcon(button, TarvolinIcon::icon(QStringLiteral("volume")));
     button->setCursor(Qt::PointingHandCursor);
     return button;
-}
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    return line;
 }
 
 } // namespace
@@ -119,7 +112,7 @@ SoundboardPanel::SoundboardPanel(Workspace &workspace, Voice &voice, SoundboardF
     m_scroll->setWidget(column);
     layout->addWidget(m_scroll, 1);
 
-    layout->addWidget(divider(this));
+    layout->addWidget(new Divider(Qt::Horizontal, this));
     auto *footer = new QHBoxLayout;
     footer->setSpacing(panelSpacing);
     m_footerLine = new ElidedLabel({}, tokens::labelMedium, &TarvolinPalette::textMuted, this);

@@ -1,11 +1,11 @@
 // The game card of a link the server recognised as a catalog game: bones while the catalog asks
-// for the card, the card once it arrives (pressing it asks for the game's page), and nothing for
+// for the card, the card once it arrives (no link: the game's page is not built), and nothing for
 // a game the catalog does not know.
 #include "chat_cards_fixture.h"
 
 #include "state/games/game_data.h"
 
-#include <QSignalSpy>
+#include <QTest>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ protected:
     int rowHeight() const { return list()->rowRect("600").value_or(QRect()).height(); }
 };
 
-TEST_F(GameCardView, ShowsBonesWhileAskingThenTheCardThatOpensTheGame)
+TEST_F(GameCardView, ShowsBonesWhileAskingThenTheCard)
 {
     backend.once("GET", "/api/v1/game-cards",
                  FakeReply::json(200, R"({"items":[{"id":"77","titles":{"en":"Night Raid"}}]})").bodyDelayed(150ms));
@@ -38,10 +38,9 @@ TEST_F(GameCardView, ShowsBonesWhileAskingThenTheCardThatOpensTheGame)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(QUrlQuery(QString::fromLatin1(asked[0].query)).queryItemValue(QStringLiteral("ids"), QUrl::FullyDecoded), u"77");
     EXPECT_GT(rowHeight(), bones);
-    QSignalSpy pressed(list(), &MessageListView::gameAsked);
-    click(*pointOf("600", TileTarget::Kind::Game));
-    ASSERT_EQ(pressed.size(), 1);
-    EXPECT_EQ(pressed[0][0].toString(), u"77");
+    // It leads nowhere yet, so it does not look like a link.
+    QTest::mouseMove(list()->viewport(), *pointOf("600", TileTarget::Kind::Game));
+    EXPECT_NE(list()->viewport()->cursor().shape(), Qt::PointingHandCursor);
 }
 
 TEST_F(GameCardView, LeavesNothingForAGameTheCatalogDoesNotKnow)

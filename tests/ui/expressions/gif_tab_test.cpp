@@ -4,8 +4,10 @@
 #include "ui/expressions/gif_feed.h"
 #include "ui/expressions/gif_masonry.h"
 #include "ui/expressions/gif_tab.h"
+#include "ui/common/bone.h"
 
 #include "support/async.h"
+#include "support/deleted_widgets.h"
 #include "support/fake_backend.h"
 #include "support/no_way_out.h"
 #include "support/qt_printers.h"
@@ -188,6 +190,27 @@ TEST(GifMasonry, PlaceholdersFollowTheTilesByTheSameRule)
     EXPECT_EQ(masonry.bones[1], QRectF(214, 8, 194, 194));
     EXPECT_EQ(masonry.bones[2], QRectF(12, 161.5, 194, 194));
     EXPECT_EQ(masonry.bones[3], QRectF(214, 210, 194, 145.5));
+}
+
+TEST_F(GifFeedTest, AResizeWhileLoadingLetsThePlaceholdersGoLater)
+{
+    // A new theme may resize the tab while the toolkit still walks over every widget.
+    backend.on("GET", kTrending, FakeReply::silent());
+    GifTab tab(client(), QString(), nullptr, [](const Gif &, const QString &, bool) {});
+    tab.resize(420, 400);
+    tab.show();
+    const auto bones = [&] {
+        int shown = 0;
+        for (const Bone *bone : tab.grid()->findChildren<Bone *>())
+            shown += bone->isVisible();
+        return shown;
+    };
+    ASSERT_TRUE(waitUntil([&] { return bones() > 0; }));
+    const int before = bones();
+    EXPECT_EQ(widgetsDeletedDuring([&] { tab.resize(380, 400); }), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(bones(), before);
+    EXPECT_EQ(tab.grid()->findChildren<Bone *>().size(), before);
 }
 
 TEST_F(GifFeedTest, TabShowsTheErrorViewAndRetryStartsAgain)

@@ -1,14 +1,11 @@
 // The shell with the real engine over a scripted room: the sidebar joins, shows who is in the
 // room, and the shell's end disposes the room.
-#include "shell_fixture.h"
+#include "shell_rooms_fixture.h"
 
 #include "ui/shell/shell_body.h"
 #include "ui/sidebars/channel_sidebar.h"
 #include "ui/sidebars/sidebar_list.h"
 #include "ui/voice_panels/voice_panel.h"
-#include "voice/fake_mic_host.h"
-#include "voice/fake_room.h"
-#include "voice/media_voice_maker.h"
 #include "voice/voice.h"
 
 #include "l10n/l10n.h"
@@ -20,20 +17,12 @@ namespace tarvolin {
 
 namespace {
 
-class ShellVoice : public ShellFixture
+class ShellVoice : public ShellRoomsFixture
 {
 protected:
     void startWithRooms()
     {
-        ShellSeams seams = loggedSeams(false);
-        seams.voice = std::make_shared<MediaVoiceMaker>(media, nullptr, nullptr, mic);
-        shell = std::make_unique<Shell>(session, preferences, std::move(seams));
-        shell->resize(1200, 700);
-        shell->show();
-        ASSERT_TRUE(backend.gateway().waitForConnections(1));
-        backend.gateway().hello(60000);
-        identify = backend.gateway().nextFrame().text;
-        sendReady();
+        startOverRooms();
         shell->openGuild("10");
     }
 
@@ -42,8 +31,6 @@ protected:
         return *qobject_cast<ChannelSidebar *>(shell->body().sidebar())->list();
     }
 
-    std::shared_ptr<FakeRoomFactory> media = std::make_shared<FakeRoomFactory>();
-    std::shared_ptr<FakeMicHost> mic = std::make_shared<FakeMicHost>();
 };
 
 TEST_F(ShellVoice, TheSidebarJoinsAndShowsThePeopleInTheRoom)
