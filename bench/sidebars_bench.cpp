@@ -201,16 +201,20 @@ void sidebarFrame(benchmark::State &state)
 }
 BENCHMARK(sidebarFrame)->Unit(benchmark::kMillisecond);
 
-// One member's presence flips between two online states each iteration, or between online and
-// offline with `offline`, which moves the member between the groups.
-void presenceChange(benchmark::State &state, bool offline)
+// One member's presence flips each iteration: 0, between two online states; 1, between online
+// and offline, which moves the member between the groups; 2, the same for the member at the top
+// of the list, so that the rows in view move.
+void presenceChange(benchmark::State &state)
 {
     BigServer &server = bigServer();
-    const char *const other = offline ? "offline" : "busy";
+    const int kind = int(state.range(0));
+    const QByteArray accountId = kind == 2 ? member_rows::build(server.store)->value(1).accountId.toLatin1()
+                                           : QByteArrayLiteral("1003");
+    const char *const other = kind == 0 ? "busy" : "offline";
     int round = 0;
     for (auto _ : state) {
-        const QByteArray json = QByteArray(R"({"account_id":"1003","status":")") + (round++ % 2 ? "online" : other)
-                                + R"("})";
+        const QByteArray json = R"({"account_id":")" + accountId + R"(","status":")"
+                                + (round++ % 2 ? "online" : other) + R"("})";
         Q_EMIT server.gateway.event({QStringLiteral("PRESENCE_UPDATE"), JsonValue::parse(json)});
         QCoreApplication::processEvents();
     }
@@ -218,18 +222,18 @@ void presenceChange(benchmark::State &state, bool offline)
 
 void presenceWithoutList(benchmark::State &state)
 {
-    presenceChange(state, state.range(0) != 0);
+    presenceChange(state);
 }
-BENCHMARK(presenceWithoutList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(presenceWithoutList)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 void presenceWithList(benchmark::State &state)
 {
     BigServer &server = bigServer();
     MembersPanel panel(server.store, server.actions);
     show(panel);
-    presenceChange(state, state.range(0) != 0);
+    presenceChange(state);
 }
-BENCHMARK(presenceWithList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(presenceWithList)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace tarvolin {
 
@@ -51,70 +52,93 @@ MemberListView::MemberListView(QWidget *parent) : PaintedRows(parent), m_picture
 
 void MemberListView::setRows(QList<MemberRow> rows)
 {
-    m_rows = std::move(rows);
+    m_held = std::move(rows);
+    m_order.resize(m_held.size());
+    std::iota(m_order.begin(), m_order.end(), 0);
     rowsChanged();
 }
 
-int MemberListView::labelOf(bool offline) const
+MemberListView::Group MemberListView::groupOf(bool offline) const
 {
-    for (int row = 0; row < int(m_rows.size()); ++row) {
-        if (m_rows[row].kind == MemberRow::Kind::Label && m_rows[row].offline == offline)
-            return row;
-    }
-    return -1;
+    const int size = int(m_order.size());
+    const int offlineStart = int(std::partition_point(m_order.cbegin(), m_order.cend(),
+                                                      [this](int held) { return !m_held[held].offline; })
+                                 - m_order.cbegin());
+    if (offline)
+        return offlineStart < size ? Group{offlineStart, size} : Group{};
+    return offlineStart > 0 ? Group{0, offlineStart} : Group{};
 }
 
-int MemberListView::groupEnd(int label) const
+namespace {
+// Orders shown rows by their lower-cased names, as member_rows::build sorts them.
+struct ByName
 {
-    int end = label + 1;
-    while (end < int(m_rows.size()) && m_rows[end].kind == MemberRow::Kind::Member)
-        ++end;
-    return end;
+    const QList<MemberRow> &held;
+
+    bool operator()(int row, const QString &key) const { return held[row].text.toLower() < key; }
+    bool operator()(const QString &key, int row) const { return key < held[row].text.toLower(); }
+};
+}  // namespace
+
+int MemberListView::indexOf(const QString &accountId, const QString &name) const
+{
+    const auto isAccount = [&](int held) {
+        return m_held[held].kind == MemberRow::Kind::Member && m_held[held].accountId == accountId;
+    };
+    const QString key = name.toLower();
+    for (const bool offline : {false, true}) {
+        const Group group = groupOf(offline);
+        if (group.label < 0)
+            continue;
+        const auto [first, last] = std::equal_range(m_order.cbegin() + group.label + 1,
+                                                    m_order.cbegin() + group.end, key, ByName{m_held});
+        const auto found = std::find_if(first, last, isAccount);
+        if (found != last)
+            return int(found - m_order.cbegin());
+    }
+    // Renamed, so not where the name sorts.
+    const auto found = std::find_if(m_order.cbegin(), m_order.cend(), isAccount);
+    return found == m_order.cend() ? -1 : int(found - m_order.cbegin());
 }
 
 bool MemberListView::placeMember(MemberRow row)
 {
-    const auto held = std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const MemberRow &shown) {
-        return shown.kind == MemberRow::Kind::Member && shown.accountId == row.accountId;
-    });
-    if (held == m_rows.cend())
+    const int index = indexOf(row.accountId, row.text);
+    if (index < 0)
         return false;
-    const int index = int(held - m_rows.cbegin());
-    if (held->offline == row.offline && held->text == row.text) {
-        m_rows[index] = std::move(row);
+    MemberRow &held = m_held[m_order[index]];
+    if (held.offline == row.offline && held.text == row.text) {
+        held = std::move(row);
         rowsUpdatedInPlace({index});
         return true;
     }
-    const int from = labelOf(m_rows[index].offline);
-    const int to = labelOf(row.offline);
-    if (from < 0 || to < 0 || groupEnd(from) - from < 3)
+    const Group from = groupOf(held.offline);
+    const Group to = groupOf(row.offline);
+    if (from.label < 0 || to.label < 0 || from.end - from.label < 3)
         return false;
-    m_rows.removeAt(index);
-    const int target = labelOf(row.offline);
-    // After the members whose lower-cased names sort before or equal to this one.
-    const QString key = row.text.toLower();
-    const auto first = m_rows.begin() + target + 1;
-    const auto last = m_rows.begin() + groupEnd(target);
-    const auto at = std::upper_bound(first, last, key, [](const QString &name, const MemberRow &shown) {
-        return name < shown.text.toLower();
-    });
-    const int placed = int(at - m_rows.begin());
-    m_rows.insert(placed, std::move(row));
+    // After the members whose names sort before or equal to this one; the row's old place,
+    // when it lies in the same group, keeps the names around it in order.
+    const auto at = std::upper_bound(m_order.cbegin() + to.label + 1, m_order.cbegin() + to.end, row.text.toLower(),
+                                     ByName{m_held});
+    const int before = int(at - m_order.cbegin());
+    const int placed = index < before ? before - 1 : before;
+    held = std::move(row);
+    m_order.move(index, placed);
+    rowMoved(index, placed);
     QList<int> updated;
-    for (const bool group : {false, true}) {
-        const int label = labelOf(group);
-        m_rows[label].text = member_rows::groupLabel(group, groupEnd(label) - label - 1);
-        updated.append(label);
+    for (const bool offline : {false, true}) {
+        const Group group = groupOf(offline);
+        m_held[m_order[group.label]].text = member_rows::groupLabel(offline, group.end - group.label - 1);
+        updated.append(group.label);
     }
-    rowsShiftedFrom(std::min(index, placed));
     updated.append(placed);
     rowsUpdatedInPlace(updated);
     return true;
 }
 
-int MemberListView::rowHeight(int row) const
+int MemberListView::rowHeight(int index) const
 {
-    return m_rows[row].kind == MemberRow::Kind::Label ? labelHeight : rowHeightPx;
+    return row(index).kind == MemberRow::Kind::Label ? labelHeight : rowHeightPx;
 }
 
 QRect MemberListView::ownerRect(const QRect &rect) const
@@ -124,7 +148,7 @@ QRect MemberListView::ownerRect(const QRect &rect) const
 
 void MemberListView::paintRow(QPainter &p, int index, const QRect &rect)
 {
-    const MemberRow &row = m_rows[index];
+    const MemberRow &row = this->row(index);
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -179,7 +203,7 @@ void MemberListView::paintRow(QPainter &p, int index, const QRect &rect)
 
 PaintedRows::RowAccess MemberListView::accessOf(int index) const
 {
-    const MemberRow &row = m_rows[index];
+    const MemberRow &row = this->row(index);
     RowAccess access;
     access.name = row.text;
     access.button = row.kind == MemberRow::Kind::Member;
@@ -196,7 +220,7 @@ PaintedRows::RowAccess MemberListView::accessOf(int index) const
 
 QString MemberListView::toolTipAt(int index, QPoint point) const
 {
-    const MemberRow &row = m_rows[index];
+    const MemberRow &row = this->row(index);
     if (row.owner && ownerRect(rowRect(index)).contains(point))
         return L10n::of().serverOwner();
     return {};
@@ -302,14 +326,14 @@ void MembersPanel::refresh()
             connect(m_view, &PaintedRows::activated, this, [this](int index) {
                 const QRect row = m_view->rowRect(index);
                 const QRect anchor(m_view->viewport()->mapToGlobal(row.topLeft()), row.size());
-                m_people.openProfile(m_view.data(), anchor, m_view->rows().value(index).accountId);
+                m_people.openProfile(m_view.data(), anchor, m_view->row(index).accountId);
             });
         }
         if (m_people.canOpenMemberMenu()) {
             connect(m_view, &PaintedRows::menuAsked, this, [this](int index, QPoint position) {
                 const std::optional<QString> &guildId = m_store.place().guildId();
                 const Member *member =
-                    guildId ? m_store.servers().member(*guildId, m_view->rows().value(index).accountId) : nullptr;
+                    guildId ? m_store.servers().member(*guildId, m_view->row(index).accountId) : nullptr;
                 if (member)
                     m_people.openMemberMenu(m_view.data(), position, *guildId, *member);
             });

@@ -49,13 +49,34 @@ void PaintedRows::rowsChanged()
     viewport()->update();
 }
 
-void PaintedRows::rowsShiftedFrom(int first)
+void PaintedRows::rowMoved(int from, int to)
 {
-    layOut();
-    // Rows above the first one stand where they stood.
-    const int top = std::max(0, rowRect(first).top());
-    if (top < viewport()->height())
-        viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
+    const int height = from + 1 < m_tops.size() ? m_tops[from + 1] - m_tops[from] : -1;
+    if (to + 1 >= m_tops.size() || rowHeight(to) != height) {
+        rowsChanged();
+        return;
+    }
+    // Rows outside the span keep their tops, so a move costs its span, not the whole list.
+    if (from < to) {
+        for (int row = from; row <= to; ++row)
+            m_tops[row] = m_tops[row + 1] - height;
+    } else {
+        for (int row = from; row > to; --row)
+            m_tops[row] = m_tops[row - 1] + height;
+    }
+    const int first = std::min(from, to);
+    const int last = std::max(from, to);
+    // Within the span another row now stands under the pointer.
+    const auto inSpan = [&](int row) { return row >= first && row <= last; };
+    if (inSpan(m_hovered))
+        m_hovered = -1;
+    if (inSpan(m_pressed))
+        m_pressed = -1;
+    if (m_current >= 0 && !isActionable(m_current))
+        m_current = -1;
+    const QRect span = QRect(rowRect(first).topLeft(), rowRect(last).bottomRight()) & viewport()->rect();
+    if (!span.isEmpty())
+        viewport()->update(span);
 }
 
 void PaintedRows::layOut()

@@ -67,9 +67,10 @@ protected:
     // The rows changed: lays them out again, keeping the scroll position and the current row
     // where it still exists.
     void rowsChanged();
-    // Rows from `first` on were inserted, removed or moved: lays them out again and repaints
-    // from there down.
-    void rowsShiftedFrom(int first);
+    // The row at `from` moved to `to`, the rows between shifting by one: moves their tops by its
+    // height and repaints what of them is in view; lays everything out again when its height
+    // changed.
+    void rowMoved(int from, int to);
     // Only these rows changed, in place: repaints them alone unless a height changed.
     void rowsUpdatedInPlace(const QList<int> &rows);
 
