@@ -47,6 +47,8 @@ void drawText(QPainter &p, const QRect &box, const QString &text, const tokens::
 MemberListView::MemberListView(QWidget *parent) : PaintedRows(parent), m_pictures(PictureCache::of())
 {
     setBottomInset(bottomInset);
+    // The panel is filled with the surface.
+    setOpaque();
     connect(&m_pictures, &PictureCache::settled, viewport(), [this] { viewport()->update(); });
 }
 

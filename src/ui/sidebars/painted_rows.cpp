@@ -1,5 +1,6 @@
 #include "ui/sidebars/painted_rows.h"
 
+#include "design_system/theme.h"
 #include "ui/common/plain_tooltip.h"
 #include "ui/common/theme_change.h"
 #include "ui/sidebars/painted_rows_accessible.h"
@@ -43,6 +44,12 @@ void PaintedRows::setBottomInset(int inset)
     updateScrollBar();
 }
 
+void PaintedRows::setOpaque()
+{
+    m_opaque = true;
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
 void PaintedRows::rowsChanged()
 {
     layOut();
@@ -68,14 +75,23 @@ void PaintedRows::rowMoved(int from, int to)
     const int last = std::max(from, to);
     // Within the span another row now stands under the pointer.
     const auto inSpan = [&](int row) { return row >= first && row <= last; };
+    // Their highlights stay with the index, not with the pixels.
+    const bool marked = inSpan(m_hovered) || inSpan(m_current);
     if (inSpan(m_hovered))
         m_hovered = -1;
     if (inSpan(m_pressed))
         m_pressed = -1;
     if (m_current >= 0 && !isActionable(m_current))
         m_current = -1;
-    const QRect span = QRect(rowRect(first).topLeft(), rowRect(last).bottomRight()) & viewport()->rect();
-    if (!span.isEmpty())
+    const QRect shown(0, 0, viewport()->width(), viewport()->height() - m_bottomInset);
+    const QRect span = QRect(rowRect(first).topLeft(), rowRect(last).bottomRight()) & shown;
+    if (span.isEmpty())
+        return;
+    // The rows between shift by the moved row's height; only the strip they uncover, where the
+    // moved row now stands, is painted.
+    if (m_opaque && !marked)
+        viewport()->scroll(0, from < to ? -height : height, span);
+    else
         viewport()->update(span);
 }
 
@@ -173,15 +189,19 @@ void PaintedRows::scrollTo(int row)
 void PaintedRows::paintEvent(QPaintEvent *event)
 {
     QPainter p(viewport());
+    if (m_opaque)
+        p.fillRect(event->rect(), TarvolinTheme::paletteOf(this).surface);
     // Rows never show under the own-account area, whatever stands there.
-    const QRect dirty = event->rect() & QRect(0, 0, viewport()->width(), viewport()->height() - m_bottomInset);
-    p.setClipRect(dirty);
-    int row = std::max(0, rowAt(QPoint(0, dirty.top())));
-    for (; row < rowCount(); ++row) {
+    const QRect shown(0, 0, viewport()->width(), viewport()->height() - m_bottomInset);
+    p.setClipRect(shown);
+    // A move leaves strips far apart: the rows between them are not painted.
+    const QRegion dirty = event->region() & shown;
+    const QRect bounds = dirty.boundingRect();
+    for (int row = std::max(0, rowAt(bounds.topLeft())); row < rowCount(); ++row) {
         const QRect rect = rowRect(row);
-        if (rect.top() > dirty.bottom())
+        if (rect.top() > bounds.bottom())
             break;
-        if (rect.intersects(dirty))
+        if (dirty.intersects(rect))
             paintRow(p, row, rect);
     }
     paintOver(p);

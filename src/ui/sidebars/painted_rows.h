@@ -39,6 +39,9 @@ public:
     int rowAt(QPoint point) const;
     // Space kept free under the last row, at the foot of the viewport, where no row shows.
     void setBottomInset(int inset);
+    // The rows paint the surface colour under themselves, where they stand on the surface: a
+    // move then shifts the pixels of the rows in view instead of painting them all again.
+    void setOpaque();
     QSize sizeHint() const override;
     int rows() const { return rowCount(); }
     virtual RowAccess accessOf(int row) const = 0;
@@ -98,6 +101,7 @@ private:
     int m_current = -1;
     int m_pressed = -1;
     int m_bottomInset = 0;
+    bool m_opaque = false;
 };
 
 } // namespace tarvolin

@@ -10,6 +10,7 @@
 
 #include "support/named_cases.h"
 
+#include <QScreen>
 #include <QTest>
 
 namespace tarvolin {
@@ -324,6 +325,9 @@ TEST_P(MemberMoves, PlaceTheRowWhereAFreshListWould)
     view.resize(240, 600);
     view.setRows({label(false, 3), member("1", "Ann", false), member("2", "bob", false), member("3", "Bob", false),
                   label(true, 2), member("4", "Cy", true), member("5", "Dee", true)});
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
     const bool placed = view.placeMember(member(c.account, c.text, c.offline));
     EXPECT_EQ(placed, *c.shape != 0);
     if (!placed)
@@ -332,8 +336,13 @@ TEST_P(MemberMoves, PlaceTheRowWhereAFreshListWould)
     MemberListView fresh;
     fresh.resize(view.size());
     fresh.setRows(shown(view));
+    const auto place = [](const QRect &rect) { return std::pair(rect.top(), rect.height()); };
     for (int row = 0; row <= view.rows(); ++row)
-        EXPECT_EQ(view.rowRect(row), fresh.rowRect(row)) << row;
+        EXPECT_EQ(place(view.rowRect(row)), place(fresh.rowRect(row))) << row;
+    // What the window shows, its shifted pixels included, is what painting it whole gives.
+    QCoreApplication::processEvents();
+    const auto pixels = [](const QPixmap &pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_RGB32); };
+    EXPECT_EQ(pixels(view.screen()->grabWindow(view.winId())), pixels(view.grab()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, MemberMoves, testing::ValuesIn(kMoves), CaseName());
