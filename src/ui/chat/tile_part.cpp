@@ -147,6 +147,11 @@ void QuotePiece::paint(QPainter *p, const PieceState &) const
 int HeaderPiece::layOut(const TileColumn &column, int y)
 {
     m_rect = QRect(column.x, y, column.width, lineHeight);
+    const QFontMetrics name(fontOf(14, 600));
+    m_name = name.elidedText(m_in.message.authorName, Qt::ElideRight, m_rect.width() * 2 / 3);
+    m_timeLeft = m_rect.left() + name.horizontalAdvance(m_name) + headerGap;
+    m_time = m_in.look.dense ? QString() : timeOf(m_in);
+    m_pinLeft = m_time.isEmpty() ? m_timeLeft : m_timeLeft + QFontMetrics(fontOf(12)).horizontalAdvance(m_time) + headerGap;
     return y + lineHeight;
 }
 
@@ -167,18 +172,15 @@ void HeaderPiece::paint(QPainter *p, const PieceState &) const
     const QRect &r = m_rect;
     p->setFont(fontOf(14, 600));
     p->setPen(m_in.facts.authorColor.isValid() ? m_in.facts.authorColor : palette.text);
-    const QString name = p->fontMetrics().elidedText(m_in.message.authorName, Qt::ElideRight, r.width() * 2 / 3);
-    p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, name);
-    int x = r.left() + p->fontMetrics().horizontalAdvance(name) + headerGap;
-    if (!m_in.look.dense) {
+    p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, m_name);
+    if (!m_time.isEmpty()) {
         p->setFont(fontOf(12));
         p->setPen(palette.textMuted);
-        const QString time = timeOf(m_in);
-        p->drawText(QRect(x, r.top() + 1, r.right() - x, r.height()), Qt::AlignLeft | Qt::AlignVCenter, time);
-        x += p->fontMetrics().horizontalAdvance(time) + headerGap;
+        p->drawText(QRect(m_timeLeft, r.top() + 1, r.right() - m_timeLeft, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    m_time);
     }
     if (m_in.message.pinned)
-        drawIcon(p, QStringLiteral("pin"), pinIcon, QPoint(x, r.top() + 3), palette.textMuted);
+        drawIcon(p, QStringLiteral("pin"), pinIcon, QPoint(m_pinLeft, r.top() + 3), palette.textMuted);
 }
 
 int FailedPiece::layOut(const TileColumn &column, int y)
