@@ -16,7 +16,6 @@
 #include "ui/members/members_metrics.h"
 #include "ui/skeletons/people_skeleton.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -35,16 +34,12 @@ int lineOf(const tokens::TextStyle &style)
     return int(std::ceil(style.size * style.lineHeight));
 }
 
-void drawText(QPainter &p, const QRect &box, const QString &text, const tokens::TextStyle &style, const QColor &colour)
-{
-    const QFont font = TarvolinTheme::font(style);
-    p.setFont(font);
-    p.setPen(colour);
-    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
-}
+// More than a tall screen shows, so that scrolling back and forth finds them laid out.
+constexpr int kLaidOutRows = 256;
 }  // namespace
 
-MemberListView::MemberListView(QWidget *parent) : PaintedRows(parent), m_pictures(PictureCache::of())
+MemberListView::MemberListView(QWidget *parent)
+    : PaintedRows(parent), m_lines(kLaidOutRows), m_pictures(PictureCache::of())
 {
     setBottomInset(bottomInset);
     // The panel is filled with the surface.
@@ -55,6 +50,11 @@ MemberListView::MemberListView(QWidget *parent) : PaintedRows(parent), m_picture
 void MemberListView::setRows(QList<MemberRow> rows)
 {
     m_held = std::move(rows);
+    m_keys.clear();
+    m_keys.reserve(m_held.size());
+    for (const MemberRow &row : std::as_const(m_held))
+        m_keys.append(row.text.toLower());
+    m_lines.clear();
     m_order.resize(m_held.size());
     std::iota(m_order.begin(), m_order.end(), 0);
     rowsChanged();
@@ -75,10 +75,10 @@ namespace {
 // Orders shown rows by their lower-cased names, as member_rows::build sorts them.
 struct ByName
 {
-    const QList<MemberRow> &held;
+    const QStringList &keys;
 
-    bool operator()(int row, const QString &key) const { return held[row].text.toLower() < key; }
-    bool operator()(const QString &key, int row) const { return key < held[row].text.toLower(); }
+    bool operator()(int row, const QString &key) const { return keys[row] < key; }
+    bool operator()(const QString &key, int row) const { return key < keys[row]; }
 };
 }  // namespace
 
@@ -93,7 +93,7 @@ int MemberListView::indexOf(const QString &accountId, const QString &name) const
         if (group.label < 0)
             continue;
         const auto [first, last] = std::equal_range(m_order.cbegin() + group.label + 1,
-                                                    m_order.cbegin() + group.end, key, ByName{m_held});
+                                                    m_order.cbegin() + group.end, key, ByName{m_keys});
         const auto found = std::find_if(first, last, isAccount);
         if (found != last)
             return int(found - m_order.cbegin());
@@ -120,10 +120,11 @@ bool MemberListView::placeMember(MemberRow row)
         return false;
     // After the members whose names sort before or equal to this one; the row's old place,
     // when it lies in the same group, keeps the names around it in order.
-    const auto at = std::upper_bound(m_order.cbegin() + to.label + 1, m_order.cbegin() + to.end, row.text.toLower(),
-                                     ByName{m_held});
+    QString key = row.text.toLower();
+    const auto at = std::upper_bound(m_order.cbegin() + to.label + 1, m_order.cbegin() + to.end, key, ByName{m_keys});
     const int before = int(at - m_order.cbegin());
     const int placed = index < before ? before - 1 : before;
+    m_keys[m_order[index]] = std::move(key);
     held = std::move(row);
     m_order.move(index, placed);
     rowMoved(index, placed);
@@ -152,12 +153,17 @@ void MemberListView::paintRow(QPainter &p, int index, const QRect &rect)
 {
     const MemberRow &row = this->row(index);
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
+    RowLines *lines = m_lines.object(m_order[index]);
+    if (!lines) {
+        lines = new RowLines;
+        m_lines.insert(m_order[index], lines);
+    }
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     if (row.kind == MemberRow::Kind::Label) {
         const QRect line(rect.left() + paddingX, rect.bottom() + 1 - lineOf(views_metrics::groupLabel) - labelBelow,
                          rect.width() - 2 * paddingX, lineOf(views_metrics::groupLabel));
-        drawText(p, line, row.text, views_metrics::groupLabel, palette.textMuted);
+        lines->name.draw(p, line, row.text, TarvolinTheme::font(views_metrics::groupLabel), palette.textMuted);
         p.restore();
         return;
     }
@@ -186,7 +192,7 @@ void MemberListView::paintRow(QPainter &p, int index, const QRect &rect)
     const int total = nameHeight + (twoLines ? lineOf(lineText) : 0);
     const int top = inner.top() + (inner.height() - total) / 2;
     const QColor name = row.colour ? QColor::fromRgb(QRgb(*row.colour & 0xffffff)) : palette.text;
-    drawText(p, QRect(left, top, right - left + 1, nameHeight), row.text, nameText, name);
+    lines->name.draw(p, QRect(left, top, right - left + 1, nameHeight), row.text, TarvolinTheme::font(nameText), name);
     if (twoLines) {
         QRect second(left, top + nameHeight, right - left + 1, lineOf(lineText));
         if (!row.voiceChannel.isEmpty()) {
@@ -194,10 +200,10 @@ void MemberListView::paintRow(QPainter &p, int index, const QRect &rect)
                          TarvolinIcon::pixmap(QStringLiteral("volume"), voiceIcon, palette.successText,
                                               devicePixelRatioF()));
             second.setLeft(second.left() + voiceIcon + voiceGap);
-            drawText(p, second, L10n::of().inVoice(row.voiceChannel), lineText,
-                     palette.textSecondary);
+            lines->line.draw(p, second, L10n::of().inVoice(row.voiceChannel), TarvolinTheme::font(lineText),
+                             palette.textSecondary);
         } else {
-            drawText(p, second, row.line, lineText, palette.textSecondary);
+            lines->line.draw(p, second, row.line, TarvolinTheme::font(lineText), palette.textSecondary);
         }
     }
     p.restore();

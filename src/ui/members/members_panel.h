@@ -6,7 +6,10 @@
 
 #include "ui/actions/person_actions.h"
 #include "ui/members/member_rows.h"
+#include "ui/sidebars/laid_out_line.h"
 #include "ui/sidebars/painted_rows.h"
+
+#include <QCache>
 
 #include <QPointer>
 #include <QWidget>
@@ -50,6 +53,12 @@ private:
         int label = -1;
         int end = -1;
     };
+    // The laid-out lines of one row: its name or label, and the line under the name.
+    struct RowLines
+    {
+        LaidOutLine name;
+        LaidOutLine line;
+    };
 
     QRect ownerRect(const QRect &rect) const;
     // The online rows come first, the offline ones after them.
@@ -59,7 +68,9 @@ private:
 
     // A move shifts the indices in m_order and never the rows themselves, which are large.
     QList<MemberRow> m_held;
+    QStringList m_keys;   // each held member's name lower-cased, as the groups are sorted by
     QList<int> m_order;   // the rows shown, top to bottom, by their index in m_held
+    QCache<int, RowLines> m_lines;   // of the rows painted last, by their index in m_held
     PictureCache &m_pictures;
 };
 

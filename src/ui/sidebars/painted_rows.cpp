@@ -64,12 +64,13 @@ void PaintedRows::rowMoved(int from, int to)
         return;
     }
     // Rows outside the span keep their tops, so a move costs its span, not the whole list.
+    int *const tops = m_tops.data();
     if (from < to) {
         for (int row = from; row <= to; ++row)
-            m_tops[row] = m_tops[row + 1] - height;
+            tops[row] = tops[row + 1] - height;
     } else {
         for (int row = from; row > to; --row)
-            m_tops[row] = m_tops[row - 1] + height;
+            tops[row] = tops[row - 1] + height;
     }
     const int first = std::min(from, to);
     const int last = std::max(from, to);
