@@ -2,7 +2,8 @@
 // (mixed presences, 40 roles) — building its rows once the member list has loaded, and painting
 // one scrolled frame — and the channel sidebar of a server with 500 channels: building its rows
 // and painting one frame, offscreen; and one presence change of a member with that member list
-// shown, beside the same change with no list.
+// shown, beside the same change with no list; and at home among 2,000 conversations, one presence
+// change of the person of a conversation with the home sidebar shown and without it.
 #include "api/api.h"
 #include "api/gateway.h"
 #include "platform/memory_secure_store.h"
@@ -15,8 +16,10 @@
 #include "ui/members/members_panel.h"
 #include "ui/sidebars/channel_rows.h"
 #include "ui/sidebars/channel_sidebar.h"
+#include "ui/sidebars/home_sidebar.h"
 #include "ui/sidebars/sidebar_list.h"
 
+#include "large_account.h"
 #include "support/async.h"
 #include "ui/offered_actions.h"
 #include "support/fake_backend.h"
@@ -97,24 +100,19 @@ QByteArray membersJson()
     return QByteArray::fromStdString(json + "]");
 }
 
-// A store signed in to a server that holds one big server, opened on a text channel, with its
-// member list loaded.
-struct BigServer
+// A store signed in to a server that answers every read, with `ready` applied.
+struct SignedInStore
 {
-    BigServer()
+    explicit SignedInStore(const std::string &ready, QByteArray members = "[]")
     {
-        backend.setFallback([members = membersJson()](const FakeRequest &request) -> std::optional<FakeReply> {
+        backend.setFallback([members = std::move(members)](const FakeRequest &request) -> std::optional<FakeReply> {
             if (request.path.endsWith("/members"))
                 return FakeReply::json(200, members);
             if (request.path.endsWith("/expressions"))
                 return FakeReply::json(200, "{}");
             return request.method == "GET" ? FakeReply::json(200, "[]") : FakeReply::raw(204);
         });
-        const std::string text = readyJson();
-        Q_EMIT gateway.event({QStringLiteral("READY"), JsonValue::parse(QByteArrayView(text.data(), qsizetype(text.size())))});
-        store.place().openGuild(QStringLiteral("7"));
-        store.place().openChannel(QStringLiteral("10002"));
-        waitUntil([&] { return store.servers().membersOf(QStringLiteral("7")) != nullptr; }, 5000);
+        Q_EMIT gateway.event({QStringLiteral("READY"), JsonValue::parse(QByteArrayView(ready.data(), qsizetype(ready.size())))});
     }
 
     FakeBackend backend;
@@ -125,6 +123,17 @@ struct BigServer
     Gateway gateway{api.gateway(), QStringLiteral("token")};
     Workspace store{api, gateway, Me{.id = QStringLiteral("1"), .displayName = QStringLiteral("Me")}, preferences};
     OfferedActions actions;
+};
+
+// Signed in to one big server, opened on a text channel, with its member list loaded.
+struct BigServer : SignedInStore
+{
+    BigServer() : SignedInStore(readyJson(), membersJson())
+    {
+        store.place().openGuild(QStringLiteral("7"));
+        store.place().openChannel(QStringLiteral("10002"));
+        waitUntil([&] { return store.servers().membersOf(QStringLiteral("7")) != nullptr; }, 5000);
+    }
 };
 
 BigServer &bigServer()
@@ -234,6 +243,29 @@ void presenceWithList(benchmark::State &state)
     presenceChange(state);
 }
 BENCHMARK(presenceWithList)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// The large account at home, with its 2,000 conversations: one presence change of the person
+// of a one-to-one conversation, with no sidebar (0) and with the home sidebar shown (1).
+void conversationPresence(benchmark::State &state)
+{
+    static SignedInStore large(large_account::ready());
+    large.store.place().openHome();
+    std::optional<HomeSidebar> sidebar;
+    if (state.range(0) != 0) {
+        sidebar.emplace(large.store, nullptr, std::function<void()>(), large.actions.sidebar());
+        sidebar->resize(240, 900);
+        sidebar->show();
+    }
+    QCoreApplication::processEvents();
+    int round = 0;
+    for (auto _ : state) {
+        const QByteArray json = QByteArrayLiteral(R"({"account_id":"100000005","status":")")
+                                + (round++ % 2 ? "online" : "busy") + R"("})";
+        Q_EMIT large.gateway.event({QStringLiteral("PRESENCE_UPDATE"), JsonValue::parse(json)});
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(conversationPresence)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
