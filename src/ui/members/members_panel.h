@@ -10,7 +10,6 @@
 #include "ui/sidebars/painted_rows.h"
 
 #include <QCache>
-
 #include <QPointer>
 #include <QWidget>
 
