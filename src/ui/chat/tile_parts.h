@@ -81,9 +81,9 @@ public:
 
 private:
     QRect m_rect;
-    // Cut and formatted once per layout, not at every frame.
-    QString m_name;
-    QString m_time;   // empty in dense rows
+    // Cut, formatted and laid out once per layout, not at every frame.
+    QStaticText m_name;
+    QStaticText m_time;   // empty in dense rows
     int m_timeLeft = 0;
     int m_pinLeft = 0;
 };
