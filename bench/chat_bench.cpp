@@ -1,8 +1,8 @@
 // The chat pane over a channel of 10,000 messages of mixed forms (text, code, pictures that stay
 // placeholders, reactions): the time from making the pane to its first painted frame, the time of
-// one scrolled and painted frame (also over 100,000 messages, where it should cost the same), and
-// the heap the pane holds per message once every row has been laid out, beside the store's own
-// share measured the same way.
+// one scrolled and painted frame (also over 1,000 and 100,000 messages, where it should cost the
+// same), and the heap the pane holds per message once every row has been laid out, beside the
+// store's own share measured the same way.
 #include "api/api.h"
 #include "api/detach.h"
 #include "api/gateway.h"
@@ -143,7 +143,7 @@ void scrolledFrame(benchmark::State &state)
     }
     state.SetItemsProcessed(qint64(state.iterations()));
 }
-BENCHMARK(scrolledFrame)->Arg(kMessages)->Arg(10 * kMessages)->Unit(benchmark::kMicrosecond);
+BENCHMARK(scrolledFrame)->Arg(kMessages / 10)->Arg(kMessages)->Arg(10 * kMessages)->Unit(benchmark::kMicrosecond);
 
 // What the pane holds for the whole channel once every row has been laid out, per message.
 void paneMemory(benchmark::State &state)

@@ -220,7 +220,7 @@ private:
         for (const SidebarList *list : m_shell.findChildren<SidebarList *>())
             lists.append({list->rows().constData(), list->rows().size()});
         for (const MemberListView *view : m_shell.findChildren<MemberListView *>())
-            lists.append({view->rows().constData(), view->rows().size()});
+            lists.append({view->held().constData(), view->held().size()});
         const auto &items = m_shell.body().rail()->items();
         lists.append({items.constData(), items.size()});
         return lists;

@@ -2,7 +2,8 @@
 // (mixed presences, 40 roles) — building its rows once the member list has loaded, and painting
 // one scrolled frame — and the channel sidebar of a server with 500 channels: building its rows
 // and painting one frame, offscreen; and one presence change of a member with that member list
-// shown, beside the same change with no list.
+// shown, beside the same change with no list; and at home among 2,000 conversations, one presence
+// change of the person of a conversation with the home sidebar shown and without it.
 #include "api/api.h"
 #include "api/gateway.h"
 #include "platform/memory_secure_store.h"
@@ -15,8 +16,10 @@
 #include "ui/members/members_panel.h"
 #include "ui/sidebars/channel_rows.h"
 #include "ui/sidebars/channel_sidebar.h"
+#include "ui/sidebars/home_sidebar.h"
 #include "ui/sidebars/sidebar_list.h"
 
+#include "large_account.h"
 #include "support/async.h"
 #include "ui/offered_actions.h"
 #include "support/fake_backend.h"
@@ -97,24 +100,19 @@ QByteArray membersJson()
     return QByteArray::fromStdString(json + "]");
 }
 
-// A store signed in to a server that holds one big server, opened on a text channel, with its
-// member list loaded.
-struct BigServer
+// A store signed in to a server that answers every read, with `ready` applied.
+struct SignedInStore
 {
-    BigServer()
+    explicit SignedInStore(const std::string &ready, QByteArray members = "[]")
     {
-        backend.setFallback([members = membersJson()](const FakeRequest &request) -> std::optional<FakeReply> {
+        backend.setFallback([members = std::move(members)](const FakeRequest &request) -> std::optional<FakeReply> {
             if (request.path.endsWith("/members"))
                 return FakeReply::json(200, members);
             if (request.path.endsWith("/expressions"))
                 return FakeReply::json(200, "{}");
             return request.method == "GET" ? FakeReply::json(200, "[]") : FakeReply::raw(204);
         });
-        const std::string text = readyJson();
-        Q_EMIT gateway.event({QStringLiteral("READY"), JsonValue::parse(QByteArrayView(text.data(), qsizetype(text.size())))});
-        store.place().openGuild(QStringLiteral("7"));
-        store.place().openChannel(QStringLiteral("10002"));
-        waitUntil([&] { return store.servers().membersOf(QStringLiteral("7")) != nullptr; }, 5000);
+        Q_EMIT gateway.event({QStringLiteral("READY"), JsonValue::parse(QByteArrayView(ready.data(), qsizetype(ready.size())))});
     }
 
     FakeBackend backend;
@@ -125,6 +123,17 @@ struct BigServer
     Gateway gateway{api.gateway(), QStringLiteral("token")};
     Workspace store{api, gateway, Me{.id = QStringLiteral("1"), .displayName = QStringLiteral("Me")}, preferences};
     OfferedActions actions;
+};
+
+// Signed in to one big server, opened on a text channel, with its member list loaded.
+struct BigServer : SignedInStore
+{
+    BigServer() : SignedInStore(readyJson(), membersJson())
+    {
+        store.place().openGuild(QStringLiteral("7"));
+        store.place().openChannel(QStringLiteral("10002"));
+        waitUntil([&] { return store.servers().membersOf(QStringLiteral("7")) != nullptr; }, 5000);
+    }
 };
 
 BigServer &bigServer()
@@ -201,16 +210,20 @@ void sidebarFrame(benchmark::State &state)
 }
 BENCHMARK(sidebarFrame)->Unit(benchmark::kMillisecond);
 
-// One member's presence flips between two online states each iteration, or between online and
-// offline with `offline`, which moves the member between the groups.
-void presenceChange(benchmark::State &state, bool offline)
+// One member's presence flips each iteration: 0, between two online states; 1, between online
+// and offline, which moves the member between the groups; 2, the same for the member at the top
+// of the list, so that the rows in view move.
+void presenceChange(benchmark::State &state)
 {
     BigServer &server = bigServer();
-    const char *const other = offline ? "offline" : "busy";
+    const int kind = int(state.range(0));
+    const QByteArray accountId = kind == 2 ? member_rows::build(server.store)->value(1).accountId.toLatin1()
+                                           : QByteArrayLiteral("1003");
+    const char *const other = kind == 0 ? "busy" : "offline";
     int round = 0;
     for (auto _ : state) {
-        const QByteArray json = QByteArray(R"({"account_id":"1003","status":")") + (round++ % 2 ? "online" : other)
-                                + R"("})";
+        const QByteArray json = R"({"account_id":")" + accountId + R"(","status":")"
+                                + (round++ % 2 ? "online" : other) + R"("})";
         Q_EMIT server.gateway.event({QStringLiteral("PRESENCE_UPDATE"), JsonValue::parse(json)});
         QCoreApplication::processEvents();
     }
@@ -218,18 +231,41 @@ void presenceChange(benchmark::State &state, bool offline)
 
 void presenceWithoutList(benchmark::State &state)
 {
-    presenceChange(state, state.range(0) != 0);
+    presenceChange(state);
 }
-BENCHMARK(presenceWithoutList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(presenceWithoutList)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 void presenceWithList(benchmark::State &state)
 {
     BigServer &server = bigServer();
     MembersPanel panel(server.store, server.actions);
     show(panel);
-    presenceChange(state, state.range(0) != 0);
+    presenceChange(state);
 }
-BENCHMARK(presenceWithList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(presenceWithList)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// The large account at home, with its 2,000 conversations: one presence change of the person
+// of a one-to-one conversation, with no sidebar (0) and with the home sidebar shown (1).
+void conversationPresence(benchmark::State &state)
+{
+    static SignedInStore large(large_account::ready());
+    large.store.place().openHome();
+    std::optional<HomeSidebar> sidebar;
+    if (state.range(0) != 0) {
+        sidebar.emplace(large.store, nullptr, std::function<void()>(), large.actions.sidebar());
+        sidebar->resize(240, 900);
+        sidebar->show();
+    }
+    QCoreApplication::processEvents();
+    int round = 0;
+    for (auto _ : state) {
+        const QByteArray json = QByteArrayLiteral(R"({"account_id":"100000005","status":")")
+                                + (round++ % 2 ? "online" : "busy") + R"("})";
+        Q_EMIT large.gateway.event({QStringLiteral("PRESENCE_UPDATE"), JsonValue::parse(json)});
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(conversationPresence)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -70,7 +70,7 @@ public:
     QWidget *composer() const { return m_composer; }
     // The call strip of a conversation, under the banner.
     void setCallStrip(QWidget *strip);
-    // Paints the chat background under the rows.
+    // Paints the chat background under the rows, covering the whole box.
     void setBackdrop(std::function<void(QPainter &, const QRect &)> paint);
 
     // Brings a message of the open channel into view and highlights it; toasts when it cannot.

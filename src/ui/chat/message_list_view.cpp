@@ -51,6 +51,8 @@ MessageListView::MessageListView(Workspace &store, QString channelId, QWidget *p
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    // The backdrop or the base colour covers every pixel: nothing needs filling under them.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     connect(m_selection, &MessageListSelection::changed, this, &MessageListView::selectionChanged);
     connect(m_pointer, &MessageListPointer::activated, this, &MessageListView::activate);

@@ -122,7 +122,8 @@ public:
     // Where a place of a shown message's text stands in the viewport.
     std::optional<QPoint> textPointOf(const QString &messageId, TileSpot spot) const;
 
-    // Who else paints the background under the rows; none paints the base colour.
+    // Who else paints the background under the rows, covering the whole box; none paints the
+    // base colour.
     void setBackdrop(std::function<void(QPainter &, const QRect &)> paint);
 
 Q_SIGNALS:

@@ -10,6 +10,7 @@
 #include "ui/common/picture_cache.h"
 
 #include <QPainter>
+#include <QFontMetricsF>
 #include <QPainterPath>
 
 namespace tarvolin {
@@ -36,6 +37,21 @@ void tile_paint::drawCover(QPainter *p, const QRect &box, const QString &address
     else
         p->drawPixmap(box, picture);
     p->restore();
+}
+
+QStaticText tile_paint::laidOut(const QString &text, const QFont &font)
+{
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    laid.prepare(QTransform(), font);
+    return laid;
+}
+
+void tile_paint::drawLaidOut(QPainter *p, const QRect &box, const QStaticText &text)
+{
+    // Centred as a single line of drawText is: on the line's ascent and descent.
+    const QFontMetricsF metrics(p->font());
+    p->drawStaticText(QPointF(box.left(), box.top() + (box.height() - metrics.ascent() - metrics.descent()) / 2), text);
 }
 
 QString tile_paint::timeOf(const TileInputs &in)
@@ -147,6 +163,13 @@ void QuotePiece::paint(QPainter *p, const PieceState &) const
 int HeaderPiece::layOut(const TileColumn &column, int y)
 {
     m_rect = QRect(column.x, y, column.width, lineHeight);
+    const QFontMetrics name(fontOf(14, 600));
+    const QString cut = name.elidedText(m_in.message.authorName, Qt::ElideRight, m_rect.width() * 2 / 3);
+    m_name = laidOut(cut, fontOf(14, 600));
+    m_timeLeft = m_rect.left() + name.horizontalAdvance(cut) + headerGap;
+    const QString time = m_in.look.dense ? QString() : timeOf(m_in);
+    m_time = laidOut(time, fontOf(12));
+    m_pinLeft = time.isEmpty() ? m_timeLeft : m_timeLeft + QFontMetrics(fontOf(12)).horizontalAdvance(time) + headerGap;
     return y + lineHeight;
 }
 
@@ -167,18 +190,14 @@ void HeaderPiece::paint(QPainter *p, const PieceState &) const
     const QRect &r = m_rect;
     p->setFont(fontOf(14, 600));
     p->setPen(m_in.facts.authorColor.isValid() ? m_in.facts.authorColor : palette.text);
-    const QString name = p->fontMetrics().elidedText(m_in.message.authorName, Qt::ElideRight, r.width() * 2 / 3);
-    p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, name);
-    int x = r.left() + p->fontMetrics().horizontalAdvance(name) + headerGap;
-    if (!m_in.look.dense) {
+    drawLaidOut(p, r, m_name);
+    if (!m_time.text().isEmpty()) {
         p->setFont(fontOf(12));
         p->setPen(palette.textMuted);
-        const QString time = timeOf(m_in);
-        p->drawText(QRect(x, r.top() + 1, r.right() - x, r.height()), Qt::AlignLeft | Qt::AlignVCenter, time);
-        x += p->fontMetrics().horizontalAdvance(time) + headerGap;
+        drawLaidOut(p, QRect(m_timeLeft, r.top() + 1, r.right() - m_timeLeft, r.height()), m_time);
     }
     if (m_in.message.pinned)
-        drawIcon(p, QStringLiteral("pin"), pinIcon, QPoint(x, r.top() + 3), palette.textMuted);
+        drawIcon(p, QStringLiteral("pin"), pinIcon, QPoint(m_pinLeft, r.top() + 3), palette.textMuted);
 }
 
 int FailedPiece::layOut(const TileColumn &column, int y)

@@ -9,6 +9,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QStaticText>
 
 #include <optional>
 
@@ -65,6 +66,10 @@ void drawCover(QPainter *painter, const QRect &box, const QString &address, Pict
                const QColor &placeholder);
 // The message's time of day, as the header and the leading column show it.
 QString timeOf(const TileInputs &in);
+// One line of plain text laid out once, for drawLaidOut to paint at every frame.
+QStaticText laidOut(const QString &text, const QFont &font);
+// As drawText(box, Qt::AlignLeft | Qt::AlignVCenter) in the painter's font and pen.
+void drawLaidOut(QPainter *p, const QRect &box, const QStaticText &text);
 
 }  // namespace tile_paint
 

@@ -8,6 +8,7 @@
 #include "ui/chat/chat_metrics.h"
 #include "ui/chat/game_card_view.h"
 #include "ui/chat/mention_scope.h"
+#include "ui/chat/text_pixmaps.h"
 #include "ui/common/picture_cache.h"
 
 #include <QFontMetrics>
@@ -310,9 +311,8 @@ void ReactionsPiece::paint(QPainter *p, const PieceState &state) const
         if (picture) {
             drawCover(p, face, *picture, state.pictures, 0, Qt::transparent);
         } else {
-            p->setFont(fontOf(14));
-            p->setPen(palette.text);
-            p->drawText(face.adjusted(-4, -4, 4, 4), Qt::AlignCenter, reactionLabel(reaction.emoji));
+            text_pixmaps::drawCentred(p, face.adjusted(-4, -4, 4, 4), reactionLabel(reaction.emoji), fontOf(14),
+                                      palette.text);
         }
         QFont count = fontOf(13, 600);
         p->setFont(count);

@@ -81,6 +81,11 @@ public:
 
 private:
     QRect m_rect;
+    // Cut, formatted and laid out once per layout, not at every frame.
+    QStaticText m_name;
+    QStaticText m_time;   // empty in dense rows
+    int m_timeLeft = 0;
+    int m_pinLeft = 0;
 };
 
 // Message text, the message's own or a forwarded one, with its links and spoilers.

@@ -16,13 +16,13 @@
 #include "ui/members/members_metrics.h"
 #include "ui/skeletons/people_skeleton.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace tarvolin {
 
@@ -34,87 +34,114 @@ int lineOf(const tokens::TextStyle &style)
     return int(std::ceil(style.size * style.lineHeight));
 }
 
-void drawText(QPainter &p, const QRect &box, const QString &text, const tokens::TextStyle &style, const QColor &colour)
-{
-    const QFont font = TarvolinTheme::font(style);
-    p.setFont(font);
-    p.setPen(colour);
-    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
-}
+// More than a tall screen shows, so that scrolling back and forth finds them laid out.
+constexpr int kLaidOutRows = 256;
 }  // namespace
 
-MemberListView::MemberListView(QWidget *parent) : PaintedRows(parent), m_pictures(PictureCache::of())
+MemberListView::MemberListView(QWidget *parent)
+    : PaintedRows(parent), m_lines(kLaidOutRows), m_pictures(PictureCache::of())
 {
     setBottomInset(bottomInset);
+    // The panel is filled with the surface.
+    setOpaque();
     connect(&m_pictures, &PictureCache::settled, viewport(), [this] { viewport()->update(); });
 }
 
 void MemberListView::setRows(QList<MemberRow> rows)
 {
-    m_rows = std::move(rows);
+    m_held = std::move(rows);
+    m_keys.clear();
+    m_keys.reserve(m_held.size());
+    for (const MemberRow &row : std::as_const(m_held))
+        m_keys.append(row.text.toLower());
+    m_lines.clear();
+    m_order.resize(m_held.size());
+    std::iota(m_order.begin(), m_order.end(), 0);
     rowsChanged();
 }
 
-int MemberListView::labelOf(bool offline) const
+MemberListView::Group MemberListView::groupOf(bool offline) const
 {
-    for (int row = 0; row < int(m_rows.size()); ++row) {
-        if (m_rows[row].kind == MemberRow::Kind::Label && m_rows[row].offline == offline)
-            return row;
-    }
-    return -1;
+    const int size = int(m_order.size());
+    const int offlineStart = int(std::partition_point(m_order.cbegin(), m_order.cend(),
+                                                      [this](int held) { return !m_held[held].offline; })
+                                 - m_order.cbegin());
+    if (offline)
+        return offlineStart < size ? Group{offlineStart, size} : Group{};
+    return offlineStart > 0 ? Group{0, offlineStart} : Group{};
 }
 
-int MemberListView::groupEnd(int label) const
+namespace {
+// Orders shown rows by their lower-cased names, as member_rows::build sorts them.
+struct ByName
 {
-    int end = label + 1;
-    while (end < int(m_rows.size()) && m_rows[end].kind == MemberRow::Kind::Member)
-        ++end;
-    return end;
+    const QStringList &keys;
+
+    bool operator()(int row, const QString &key) const { return keys[row] < key; }
+    bool operator()(const QString &key, int row) const { return key < keys[row]; }
+};
+}  // namespace
+
+int MemberListView::indexOf(const QString &accountId, const QString &name) const
+{
+    const auto isAccount = [&](int held) {
+        return m_held[held].kind == MemberRow::Kind::Member && m_held[held].accountId == accountId;
+    };
+    const QString key = name.toLower();
+    for (const bool offline : {false, true}) {
+        const Group group = groupOf(offline);
+        if (group.label < 0)
+            continue;
+        const auto [first, last] = std::equal_range(m_order.cbegin() + group.label + 1,
+                                                    m_order.cbegin() + group.end, key, ByName{m_keys});
+        const auto found = std::find_if(first, last, isAccount);
+        if (found != last)
+            return int(found - m_order.cbegin());
+    }
+    // Renamed, so not where the name sorts.
+    const auto found = std::find_if(m_order.cbegin(), m_order.cend(), isAccount);
+    return found == m_order.cend() ? -1 : int(found - m_order.cbegin());
 }
 
 bool MemberListView::placeMember(MemberRow row)
 {
-    const auto held = std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const MemberRow &shown) {
-        return shown.kind == MemberRow::Kind::Member && shown.accountId == row.accountId;
-    });
-    if (held == m_rows.cend())
+    const int index = indexOf(row.accountId, row.text);
+    if (index < 0)
         return false;
-    const int index = int(held - m_rows.cbegin());
-    if (held->offline == row.offline && held->text == row.text) {
-        m_rows[index] = std::move(row);
+    MemberRow &held = m_held[m_order[index]];
+    if (held.offline == row.offline && held.text == row.text) {
+        held = std::move(row);
         rowsUpdatedInPlace({index});
         return true;
     }
-    const int from = labelOf(m_rows[index].offline);
-    const int to = labelOf(row.offline);
-    if (from < 0 || to < 0 || groupEnd(from) - from < 3)
+    const Group from = groupOf(held.offline);
+    const Group to = groupOf(row.offline);
+    if (from.label < 0 || to.label < 0 || from.end - from.label < 3)
         return false;
-    m_rows.removeAt(index);
-    const int target = labelOf(row.offline);
-    // After the members whose lower-cased names sort before or equal to this one.
-    const QString key = row.text.toLower();
-    const auto first = m_rows.begin() + target + 1;
-    const auto last = m_rows.begin() + groupEnd(target);
-    const auto at = std::upper_bound(first, last, key, [](const QString &name, const MemberRow &shown) {
-        return name < shown.text.toLower();
-    });
-    const int placed = int(at - m_rows.begin());
-    m_rows.insert(placed, std::move(row));
+    // After the members whose names sort before or equal to this one; the row's old place,
+    // when it lies in the same group, keeps the names around it in order.
+    QString key = row.text.toLower();
+    const auto at = std::upper_bound(m_order.cbegin() + to.label + 1, m_order.cbegin() + to.end, key, ByName{m_keys});
+    const int before = int(at - m_order.cbegin());
+    const int placed = index < before ? before - 1 : before;
+    m_keys[m_order[index]] = std::move(key);
+    held = std::move(row);
+    m_order.move(index, placed);
+    rowMoved(index, placed);
     QList<int> updated;
-    for (const bool group : {false, true}) {
-        const int label = labelOf(group);
-        m_rows[label].text = member_rows::groupLabel(group, groupEnd(label) - label - 1);
-        updated.append(label);
+    for (const bool offline : {false, true}) {
+        const Group group = groupOf(offline);
+        m_held[m_order[group.label]].text = member_rows::groupLabel(offline, group.end - group.label - 1);
+        updated.append(group.label);
     }
-    rowsShiftedFrom(std::min(index, placed));
     updated.append(placed);
     rowsUpdatedInPlace(updated);
     return true;
 }
 
-int MemberListView::rowHeight(int row) const
+int MemberListView::rowHeight(int index) const
 {
-    return m_rows[row].kind == MemberRow::Kind::Label ? labelHeight : rowHeightPx;
+    return row(index).kind == MemberRow::Kind::Label ? labelHeight : rowHeightPx;
 }
 
 QRect MemberListView::ownerRect(const QRect &rect) const
@@ -124,14 +151,19 @@ QRect MemberListView::ownerRect(const QRect &rect) const
 
 void MemberListView::paintRow(QPainter &p, int index, const QRect &rect)
 {
-    const MemberRow &row = m_rows[index];
+    const MemberRow &row = this->row(index);
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
+    RowLines *lines = m_lines.object(m_order[index]);
+    if (!lines) {
+        lines = new RowLines;
+        m_lines.insert(m_order[index], lines);
+    }
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     if (row.kind == MemberRow::Kind::Label) {
         const QRect line(rect.left() + paddingX, rect.bottom() + 1 - lineOf(views_metrics::groupLabel) - labelBelow,
                          rect.width() - 2 * paddingX, lineOf(views_metrics::groupLabel));
-        drawText(p, line, row.text, views_metrics::groupLabel, palette.textMuted);
+        lines->name.draw(p, line, row.text, TarvolinTheme::font(views_metrics::groupLabel), palette.textMuted);
         p.restore();
         return;
     }
@@ -160,7 +192,7 @@ void MemberListView::paintRow(QPainter &p, int index, const QRect &rect)
     const int total = nameHeight + (twoLines ? lineOf(lineText) : 0);
     const int top = inner.top() + (inner.height() - total) / 2;
     const QColor name = row.colour ? QColor::fromRgb(QRgb(*row.colour & 0xffffff)) : palette.text;
-    drawText(p, QRect(left, top, right - left + 1, nameHeight), row.text, nameText, name);
+    lines->name.draw(p, QRect(left, top, right - left + 1, nameHeight), row.text, TarvolinTheme::font(nameText), name);
     if (twoLines) {
         QRect second(left, top + nameHeight, right - left + 1, lineOf(lineText));
         if (!row.voiceChannel.isEmpty()) {
@@ -168,10 +200,10 @@ void MemberListView::paintRow(QPainter &p, int index, const QRect &rect)
                          TarvolinIcon::pixmap(QStringLiteral("volume"), voiceIcon, palette.successText,
                                               devicePixelRatioF()));
             second.setLeft(second.left() + voiceIcon + voiceGap);
-            drawText(p, second, L10n::of().inVoice(row.voiceChannel), lineText,
-                     palette.textSecondary);
+            lines->line.draw(p, second, L10n::of().inVoice(row.voiceChannel), TarvolinTheme::font(lineText),
+                             palette.textSecondary);
         } else {
-            drawText(p, second, row.line, lineText, palette.textSecondary);
+            lines->line.draw(p, second, row.line, TarvolinTheme::font(lineText), palette.textSecondary);
         }
     }
     p.restore();
@@ -179,7 +211,7 @@ void MemberListView::paintRow(QPainter &p, int index, const QRect &rect)
 
 PaintedRows::RowAccess MemberListView::accessOf(int index) const
 {
-    const MemberRow &row = m_rows[index];
+    const MemberRow &row = this->row(index);
     RowAccess access;
     access.name = row.text;
     access.button = row.kind == MemberRow::Kind::Member;
@@ -196,7 +228,7 @@ PaintedRows::RowAccess MemberListView::accessOf(int index) const
 
 QString MemberListView::toolTipAt(int index, QPoint point) const
 {
-    const MemberRow &row = m_rows[index];
+    const MemberRow &row = this->row(index);
     if (row.owner && ownerRect(rowRect(index)).contains(point))
         return L10n::of().serverOwner();
     return {};
@@ -302,14 +334,14 @@ void MembersPanel::refresh()
             connect(m_view, &PaintedRows::activated, this, [this](int index) {
                 const QRect row = m_view->rowRect(index);
                 const QRect anchor(m_view->viewport()->mapToGlobal(row.topLeft()), row.size());
-                m_people.openProfile(m_view.data(), anchor, m_view->rows().value(index).accountId);
+                m_people.openProfile(m_view.data(), anchor, m_view->row(index).accountId);
             });
         }
         if (m_people.canOpenMemberMenu()) {
             connect(m_view, &PaintedRows::menuAsked, this, [this](int index, QPoint position) {
                 const std::optional<QString> &guildId = m_store.place().guildId();
                 const Member *member =
-                    guildId ? m_store.servers().member(*guildId, m_view->rows().value(index).accountId) : nullptr;
+                    guildId ? m_store.servers().member(*guildId, m_view->row(index).accountId) : nullptr;
                 if (member)
                     m_people.openMemberMenu(m_view.data(), position, *guildId, *member);
             });

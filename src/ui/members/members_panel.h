@@ -6,8 +6,10 @@
 
 #include "ui/actions/person_actions.h"
 #include "ui/members/member_rows.h"
+#include "ui/sidebars/laid_out_line.h"
 #include "ui/sidebars/painted_rows.h"
 
+#include <QCache>
 #include <QPointer>
 #include <QWidget>
 
@@ -25,7 +27,10 @@ public:
     explicit MemberListView(QWidget *parent = nullptr);
 
     void setRows(QList<MemberRow> rows);
-    const QList<MemberRow> &rows() const { return m_rows; }
+    // The row shown at `index`, from the top.
+    const MemberRow &row(int index) const { return m_held[m_order[index]]; }
+    // Every row as last set, in no particular order: a move changes the order shown alone.
+    const QList<MemberRow> &held() const { return m_held; }
     // Puts the member's new row in place of the old one, moved into the other group when its
     // presence moved it there; false when the member has no row, or a group would appear or
     // empty (the rows are then made again whole).
@@ -33,20 +38,38 @@ public:
     RowAccess accessOf(int row) const override;
 
 protected:
-    int rowCount() const override { return int(m_rows.size()); }
+    int rowCount() const override { return int(m_order.size()); }
     int rowHeight(int row) const override;
-    bool isActionable(int row) const override { return m_rows[row].kind == MemberRow::Kind::Member; }
+    bool isActionable(int row) const override { return this->row(row).kind == MemberRow::Kind::Member; }
     void paintRow(QPainter &p, int row, const QRect &rect) override;
     QString toolTipAt(int row, QPoint point) const override;
 
 private:
-    QRect ownerRect(const QRect &rect) const;
-    // The label heading the group of the offline or the online members; -1 for none.
-    int labelOf(bool offline) const;
-    // The end of the group whose label is at `label`.
-    int groupEnd(int label) const;
+    // The rows of one group: its label at `label` (-1 when the group is not shown), its members
+    // up to `end`.
+    struct Group
+    {
+        int label = -1;
+        int end = -1;
+    };
+    // The laid-out lines of one row: its name or label, and the line under the name.
+    struct RowLines
+    {
+        LaidOutLine name;
+        LaidOutLine line;
+    };
 
-    QList<MemberRow> m_rows;
+    QRect ownerRect(const QRect &rect) const;
+    // The online rows come first, the offline ones after them.
+    Group groupOf(bool offline) const;
+    // The row of the account; -1 for none. `name` finds it among the sorted names.
+    int indexOf(const QString &accountId, const QString &name) const;
+
+    // A move shifts the indices in m_order and never the rows themselves, which are large.
+    QList<MemberRow> m_held;
+    QStringList m_keys;   // each held member's name lower-cased, as the groups are sorted by
+    QList<int> m_order;   // the rows shown, top to bottom, by their index in m_held
+    QCache<int, RowLines> m_lines;   // of the rows painted last, by their index in m_held
     PictureCache &m_pictures;
 };
 

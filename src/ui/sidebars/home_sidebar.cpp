@@ -64,6 +64,16 @@ void HomeSidebar::refresh()
     if (m_store.isDisposed())
         return;
     m_list->setRows(home_rows::build(m_store, m_voice, m_actions));
+    m_conversationOf.clear();
+    // The presence dot is drawn only for the other person of a one-to-one conversation.
+    const QString &me = m_store.account().me().id;
+    for (const SidebarRow &row : m_list->rows()) {
+        if (row.kind != Kind::Conversation)
+            continue;
+        const Conversation *conversation = m_store.conversations().find(row.id);
+        if (const Member *other = conversation && !conversation->group ? conversation->other(me) : nullptr)
+            m_conversationOf.insert(other->accountId, row.id);
+    }
 }
 
 void HomeSidebar::refreshConversations(const QStringList &channelIds)
@@ -83,17 +93,11 @@ void HomeSidebar::onPresences(const QList<QString> &accountIds)
 {
     if (m_store.isDisposed())
         return;
-    const QSet<QString> changed(accountIds.begin(), accountIds.end());
-    // The presence dot is drawn only for the other person of a one-to-one conversation.
-    const QString &me = m_store.account().me().id;
     QStringList channels;
-    for (const SidebarRow &row : m_list->rows()) {
-        if (row.kind != Kind::Conversation)
-            continue;
-        const Conversation *conversation = m_store.conversations().find(row.id);
-        const Member *other = conversation && !conversation->group ? conversation->other(me) : nullptr;
-        if (other && changed.contains(other->accountId))
-            channels.append(row.id);
+    for (const QString &accountId : accountIds) {
+        const auto [first, last] = m_conversationOf.equal_range(accountId);
+        for (auto channel = first; channel != last; ++channel)
+            channels.append(*channel);
     }
     refreshConversations(channels);
 }

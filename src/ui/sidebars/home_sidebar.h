@@ -7,6 +7,7 @@
 #include "ui/menus/message_action.h"
 #include "ui/sidebars/sidebar_actions.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -46,6 +47,9 @@ private:
     SidebarActions m_actions;
     SwitchField *m_field;
     SidebarList *m_list;
+    // The other person of each one-to-one conversation listed, to its channel: the only rows
+    // a presence changes.
+    QMultiHash<QString, QString> m_conversationOf;
     TaskScope m_tasks;
 };
 

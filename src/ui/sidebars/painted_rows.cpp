@@ -1,5 +1,6 @@
 #include "ui/sidebars/painted_rows.h"
 
+#include "design_system/theme.h"
 #include "ui/common/plain_tooltip.h"
 #include "ui/common/theme_change.h"
 #include "ui/sidebars/painted_rows_accessible.h"
@@ -43,19 +44,56 @@ void PaintedRows::setBottomInset(int inset)
     updateScrollBar();
 }
 
+void PaintedRows::setOpaque()
+{
+    m_opaque = true;
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
 void PaintedRows::rowsChanged()
 {
     layOut();
     viewport()->update();
 }
 
-void PaintedRows::rowsShiftedFrom(int first)
+void PaintedRows::rowMoved(int from, int to)
 {
-    layOut();
-    // Rows above the first one stand where they stood.
-    const int top = std::max(0, rowRect(first).top());
-    if (top < viewport()->height())
-        viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
+    const int height = from + 1 < m_tops.size() ? m_tops[from + 1] - m_tops[from] : -1;
+    if (to + 1 >= m_tops.size() || rowHeight(to) != height) {
+        rowsChanged();
+        return;
+    }
+    // Rows outside the span keep their tops, so a move costs its span, not the whole list.
+    int *const tops = m_tops.data();
+    if (from < to) {
+        for (int row = from; row <= to; ++row)
+            tops[row] = tops[row + 1] - height;
+    } else {
+        for (int row = from; row > to; --row)
+            tops[row] = tops[row - 1] + height;
+    }
+    const int first = std::min(from, to);
+    const int last = std::max(from, to);
+    // Within the span another row now stands under the pointer.
+    const auto inSpan = [&](int row) { return row >= first && row <= last; };
+    // Their highlights stay with the index, not with the pixels.
+    const bool marked = inSpan(m_hovered) || inSpan(m_current);
+    if (inSpan(m_hovered))
+        m_hovered = -1;
+    if (inSpan(m_pressed))
+        m_pressed = -1;
+    if (m_current >= 0 && !isActionable(m_current))
+        m_current = -1;
+    const QRect shown(0, 0, viewport()->width(), viewport()->height() - m_bottomInset);
+    const QRect span = QRect(rowRect(first).topLeft(), rowRect(last).bottomRight()) & shown;
+    if (span.isEmpty())
+        return;
+    // The rows between shift by the moved row's height; only the strip they uncover, where the
+    // moved row now stands, is painted.
+    if (m_opaque && !marked)
+        viewport()->scroll(0, from < to ? -height : height, span);
+    else
+        viewport()->update(span);
 }
 
 void PaintedRows::layOut()
@@ -152,15 +190,19 @@ void PaintedRows::scrollTo(int row)
 void PaintedRows::paintEvent(QPaintEvent *event)
 {
     QPainter p(viewport());
+    if (m_opaque)
+        p.fillRect(event->rect(), TarvolinTheme::paletteOf(this).surface);
     // Rows never show under the own-account area, whatever stands there.
-    const QRect dirty = event->rect() & QRect(0, 0, viewport()->width(), viewport()->height() - m_bottomInset);
-    p.setClipRect(dirty);
-    int row = std::max(0, rowAt(QPoint(0, dirty.top())));
-    for (; row < rowCount(); ++row) {
+    const QRect shown(0, 0, viewport()->width(), viewport()->height() - m_bottomInset);
+    p.setClipRect(shown);
+    // A move leaves strips far apart: the rows between them are not painted.
+    const QRegion dirty = event->region() & shown;
+    const QRect bounds = dirty.boundingRect();
+    for (int row = std::max(0, rowAt(bounds.topLeft())); row < rowCount(); ++row) {
         const QRect rect = rowRect(row);
-        if (rect.top() > dirty.bottom())
+        if (rect.top() > bounds.bottom())
             break;
-        if (rect.intersects(dirty))
+        if (dirty.intersects(rect))
             paintRow(p, row, rect);
     }
     paintOver(p);

@@ -39,6 +39,9 @@ public:
     int rowAt(QPoint point) const;
     // Space kept free under the last row, at the foot of the viewport, where no row shows.
     void setBottomInset(int inset);
+    // The rows paint the surface colour under themselves, where they stand on the surface: a
+    // move then shifts the pixels of the rows in view instead of painting them all again.
+    void setOpaque();
     QSize sizeHint() const override;
     int rows() const { return rowCount(); }
     virtual RowAccess accessOf(int row) const = 0;
@@ -67,9 +70,10 @@ protected:
     // The rows changed: lays them out again, keeping the scroll position and the current row
     // where it still exists.
     void rowsChanged();
-    // Rows from `first` on were inserted, removed or moved: lays them out again and repaints
-    // from there down.
-    void rowsShiftedFrom(int first);
+    // The row at `from` moved to `to`, the rows between shifting by one: moves their tops by its
+    // height and repaints what of them is in view; lays everything out again when its height
+    // changed.
+    void rowMoved(int from, int to);
     // Only these rows changed, in place: repaints them alone unless a height changed.
     void rowsUpdatedInPlace(const QList<int> &rows);
 
@@ -97,6 +101,7 @@ private:
     int m_current = -1;
     int m_pressed = -1;
     int m_bottomInset = 0;
+    bool m_opaque = false;
 };
 
 } // namespace tarvolin

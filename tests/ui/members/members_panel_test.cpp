@@ -10,6 +10,7 @@
 
 #include "support/named_cases.h"
 
+#include <QScreen>
 #include <QTest>
 
 namespace tarvolin {
@@ -48,6 +49,15 @@ protected:
         store->place().openGuild("70");
         store->place().openChannel(channelId);
         ASSERT_TRUE(waitUntil([&] { return store->servers().membersOf("70") != nullptr; }));
+    }
+
+    // The rows as the view shows them, top to bottom.
+    static QList<MemberRow> shown(const MemberListView &view)
+    {
+        QList<MemberRow> rows;
+        for (int row = 0; row < view.rows(); ++row)
+            rows.append(view.row(row));
+        return rows;
     }
 
     // "Label|name,name|Label|name": the rows as the panel lists them.
@@ -146,15 +156,15 @@ TEST_F(MembersPanelTest, ShowsThePlaceholderUntilTheMembersHaveLoaded)
     EXPECT_NE(panel.placeholder(), nullptr);
     EXPECT_EQ(panel.view(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return panel.view() != nullptr; }));
-    EXPECT_EQ(panel.view()->rows().size(), 10);   // two labels and eight members
+    EXPECT_EQ(panel.view()->rows(), 10);   // two labels and eight members
 
     // A presence change moves a member between the groups.
     dispatch("PRESENCE_UPDATE", R"({"account_id":"4","status":"online"})");
-    EXPECT_EQ(shapeOf(panel.view()->rows()), u"Online — 6|alice,Bob,Zed,анна,Борис,Ёлка|Offline — 2|Me,Яна");
+    EXPECT_EQ(shapeOf(shown(*panel.view())), u"Online — 6|alice,Bob,Zed,анна,Борис,Ёлка|Offline — 2|Me,Яна");
 
     // Someone joining voice gets the voice line in place of their status line.
     dispatch("VOICE_STATE_UPDATE", R"({"guild_id":"70","account_id":"2","channel_id":"703"})");
-    EXPECT_EQ(panel.view()->rows().value(1).voiceChannel, u"Den");
+    EXPECT_EQ(panel.view()->row(1).voiceChannel, u"Den");
 
     // Tapping a member opens their profile card.
     panel.resize(240, 600);
@@ -235,14 +245,107 @@ TEST_P(AccountChanges, UpdateOnlyTheirRows)
     QStringList updated;
     QObject::connect(&view, &PaintedRows::rowsUpdated, &view, [&](const QList<int> &rows) {
         for (const int row : rows)
-            updated << view.rows()[row].text;
+            updated << view.row(row).text;
     });
     dispatch(QString::fromLatin1(c.t), c.d);
     EXPECT_EQ(updated, c.updated);
-    EXPECT_EQ(describe(view.rows()), describe(*member_rows::build(*store)));
+    EXPECT_EQ(describe(shown(view)), describe(*member_rows::build(*store)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, AccountChanges, testing::ValuesIn(kAccountChanges), CaseName());
+
+// A member's new row put into the shown list by the view alone: found among equal names by
+// account, moved between the groups or within one, and laid out as a fresh list would be.
+struct MoveCase
+{
+    const char *name;
+    const char *account;
+    const char *text;
+    bool offline;
+    const char *shape;   // labels, then the members' accounts; empty when the view refuses
+};
+
+const MoveCase kMoves[] = {
+    {"later_of_equal_names_goes_offline", "3", "Bob", true, "Online — 2|1,2|Offline — 3|3,4,5"},
+    {"earlier_of_equal_names_goes_offline", "2", "bob", true, "Online — 2|1,3|Offline — 3|2,4,5"},
+    {"comes_online_after_equal_names", "4", "bob", false, "Online — 4|1,2,3,4|Offline — 1|5"},
+    {"comes_online_at_the_top", "5", "aaron", false, "Online — 4|5,1,2,3|Offline — 1|4"},
+    {"renamed_within_the_group", "1", "zed", false, "Online — 3|2,3,1|Offline — 2|4,5"},
+    {"renamed_and_gone_offline", "1", "Dee", true, "Online — 2|2,3|Offline — 3|4,5,1"},
+    {"status_only", "2", "bob", false, "Online — 3|1,2,3|Offline — 2|4,5"},
+    {"not_listed", "9", "Ann", false, ""},
+};
+
+class MemberMoves : public MembersPanelTest, public testing::WithParamInterface<MoveCase>
+{
+protected:
+    static MemberRow label(bool offline, int count)
+    {
+        MemberRow row;
+        row.kind = MemberRow::Kind::Label;
+        row.text = member_rows::groupLabel(offline, count);
+        row.offline = offline;
+        return row;
+    }
+
+    static MemberRow member(const char *account, const char *name, bool offline)
+    {
+        MemberRow row;
+        row.accountId = QString::fromLatin1(account);
+        row.text = QString::fromUtf8(name);
+        row.avatar.name = row.text;
+        row.avatar.size = 32;
+        row.offline = offline;
+        return row;
+    }
+
+    static QString accountsOf(const MemberListView &view)
+    {
+        QStringList parts;
+        QStringList accounts;
+        for (const MemberRow &row : shown(view)) {
+            if (row.kind == MemberRow::Kind::Member) {
+                accounts << row.accountId;
+                continue;
+            }
+            if (!accounts.isEmpty())
+                parts << accounts.join(u',');
+            accounts.clear();
+            parts << row.text;
+        }
+        parts << accounts.join(u',');
+        return parts.join(u'|');
+    }
+};
+
+TEST_P(MemberMoves, PlaceTheRowWhereAFreshListWould)
+{
+    const MoveCase &c = GetParam();
+    MemberListView view;
+    view.resize(240, 600);
+    view.setRows({label(false, 3), member("1", "Ann", false), member("2", "bob", false), member("3", "Bob", false),
+                  label(true, 2), member("4", "Cy", true), member("5", "Dee", true)});
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    const bool placed = view.placeMember(member(c.account, c.text, c.offline));
+    EXPECT_EQ(placed, *c.shape != 0);
+    if (!placed)
+        return;
+    EXPECT_EQ(accountsOf(view), QString::fromUtf8(c.shape));
+    MemberListView fresh;
+    fresh.resize(view.size());
+    fresh.setRows(shown(view));
+    const auto place = [](const QRect &rect) { return std::pair(rect.top(), rect.height()); };
+    for (int row = 0; row <= view.rows(); ++row)
+        EXPECT_EQ(place(view.rowRect(row)), place(fresh.rowRect(row))) << row;
+    // What the window shows, its shifted pixels included, is what painting it whole gives.
+    QCoreApplication::processEvents();
+    const auto pixels = [](const QPixmap &pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_RGB32); };
+    EXPECT_EQ(pixels(view.screen()->grabWindow(view.winId())), pixels(view.grab()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, MemberMoves, testing::ValuesIn(kMoves), CaseName());
 
 }  // namespace
 

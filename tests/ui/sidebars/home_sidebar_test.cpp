@@ -100,6 +100,13 @@ TEST_F(HomeSidebarTest, PresencesAndCallsRepaintOnlyTheirConversations)
     EXPECT_EQ(list.rows()[list.find(SidebarRow::Kind::Conversation, "300")].mark, u"phone");
     EXPECT_EQ(list.rows().constData(), rows);
     EXPECT_EQ(shapeOf(list.rows()), shape());
+
+    // A conversation that arrives later follows its person's presence too.
+    dispatch("PRIVATE_CHANNEL_UPDATE", conversationJson("302", "10", kMe + "," + memberJson("4", "Four")));
+    updated.clear();
+    dispatch("PRESENCE_UPDATE", R"({"account_id":"4","status":"busy"})");
+    EXPECT_EQ(updated, QStringList{"d:302"});
+    EXPECT_EQ(shapeOf(list.rows()), shape());
 }
 
 TEST_F(HomeSidebarTest, ConversationMarksFollowTheirOrder)
