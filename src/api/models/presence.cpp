@@ -21,10 +21,18 @@ std::optional<QString> statusLine(const JsonValue &value)
 
 Presence Presence::fromJson(const JsonValue &value)
 {
+    std::string_view accountId;
+    Presence presence = fromJson(value, accountId);
+    presence.accountId = QString::fromUtf8(accountId.data(), qsizetype(accountId.size()));
+    return presence;
+}
+
+Presence Presence::fromJson(const JsonValue &value, std::string_view &accountId)
+{
     const JsonFields<"account_id", "status", "custom_status", "activity", "activity_since",
                      "game_id", "mobile", "stream"> f(value);
+    accountId = f.get<"account_id">().textView();
     Presence presence{
-        .accountId = f.get<"account_id">().text(),
         .status = wireValue(f.get<"status">(), PresenceStatus::Offline),
         .customStatus = statusLine(f.get<"custom_status">()),
         .activity = model::optWord(f.get<"activity">()),

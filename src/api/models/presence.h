@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 namespace tarvolin {
 
@@ -33,6 +34,9 @@ struct Presence
     QSharedDataPointer<PresenceExtras> rare;   // null while every extra is empty
 
     static Presence fromJson(const JsonValue &value);
+    // The same read with `accountId` left empty, its text handed out as a view into the document
+    // for a reader that keys it otherwise.
+    static Presence fromJson(const JsonValue &value, std::string_view &accountId);
 
     const PresenceExtras &extras() const;
 };
