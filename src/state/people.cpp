@@ -206,14 +206,11 @@ void People::applyReady(QList<Relationship> relationships, PresenceTable presenc
         const QString accountId = relationship.member.accountId;
         m_relationships.insert(accountId, std::move(relationship));
     }
-    // READY names the accounts it drops as well as those it brings.
-    QList<QString> changed;
-    presences.appendIds(changed);
-    m_presences.appendIds(changed);
+    const bool hadAny = m_presences.size() > 0 || presences.size() > 0;
     m_presences = std::move(presences);
     Q_EMIT relationshipsChanged();
-    if (!changed.isEmpty())
-        Q_EMIT presencesChanged(changed);
+    if (hadAny)
+        Q_EMIT presencesReset();
 }
 
 void People::onRelationshipUpdate(Relationship relationship)

@@ -72,9 +72,11 @@ public:
     void onPresenceUpdate(Presence presence);
 
 Q_SIGNALS:
-    // The presences of these accounts changed (all of them at READY, where an account may be
-    // named more than once: a list is far cheaper to gather than a set of 50,000).
+    // The presences of these accounts changed.
     void presencesChanged(const QList<QString> &accountIds);
+    // READY replaced every presence: anyone's may have changed. Told apart from the above so that
+    // tens of thousands of ids are never written out as texts.
+    void presencesReset();
     // A relationship came, went or changed its kind.
     void relationshipsChanged();
 

@@ -9,23 +9,26 @@ void PresenceTable::reserve(qsizetype count)
     m_numbered.reserve(count);
 }
 
-PresenceTable::Record PresenceTable::recordOf(const Presence &presence)
+std::uint32_t PresenceTable::activityIndex(std::string_view utf8, const QString *text)
 {
-    Record record{.status = std::uint8_t(presence.status), .mobile = presence.mobile};
-    if (presence.activity) {
-        const auto known = m_activityIndex.constFind(*presence.activity);
-        if (known != m_activityIndex.cend()) {
-            record.activity = *known;
-        } else {
-            record.activity = std::uint32_t(m_activities.size());
-            m_activities.append(*presence.activity);
-            m_activityIndex.insert(*presence.activity, record.activity);
-        }
-    }
-    if (presence.customStatus || presence.rare) {
+    const auto known = m_activityIndex.constFind(QByteArray::fromRawData(utf8.data(), qsizetype(utf8.size())));
+    if (known != m_activityIndex.cend())
+        return *known;
+    const auto index = std::uint32_t(m_activities.size());
+    m_activities.append(text ? *text : QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    m_activityIndex.insert(QByteArray(utf8.data(), qsizetype(utf8.size())), index);
+    return index;
+}
+
+PresenceTable::Record PresenceTable::recordOf(PresenceStatus status, bool mobile, std::uint32_t activity,
+                                              const std::optional<QString> &customStatus,
+                                              const QSharedDataPointer<PresenceExtras> &extras) const
+{
+    Record record{.status = std::uint8_t(status), .mobile = mobile, .activity = activity};
+    if (customStatus || extras) {
         record.rare = new Rare;
-        record.rare->customStatus = presence.customStatus;
-        record.rare->extras = presence.rare;
+        record.rare->customStatus = customStatus;
+        record.rare->extras = extras;
     }
     return record;
 }
@@ -40,14 +43,22 @@ void PresenceTable::put(std::optional<std::uint64_t> number, const QString &spel
 
 void PresenceTable::insert(const Presence &presence)
 {
-    put(MessageId::numberIn(presence.accountId), presence.accountId, recordOf(presence));
+    std::uint32_t activity = 0;
+    if (presence.activity) {
+        const QByteArray utf8 = presence.activity->toUtf8();
+        activity = activityIndex(std::string_view(utf8.constData(), std::size_t(utf8.size())), &*presence.activity);
+    }
+    put(MessageId::numberIn(presence.accountId), presence.accountId,
+        recordOf(presence.status, presence.mobile, activity, presence.customStatus, presence.rare));
 }
 
-void PresenceTable::insert(std::string_view accountId, const Presence &presence)
+void PresenceTable::insert(const PresenceView &presence)
 {
-    const MessageId id = MessageId::fromUtf8(accountId);
-    const std::optional<std::uint64_t> number = id.number();
-    put(number, number ? QString() : id.text(), recordOf(presence));
+    const std::uint32_t activity = presence.activity ? activityIndex(*presence.activity, nullptr) : 0;
+    const std::string_view accountId = presence.accountId;
+    const std::optional<std::uint64_t> number = MessageId::numberIn(accountId);
+    put(number, number ? QString() : QString::fromUtf8(accountId.data(), qsizetype(accountId.size())),
+        recordOf(presence.status, presence.mobile, activity, presence.customStatus, presence.rare));
 }
 
 const PresenceTable::Record *PresenceTable::recordFor(const QString &accountId) const

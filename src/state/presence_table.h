@@ -5,6 +5,7 @@
 
 #include "api/models/presence.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QSharedData>
@@ -23,8 +24,7 @@ public:
     void reserve(qsizetype count);
     // Of an account given twice the last counts.
     void insert(const Presence &presence);
-    // The same, the account id given as its UTF-8 text (`presence.accountId` is not read).
-    void insert(std::string_view accountId, const Presence &presence);
+    void insert(const PresenceView &presence);
 
     std::optional<Presence> find(const QString &accountId) const;
     // The presence's status, Mobile when online on a phone, Offline when none is held.
@@ -51,7 +51,11 @@ private:
         QSharedDataPointer<Rare> rare;
     };
 
-    Record recordOf(const Presence &presence);
+    // The index of the activity spelled `utf8`, kept on first sight (as `text` when given).
+    std::uint32_t activityIndex(std::string_view utf8, const QString *text);
+    Record recordOf(PresenceStatus status, bool mobile, std::uint32_t activity,
+                    const std::optional<QString> &customStatus,
+                    const QSharedDataPointer<PresenceExtras> &extras) const;
     void put(std::optional<std::uint64_t> number, const QString &spelled, Record record);
     const Record *recordFor(const QString &accountId) const;
     Presence presenceOf(QString accountId, const Record &record) const;
@@ -60,7 +64,7 @@ private:
     // Ids that are not plain decimal numbers, which the backend never sends in practice.
     QHash<QString, Record> m_spelled;
     QList<QString> m_activities{QString()};
-    QHash<QString, std::uint32_t> m_activityIndex;
+    QHash<QByteArray, std::uint32_t> m_activityIndex;   // by the UTF-8 text
 };
 
 template<typename Fn>

@@ -45,9 +45,7 @@ void readPresences(const JsonValue &value, ReadySnapshot &snapshot)
     for (const JsonValue &item : items) {
         if (!item.isObject())
             item.fail("expected an object");
-        std::string_view accountId;
-        const Presence presence = Presence::fromJson(item, accountId);
-        snapshot.presences.insert(accountId, presence);
+        snapshot.presences.insert(PresenceView::fromJson(item));
     }
 }
 

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 
 using namespace tarvolin;
 
@@ -43,12 +42,10 @@ TEST_P(PresenceIds, KeepEachAccountApart)
     const IdCase &c = GetParam();
     for (const bool asText : {false, true}) {
         PresenceTable table;
-        if (asText) {
+        if (asText)
             table.insert(presenceOf(c.id, PresenceStatus::Busy));
-        } else {
-            const std::string wire = c.id;
-            table.insert(wire, presenceOf("ignored", PresenceStatus::Busy));
-        }
+        else
+            table.insert(PresenceView{.accountId = c.id, .status = PresenceStatus::Busy});
         table.insert(presenceOf(c.lookalike, PresenceStatus::Idle));
         ASSERT_EQ(table.size(), 2);
         const std::optional<Presence> found = table.find(QString::fromUtf8(c.id));
@@ -110,10 +107,7 @@ TEST(PresenceTable, GivesBackEveryFieldRead)
         {"account_id":"10","status":"idle","activity":"Go"}])");
     PresenceTable table;
     for (const JsonValue &item : d.items()) {
-        std::string_view accountId;
-        const Presence presence = Presence::fromJson(item, accountId);
-        EXPECT_TRUE(presence.accountId.isEmpty());
-        table.insert(accountId, presence);
+        table.insert(PresenceView::fromJson(item));
     }
     const Presence eight = *table.find("8");
     EXPECT_EQ(eight.status, PresenceStatus::Busy);

@@ -34,11 +34,22 @@ struct Presence
     QSharedDataPointer<PresenceExtras> rare;   // null while every extra is empty
 
     static Presence fromJson(const JsonValue &value);
-    // The same read with `accountId` left empty, its text handed out as a view into the document
-    // for a reader that keys it otherwise.
-    static Presence fromJson(const JsonValue &value, std::string_view &accountId);
 
     const PresenceExtras &extras() const;
+};
+
+// A presence read as strictly, its account id and activity left as texts of the document, for a
+// reader that holds presences in a form of its own; valid while the document lives.
+struct PresenceView
+{
+    std::string_view accountId;
+    PresenceStatus status = PresenceStatus::Offline;
+    std::optional<QString> customStatus;
+    std::optional<std::string_view> activity;
+    bool mobile = false;
+    QSharedDataPointer<PresenceExtras> rare;
+
+    static PresenceView fromJson(const JsonValue &value);
 };
 
 } // namespace tarvolin
