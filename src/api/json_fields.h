@@ -13,6 +13,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string_view>
 
 namespace tarvolin {
@@ -34,6 +36,9 @@ protected:
     static constexpr std::size_t kGroups = 33;
     static constexpr std::size_t groupOf(std::size_t length) { return std::min(length, kGroups - 1); }
 
+    static constexpr std::size_t kMaxKeys = 64;
+
+    // Makes each of the `count` fields in the storage at `fields`, which holds none yet.
     static void read(const JsonValue &object, const std::string_view *keys,
                      const std::uint8_t *starts, const std::uint8_t *order, JsonValue *fields,
                      std::size_t count);
@@ -45,22 +50,25 @@ class JsonFields : JsonFieldReader
 public:
     explicit JsonFields(const JsonValue &object)
     {
-        read(object, kKeys.data(), kByLength.starts.data(), kByLength.order.data(), m_fields.data(),
+        read(object, kKeys.data(), kByLength.starts.data(), kByLength.order.data(), fields(),
              kCount);
     }
     JsonFields(JsonValue &&) = delete;   // would borrow from a value about to go
+    JsonFields(const JsonFields &) = delete;
+    JsonFields &operator=(const JsonFields &) = delete;
+    ~JsonFields() { std::destroy_n(fields(), kCount); }
 
     template<JsonKey Key>
     const JsonValue &get() const
     {
         constexpr std::size_t index = indexOf(Key.view());
         static_assert(index < kCount, "not one of the keys read");
-        return m_fields[index];
+        return std::launder(reinterpret_cast<const JsonValue *>(m_storage))[index];
     }
 
 private:
     static constexpr std::size_t kCount = sizeof...(Keys);
-    static_assert(kCount < 256, "key positions are kept in bytes");
+    static_assert(kCount <= kMaxKeys, "the keys found are kept in one 64-bit mask");
     static constexpr std::array<std::string_view, kCount> kKeys{Keys.view()...};
 
     struct ByLength
@@ -94,7 +102,11 @@ private:
         return kCount;
     }
 
-    std::array<JsonValue, kCount> m_fields;
+    JsonValue *fields() { return std::launder(reinterpret_cast<JsonValue *>(m_storage)); }
+
+    // Raw storage that read() fills: values made one by one cost far less than an array of them
+    // cleared first, for readers that run per object of a large document.
+    alignas(JsonValue) std::byte m_storage[kCount * sizeof(JsonValue)];
 };
 
 } // namespace tarvolin

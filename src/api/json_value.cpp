@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstring>
 #include <malloc.h>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #ifdef __linux__
@@ -150,13 +152,6 @@ void appendKey(std::string &path, std::string_view key)
 }
 
 } // namespace
-
-JsonValue::JsonValue(Tape *doc, std::uint32_t index, bool owner)
-    : m_doc(doc), m_index(index), m_present(true), m_owner(owner)
-{
-    if (owner)
-        retain();
-}
 
 JsonValue::JsonValue(const JsonValue &other)
     : m_doc(other.m_doc), m_index(other.m_index), m_present(other.m_present),
@@ -664,10 +659,19 @@ void JsonFieldReader::read(const JsonValue &object, const std::string_view *keys
                            JsonValue *fields, std::size_t count)
 {
     if (!object.isObject()) {
-        for (std::size_t i = 0; i < count; ++i)
-            fields[i] = object.missing(keys[i]);
+        std::size_t made = 0;
+        try {
+            for (; made < count; ++made)
+                new (fields + made) JsonValue(object.missing(keys[made]));
+        } catch (...) {
+            std::destroy_n(fields, made);
+            throw;
+        }
         return;
     }
+    // Where each key's value is, for the keys in `found`; of repeated keys the first counts.
+    std::uint32_t positions[kMaxKeys];
+    std::uint64_t found = 0;
     const std::uint32_t end = object.after(object.m_index) - 1;
     for (std::uint32_t at = object.m_index + 1; at < end; at = object.after(at + 1)) {
         const std::string_view key = object.textAt(at);
@@ -676,21 +680,21 @@ void JsonFieldReader::read(const JsonValue &object, const std::string_view *keys
             const std::size_t i = order[j];
             if (!sameKey(key, keys[i]))
                 continue;
-            JsonValue &field = fields[i];
-            if (!field.m_present) {
-                field.m_doc = object.m_doc;
-                field.m_index = at + 1;
-                field.m_present = true;
+            const std::uint64_t bit = std::uint64_t(1) << i;
+            if (!(found & bit)) {
+                found |= bit;
+                positions[i] = at + 1;
             }
             break;
         }
     }
     for (std::size_t i = 0; i < count; ++i) {
-        JsonValue &field = fields[i];
-        if (!field.m_present) {
-            field.m_doc = object.m_doc;
-            field.m_index = object.m_index;
-            field.m_key = keys[i];
+        if (found & (std::uint64_t(1) << i)) {
+            new (fields + i) JsonValue(object.m_doc, positions[i], false);
+        } else {
+            JsonValue *field = new (fields + i) JsonValue(object.m_doc, object.m_index, false);
+            field->m_present = false;
+            field->m_key = keys[i];
         }
     }
 }

@@ -135,7 +135,12 @@ private:
 
     // A value of `doc` at tape position `index`; a borrowed one takes no share of the document,
     // so it must not outlive the value it was read from (only ever handed out by reference).
-    JsonValue(Tape *doc, std::uint32_t index, bool owner);
+    JsonValue(Tape *doc, std::uint32_t index, bool owner)
+        : m_doc(doc), m_index(index), m_present(true), m_owner(owner)
+    {
+        if (owner)
+            retain();
+    }
     std::uint64_t word(std::uint32_t index) const { return m_doc->words[index]; }
     char type() const { return char(word(m_index) >> 56); }
     // The position past the value at `index`.

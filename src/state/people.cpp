@@ -55,16 +55,6 @@ const QHash<QString, QString> &People::names() const
     return names;
 }
 
-PresenceStatus People::statusOf(const QString &accountId) const
-{
-    const auto presence = m_presences.constFind(accountId);
-    if (presence == m_presences.cend())
-        return PresenceStatus::Offline;
-    if (presence->status == PresenceStatus::Online && presence->mobile)
-        return PresenceStatus::Mobile;
-    return presence->status;
-}
-
 qsizetype People::incoming() const
 {
     return std::count_if(m_relationships.begin(), m_relationships.end(),
@@ -208,8 +198,7 @@ QCoro::Task<Relationship> People::addFriend(QString username)
     co_return relationship;
 }
 
-void People::applyReady(QList<Relationship> relationships, QHash<QString, Presence> presences,
-                        QList<QString> accountIds)
+void People::applyReady(QList<Relationship> relationships, PresenceTable presences)
 {
     m_relationships.clear();
     m_relationships.reserve(relationships.size());
@@ -217,15 +206,11 @@ void People::applyReady(QList<Relationship> relationships, QHash<QString, Presen
         const QString accountId = relationship.member.accountId;
         m_relationships.insert(accountId, std::move(relationship));
     }
-    // READY names the accounts it drops as well as those it brings.
-    QList<QString> changed = std::move(accountIds);
-    changed.reserve(changed.size() + m_presences.size());
-    for (auto held = m_presences.cbegin(); held != m_presences.cend(); ++held)
-        changed.append(held.key());
+    const bool hadAny = m_presences.size() > 0 || presences.size() > 0;
     m_presences = std::move(presences);
     Q_EMIT relationshipsChanged();
-    if (!changed.isEmpty())
-        Q_EMIT presencesChanged(changed);
+    if (hadAny)
+        Q_EMIT presencesReset();
 }
 
 void People::onRelationshipUpdate(Relationship relationship)
@@ -240,9 +225,8 @@ void People::onRelationshipUpdate(Relationship relationship)
 
 void People::onPresenceUpdate(Presence presence)
 {
-    const QString accountId = presence.accountId;
-    m_presences.insert(accountId, std::move(presence));
-    Q_EMIT presencesChanged({accountId});
+    m_presences.insert(presence);
+    Q_EMIT presencesChanged({presence.accountId});
 }
 
 } // namespace tarvolin

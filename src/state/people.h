@@ -7,6 +7,7 @@
 #include "api/models/presence.h"
 #include "api/models/relationship.h"
 #include "state/ordered_hash.h"
+#include "state/presence_table.h"
 
 #include <QFuture>
 #include <QHash>
@@ -32,9 +33,17 @@ public:
     explicit People(Workspace &root);
 
     const OrderedHash<Relationship> &relationships() const { return m_relationships; }
-    const QHash<QString, Presence> &presences() const { return m_presences; }
+    const PresenceTable &presences() const { return m_presences; }
+    // The account's presence; none when the store holds none.
+    std::optional<Presence> presence(const QString &accountId) const
+    {
+        return m_presences.find(accountId);
+    }
     // The presence's status, Mobile when online on a phone, Offline when unknown.
-    PresenceStatus statusOf(const QString &accountId) const;
+    PresenceStatus statusOf(const QString &accountId) const
+    {
+        return m_presences.statusOf(accountId);
+    }
     // The friend requests waiting for the account's answer.
     qsizetype incoming() const;
     // The name to show for an account; "…" when the store knows it nowhere.
@@ -56,18 +65,18 @@ public:
     [[nodiscard]] QCoro::Task<Relationship> addFriend(QString username);
 
     // Events and READY.
-    // `accountIds`: the keys of `presences`, each at least once.
-    void applyReady(QList<Relationship> relationships, QHash<QString, Presence> presences,
-                    QList<QString> accountIds);
+    void applyReady(QList<Relationship> relationships, PresenceTable presences);
     // Gives the account id of the relationship.
     void onRelationshipUpdate(Relationship relationship);
     // Gives the account id of the presence.
     void onPresenceUpdate(Presence presence);
 
 Q_SIGNALS:
-    // The presences of these accounts changed (all of them at READY, where an account may be
-    // named more than once: a list is far cheaper to gather than a set of 50,000).
+    // The presences of these accounts changed.
     void presencesChanged(const QList<QString> &accountIds);
+    // READY replaced every presence: anyone's may have changed. Told apart from the above so that
+    // tens of thousands of ids are never written out as texts.
+    void presencesReset();
     // A relationship came, went or changed its kind.
     void relationshipsChanged();
 
@@ -88,7 +97,7 @@ private:
     Workspace &m_root;
     mutable std::optional<QHash<QString, QString>> m_names;
     OrderedHash<Relationship> m_relationships;
-    QHash<QString, Presence> m_presences;
+    PresenceTable m_presences;
     QHash<QString, SharedEntry> m_sharedCache;
     quint64 m_sharedSerial = 0;
 };

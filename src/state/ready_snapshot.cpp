@@ -42,14 +42,10 @@ void readPresences(const JsonValue &value, ReadySnapshot &snapshot)
 {
     const auto items = value.items();
     snapshot.presences.reserve(qsizetype(items.size()));
-    snapshot.presenceIds.reserve(qsizetype(items.size()));
     for (const JsonValue &item : items) {
         if (!item.isObject())
             item.fail("expected an object");
-        Presence presence = Presence::fromJson(item);
-        snapshot.presenceIds.append(presence.accountId);
-        QString accountId = presence.accountId;
-        snapshot.presences.emplace(std::move(accountId), std::move(presence));
+        snapshot.presences.insert(PresenceView::fromJson(item));
     }
 }
 

@@ -7,12 +7,11 @@
 #include "api/models/guild_view.h"
 #include "api/models/me.h"
 #include "api/models/notify_setting.h"
-#include "api/models/presence.h"
 #include "api/models/relationship.h"
 #include "api/models/voice_state.h"
 #include "api/models/wire_enums.h"
+#include "state/presence_table.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -33,9 +32,7 @@ struct ReadySnapshot
     QList<Conversation> conversations;   // as sent; the store sorts them
     // By account id, read straight into the store's form; of an account listed twice the last
     // counts.
-    QHash<QString, Presence> presences;
-    // Its keys, gathered while they are at hand; an account listed twice is named twice.
-    QList<QString> presenceIds;
+    PresenceTable presences;
 
     // Throws FormatError naming the first part that does not read.
     static ReadySnapshot fromJson(const JsonValue &d);

@@ -214,8 +214,7 @@ void Workspace::applyReady(ReadySnapshot snapshot)
     m_calls->applyReady(std::move(snapshot.calls));
     m_servers->applyReady(std::move(snapshot.guilds), std::move(snapshot.notifications));
     m_conversations->applyReady(std::move(snapshot.conversations));
-    m_people->applyReady(std::move(snapshot.relationships), std::move(snapshot.presences),
-                         std::move(snapshot.presenceIds));
+    m_people->applyReady(std::move(snapshot.relationships), std::move(snapshot.presences));
     m_messages->clear();
     m_loaded = true;
     m_place->keepPlace();

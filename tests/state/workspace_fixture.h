@@ -399,8 +399,9 @@ protected:
         for (const auto &[id, r] : s.people().relationships())
             out << "relationship " + id + " " + wireName(r.kind);
         QStringList presences;
-        for (const Presence &p : s.people().presences())
+        s.people().presences().forEach([&](const Presence &p) {
             presences << p.accountId + ":" + wireName(p.status);
+        });
         presences.sort();
         out << "presences " + presences.join(' ');
         for (const auto &[id, n] : s.servers().notifySettings())

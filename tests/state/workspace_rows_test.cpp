@@ -306,22 +306,30 @@ TEST_F(WorkspaceRows, MembersAreFoundByAccountAndAnnouncedByServer)
 TEST_F(WorkspaceRows, PresencesAreAnnouncedWithTheirAccounts)
 {
     QSignalSpy presences(&store->people(), &People::presencesChanged);
+    QSignalSpy resets(&store->people(), &People::presencesReset);
     dispatch("PRESENCE_UPDATE", R"({"account_id":"3","status":"idle"})");
     ASSERT_EQ(presences.size(), 1);
-    const auto named = [&](qsizetype signal) {
-        const auto ids = presences[signal][0].value<QList<QString>>();
-        return QSet<QString>(ids.begin(), ids.end());
-    };
-    EXPECT_EQ(named(0), QSet<QString>{"3"});
+    EXPECT_EQ(presences[0][0].value<QList<QString>>(), QList<QString>{"3"});
+    EXPECT_EQ(resets.size(), 0);
 
-    // READY names the accounts it drops as well as those it brings.
+    // READY replaces them all, dropping those it does not bring, and says so once.
     backend.once("GET", "/api/v1/channels/101/messages", FakeReply::silent());
     dispatch("READY", readyJson(kGuilds, R"("presences":[{"account_id":"4","status":"online"}])"));
-    ASSERT_EQ(presences.size(), 2);
-    EXPECT_EQ(named(1), (QSet<QString>{"3", "4"}));
+    EXPECT_EQ(presences.size(), 1);
+    EXPECT_EQ(resets.size(), 1);
+    EXPECT_EQ(store->people().statusOf("3"), PresenceStatus::Offline);
+    EXPECT_EQ(store->people().statusOf("4"), PresenceStatus::Online);
+
+    // A READY with none after one with none has nothing to say.
+    backend.once("GET", "/api/v1/channels/101/messages", FakeReply::silent());
+    dispatch("READY", readyJson(kGuilds, R"("presences":[])"));
+    EXPECT_EQ(resets.size(), 2);
+    backend.once("GET", "/api/v1/channels/101/messages", FakeReply::silent());
+    dispatch("READY", readyJson(kGuilds, R"("presences":[])"));
+    EXPECT_EQ(resets.size(), 2);
 
     dispatch("PRESENCE_UPDATE", R"({"account_id":"5"})");   // no status: dropped whole
-    EXPECT_EQ(presences.size(), 2);
+    EXPECT_EQ(presences.size(), 1);
 }
 
 TEST_F(WorkspaceRows, DisposedStoreTellsNoRows)

@@ -91,7 +91,7 @@ TEST_F(WorkspaceStore, ReadyFillsTheStoreAndLoadsThePlace)
     EXPECT_EQ(store->conversations().list().size(), 2);
     EXPECT_EQ(store->conversations().list()[0].channel.id, "300");   // newest last message first
     EXPECT_TRUE(store->people().relationships().contains("2"));
-    EXPECT_EQ(store->people().presences()["2"].status, PresenceStatus::Idle);
+    EXPECT_EQ(store->people().presence("2")->status, PresenceStatus::Idle);
     EXPECT_EQ(store->servers().notifySettings().find("10")->level, NotificationLevel::Mentions);
     EXPECT_EQ(store->calls().calls().size(), 1);
     EXPECT_TRUE(store->account().showcaseOn());
@@ -391,7 +391,7 @@ const EventCase kEvents[] = {
     {"notify_setting", "NOTIFY_UPDATE", R"({"target_id":"101","level":"nothing"})",
      [](const Workspace &s) { return wireName(s.servers().notifySettings().find("101")->level); }, "nothing"},
     {"presence", "PRESENCE_UPDATE", R"({"account_id":"3","status":"busy"})",
-     [](const Workspace &s) { return wireName(s.people().presences().value("3").status); }, "busy", false},
+     [](const Workspace &s) { return wireName(s.people().presence("3").value_or(Presence{}).status); }, "busy", false},
     {"voice_joins", "VOICE_STATE_UPDATE",
      R"({"guild_id":"10","account_id":"3","channel_id":"103","self_mute":true})",
      [](const Workspace &s) { return voiceOf(s, "10"); }, "2@103 4@103 3@103m", false},

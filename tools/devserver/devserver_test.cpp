@@ -287,20 +287,22 @@ TEST_F(DevServerTest, ReadyReadsThroughTheModels)
     EXPECT_FALSE(snapshot.calls.isEmpty());
 
     // People: mixed presences, custom statuses and games; friends and a request.
+    QList<Presence> presences;
+    snapshot.presences.forEach([&](const Presence &presence) { presences.append(presence); });
     QSet<PresenceStatus> statuses;
-    for (const Presence &presence : snapshot.presences)
+    for (const Presence &presence : presences)
         statuses.insert(presence.status);
     EXPECT_EQ(statuses, (QSet<PresenceStatus>{PresenceStatus::Online, PresenceStatus::Idle,
                                               PresenceStatus::Busy}));
-    EXPECT_GE(count(snapshot.presences, [](const Presence &p) { return p.customStatus; }), 30);
-    EXPECT_GE(count(snapshot.presences, [](const Presence &p) { return p.activity; }), 20);
+    EXPECT_GE(count(presences, [](const Presence &p) { return p.customStatus; }), 30);
+    EXPECT_GE(count(presences, [](const Presence &p) { return p.activity; }), 20);
     EXPECT_GE(count(snapshot.relationships,
                     [](const Relationship &r) { return r.kind == RelationshipKind::Friend; }), 5);
     EXPECT_GE(count(snapshot.relationships,
                     [](const Relationship &r) { return r.kind == RelationshipKind::Incoming; }), 1);
     // The friends' Now panel: someone live, someone playing for a while.
-    EXPECT_GE(count(snapshot.presences, [](const Presence &p) { return p.extras().stream.has_value(); }), 1);
-    EXPECT_GE(count(snapshot.presences, [](const Presence &p) { return p.extras().activitySince.has_value(); }), 3);
+    EXPECT_GE(count(presences, [](const Presence &p) { return p.extras().stream.has_value(); }), 1);
+    EXPECT_GE(count(presences, [](const Presence &p) { return p.extras().activitySince.has_value(); }), 3);
 
     // Conversations: direct and group ones, some unread, a message request.
     const QList<Conversation> &conversations = snapshot.conversations;
@@ -342,8 +344,9 @@ TEST_F(DevServerTest, ReadyReadsThroughTheModels)
         everyone.unite(ids);
     }
     EXPECT_GE(everyone.size(), 300);
-    for (const Presence &presence : snapshot.presences)
+    snapshot.presences.forEach([&](const Presence &presence) {
         EXPECT_TRUE(everyone.contains(presence.accountId)) << presence.accountId.toStdString();
+    });
 
     // Every place's newest page reads, ends at the place's last message and goes up.
     QList<Channel> places;
@@ -610,8 +613,7 @@ TEST_F(DevServerTest, LivelyMembersActOnTheGateway)
             limits.insert(channel.id, channel.voiceLimit);
     }
     QHash<QString, Presence> presences;
-    for (const Presence &presence : start.presences)
-        presences.insert(presence.accountId, presence);
+    start.presences.forEach([&](const Presence &presence) { presences.insert(presence.accountId, presence); });
     QHash<QString, QString> newest;   // channel id → newest message id
     QHash<QString, qint64> calls;     // channel id → messages calling the account
     QSet<std::pair<QString, QString>> typing;   // channel id, account id
@@ -694,8 +696,7 @@ TEST_F(DevServerTest, LivelyMembersActOnTheGateway)
         EXPECT_EQ(seatsNow.value(it.key()), it.value()) << it.key().toStdString();
     QHash<QString, PresenceStatus> statusesNow;
     QHash<QString, PresenceStatus> statuses;
-    for (const Presence &presence : now.presences)
-        statusesNow.insert(presence.accountId, presence.status);
+    now.presences.forEach([&](const Presence &presence) { statusesNow.insert(presence.accountId, presence.status); });
     for (const Presence &presence : std::as_const(presences))
         statuses.insert(presence.accountId, presence.status);
     EXPECT_EQ(statusesNow, statuses);

@@ -55,10 +55,15 @@ std::optional<std::uint64_t> MessageId::numberIn(QStringView text)
     return canonicalNumber(text.utf16(), std::size_t(text.size()));
 }
 
+std::optional<std::uint64_t> MessageId::numberIn(std::string_view utf8)
+{
+    return canonicalNumber(utf8.data(), utf8.size());
+}
+
 MessageId MessageId::fromUtf8(std::string_view text)
 {
     MessageId id;
-    if (const auto value = canonicalNumber(text.data(), text.size()))
+    if (const auto value = numberIn(text))
         id.m_bits = (*value << 1) | 1;
     else if (!text.empty())
         id = MessageId(QString::fromUtf8(text.data(), qsizetype(text.size())));

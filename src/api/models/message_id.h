@@ -36,6 +36,7 @@ public:
     std::optional<std::uint64_t> number() const;
     // The value of a text that is plain decimal digits without a leading zero, below 2^63.
     static std::optional<std::uint64_t> numberIn(QStringView text);
+    static std::optional<std::uint64_t> numberIn(std::string_view utf8);
     // The order of compareIds: the shorter is the smaller, equal lengths compare as text.
     int compare(QStringView other) const;
     int compare(const QString &other) const { return compare(QStringView(other)); }

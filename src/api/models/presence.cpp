@@ -21,15 +21,32 @@ std::optional<QString> statusLine(const JsonValue &value)
 
 Presence Presence::fromJson(const JsonValue &value)
 {
+    PresenceView view = PresenceView::fromJson(value);
+    std::optional<QString> activity;
+    if (view.activity)
+        activity = model::word(*view.activity);
+    return Presence{
+        .accountId = QString::fromUtf8(view.accountId.data(), qsizetype(view.accountId.size())),
+        .status = view.status,
+        .customStatus = std::move(view.customStatus),
+        .activity = std::move(activity),
+        .mobile = view.mobile,
+        .rare = std::move(view.rare),
+    };
+}
+
+PresenceView PresenceView::fromJson(const JsonValue &value)
+{
     const JsonFields<"account_id", "status", "custom_status", "activity", "activity_since",
                      "game_id", "mobile", "stream"> f(value);
-    Presence presence{
-        .accountId = f.get<"account_id">().text(),
+    PresenceView presence{
+        .accountId = f.get<"account_id">().textView(),
         .status = wireValue(f.get<"status">(), PresenceStatus::Offline),
         .customStatus = statusLine(f.get<"custom_status">()),
-        .activity = model::optWord(f.get<"activity">()),
-        .mobile = f.get<"mobile">().isTrue(),
     };
+    if (const JsonValue &activity = f.get<"activity">(); !activity.isNull())
+        presence.activity = activity.textView();
+    presence.mobile = f.get<"mobile">().isTrue();
     auto activitySince = model::optTime(f.get<"activity_since">());
     auto gameId = model::optWord(f.get<"game_id">());
     auto stream = model::nullTested<LiveStream>(f.get<"stream">());

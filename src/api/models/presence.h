@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 namespace tarvolin {
 
@@ -35,6 +36,20 @@ struct Presence
     static Presence fromJson(const JsonValue &value);
 
     const PresenceExtras &extras() const;
+};
+
+// A presence read as strictly, its account id and activity left as texts of the document, for a
+// reader that holds presences in a form of its own; valid while the document lives.
+struct PresenceView
+{
+    std::string_view accountId;
+    PresenceStatus status = PresenceStatus::Offline;
+    std::optional<QString> customStatus;
+    std::optional<std::string_view> activity;
+    bool mobile = false;
+    QSharedDataPointer<PresenceExtras> rare;
+
+    static PresenceView fromJson(const JsonValue &value);
 };
 
 } // namespace tarvolin

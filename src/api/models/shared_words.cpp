@@ -1,6 +1,7 @@
 #include "api/models/shared_words.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace tarvolin {
 
@@ -8,6 +9,26 @@ namespace model {
 
 namespace {
 thread_local SharedWords *t_current = nullptr;
+}
+
+std::size_t SharedWords::ShortHash::operator()(std::string_view text) const noexcept
+{
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = text.size() * kMultiplier;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    if (at < text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, text.size() - at);
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    return std::size_t(hash);
 }
 
 SharedWords::SharedWords() : m_outer(t_current)
@@ -59,6 +80,13 @@ QString word(const JsonValue &value)
 {
     SharedWords *words = SharedWords::current();
     return words ? words->word(value.textView()) : value.text();
+}
+
+QString word(std::string_view text)
+{
+    if (SharedWords *words = SharedWords::current())
+        return words->word(text);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 std::optional<QString> optWord(const JsonValue &value)

@@ -37,13 +37,21 @@ public:
     static SharedWords *current();
 
 private:
-    std::unordered_map<std::string_view, QString> m_words;
-    std::unordered_map<std::string, QSet<QString>> m_sets;   // by the texts, each after its length
+    // The words are short, and the library's hash of bytes, out of line, cost more than the
+    // lookups themselves: eight bytes at a time, inline.
+    struct ShortHash
+    {
+        std::size_t operator()(std::string_view text) const noexcept;
+    };
+
+    std::unordered_map<std::string_view, QString, ShortHash> m_words;
+    std::unordered_map<std::string, QSet<QString>, ShortHash> m_sets;   // by the texts, each after its length
     SharedWords *m_outer;   // restored when this one ends
 };
 
 // A required text, shared while a SharedWords lives.
 QString word(const JsonValue &value);
+QString word(std::string_view text);
 // Absent or null give none; another kind fails as a text read does.
 std::optional<QString> optWord(const JsonValue &value);
 

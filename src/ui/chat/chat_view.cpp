@@ -192,6 +192,7 @@ ChatView::ChatView(Workspace &store, Inputs inputs, QWidget *parent)
     connect(&store, &Workspace::gatewayStatusChanged, this, &ChatView::refresh);
     // The header shows the other person's presence and who is in the channel's voice.
     connect(&store.people(), &People::presencesChanged, this, &ChatView::rebuildHeader);
+    connect(&store.people(), &People::presencesReset, this, &ChatView::rebuildHeader);
     connect(&store.calls(), &Calls::voiceStatesChanged, this, &ChatView::rebuildHeader);
     // The compact layout and the text scale change how every row is laid out.
     connect(&store, &Workspace::preferencesChanged, this, [this] {

@@ -179,6 +179,7 @@ FriendsNow::FriendsNow(Workspace &workspace, Inputs inputs, QWidget *parent, Clo
     connect(&m_soon, &QTimer::timeout, this, &FriendsNow::rebuild);
     const auto soon = [this] { m_soon.start(); };
     connect(&workspace.people(), &People::presencesChanged, this, soon);
+    connect(&workspace.people(), &People::presencesReset, this, soon);
     connect(&workspace.people(), &People::relationshipsChanged, this, soon);
     connect(&workspace.calls(), &Calls::voiceStatesChanged, this, soon);
     connect(&workspace.servers(), &Servers::guildsChanged, this, soon);

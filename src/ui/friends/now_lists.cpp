@@ -17,15 +17,15 @@ bool isFriend(const People &people, const QString &accountId)
 }
 
 // The presences of friends who are not offline, in the order of the relationships.
-QList<const Presence *> activeFriends(const People &people)
+QList<Presence> activeFriends(const People &people)
 {
-    QList<const Presence *> active;
+    QList<Presence> active;
     for (const auto &[accountId, relationship] : people.relationships()) {
         if (relationship.kind != RelationshipKind::Friend)
             continue;
-        const auto presence = people.presences().constFind(accountId);
-        if (presence != people.presences().cend() && presence->status != PresenceStatus::Offline)
-            active << &*presence;
+        std::optional<Presence> presence = people.presence(accountId);
+        if (presence && presence->status != PresenceStatus::Offline)
+            active << std::move(*presence);
     }
     return active;
 }
@@ -35,9 +35,9 @@ QList<const Presence *> activeFriends(const People &people)
 QList<NowLive> nowLive(const Workspace &workspace)
 {
     QList<NowLive> live;
-    for (const Presence *presence : activeFriends(workspace.people())) {
-        if (const std::optional<LiveStream> &stream = presence->extras().stream)
-            live.append({presence->accountId, *stream});
+    for (const Presence &presence : activeFriends(workspace.people())) {
+        if (const std::optional<LiveStream> &stream = presence.extras().stream)
+            live.append({presence.accountId, *stream});
     }
     std::stable_sort(live.begin(), live.end(),
                      [](const NowLive &a, const NowLive &b) { return a.stream.startedAt < b.stream.startedAt; });
@@ -87,17 +87,17 @@ QList<NowGame> nowGames(const Workspace &workspace, const QDateTime &now)
 {
     QList<NowGame> games;
     QHash<QString, qsizetype> byKey;
-    for (const Presence *presence : activeFriends(workspace.people())) {
-        if (!presence->activity || presence->activity->isEmpty())
+    for (const Presence &presence : activeFriends(workspace.people())) {
+        if (!presence.activity || presence.activity->isEmpty())
             continue;
-        const std::optional<QString> &gameId = presence->extras().gameId;
-        const QString key = gameId ? QStringLiteral("id:") + *gameId : QStringLiteral("name:") + presence->activity->toLower();
+        const std::optional<QString> &gameId = presence.extras().gameId;
+        const QString key = gameId ? QStringLiteral("id:") + *gameId : QStringLiteral("name:") + presence.activity->toLower();
         auto found = byKey.constFind(key);
         if (found == byKey.cend()) {
             found = byKey.insert(key, games.size());
-            games.append({gameId, *presence->activity, {}});
+            games.append({gameId, *presence.activity, {}});
         }
-        games[*found].people.append({presence->accountId, presence->extras().activitySince});
+        games[*found].people.append({presence.accountId, presence.extras().activitySince});
     }
     for (NowGame &game : games) {
         std::stable_sort(game.people.begin(), game.people.end(), [&now](const NowPlayer &a, const NowPlayer &b) {

@@ -39,14 +39,14 @@ QString lineOf(const L10n &l10n, const Workspace &workspace, const Relationship 
     }
     const People &people = workspace.people();
     const PresenceStatus status = people.statusOf(member.accountId);
-    const auto presence = people.presences().constFind(member.accountId);
-    if (presence == people.presences().cend())
+    const std::optional<Presence> presence = people.presence(member.accountId);
+    if (!presence)
         return statusName(l10n, status);
     // A stream running now tells more than any status.
     const std::optional<LiveStream> &stream = presence->extras().stream;
     if (stream && status != PresenceStatus::Offline)
         return l10n.live() + QStringLiteral(" · ") + stream->title;
-    return presenceLine(l10n, *presence).value_or(statusName(l10n, status));
+    return presenceLine(l10n, presence).value_or(statusName(l10n, status));
 }
 
 } // namespace

@@ -53,6 +53,7 @@ FriendPicker::FriendPicker(Workspace &ws, QStringList &selected, QSet<QString> e
     m_limitLine = settingsLabel(l10n.aGroupHoldsAtMost10(), rowNote, &TarvolinPalette::warning, this);
     column->addWidget(m_limitLine);
     connect(&m_ws.people(), &People::presencesChanged, this, &FriendPicker::rebuild);
+    connect(&m_ws.people(), &People::presencesReset, this, &FriendPicker::rebuild);
     rebuild();
 }
 

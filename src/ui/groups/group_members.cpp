@@ -62,6 +62,7 @@ GroupMembers::GroupMembers(Workspace &ws, QString channelId, PersonActions &peop
     column->addLayout(foot);
     connect(&m_ws, &Workspace::changed, this, &GroupMembers::refresh);
     connect(&m_ws.people(), &People::presencesChanged, this, &GroupMembers::refresh);
+    connect(&m_ws.people(), &People::presencesReset, this, &GroupMembers::refresh);
     refresh();
 }
 

@@ -145,9 +145,7 @@ MemberRow memberRow(const RowInputs &inputs, const Member &member, QString name,
         row.avatar.status = status;
         row.voiceChannel = voiceChannel;
         if (row.voiceChannel.isEmpty()) {
-            const auto presence = people.presences().constFind(member.accountId);
-            if (presence != people.presences().cend())
-                row.line = presenceLine(L10n::of(), *presence).value_or(QString());
+            row.line = presenceLine(L10n::of(), people.presence(member.accountId)).value_or(QString());
         }
     }
     return row;

@@ -251,6 +251,7 @@ MembersPanel::MembersPanel(Workspace &store, PersonActions &people, QWidget *par
     });
     connect(&m_store.servers(), &Servers::membersChanged, this, &MembersPanel::refresh);
     connect(&m_store.people(), &People::presencesChanged, this, &MembersPanel::onAccounts);
+    connect(&m_store.people(), &People::presencesReset, this, &MembersPanel::refresh);
     connect(&m_store.calls(), &Calls::voiceStatesChanged, this,
             [this](const QString &, const QString &accountId) { onAccounts({accountId}); });
     connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, this, [this] {
@@ -285,7 +286,7 @@ void MembersPanel::onAccounts(const QList<QString> &accountIds)
     const std::optional<QString> &guildId = m_store.place().guildId();
     if (m_store.isDisposed() || !guildId || !m_view)
         return;
-    // Many at once (READY names everyone): reading the list whole is cheaper.
+    // Many at once: reading the list whole is cheaper.
     constexpr qsizetype kFew = 32;
     if (accountIds.size() > kFew) {
         refresh();

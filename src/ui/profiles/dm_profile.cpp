@@ -99,6 +99,7 @@ DmProfile::DmProfile(Workspace &workspace, QWidget *parent) : QScrollArea(parent
         if (ids.contains(m_accountId))
             rebuild();
     });
+    connect(&m_ws.people(), &People::presencesReset, this, &DmProfile::rebuild);
     rebuild();
 }
 

@@ -48,13 +48,12 @@ void addStatus(QVBoxLayout *column, PresenceStatus status, QWidget *parent)
 
 void addPresence(QVBoxLayout *column, const Workspace &workspace, const QString &accountId, QWidget *parent)
 {
-    const auto presence = workspace.people().presences().constFind(accountId);
-    const bool known = presence != workspace.people().presences().cend();
-    if (known && presence->customStatus && !presence->customStatus->isEmpty())
+    const std::optional<Presence> presence = workspace.people().presence(accountId);
+    if (presence && presence->customStatus && !presence->customStatus->isEmpty())
         column->addWidget(text(*presence->customStatus, &TarvolinPalette::text, parent));
     if (const std::optional<Channel> voice = workspace.calls().voiceChannelOf(accountId))
         column->addWidget(new VoiceLine(voice->name, parent));
-    if (known && presence->activity && !presence->activity->isEmpty())
+    if (presence && presence->activity && !presence->activity->isEmpty())
         column->addWidget(text(L10n::of().playing() + *presence->activity, &TarvolinPalette::text, parent));
 }
 

@@ -109,6 +109,7 @@ ProfileCard::ProfileCard(Workspace &workspace, QString accountId, CardInputs inp
         if (ids.contains(m_accountId))
             rebuild();
     });
+    connect(&m_ws.people(), &People::presencesReset, this, &ProfileCard::rebuild);
     rebuild();
 }
 

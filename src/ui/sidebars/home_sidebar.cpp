@@ -47,6 +47,7 @@ HomeSidebar::HomeSidebar(Workspace &store, VoiceEngine *voice, std::function<voi
     connect(&m_store, &Workspace::changed, this, &HomeSidebar::refresh);
     connect(&m_store, &Workspace::preferencesChanged, this, &HomeSidebar::refresh);
     connect(&m_store.people(), &People::presencesChanged, this, &HomeSidebar::onPresences);
+    connect(&m_store.people(), &People::presencesReset, this, &HomeSidebar::refresh);
     // Only the private calls mark conversations.
     connect(&m_store.calls(), &Calls::voiceStatesChanged, this,
             [this](const QString &guildId, const QString &, const QStringList &channelIds) {
