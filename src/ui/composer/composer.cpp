@@ -556,10 +556,10 @@ bool Composer::eventFilter(QObject *watched, QEvent *event)
 void Composer::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (isThemeChange(event) && m_inputRow) {
+    if (isThemeChange(event) && m_inputRow)
         placeSendButtons();
+    if ((isThemeChange(event) || event->type() == QEvent::LanguageChange) && m_inputRow)
         refresh();
-    }
 }
 
 void Composer::insertTime()
