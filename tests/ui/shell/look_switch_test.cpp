@@ -9,6 +9,7 @@
 #include "state/place.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/common/elided_label.h"
+#include "ui/common/icon_action.h"
 #include "ui/common/panel_header.h"
 #include "ui/composer/composer.h"
 #include "ui/composer/composer_field.h"
@@ -17,6 +18,7 @@
 #include "ui/groups/leave_button.h"
 #include "ui/voice/ring_card.h"
 
+#include <QMenu>
 #include <QPushButton>
 
 #include "support/deleted_widgets.h"
@@ -148,6 +150,23 @@ QStringList composerHint(const Shell &shell)
     return composer ? QStringList{composer->field()->hint()} : QStringList();
 }
 
+// The composer's buttons as screen readers name them, and its add menu.
+QStringList composerLabels(const Shell &shell)
+{
+    const Composer *composer = shown<Composer>(shell);
+    if (!composer)
+        return {};
+    QStringList labels;
+    for (const IconAction *button : composer->findChildren<IconAction *>())
+        labels.append(button->accessibleName());
+    for (const QMenu *menu : composer->findChildren<QMenu *>()) {
+        for (const QAction *action : menu->actions())
+            labels.append(action->text());
+    }
+    labels.sort();
+    return labels;
+}
+
 QStringList chatStart(const Shell &shell)
 {
     const MessageListView *list = shown<MessageListView>(shell);
@@ -199,6 +218,9 @@ const TextsCase kTexts[] = {
     {"voice_room_chat", kPlaces[1], chatStart,
      {"c103 chat", "Share what you’re talking about: everyone who can see the channel sees these messages."},
      {"Чат канала «c103»", "Пишите, о чём говорите: сообщения увидят все, кто видит канал."}},
+    {"composer_labels", kPlaces[0], composerLabels,
+     {"Add", "Attach a file", "Cancel the reply", "Emoji and stickers", "Save", "Send", "Set a game time"},
+     {"Добавить", "Отменить ответ", "Отправить", "Прикрепить файл", "Сохранить", "Указать время игры", "Эмодзи и стикеры"}},
     {"group_composer", kPlaces[3], composerHint, {"Message Trio"}, {"Написать: Trio"}},
     {"group_members", kPlaces[3], groupMembers, {"Members", "3 of 10", "Leave the group", "you"},
      {"Участники", "3 из 10", "Покинуть группу", "вы"}},
