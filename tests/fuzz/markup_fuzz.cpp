@@ -2,6 +2,7 @@
 // the plain preview, code colouring, the typed query and insertion, and both wire conversions.
 // The first byte picks how the rest becomes text (UTF-8, or raw UTF-16 with lone surrogates),
 // the caret of the typed query and the fence tag.
+#include "l10n/l10n_en.h"
 #include "ui/text/code_highlighter.h"
 #include "ui/text/expression_text.h"
 #include "ui/text/markup.h"
@@ -80,7 +81,7 @@ void checkPlain(const QString &text)
 {
     const QString plain = plainText(text, [](const QString &id) -> std::optional<QString> {
         return id.size() % 2 ? std::optional(QStringLiteral("Name")) : std::nullopt;
-    }, QStringLiteral("[spoiler]"));
+    }, L10nEn::instance());
     // One line: single spaces between words, none at the ends, no other white space.
     for (qsizetype i = 0; i < plain.size(); ++i) {
         if (!markup::isSpace(plain[i]))

@@ -7,7 +7,6 @@
 #include "state/servers.h"
 #include "state/workspace.h"
 
-#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
 namespace tarvolin {
@@ -17,21 +16,6 @@ namespace alert_text {
 namespace {
 
 const QString kSeparator = QStringLiteral(" \u00B7 ");
-
-QString withNames(const QString &content, const NameOf &nameOf)
-{
-    static const QRegularExpression mention(QStringLiteral("<@(\\d+)>"));
-    QString text;
-    qsizetype from = 0;
-    for (const QRegularExpressionMatch &match : mention.globalMatch(content)) {
-        text += QStringView(content).sliced(from, match.capturedStart() - from);
-        const std::optional<QString> name = nameOf(match.captured(1));
-        text += u'@' + name.value_or(QStringLiteral("\u2026"));
-        from = match.capturedEnd();
-    }
-    text += QStringView(content).sliced(from);
-    return text;
-}
 
 } // namespace
 
@@ -51,12 +35,12 @@ QString shortened(const QString &text)
     return text.left(cut) + u'\u2026';
 }
 
-QString of(const Message &message, const NameOf &nameOf)
+QString of(const Message &message, const NameLookup &nameOf)
 {
     const L10n &l10n = L10n::of();
     if (message.extras().call)
         return l10n.callingYou();
-    const QString text = withNames(message.content, nameOf);
+    const QString text = plainText(message.content, nameOf, l10n);
     if (text.isEmpty())
         return l10n.sentAFile();
     return shortened(text);

@@ -1,10 +1,11 @@
-// How a new message is told outside its chat: the text with its user mentions turned to names,
-// cut short for a popup or a desktop notification, and where it was written.
+// How a new message is told outside its chat: the text in its readable form, cut short for a
+// popup or a desktop notification, and where it was written.
 #pragma once
+
+#include "ui/text/plain_text.h"
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace tarvolin {
@@ -16,13 +17,11 @@ namespace alert_text {
 
 inline constexpr int kLongest = 140;   // UTF-16 units before the ellipsis
 
-// The display name of an account, or none when the store knows nobody with that id.
-using NameOf = std::function<std::optional<QString>(const QString &accountId)>;
-
-// The content with each "<@id>" as "@" and the name ("@…" for a stranger); a call record reads
-// "Calling you" and a message without text "sent a file"; a text longer than kLongest units is
-// cut and ends with "…".
-QString of(const Message &message, const NameOf &nameOf);
+// The content as one line of plain text in the language in force (see plainText: "<@id>" as
+// "@" and the name, "@…" for a stranger, times written for the reader, emoji by name); a call
+// record reads "Calling you" and a message without text "sent a file"; a text longer than
+// kLongest units is cut and ends with "…".
+QString of(const Message &message, const NameLookup &nameOf);
 // At most kLongest units and "…", cut where a character ends (never inside a letter with its
 // accents or an emoji sequence, never inside a surrogate pair).
 QString shortened(const QString &text);

@@ -133,11 +133,7 @@ void ShellAlerts::alert(const Message &message)
     if (plan.show != AlertShow::Popup && plan.show != AlertShow::Desktop)
         return;
 
-    const People &people = m_store.people();
-    const QString text = alert_text::of(message, [&people](const QString &id) {
-        const std::optional<Member> person = people.person(id);
-        return person ? std::optional(person->displayName) : std::nullopt;
-    });
+    const QString text = alert_text::of(message, peopleNames(m_store));
     std::optional<QString> place = alert_text::placeOf(m_store, message.channelId);
     if (place == message.authorName)
         place.reset();

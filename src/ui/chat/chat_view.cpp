@@ -596,7 +596,7 @@ void ChatView::resizeEvent(QResizeEvent *event)
 void ChatView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (isThemeChange(event)) {
+    if (isThemeChange(event) || event->type() == QEvent::LanguageChange) {
         m_headerShape.clear();
         refresh();
     }

@@ -77,7 +77,7 @@ QString MessageTile::quotePreview(const std::optional<Message> &replied, const L
     NameLookup names;
     if (scope && scope->personName)
         names = scope->personName;
-    return plainText(replied->content, names, l10n.spoiler());
+    return plainText(replied->content, names, l10n);
 }
 
 QString MessageTile::forwardWhen(const QDateTime &created, const L10n &l10n, const QDateTime &now)

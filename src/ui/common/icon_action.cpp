@@ -14,8 +14,7 @@ IconAction::IconAction(const QString &icon, const QString &tooltip, std::functio
     : QToolButton(parent), m_icon(icon), m_hasAction(bool(onPressed)), m_colour(colour)
 {
     setLook(this, looks::icon);
-    setToolTip(plainToolTip(tooltip));
-    setAccessibleName(tooltip);
+    setLabel(tooltip);
     setCheckable(selected);
     setChecked(selected);
     setIconSize(QSize(views_metrics::iconActionIcon, views_metrics::iconActionIcon));
@@ -23,6 +22,12 @@ IconAction::IconAction(const QString &icon, const QString &tooltip, std::functio
     if (onPressed)
         connect(this, &QToolButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
     refresh();
+}
+
+void IconAction::setLabel(const QString &label)
+{
+    setToolTip(plainToolTip(label));
+    setAccessibleName(label);
 }
 
 QColor IconAction::iconColour() const

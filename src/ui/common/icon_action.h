@@ -18,6 +18,8 @@ public:
 
     // The colour the icon is drawn in, in the palette in force.
     QColor iconColour() const;
+    // The tooltip, which screen readers also speak as the button's name.
+    void setLabel(const QString &label);
 
 protected:
     void changeEvent(QEvent *event) override;

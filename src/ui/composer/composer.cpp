@@ -213,7 +213,6 @@ Composer::~Composer()
 
 void Composer::build()
 {
-    const L10n &l10n = L10n::of();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(sideMargin, 0, sideMargin, bottomMargin);
     column->setSpacing(0);
@@ -247,8 +246,8 @@ void Composer::build()
     m_barText->setTextFormat(Qt::PlainText);
     bar->addWidget(m_barIcon);
     bar->addWidget(m_barText, 1);
-    bar->addWidget(new IconAction(QStringLiteral("close"), l10n.cancelTheReply(),
-                                  [this] { m_model->cancel(); }, {}, false, m_bar));
+    m_cancelBar = new IconAction(QStringLiteral("close"), QString(), [this] { m_model->cancel(); }, {}, false, m_bar);
+    bar->addWidget(m_cancelBar);
     inner->addWidget(m_bar);
 
     m_chips = new ChipRow(m_box);
@@ -266,20 +265,18 @@ void Composer::build()
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(0);
     m_addMenu = new QMenu(this);
-    QAction *file = m_addMenu->addAction(TarvolinIcon::icon(QStringLiteral("attach")),
-                                         l10n.attachAFile());
-    file->setObjectName(QStringLiteral("attachFile"));
-    m_addTime = m_addMenu->addAction(TarvolinIcon::icon(QStringLiteral("calendar")),
-                                     l10n.setAGameTime());
+    m_attachFile = m_addMenu->addAction(TarvolinIcon::icon(QStringLiteral("attach")), QString());
+    m_attachFile->setObjectName(QStringLiteral("attachFile"));
+    m_addTime = m_addMenu->addAction(TarvolinIcon::icon(QStringLiteral("calendar")), QString());
     m_addTime->setVisible(false);
-    connect(file, &QAction::triggered, this, &Composer::pick);
+    connect(m_attachFile, &QAction::triggered, this, &Composer::pick);
     connect(m_addTime, &QAction::triggered, this, &Composer::insertTime);
-    m_add = new IconAction(QStringLiteral("plus"), l10n.add(), [this] {
+    m_add = new IconAction(QStringLiteral("plus"), QString(), [this] {
         m_addMenu->actions().first()->setEnabled(m_model->uploads().size() < kMaxFiles);
         m_addMenu->popup(m_add->mapToGlobal(QPoint(0, m_add->height())));
     }, {}, false, m_box);
     m_field = new ComposerField(*m_model, m_box);
-    m_emoji = new IconAction(QStringLiteral("react"), l10n.emojiAndStickers(),
+    m_emoji = new IconAction(QStringLiteral("react"), QString(),
                              [this] { m_expressions->openPicker(m_emoji); }, {}, false, m_box);
     m_emoji->hide();
     row->addWidget(m_add, 0, Qt::AlignBottom);
@@ -294,6 +291,7 @@ void Composer::build()
     for (QWidget *button : {static_cast<QWidget *>(m_add), static_cast<QWidget *>(m_emoji)})
         button->setFixedHeight(buttonHeight());
     placeSendButtons();
+    retranslate();
     column->addWidget(m_box);
 
     m_closed = lineLabel(composer_metrics::bar, this);
@@ -556,10 +554,26 @@ bool Composer::eventFilter(QObject *watched, QEvent *event)
 void Composer::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (isThemeChange(event) && m_inputRow) {
+    if (!m_inputRow)
+        return;
+    if (isThemeChange(event))
         placeSendButtons();
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    if (isThemeChange(event) || event->type() == QEvent::LanguageChange)
         refresh();
-    }
+}
+
+void Composer::retranslate()
+{
+    const L10n &l10n = L10n::of();
+    m_cancelBar->setLabel(l10n.cancelTheReply());
+    m_attachFile->setText(l10n.attachAFile());
+    m_addTime->setText(l10n.setAGameTime());
+    m_add->setLabel(l10n.add());
+    m_emoji->setLabel(l10n.emojiAndStickers());
+    m_send->setLabel(l10n.send());
+    m_sendSave->setLabel(l10n.save());
 }
 
 void Composer::insertTime()

@@ -90,6 +90,8 @@ private:
     void placeSendButtons();
     int buttonHeight() const;
     void refreshTimes();
+    // The labels of the buttons and the add menu, in the language in force.
+    void retranslate();
     void follow();
     QCoro::Task<> pickFiles();
     QCoro::Task<> askTime();
@@ -112,8 +114,10 @@ private:
     QLabel *m_barText = nullptr;
     ChipRow *m_chips = nullptr;
     TimesPreview *m_times = nullptr;
+    IconAction *m_cancelBar = nullptr;
     IconAction *m_add = nullptr;
     QMenu *m_addMenu = nullptr;
+    QAction *m_attachFile = nullptr;
     QAction *m_addTime = nullptr;
     ExpressionActions *m_expressions = nullptr;
     ComposerField *m_field = nullptr;

@@ -16,6 +16,7 @@
 #include "ui/common/elided_label.h"
 #include "ui/common/panel_header.h"
 #include "ui/common/theme_change.h"
+#include "ui/common/views_metrics.h"
 #include "ui/settings/settings_text.h"
 
 #include <QHBoxLayout>
@@ -31,7 +32,6 @@ GroupMembers::GroupMembers(Workspace &ws, QString channelId, PersonActions &peop
                            QWidget *parent)
     : QWidget(parent), m_ws(ws), m_channelId(std::move(channelId)), m_people(people), m_reports(reports)
 {
-    const L10n &l10n = L10n::of();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -41,7 +41,8 @@ GroupMembers::GroupMembers(Workspace &ws, QString channelId, PersonActions &peop
     endRow->setContentsMargins(0, 0, panelPadding, 0);
     m_count = new ElidedLabel(QString(), countStyle, &TarvolinPalette::textSecondary, end);
     endRow->addWidget(m_count);
-    column->addWidget(new PanelHeader(l10n.members(), nullptr, {end}, this));
+    m_title = new ElidedLabel(L10n::of().members(), views_metrics::panelTitle, &TarvolinPalette::text);
+    column->addWidget(new PanelHeader(m_title, nullptr, {end}, this));
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -141,6 +142,11 @@ void GroupMembers::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (isThemeChange(event))
         update();
+    if (event->type() == QEvent::LanguageChange) {
+        m_title->setText(L10n::of().members());
+        // The rows' texts are part of what a rebuild compares.
+        refresh();
+    }
 }
 
 } // namespace tarvolin

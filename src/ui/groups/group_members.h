@@ -48,6 +48,7 @@ private:
     PersonActions &m_people;
     ReportActions &m_reports;
     QString m_shape;
+    ElidedLabel *m_title;
     ElidedLabel *m_count;
     QWidget *m_list;
     QVBoxLayout *m_column;

@@ -54,6 +54,8 @@ void LeaveButton::changeEvent(QEvent *event)
     QAbstractButton::changeEvent(event);
     if (isThemeChange(event))
         update();
+    if (event->type() == QEvent::LanguageChange)
+        setText(L10n::of().leaveTheGroup());
 }
 
 } // namespace tarvolin

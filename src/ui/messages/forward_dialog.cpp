@@ -148,7 +148,7 @@ ForwardDialog::ForwardDialog(Workspace &store, Message message, bool wide, QWidg
     const QString avatar = (source ? source->authorAvatarUrl : m_message.authorAvatarUrl).value_or(QString());
     // The readable form: names for mentions, spoilers hidden, one line.
     QString line = plainText(source ? source->content : m_message.content, peopleNames(store),
-                             l10n.spoiler());
+                             l10n);
     if (line.isEmpty()) {
         QStringList names;
         for (const Attachment &attachment : m_message.extras().attachments)

@@ -39,7 +39,7 @@ QString hitText(const L10n &l10n, const Workspace &workspace, const Message &mes
 {
     if (message.extras().sticker && message.content.isEmpty())
         return stickerLine(l10n, *message.extras().sticker);
-    return plainText(message.content, peopleNames(workspace), l10n.spoiler());
+    return plainText(message.content, peopleNames(workspace), l10n);
 }
 
 } // namespace tarvolin

@@ -1,15 +1,17 @@
 #include "ui/text/plain_text.h"
 
+#include "l10n/l10n.h"
 #include "state/people.h"
 #include "state/workspace.h"
 #include "ui/text/expression_text.h"
 #include "ui/text/markup.h"
+#include "ui/text/time_text.h"
 
 namespace tarvolin {
 
 namespace {
 
-void flatten(QStringView text, const NameLookup &nameOf, const QString &spoilerWord, QString &out)
+void flatten(QStringView text, const NameLookup &nameOf, const L10n &l10n, QString &out)
 {
     using markup::InlineKind;
     markup::InlineScanner scanner(text);
@@ -25,7 +27,7 @@ void flatten(QStringView text, const NameLookup &nameOf, const QString &spoilerW
             out += match.body;
             break;
         case InlineKind::Spoiler:
-            out += spoilerWord;
+            out += l10n.spoiler();
             break;
         case InlineKind::Bold:
         case InlineKind::Under:
@@ -33,7 +35,7 @@ void flatten(QStringView text, const NameLookup &nameOf, const QString &spoilerW
         case InlineKind::Em:
         case InlineKind::Em2:
         case InlineKind::MaskedLink:
-            flatten(match.body, nameOf, spoilerWord, out);
+            flatten(match.body, nameOf, l10n, out);
             break;
         case InlineKind::Role:
             out += u"@…";
@@ -52,6 +54,13 @@ void flatten(QStringView text, const NameLookup &nameOf, const QString &spoilerW
             break;
         }
         case InlineKind::Time:
+            // Seconds beyond any date stay the token as written.
+            if (const std::optional<QDateTime> time = tokenTime(match.body)) {
+                out += stamp(l10n, *time, match.extra.isEmpty() ? QChar(u'f') : match.extra.front());
+                break;
+            }
+            out += text.mid(match.start, match.length);
+            break;
         case InlineKind::All:
         case InlineKind::Link:
             out += text.mid(match.start, match.length);
@@ -72,7 +81,7 @@ NameLookup peopleNames(const Workspace &workspace)
     };
 }
 
-QString plainText(const QString &text, const NameLookup &nameOf, const QString &spoilerWord)
+QString plainText(const QString &text, const NameLookup &nameOf, const L10n &l10n)
 {
     if (isGif(text))
         return QStringLiteral("GIF");
@@ -86,7 +95,7 @@ QString plainText(const QString &text, const NameLookup &nameOf, const QString &
         }
         std::visit([&](const auto &b) {
             if constexpr (!std::is_same_v<std::decay_t<decltype(b)>, markup::Code>)
-                flatten(b.text, nameOf, spoilerWord, joined);
+                flatten(b.text, nameOf, l10n, joined);
         }, block);
     }
     // Every run of white space becomes one space, without a pattern: a pattern refuses text

@@ -30,10 +30,10 @@ namespace {
 
 // A filled button of the card: a 16-pixel icon and its text in the colour for content on
 // filled buttons, on `fill`.
-QPushButton *cardButton(const QString &text, const QString &icon, QColor TarvolinPalette::*fill, QWidget *parent)
+QPushButton *cardButton(const QString &icon, QColor TarvolinPalette::*fill, QWidget *parent)
 {
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(parent);
-    auto *button = new QPushButton(text, parent);
+    auto *button = new QPushButton(parent);
     setLook(button, looks::filled);
     TarvolinIcon::setLeadingIcon(button, TarvolinIcon::icon(icon, palette.onAccent), ringButtonIcon);
     button->setMinimumHeight(ringButtonHeight);
@@ -53,13 +53,10 @@ RingCard::RingCard(Workspace &store, const QString &channelId, std::function<voi
         setFixedSize(0, 0);
         return;
     }
-    const L10n &l10n = L10n::of();
     const QString caller = people.first().accountId;
-    const QString name = store.people().nameOf(caller);
-    const bool group = conversation->group;
-    m_title = group ? conversation->channel.name : name;
-    m_subtitle = group ? l10n.isCallingTheGroup(name) : l10n.callingYou();
-    setAccessibleName(group ? m_subtitle : name + QStringLiteral(". ") + l10n.callingYou());
+    m_caller = store.people().nameOf(caller);
+    m_group = conversation->group;
+    m_title = m_group ? conversation->channel.name : m_caller;
     setFixedWidth(ringCardWidth + 2 * ringShadowSpread);
 
     const std::optional<Member> person = store.people().person(caller);
@@ -68,21 +65,22 @@ RingCard::RingCard(Workspace &store, const QString &channelId, std::function<voi
                                ringShadowSpread + ringPadding, ringShadowSpread + ringPadding);
     column->setSpacing(ringGap);
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
-    column->addWidget(new Avatar(AvatarLook{.name = name, .picture = person && person->avatarUrl ? *person->avatarUrl : QString(),
+    column->addWidget(new Avatar(AvatarLook{.name = m_caller, .picture = person && person->avatarUrl ? *person->avatarUrl : QString(),
                                             .size = qreal(ringAvatar), .ring = palette.successSoft},
                                  this),
                       0, Qt::AlignHCenter);
     auto *title = new ElidedLabel(m_title, ringTitle, &TarvolinPalette::text, this);
     column->addWidget(title, 0, Qt::AlignHCenter);
-    column->addWidget(new ElidedLabel(m_subtitle, ringSubtitle, &TarvolinPalette::textSecondary, this), 0,
-                      Qt::AlignHCenter);
+    m_subtitleLabel = new ElidedLabel(QString(), ringSubtitle, &TarvolinPalette::textSecondary, this);
+    column->addWidget(m_subtitleLabel, 0, Qt::AlignHCenter);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(ringGap);
-    m_decline = cardButton(l10n.declineCall(), QStringLiteral("hang-up"), &TarvolinPalette::dangerStrong, this);
-    m_answer = cardButton(l10n.answer(), QStringLiteral("phone"), &TarvolinPalette::success, this);
+    m_decline = cardButton(QStringLiteral("hang-up"), &TarvolinPalette::dangerStrong, this);
+    m_answer = cardButton(QStringLiteral("phone"), &TarvolinPalette::success, this);
     buttons->addWidget(m_decline, 1);
     buttons->addWidget(m_answer, 1);
     column->addLayout(buttons);
+    retranslate();
     QPointer<Workspace> ws(&store);
     connect(m_decline, &QPushButton::clicked, this, [ws] {
         if (ws)
@@ -92,6 +90,23 @@ RingCard::RingCard(Workspace &store, const QString &channelId, std::function<voi
         if (answer)
             answer();
     });
+}
+
+void RingCard::retranslate()
+{
+    const L10n &l10n = L10n::of();
+    m_subtitle = m_group ? l10n.isCallingTheGroup(m_caller) : l10n.callingYou();
+    m_subtitleLabel->setText(m_subtitle);
+    setAccessibleName(m_group ? m_subtitle : m_caller + QStringLiteral(". ") + m_subtitle);
+    m_decline->setText(l10n.declineCall());
+    m_answer->setText(l10n.answer());
+}
+
+void RingCard::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && !isEmpty())
+        retranslate();
 }
 
 void RingCard::showEvent(QShowEvent *event)

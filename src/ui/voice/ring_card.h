@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace tarvolin {
 
+class ElidedLabel;
 class Workspace;
 
 class RingCard : public QWidget
@@ -30,10 +31,16 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void retranslate();
+
+    QString m_caller;
+    bool m_group = false;
     QString m_title;
     QString m_subtitle;
+    ElidedLabel *m_subtitleLabel = nullptr;
     QPushButton *m_decline = nullptr;
     QPushButton *m_answer = nullptr;
 };

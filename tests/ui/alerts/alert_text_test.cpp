@@ -1,10 +1,11 @@
-// The text of an alert: mentions as names, the call and file texts, and the cut at 140 units that
-// never splits a character.
+// The text of an alert: the readable one-line form of previews (mentions as names, times for the
+// reader), the call and file texts, and the cut at 140 units that never splits a character.
 #include "api/models/message.h"
 #include "l10n/active_language.h"
 #include "ui/alerts/alert_text.h"
 
 #include "support/named_cases.h"
+#include "support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,11 @@ QString repeat(QChar c, int count)
 const TextCase kTexts[] = {
     {"KnownMentionsBecomeNames", "hi <@2> and <@3>!", false, "hi @Two and @Three!"},
     {"UnknownMentionIsAnEllipsis", "ping <@77>", false, "ping @" + kEllipsis},
-    {"RolesAndChannelsStayAsSent", "<@&5> <#101>", false, "<@&5> <#101>"},
+    {"RolesAndChannelsReadAsInPreviews", "<@&5> <#101>", false, "@" + kEllipsis + " #" + kEllipsis},
+    {"TimesAreWrittenForTheReader", "at <t:1798410600:t>, <t:1798410600:d>", false, "at 22:30, 12/27/2026"},
+    {"ServerEmojiByName", "gg <:party:7> <a:wave:8>", false, "gg :party: :wave:"},
+    {"SpoilersStayHidden", "it was ||Rosebud||", false, "it was [spoiler]"},
+    {"MarkupAndLinesFlatten", "**big**\nnews", false, "big news"},
     {"CallRecordCalls", "anything", true, "Calling you"},
     {"NoTextIsAFile", "", false, "sent a file"},
     {"Exactly140StaysWhole", repeat(u'a', 140), false, repeat(u'a', 140)},
@@ -53,6 +58,7 @@ class AlertTexts : public testing::TestWithParam<TextCase> {};
 TEST_P(AlertTexts, ReadAsTheUserShouldSeeThem)
 {
     ActiveLanguage::instance().setStoredLocale(QStringLiteral("en"));
+    const ScopedTimeZone zone("UTC");
     const TextCase &row = GetParam();
     Message message;
     message.content = row.content;

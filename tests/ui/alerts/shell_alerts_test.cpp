@@ -14,6 +14,8 @@
 #include "ui/alerts/shell_alerts.h"
 #include "ui/common/snack_bars.h"
 
+#include "support/scoped_time_zone.h"
+
 namespace tarvolin {
 
 namespace {
@@ -209,6 +211,17 @@ TEST_F(AlertsFixture, PlacesOfConversationsAndTheAlertsSwitch)
     EXPECT_TRUE(notified.isEmpty());
     // The sound still asked, and was throttled after the first.
     EXPECT_EQ(clips->log, QStringList{"play sounds/message.wav"});
+}
+
+TEST_F(AlertsFixture, APopupReadsTheMessageAsPreviewsDo)
+{
+    const ScopedTimeZone zone("UTC");
+    startAlerts();
+    countAlerts();
+    arrive(messageFrom("901", "300", "game at <t:1798410600:t>, <@3>? <:party:7>"), QStringLiteral("300"));
+    EXPECT_EQ(popups(), QStringList{"Two | - | game at 22:30, @Three? :party:"});
+    ASSERT_TRUE(waitUntil([&] { return shell->popupStack().findChild<PopupCard *>() != nullptr; }));
+    EXPECT_EQ(shell->popupStack().findChild<PopupCard *>()->spokenLabel(), "Two. game at 22:30, @Three? :party:");
 }
 
 TEST_F(AlertsFixture, PopupTapOpensTheConversation)

@@ -2,8 +2,11 @@
 #include "ui/text/expression_text.h"
 #include "ui/text/plain_text.h"
 
+#include "l10n/l10n_en.h"
+#include "l10n/l10n_ru.h"
 #include "support/qt_printers.h"
 #include "support/named_cases.h"
+#include "support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +33,9 @@ const PlainCase kPlain[] = {
     {"unknown_mention", u"hi <@2>", u"hi @…"},
     {"role_and_channel", u"<@&5> in <#6>", u"@… in #…"},
     {"emoji_name", u"<a:party:7>!", u":party:!"},
-    {"time_as_written", u"at <t:1700000000:R>", u"at <t:1700000000:R>"},
+    {"time_for_the_reader", u"at <t:1700000000:t>!", u"at 22:13!"},
+    {"time_without_style_in_full", u"**<t:1700000000>**", u"November 14, 2023 22:13"},
+    {"time_beyond_any_date_as_written", u"at <t:9999999999999:t>", u"at <t:9999999999999:t>"},
     {"everyone_and_link", u"@here see https://a.io", u"@here see https://a.io"},
     {"bare_and_masked_links", u"<https://a.io> [the *rules*](https://b.io)", u"https://a.io the rules"},
     {"escapes_and_code", u"\\*x\\* `y`", u"*x* y"},
@@ -43,12 +48,13 @@ class PlainTexts : public testing::TestWithParam<PlainCase> {};
 
 TEST_P(PlainTexts, FlattenToOneLine)
 {
+    const ScopedTimeZone zone("UTC");
     const NameLookup names = [](const QString &id) -> std::optional<QString> {
         if (id == u"1")
             return QStringLiteral("Ann");
         return std::nullopt;
     };
-    EXPECT_EQ(plainText(QString::fromUtf16(GetParam().text), names, QStringLiteral("[spoiler]")),
+    EXPECT_EQ(plainText(QString::fromUtf16(GetParam().text), names, L10nEn::instance()),
               QString::fromUtf16(GetParam().plain));
 }
 
@@ -57,13 +63,13 @@ INSTANTIATE_TEST_SUITE_P(Plain, PlainTexts, testing::ValuesIn(kPlain),
 
 TEST(PlainTexts, WorkWithoutANameLookup)
 {
-    EXPECT_EQ(plainText(QStringLiteral("<@1>"), {}, QStringLiteral("[спойлер]")), "@…");
+    EXPECT_EQ(plainText(QStringLiteral("<@1>"), {}, L10nRu::instance()), "@…");
 }
 
 TEST(PlainTexts, CollapseWhiteSpaceAlsoAroundALoneSurrogate)
 {
     const QString text = QStringLiteral("a\n\n ") + QChar(0xD800) + QStringLiteral(" \t b ");
-    EXPECT_EQ(plainText(text, {}, QStringLiteral("[spoiler]")), QStringLiteral("a ") + QChar(0xD800) + QStringLiteral(" b"));
+    EXPECT_EQ(plainText(text, {}, L10nEn::instance()), QStringLiteral("a ") + QChar(0xD800) + QStringLiteral(" b"));
 }
 
 TEST(IsGif, TakesOnlyHttpsAddressesOnTheServiceDomain)
