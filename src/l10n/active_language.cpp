@@ -4,6 +4,7 @@
 #include "l10n/l10n.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
@@ -45,13 +46,19 @@ void ActiveLanguage::resolve()
     m_l10n = &next;
     QLocale::setDefault(locale);
     // The toolkit's own texts (standard dialog buttons and the like) in the same language.
-    QCoreApplication::removeTranslator(m_toolkitTexts);
+    bool told = QCoreApplication::removeTranslator(m_toolkitTexts);
     if (next.isRussian()) {
         if (m_toolkitTexts->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            QCoreApplication::installTranslator(m_toolkitTexts);
+            told = QCoreApplication::installTranslator(m_toolkitTexts) || told;
         else
             qCDebug(lcL10n) << "no toolkit translations for" << locale.bcp47Name();
+    }
+    // Widgets retranslate on the toolkit's language-change event, which only a translator swap
+    // sends: without the toolkit's translation files none happened.
+    if (!told && QCoreApplication::instance()) {
+        QEvent languageChange(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &languageChange);
     }
 }
 

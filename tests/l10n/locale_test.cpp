@@ -6,6 +6,8 @@
 
 #include "support/named_cases.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -91,6 +93,36 @@ TEST_F(Active, StoredChoiceWinsAndNotifiesOncePerChange)
 
     active.setStoredLocale(QStringLiteral("en"));
     EXPECT_EQ(changes.count(), 2);
+}
+
+// Counts the language-change events the application is sent.
+class LanguageChanges : public QObject
+{
+public:
+    LanguageChanges() { QCoreApplication::instance()->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange)
+            ++count;
+        return false;
+    }
+};
+
+TEST_F(Active, EveryChangeIsToldToTheApplicationWithOrWithoutTheToolkitsTranslations)
+{
+    ActiveLanguage &active = ActiveLanguage::instance();
+    active.setStoredLocale(QStringLiteral("en"));
+    LanguageChanges changes;
+    active.setStoredLocale(QStringLiteral("ru"));
+    EXPECT_GE(changes.count, 1);
+    const int toRussian = changes.count;
+    active.setStoredLocale(QStringLiteral("ru-RU"));
+    EXPECT_EQ(changes.count, toRussian);
+    active.setStoredLocale(QStringLiteral("en"));
+    EXPECT_GT(changes.count, toRussian);
 }
 
 TEST_F(Active, RussianAlsoTranslatesTheToolkitsTexts)

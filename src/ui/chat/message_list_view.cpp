@@ -430,8 +430,11 @@ void MessageListView::resizeEvent(QResizeEvent *event)
 void MessageListView::changeEvent(QEvent *event)
 {
     QAbstractScrollArea::changeEvent(event);
-    if (isThemeChange(event))
+    // Tiles hold their texts (times, day lines, labels) laid out in the language they were made in.
+    if (isThemeChange(event) || event->type() == QEvent::LanguageChange) {
         dropTiles();
+        viewport()->update();
+    }
 }
 
 void MessageListView::paintTop(QPainter &p, int y) const
