@@ -31,18 +31,25 @@ void ActiveLanguage::setStoredLocale(const QString &locale)
         return;
     m_stored = locale;
     const L10n *before = m_l10n;
-    resolve();
-    if (m_l10n != before)
-        Q_EMIT changed();
+    const bool told = resolve();
+    if (m_l10n == before)
+        return;
+    // Widgets retranslate on the toolkit's language-change event, which only a translator swap
+    // sends: without the toolkit's translation files none happened.
+    if (!told && QCoreApplication::instance()) {
+        QEvent languageChange(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &languageChange);
+    }
+    Q_EMIT changed();
 }
 
-void ActiveLanguage::resolve()
+bool ActiveLanguage::resolve()
 {
     const QStringList preferred = m_stored.isEmpty() ? QLocale::system().uiLanguages() : QStringList{m_stored};
     const QLocale locale(resolveLanguage(preferred));
     const L10n &next = lookupL10n(locale);
     if (&next == m_l10n)
-        return;
+        return false;
     m_l10n = &next;
     QLocale::setDefault(locale);
     // The toolkit's own texts (standard dialog buttons and the like) in the same language.
@@ -54,12 +61,7 @@ void ActiveLanguage::resolve()
         else
             qCDebug(lcL10n) << "no toolkit translations for" << locale.bcp47Name();
     }
-    // Widgets retranslate on the toolkit's language-change event, which only a translator swap
-    // sends: without the toolkit's translation files none happened.
-    if (!told && QCoreApplication::instance()) {
-        QEvent languageChange(QEvent::LanguageChange);
-        QCoreApplication::sendEvent(QCoreApplication::instance(), &languageChange);
-    }
+    return told;
 }
 
 } // namespace tarvolin

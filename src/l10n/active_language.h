@@ -29,7 +29,9 @@ Q_SIGNALS:
 
 private:
     explicit ActiveLanguage(QObject *parent);
-    void resolve();
+    // Sets the language in force; says whether swapping the toolkit's translations told the
+    // application of the change.
+    bool resolve();
 
     QString m_stored;
     const L10n *m_l10n = nullptr;
