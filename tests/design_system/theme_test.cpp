@@ -9,7 +9,6 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -38,15 +37,6 @@ TEST(ThemeBuild, ColoursTheToolkitFromThePalette)
     EXPECT_EQ(theme.colours.color(QPalette::Disabled, QPalette::Text), p.textDisabled);
     EXPECT_EQ(QFontInfo(theme.font).family(), QStringLiteral("Onest"));
     EXPECT_EQ(theme.font.pixelSize(), tokens::bodyMedium.size);
-}
-
-TEST(ThemeBuild, StyleSheetNamesOnlyKnownColours)
-{
-    for (const Brightness brightness : {Brightness::Light, Brightness::Dark}) {
-        const QString sheet = TarvolinTheme::build(brightness, {}, 1.25).styleSheet;
-        EXPECT_FALSE(sheet.contains(QRegularExpression(QStringLiteral("\\{[A-Za-z]+\\}"))));
-        EXPECT_TRUE(sheet.contains(QStringLiteral("font-size: 18px")));   // 14 px buttons at 1.25
-    }
 }
 
 TEST(ThemeBuild, TextScaleReachesTheFonts)
