@@ -101,6 +101,21 @@ void takeTextStyle(QWidget *widget, const TextStyle &style)
         widget->setFont(font);
 }
 
+// The screens were laid out with each look's least size standing as the button's least size
+// from every polish on, over any the code had set before it; they keep it so.
+void keepLeastSize(QWidget *button, ButtonKind kind)
+{
+    // A button whose own sheet sets a least size keeps that one.
+    const QString own = button->styleSheet();
+    if (own.contains(QLatin1String("min-width")) || own.contains(QLatin1String("min-height")))
+        return;
+    const ButtonBox box = buttonBox(kind);
+    const QSize least = box.leastContents + QSize(2 * (box.side + box.paddingX), 2 * box.side);
+    if (box.leastContents.width() > 0)
+        button->setMinimumWidth(least.width());
+    button->setMinimumHeight(least.height());
+}
+
 void takeTextColour(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();
@@ -176,8 +191,12 @@ void TarvolinStyle::polish(QWidget *widget)
         widget->removeEventFilter(this);
         widget->installEventFilter(this);
     }
-    if (isPushButton(widget))
+    if (isPushButton(widget)) {
         takeTextStyle(widget, tokens::button);
+        keepLeastSize(widget, buttonKind(widget));
+    }
+    if (isIconToolButton(widget))
+        keepLeastSize(widget, ButtonKind::Icon);
     if (auto *label = qobject_cast<QLabel *>(widget))
         polishLabel(label);
     if (isPanel(widget))
