@@ -2,6 +2,7 @@
 // looks of buttons by state, the sizes that layouts rest on, and a theme change reaching widgets
 // already shown.
 #include "design_system/control_looks.h"
+#include "colour_expect.h"
 #include "design_system/looks.h"
 #include "design_system/tarvolin_style.h"
 #include "design_system/theme.h"
@@ -25,13 +26,6 @@
 namespace tarvolin {
 
 namespace {
-
-void expectNear(const QColor &actual, const QColor &expected, const char *what)
-{
-    EXPECT_NEAR(actual.red(), expected.red(), 2) << what;
-    EXPECT_NEAR(actual.green(), expected.green(), 2) << what;
-    EXPECT_NEAR(actual.blue(), expected.blue(), 2) << what;
-}
 
 QColor pixelAt(QWidget *widget, QPoint point)
 {

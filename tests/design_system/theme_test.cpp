@@ -1,5 +1,6 @@
 // Building and applying a theme: the toolkit's colours, the app font, the looks of the common
 // widgets and the cross-fade of a theme change.
+#include "colour_expect.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "design_system/theme_fade.h"
@@ -17,13 +18,6 @@
 namespace tarvolin {
 
 namespace {
-
-void expectNear(const QColor &actual, const QColor &expected, const char *what)
-{
-    EXPECT_NEAR(actual.red(), expected.red(), 2) << what;
-    EXPECT_NEAR(actual.green(), expected.green(), 2) << what;
-    EXPECT_NEAR(actual.blue(), expected.blue(), 2) << what;
-}
 
 TEST(ThemeBuild, ColoursTheToolkitFromThePalette)
 {
