@@ -102,18 +102,17 @@ void takeTextStyle(QWidget *widget, const TextStyle &style)
 }
 
 // The screens were laid out with each look's least size standing as the button's least size
-// from every polish on, over any the code had set before it; they keep it so.
+// from every polish on, over any the code had set before it; they keep it so. A button whose
+// own sheet sets a least width or height keeps that one.
 void keepLeastSize(QWidget *button, ButtonKind kind)
 {
-    // A button whose own sheet sets a least size keeps that one.
-    const QString own = button->styleSheet();
-    if (own.contains(QLatin1String("min-width")) || own.contains(QLatin1String("min-height")))
-        return;
     const ButtonBox box = buttonBox(kind);
     const QSize least = box.leastContents + QSize(2 * (box.side + box.paddingX), 2 * box.side);
-    if (box.leastContents.width() > 0)
+    const QString own = button->styleSheet();
+    if (box.leastContents.width() > 0 && !own.contains(QLatin1String("min-width")))
         button->setMinimumWidth(least.width());
-    button->setMinimumHeight(least.height());
+    if (!own.contains(QLatin1String("min-height")))
+        button->setMinimumHeight(least.height());
 }
 
 void takeTextColour(QWidget *widget, const QColor &colour)
@@ -286,6 +285,12 @@ void TarvolinStyle::drawControl(ControlElement element, const QStyleOption *opti
             return;
         }
         break;
+    case CE_CheckBox:
+        if (qobject_cast<const QCheckBox *>(widget)) {
+            drawCheckBox(option, painter, widget);
+            return;
+        }
+        break;
     case CE_ShapedFrame:
         if (isTextArea(widget)) {
             paintField(painter, option, widget);
@@ -333,6 +338,25 @@ void TarvolinStyle::drawPushButton(const QStyleOption *option, QPainter *painter
     label.palette.setColor(QPalette::ButtonText, buttonLook(buttonKind(widget), option->state, colours(widget)).text);
     label.features &= ~QStyleOptionButton::HasMenu;
     QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
+}
+
+void TarvolinStyle::drawCheckBox(const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+{
+    // Fusion would place the parts by its own rects; the label stands where this style says.
+    const auto *box = qstyleoption_cast<const QStyleOptionButton *>(option);
+    if (!box)
+        return;
+    QStyleOptionButton part(*box);
+    part.rect = subElementRect(SE_CheckBoxIndicator, option, widget);
+    drawPrimitive(PE_IndicatorCheckBox, &part, painter, widget);
+    part.rect = subElementRect(SE_CheckBoxContents, option, widget);
+    drawControl(CE_CheckBoxLabel, &part, painter, widget);
+    if (box->state & State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(*box);
+        focus.rect = subElementRect(SE_CheckBoxFocusRect, option, widget);
+        drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+    }
 }
 
 void TarvolinStyle::drawIconToolButton(const QStyleOptionComplex *option, QPainter *painter,

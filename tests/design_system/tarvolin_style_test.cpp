@@ -89,6 +89,30 @@ TEST_F(StyleTest, ButtonsKeepTheirLeastSizes)
     EXPECT_EQ(tool.sizeHint(), QSize(tokens::buttonMinSize + 3, tokens::buttonMinSize + 3));
 }
 
+// The screens were laid out with a look's least size winning over a smaller one the code set;
+// a button's own sheet can still set its own.
+TEST_F(StyleTest, ShownButtonsKeepTheirLooksLeastSize)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *close = new QToolButton(&window);
+    setLook(close, looks::icon);
+    close->setFixedSize(32, 32);
+    auto *chip = new QToolButton(&window);
+    setLook(chip, looks::icon);
+    chip->setFixedSize(20, 20);
+    chip->setStyleSheet(QStringLiteral("min-width: 0; min-height: 0; padding: 0;"));
+    auto *percent = new QPushButton(QStringLiteral("100%"), &window);
+    percent->setStyleSheet(QStringLiteral("QPushButton { min-width: 0; padding: 0; }"));
+    for (QWidget *button : {static_cast<QWidget *>(close), static_cast<QWidget *>(chip), static_cast<QWidget *>(percent)})
+        layout->addWidget(button);
+    window.show();
+    EXPECT_EQ(close->size(), QSize(tokens::buttonMinSize, tokens::buttonMinSize));
+    EXPECT_LE(chip->width(), 20);
+    EXPECT_LE(chip->height(), 20);
+    EXPECT_EQ(percent->height(), tokens::textButtonHeight);
+}
+
 TEST_F(StyleTest, FieldsAndCheckBoxesKeepTheirBoxes)
 {
     QLineEdit field;
