@@ -38,6 +38,7 @@ constexpr int kCheckBoxRadius = 3;
 // A tool button's size hint has always carried three pixels beyond its least contents.
 constexpr int kToolButtonAllowance = 3;
 constexpr int kMenuTick = 14;
+constexpr qreal kHintAlpha = 128 / 255.0;
 constexpr int kMenuSeparatorHeight = thinLine + 2 * menuPadding;
 constexpr int kScrollHandleRadius = scrollBarWidth / 2 - scrollBarInset;
 // The least handle counts its inset on both ends.
@@ -115,12 +116,12 @@ void keepLeastSize(QWidget *button, ButtonKind kind)
         button->setMinimumHeight(least.height());
 }
 
-void takeTextColour(QWidget *widget, const QColor &colour)
+void takeColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
 {
     QPalette palette = widget->palette();
-    if (palette.color(QPalette::WindowText) == colour && palette.isBrushSet(QPalette::Active, QPalette::WindowText))
+    if (palette.color(role) == colour && palette.isBrushSet(QPalette::Active, role))
         return;
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(role, colour);
     widget->setPalette(palette);
 }
 
@@ -129,10 +130,10 @@ void polishLabel(QLabel *label)
     const TarvolinPalette &p = colours(label);
     if (hasLook(label, looks::dialogTitle)) {
         takeTextStyle(label, dialogTitle);
-        takeTextColour(label, p.text);
+        takeColour(label, QPalette::WindowText, p.text);
     } else if (hasLook(label, looks::dialogBody)) {
         takeTextStyle(label, dialogBody);
-        takeTextColour(label, p.textSecondary);
+        takeColour(label, QPalette::WindowText, p.textSecondary);
     }
 }
 
@@ -198,6 +199,9 @@ void TarvolinStyle::polish(QWidget *widget)
         keepLeastSize(widget, ButtonKind::Icon);
     if (auto *label = qobject_cast<QLabel *>(widget))
         polishLabel(label);
+    // A field's hint is its text colour at half strength.
+    if (qobject_cast<QLineEdit *>(widget) || isTextArea(widget))
+        takeColour(widget, QPalette::PlaceholderText, withAlpha(colours(widget).text, kHintAlpha));
     if (isPanel(widget))
         widget->setAttribute(Qt::WA_StyledBackground);
     // A frame's width is read from the style when its frame style is set: a new look may

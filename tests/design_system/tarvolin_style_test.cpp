@@ -116,6 +116,9 @@ TEST_F(StyleTest, ShownButtonsKeepTheirLooksLeastSize)
 TEST_F(StyleTest, FieldsAndCheckBoxesKeepTheirBoxes)
 {
     QLineEdit field;
+    field.ensurePolished();
+    // The hint is the text colour at half strength, as the fields have always shown it.
+    EXPECT_EQ(field.palette().color(QPalette::PlaceholderText), withAlpha(TarvolinPalette::dark().text, 128 / 255.0));
     const QFontMetrics metrics(field.font());
     EXPECT_EQ(field.sizeHint().height(), metrics.height() + 2 + 2 * (tokens::thinLine + tokens::fieldPaddingY));
 
