@@ -58,7 +58,11 @@ void paintPanel(QPainter *painter, const QRect &rect, const QWidget *widget)
 void paintButtonBevel(const QStyleOption *option, QPainter *painter, const QWidget *widget)
 {
     const ButtonKind kind = buttonKind(widget);
-    const ButtonLook look = buttonLook(kind, option->state, colours(widget));
+    ButtonLook look = buttonLook(kind, option->state, colours(widget));
+    // A background the button's own sheet gives it (handed over as the button colour) stands
+    // in every state.
+    if (widget && widget->styleSheet().contains(QLatin1String("background")))
+        look.fill = option->palette.button().color();
     paintBox(painter, option->rect, controlRadius, look.fill, look.side, buttonBox(kind).side);
 }
 

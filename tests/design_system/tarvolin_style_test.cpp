@@ -113,6 +113,26 @@ TEST_F(StyleTest, ShownButtonsKeepTheirLooksLeastSize)
     EXPECT_EQ(percent->height(), tokens::textButtonHeight);
 }
 
+TEST_F(StyleTest, ABackgroundFromTheButtonsOwnSheetStandsWhenHovered)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *header = new QPushButton(QStringLiteral("Others"), &window);
+    header->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0; background: transparent; }"));
+    auto *plain = new QPushButton(QStringLiteral("Others"), &window);
+    layout->addWidget(header);
+    layout->addWidget(plain);
+    window.show();
+    for (QPushButton *button : {header, plain})
+        button->setAttribute(Qt::WA_UnderMouse);
+    const QImage shot = window.grab().toImage();
+    const TarvolinPalette &p = TarvolinPalette::dark();
+    // Beside the label, which stands at the left.
+    const auto beside = [](QWidget *button) { return button->geometry().topLeft() + QPoint(button->width() - 3, button->height() / 2); };
+    expectNear(shot.pixelColor(beside(header)), p.background, "own background");
+    expectNear(shot.pixelColor(beside(plain)), p.hover, "hover fill");
+}
+
 TEST_F(StyleTest, FieldsAndCheckBoxesKeepTheirBoxes)
 {
     QLineEdit field;
