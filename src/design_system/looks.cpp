@@ -12,7 +12,7 @@ void setStyleProperty(QWidget *widget, const char *name, const QVariant &value)
     if (widget->property(name) == value)
         return;
     widget->setProperty(name, value);
-    // Style sheet rules that test a property are matched again only on a new polish.
+    // Fonts, colours and frame widths of a look are set at polish.
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();
@@ -28,6 +28,11 @@ void setLook(QWidget *widget, const char *look)
 void setFieldError(QWidget *field, bool error)
 {
     setStyleProperty(field, "error", error);
+}
+
+void setFieldChanged(QWidget *field, bool changed)
+{
+    setStyleProperty(field, "fieldChanged", changed);
 }
 
 } // namespace tarvolin

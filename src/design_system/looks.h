@@ -1,5 +1,5 @@
 // The themed looks that a widget can ask for beyond its class's default (a plain QPushButton is
-// a text button): set once, they pick the matching rules of the theme's style sheet.
+// a text button): set once, the app's style paints the widget in that look.
 #pragma once
 
 class QWidget;
@@ -23,5 +23,7 @@ void setLook(QWidget *widget, const char *look);
 
 // Shows a text field's error border (or takes it away).
 void setFieldError(QWidget *field, bool error);
+// Shows that a text field's value differs from the saved one while the field is left (or stops).
+void setFieldChanged(QWidget *field, bool changed);
 
 } // namespace tarvolin

@@ -50,7 +50,6 @@ ThemeData TarvolinTheme::build(Brightness brightness, QStringView tint, qreal te
     theme.textScale = textScale;
     theme.colours = toolkitPalette(theme.palette);
     theme.font = scaledFont(tokens::bodyMedium, textScale);
-    theme.styleSheet = toolkitStyleSheet(theme.palette, textScale);
     return theme;
 }
 
@@ -70,7 +69,15 @@ void TarvolinTheme::apply(const ThemeData &theme, bool animate)
     inForce() = theme;
     QApplication::setPalette(theme.colours);
     QApplication::setFont(theme.font);
-    qApp->setStyleSheet(theme.styleSheet);
+    // The toolkit tells only the widgets inside windows; shown windows take the change here.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        for (const QEvent::Type type : {QEvent::ApplicationPaletteChange, QEvent::ApplicationFontChange}) {
+            QEvent change(type);
+            QCoreApplication::sendEvent(window, &change);
+        }
+    }
+    // Fonts and colours set at polish follow the new theme.
+    TarvolinStyle::repolishAll();
     for (auto &[window, shot] : shots) {
         if (window)
             ThemeFade::start(window, shot);

@@ -1,5 +1,5 @@
 // TarvolinTheme: picks a palette by brightness and tint, turns it into what the toolkit needs
-// (palette, font, style sheet) and keeps the theme in force, which every screen reads from.
+// (palette, font) and keeps the theme in force, which every screen reads from.
 #pragma once
 
 #include "design_system/palette.h"
@@ -22,7 +22,6 @@ struct ThemeData {
     qreal textScale = 1.0;
     QPalette colours;
     QFont font;          // the default text style in the app font
-    QString styleSheet;  // buttons, dialogs, cards, menus and text fields
 };
 
 class TarvolinTheme

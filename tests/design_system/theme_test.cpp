@@ -1,5 +1,6 @@
 // Building and applying a theme: the toolkit's colours, the app font, the looks of the common
 // widgets and the cross-fade of a theme change.
+#include "colour_expect.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "design_system/theme_fade.h"
@@ -9,7 +10,6 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -18,13 +18,6 @@
 namespace tarvolin {
 
 namespace {
-
-void expectNear(const QColor &actual, const QColor &expected, const char *what)
-{
-    EXPECT_NEAR(actual.red(), expected.red(), 2) << what;
-    EXPECT_NEAR(actual.green(), expected.green(), 2) << what;
-    EXPECT_NEAR(actual.blue(), expected.blue(), 2) << what;
-}
 
 TEST(ThemeBuild, ColoursTheToolkitFromThePalette)
 {
@@ -38,15 +31,6 @@ TEST(ThemeBuild, ColoursTheToolkitFromThePalette)
     EXPECT_EQ(theme.colours.color(QPalette::Disabled, QPalette::Text), p.textDisabled);
     EXPECT_EQ(QFontInfo(theme.font).family(), QStringLiteral("Onest"));
     EXPECT_EQ(theme.font.pixelSize(), tokens::bodyMedium.size);
-}
-
-TEST(ThemeBuild, StyleSheetNamesOnlyKnownColours)
-{
-    for (const Brightness brightness : {Brightness::Light, Brightness::Dark}) {
-        const QString sheet = TarvolinTheme::build(brightness, {}, 1.25).styleSheet;
-        EXPECT_FALSE(sheet.contains(QRegularExpression(QStringLiteral("\\{[A-Za-z]+\\}"))));
-        EXPECT_TRUE(sheet.contains(QStringLiteral("font-size: 18px")));   // 14 px buttons at 1.25
-    }
 }
 
 TEST(ThemeBuild, TextScaleReachesTheFonts)

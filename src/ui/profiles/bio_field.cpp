@@ -27,7 +27,9 @@ BioField::BioField(const QString &hint, std::function<void(const QString &)> onC
     m_edit->setAccessibleName(hint);
     m_edit->setTabChangesFocus(true);
     m_edit->viewport()->setAutoFillBackground(false);
-    m_edit->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
+    m_edit->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; padding: %1px %2px; }")
+                              .arg(tokens::fieldPaddingY)
+                              .arg(tokens::fieldPaddingX));
     const int line = m_edit->fontMetrics().lineSpacing();
     const int margins = 2 * (tokens::fieldPaddingY + int(m_edit->document()->documentMargin()));
     m_edit->setMinimumHeight(bioMinLines * line + margins);

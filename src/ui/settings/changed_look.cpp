@@ -1,6 +1,6 @@
 #include "ui/settings/changed_look.h"
 
-#include "design_system/theme.h"
+#include "design_system/looks.h"
 
 #include <QLineEdit>
 
@@ -9,9 +9,7 @@ namespace tarvolin {
 void changedLook(QLineEdit *field, bool changed)
 {
     field->setProperty("changed", changed);
-    field->setStyleSheet(changed ? QStringLiteral("QLineEdit:!focus { border: 1px solid %1; }")
-                                       .arg(TarvolinTheme::paletteOf(field).accent.name())
-                                 : QString());
+    setFieldChanged(field, changed);
 }
 
 } // namespace tarvolin

@@ -37,8 +37,11 @@ QPushButton *cardButton(const QString &icon, QColor TarvolinPalette::*fill, QWid
     setLook(button, looks::filled);
     TarvolinIcon::setLeadingIcon(button, TarvolinIcon::icon(icon, palette.onAccent), ringButtonIcon);
     button->setMinimumHeight(ringButtonHeight);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; }")
-                              .arg((palette.*fill).name(QColor::HexArgb), palette.onAccent.name(QColor::HexArgb)));
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"
+                                         " padding: 0 %4px; }")
+                              .arg((palette.*fill).name(QColor::HexArgb), palette.onAccent.name(QColor::HexArgb))
+                              .arg(tokens::controlRadius)
+                              .arg(tokens::buttonPaddingX));
     return button;
 }
 

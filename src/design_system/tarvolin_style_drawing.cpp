@@ -1,0 +1,292 @@
+// TarvolinStyle's painting: each look drawn from the palette in force and the tokens.
+#include "design_system/tarvolin_style.h"
+
+#include "design_system/control_looks.h"
+#include "design_system/looks.h"
+#include "design_system/style_painting.h"
+#include "design_system/style_parts.h"
+#include "design_system/tokens.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOption>
+
+#include <algorithm>
+
+namespace tarvolin {
+
+using namespace style_parts;
+using namespace tokens;
+
+namespace {
+
+// An unticked check box's corner; a ticked one keeps Fusion's look.
+constexpr int kCheckBoxRadius = 3;
+constexpr int kMenuTick = 14;
+constexpr int kScrollHandleRadius = scrollBarWidth / 2 - scrollBarInset;
+
+FieldMark fieldMark(const QWidget *widget)
+{
+    if (widget && widget->property("error").toBool())
+        return FieldMark::Error;
+    if (widget && widget->property("fieldChanged").toBool())
+        return FieldMark::Changed;
+    return FieldMark::None;
+}
+
+void paintField(QPainter *painter, const QStyleOption *option, const QWidget *widget)
+{
+    const TarvolinPalette &p = colours(widget);
+    const FieldLook look = fieldLook(option->state, fieldMark(widget), p);
+    paintBox(painter, option->rect, controlRadius, p.background, look.border, look.borderWidth);
+}
+
+void paintPanel(QPainter *painter, const QRect &rect, const QWidget *widget)
+{
+    const TarvolinPalette &p = colours(widget);
+    if (qobject_cast<const QDialog *>(widget))
+        painter->fillRect(rect, p.surfaceRaised);
+    else
+        paintBox(painter, rect, panelRadius, hasLook(widget, looks::dialog) ? p.surfaceRaised : p.surface,
+                 p.border, thinLine);
+}
+
+void paintButtonBevel(const QStyleOption *option, QPainter *painter, const QWidget *widget)
+{
+    const ButtonKind kind = buttonKind(widget);
+    ButtonLook look = buttonLook(kind, option->state, colours(widget));
+    // A background the button's own sheet gives it (handed over as the button colour) stands
+    // in every state.
+    if (widget && widget->styleSheet().contains(QLatin1String("background")))
+        look.fill = option->palette.button().color();
+    paintBox(painter, option->rect, controlRadius, look.fill, look.side, buttonBox(kind).side);
+}
+
+}  // namespace
+
+void TarvolinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
+                                  QPainter *painter, const QWidget *widget) const
+{
+    switch (element) {
+    case PE_Widget:
+        if (isPanel(widget)) {
+            paintPanel(painter, option->rect, widget);
+            return;
+        }
+        break;
+    case PE_PanelLineEdit:
+        if (qobject_cast<const QLineEdit *>(widget)) {
+            paintField(painter, option, widget);
+            return;
+        }
+        break;
+    case PE_FrameLineEdit:
+        if (qobject_cast<const QLineEdit *>(widget))
+            return;
+        break;
+    case PE_IndicatorCheckBox:
+        if (qobject_cast<const QCheckBox *>(widget) && (option->state & State_Off)) {
+            const TarvolinPalette &p = colours(widget);
+            paintBox(painter, option->rect, kCheckBoxRadius, Qt::transparent,
+                     option->state & State_Enabled ? p.outline : p.border, thinLine);
+            return;
+        }
+        break;
+    case PE_PanelMenu:
+        if (qobject_cast<const QMenu *>(widget)) {
+            const TarvolinPalette &p = colours(widget);
+            paintBox(painter, option->rect, panelRadius, p.surface, p.borderStrong, thinLine);
+            return;
+        }
+        break;
+    case PE_FrameMenu:
+        if (qobject_cast<const QMenu *>(widget))
+            return;
+        break;
+    default:
+        break;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void TarvolinStyle::drawControl(ControlElement element, const QStyleOption *option,
+                                QPainter *painter, const QWidget *widget) const
+{
+    switch (element) {
+    case CE_PushButton:
+        if (isPushButton(widget)) {
+            drawPushButton(option, painter, widget);
+            return;
+        }
+        break;
+    case CE_PushButtonBevel:
+        if (isPushButton(widget)) {
+            paintButtonBevel(option, painter, widget);
+            return;
+        }
+        break;
+    case CE_CheckBox:
+        if (qobject_cast<const QCheckBox *>(widget)) {
+            drawCheckBox(option, painter, widget);
+            return;
+        }
+        break;
+    case CE_ShapedFrame:
+        if (isTextArea(widget)) {
+            paintField(painter, option, widget);
+            return;
+        }
+        if (isPanel(widget))
+            return;
+        break;
+    case CE_MenuItem:
+        if (qobject_cast<const QMenu *>(widget)) {
+            drawMenuItem(option, painter, widget);
+            return;
+        }
+        break;
+    case CE_MenuEmptyArea:
+        if (qobject_cast<const QMenu *>(widget))
+            return;
+        break;
+    default:
+        break;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void TarvolinStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                       QPainter *painter, const QWidget *widget) const
+{
+    if (control == CC_ScrollBar && qobject_cast<const QScrollBar *>(widget))
+        return drawScrollBar(option, painter, widget);
+    if (control == CC_Slider && isHorizontalSlider(option, widget))
+        return drawSlider(option, painter, widget);
+    if (control == CC_ToolButton && isIconToolButton(widget))
+        return drawIconToolButton(option, painter, widget);
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+void TarvolinStyle::drawPushButton(const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+{
+    const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+    if (!button)
+        return;
+    paintButtonBevel(option, painter, widget);
+    QStyleOptionButton label(*button);
+    label.rect = subElementRect(SE_PushButtonContents, option, widget);
+    label.palette.setColor(QPalette::ButtonText, buttonLook(buttonKind(widget), option->state, colours(widget)).text);
+    label.features &= ~QStyleOptionButton::HasMenu;
+    QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
+}
+
+void TarvolinStyle::drawCheckBox(const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+{
+    // Fusion would place the parts by its own rects; the label stands where this style says.
+    const auto *box = qstyleoption_cast<const QStyleOptionButton *>(option);
+    if (!box)
+        return;
+    QStyleOptionButton part(*box);
+    part.rect = subElementRect(SE_CheckBoxIndicator, option, widget);
+    drawPrimitive(PE_IndicatorCheckBox, &part, painter, widget);
+    part.rect = subElementRect(SE_CheckBoxContents, option, widget);
+    drawControl(CE_CheckBoxLabel, &part, painter, widget);
+    if (box->state & State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(*box);
+        focus.rect = subElementRect(SE_CheckBoxFocusRect, option, widget);
+        drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+    }
+}
+
+void TarvolinStyle::drawIconToolButton(const QStyleOptionComplex *option, QPainter *painter,
+                                       const QWidget *widget) const
+{
+    const auto *tool = qstyleoption_cast<const QStyleOptionToolButton *>(option);
+    if (!tool)
+        return;
+    const ButtonLook look = buttonLook(ButtonKind::Icon, option->state, colours(widget));
+    paintBox(painter, option->rect, controlRadius, look.fill);
+    QStyleOptionToolButton label(*tool);
+    label.state &= ~(State_Sunken | State_On);
+    QProxyStyle::drawControl(CE_ToolButtonLabel, &label, painter, widget);
+}
+
+void TarvolinStyle::drawSlider(const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const
+{
+    const TarvolinPalette &p = colours(widget);
+    const bool enabled = option->state & State_Enabled;
+    const QRect groove = subControlRect(CC_Slider, option, SC_SliderGroove, widget);
+    const QRect handle = subControlRect(CC_Slider, option, SC_SliderHandle, widget);
+    const qreal grooveRadius = sliderGroove / 2.0;
+    paintBox(painter, groove, grooveRadius, p.border);
+    QRect filled = groove;
+    filled.setRight(handle.center().x());
+    paintBox(painter, filled, grooveRadius, enabled ? p.accent : p.textDisabled);
+    const bool lit = (option->activeSubControls & SC_SliderHandle) && (option->state & (State_MouseOver | State_Sunken));
+    const QColor knob = !enabled ? p.textDisabled : lit ? p.accentStrong : p.accent;
+    paintBox(painter, handle, sliderHandle / 2.0, knob);
+}
+
+void TarvolinStyle::drawScrollBar(const QStyleOptionComplex *option, QPainter *painter,
+                                  const QWidget *widget) const
+{
+    const TarvolinPalette &p = colours(widget);
+    const QRect handle = subControlRect(CC_ScrollBar, option, SC_ScrollBarSlider, widget);
+    const bool lit = (option->activeSubControls & SC_ScrollBarSlider) && (option->state & (State_MouseOver | State_Sunken));
+    const QRect inset = handle.adjusted(scrollBarInset, scrollBarInset, -scrollBarInset, -scrollBarInset);
+    paintBox(painter, inset, kScrollHandleRadius, lit ? p.textMuted : p.borderStrong);
+}
+
+void TarvolinStyle::drawMenuItem(const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+{
+    const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+    if (!item)
+        return;
+    const TarvolinPalette &p = colours(widget);
+    if (item->menuItemType == QStyleOptionMenuItem::Separator) {
+        const QRect line(item->rect.x(), item->rect.y() + menuPadding, item->rect.width(), thinLine);
+        painter->fillRect(line, p.border);
+        return;
+    }
+    const bool enabled = item->state & State_Enabled;
+    if ((item->state & State_Selected) && enabled)
+        paintBox(painter, item->rect, controlRadius, p.hover);
+    const QRect contents = item->rect.adjusted(menuItemPaddingX, menuItemPaddingY, -menuItemPaddingX, -menuItemPaddingY);
+    const int iconSide = pixelMetric(PM_SmallIconSize, option, widget);
+    const int column = std::max(item->maxIconWidth, iconSide);
+    // The icon and the tick stand in the item's padding, the label after them.
+    const int middle = contents.y() + contents.height() / 2;
+    if (!item->icon.isNull()) {
+        const QIcon::Mode mode = enabled ? QIcon::Normal : QIcon::Disabled;
+        const QRect mark(item->rect.x(), middle - iconSide / 2, iconSide, iconSide);
+        item->icon.paint(painter, mark, Qt::AlignCenter, mode, item->checked ? QIcon::On : QIcon::Off);
+    } else if (item->checked) {
+        QStyleOptionMenuItem check(*item);
+        check.rect = QRect(item->rect.x(), middle - kMenuTick / 2, kMenuTick, kMenuTick);
+        check.palette.setColor(QPalette::ButtonText, enabled ? p.text : p.textDisabled);
+        check.palette.setColor(QPalette::Text, enabled ? p.text : p.textDisabled);
+        QProxyStyle::drawPrimitive(PE_IndicatorMenuCheckMark, &check, painter, widget);
+    }
+    const QRect textRect = contents.adjusted(column, 0, 0, 0);
+    painter->save();
+    painter->setPen(enabled ? p.text : p.textDisabled);
+    painter->setFont(item->font);
+    const int flags = Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine;
+    const qsizetype tab = item->text.indexOf(QLatin1Char('\t'));
+    painter->drawText(textRect, flags | Qt::AlignLeft, item->text.left(tab));
+    if (tab >= 0)
+        painter->drawText(textRect, flags | Qt::AlignRight, item->text.mid(tab + 1));
+    painter->restore();
+    if (item->menuItemType == QStyleOptionMenuItem::SubMenu) {
+        QStyleOptionMenuItem arrow(*item);
+        arrow.rect = QRect(contents.right() - iconSide + 1, middle - iconSide / 2, iconSide, iconSide);
+        QProxyStyle::drawPrimitive(PE_IndicatorArrowRight, &arrow, painter, widget);
+    }
+}
+
+} // namespace tarvolin
