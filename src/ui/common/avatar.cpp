@@ -3,6 +3,7 @@
 #include "design_system/graphemes.h"
 #include "design_system/theme.h"
 #include "ui/common/formatters.h"
+#include "ui/common/initials_text.h"
 #include "ui/common/picture_cache.h"
 #include "ui/common/status_dot.h"
 #include "ui/common/views_metrics.h"
@@ -92,13 +93,10 @@ void Avatar::paint(QPainter *painter, QPointF at, const AvatarLook &look,
         painter->setPen(Qt::NoPen);
         painter->setBrush(tintOf(palette, look.name));
         painter->drawPath(shape);
-        const QString text = initialsOf(look);
-        QFont font = TarvolinTheme::font(tokens::bodyMedium);
-        font.setPixelSize(std::max(1, int(std::lround(s * (isSmallInitials(text) ? initialsSmall : initialsLarge)))));
-        font.setWeight(QFont::Weight(initialsWeight));
-        painter->setFont(font);
+        InitialsText::Shaped &initials = InitialsText::of(look.name, look.roundedSquare, s);
+        painter->setFont(initials.font);
         painter->setPen(palette.onAccentSoft);
-        painter->drawText(box, Qt::AlignCenter, text);
+        painter->drawStaticText(at + initials.offset, initials.text);
     }
     if (look.ring.isValid()) {
         painter->setPen(QPen(look.ring, ringWidth));

@@ -11,6 +11,7 @@
 #include "ui/common/nav_row.h"
 #include "ui/common/panel_header.h"
 #include "ui/common/voice_line.h"
+#include "ui/common/views_metrics.h"
 
 #include "design_system/theme.h"
 #include "l10n/active_language.h"
@@ -21,6 +22,7 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QTest>
 
@@ -225,6 +227,105 @@ TEST_F(AvatarPicture, OnlyWebAddressesAreLoaded)
     const AvatarLook local{.name = QStringLiteral("ann"), .picture = QStringLiteral("file:///etc/passwd"), .size = 40};
     middleOf(local, pictures);
     EXPECT_TRUE(pictures.hasFailed(local.picture));
+}
+
+// The initials as a painter centres them in the avatar's box, laid out afresh: what the avatar
+// must look like, however it keeps its shaped text.
+QImage initialsAsDrawn(const AvatarLook &look, QPointF at, const TarvolinPalette &palette, qreal ratio)
+{
+    QImage image(QSize(100, 100) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF box(at, QSizeF(look.size, look.size));
+    QPainterPath shape;
+    shape.addRoundedRect(box, Avatar::radiusOf(look), Avatar::radiusOf(look));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Avatar::tintOf(palette, look.name));
+    p.drawPath(shape);
+    const QString text = Avatar::initialsOf(look);
+    QFont font = TarvolinTheme::font(tokens::bodyMedium);
+    const qreal share = Avatar::isSmallInitials(text) ? views_metrics::initialsSmall : views_metrics::initialsLarge;
+    font.setPixelSize(std::max(1, int(std::lround(look.size * share))));
+    font.setWeight(QFont::Weight(views_metrics::initialsWeight));
+    p.setFont(font);
+    p.setPen(palette.onAccentSoft);
+    p.drawText(box, Qt::AlignCenter, text);
+    return image;
+}
+
+QImage avatarAsPainted(const AvatarLook &look, QPointF at, const TarvolinPalette &palette, qreal ratio)
+{
+    QImage image(QSize(100, 100) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    PictureCache pictures;
+    Avatar::paint(&p, at, look, palette, pictures);
+    return image;
+}
+
+struct InitialsPixelsCase {
+    const char *name;
+    const char16_t *person;
+    qreal size;
+    bool roundedSquare;
+    QPointF at;
+    qreal ratio;
+};
+
+const InitialsPixelsCase kInitialsPixels[] = {
+    {"OneLetter", u"anna", 40, false, {0, 0}, 1},
+    {"BetweenPixels", u"anna", 32, false, {3.5, 7.25}, 1},
+    {"TwoLettersSquare", u"night owls", 48, true, {1, 2}, 1},
+    {"SmallInRow", u"mika", 24, false, {10.3, 0.6}, 1},
+    {"Large", u"Ждан", 80, false, {0, 0}, 1},
+    {"Cyrillic", u"ёлка", 40, false, {2, 2}, 1},
+    {"Blank", u"   ", 20, false, {0, 0}, 1},
+    {"Emoji", u"\U0001F3AE gamer", 40, false, {0, 0}, 1},
+    {"Ideographs", u"\u5C71\u7530 \u592A\u90CE", 40, true, {0.5, 0.5}, 1},
+    {"Combining", u"e\u0301lise", 40, false, {0, 0}, 1},
+    {"DoubleRatio", u"anna berg", 40, true, {1.5, 0}, 2},
+    {"FractionalRatio", u"zed", 36, false, {0.25, 4}, 1.5},
+};
+
+class AvatarInitialsPixels : public testing::TestWithParam<InitialsPixelsCase> {};
+
+// Twice in a row: the first paint shapes the initials, the second draws what was kept.
+TEST_P(AvatarInitialsPixels, MatchTheTextAPainterCentresInTheBox)
+{
+    const InitialsPixelsCase &c = GetParam();
+    const AvatarLook look{.name = QString::fromUtf16(c.person), .size = c.size, .roundedSquare = c.roundedSquare};
+    const TarvolinPalette &palette = TarvolinPalette::light();
+    const QImage expected = initialsAsDrawn(look, c.at, palette, c.ratio);
+    EXPECT_EQ(avatarAsPainted(look, c.at, palette, c.ratio), expected);
+    EXPECT_EQ(avatarAsPainted(look, c.at, palette, c.ratio), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, AvatarInitialsPixels, testing::ValuesIn(kInitialsPixels), CaseName());
+
+// The kept initials follow what they were shaped from: another name at the same size, another
+// palette, another shape or size of the same name.
+TEST(Avatar, KeptInitialsFollowTheNameThePaletteTheShapeAndTheSize)
+{
+    const AvatarLook anna{.name = QStringLiteral("anna berg"), .size = 40};
+    const TarvolinPalette &light = TarvolinPalette::light();
+    const TarvolinPalette &dark = TarvolinPalette::dark();
+    AvatarLook renamed = anna;
+    renamed.name = QStringLiteral("boris");
+    AvatarLook square = anna;
+    square.roundedSquare = true;
+    AvatarLook smaller = anna;
+    smaller.size = 24;
+    const QImage first = avatarAsPainted(anna, {0, 0}, light, 1);
+    EXPECT_EQ(avatarAsPainted(renamed, {0, 0}, light, 1), initialsAsDrawn(renamed, {0, 0}, light, 1));
+    EXPECT_NE(avatarAsPainted(renamed, {0, 0}, light, 1), first);
+    EXPECT_EQ(avatarAsPainted(anna, {0, 0}, dark, 1), initialsAsDrawn(anna, {0, 0}, dark, 1));
+    EXPECT_EQ(avatarAsPainted(square, {0, 0}, light, 1), initialsAsDrawn(square, {0, 0}, light, 1));
+    EXPECT_EQ(avatarAsPainted(smaller, {0, 0}, light, 1), initialsAsDrawn(smaller, {0, 0}, light, 1));
+    EXPECT_EQ(avatarAsPainted(anna, {0, 0}, light, 1), first);
 }
 
 TEST_F(AvatarPicture, TheCropPreviewWinsOverTheAddress)
