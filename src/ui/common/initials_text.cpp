@@ -4,16 +4,29 @@
 #include "ui/common/avatar.h"
 #include "ui/common/views_metrics.h"
 
+#include <QCoreApplication>
 #include <QTextLayout>
 
 #include <cmath>
 
 namespace tarvolin {
 
-InitialsText::Shaped &InitialsText::of(const QString &name, bool roundedSquare, qreal size)
+InitialsText &InitialsText::instance()
 {
     // Painting happens on the interface thread only.
-    static InitialsText cache;
+    static InitialsText kept;
+    static const bool clearedAtExit = [] {
+        // Shaped text holds font engines, which must go while the application's fonts still exist.
+        qAddPostRoutine([] { instance().m_kept.clear(); });
+        return true;
+    }();
+    Q_UNUSED(clearedAtExit);
+    return kept;
+}
+
+InitialsText::Shaped &InitialsText::of(const QString &name, bool roundedSquare, qreal size)
+{
+    InitialsText &cache = instance();
     Key key{name, roundedSquare, size, TarvolinTheme::font(tokens::bodyMedium)};
     if (Shaped *kept = cache.m_kept.object(key))
         return *kept;

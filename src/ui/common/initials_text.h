@@ -36,6 +36,7 @@ private:
         }
     };
 
+    static InitialsText &instance();
     static Shaped shape(const Key &key);
 
     QCache<Key, Shaped> m_kept{kKept};

@@ -229,13 +229,19 @@ TEST_F(AvatarPicture, OnlyWebAddressesAreLoaded)
     EXPECT_TRUE(pictures.hasFailed(local.picture));
 }
 
-// The initials as a painter centres them in the avatar's box, laid out afresh: what the avatar
-// must look like, however it keeps its shaped text.
-QImage initialsAsDrawn(const AvatarLook &look, QPointF at, const TarvolinPalette &palette, qreal ratio)
+QImage blankAt(qreal ratio)
 {
     QImage image(QSize(100, 100) * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
+    return image;
+}
+
+// The initials as a painter centres them in the avatar's box, laid out afresh: what the avatar
+// must look like, however it keeps its shaped text.
+QImage initialsAsDrawn(const AvatarLook &look, QPointF at, const TarvolinPalette &palette, qreal ratio)
+{
+    QImage image = blankAt(ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -258,9 +264,7 @@ QImage initialsAsDrawn(const AvatarLook &look, QPointF at, const TarvolinPalette
 
 QImage avatarAsPainted(const AvatarLook &look, QPointF at, const TarvolinPalette &palette, qreal ratio)
 {
-    QImage image(QSize(100, 100) * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
+    QImage image = blankAt(ratio);
     QPainter p(&image);
     PictureCache pictures;
     Avatar::paint(&p, at, look, palette, pictures);
