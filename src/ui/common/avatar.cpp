@@ -93,10 +93,8 @@ void Avatar::paint(QPainter *painter, QPointF at, const AvatarLook &look,
         painter->setPen(Qt::NoPen);
         painter->setBrush(tintOf(palette, look.name));
         painter->drawPath(shape);
-        InitialsText::Shaped &initials = InitialsText::of(look.name, look.roundedSquare, s);
-        painter->setFont(initials.font);
         painter->setPen(palette.onAccentSoft);
-        painter->drawStaticText(at + initials.offset, initials.text);
+        InitialsText::draw(painter, at, look.name, look.roundedSquare, s);
     }
     if (look.ring.isValid()) {
         painter->setPen(QPen(look.ring, ringWidth));

@@ -4,38 +4,69 @@
 #include "ui/common/avatar.h"
 #include "ui/common/views_metrics.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QTextLayout>
 
 #include <cmath>
 
 namespace tarvolin {
 
+namespace {
+
+class FontChangeWatch : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::ApplicationFontChange)
+            InitialsText::forget();
+        return false;
+    }
+};
+
+} // namespace
+
+void InitialsText::forget()
+{
+    instance().m_kept.clear();
+}
+
 InitialsText &InitialsText::instance()
 {
     // Painting happens on the interface thread only.
     static InitialsText kept;
-    static const bool clearedAtExit = [] {
+    static const bool watching = [] {
         // Shaped text holds font engines, which must go while the application's fonts still exist.
-        qAddPostRoutine([] { instance().m_kept.clear(); });
+        qAddPostRoutine(&InitialsText::forget);
+        // A new application font brings fresh font engines; letters shaped in the old ones
+        // would no longer draw as the painter draws text.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->installEventFilter(new FontChangeWatch(app));
         return true;
     }();
-    Q_UNUSED(clearedAtExit);
+    Q_UNUSED(watching);
     return kept;
 }
 
-InitialsText::Shaped &InitialsText::of(const QString &name, bool roundedSquare, qreal size)
+void InitialsText::draw(QPainter *painter, QPointF at, const QString &name, bool roundedSquare, qreal size)
 {
     InitialsText &cache = instance();
-    Key key{name, roundedSquare, size, TarvolinTheme::font(tokens::bodyMedium)};
-    if (Shaped *kept = cache.m_kept.object(key))
-        return *kept;
-    auto *shaped = new Shaped(shape(key));
-    cache.m_kept.insert(std::move(key), shaped);
-    return *shaped;
+    // The painter completes the font from its device's; the letters are shaped in what it makes.
+    painter->setFont(TarvolinTheme::font(tokens::bodyMedium));
+    const QPaintDevice *device = painter->device();
+    Key key{name, roundedSquare, size, device ? device->devicePixelRatioF() : 1.0, painter->font()};
+    Shaped *shaped = cache.m_kept.object(key);
+    if (!shaped) {
+        shaped = new Shaped;
+        shape(key, *shaped);
+        cache.m_kept.insert(std::move(key), shaped);
+    }
+    shaped->layout.lineAt(0).draw(painter, at + shaped->offset);
 }
 
-InitialsText::Shaped InitialsText::shape(const Key &key)
+void InitialsText::shape(const Key &key, Shaped &shaped)
 {
     using namespace views_metrics;
     const QString text = Avatar::initials(key.name, key.roundedSquare ? 2 : 1);
@@ -46,17 +77,16 @@ InitialsText::Shaped InitialsText::shape(const Key &key)
 
     // Centred the way a painter centres text in a box: the line's advance across, its ascent
     // plus descent (of whichever fonts the letters fall back to) down.
-    QTextLayout layout(text, font);
+    QTextLayout &layout = shaped.layout;
+    layout.setText(text);
+    layout.setFont(font);
+    layout.setCacheEnabled(true);
     layout.beginLayout();
-    const QTextLine line = layout.createLine();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(0x01000000);
     layout.endLayout();
-    const QPointF offset((key.size - line.horizontalAdvance()) / 2,
-                         (key.size - (line.ascent() + line.descent())) / 2);
-
-    QStaticText staticText(text);
-    staticText.setTextFormat(Qt::PlainText);
-    staticText.prepare(QTransform(), font);
-    return {font, std::move(staticText), offset};
+    shaped.offset = QPointF((key.size - line.horizontalAdvance()) / 2,
+                            (key.size - (line.ascent() + line.descent())) / 2);
 }
 
 } // namespace tarvolin

@@ -5,39 +5,44 @@
 #include <QCache>
 #include <QFont>
 #include <QPointF>
-#include <QStaticText>
 #include <QString>
+#include <QTextLayout>
+
+class QPainter;
 
 namespace tarvolin {
 
 class InitialsText
 {
 public:
-    struct Shaped {
-        QFont font;        // the painter's font when drawing `text`
-        QStaticText text;
-        QPointF offset;    // from the avatar's corner to the text's, centring it as drawText does
-    };
-
-    // The initials of `name` (two for a rounded square) in an avatar of side `size`, laid out in
-    // the theme's current font. The reference is good until the next call.
-    static Shaped &of(const QString &name, bool roundedSquare, qreal size);
+    // The initials of `name` (two for a rounded square), drawn centred in the avatar of side
+    // `size` with its corner at `at`, in the theme's current font and the painter's pen.
+    static void draw(QPainter *painter, QPointF at, const QString &name, bool roundedSquare, qreal size);
+    // Lets go of every shaped text and its font engines.
+    static void forget();
 
 private:
     struct Key {
         QString name;
         bool roundedSquare;
         qreal size;
-        QFont base;
+        qreal ratio;       // the device's pixel ratio: the letters are shaped for its pixels
+        QFont base;        // as the painter completed it
         friend bool operator==(const Key &, const Key &) = default;
         friend size_t qHash(const Key &key, size_t seed = 0)
         {
-            return qHashMulti(seed, key.name, key.roundedSquare, key.size, key.base);
+            return qHashMulti(seed, key.name, key.roundedSquare, key.size, key.ratio, key.base);
         }
     };
 
+    // The layout keeps its shaped line, which draws exactly as a painter's centred text would.
+    struct Shaped {
+        QTextLayout layout;
+        QPointF offset;    // from the avatar's corner to the line's
+    };
+
     static InitialsText &instance();
-    static Shaped shape(const Key &key);
+    static void shape(const Key &key, Shaped &shaped);
 
     QCache<Key, Shaped> m_kept{kKept};
     static constexpr qsizetype kKept = 1024;

@@ -311,8 +311,8 @@ TEST_P(AvatarInitialsPixels, MatchTheTextAPainterCentresInTheBox)
 INSTANTIATE_TEST_SUITE_P(Looks, AvatarInitialsPixels, testing::ValuesIn(kInitialsPixels), CaseName());
 
 // The kept initials follow what they were shaped from: another name at the same size, another
-// palette, another shape or size of the same name.
-TEST(Avatar, KeptInitialsFollowTheNameThePaletteTheShapeAndTheSize)
+// palette, another shape or size of the same name, a screen of another pixel ratio.
+TEST(Avatar, KeptInitialsFollowTheNameThePaletteTheShapeTheSizeAndThePixelRatio)
 {
     const AvatarLook anna{.name = QStringLiteral("anna berg"), .size = 40};
     const TarvolinPalette &light = TarvolinPalette::light();
@@ -329,6 +329,7 @@ TEST(Avatar, KeptInitialsFollowTheNameThePaletteTheShapeAndTheSize)
     EXPECT_EQ(avatarAsPainted(anna, {0, 0}, dark, 1), initialsAsDrawn(anna, {0, 0}, dark, 1));
     EXPECT_EQ(avatarAsPainted(square, {0, 0}, light, 1), initialsAsDrawn(square, {0, 0}, light, 1));
     EXPECT_EQ(avatarAsPainted(smaller, {0, 0}, light, 1), initialsAsDrawn(smaller, {0, 0}, light, 1));
+    EXPECT_EQ(avatarAsPainted(square, {0, 0}, light, 2), initialsAsDrawn(square, {0, 0}, light, 2));
     EXPECT_EQ(avatarAsPainted(anna, {0, 0}, light, 1), first);
 }
 
