@@ -114,7 +114,7 @@ public:
     {
     public:
         using iterator_category = std::input_iterator_tag;
-        using iterator_concept = std::random_access_iterator_tag;
+        using iterator_concept = std::forward_iterator_tag;
         using value_type = HeldMessage;
         using difference_type = std::ptrdiff_t;
         using reference = HeldMessage;

@@ -27,7 +27,6 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
-#include <vector>
 
 namespace tarvolin {
 

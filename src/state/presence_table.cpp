@@ -22,7 +22,7 @@ std::uint32_t PresenceTable::activityIndex(std::string_view utf8, const QString 
 
 PresenceTable::Record PresenceTable::recordOf(PresenceStatus status, bool mobile, std::uint32_t activity,
                                               const std::optional<QString> &customStatus,
-                                              const QSharedDataPointer<PresenceExtras> &extras) const
+                                              const QSharedDataPointer<PresenceExtras> &extras)
 {
     Record record{.status = std::uint8_t(status), .mobile = mobile, .activity = activity};
     if (customStatus || extras) {
@@ -102,15 +102,6 @@ PresenceStatus PresenceTable::statusOf(const QString &accountId) const
     if (status == PresenceStatus::Online && record->mobile)
         return PresenceStatus::Mobile;
     return status;
-}
-
-void PresenceTable::appendIds(QList<QString> &ids) const
-{
-    ids.reserve(ids.size() + size());
-    for (auto held = m_numbered.keyBegin(); held != m_numbered.keyEnd(); ++held)
-        ids.append(QString::number(*held));
-    for (auto held = m_spelled.keyBegin(); held != m_spelled.keyEnd(); ++held)
-        ids.append(*held);
 }
 
 } // namespace tarvolin

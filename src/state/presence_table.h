@@ -30,8 +30,6 @@ public:
     // The presence's status, Mobile when online on a phone, Offline when none is held.
     PresenceStatus statusOf(const QString &accountId) const;
     qsizetype size() const { return m_numbered.size() + m_spelled.size(); }
-    // Appends every account id held.
-    void appendIds(QList<QString> &ids) const;
     // Calls fn(presence) for every presence held, in no particular order.
     template<typename Fn>
     void forEach(Fn &&fn) const;
@@ -53,9 +51,9 @@ private:
 
     // The index of the activity spelled `utf8`, kept on first sight (as `text` when given).
     std::uint32_t activityIndex(std::string_view utf8, const QString *text);
-    Record recordOf(PresenceStatus status, bool mobile, std::uint32_t activity,
-                    const std::optional<QString> &customStatus,
-                    const QSharedDataPointer<PresenceExtras> &extras) const;
+    static Record recordOf(PresenceStatus status, bool mobile, std::uint32_t activity,
+                           const std::optional<QString> &customStatus,
+                           const QSharedDataPointer<PresenceExtras> &extras);
     void put(std::optional<std::uint64_t> number, const QString &spelled, Record record);
     const Record *recordFor(const QString &accountId) const;
     Presence presenceOf(QString accountId, const Record &record) const;

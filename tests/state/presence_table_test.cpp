@@ -55,7 +55,7 @@ TEST_P(PresenceIds, KeepEachAccountApart)
         EXPECT_EQ(table.statusOf(QString::fromUtf8(c.lookalike)), PresenceStatus::Idle);
 
         QList<QString> ids;
-        table.appendIds(ids);
+        table.forEach([&ids](const Presence &presence) { ids.append(presence.accountId); });
         ids.sort();
         QList<QString> expected{QString::fromUtf8(c.id), QString::fromUtf8(c.lookalike)};
         expected.sort();
