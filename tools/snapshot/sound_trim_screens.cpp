@@ -1,7 +1,6 @@
 // The sound part trimmer of a twelve-second file, wide and narrow.
 #include "snapshot_screen.h"
 
-#include "design_system/theme.h"
 #include "ui/server_expressions/sound_trim.h"
 
 #include <QVBoxLayout>

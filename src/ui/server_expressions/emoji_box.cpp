@@ -7,6 +7,7 @@
 #include "state/workspace.h"
 #include "ui/common/emoji_picture.h"
 #include "ui/expressions/expression_picker.h"
+#include "ui/common/picture_cache.h"
 #include "ui/server_expressions/server_expressions_metrics.h"
 #include "ui/text/emoji_forms.h"
 
@@ -56,6 +57,7 @@ TileEmoji::TileEmoji(Workspace &workspace, QString guildId, QString text, int si
     : QWidget(parent), m_ws(workspace), m_guildId(std::move(guildId)), m_text(std::move(text)), m_size(size)
 {
     setFixedSize(size, size);
+    connect(&PictureCache::of(), &PictureCache::settled, this, qOverload<>(&QWidget::update));
 }
 
 void TileEmoji::paintEvent(QPaintEvent *)
@@ -69,6 +71,7 @@ EmojiBox::EmojiBox(Workspace &workspace, QString guildId, QString text, bool ser
     : QWidget(parent), m_ws(workspace), m_guildId(std::move(guildId)), m_text(std::move(text)),
       m_serverAllowed(serverAllowed), m_onPick(std::move(onPick))
 {
+    connect(&PictureCache::of(), &PictureCache::settled, this, qOverload<>(&QWidget::update));
     setMinimumHeight(emojiBoxHeight);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);

@@ -1,6 +1,7 @@
 #include "ui/server_expressions/expression_rules.h"
 
 #include "api/models/expressions.h"
+#include "ui/server_expressions/server_expressions_metrics.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +13,6 @@ namespace tarvolin {
 
 namespace {
 
-constexpr int stickerGap = 12;
 constexpr int stickerTileMin = 132;   // with the gap, 144 a column
 constexpr int addTileFloor = 180;
 constexpr int addTileExtra = 56;
@@ -98,6 +98,7 @@ bool isStickerTitle(const QString &title)
 
 StickerGrid stickerGrid(int width)
 {
+    using server_expressions_metrics::stickerGap;
     const int columns = std::max(1, (width + stickerGap) / (stickerTileMin + stickerGap));
     return {columns, double(width - (columns - 1) * stickerGap) / columns};
 }

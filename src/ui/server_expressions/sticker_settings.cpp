@@ -19,6 +19,7 @@
 #include "ui/server_expressions/emoji_box.h"
 #include "ui/server_expressions/expression_blocks.h"
 #include "ui/server_expressions/expression_rules.h"
+#include "ui/common/picture_cache.h"
 #include "ui/server_expressions/server_expressions_metrics.h"
 #include "ui/settings/settings_text.h"
 
@@ -36,6 +37,9 @@ namespace tarvolin {
 
 using namespace server_expressions_metrics;
 
+namespace {
+
+// Strokes dashes of 4 every 7 around a rounded rectangle: the frame of what can be added.
 void paintDashes(QPainter *painter, const QRectF &area, const QColor &colour)
 {
     QPainterPath outline;
@@ -52,8 +56,6 @@ void paintDashes(QPainter *painter, const QRectF &area, const QColor &colour)
     painter->restore();
 }
 
-namespace {
-
 // One sticker: its picture, its title with the edit button, its emoji and uploader.
 class StickerTile : public QWidget
 {
@@ -62,6 +64,7 @@ public:
                 std::function<void()> onEdit, QWidget *parent)
         : QWidget(parent), m_url(sticker.url)
     {
+        connect(&PictureCache::of(), &PictureCache::settled, this, qOverload<>(&QWidget::update));
         setFixedWidth(width);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(tileInner, tileInner, tileInner, tileInner);
@@ -282,6 +285,7 @@ StickerDialog::StickerDialog(Workspace &workspace, QString guildId, QString file
         Preview(const StickerDialog &dialog, QWidget *parent) : QWidget(parent), m_dialog(dialog)
         {
             setFixedSize(stickerPreview, stickerPreview);
+            connect(&PictureCache::of(), &PictureCache::settled, this, qOverload<>(&QWidget::update));
         }
 
     protected:

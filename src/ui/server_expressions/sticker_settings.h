@@ -24,9 +24,6 @@ class EmojiBox;
 class ExpressionPage;
 class Workspace;
 
-// Strokes dashes of 4 every 7 around a rounded rectangle: the frame of what can be added.
-void paintDashes(QPainter *painter, const QRectF &area, const QColor &colour);
-
 class StickerSettings : public QWidget
 {
     Q_OBJECT
