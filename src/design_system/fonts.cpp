@@ -8,15 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace tarvolin {
 
-void loadAppFonts()
+namespace {
+
+void registerFontFiles()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     const QDir fonts(assetsFolder() + QStringLiteral("/fonts"));
     int count = 0;
     for (const QString &file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
@@ -25,6 +24,15 @@ void loadAppFonts()
     }
     if (count == 0)
         qCWarning(lcLooks).noquote() << "no font files in" << fonts.path() << "- using the system font";
+}
+
+}  // namespace
+
+void loadAppFonts()
+{
+    // Called from a start-up thread and from the look's first build, whichever comes first.
+    static std::once_flag once;
+    std::call_once(once, registerFontFiles);
 }
 
 QFont scaledFont(const tokens::TextStyle &style, qreal textScale)

@@ -15,14 +15,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainterPath>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScrollBar>
-#include <QSlider>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <QTextEdit>
-#include <QToolButton>
 
 #include <algorithm>
 

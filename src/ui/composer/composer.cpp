@@ -272,7 +272,7 @@ void Composer::build()
     connect(m_attachFile, &QAction::triggered, this, &Composer::pick);
     connect(m_addTime, &QAction::triggered, this, &Composer::insertTime);
     m_add = new IconAction(QStringLiteral("plus"), QString(), [this] {
-        m_addMenu->actions().first()->setEnabled(m_model->uploads().size() < kMaxFiles);
+        m_attachFile->setEnabled(m_model->uploads().size() < kMaxFiles);
         m_addMenu->popup(m_add->mapToGlobal(QPoint(0, m_add->height())));
     }, {}, false, m_box);
     m_field = new ComposerField(*m_model, m_box);

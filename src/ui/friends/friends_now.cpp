@@ -12,12 +12,12 @@
 #include "ui/actions/person_actions.h"
 #include "ui/common/attempt.h"
 #include "ui/common/avatar.h"
+#include "ui/common/divider.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/panel_header.h"
 #include "ui/common/theme_change.h"
 #include "ui/common/themed_icon.h"
-#include "ui/friends/row_divider.h"
 #include "ui/friends/emptied.h"
 #include "ui/friends/friends_metrics.h"
 
@@ -390,7 +390,7 @@ QWidget *FriendsNow::gameCard(const NowGame &game, QWidget *parent)
     names->addWidget(countLine);
     head->addLayout(names, 1);
     column->addLayout(head);
-    column->addWidget(new RowDivider(frame));
+    column->addWidget(new Divider(Qt::Horizontal, frame));
     auto *players = new QVBoxLayout;
     players->setSpacing(0);
     for (const NowPlayer &player : game.people) {

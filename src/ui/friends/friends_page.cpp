@@ -11,13 +11,13 @@
 #include "ui/actions/person_actions.h"
 #include "ui/common/attempt.h"
 #include "ui/common/confirm.h"
+#include "ui/common/divider.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/empty_state.h"
 #include "ui/common/explain.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/panel_header.h"
 #include "ui/common/theme_change.h"
-#include "ui/friends/row_divider.h"
 #include "ui/friends/emptied.h"
 #include "ui/friends/friends_metrics.h"
 #include "ui/friends/header_icon.h"
@@ -235,7 +235,7 @@ void FriendsPage::showRows()
     }
     for (const RelationRowLook &look : looks) {
         if (!m_rows.isEmpty()) {
-            auto *divider = new RowDivider(holder);
+            auto *divider = new Divider(Qt::Horizontal, holder);
             m_list->addWidget(divider);
             divider->show();
         }

@@ -10,6 +10,7 @@
 #include "ui/common/attempt.h"
 #include "ui/common/avatar.h"
 #include "ui/common/bone.h"
+#include "ui/common/divider.h"
 #include "ui/common/modal_layer.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/icon_action.h"
@@ -37,28 +38,10 @@ namespace {
 
 constexpr qint64 kAskAgain = -2;   // no count a reaction has
 
-// A one-pixel line in the border colour, across (horizontal) or down.
-class Divider : public QWidget
-{
-public:
-    Divider(bool horizontal, QWidget *parent) : QWidget(parent)
-    {
-        if (horizontal)
-            setFixedHeight(tokens::thinLine);
-        else
-            setFixedWidth(tokens::thinLine);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), TarvolinTheme::paletteOf(this).border);
-    }
-};
 
 QWidget *divider(QWidget *parent)
 {
-    return new Divider(true, parent);
+    return new Divider(Qt::Horizontal, parent);
 }
 
 // A scrolling area that shows what lies under it, or the page background for the tabs.
@@ -199,7 +182,7 @@ ReactionsView::ReactionsView(Workspace &workspace, Message message, Expressions 
         tabsScroll->viewport()->setAutoFillBackground(true);
         tabsScroll->viewport()->setBackgroundRole(QPalette::Window);
         body->addWidget(tabsScroll);
-        body->addWidget(new Divider(false, this));
+        body->addWidget(new Divider(Qt::Vertical, this));
         body->addWidget(peopleScroll, 1);
         auto *bodyBox = new QWidget(this);
         bodyBox->setLayout(body);

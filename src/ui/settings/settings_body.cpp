@@ -1,10 +1,9 @@
 #include "ui/settings/settings_body.h"
 
-#include "design_system/theme.h"
+#include "ui/common/divider.h"
 #include "ui/settings/settings_metrics.h"
 
 #include <QFrame>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace tarvolin {
@@ -13,17 +12,6 @@ using namespace settings_metrics;
 
 namespace {
 
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), TarvolinTheme::paletteOf(this).border);
-    }
-};
 
 } // namespace
 
@@ -64,7 +52,7 @@ void SettingsBody::addSpace(int height)
 
 void SettingsBody::addDivider()
 {
-    add(new Divider(m_column));
+    add(new Divider(Qt::Horizontal, m_column));
 }
 
 void SettingsBody::clear()
