@@ -1,4 +1,5 @@
 // Runs the tests inside a Qt application, so that sockets, timers and coroutines have an event loop.
+#include "platform/sound_server_quiet.h"
 #include "support/fake_problems.h"
 
 #include <gtest/gtest.h>
@@ -61,5 +62,7 @@ int main(int argc, char **argv)
     app.installEventFilter(&labels);
     testing::UnitTest::GetInstance()->listeners().Append(new PointerPark);   // gtest owns it
 #endif
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    letSoundServerRepliesArrive();
+    return failed;
 }

@@ -6,6 +6,7 @@
 #include "host/linux/linux_host.h"
 #include "host/linux/local_single_instance.h"
 #include "host/services/host_start.h"
+#include "platform/sound_server_quiet.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -49,5 +50,7 @@ int main(int argc, char **argv)
         arguments.push_back(argument.toStdString());
     detach(app::main({.channels = &messenger, .calls = &appCalls, .startsMinimized = host::startsMinimized(arguments)}),
            QStringLiteral("app: start"));
-    return application.exec();
+    const int code = application.exec();
+    letSoundServerRepliesArrive();
+    return code;
 }
