@@ -480,6 +480,7 @@ void ChatView::refresh()
                                      nullptr, m_body);
             m_stack->addWidget(m_empty);
         }
+        m_empty->setTitle(l10n.pickAChannel());
         m_stack->setCurrentWidget(m_empty);
         m_newBar->hide();
         m_bottom->hide();

@@ -63,6 +63,11 @@ QString EmptyState::title() const
     return m_title->text();
 }
 
+void EmptyState::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
 QString EmptyState::text() const
 {
     return m_text ? m_text->text() : QString();

@@ -18,6 +18,7 @@ public:
                QWidget *button = nullptr, QWidget *parent = nullptr);
 
     QString title() const;
+    void setTitle(const QString &title);
     QString text() const;
 
 protected:

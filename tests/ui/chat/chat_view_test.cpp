@@ -3,6 +3,7 @@
 // their way and Retry, the message-request bar and the pins dialog.
 #include "ui/shell/shell_fixture.h"
 
+#include "l10n/active_language.h"
 #include "l10n/l10n.h"
 #include "state/messages.h"
 #include "state/place.h"
@@ -17,6 +18,7 @@
 #include "ui/chat/request_bar.h"
 #include "ui/composer/times_preview.h"
 #include "ui/common/icon_action.h"
+#include "ui/common/empty_state.h"
 #include "ui/common/modal_layer.h"
 #include "ui/common/snack_bars.h"
 #include "ui/composer/composer.h"
@@ -667,6 +669,28 @@ TEST_F(ChatPane, TheComposerSpellsOutTheTimesWrittenInTheDraft)
 }
 
 // Below 600 the pins fill the window, and their rows wrap to it rather than run past its edge.
+// A server with no channel asks for one, in the language of the moment.
+TEST_F(ChatPane, ThePickAChannelStateFollowsTheLanguage)
+{
+    ActiveLanguage::instance().setStoredLocale(QStringLiteral("en"));
+    start(1200, false);
+    backend.gateway().dispatch(
+        "READY", R"({"session_id":"s","me":{"id":"1","username":"me","display_name":"Me","status":"online"},)"
+                 R"("guilds":[{"guild":{"id":"10","name":"Server 10","owner_id":"9"},"member_count":1,)"
+                 R"("permissions":[],"channels":[]}],"private_channels":[],"relationships":[]})");
+    ASSERT_TRUE(waitUntil([&] { return store().loaded(); }));
+    store().place().openGuild("10");
+    const auto asked = [&] {
+        const EmptyState *state = chat() ? chat()->findChild<EmptyState *>() : nullptr;
+        return state && state->isVisible() ? state->title().toStdString() : std::string();
+    };
+    ASSERT_TRUE(waitUntil([&] { return asked() == "Pick a channel"; })) << asked();
+    ActiveLanguage::instance().setStoredLocale(QStringLiteral("ru"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(asked(), "Выберите канал");
+    ActiveLanguage::instance().setStoredLocale(QString());
+}
+
 TEST_F(ChatPane, ThePinsFitANarrowWindow)
 {
     open(page(50, 99));
