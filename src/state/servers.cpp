@@ -178,6 +178,8 @@ QCoro::Task<> Servers::loadCached(OrderedHash<Value> &cache, LoadQueue &queue, Q
         cache.insert(guildId, read(answer));
         if constexpr (std::is_same_v<Value, MemberList>)
             Q_EMIT membersChanged(guildId);
+        else
+            Q_EMIT expressionsChanged(guildId);
         m_root.notifyListeners();
     } catch (...) {
         failure = std::current_exception();
@@ -301,7 +303,8 @@ void Servers::onGuildGone(const JsonValue &d)
 {
     const QString guildId = d["guild_id"].text();
     dropGuild(guildId);
-    m_expressions.remove(guildId);
+    if (m_expressions.remove(guildId))
+        Q_EMIT expressionsChanged(guildId);
 }
 
 void Servers::onExpressionsUpdate(const JsonValue &d)

@@ -113,6 +113,8 @@ public:
 Q_SIGNALS:
     // The server's member list was loaded or loaded again.
     void membersChanged(const QString &guildId);
+    // The server's emoji, stickers or sounds were loaded, loaded again or forgotten.
+    void expressionsChanged(const QString &guildId);
     // Servers came, went or were read again: their names and channels may all have changed.
     void guildsChanged();
     // A notification setting changed: any channel's muted state may have.

@@ -93,7 +93,7 @@ EmojiSettings::EmojiSettings(Workspace &workspace, QString guildId, QWidget *par
     auto *fill = new QHBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(m_page);
-    connect(&m_ws, &Workspace::changed, this, &EmojiSettings::refresh);
+    followExpressions(m_ws, m_guildId, this, [this] { refresh(); });
     refresh();
 }
 

@@ -4,6 +4,8 @@
 #include "design_system/icon.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/servers.h"
+#include "state/workspace.h"
 #include "ui/common/avatar.h"
 #include "ui/common/attempt.h"
 #include "ui/common/bone.h"
@@ -29,6 +31,15 @@
 namespace tarvolin {
 
 using namespace server_expressions_metrics;
+
+void followExpressions(Workspace &workspace, const QString &guildId, QObject *receiver, std::function<void()> refresh)
+{
+    QObject::connect(&workspace.servers(), &Servers::expressionsChanged, receiver,
+                     [guildId, refresh = std::move(refresh)](const QString &changed) {
+                         if (changed == guildId)
+                             refresh();
+                     });
+}
 
 // Filled to count / limit; empty when the limit is 0.
 class CountBar : public QWidget
@@ -121,8 +132,7 @@ ExpressionPage::ExpressionPage(ExpressionHead *head, QWidget *parent) : QWidget(
 bool ExpressionPage::follow(const QString &shape, int count, int limit, const std::function<void()> &build)
 {
     m_head->setCount(count, limit);
-    // The store notifies for every change anywhere: the rows are made anew only when theirs did.
-    if (!m_shape.isNull() && shape == m_shape)
+    if (m_shape == shape)
         return false;
     m_shape = shape;
     if (shape.isEmpty())

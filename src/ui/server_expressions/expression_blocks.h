@@ -22,6 +22,11 @@ class QPushButton;
 namespace tarvolin {
 
 class SettingsBody;
+class Workspace;
+
+// Runs `refresh` whenever the emoji, stickers or sounds of server `guildId` change, while
+// `receiver` lives; changes of other servers pass it by.
+void followExpressions(Workspace &workspace, const QString &guildId, QObject *receiver, std::function<void()> refresh);
 
 // The head of a page: title and description, the add button beside them (wrapping under them
 // when narrow), and the count against the limit with a thin bar.
@@ -55,6 +60,7 @@ public:
     ExpressionHead *head() const { return m_head; }
     // Puts `count` of `limit` in the head and, unless the page already shows `shape`, shows the
     // loading rows (an empty shape: nothing loaded yet) or runs `build`. True when it did either.
+    // The shape holds what the rows show, so a reload for another kind of expression keeps them.
     bool follow(const QString &shape, int count, int limit, const std::function<void()> &build);
     void showLoading();
     // Takes the widgets over; `empty` when there are no rows.
@@ -67,7 +73,7 @@ private:
     SettingsBody *m_body;
     ExpressionHead *m_head;
     QWidget *m_rows = nullptr;
-    QString m_shape;
+    std::optional<QString> m_shape;   // none until the first follow
 };
 
 // One table row, at least 52 high, with a 1-pixel divider along its bottom; cells 12 apart.

@@ -11,6 +11,7 @@
 #include "ui/common/explain.h"
 #include "ui/common/toast.h"
 #include "ui/pictures/fitted_view.h"
+#include "ui/server_expressions/expression_blocks.h"
 #include "ui/server_expressions/expression_rules.h"
 #include "ui/server_expressions/server_expressions_metrics.h"
 #include "ui/settings/settings_text.h"
@@ -145,7 +146,7 @@ NewEmojiDialog::NewEmojiDialog(Workspace &workspace, QString guildId, QString fi
     column->addLayout(buttons);
 
     connect(m_name, &QLineEdit::textChanged, this, &NewEmojiDialog::refresh);
-    connect(&m_ws, &Workspace::changed, this, &NewEmojiDialog::refresh);
+    followExpressions(m_ws, m_guildId, this, [this] { refresh(); });
     refresh();
     m_name->setFocus();
 }

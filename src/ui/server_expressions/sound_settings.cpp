@@ -79,11 +79,11 @@ SoundSettings::SoundSettings(Workspace &workspace, ClipPlayer &clips, QString gu
     fill->addWidget(m_page);
     m_playEnd.setSingleShot(true);
     connect(&m_playEnd, &QTimer::timeout, this, [this] {
+        showPlaying(m_mark.playing(), false);
         m_mark.clear();
         m_stop = {};
-        refresh();
     });
-    connect(&m_ws, &Workspace::changed, this, &SoundSettings::refresh);
+    followExpressions(m_ws, m_guildId, this, [this] { refresh(); });
     refresh();
 }
 
@@ -104,7 +104,7 @@ QString SoundSettings::shape() const
     if (!m_ws.servers().expressions().contains(m_guildId))
         return {};
     QStringList parts{width_bands::isNarrow(window()->width()) ? QStringLiteral("narrow") : QStringLiteral("wide"),
-                      m_editing, m_mark.playing()};
+                      m_editing};
     const Expressions &held = m_ws.servers().expressionsOf(m_guildId);
     for (const ServerSound &sound : held.sounds)
         parts << sound.id + u':' + sound.name + u':' + sound.emoji + u':' + sound.authorName + u':'
@@ -120,6 +120,7 @@ void SoundSettings::refresh()
     const QList<ServerSound> &sounds = m_ws.servers().expressionsOf(m_guildId).sounds;
     const bool remade = m_page->follow(shape(), int(sounds.size()), expression_limits::sounds, [&] {
         m_editor = nullptr;
+        m_playButtons.clear();
         const bool narrow = width_bands::isNarrow(window()->width());
         QList<QWidget *> rows;
         for (const ServerSound &sound : sounds)
@@ -139,6 +140,7 @@ QWidget *SoundSettings::makeRow(const ServerSound &sound, bool narrow)
     auto *row = new TableRow;
     auto *play = new PlayButton(sound.id == m_mark.playing(), l10n.listenToNamed(sound.name),
                                 [this, sound] { SoundSettings::play(sound); }, row);
+    m_playButtons.insert(sound.id, play);
     row->addCell(play, playCell);
     row->addCell(new TileCell(m_ws, m_guildId, sound.emoji, [this, sound](QString emoji) { save(sound, emoji); }, row),
                  tileCell);
@@ -186,16 +188,23 @@ void SoundSettings::stopPlaying()
     m_playEnd.stop();
 }
 
+void SoundSettings::showPlaying(const QString &id, bool playing)
+{
+    if (PlayButton *button = m_playButtons.value(id))
+        button->setPlaying(playing);
+}
+
 void SoundSettings::play(const ServerSound &sound)
 {
     stopPlaying();
     if (m_mark.playing() == sound.id) {
+        showPlaying(sound.id, false);
         m_mark.clear();
-        refresh();
         return;
     }
+    showPlaying(m_mark.playing(), false);
     const quint64 token = m_mark.begin(sound.id);
-    refresh();
+    showPlaying(sound.id, true);
     const double volume = m_ws.preferences().soundsVolume() * sound.gain;
     ClipPlayer::Stop stop = m_clips.playPart(sound.startMs, sound.endMs, volume, QUrl(sound.url));
     // A clip whose row was switched or stopped while it started is stopped at once.

@@ -7,6 +7,8 @@
 #include "state/clips.h"
 #include "ui/server_expressions/play_mark.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -18,6 +20,7 @@
 namespace tarvolin {
 
 class ExpressionPage;
+class PlayButton;
 class RenameBox;
 class Workspace;
 struct ServerSound;
@@ -46,6 +49,8 @@ private:
     QString shape() const;
     QWidget *makeRow(const ServerSound &sound, bool narrow);
     void stopPlaying();
+    // Shows the row of `id` playing or not; the other rows are left alone.
+    void showPlaying(const QString &id, bool playing);
     QCoro::Task<> remove(ServerSound sound);
     QCoro::Task<> add();
 
@@ -57,6 +62,7 @@ private:
     QString m_draft;
     RenameBox *m_editor = nullptr;
     PlayMark m_mark;
+    QHash<QString, QPointer<PlayButton>> m_playButtons;   // by sound id, of the rows shown
     ClipPlayer::Stop m_stop;
     QTimer m_playEnd;
     TaskScope m_tasks;

@@ -62,11 +62,12 @@ protected:
         p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), waveRadius, waveRadius);
         const SoundPart part = m_trim.part();
         const double duration = double(std::max<qint64>(m_trim.duration(), 1));
+        const double from = double(part.start) / duration;
+        const double to = double(part.end) / duration;
         const QRectF canvas = box.adjusted(waveMarginX, waveMarginY, -waveMarginX, -waveMarginY);
         p.setPen(Qt::NoPen);
-        for (const WaveBar &bar : waveBars(drawnPeaks(m_trim.peaks(), m_trim.narrow()), canvas.size(),
-                                           double(part.start) / duration, double(part.end) / duration)) {
-            p.setBrush(bar.inside ? palette.accent : withAlpha(palette.textMuted, outsideBarOpacity));
+        for (const WaveBar &bar : barsFor(canvas.size())) {
+            p.setBrush(bar.inside(from, to) ? palette.accent : withAlpha(palette.textMuted, outsideBarOpacity));
             p.drawRoundedRect(bar.rect.translated(canvas.topLeft()), barRadius, barRadius);
         }
         const qreal x0 = xOf(part.start);
@@ -99,7 +100,23 @@ protected:
 private:
     bool onPart(qreal x) const { return x >= xOf(m_trim.part().start) && x <= xOf(m_trim.part().end); }
 
+    // The clip's bars are the same while the canvas keeps its size and band: a moved part only
+    // changes which are inside it.
+    const QList<WaveBar> &barsFor(QSizeF canvas)
+    {
+        const bool narrow = m_trim.narrow();
+        if (!m_bars || canvas != m_barsCanvas || narrow != m_barsNarrow) {
+            m_bars = waveBars(drawnPeaks(m_trim.peaks(), narrow), canvas);
+            m_barsCanvas = canvas;
+            m_barsNarrow = narrow;
+        }
+        return *m_bars;
+    }
+
     SoundTrim &m_trim;
+    std::optional<QList<WaveBar>> m_bars;
+    QSizeF m_barsCanvas;
+    bool m_barsNarrow = false;
     qreal m_pressX = 0;
     SoundPart m_pressed;
     bool m_dragging = false;
@@ -199,8 +216,11 @@ bool SoundTrim::narrow() const
 
 void SoundTrim::setPart(SoundPart part)
 {
+    // A drag sets the part at every step: only the handles move and the texts change.
     m_part = part;
-    arrange();
+    placeHandles();
+    refreshTexts();
+    m_wave->update();
 }
 
 void SoundTrim::move(SoundPart part)
@@ -271,13 +291,18 @@ void SoundTrim::arrange()
 {
     m_narrow = narrow();
     m_wave->setFixedHeight((m_narrow ? waveNarrow : waveWide) + 2 * handleReach);
-    const int inset = handleWidth();
-    m_start->setGeometry(int(std::lround(m_wave->xOf(m_part.start))) - inset, 0, inset, m_wave->height());
-    m_end->setGeometry(int(std::lround(m_wave->xOf(m_part.end))), 0, inset, m_wave->height());
+    placeHandles();
     m_labelTexts = timeLabels(L10n::of(), m_duration, m_narrow);
     m_labels->setTexts(m_labelTexts);
     refreshTexts();
     m_wave->update();
+}
+
+void SoundTrim::placeHandles()
+{
+    const int inset = handleWidth();
+    m_start->setGeometry(int(std::lround(m_wave->xOf(m_part.start))) - inset, 0, inset, m_wave->height());
+    m_end->setGeometry(int(std::lround(m_wave->xOf(m_part.end))), 0, inset, m_wave->height());
 }
 
 void SoundTrim::refreshTexts()

@@ -63,6 +63,7 @@ protected:
 private:
     void halt();
     void arrange();
+    void placeHandles();
     void refreshTexts();
 
     const QList<std::int64_t> m_peaks;

@@ -108,7 +108,7 @@ QList<std::int64_t> drawnPeaks(const QList<std::int64_t> &peaks, bool narrow)
     return pairs;
 }
 
-QList<WaveBar> waveBars(const QList<std::int64_t> &peaks, QSizeF size, double startFraction, double endFraction)
+QList<WaveBar> waveBars(const QList<std::int64_t> &peaks, QSizeF size)
 {
     // Each bar at least 1 wide with its gap: no more bars than that fit.
     const qsizetype fit = std::max<qsizetype>(0, qsizetype((size.width() + barGap) / (1 + barGap)));
@@ -122,8 +122,7 @@ QList<WaveBar> waveBars(const QList<std::int64_t> &peaks, QSizeF size, double st
     for (qsizetype i = 0; i < n; ++i) {
         const double height = std::min(size.height(), std::max(barMinHeight, size.height() * double(shown[i]) / 100));
         const double middle = (double(i) + 0.5) / double(n);
-        bars.append({QRectF(double(i) * (width + barGap), (size.height() - height) / 2, width, height),
-                     startFraction <= middle && middle <= endFraction});
+        bars.append({QRectF(double(i) * (width + barGap), (size.height() - height) / 2, width, height), middle});
     }
     return bars;
 }

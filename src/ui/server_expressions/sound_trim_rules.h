@@ -43,10 +43,16 @@ QList<std::int64_t> drawnPeaks(const QList<std::int64_t> &peaks, bool narrow);
 struct WaveBar
 {
     QRectF rect;
-    bool inside;   // within the part
+    double middle;   // where the bar's middle lies, as a share of the canvas's width
+
+    // Whether the bar is within the part from `startFraction` to `endFraction` of the file.
+    bool inside(double startFraction, double endFraction) const
+    {
+        return startFraction <= middle && middle <= endFraction;
+    }
 };
 // The bars of the peaks on a canvas of `size`, 2 apart. Peaks that would leave a bar under one
 // pixel wide are merged, the loudest of each group kept, so a bar never gets a negative width.
-QList<WaveBar> waveBars(const QList<std::int64_t> &peaks, QSizeF size, double startFraction, double endFraction);
+QList<WaveBar> waveBars(const QList<std::int64_t> &peaks, QSizeF size);
 
 } // namespace tarvolin

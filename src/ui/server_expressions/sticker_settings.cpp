@@ -56,20 +56,32 @@ void paintDashes(QPainter *painter, const QRectF &area, const QColor &colour)
     painter->restore();
 }
 
-// One sticker: its picture, its title with the edit button, its emoji and uploader.
-class StickerTile : public QWidget
+int stickerTileHeight(double tileWidth)
+{
+    return int(tileWidth) + 2 * tileInner + rowMinHeight;
+}
+
+// A tile of the grid, which sizes itself to the grid's tile width.
+class GridTile : public QWidget
 {
 public:
-    StickerTile(Workspace &workspace, const QString &guildId, const ServerSticker &sticker, int width,
+    using QWidget::QWidget;
+
+    virtual void fit(double tileWidth) = 0;
+};
+
+// One sticker: its picture, its title with the edit button, its emoji and uploader.
+class StickerTile : public GridTile
+{
+public:
+    StickerTile(Workspace &workspace, const QString &guildId, const ServerSticker &sticker,
                 std::function<void()> onEdit, QWidget *parent)
-        : QWidget(parent), m_url(sticker.url)
+        : GridTile(parent), m_url(sticker.url)
     {
         connect(&PictureCache::of(), &PictureCache::settled, this, qOverload<>(&QWidget::update));
-        setFixedWidth(width);
         auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(tileInner, tileInner, tileInner, tileInner);
+        m_column = column;
         column->setSpacing(tileInner);
-        column->addSpacing(width - 2 * tileInner);
         auto *titleLine = new QHBoxLayout;
         titleLine->addWidget(new ElidedLabel(sticker.name, rowName, &TarvolinPalette::text, this), 1);
         titleLine->addWidget(rowAction(QStringLiteral("edit"), L10n::of().editStickerNamed(sticker.name),
@@ -90,6 +102,14 @@ public:
         setAccessibleName(sticker.name);
     }
 
+    // The picture is a square as wide as the tile's inside, right over the title line.
+    void fit(double tileWidth) override
+    {
+        const int width = int(tileWidth);
+        setFixedSize(width, stickerTileHeight(tileWidth));
+        m_column->setContentsMargins(tileInner, width - tileInner, tileInner, tileInner);
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -103,19 +123,22 @@ protected:
 
 private:
     QString m_url;
+    QVBoxLayout *m_column;
 };
 
 // The dashed tile that adds a sticker.
-class DashedAdd : public QWidget
+class DashedAdd : public GridTile
 {
 public:
     DashedAdd(const QString &label, std::function<void()> onAdd, QWidget *parent)
-        : QWidget(parent), m_label(label), m_onAdd(std::move(onAdd))
+        : GridTile(parent), m_label(label), m_onAdd(std::move(onAdd))
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(label);
     }
+
+    void fit(double tileWidth) override { setFixedSize(int(tileWidth), addTileHeight(tileWidth)); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -146,44 +169,40 @@ private:
     std::function<void()> m_onAdd;
 };
 
-// Lays the tiles out left to right, wrapping, 12 apart.
-class TileGrid : public QWidget
+} // namespace
+
+// Lays the tiles out left to right, wrapping, 12 apart; a new width within the same number of
+// columns sizes and moves the tiles it has.
+class StickerTileGrid : public QWidget
 {
 public:
     using QWidget::QWidget;
 
-    void add(QWidget *tile, int height)
+    void add(GridTile *tile)
     {
         tile->setParent(this);
-        tile->setFixedHeight(height);
         m_tiles.append(tile);
     }
-    void arrange(int columns, double tileWidth)
+    void arrange(StickerGrid grid)
     {
         int y = 0, rowHeight = 0;
         for (qsizetype i = 0; i < m_tiles.size(); ++i) {
-            const int column = int(i % columns);
+            const int column = int(i % grid.columns);
             if (column == 0 && i > 0) {
                 y += rowHeight + stickerGap;
                 rowHeight = 0;
             }
-            QWidget *tile = m_tiles[i];
-            tile->move(int(column * (tileWidth + stickerGap)), y);
+            GridTile *tile = m_tiles[i];
+            tile->fit(grid.tileWidth);
+            tile->move(int(column * (grid.tileWidth + stickerGap)), y);
             rowHeight = std::max(rowHeight, tile->height());
         }
         setFixedHeight(y + rowHeight);
     }
 
 private:
-    QList<QWidget *> m_tiles;
+    QList<GridTile *> m_tiles;
 };
-
-int stickerTileHeight(double tileWidth)
-{
-    return int(tileWidth) + 2 * tileInner + rowMinHeight;
-}
-
-} // namespace
 
 StickerSettings::StickerSettings(Workspace &workspace, QString guildId, QWidget *parent)
     : QWidget(parent), m_ws(workspace), m_guildId(std::move(guildId))
@@ -196,7 +215,7 @@ StickerSettings::StickerSettings(Workspace &workspace, QString guildId, QWidget 
     auto *fill = new QHBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(m_page);
-    connect(&m_ws, &Workspace::changed, this, &StickerSettings::refresh);
+    followExpressions(m_ws, m_guildId, this, [this] { refresh(); });
     refresh();
 }
 
@@ -206,11 +225,18 @@ void StickerSettings::resizeEvent(QResizeEvent *event)
     refresh();
 }
 
-QString StickerSettings::shape() const
+StickerGrid StickerSettings::grid() const
+{
+    // The grid spans the page's column, inside the body's padding.
+    const int width = std::min(m_page->width(), pageMaxWidth) - 2 * pagePadding - tokens::scrollBarWidth;
+    return stickerGrid(std::max(width, 1));
+}
+
+QString StickerSettings::shape(int columns) const
 {
     if (!m_ws.servers().expressions().contains(m_guildId))
         return {};
-    QStringList parts{QString::number(m_page->width())};
+    QStringList parts{QString::number(columns)};
     for (const ServerSticker &sticker : m_ws.servers().expressionsOf(m_guildId).stickers)
         parts << sticker.id + u':' + sticker.name + u':' + sticker.emoji + u':' + sticker.url + u':' + sticker.authorName;
     return QStringLiteral("loaded\n") + parts.join(u'\n');
@@ -219,25 +245,24 @@ QString StickerSettings::shape() const
 void StickerSettings::refresh()
 {
     const QList<ServerSticker> &stickers = m_ws.servers().expressionsOf(m_guildId).stickers;
-    m_page->follow(shape(), int(stickers.size()), expression_limits::stickers, [&] {
-        // The grid spans the page's column, inside the body's padding.
-        const int width = std::min(m_page->width(), pageMaxWidth) - 2 * pagePadding - tokens::scrollBarWidth;
-        const StickerGrid grid = stickerGrid(std::max(width, 1));
-        auto *tiles = new TileGrid;
+    const StickerGrid fitted = grid();
+    // The tiles are made anew only when the stickers or the number of columns change; else they
+    // are sized and moved.
+    const bool remade = m_page->follow(shape(fitted.columns), int(stickers.size()), expression_limits::stickers, [&] {
+        auto *tiles = new StickerTileGrid;
         for (const ServerSticker &sticker : stickers)
-            tiles->add(new StickerTile(m_ws, m_guildId, sticker, int(grid.tileWidth), [this, sticker] { edit(sticker); },
-                                       tiles),
-                       stickerTileHeight(grid.tileWidth));
+            tiles->add(new StickerTile(m_ws, m_guildId, sticker, [this, sticker] { edit(sticker); }, tiles));
         if (stickers.size() < expression_limits::stickers) {
-            auto *addTile = new DashedAdd(L10n::of().addSticker(), [this] {
+            tiles->add(new DashedAdd(L10n::of().addSticker(), [this] {
                 m_tasks.start([this] { return add(); }, QStringLiteral("sticker page: add"));
-            }, tiles);
-            addTile->setFixedWidth(int(grid.tileWidth));
-            tiles->add(addTile, addTileHeight(grid.tileWidth));
+            }, tiles));
         }
-        tiles->arrange(grid.columns, grid.tileWidth);
+        tiles->arrange(fitted);
+        m_tiles = tiles;
         m_page->showRows({tiles}, nullptr);
     });
+    if (!remade && m_tiles)
+        m_tiles->arrange(fitted);
 }
 
 void StickerSettings::edit(const ServerSticker &sticker)

@@ -8,6 +8,7 @@
 #include "ui/common/fitted.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -22,6 +23,8 @@ namespace tarvolin {
 
 class EmojiBox;
 class ExpressionPage;
+class StickerTileGrid;
+struct StickerGrid;
 class Workspace;
 
 class StickerSettings : public QWidget
@@ -40,12 +43,15 @@ protected:
 
 private:
     void refresh();
-    QString shape() const;
+    // The columns and tile width that the page's width gives.
+    StickerGrid grid() const;
+    QString shape(int columns) const;
     QCoro::Task<> add();
 
     Workspace &m_ws;
     const QString m_guildId;
     ExpressionPage *m_page;
+    QPointer<StickerTileGrid> m_tiles;
     TaskScope m_tasks;
 };
 

@@ -201,6 +201,26 @@ TEST_F(EmojiPage, DeleteAsksFirstAndTheListFollowsTheStore)
     EXPECT_EQ(page->page()->head()->countText(), u"1 of 50"_qs);
 }
 
+// The page follows its own server's expressions: a load of another server's leaves its rows be.
+TEST_F(EmojiPage, RowsFollowTheirServerOnly)
+{
+    EmojiSettings *page = openPage({emojiJson("411", "wave")});
+    ASSERT_NE(page, nullptr);
+    const QPointer<QWidget> rows = page->page()->rows();
+    backend.on("GET", "/api/v1/guilds/20/expressions", FakeReply::json(200, emojisJson({emojiJson("421", "other")})));
+    runTask(store->servers().loadExpressions("20"));
+    settle();
+    EXPECT_EQ(page->page()->rows(), rows.data());
+    EXPECT_EQ(button(page, u"Rename :other:"_qs), nullptr);
+
+    backend.on("GET", "/api/v1/guilds/10/expressions",
+               FakeReply::json(200, emojisJson({emojiJson("411", "wave"), emojiJson("412", "party")})));
+    runTask(store->servers().loadExpressions("10", true));
+    EXPECT_NE(page->page()->rows(), rows.data());
+    EXPECT_NE(button(page, u"Rename :party:"_qs), nullptr);
+    EXPECT_EQ(page->page()->head()->countText(), u"2 of 50"_qs);
+}
+
 // ---- the new-emoji dialog ----
 
 Fitted fittedPicture(int side, qsizetype bytes)

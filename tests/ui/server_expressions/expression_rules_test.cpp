@@ -276,7 +276,7 @@ TEST(ServerExpressions, NarrowPairsPeaksAndDropsTheLastOddOne)
 
 TEST(ServerExpressions, BarsFollowTheRule)
 {
-    const QList<WaveBar> bars = waveBars({50, 0, 100, 30}, QSizeF(38, 60), 0.3, 0.6);
+    const QList<WaveBar> bars = waveBars({50, 0, 100, 30}, QSizeF(38, 60));
     ASSERT_EQ(bars.size(), 4);
     // (38 − 3 × 2) / 4 = 8 wide, 10 apart; heights h × peak / 100, at least 2, centred.
     EXPECT_EQ(bars[0].rect, QRectF(0, 15, 8, 30));
@@ -284,24 +284,24 @@ TEST(ServerExpressions, BarsFollowTheRule)
     EXPECT_EQ(bars[2].rect, QRectF(20, 0, 8, 60));
     EXPECT_EQ(bars[3].rect, QRectF(30, 21, 8, 18));
     // Bar middles at 0.125, 0.375, 0.625, 0.875: only the second lies in 0.3…0.6.
-    EXPECT_FALSE(bars[0].inside);
-    EXPECT_TRUE(bars[1].inside);
-    EXPECT_FALSE(bars[2].inside);
-    EXPECT_TRUE(waveBars({}, QSizeF(38, 60), 0, 1).isEmpty());
+    EXPECT_FALSE(bars[0].inside(0.3, 0.6));
+    EXPECT_TRUE(bars[1].inside(0.3, 0.6));
+    EXPECT_FALSE(bars[2].inside(0.3, 0.6));
+    EXPECT_TRUE(waveBars({}, QSizeF(38, 60)).isEmpty());
 }
 
 TEST(ServerExpressions, TooManyPeaksNeverMakeANegativeBar)
 {
     QList<std::int64_t> peaks(500, 10);
     peaks[499] = 90;
-    const QList<WaveBar> bars = waveBars(peaks, QSizeF(100, 60), 0, 1);
+    const QList<WaveBar> bars = waveBars(peaks, QSizeF(100, 60));
     ASSERT_EQ(bars.size(), 34);   // (100 + 2) / 3 bars of at least 1 pixel
     for (const WaveBar &bar : bars) {
         EXPECT_GE(bar.rect.width(), 1.0);
         EXPECT_LE(bar.rect.right(), 100.0 + 1e-9);
     }
     EXPECT_DOUBLE_EQ(bars.last().rect.height(), 54);   // the loudest of its group is kept
-    EXPECT_TRUE(waveBars(peaks, QSizeF(0, 60), 0, 1).isEmpty());
+    EXPECT_TRUE(waveBars(peaks, QSizeF(0, 60)).isEmpty());
 }
 
 } // namespace

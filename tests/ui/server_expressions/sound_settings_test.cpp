@@ -54,6 +54,9 @@ QByteArray soundsJson(const QList<QByteArray> &sounds)
 class SoundPage : public ExpressionPagesFixture
 {
 protected:
+    // A page still playing stops its clip as it goes, which the log must outlive.
+    ~SoundPage() override { delete page; }
+
     SoundSettings *openPage(const QList<QByteArray> &sounds)
     {
         startWith(soundsJson(sounds));
@@ -123,6 +126,33 @@ TEST_F(SoundPage, TheMarkClearsByItselfAfterThePart)
     EXPECT_TRUE(shown<PlayButton>(page).first()->playing());
     ASSERT_TRUE(waitUntil([&] { return page->playing().isEmpty(); }));
     EXPECT_FALSE(shown<PlayButton>(page).first()->playing());
+}
+
+// Playing marks the one row's button; the rows themselves stay.
+TEST_F(SoundPage, PlayingTogglesOnlyTheButtonsOfItsRows)
+{
+    openPage({soundJson("511", "horn", 100, 2100), soundJson("512", "drum", 0, 900)});
+    const QPointer<QWidget> rows = page->page()->rows();
+    const QList<PlayButton *> found = shown<PlayButton>(page);
+    ASSERT_EQ(found.size(), 2);
+    const QPointer<PlayButton> horn = found[0];
+    const QPointer<PlayButton> drum = found[1];
+    const auto states = [&] { return QList<bool>{horn && horn->playing(), drum && drum->playing()}; };
+    page->play(sound(u"511"_qs));
+    EXPECT_EQ(states(), (QList<bool>{true, false}));
+    page->play(sound(u"512"_qs));
+    EXPECT_EQ(states(), (QList<bool>{false, true}));
+    page->play(sound(u"512"_qs));
+    EXPECT_EQ(states(), (QList<bool>{false, false}));
+    EXPECT_EQ(page->page()->rows(), rows.data());
+    ASSERT_TRUE(horn && drum);
+    // A row made anew while its sound plays shows it playing.
+    page->play(sound(u"511"_qs));
+    backend.on("GET", "/api/v1/guilds/10/expressions",
+               FakeReply::json(200, soundsJson({soundJson("511", "air horn", 100, 2100)})));
+    runTask(store->servers().loadExpressions("10", true));
+    ASSERT_EQ(shown<PlayButton>(page).size(), 1);
+    EXPECT_TRUE(shown<PlayButton>(page).first()->playing());
 }
 
 // A clip that starts after its row was switched or stopped belongs to nobody and is stopped.

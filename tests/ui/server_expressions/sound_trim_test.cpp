@@ -134,6 +134,25 @@ TEST_F(Trimmer, DraggingTheWholePartFarRightKeepsItsLength)
     EXPECT_EQ(trim->part(), (SoundPart{10000, 12000}));
 }
 
+// The bars are kept across moves: a moved part must still draw as one that started there.
+TEST_F(Trimmer, AMovedPartDrawsAsOneMadeThere)
+{
+    const QList<std::int64_t> peaks{10, 90, 40, 70, 20, 100, 60, 30, 80, 50, 90, 15};
+    make({1000, 3000}, 800, 12000, peaks);
+    QWidget *wave = trim->startHandle()->parentWidget();
+    const QImage first = wave->grab().toImage();
+    trim->setPart({6000, 9500});
+    const QImage moved = wave->grab().toImage();
+    EXPECT_NE(moved, first);
+
+    QWidget other;
+    other.resize(800, 400);
+    auto *made = new SoundTrim(peaks, 12000, {6000, 9500}, "ogg", 0.5, clips, &other);
+    made->setGeometry(0, 0, 760, 200);
+    other.show();
+    EXPECT_EQ(made->startHandle()->parentWidget()->grab().toImage(), moved);
+}
+
 struct LayoutCase
 {
     const char *name;

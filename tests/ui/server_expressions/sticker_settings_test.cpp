@@ -76,6 +76,47 @@ TEST_P(StickerLimit, HidesTheAddTileAtTwenty)
 
 INSTANTIATE_TEST_SUITE_P(ServerExpressions, StickerLimit, testing::ValuesIn(kLimits), CaseName());
 
+// A new width keeps the tiles while the number of columns stays, sizing and moving them; another
+// number of columns lays the grid out anew.
+TEST_F(StickerPage, ResizingKeepsTheTilesWithinOneColumnCount)
+{
+    startWith(stickersJson(3));
+    window.resize(800, 600);
+    window.show();
+    auto *page = new StickerSettings(*store, u"10"_qs, &window);
+    page->resize(700, 600);
+    page->show();
+    const auto tile = [&](const QString &name) {
+        const QList<QWidget *> all = page->findChildren<QWidget *>();
+        const auto found = std::find_if(all.cbegin(), all.cend(), [&](QWidget *w) {
+            return w->accessibleName() == name && w->isVisibleTo(page);
+        });
+        return found == all.cend() ? nullptr : *found;
+    };
+    const QPointer<QWidget> rows = page->page()->rows();
+    const QPointer<QWidget> first = tile(u"cat 0"_qs);
+    const QPointer<QWidget> second = tile(u"cat 1"_qs);
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(second->y(), first->y());   // side by side
+    const QRect before = second->geometry();
+    const int widthBefore = first->width();
+
+    page->resize(740, 600);
+    EXPECT_EQ(page->page()->rows(), rows.data());
+    ASSERT_TRUE(first && second);
+    EXPECT_GT(first->width(), widthBefore);
+    EXPECT_EQ(second->width(), first->width());
+    EXPECT_GT(second->x(), before.x());
+    EXPECT_GE(second->x(), first->width() + 12);
+    EXPECT_GT(second->height(), before.height());   // the picture stays square
+
+    page->resize(320, 600);
+    EXPECT_NE(page->page()->rows(), rows.data());
+    QWidget *alone = tile(u"cat 1"_qs);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_GT(alone->y(), 0);   // one to a row
+}
+
 TEST_F(StickerPage, TheLastLineShowsTheEmojiAndTheAuthor)
 {
     StickerSettings *page = openPage(R"({"stickers":[)" + stickerJson("611", "cat") + ","
