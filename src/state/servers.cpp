@@ -48,16 +48,16 @@ const GuildView *Servers::guildView(const QString &guildId) const
 
 std::optional<QString> Servers::guildOf(const QString &channelId) const
 {
-    const auto found = m_channelGuilds.constFind(channelId);
-    if (found == m_channelGuilds.cend())
+    const QString *guildId = m_channelGuilds.guildOf(channelId);
+    if (!guildId)
         return std::nullopt;
-    return *found;
+    return *guildId;
 }
 
 const Channel *Servers::channelIn(const QString &channelId) const
 {
-    const auto guildId = m_channelGuilds.constFind(channelId);
-    if (guildId == m_channelGuilds.cend())
+    const QString *guildId = m_channelGuilds.guildOf(channelId);
+    if (!guildId)
         return nullptr;
     const auto view = m_guilds.constFind(*guildId);
     if (view == m_guilds.cend())
@@ -71,8 +71,8 @@ const Channel *Servers::channelIn(const QString &channelId) const
 // a channel in place.
 Channel *Servers::channelIn(const QString &channelId)
 {
-    const auto guildId = m_channelGuilds.constFind(channelId);
-    if (guildId == m_channelGuilds.cend())
+    const QString *guildId = m_channelGuilds.guildOf(channelId);
+    if (!guildId)
         return nullptr;
     const auto view = m_guilds.find(*guildId);
     if (view == m_guilds.end())
@@ -272,21 +272,14 @@ void Servers::applyReady(QList<GuildView> guilds, QList<NotifySetting> notificat
 void Servers::indexChannels(const QString &guildId, const GuildView &view)
 {
     // Ids are unique across servers; should one repeat, the server that came first keeps it.
-    for (const Channel &channel : view.channels) {
-        // One lookup: a new entry starts null, and a server id read from the backend never is.
-        QString &slot = m_channelGuilds[channel.id];
-        if (slot.isNull())
-            slot = guildId;
-    }
+    for (const Channel &channel : view.channels)
+        m_channelGuilds.add(channel.id, guildId);
 }
 
 void Servers::unindexChannels(const QString &guildId, const GuildView &view)
 {
-    for (const Channel &channel : view.channels) {
-        const auto entry = m_channelGuilds.constFind(channel.id);
-        if (entry != m_channelGuilds.cend() && *entry == guildId)
-            m_channelGuilds.erase(entry);
-    }
+    for (const Channel &channel : view.channels)
+        m_channelGuilds.remove(channel.id, guildId);
 }
 
 // ---- events ----
