@@ -31,15 +31,16 @@ void SharedMembers::share(Member &member)
     }
     const auto seen = m_seen.constFind(member.accountId);
     if (seen == m_seen.cend()) {
-        m_seen.insert(member.accountId, member);
+        m_seen.insert(member.accountId, &member);
         return;
     }
-    member.accountId = seen->accountId;
-    shareText(member.username, seen->username);
-    shareText(member.displayName, seen->displayName);
-    shareText(member.avatarUrl, seen->avatarUrl);
-    shareText(member.nick, seen->nick);
-    shareText(member.bio, seen->bio);
+    const Member &first = **seen;
+    member.accountId = first.accountId;
+    shareText(member.username, first.username);
+    shareText(member.displayName, first.displayName);
+    shareText(member.avatarUrl, first.avatarUrl);
+    shareText(member.nick, first.nick);
+    shareText(member.bio, first.bio);
 }
 
 } // namespace tarvolin

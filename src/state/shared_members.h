@@ -16,11 +16,12 @@ class SharedMembers
 {
 public:
     // Replaces each text of `member` that equals the one of the same account seen before by that
-    // one, and its role list by an equal list seen before, of anyone.
+    // one, and its role list by an equal list seen before, of anyone. The first member seen of
+    // each account is remembered by its address: it must stay where it is while this lives.
     void share(Member &member);
 
 private:
-    QHash<QString, Member> m_seen;   // the first copy of each account
+    QHash<QString, const Member *> m_seen;   // the first copy of each account
     QSet<QStringList> m_roleLists;
 };
 
