@@ -22,6 +22,25 @@ namespace tarvolin {
 
 namespace {
 
+// A voice state names its server and channel with texts of its own: have it hold the view's.
+void shareIds(const GuildView &view, VoiceState &state)
+{
+    if (state.guildId == view.guild.id)
+        state.guildId = view.guild.id;
+    if (!state.channelId)
+        return;
+    const auto channel = std::find_if(view.channels.cbegin(), view.channels.cend(),
+                                      [&](const Channel &c) { return c.id == *state.channelId; });
+    if (channel != view.channels.cend())
+        state.channelId = channel->id;
+}
+
+void shareIds(GuildView &view)
+{
+    for (VoiceState &state : view.voiceStates)
+        shareIds(view, state);
+}
+
 } // namespace
 
 MemberList::MemberList(QList<Member> members) : m_items(std::move(members))
@@ -201,6 +220,7 @@ QCoro::Task<> Servers::reloadGuild(QString guildId)
         if (!self || m_root.isDisposed())
             co_return;
         GuildView view = GuildView::fromJson(answer);
+        shareIds(view);
         if (const auto held = m_guilds.constFind(guildId); held != m_guilds.cend())
             unindexChannels(guildId, *held);
         else
@@ -257,6 +277,7 @@ void Servers::applyReady(QList<GuildView> guilds, QList<NotifySetting> notificat
     m_channelGuilds.reserve(channels);
     for (GuildView &view : guilds) {
         const QString id = view.guild.id;
+        shareIds(view);
         indexChannels(id, view);
         // A server listed twice keeps its first place in the rail and its last view.
         if (!m_guilds.contains(id))
@@ -320,6 +341,7 @@ bool Servers::applyVoiceState(VoiceState &state)
     const auto guild = m_guilds.find(state.guildId);
     if (guild == m_guilds.end())
         return true;
+    shareIds(*guild, state);
     QList<VoiceState> states;
     states.reserve(guild->voiceStates.size() + 1);
     for (VoiceState &held : guild->voiceStates) {
