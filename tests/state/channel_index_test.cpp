@@ -1,5 +1,6 @@
 #include "state/channel_index.h"
 
+#include "support/lookalike_ids.h"
 #include "support/named_cases.h"
 
 #include <gtest/gtest.h>
@@ -9,23 +10,7 @@ using namespace tarvolin;
 namespace {
 
 // Ids held as numbers and ids held as texts must never be taken for one another.
-struct IdCase
-{
-    const char *name;
-    const char *id;
-    const char *lookalike;   // another channel whose id reads as the same number
-};
-
-const IdCase kIds[] = {
-    {"number", "4", "04"},
-    {"leading_zero", "007", "7"},
-    {"largest", "9223372036854775807", "09223372036854775807"},
-    {"past_largest", "9223372036854775808", "922337203685477580"},
-    {"letters", "abc", "0"},
-    {"sign", "-5", "5"},
-};
-
-class ChannelIndexIds : public testing::TestWithParam<IdCase> {};
+class ChannelIndexIds : public testing::TestWithParam<LookalikeId> {};
 
 TEST_P(ChannelIndexIds, KeepEachChannelApart)
 {
@@ -45,7 +30,7 @@ TEST_P(ChannelIndexIds, KeepEachChannelApart)
     EXPECT_EQ(*index.guildOf(lookalike), u"2");
 }
 
-INSTANTIATE_TEST_SUITE_P(ChannelIndex, ChannelIndexIds, testing::ValuesIn(kIds), CaseName());
+INSTANTIATE_TEST_SUITE_P(ChannelIndex, ChannelIndexIds, testing::ValuesIn(kLookalikeIds), CaseName());
 
 TEST(ChannelIndex, FirstServerKeepsARepeatedChannel)
 {
