@@ -28,26 +28,33 @@ std::uint32_t ChannelIndex::slotOf(const QString &guildId)
     return slot;
 }
 
-void ChannelIndex::add(const QString &channelId, const QString &guildId)
+void ChannelIndex::add(const QString &guildId, const QList<Channel> &channels)
 {
-    if (find(channelId))
-        return;
     const std::uint32_t slot = slotOf(guildId);
-    if (const auto number = MessageId::numberIn(channelId))
-        m_numbered.insert(*number, slot);
-    else
-        m_spelled.insert(channelId, slot);
+    for (const Channel &channel : channels) {
+        if (const auto number = MessageId::numberIn(channel.id)) {
+            if (!m_numbered.contains(*number))
+                m_numbered.insert(*number, slot);
+        } else if (!m_spelled.contains(channel.id)) {
+            m_spelled.insert(channel.id, slot);
+        }
+    }
 }
 
-void ChannelIndex::remove(const QString &channelId, const QString &guildId)
+void ChannelIndex::remove(const QString &guildId, const QList<Channel> &channels)
 {
-    const std::uint32_t *slot = find(channelId);
-    if (!slot || m_guilds[*slot] != guildId)
+    const auto slot = m_slots.constFind(guildId);
+    if (slot == m_slots.cend())
         return;
-    if (const auto number = MessageId::numberIn(channelId))
-        m_numbered.remove(*number);
-    else
-        m_spelled.remove(channelId);
+    for (const Channel &channel : channels) {
+        const std::uint32_t *held = find(channel.id);
+        if (!held || *held != *slot)
+            continue;
+        if (const auto number = MessageId::numberIn(channel.id))
+            m_numbered.remove(*number);
+        else
+            m_spelled.remove(channel.id);
+    }
 }
 
 const std::uint32_t *ChannelIndex::find(const QString &channelId) const

@@ -3,6 +3,8 @@
 // small number naming one shared copy of its id.
 #pragma once
 
+#include "api/models/channel.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -16,10 +18,10 @@ class ChannelIndex
 public:
     void reserve(qsizetype channels);
     void clear();
-    // A channel already held keeps its server.
-    void add(const QString &channelId, const QString &guildId);
-    // Forgets the channel only while `guildId` holds it.
-    void remove(const QString &channelId, const QString &guildId);
+    // The channels of a server; a channel already held keeps its server.
+    void add(const QString &guildId, const QList<Channel> &channels);
+    // Forgets those of the channels that `guildId` holds.
+    void remove(const QString &guildId, const QList<Channel> &channels);
     // Null when no server holds the channel.
     const QString *guildOf(const QString &channelId) const;
 

@@ -222,10 +222,10 @@ QCoro::Task<> Servers::reloadGuild(QString guildId)
         GuildView view = GuildView::fromJson(answer);
         shareIds(view);
         if (const auto held = m_guilds.constFind(guildId); held != m_guilds.cend())
-            unindexChannels(guildId, *held);
+            m_channelGuilds.remove(guildId, held->channels);
         else
             m_guildOrder.append(guildId);
-        indexChannels(guildId, view);
+        m_channelGuilds.add(guildId, view.channels);
         m_guilds.insert(guildId, std::move(view));
         m_root.place().guildReloaded(guildId);
         if (m_members.contains(guildId))
@@ -248,7 +248,7 @@ void Servers::dropGuild(const QString &guildId)
     if (view != m_guilds.cend()) {
         for (const Channel &channel : view->channels)
             m_root.messages().forget(channel.id);
-        unindexChannels(guildId, *view);
+        m_channelGuilds.remove(guildId, view->channels);
         m_guilds.erase(view);
     }
     m_members.remove(guildId);
@@ -278,7 +278,8 @@ void Servers::applyReady(QList<GuildView> guilds, QList<NotifySetting> notificat
     for (GuildView &view : guilds) {
         const QString id = view.guild.id;
         shareIds(view);
-        indexChannels(id, view);
+        // Ids are unique across servers; should one repeat, the server that came first keeps it.
+        m_channelGuilds.add(id, view.channels);
         // A server listed twice keeps its first place in the rail and its last view.
         if (!m_guilds.contains(id))
             m_guildOrder.append(id);
@@ -288,19 +289,6 @@ void Servers::applyReady(QList<GuildView> guilds, QList<NotifySetting> notificat
     m_root.people().forgetNames();
     Q_EMIT guildsChanged();
     Q_EMIT notifyChanged();
-}
-
-void Servers::indexChannels(const QString &guildId, const GuildView &view)
-{
-    // Ids are unique across servers; should one repeat, the server that came first keeps it.
-    for (const Channel &channel : view.channels)
-        m_channelGuilds.add(channel.id, guildId);
-}
-
-void Servers::unindexChannels(const QString &guildId, const GuildView &view)
-{
-    for (const Channel &channel : view.channels)
-        m_channelGuilds.remove(channel.id, guildId);
 }
 
 // ---- events ----

@@ -131,8 +131,6 @@ private:
     template<typename Value, typename Read>
     [[nodiscard]] QCoro::Task<> loadCached(OrderedHash<Value> &cache, LoadQueue &queue,
                                            QString guildId, bool again, QString path, Read read);
-    void indexChannels(const QString &guildId, const GuildView &view);
-    void unindexChannels(const QString &guildId, const GuildView &view);
 
     Workspace &m_root;
     QStringList m_guildOrder;
