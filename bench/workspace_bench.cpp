@@ -30,6 +30,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include <malloc.h>
 
 using namespace tarvolin;
 
@@ -56,6 +59,52 @@ void scales(benchmark::internal::Benchmark *bench)
 {
     bench->Arg(1)->Arg(2)->Arg(4);
 }
+
+// What the loaded account holds once its READY has been read and applied: the heap it took, the
+// growth of the resident memory, and of its part that is data rather than mapped code; the READY
+// text itself left out. Also the process's peak with the account loaded.
+//
+// Registered first, so that it runs before any other benchmark of the process has read a READY
+// and left freed pages behind that the store would reuse unseen; the heap is trimmed before the
+// readings for the same reason (building the READY's text frees large buffers). A second run in
+// the same process would measure reused pages, so it refuses one.
+void loadedAccountMemory(benchmark::State &state)
+{
+    static bool measured = false;
+    if (std::exchange(measured, true)) {
+        state.SkipWithError("measures only once per process");
+        return;
+    }
+    const QByteArray &text = readyText();
+    Api api(QUrl(QStringLiteral("http://127.0.0.1:9")), std::nullopt);
+    Gateway gateway(api.gateway(), QStringLiteral("token"));
+    QTemporaryDir folder;
+    Preferences preferences(std::make_shared<MemorySecureStore>(), folder.path());
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<Workspace> store;
+        store.emplace(api, gateway, Me{.id = QStringLiteral("1")}, preferences);
+        malloc_trim(0);
+        const double heapBefore = heapBytes();
+        const double residentBefore = residentMegabytes();
+        const double anonymousBefore = anonymousMegabytes();
+        state.ResumeTiming();
+        Q_EMIT gateway.event(GatewayEvent{
+            QStringLiteral("READY"),
+            JsonValue::parse(text)});
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.counters["heap_mb"] = (heapBytes() - heapBefore) / (1024 * 1024);
+        state.counters["resident_mb"] = residentMegabytes() - residentBefore;
+        state.counters["anonymous_mb"] = anonymousMegabytes() - anonymousBefore;
+        state.counters["process_resident_mb"] = residentMegabytes();
+        store.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["peak_mb"] = peakMegabytes();
+}
+BENCHMARK(loadedAccountMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The bare parse's time by scale.
 std::map<int, double> g_bareParseSeconds;
@@ -182,43 +231,6 @@ void applyReady(benchmark::State &state)
     state.counters["ready_mb"] = double(text.size()) / (1024 * 1024);
 }
 BENCHMARK(applyReady)->Unit(benchmark::kMillisecond);
-
-// What the loaded account holds once its READY has been read and applied: the heap it took, the
-// growth of the resident memory, and of its part that is data rather than mapped code; the READY
-// text itself left out.
-void loadedAccountMemory(benchmark::State &state)
-{
-    const QByteArray &text = readyText();
-    Api api(QUrl(QStringLiteral("http://127.0.0.1:9")), std::nullopt);
-    Gateway gateway(api.gateway(), QStringLiteral("token"));
-    QTemporaryDir folder;
-    Preferences preferences(std::make_shared<MemorySecureStore>(), folder.path());
-    for (auto _ : state) {
-        state.PauseTiming();
-        const double heapBefore = heapBytes();
-        const double residentBefore = residentMegabytes();
-        const double anonymousBefore = anonymousMegabytes();
-        std::optional<Workspace> store;
-        store.emplace(api, gateway, Me{.id = QStringLiteral("1")}, preferences);
-        state.ResumeTiming();
-        Q_EMIT gateway.event(GatewayEvent{
-            QStringLiteral("READY"),
-            JsonValue::parse(text)});
-        state.PauseTiming();
-        QCoreApplication::processEvents();
-        state.counters["heap_mb"] = (heapBytes() - heapBefore) / (1024 * 1024);
-        state.counters["resident_mb"] = residentMegabytes() - residentBefore;
-        state.counters["anonymous_mb"] = anonymousMegabytes() - anonymousBefore;
-        state.counters["process_resident_mb"] = residentMegabytes();
-        store.reset();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    state.counters["peak_mb"] = peakMegabytes();
-}
-// Once, in a process that has not read a READY before, so that nothing of an earlier one is
-// reused or counted.
-BENCHMARK(loadedAccountMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <numeric>
+#include <vector>
 
 namespace tarvolin {
 
@@ -72,9 +74,29 @@ bool Conversations::take(Conversation conversation)
     return true;
 }
 
+// Sorts the rows' numbers and then moves each conversation to its place along the permutation's
+// cycles: sorting the list itself would take a second copy of every conversation meanwhile.
 void Conversations::sort()
 {
-    std::stable_sort(m_conversations.begin(), m_conversations.end(), newer);
+    std::vector<qsizetype> order(std::size_t(m_conversations.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(), [this](qsizetype a, qsizetype b) {
+        return newer(m_conversations.at(a), m_conversations.at(b));
+    });
+    for (qsizetype start = 0; start < m_conversations.size(); ++start) {
+        if (order[std::size_t(start)] == start)
+            continue;
+        // order[row] is the old row of the conversation that belongs at `row`.
+        Conversation first = std::move(m_conversations[start]);
+        qsizetype row = start;
+        for (qsizetype from = order[std::size_t(row)]; from != start; from = order[std::size_t(row)]) {
+            order[std::size_t(row)] = row;
+            m_conversations[row] = std::move(m_conversations[from]);
+            row = from;
+        }
+        order[std::size_t(row)] = row;
+        m_conversations[row] = std::move(first);
+    }
     m_rows.clear();
     m_rows.reserve(m_conversations.size());
     reindexFrom(0);

@@ -22,6 +22,25 @@ namespace tarvolin {
 
 namespace {
 
+// A voice state names its server and channel with texts of its own: have it hold the view's.
+void shareIds(const GuildView &view, VoiceState &state)
+{
+    if (state.guildId == view.guild.id)
+        state.guildId = view.guild.id;
+    if (!state.channelId)
+        return;
+    const auto channel = std::find_if(view.channels.cbegin(), view.channels.cend(),
+                                      [&](const Channel &c) { return c.id == *state.channelId; });
+    if (channel != view.channels.cend())
+        state.channelId = channel->id;
+}
+
+void shareIds(GuildView &view)
+{
+    for (VoiceState &state : view.voiceStates)
+        shareIds(view, state);
+}
+
 } // namespace
 
 MemberList::MemberList(QList<Member> members) : m_items(std::move(members))
@@ -48,16 +67,16 @@ const GuildView *Servers::guildView(const QString &guildId) const
 
 std::optional<QString> Servers::guildOf(const QString &channelId) const
 {
-    const auto found = m_channelGuilds.constFind(channelId);
-    if (found == m_channelGuilds.cend())
+    const QString *guildId = m_channelGuilds.guildOf(channelId);
+    if (!guildId)
         return std::nullopt;
-    return *found;
+    return *guildId;
 }
 
 const Channel *Servers::channelIn(const QString &channelId) const
 {
-    const auto guildId = m_channelGuilds.constFind(channelId);
-    if (guildId == m_channelGuilds.cend())
+    const QString *guildId = m_channelGuilds.guildOf(channelId);
+    if (!guildId)
         return nullptr;
     const auto view = m_guilds.constFind(*guildId);
     if (view == m_guilds.cend())
@@ -71,8 +90,8 @@ const Channel *Servers::channelIn(const QString &channelId) const
 // a channel in place.
 Channel *Servers::channelIn(const QString &channelId)
 {
-    const auto guildId = m_channelGuilds.constFind(channelId);
-    if (guildId == m_channelGuilds.cend())
+    const QString *guildId = m_channelGuilds.guildOf(channelId);
+    if (!guildId)
         return nullptr;
     const auto view = m_guilds.find(*guildId);
     if (view == m_guilds.end())
@@ -203,11 +222,12 @@ QCoro::Task<> Servers::reloadGuild(QString guildId)
         if (!self || m_root.isDisposed())
             co_return;
         GuildView view = GuildView::fromJson(answer);
+        shareIds(view);
         if (const auto held = m_guilds.constFind(guildId); held != m_guilds.cend())
-            unindexChannels(guildId, *held);
+            m_channelGuilds.remove(guildId, held->channels);
         else
             m_guildOrder.append(guildId);
-        indexChannels(guildId, view);
+        m_channelGuilds.add(guildId, view.channels);
         m_guilds.insert(guildId, std::move(view));
         m_root.place().guildReloaded(guildId);
         if (m_members.contains(guildId))
@@ -230,7 +250,7 @@ void Servers::dropGuild(const QString &guildId)
     if (view != m_guilds.cend()) {
         for (const Channel &channel : view->channels)
             m_root.messages().forget(channel.id);
-        unindexChannels(guildId, *view);
+        m_channelGuilds.remove(guildId, view->channels);
         m_guilds.erase(view);
     }
     m_members.remove(guildId);
@@ -259,7 +279,9 @@ void Servers::applyReady(QList<GuildView> guilds, QList<NotifySetting> notificat
     m_channelGuilds.reserve(channels);
     for (GuildView &view : guilds) {
         const QString id = view.guild.id;
-        indexChannels(id, view);
+        shareIds(view);
+        // Ids are unique across servers; should one repeat, the server that came first keeps it.
+        m_channelGuilds.add(id, view.channels);
         // A server listed twice keeps its first place in the rail and its last view.
         if (!m_guilds.contains(id))
             m_guildOrder.append(id);
@@ -269,26 +291,6 @@ void Servers::applyReady(QList<GuildView> guilds, QList<NotifySetting> notificat
     m_root.people().forgetNames();
     Q_EMIT guildsChanged();
     Q_EMIT notifyChanged();
-}
-
-void Servers::indexChannels(const QString &guildId, const GuildView &view)
-{
-    // Ids are unique across servers; should one repeat, the server that came first keeps it.
-    for (const Channel &channel : view.channels) {
-        // One lookup: a new entry starts null, and a server id read from the backend never is.
-        QString &slot = m_channelGuilds[channel.id];
-        if (slot.isNull())
-            slot = guildId;
-    }
-}
-
-void Servers::unindexChannels(const QString &guildId, const GuildView &view)
-{
-    for (const Channel &channel : view.channels) {
-        const auto entry = m_channelGuilds.constFind(channel.id);
-        if (entry != m_channelGuilds.cend() && *entry == guildId)
-            m_channelGuilds.erase(entry);
-    }
 }
 
 // ---- events ----
@@ -330,6 +332,7 @@ bool Servers::applyVoiceState(VoiceState &state)
     const auto guild = m_guilds.find(state.guildId);
     if (guild == m_guilds.end())
         return true;
+    shareIds(*guild, state);
     QList<VoiceState> states;
     states.reserve(guild->voiceStates.size() + 1);
     for (VoiceState &held : guild->voiceStates) {

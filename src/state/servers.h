@@ -8,6 +8,7 @@
 #include "api/models/member.h"
 #include "api/models/notify_setting.h"
 #include "api/models/voice_state.h"
+#include "state/channel_index.h"
 #include "state/ordered_hash.h"
 
 #include <QDateTime>
@@ -132,13 +133,11 @@ private:
     template<typename Value, typename Read>
     [[nodiscard]] QCoro::Task<> loadCached(OrderedHash<Value> &cache, LoadQueue &queue,
                                            QString guildId, bool again, QString path, Read read);
-    void indexChannels(const QString &guildId, const GuildView &view);
-    void unindexChannels(const QString &guildId, const GuildView &view);
 
     Workspace &m_root;
     QStringList m_guildOrder;
     QHash<QString, GuildView> m_guilds;
-    QHash<QString, QString> m_channelGuilds;   // server channel id -> server id
+    ChannelIndex m_channelGuilds;
     OrderedHash<MemberList> m_members;
     OrderedHash<Expressions> m_expressions;
     OrderedHash<NotifySetting> m_notifySettings;

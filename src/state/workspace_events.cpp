@@ -12,8 +12,13 @@
 #include "state/place.h"
 #include "state/ready_snapshot.h"
 #include "state/servers.h"
+#include "state/shared_members.h"
 
 #include <QDebug>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace tarvolin {
 
@@ -192,6 +197,12 @@ void Workspace::onPresenceUpdate(const JsonValue &d)
 void Workspace::onReady(const JsonValue &d)
 {
     applyReady(ReadySnapshot::fromJson(d));
+#ifdef __GLIBC__
+    // The snapshot's lists and the copies the store did not keep were freed among the pages the
+    // store now holds, and the allocator keeps such pages resident: give the whole free ones back
+    // (a fraction of a millisecond for a large account).
+    malloc_trim(0);
+#endif
 }
 
 void Workspace::applyReady(ReadySnapshot snapshot)
@@ -210,6 +221,14 @@ void Workspace::applyReady(ReadySnapshot snapshot)
         m_services.partners->reload();
     if (m_account->feedbackOn())
         m_services.feedback->load();
+
+    SharedMembers members;
+    for (Conversation &conversation : snapshot.conversations) {
+        for (Member &member : conversation.members)
+            members.share(member);
+    }
+    for (Relationship &relationship : snapshot.relationships)
+        members.share(relationship.member);
 
     m_calls->applyReady(std::move(snapshot.calls));
     m_servers->applyReady(std::move(snapshot.guilds), std::move(snapshot.notifications));

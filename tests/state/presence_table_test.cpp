@@ -3,6 +3,7 @@
 #include "api/json_value.h"
 #include "api/models/model_reading.h"
 
+#include "support/lookalike_ids.h"
 #include "support/named_cases.h"
 
 #include <gtest/gtest.h>
@@ -18,28 +19,11 @@ Presence presenceOf(const char *accountId, PresenceStatus status, bool mobile = 
 }
 
 // Ids held as numbers and ids held as texts must never be taken for one another.
-struct IdCase
-{
-    const char *name;
-    const char *id;
-    const char *lookalike;   // another account whose id reads as the same number
-};
-
-const IdCase kIds[] = {
-    {"number", "4", "04"},
-    {"leading_zero", "007", "7"},
-    {"largest", "9223372036854775807", "09223372036854775807"},
-    {"past_largest", "9223372036854775808", "922337203685477580"},
-    {"letters", "abc", "0"},
-    {"empty", "", "0"},
-    {"sign", "-5", "5"},
-};
-
-class PresenceIds : public testing::TestWithParam<IdCase> {};
+class PresenceIds : public testing::TestWithParam<LookalikeId> {};
 
 TEST_P(PresenceIds, KeepEachAccountApart)
 {
-    const IdCase &c = GetParam();
+    const LookalikeId &c = GetParam();
     for (const bool asText : {false, true}) {
         PresenceTable table;
         if (asText)
@@ -63,7 +47,7 @@ TEST_P(PresenceIds, KeepEachAccountApart)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PresenceTable, PresenceIds, testing::ValuesIn(kIds), CaseName());
+INSTANTIATE_TEST_SUITE_P(PresenceTable, PresenceIds, testing::ValuesIn(kLookalikeIds), CaseName());
 
 TEST(PresenceTable, StatusOfTellsMobileAndUnknown)
 {

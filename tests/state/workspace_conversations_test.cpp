@@ -111,6 +111,33 @@ TEST_P(WorkspaceConversationOrder, MatchesAFullSortAndFindsEveryRow)
 INSTANTIATE_TEST_SUITE_P(Workspace, WorkspaceConversationOrder, testing::ValuesIn(kOrders),
                          CaseName());
 
+// READY's conversations in any order come out newest first, ties in the order sent, each found in
+// its row.
+TEST_F(WorkspaceConversations, ReadyInAnyOrderIsSortedNewestFirst)
+{
+    struct Sent
+    {
+        QByteArrayList lastMessages;   // of conversations 401, 402, ... in the order sent
+        QString expected;
+    };
+    const Sent orders[] = {
+        {{"600", "800", "900", "700", "800"}, "403 402 405 404 401"},
+        {{"100", "200", "300", "400", "500"}, "405 404 403 402 401"},
+        {{"500", "100", "400", "200", "300"}, "401 403 405 404 402"},
+        {{"700", "700", "700"}, "401 402 403"},
+    };
+    for (const Sent &sent : orders) {
+        QByteArrayList conversations;
+        for (qsizetype i = 0; i < sent.lastMessages.size(); ++i)
+            conversations << conversationJson(QByteArray::number(401 + i), sent.lastMessages[i], kMe);
+        ready(readyJson(kGuilds, R"("private_channels":[)" + conversations.join(',') + "]"));
+        EXPECT_EQ(order(*store), sent.expected);
+        const QList<Conversation> &list = store->conversations().list();
+        for (const Conversation &c : list)
+            EXPECT_EQ(store->conversations().find(c.channel.id), &c) << c.channel.id.toStdString();
+    }
+}
+
 // A conversation opened from the server's answer goes first and is found in its new row, as are
 // the rows it pushed down.
 TEST_F(WorkspaceConversations, TakenConversationIsFoundFirst)
