@@ -160,6 +160,7 @@ public:
     // The parts the store changes in place.
     void setContent(qsizetype row, QStringView content);
     void setPinned(qsizetype row, bool pinned) { m_items[std::size_t(row)].pinned = pinned; }
+    void clearNonce(qsizetype row) { m_items[std::size_t(row)].nonce = {}; }
     void setDelivery(qsizetype row, bool pending, bool failed);
     MessageExtras &editExtras(qsizetype row);
 

@@ -154,15 +154,20 @@ void Messages::merge(const Message &message)
     }
     if (list->rowOf(message.id) >= 0)
         return;
-    Message stored = message;
-    dropForeignNonce(stored);
-    list->append(stored);
+    list->append(message);
+    if (!keepsNonce(message))
+        list->clearNonce(list->size() - 1);
     tellInserted(message.channelId, list->size() - 1, 1);
+}
+
+bool Messages::keepsNonce(const Message &message) const
+{
+    return message.authorId == m_root.account().me().id;
 }
 
 void Messages::dropForeignNonce(Message &message) const
 {
-    if (message.authorId != m_root.account().me().id)
+    if (!keepsNonce(message))
         message.nonce = {};
 }
 

@@ -164,6 +164,7 @@ private:
     void merge(const Message &message);
     // Only the account's own messages need their nonce once stored: the chat keys a sent
     // message by it, and a history page matches its copies by it.
+    bool keepsNonce(const Message &message) const;
     void dropForeignNonce(Message &message) const;
     bool worthAlert(const Message &message) const;
     // The list holding the message and its row; none when absent.

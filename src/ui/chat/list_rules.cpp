@@ -36,35 +36,35 @@ QString messageKey(const HeldMessage &message)
     return keyOf(message.id(), message.nonce());
 }
 
-bool isNewDay(const Message *previous, const Message &message, const QTimeZone &zone)
+bool isNewDay(const HeldMessage *previous, const HeldMessage &message, const QTimeZone &zone)
 {
     if (!previous)
         return true;
-    return previous->createdAt.toTimeZone(zone).date() != message.createdAt.toTimeZone(zone).date();
+    return previous->createdAt().toTimeZone(zone).date() != message.createdAt().toTimeZone(zone).date();
 }
 
-bool hasDayLine(const Message *previous, const Message &message, const QTimeZone &zone, bool moreHistory)
+bool hasDayLine(const HeldMessage *previous, const HeldMessage &message, const QTimeZone &zone, bool moreHistory)
 {
     return isNewDay(previous, message, zone) && (previous || !moreHistory);
 }
 
-bool isGrouped(const Message *previous, const Message &message, const QTimeZone &zone)
+bool isGrouped(const HeldMessage *previous, const HeldMessage &message, const QTimeZone &zone)
 {
     if (!previous || isNewDay(previous, message, zone))
         return false;
-    if (previous->authorId != message.authorId || message.authorId.isEmpty())
+    if (previous->authorId() != message.authorId() || message.authorId().isEmpty())
         return false;
     if (previous->extras().call || message.extras().call || message.extras().replyTo)
         return false;
-    return previous->createdAt.msecsTo(message.createdAt) < chat_metrics::groupWithinMs;
+    return previous->createdAt().msecsTo(message.createdAt()) < chat_metrics::groupWithinMs;
 }
 
-bool isNewLine(const Message *previous, const Message &message, const std::optional<QString> &readAtArrival,
+bool isNewLine(const HeldMessage *previous, const HeldMessage &message, const std::optional<QString> &readAtArrival,
                bool moreHistory)
 {
-    if (!readAtArrival || message.id.compare(*readAtArrival) <= 0)
+    if (!readAtArrival || message.id().compare(*readAtArrival) <= 0)
         return false;
-    return previous ? previous->id.compare(*readAtArrival) <= 0 : !moreHistory;
+    return previous ? previous->id().compare(*readAtArrival) <= 0 : !moreHistory;
 }
 
 qsizetype firstNew(const MessageList &messages, const std::optional<QString> &readAtArrival)

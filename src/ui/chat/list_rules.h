@@ -24,17 +24,17 @@ bool isInteractive(const HeldMessage &message);
 QString messageKey(const Message &message);
 QString messageKey(const HeldMessage &message);
 
-// `previous` is the message just older in the list; none for the oldest loaded one. Days are
-// calendar days in `zone`.
-bool isNewDay(const Message *previous, const Message &message, const QTimeZone &zone);
+// `previous` is the message just older in the list; none for the oldest loaded one. Both are
+// read in place, as the list holds them. Days are calendar days in `zone`.
+bool isNewDay(const HeldMessage *previous, const HeldMessage &message, const QTimeZone &zone);
 // A day line stands above the oldest loaded message only once no older page remains.
-bool hasDayLine(const Message *previous, const Message &message, const QTimeZone &zone, bool moreHistory);
+bool hasDayLine(const HeldMessage *previous, const HeldMessage &message, const QTimeZone &zone, bool moreHistory);
 // Same author, same day, neither a call record, not a reply, and less than five minutes later
 // (a message dated before its predecessor still groups).
-bool isGrouped(const Message *previous, const Message &message, const QTimeZone &zone);
+bool isGrouped(const HeldMessage *previous, const HeldMessage &message, const QTimeZone &zone);
 // The first message newer than the read mark at arrival. Above the oldest loaded message only
 // once no older page remains: then it is the first of an unread history.
-bool isNewLine(const Message *previous, const Message &message, const std::optional<QString> &readAtArrival,
+bool isNewLine(const HeldMessage *previous, const HeldMessage &message, const std::optional<QString> &readAtArrival,
                bool moreHistory);
 // The row of the first loaded message newer than the read mark; -1 for none.
 qsizetype firstNew(const MessageList &messages, const std::optional<QString> &readAtArrival);

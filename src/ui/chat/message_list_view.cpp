@@ -222,19 +222,19 @@ TileLook MessageListView::look() const
     };
 }
 
-TileFacts MessageListView::factsOf(qsizetype row) const
+TileFacts MessageListView::factsOf(qsizetype row, const Message &message) const
 {
     const MessageList &list = messages();
-    const Message message = list[row];
-    const std::optional<Message> before = row > 0 ? std::optional<Message>(list[row - 1]) : std::nullopt;
-    const Message *previous = before ? &*before : nullptr;
+    const HeldMessage held = list[row];
+    const std::optional<HeldMessage> before = row > 0 ? std::optional(list[row - 1]) : std::nullopt;
+    const HeldMessage *previous = before ? &*before : nullptr;
     const QTimeZone zone = QTimeZone::systemTimeZone();
     TileFacts facts;
-    facts.grouped = list_rules::isGrouped(previous, message, zone);
+    facts.grouped = list_rules::isGrouped(previous, held, zone);
     const bool moreHistory = m_store.messages().hasMore(m_channelId);
-    if (list_rules::hasDayLine(previous, message, zone, moreHistory))
+    if (list_rules::hasDayLine(previous, held, zone, moreHistory))
         facts.dayLine = timeBySkeleton(L10n::of(), message.createdAt, "yMMMMd");
-    facts.newLine = list_rules::isNewLine(previous, message, m_readAtArrival, moreHistory);
+    facts.newLine = list_rules::isNewLine(previous, held, m_readAtArrival, moreHistory);
     facts.highlighted = m_highlight == message.id;
     facts.mentionsMe = m_store.messages().callsMe(message);
     if (message.extras().replyTo) {
@@ -271,9 +271,9 @@ int MessageListView::measure(qsizetype item)
     const qsizetype row = item - 1;
     MessageTile *tile = m_tiles.tile(row);
     if (!tile) {
-        const Message message = messages()[row];
+        Message message = messages()[row];
         askGames(message);
-        tile = &m_tiles.hold(row, std::make_unique<MessageTile>(message, factsOf(row), look()));
+        tile = &m_tiles.hold(row, tileOf(row, std::move(message)));
     }
     const int height = tile->layOut(viewport()->width());
     if (tile->facts().newLine && !m_markerSeen) {
@@ -483,9 +483,15 @@ qsizetype MessageListView::rowOfKey(const QString &key) const
     return found == list.end() ? -1 : qsizetype(found - list.begin());
 }
 
+std::unique_ptr<MessageTile> MessageListView::tileOf(qsizetype row, Message message) const
+{
+    TileFacts facts = factsOf(row, message);
+    return std::make_unique<MessageTile>(std::move(message), std::move(facts), look());
+}
+
 std::unique_ptr<MessageTile> MessageListView::passingTile(qsizetype row) const
 {
-    auto tile = std::make_unique<MessageTile>(messages()[row], factsOf(row), look());
+    auto tile = tileOf(row, messages()[row]);
     tile->layOut(viewport()->width());
     return tile;
 }

@@ -170,7 +170,9 @@ protected:
 private:
     const MessageList &messages() const;
     TileLook look() const;
-    TileFacts factsOf(qsizetype row) const;
+    // What the list knows of the row around its message; `message` is the row's, built once.
+    TileFacts factsOf(qsizetype row, const Message &message) const;
+    std::unique_ptr<MessageTile> tileOf(qsizetype row, Message message) const;
     int measure(qsizetype item);
     int topHeight() const;
     // Brings the item's bottom to `bottomFromTop` of the viewport: a short glide when it is near

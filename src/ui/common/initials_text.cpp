@@ -12,25 +12,11 @@
 
 namespace tarvolin {
 
-namespace {
-
-class FontChangeWatch : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == parent() && event->type() == QEvent::ApplicationFontChange)
-            InitialsText::forget();
-        return false;
-    }
-};
-
-} // namespace
-
 void InitialsText::forget()
 {
-    instance().m_kept.clear();
+    InitialsText &cache = instance();
+    cache.m_kept.clear();
+    cache.m_shapedUnder.reset();
 }
 
 InitialsText &InitialsText::instance()
@@ -40,10 +26,6 @@ InitialsText &InitialsText::instance()
     static const bool watching = [] {
         // Shaped text holds font engines, which must go while the application's fonts still exist.
         qAddPostRoutine(&InitialsText::forget);
-        // A new application font brings fresh font engines; letters shaped in the old ones
-        // would no longer draw as the painter draws text.
-        if (QCoreApplication *app = QCoreApplication::instance())
-            app->installEventFilter(new FontChangeWatch(app));
         return true;
     }();
     Q_UNUSED(watching);
@@ -53,6 +35,13 @@ InitialsText &InitialsText::instance()
 void InitialsText::draw(QPainter *painter, QPointF at, const QString &name, bool roundedSquare, qreal size)
 {
     InitialsText &cache = instance();
+    // A new application font brings fresh font engines; letters shaped in the old ones would no
+    // longer draw as the painter draws text. Asked here rather than by watching every event.
+    const QFont application = QGuiApplication::font();
+    if (!cache.m_shapedUnder || !cache.m_shapedUnder->isCopyOf(application)) {
+        cache.m_kept.clear();
+        cache.m_shapedUnder = application;
+    }
     // The painter completes the font from its device's; the letters are shaped in what it makes.
     painter->setFont(TarvolinTheme::font(tokens::bodyMedium));
     const QPaintDevice *device = painter->device();

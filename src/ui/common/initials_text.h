@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTextLayout>
 
+#include <optional>
+
 class QPainter;
 
 namespace tarvolin {
@@ -45,6 +47,7 @@ private:
     static void shape(const Key &key, Shaped &shaped);
 
     QCache<Key, Shaped> m_kept{kKept};
+    std::optional<QFont> m_shapedUnder;   // the application's font the kept letters were shaped under
     static constexpr qsizetype kKept = 1024;
 };
 

@@ -64,15 +64,18 @@ TEST_P(Pairs, StartDaysAndGroupsByLocalCalendarDays)
     const PairCase &c = GetParam();
     const QTimeZone zone(QByteArray(c.zone));
     ASSERT_TRUE(zone.isValid());
-    EXPECT_EQ(list_rules::isNewDay(&c.previous, c.message, zone), c.newDay);
-    EXPECT_EQ(list_rules::isGrouped(&c.previous, c.message, zone), c.grouped);
+    const MessageList list = held({c.previous, c.message});
+    const HeldMessage previous = list[0];
+    EXPECT_EQ(list_rules::isNewDay(&previous, list[1], zone), c.newDay);
+    EXPECT_EQ(list_rules::isGrouped(&previous, list[1], zone), c.grouped);
 }
 
 INSTANTIATE_TEST_SUITE_P(ListRules, Pairs, testing::ValuesIn(kPairs), CaseName());
 
 TEST(ListRules, TheOldestLoadedMessageHasADayLineOnlyOnceNoOlderPageRemains)
 {
-    const Message first = at("1", "a", "2026-05-01T10:00:00Z");
+    const MessageList list = held({at("1", "a", "2026-05-01T10:00:00Z")});
+    const HeldMessage first = list[0];
     const QTimeZone utc = QTimeZone::utc();
     EXPECT_TRUE(list_rules::isNewDay(nullptr, first, utc));
     EXPECT_FALSE(list_rules::hasDayLine(nullptr, first, utc, true));
@@ -108,9 +111,12 @@ TEST_P(NewLines, StandAboveTheFirstMessageNewerThanTheMark)
     const NewCase &c = GetParam();
     const QList<Message> ids{at("1010", "a", "2026-05-01T10:00:00Z"), at("1012", "b", "2026-05-01T10:01:00Z"),
                              at("1020", "a", "2026-05-01T10:02:00Z")};
-    for (qsizetype row = 0; row < ids.size(); ++row) {
-        const Message *previous = row > 0 ? &ids[row - 1] : nullptr;
-        EXPECT_EQ(list_rules::isNewLine(previous, ids[row], c.readAtArrival, c.moreHistory), c.lines[row]) << "row " << row;
+    const MessageList list = held(ids);
+    for (qsizetype row = 0; row < list.size(); ++row) {
+        const std::optional<HeldMessage> before = row > 0 ? std::optional(list[row - 1]) : std::nullopt;
+        EXPECT_EQ(list_rules::isNewLine(before ? &*before : nullptr, list[row], c.readAtArrival, c.moreHistory),
+                  c.lines[row])
+            << "row " << row;
     }
     EXPECT_EQ(list_rules::firstNew(held(ids), c.readAtArrival), c.firstNew);
 }

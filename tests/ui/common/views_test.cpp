@@ -333,6 +333,23 @@ TEST(Avatar, KeptInitialsFollowTheNameThePaletteTheShapeTheSizeAndThePixelRatio)
     EXPECT_EQ(avatarAsPainted(anna, {0, 0}, light, 1), first);
 }
 
+// A theme installs its application font with fresh font engines (the first one also registers
+// the app's fonts): letters kept from before must not stand in for the ones the painter now
+// draws. It shows when the test runs first in its process, as ctest runs it.
+TEST(Avatar, KeptInitialsFollowANewApplicationFont)
+{
+    const TarvolinPalette &light = TarvolinPalette::light();
+    for (const InitialsPixelsCase &c : kInitialsPixels) {
+        const AvatarLook look{.name = QString::fromUtf16(c.person), .size = c.size, .roundedSquare = c.roundedSquare};
+        avatarAsPainted(look, c.at, light, c.ratio);
+    }
+    TarvolinTheme::apply(TarvolinTheme::build(Brightness::Dark), false);
+    for (const InitialsPixelsCase &c : kInitialsPixels) {
+        const AvatarLook look{.name = QString::fromUtf16(c.person), .size = c.size, .roundedSquare = c.roundedSquare};
+        EXPECT_EQ(avatarAsPainted(look, c.at, light, c.ratio), initialsAsDrawn(look, c.at, light, c.ratio)) << c.name;
+    }
+}
+
 TEST_F(AvatarPicture, TheCropPreviewWinsOverTheAddress)
 {
     backend.on("GET", "/a.png", FakeReply::raw(200, png(solid(Qt::red)), "image/png"));
