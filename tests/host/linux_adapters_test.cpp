@@ -13,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace tarvolin::host {
 namespace {
@@ -126,6 +131,51 @@ TEST(LocalSingleInstance, ASecondStartOfOnePathTellsTheFirst)
     LocalSingleInstance second(folder.path(), "/opt/tarvolin/tarvolin");
     EXPECT_TRUE(second.activateRunningInstance());
     EXPECT_TRUE(waitUntil([&asked] { return asked == 1; }));
+}
+
+// The socket file of a copy that died is left behind, still bound to nobody; the lock it held is
+// let go by the system.
+void leaveDeadSocket(const QString &path)
+{
+    const int socket = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = path.toLocal8Bit();
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()) + 1);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    ::close(socket);
+}
+
+TEST(LocalSingleInstance, ACopyThatEndedOrDiedLeavesItsPathToTheNext)
+{
+    QTemporaryDir folder;
+    QString socketPath;
+    {
+        LocalSingleInstance ended(folder.path(), "/opt/tarvolin/tarvolin");
+        ASSERT_FALSE(ended.activateRunningInstance());
+        const QStringList sockets = QDir(folder.path()).entryList({"*.socket"}, QDir::System);
+        ASSERT_EQ(sockets.size(), 1);
+        socketPath = QDir(folder.path()).filePath(sockets.first());
+    }
+    EXPECT_FALSE(QFile::exists(socketPath));
+    leaveDeadSocket(socketPath);
+    LocalSingleInstance first(folder.path(), "/opt/tarvolin/tarvolin");
+    int asked = 0;
+    QObject::connect(&first, &LocalSingleInstance::activationAsked, &first, [&asked] { ++asked; });
+    ASSERT_FALSE(first.activateRunningInstance());
+    LocalSingleInstance second(folder.path(), "/opt/tarvolin/tarvolin");
+    EXPECT_TRUE(second.activateRunningInstance());
+    EXPECT_TRUE(waitUntil([&asked] { return asked == 1; }));
+}
+
+TEST(LocalSingleInstance, AFolderThatCannotHoldTheLockLeavesEveryCopyRunning)
+{
+    QTemporaryDir folder;
+    const QString missing = QDir(folder.path()).filePath("missing");
+    LocalSingleInstance first(missing, "/opt/tarvolin/tarvolin");
+    EXPECT_FALSE(first.activateRunningInstance());
+    LocalSingleInstance second(missing, "/opt/tarvolin/tarvolin");
+    EXPECT_FALSE(second.activateRunningInstance());
 }
 
 } // namespace
