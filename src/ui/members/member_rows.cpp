@@ -60,15 +60,16 @@ namespace {
 
 // Each account's voice channel as Calls::voiceChannelOf names it (the first voice state among
 // the servers in rail order, then the calls), found in one pass rather than once per member.
-QHash<QString, QString> voiceChannels(const Workspace &store)
+QHash<MessageId, QString> voiceChannels(const Workspace &store)
 {
-    QHash<QString, QString> channels;
+    QHash<MessageId, QString> channels;
     const auto take = [&](const QList<VoiceState> &states) {
         for (const VoiceState &state : states) {
-            if (!state.channelId || channels.contains(state.accountId))
+            const MessageId accountId(state.accountId);
+            if (!state.channelId || channels.contains(accountId))
                 continue;
             if (const std::optional<Channel> channel = store.channelById(*state.channelId))
-                channels.insert(state.accountId, channel->name);
+                channels.insert(accountId, channel->name);
         }
     };
     for (const QString &guildId : store.servers().guildOrder()) {
@@ -145,7 +146,7 @@ MemberRow memberRow(const RowInputs &inputs, const Member &member, QString name,
         row.avatar.status = status;
         row.voiceChannel = voiceChannel;
         if (row.voiceChannel.isEmpty()) {
-            row.line = presenceLine(L10n::of(), people.presence(member.accountId)).value_or(QString());
+            row.line = presenceLine(L10n::of(), people.presence(member.accountId.text())).value_or(QString());
         }
     }
     return row;
@@ -212,7 +213,7 @@ std::optional<QList<MemberRow>> build(const Workspace &store)
         group.statuses.append(status);
     }
 
-    const QHash<QString, QString> inVoice = voiceChannels(store);
+    const QHash<MessageId, QString> inVoice = voiceChannels(store);
     QList<MemberRow> rows;
     rows.reserve(online.members.size() + offline.members.size() + 2);
     const auto add = [&](const Group &group, bool isOfflineGroup) {

@@ -85,7 +85,7 @@ struct ByName
 };
 }  // namespace
 
-int MemberListView::indexOf(const QString &accountId, const QString &name) const
+int MemberListView::indexOf(const MessageId &accountId, const QString &name) const
 {
     const auto isAccount = [&](int held) {
         return m_held[held].kind == MemberRow::Kind::Member && m_held[held].accountId == accountId;
@@ -343,7 +343,7 @@ void MembersPanel::refresh()
             connect(m_view, &PaintedRows::activated, this, [this](int index) {
                 const QRect row = m_view->rowRect(index);
                 const QRect anchor(m_view->viewport()->mapToGlobal(row.topLeft()), row.size());
-                m_people.openProfile(m_view.data(), anchor, m_view->row(index).accountId);
+                m_people.openProfile(m_view.data(), anchor, m_view->row(index).accountId.text());
             });
         }
         if (m_people.canOpenMemberMenu()) {

@@ -63,7 +63,7 @@ private:
     // The online rows come first, the offline ones after them.
     Group groupOf(bool offline) const;
     // The row of the account; -1 for none. `name` finds it among the sorted names.
-    int indexOf(const QString &accountId, const QString &name) const;
+    int indexOf(const MessageId &accountId, const QString &name) const;
 
     // A move shifts the indices in m_order and never the rows themselves, which are large.
     QList<MemberRow> m_held;

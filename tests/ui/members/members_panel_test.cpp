@@ -122,7 +122,7 @@ TEST(MemberSort, IgnoresCaseAndKeepsTheOrderOfEqualNames)
     member_rows::sortByName(members);
     QStringList order;
     for (const Member &member : members)
-        order << member.displayName + u'#' + member.accountId;
+        order << member.displayName + u'#' + member.accountId.text();
     EXPECT_EQ(order, (QStringList{"Alice#1", "ALICE#2", "alice#7", "bob#0", "zoe#4", "Émile#3", "Юля#5", "юрий#6"}));
 }
 
@@ -227,7 +227,7 @@ protected:
     {
         QStringList lines;
         for (const MemberRow &row : rows)
-            lines << QStringList{row.text, row.accountId, QString::number(row.offline),
+            lines << QStringList{row.text, row.accountId.text(), QString::number(row.offline),
                                  row.avatar.status ? wireName(*row.avatar.status) : QString(),
                                  row.line, row.voiceChannel}
                          .join(u'|');
@@ -325,7 +325,7 @@ protected:
         QStringList accounts;
         for (const MemberRow &row : shown(view)) {
             if (row.kind == MemberRow::Kind::Member) {
-                accounts << row.accountId;
+                accounts << row.accountId.text();
                 continue;
             }
             if (!accounts.isEmpty())
