@@ -1,6 +1,6 @@
 // MemberList: one server's loaded members in the server's order, each found by account id. The
-// ids are held as their numbers, as nearly all are, so that a list of thousands is found into
-// without hashing and comparing texts.
+// ids are held as their numbers, as nearly all are, so that finding one among thousands hashes
+// and compares no texts.
 #pragma once
 
 #include "api/models/member.h"
