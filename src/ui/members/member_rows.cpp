@@ -117,7 +117,8 @@ namespace {
 struct RowInputs
 {
     explicit RowInputs(const Workspace &workspace)
-        : store(workspace), view(workspace.place().guild()), channel(workspace.place().channel()), colours(view)
+        : store(workspace), view(workspace.place().guild()), channel(workspace.place().channel()),
+          ownerId(view ? MessageId(view->guild.ownerId) : MessageId()), colours(view)
     {
     }
 
@@ -126,6 +127,7 @@ struct RowInputs
     const Workspace &store;
     const GuildView *view;
     const std::optional<Channel> channel;
+    const MessageId ownerId;   // read once, not for every member
     const RoleColours colours;
 };
 
@@ -140,7 +142,7 @@ MemberRow memberRow(const RowInputs &inputs, const Member &member, QString name,
     row.avatar.picture = member.avatarUrl.value_or(QString());
     row.avatar.size = 32;
     row.offline = isOffline(status);
-    row.owner = inputs.view && inputs.view->guild.ownerId == member.accountId;
+    row.owner = inputs.view && inputs.ownerId == member.accountId;
     row.colour = inputs.colours.of(member);
     if (!row.offline) {
         row.avatar.status = status;
