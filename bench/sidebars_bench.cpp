@@ -217,7 +217,7 @@ void presenceChange(benchmark::State &state)
 {
     BigServer &server = bigServer();
     const int kind = int(state.range(0));
-    const QByteArray accountId = kind == 2 ? member_rows::build(server.store)->value(1).accountId.toLatin1()
+    const QByteArray accountId = kind == 2 ? member_rows::build(server.store)->value(1).accountId.text().toLatin1()
                                            : QByteArrayLiteral("1003");
     const char *const other = kind == 0 ? "busy" : "offline";
     int round = 0;

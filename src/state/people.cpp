@@ -44,8 +44,9 @@ const QHash<QString, QString> &People::names() const
     QHash<QString, QString> &names = m_names.emplace();
     const auto take = [&](const QList<Member> &members) {
         for (const Member &member : members) {
-            if (!names.contains(member.accountId))
-                names.insert(member.accountId, member.displayName);
+            const QString accountId = member.accountId.text();
+            if (!names.contains(accountId))
+                names.insert(accountId, member.displayName);
         }
     };
     for (const Conversation &conversation : m_root.conversations().list())
@@ -192,7 +193,7 @@ QCoro::Task<Relationship> People::addFriend(QString username)
     Relationship relationship = Relationship::fromJson(answer);
     if (!self || m_root.isDisposed())
         co_return relationship;
-    m_relationships.insert(relationship.member.accountId, relationship);
+    m_relationships.insert(relationship.member.accountId.text(), relationship);
     Q_EMIT relationshipsChanged();
     m_root.notifyListeners();
     co_return relationship;
@@ -203,7 +204,7 @@ void People::applyReady(QList<Relationship> relationships, PresenceTable presenc
     m_relationships.clear();
     m_relationships.reserve(relationships.size());
     for (Relationship &relationship : relationships) {
-        const QString accountId = relationship.member.accountId;
+        const QString accountId = relationship.member.accountId.text();
         m_relationships.insert(accountId, std::move(relationship));
     }
     const bool hadAny = m_presences.size() > 0 || presences.size() > 0;
@@ -215,7 +216,7 @@ void People::applyReady(QList<Relationship> relationships, PresenceTable presenc
 
 void People::onRelationshipUpdate(Relationship relationship)
 {
-    const QString accountId = relationship.member.accountId;
+    const QString accountId = relationship.member.accountId.text();
     if (relationship.kind == RelationshipKind::None)
         m_relationships.remove(accountId);
     else

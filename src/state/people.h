@@ -44,6 +44,10 @@ public:
     {
         return m_presences.statusOf(accountId);
     }
+    PresenceStatus statusOf(const MessageId &accountId) const
+    {
+        return m_presences.statusOf(accountId);
+    }
     // The friend requests waiting for the account's answer.
     qsizetype incoming() const;
     // The name to show for an account; "…" when the store knows it nowhere.

@@ -93,9 +93,27 @@ std::optional<Presence> PresenceTable::find(const QString &accountId) const
     return presenceOf(accountId, *record);
 }
 
+const PresenceTable::Record *PresenceTable::recordFor(const MessageId &accountId) const
+{
+    if (const auto number = accountId.number()) {
+        const auto held = m_numbered.constFind(*number);
+        return held == m_numbered.cend() ? nullptr : &*held;
+    }
+    return recordFor(accountId.text());
+}
+
 PresenceStatus PresenceTable::statusOf(const QString &accountId) const
 {
-    const Record *record = recordFor(accountId);
+    return statusIn(recordFor(accountId));
+}
+
+PresenceStatus PresenceTable::statusOf(const MessageId &accountId) const
+{
+    return statusIn(recordFor(accountId));
+}
+
+PresenceStatus PresenceTable::statusIn(const Record *record)
+{
     if (!record)
         return PresenceStatus::Offline;
     const auto status = PresenceStatus(record->status);

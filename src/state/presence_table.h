@@ -3,6 +3,7 @@
 // each distinct activity is kept once.
 #pragma once
 
+#include "api/models/message_id.h"
 #include "api/models/presence.h"
 
 #include <QByteArray>
@@ -29,6 +30,7 @@ public:
     std::optional<Presence> find(const QString &accountId) const;
     // The presence's status, Mobile when online on a phone, Offline when none is held.
     PresenceStatus statusOf(const QString &accountId) const;
+    PresenceStatus statusOf(const MessageId &accountId) const;
     qsizetype size() const { return m_numbered.size() + m_spelled.size(); }
     // Calls fn(presence) for every presence held, in no particular order.
     template<typename Fn>
@@ -56,6 +58,8 @@ private:
                            const QSharedDataPointer<PresenceExtras> &extras);
     void put(std::optional<std::uint64_t> number, const QString &spelled, Record record);
     const Record *recordFor(const QString &accountId) const;
+    const Record *recordFor(const MessageId &accountId) const;
+    static PresenceStatus statusIn(const Record *record);
     Presence presenceOf(QString accountId, const Record &record) const;
 
     QHash<std::uint64_t, Record> m_numbered;

@@ -43,20 +43,6 @@ void shareIds(GuildView &view)
 
 } // namespace
 
-MemberList::MemberList(QList<Member> members) : m_items(std::move(members))
-{
-    m_rows.reserve(m_items.size());
-    // An account listed twice is found at its first row.
-    for (qsizetype i = m_items.size() - 1; i >= 0; --i)
-        m_rows.insert(m_items[i].accountId, i);
-}
-
-const Member *MemberList::find(const QString &accountId) const
-{
-    const auto row = m_rows.constFind(accountId);
-    return row == m_rows.cend() ? nullptr : &m_items[*row];
-}
-
 Servers::Servers(Workspace &root) : m_root(root) {}
 
 const GuildView *Servers::guildView(const QString &guildId) const
@@ -118,7 +104,7 @@ const QList<Member> *Servers::membersOf(const QString &guildId) const
     return list ? &list->items() : nullptr;
 }
 
-const Member *Servers::member(const QString &guildId, const QString &accountId) const
+const Member *Servers::member(const QString &guildId, const MessageId &accountId) const
 {
     const MemberList *list = m_members.find(guildId);
     return list ? list->find(accountId) : nullptr;
@@ -130,7 +116,7 @@ QStringList Servers::myRoles(const QString &guildId) const
     return mine ? mine->roleIds : QStringList();
 }
 
-std::optional<qint64> Servers::roleColor(const QString &guildId, const QString &accountId) const
+std::optional<qint64> Servers::roleColor(const QString &guildId, const MessageId &accountId) const
 {
     const auto view = m_guilds.constFind(guildId);
     const Member *held = member(guildId, accountId);

@@ -9,6 +9,7 @@
 #include "api/models/notify_setting.h"
 #include "api/models/voice_state.h"
 #include "state/channel_index.h"
+#include "state/members.h"
 #include "state/ordered_hash.h"
 
 #include <QDateTime>
@@ -26,22 +27,6 @@
 namespace tarvolin {
 
 class Workspace;
-
-// One server's loaded members in the server's order, with each account's row.
-class MemberList
-{
-public:
-    MemberList() = default;
-    explicit MemberList(QList<Member> members);
-
-    const QList<Member> &items() const { return m_items; }
-    // Null when the account is not listed.
-    const Member *find(const QString &accountId) const;
-
-private:
-    QList<Member> m_items;
-    QHash<QString, qsizetype> m_rows;
-};
 
 class Servers : public QObject
 {
@@ -63,10 +48,10 @@ public:
     // Member lists. Null when the server's list is not loaded.
     const QList<Member> *membersOf(const QString &guildId) const;
     const OrderedHash<MemberList> &members() const { return m_members; }
-    const Member *member(const QString &guildId, const QString &accountId) const;
+    const Member *member(const QString &guildId, const MessageId &accountId) const;
     QStringList myRoles(const QString &guildId) const;
     // 0xRRGGBB of the member's coloured role with the highest position.
-    std::optional<qint64> roleColor(const QString &guildId, const QString &accountId) const;
+    std::optional<qint64> roleColor(const QString &guildId, const MessageId &accountId) const;
 
     // Expressions; empty when not loaded.
     const Expressions &expressionsOf(const QString &guildId) const;

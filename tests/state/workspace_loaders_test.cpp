@@ -22,7 +22,7 @@ protected:
         QStringList ids;
         const QList<Member> *members = store->servers().membersOf("10");
         for (const Member &m : members ? *members : QList<Member>())
-            ids << m.accountId;
+            ids << m.accountId.text();
         return ids;
     }
 };

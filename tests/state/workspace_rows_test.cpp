@@ -14,6 +14,8 @@
 
 namespace tarvolin {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // After the standard READY, with channel 101's history loaded empty.
@@ -293,14 +295,19 @@ TEST_F(WorkspaceRows, MembersAreFoundByAccountAndAnnouncedByServer)
 {
     QSignalSpy members(&store->servers(), &Servers::membersChanged);
     backend.once("GET", "/api/v1/guilds/10/members",
-                 FakeReply::json(200, "[" + kMe + "," + memberJson("2", "Two") + "," + memberJson("2", "Again") + "]"));
+                 FakeReply::json(200, "[" + kMe + "," + memberJson("2", "Two") + "," + memberJson("2", "Again") + ","
+                                          + memberJson("02", "Zero two") + "," + memberJson("a7", "Letters") + "]"));
     runTask(store->servers().loadMembers("10", true));
     ASSERT_EQ(members.size(), 1);
     EXPECT_EQ(members[0][0].toString(), "10");
-    EXPECT_EQ(store->servers().member("10", "2")->displayName, "Two");   // the first listed
-    EXPECT_EQ(store->servers().member("10", "1")->displayName, "Me");
-    EXPECT_EQ(store->servers().member("10", "3"), nullptr);
-    EXPECT_EQ(store->servers().member("20", "1"), nullptr);
+    EXPECT_EQ(store->servers().member("10", u"2"_s)->displayName, "Two");   // the first listed
+    EXPECT_EQ(store->servers().member("10", u"1"_s)->displayName, "Me");
+    EXPECT_EQ(store->servers().member("10", u"3"_s), nullptr);
+    EXPECT_EQ(store->servers().member("20", u"1"_s), nullptr);
+    // Ids that are not plain numbers are found as they are spelled.
+    EXPECT_EQ(store->servers().member("10", u"02"_s)->displayName, "Zero two");
+    EXPECT_EQ(store->servers().member("10", u"a7"_s)->displayName, "Letters");
+    EXPECT_EQ(store->servers().member("10", u"7"_s), nullptr);
 }
 
 TEST_F(WorkspaceRows, PresencesAreAnnouncedWithTheirAccounts)

@@ -13,6 +13,8 @@
 
 namespace tarvolin {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QByteArray kForever = R"("muted_until":"9999-12-31T00:00:00Z")";
@@ -113,15 +115,15 @@ const ViewCase kViews[] = {
     // Role colours: the highest role (smallest position) wins, the first of equal positions,
     // uncoloured skipped.
     {"color_highest_role",
-     [](auto &, Workspace &s) { return QString::number(s.servers().roleColor("10", "9").value_or(-1)); }, "1"},
+     [](auto &, Workspace &s) { return QString::number(s.servers().roleColor("10", u"9"_s).value_or(-1)); }, "1"},
     {"color_first_of_equal_positions",
-     [](auto &, Workspace &s) { return QString::number(s.servers().roleColor("10", "2").value_or(-1)); }, "2"},
+     [](auto &, Workspace &s) { return QString::number(s.servers().roleColor("10", u"2"_s).value_or(-1)); }, "2"},
     {"color_single_role",
-     [](auto &, Workspace &s) { return QString::number(s.servers().roleColor("10", "1").value_or(-1)); }, "1"},
+     [](auto &, Workspace &s) { return QString::number(s.servers().roleColor("10", u"1"_s).value_or(-1)); }, "1"},
     {"color_only_uncoloured_roles",
-     [](auto &, Workspace &s) { return QString::number(s.servers().roleColor("10", "7").value_or(-1)); }, "-1"},
+     [](auto &, Workspace &s) { return QString::number(s.servers().roleColor("10", u"7"_s).value_or(-1)); }, "-1"},
     {"color_member_not_loaded",
-     [](auto &, Workspace &s) { return QString::number(s.servers().roleColor("20", "1").value_or(-1)); }, "-1"},
+     [](auto &, Workspace &s) { return QString::number(s.servers().roleColor("20", u"1"_s).value_or(-1)); }, "-1"},
     {"my_roles", [](auto &, Workspace &s) { return s.servers().myRoles("10").join(',') + "|" + s.servers().myRoles("20").join(','); },
      "r1|"},
     // Levels and mutes.
@@ -239,7 +241,7 @@ const ViewCase kViews[] = {
      [](auto &, Workspace &s) {
          QStringList ids;
          for (const Member &m : s.place().authorsHere())
-             ids << m.accountId;
+             ids << m.accountId.text();
          return ids.join(',');
      },
      "1,2,7,9"},

@@ -54,7 +54,7 @@ public:
     bool canOpenMemberMenu() const override { return offered; }
     void openMemberMenu(QWidget *, QPoint, const QString &guildId, const Member &member) override
     {
-        calls << "member menu " + guildId + u' ' + member.accountId;
+        calls << "member menu " + guildId + u' ' + member.accountId.text();
     }
     bool canSetVolume() const override { return offered; }
     void openVolume(QWidget *, const QString &accountId) override { calls << "volume " + accountId; }

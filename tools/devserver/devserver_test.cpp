@@ -337,7 +337,7 @@ TEST_F(DevServerTest, ReadyReadsThroughTheModels)
         EXPECT_EQ(members.size(), guild.memberCount) << guild.guild.name.toStdString();
         QSet<QString> ids;
         for (const Member &member : members)
-            ids.insert(member.accountId);
+            ids.insert(member.accountId.text());
         EXPECT_EQ(ids.size(), members.size()) << "a member listed twice";
         for (const VoiceState &state : guild.voiceStates)
             EXPECT_TRUE(ids.contains(state.accountId)) << state.accountId.toStdString();

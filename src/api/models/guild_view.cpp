@@ -47,12 +47,12 @@ bool GuildView::can(Permission permission) const
     return permissions.contains(permission);
 }
 
-bool GuildView::isOwner(const QString &accountId) const
+bool GuildView::isOwner(const MessageId &accountId) const
 {
     return accountId == guild.ownerId;
 }
 
-qint64 GuildView::rank(const QString &accountId, const QStringList &roleIds) const
+qint64 GuildView::rank(const MessageId &accountId, const QStringList &roleIds) const
 {
     if (isOwner(accountId))
         return -1;

@@ -32,10 +32,10 @@ struct GuildView
 
     // The account holds the permission here; ownership is not considered.
     bool can(Permission permission) const;
-    bool isOwner(const QString &accountId) const;
+    bool isOwner(const MessageId &accountId) const;
     // -1 for the owner, else the best position among the everyone-role and the given roles; a
     // smaller number is a higher rank.
-    qint64 rank(const QString &accountId, const QStringList &roleIds) const;
+    qint64 rank(const MessageId &accountId, const QStringList &roleIds) const;
     // The actor ranks above the member: never over the owner or oneself, always as the owner.
     bool outranks(const QString &actorId, const QStringList &actorRoleIds,
                   const Member &member) const;

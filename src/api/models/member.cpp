@@ -10,7 +10,7 @@ Member Member::fromJson(const JsonValue &value)
     const JsonFields<"account_id", "username", "display_name", "avatar_url", "role_ids",
                      "timeout_until", "nick", "bio", "own_avatar"> f(value);
     return Member{
-        .accountId = f.get<"account_id">().text(),
+        .accountId = MessageId::fromUtf8(f.get<"account_id">().textView()),
         .username = f.get<"username">().text(),
         .displayName = f.get<"display_name">().text(),
         .avatarUrl = f.get<"avatar_url">().optText(),

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "api/json_value.h"
+#include "api/models/message_id.h"
 
 #include <QDateTime>
 #include <QString>
@@ -13,7 +14,7 @@ namespace tarvolin {
 
 struct Member
 {
-    QString accountId;
+    MessageId accountId;   // held as its number: lists of thousands are keyed by it
     QString username;
     QString displayName;
     std::optional<QString> avatarUrl;

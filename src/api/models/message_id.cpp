@@ -188,4 +188,11 @@ bool MessageId::equals(QStringView other) const
     return numberIn(other) == (m_bits >> 1);
 }
 
+size_t qHash(const MessageId &id, size_t seed)
+{
+    if (const std::optional<std::uint64_t> number = id.number())
+        return ::qHash(*number, seed);
+    return ::qHash(id.text(), seed);
+}
+
 } // namespace tarvolin

@@ -61,6 +61,9 @@ private:
     std::uint64_t m_bits = 0;
 };
 
+// Ids as hash keys: a number hashes as its value, without spelling it.
+size_t qHash(const MessageId &id, size_t seed = 0);
+
 } // namespace tarvolin
 
 Q_DECLARE_TYPEINFO(tarvolin::MessageId, Q_RELOCATABLE_TYPE);

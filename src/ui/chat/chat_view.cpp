@@ -345,9 +345,9 @@ StartBlock ChatView::startBlock() const
         block.title = block.avatarName;
         if (other) {
             block.lines.append(u'@' + other->username);
-            block.personId = other->accountId;
+            block.personId = other->accountId.text();
             block.personUsername = other->username;
-            block.friendState = friend_button::stateOf(m_store, other->accountId);
+            block.friendState = friend_button::stateOf(m_store, other->accountId.text());
         }
         block.lines.append(l10n.thisIsTheBeginningOf());
     } else if (conversation) {

@@ -60,7 +60,7 @@ QString ChatView::headerShape() const
     if (conversation) {
         const Member *other = conversation->other(m_store.account().me().id);
         if (other)
-            parts << other->displayName << QString::number(int(m_store.people().statusOf(other->accountId)));
+            parts << other->displayName << QString::number(int(m_store.people().statusOf(other->accountId.text())));
     }
     if (m_inputs.voice)
         parts << m_inputs.voice->channelId().value_or(QString()) << QString::number(int(m_inputs.voice->phase()));
@@ -102,7 +102,7 @@ void ChatView::rebuildHeader()
                 row->addWidget(new Avatar(AvatarLook{.name = other->displayName,
                                                      .picture = other->avatarUrl.value_or(QString()),
                                                      .size = 24,
-                                                     .status = m_store.people().statusOf(other->accountId)},
+                                                     .status = m_store.people().statusOf(other->accountId.text())},
                                           title));
             else
                 row->addWidget(new TarvolinIcon(icon(*channel, conversation), 20, title));

@@ -133,7 +133,7 @@ FriendButton::FriendButton(Workspace &workspace, Member member, QWidget *parent)
         if (!m_ws)
             return;
         const friend_button::State state = m_state;
-        m_tasks.start([&] { return attempt(this, friend_button::press(*m_ws, state, m_member.accountId, m_member.username)); },
+        m_tasks.start([&] { return attempt(this, friend_button::press(*m_ws, state, m_member.accountId.text(), m_member.username)); },
                       QStringLiteral("friends: friend button"));
     });
     // Only a relationship changes what it offers; the rest of the store's news passes it by.
@@ -147,7 +147,7 @@ void FriendButton::refresh()
 {
     using friend_button::State;
     const QScopedValueRollback refreshing(m_refreshing, true);
-    m_state = m_ws && !m_ws->isDisposed() ? friend_button::stateOf(*m_ws, m_member.accountId) : State::Hidden;
+    m_state = m_ws && !m_ws->isDisposed() ? friend_button::stateOf(*m_ws, m_member.accountId.text()) : State::Hidden;
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     const bool sent = m_state == State::Outgoing;
     setText(friend_button::label(m_state, L10n::of()));

@@ -76,7 +76,7 @@ QWidget *MentionPicker::leadingOf(const MentionChoice &choice, const Workspace &
         return new Avatar(AvatarLook{.name = member.displayName,
                                      .picture = member.avatarUrl.value_or(QString()),
                                      .size = pickerAvatar,
-                                     .status = store.people().statusOf(member.accountId)},
+                                     .status = store.people().statusOf(member.accountId.text())},
                           this);
     }
     if (choice.role && choice.role->color)

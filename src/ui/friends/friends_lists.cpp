@@ -13,7 +13,7 @@ bool shows(const People &people, FriendsTab tab, const Relationship &relationshi
     switch (tab) {
     case FriendsTab::Online:
         return relationship.kind == RelationshipKind::Friend
-               && people.statusOf(relationship.member.accountId) != PresenceStatus::Offline;
+               && people.statusOf(relationship.member.accountId.text()) != PresenceStatus::Offline;
     case FriendsTab::All:
         return relationship.kind == RelationshipKind::Friend;
     case FriendsTab::Pending:

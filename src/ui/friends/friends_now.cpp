@@ -31,6 +31,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
 namespace tarvolin {
@@ -172,13 +173,17 @@ FriendsNow::FriendsNow(Workspace &workspace, Inputs inputs, QWidget *parent, Clo
 
     m_tick.setInterval(60s);
     connect(&m_tick, &QTimer::timeout, this, &FriendsNow::rebuild);
-    // What the panel shows follows presences, friendships, voice states and the servers alone;
-    // a burst of those (READY names everyone) rebuilds it once.
+    // What the panel shows follows friends' presences, friendships, voice states and the servers
+    // alone; a burst of those (READY names everyone) rebuilds it once.
     m_soon.setSingleShot(true);
     m_soon.setInterval(0);
     connect(&m_soon, &QTimer::timeout, this, &FriendsNow::rebuild);
     const auto soon = [this] { m_soon.start(); };
-    connect(&workspace.people(), &People::presencesChanged, this, soon);
+    connect(&workspace.people(), &People::presencesChanged, this, [this](const QList<QString> &accountIds) {
+        if (std::any_of(accountIds.cbegin(), accountIds.cend(),
+                        [this](const QString &accountId) { return readsPresenceOf(m_ws, accountId); }))
+            m_soon.start();
+    });
     connect(&workspace.people(), &People::presencesReset, this, soon);
     connect(&workspace.people(), &People::relationshipsChanged, this, soon);
     connect(&workspace.calls(), &Calls::voiceStatesChanged, this, soon);

@@ -112,4 +112,9 @@ QList<NowGame> nowGames(const Workspace &workspace, const QDateTime &now)
     return games;
 }
 
+bool readsPresenceOf(const Workspace &workspace, const QString &accountId)
+{
+    return isFriend(workspace.people(), accountId);
+}
+
 } // namespace tarvolin

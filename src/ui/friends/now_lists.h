@@ -50,5 +50,8 @@ QList<NowRoom> nowRooms(const Workspace &workspace);
 // Games of friends not offline, by game id or else the activity lower-cased; a missing start
 // counts as `now`. Most players first, then by name.
 QList<NowGame> nowGames(const Workspace &workspace, const QDateTime &now);
+// Whether the lists read the account's presence: they read friends' alone, and the rooms show
+// their people without one.
+bool readsPresenceOf(const Workspace &workspace, const QString &accountId);
 
 } // namespace tarvolin

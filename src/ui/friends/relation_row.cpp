@@ -38,8 +38,8 @@ QString lineOf(const L10n &l10n, const Workspace &workspace, const Relationship 
         break;
     }
     const People &people = workspace.people();
-    const PresenceStatus status = people.statusOf(member.accountId);
-    const std::optional<Presence> presence = people.presence(member.accountId);
+    const PresenceStatus status = people.statusOf(member.accountId.text());
+    const std::optional<Presence> presence = people.presence(member.accountId.text());
     if (!presence)
         return statusName(l10n, status);
     // A stream running now tells more than any status.
@@ -54,14 +54,14 @@ QString lineOf(const L10n &l10n, const Workspace &workspace, const Relationship 
 RelationRowLook RelationRowLook::of(const L10n &l10n, const Workspace &workspace, const Relationship &relationship)
 {
     const Member &member = relationship.member;
-    RelationRowLook look{.accountId = member.accountId,
+    RelationRowLook look{.accountId = member.accountId.text(),
                        .name = member.displayName,
                        .username = member.username,
                        .picture = member.avatarUrl.value_or(QString()),
                        .kind = relationship.kind,
                        .line = lineOf(l10n, workspace, relationship)};
     if (relationship.kind == RelationshipKind::Friend)
-        look.status = workspace.people().statusOf(member.accountId);
+        look.status = workspace.people().statusOf(member.accountId.text());
     return look;
 }
 

@@ -129,7 +129,7 @@ RequestRowLook RequestRowLook::of(const L10n &l10n, const Workspace &workspace, 
                         .name = other ? other->displayName : conversation.channel.name,
                         .picture = other ? other->avatarUrl.value_or(QString()) : QString()};
     if (other)
-        look.status = workspace.people().statusOf(other->accountId);
+        look.status = workspace.people().statusOf(other->accountId.text());
     const MessageList &messages = workspace.messages().messagesIn(channelId);
     if (!messages.isEmpty()) {
         look.time = requestTime(l10n, messages.last().createdAt(), now);

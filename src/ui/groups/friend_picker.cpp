@@ -73,7 +73,7 @@ QString FriendPicker::shapeOf(const QSet<QString> &exclude) const
 {
     QStringList parts;
     for (const Member &person : group_rules::candidates(m_ws.people(), exclude))
-        parts << person.accountId << person.displayName << person.username << person.avatarUrl.value_or(QString());
+        parts << person.accountId.text() << person.displayName << person.username << person.avatarUrl.value_or(QString());
     return parts.join(u'\x1f');
 }
 
@@ -116,7 +116,7 @@ void FriendPicker::rebuild()
         line->addWidget(new Avatar(AvatarLook{.name = person.displayName,
                                               .picture = person.avatarUrl.value_or(QString()),
                                               .size = rowAvatar,
-                                              .status = m_ws.people().statusOf(person.accountId)},
+                                              .status = m_ws.people().statusOf(person.accountId.text())},
                                    row));
         auto *names = new QVBoxLayout;
         names->setSpacing(0);
@@ -125,9 +125,9 @@ void FriendPicker::rebuild()
         line->addLayout(names, 1);
         auto *box = new QCheckBox(row);
         box->setAccessibleName(person.displayName);
-        box->setProperty("accountId", person.accountId);
+        box->setProperty("accountId", person.accountId.text());
         box->setChecked(m_selected.contains(person.accountId));
-        connect(box, &QCheckBox::toggled, this, [this, id = person.accountId](bool on) { toggle(id, on); });
+        connect(box, &QCheckBox::toggled, this, [this, id = person.accountId.text()](bool on) { toggle(id, on); });
         line->addWidget(box);
         m_boxes.append(box);
         m_rows->insertWidget(at++, row);

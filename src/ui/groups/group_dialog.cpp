@@ -146,18 +146,18 @@ void GroupDialog::rebuildMembers(const Conversation &group)
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, rowPaddingY, 0, rowPaddingY);
         line->setSpacing(ownerGap);
-        addMemberFace(line, m_ws, member, group_rules::isOwner(group, member.accountId), row);
+        addMemberFace(line, m_ws, member, group_rules::isOwner(group, member.accountId.text()), row);
         line->addStretch(1);
         if (owns && member.accountId != me) {
             std::function<void()> remove;
             if (!m_busy) {
-                remove = [this, id = member.accountId] {
+                remove = [this, id = member.accountId.text()] {
                     run([this, id] { return m_ws.conversations().removeFromGroup(m_channelId, id); },
                         QStringLiteral("groups: remove"));
                 };
             }
             auto *button = new IconAction(QStringLiteral("close"), L10n::of().removeFromTheGroup(), remove, {}, false, row);
-            button->setProperty("accountId", member.accountId);
+            button->setProperty("accountId", member.accountId.text());
             line->addWidget(button);
             m_removes.append(button);
         }
@@ -173,7 +173,7 @@ void GroupDialog::placeAddSection(const Conversation &group)
         return;
     QSet<QString> members;
     for (const Member &member : group.members)
-        members.insert(member.accountId);
+        members.insert(member.accountId.text());
     m_picker->setBounds(std::move(members), free);
     m_add->setVisible(!m_picked.isEmpty());
     m_add->setEnabled(!m_busy);

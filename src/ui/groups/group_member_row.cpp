@@ -67,7 +67,7 @@ GroupMemberRow::GroupMemberRow(Workspace &ws, QString channelId, Member member, 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(memberRowPaddingX, memberGap, memberRowPaddingX, memberGap);
     row->setSpacing(memberGap);
-    addMemberFace(row, m_ws, m_member, group && group_rules::isOwner(*group, m_member.accountId), this);
+    addMemberFace(row, m_ws, m_member, group && group_rules::isOwner(*group, m_member.accountId.text()), this);
     if (m_member.accountId == m_ws.account().me().id)
         row->addWidget(new ElidedLabel(L10n::of().youMark(), memberNote, &TarvolinPalette::textSecondary, this));
     row->addStretch(1);
@@ -149,7 +149,7 @@ void GroupMemberRow::changeEvent(QEvent *event)
 void GroupMemberRow::openProfile()
 {
     if (m_people.canOpenProfile())
-        m_people.openProfile(this, QRect(mapToGlobal(QPoint(0, 0)), size()), m_member.accountId);
+        m_people.openProfile(this, QRect(mapToGlobal(QPoint(0, 0)), size()), m_member.accountId.text());
 }
 
 QList<ActionGroup> GroupMemberRow::menu(Choice &choice) const
@@ -210,7 +210,7 @@ QCoro::Task<> GroupMemberRow::runOwn(GroupMemberAct act)
     QPointer self(this);
     const L10n &l10n = L10n::of();
     const QString name = m_member.displayName;
-    const QString accountId = m_member.accountId;
+    const QString accountId = m_member.accountId.text();
     const QString channelId = m_channelId;
     switch (act) {
     case GroupMemberAct::Profile:

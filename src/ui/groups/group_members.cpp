@@ -80,8 +80,8 @@ QString GroupMembers::shapeNow() const
         return {};
     QStringList parts{L10n::of().localeName(), group->ownerId.value_or(QString())};
     for (const Member &member : group->members)
-        parts << member.accountId << member.displayName << member.avatarUrl.value_or(QString())
-              << QString::number(int(m_ws.people().statusOf(member.accountId)));
+        parts << member.accountId.text() << member.displayName << member.avatarUrl.value_or(QString())
+              << QString::number(int(m_ws.people().statusOf(member.accountId.text())));
     return parts.join(u'\x1f');
 }
 

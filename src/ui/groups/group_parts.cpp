@@ -27,7 +27,7 @@ void addMemberFace(QHBoxLayout *row, const Workspace &ws, const Member &member, 
     row->addWidget(new Avatar(AvatarLook{.name = member.displayName,
                                          .picture = member.avatarUrl.value_or(QString()),
                                          .size = memberAvatar,
-                                         .status = ws.people().statusOf(member.accountId)},
+                                         .status = ws.people().statusOf(member.accountId.text())},
                               parent));
     row->addSpacing(memberTextGap - row->spacing());
     row->addWidget(new ElidedLabel(member.displayName, memberName, &TarvolinPalette::text, parent), 0);

@@ -22,7 +22,7 @@ QList<Member> ownerFirst(const Conversation &group)
 {
     QList<Member> members = group.members;
     std::stable_partition(members.begin(), members.end(),
-                          [&](const Member &m) { return isOwner(group, m.accountId); });
+                          [&](const Member &m) { return isOwner(group, m.accountId.text()); });
     return members;
 }
 
@@ -30,7 +30,7 @@ QList<Member> candidates(const People &people, const QSet<QString> &exclude)
 {
     QList<Member> friends;
     for (const auto &[id, relationship] : people.relationships()) {
-        if (relationship.kind == RelationshipKind::Friend && !exclude.contains(relationship.member.accountId))
+        if (relationship.kind == RelationshipKind::Friend && !exclude.contains(relationship.member.accountId.text()))
             friends.append(relationship.member);
     }
     std::stable_sort(friends.begin(), friends.end(), [](const Member &a, const Member &b) {

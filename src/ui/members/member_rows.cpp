@@ -60,15 +60,16 @@ namespace {
 
 // Each account's voice channel as Calls::voiceChannelOf names it (the first voice state among
 // the servers in rail order, then the calls), found in one pass rather than once per member.
-QHash<QString, QString> voiceChannels(const Workspace &store)
+QHash<MessageId, QString> voiceChannels(const Workspace &store)
 {
-    QHash<QString, QString> channels;
+    QHash<MessageId, QString> channels;
     const auto take = [&](const QList<VoiceState> &states) {
         for (const VoiceState &state : states) {
-            if (!state.channelId || channels.contains(state.accountId))
+            const MessageId accountId(state.accountId);
+            if (!state.channelId || channels.contains(accountId))
                 continue;
             if (const std::optional<Channel> channel = store.channelById(*state.channelId))
-                channels.insert(state.accountId, channel->name);
+                channels.insert(accountId, channel->name);
         }
     };
     for (const QString &guildId : store.servers().guildOrder()) {
@@ -116,7 +117,8 @@ namespace {
 struct RowInputs
 {
     explicit RowInputs(const Workspace &workspace)
-        : store(workspace), view(workspace.place().guild()), channel(workspace.place().channel()), colours(view)
+        : store(workspace), view(workspace.place().guild()), channel(workspace.place().channel()),
+          ownerId(view ? MessageId(view->guild.ownerId) : MessageId()), colours(view)
     {
     }
 
@@ -125,6 +127,7 @@ struct RowInputs
     const Workspace &store;
     const GuildView *view;
     const std::optional<Channel> channel;
+    const MessageId ownerId;   // read once, not for every member
     const RoleColours colours;
 };
 
@@ -139,13 +142,13 @@ MemberRow memberRow(const RowInputs &inputs, const Member &member, QString name,
     row.avatar.picture = member.avatarUrl.value_or(QString());
     row.avatar.size = 32;
     row.offline = isOffline(status);
-    row.owner = inputs.view && inputs.view->guild.ownerId == member.accountId;
+    row.owner = inputs.view && inputs.ownerId == member.accountId;
     row.colour = inputs.colours.of(member);
     if (!row.offline) {
         row.avatar.status = status;
         row.voiceChannel = voiceChannel;
         if (row.voiceChannel.isEmpty()) {
-            row.line = presenceLine(L10n::of(), people.presence(member.accountId)).value_or(QString());
+            row.line = presenceLine(L10n::of(), people.presence(member.accountId.text())).value_or(QString());
         }
     }
     return row;
@@ -212,7 +215,7 @@ std::optional<QList<MemberRow>> build(const Workspace &store)
         group.statuses.append(status);
     }
 
-    const QHash<QString, QString> inVoice = voiceChannels(store);
+    const QHash<MessageId, QString> inVoice = voiceChannels(store);
     QList<MemberRow> rows;
     rows.reserve(online.members.size() + offline.members.size() + 2);
     const auto add = [&](const Group &group, bool isOfflineGroup) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/models/member.h"
+#include "api/models/message_id.h"
 #include "api/models/wire_enums.h"
 #include "ui/common/avatar.h"
 
@@ -21,7 +22,7 @@ struct MemberRow
 
     Kind kind = Kind::Member;
     QString text;        // the label, or the member's name
-    QString accountId;
+    MessageId accountId;
     AvatarLook avatar;   // with the presence dot in the online group only
     bool offline = false;   // of a label: it heads the offline group
     bool owner = false;

@@ -36,10 +36,13 @@ int lineOf(const tokens::TextStyle &style)
 
 // More than a tall screen shows, so that scrolling back and forth finds them laid out.
 constexpr int kLaidOutRows = 256;
+// A label's count changes with every move between the groups, and moves often undo each other:
+// a member going offline and back, or idle flickering through offline.
+constexpr int kLaidOutLabels = 8;
 }  // namespace
 
 MemberListView::MemberListView(QWidget *parent)
-    : PaintedRows(parent), m_lines(kLaidOutRows), m_pictures(PictureCache::of())
+    : PaintedRows(parent), m_lines(kLaidOutRows), m_labels(kLaidOutLabels), m_pictures(PictureCache::of())
 {
     setBottomInset(bottomInset);
     // The panel is filled with the surface.
@@ -82,7 +85,7 @@ struct ByName
 };
 }  // namespace
 
-int MemberListView::indexOf(const QString &accountId, const QString &name) const
+int MemberListView::indexOf(const MessageId &accountId, const QString &name) const
 {
     const auto isAccount = [&](int held) {
         return m_held[held].kind == MemberRow::Kind::Member && m_held[held].accountId == accountId;
@@ -153,19 +156,24 @@ void MemberListView::paintRow(QPainter &p, int index, const QRect &rect)
 {
     const MemberRow &row = this->row(index);
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (row.kind == MemberRow::Kind::Label) {
+        LaidOutLine *label = m_labels.object(row.text);
+        if (!label) {
+            label = new LaidOutLine;
+            m_labels.insert(row.text, label);
+        }
+        const QRect line(rect.left() + paddingX, rect.bottom() + 1 - lineOf(views_metrics::groupLabel) - labelBelow,
+                         rect.width() - 2 * paddingX, lineOf(views_metrics::groupLabel));
+        label->draw(p, line, row.text, TarvolinTheme::font(views_metrics::groupLabel), palette.textMuted);
+        p.restore();
+        return;
+    }
     RowLines *lines = m_lines.object(m_order[index]);
     if (!lines) {
         lines = new RowLines;
         m_lines.insert(m_order[index], lines);
-    }
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    if (row.kind == MemberRow::Kind::Label) {
-        const QRect line(rect.left() + paddingX, rect.bottom() + 1 - lineOf(views_metrics::groupLabel) - labelBelow,
-                         rect.width() - 2 * paddingX, lineOf(views_metrics::groupLabel));
-        lines->name.draw(p, line, row.text, TarvolinTheme::font(views_metrics::groupLabel), palette.textMuted);
-        p.restore();
-        return;
     }
     const bool focused = index == currentRow() && hasFocus();
     if (index == hoveredRow() || focused) {
@@ -335,7 +343,7 @@ void MembersPanel::refresh()
             connect(m_view, &PaintedRows::activated, this, [this](int index) {
                 const QRect row = m_view->rowRect(index);
                 const QRect anchor(m_view->viewport()->mapToGlobal(row.topLeft()), row.size());
-                m_people.openProfile(m_view.data(), anchor, m_view->row(index).accountId);
+                m_people.openProfile(m_view.data(), anchor, m_view->row(index).accountId.text());
             });
         }
         if (m_people.canOpenMemberMenu()) {

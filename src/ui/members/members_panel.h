@@ -52,7 +52,7 @@ private:
         int label = -1;
         int end = -1;
     };
-    // The laid-out lines of one row: its name or label, and the line under the name.
+    // The laid-out lines of one member row: its name, and the line under it.
     struct RowLines
     {
         LaidOutLine name;
@@ -63,13 +63,14 @@ private:
     // The online rows come first, the offline ones after them.
     Group groupOf(bool offline) const;
     // The row of the account; -1 for none. `name` finds it among the sorted names.
-    int indexOf(const QString &accountId, const QString &name) const;
+    int indexOf(const MessageId &accountId, const QString &name) const;
 
     // A move shifts the indices in m_order and never the rows themselves, which are large.
     QList<MemberRow> m_held;
     QStringList m_keys;   // each held member's name lower-cased, as the groups are sorted by
     QList<int> m_order;   // the rows shown, top to bottom, by their index in m_held
-    QCache<int, RowLines> m_lines;   // of the rows painted last, by their index in m_held
+    QCache<int, RowLines> m_lines;   // of the member rows painted last, by their index in m_held
+    QCache<QString, LaidOutLine> m_labels;   // the group labels painted last, by their text
     PictureCache &m_pictures;
 };
 

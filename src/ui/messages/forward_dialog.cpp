@@ -73,7 +73,7 @@ public:
             const AvatarLook look{.name = target.person->displayName,
                                   .picture = target.person->avatarUrl.value_or(QString()),
                                   .size = kLeading,
-                                  .status = m_store.people().statusOf(target.person->accountId)};
+                                  .status = m_store.people().statusOf(target.person->accountId.text())};
             Avatar::paint(painter, lead, look, palette, PictureCache::of());
         } else {
             const QRect tile(lead, QSize(kLeading, kLeading));

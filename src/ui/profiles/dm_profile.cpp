@@ -121,7 +121,7 @@ void DmProfile::rebuild()
         return;
     // Another person: what is shared is asked again, and the old answer is never shown for them.
     if (other->accountId != m_accountId) {
-        m_accountId = other->accountId;
+        m_accountId = other->accountId.text();
         m_shared.reset();
         m_tasks.cancelAll();
         m_tasks.start([&] { return fetchShared(m_accountId); }, QStringLiteral("profiles: side panel shared"));
@@ -154,7 +154,7 @@ QCoro::Task<> DmProfile::fetchShared(QString accountId)
 QWidget *DmProfile::makeBody(const Member &person)
 {
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
-    const PresenceStatus status = m_ws.people().statusOf(person.accountId);
+    const PresenceStatus status = m_ws.people().statusOf(person.accountId.text());
     auto *body = new QWidget;
     auto *outer = new QVBoxLayout(body);
     outer->setContentsMargins(0, 0, 0, cardPaddingBottom);
@@ -170,7 +170,7 @@ QWidget *DmProfile::makeBody(const Member &person)
     column->addWidget(settingsLabel(person.displayName, displayName, &TarvolinPalette::text, body));
     column->addWidget(new ElidedLabel(u'@' + person.username, cardText, &TarvolinPalette::textSecondary, body));
     person_lines::addStatus(column, status, body);
-    person_lines::addPresence(column, m_ws, person.accountId, body);
+    person_lines::addPresence(column, m_ws, person.accountId.text(), body);
     person_lines::addFriendButton(column, m_ws, person, body);
     if (m_shared)
         person_lines::addAbout(column, m_shared->look.bio, body);

@@ -150,8 +150,9 @@ QCoro::Task<> FullProfile::fetchShared()
 {
     QPointer self(this);
     std::optional<PersonShared> answer;
+    const QString accountId = m_person.accountId.text();
     try {
-        answer = co_await m_ws.people().shared(m_person.accountId);
+        answer = co_await m_ws.people().shared(accountId);
     } catch (...) {
         // The side column keeps what the store knows; the tabs say the record did not load.
     }
@@ -214,7 +215,7 @@ QWidget *FullProfile::makeSide()
     auto *outer = new QVBoxLayout(side);
     outer->setContentsMargins(0, 0, 0, cardPaddingBottom);
     outer->setSpacing(0);
-    const PresenceStatus status = m_ws.people().statusOf(m_person.accountId);
+    const PresenceStatus status = m_ws.people().statusOf(m_person.accountId.text());
     outer->addWidget(new Head({.name = m_person.displayName, .picture = m_person.avatarUrl.value_or(QString()),
                                .size = qreal(fullAvatar), .status = status}, side));
     auto *column = new QVBoxLayout;
@@ -224,9 +225,9 @@ QWidget *FullProfile::makeSide()
     column->addWidget(settingsLabel(m_person.displayName, fullName, &TarvolinPalette::text, side));
     column->addWidget(new ElidedLabel(u'@' + m_person.username, cardText, &TarvolinPalette::textSecondary, side));
     person_lines::addStatus(column, status, side);
-    person_lines::addPresence(column, m_ws, m_person.accountId, side);
+    person_lines::addPresence(column, m_ws, m_person.accountId.text(), side);
 
-    const Relationship *relationship = m_ws.people().relationships().find(m_person.accountId);
+    const Relationship *relationship = m_ws.people().relationships().find(m_person.accountId.text());
     if (!relationship || relationship->kind != RelationshipKind::Blocked) {
         auto *actions = new QHBoxLayout;
         actions->setSpacing(cardGap);
@@ -322,7 +323,7 @@ QWidget *FullProfile::makeFriends()
                 openFullProfile(window, store, friendOf, voice);
         }, fullRow);
         row->setLeading(new Avatar({.name = friendOf.displayName, .picture = friendOf.avatarUrl.value_or(QString()),
-                                    .size = qreal(fullRowAvatar), .status = m_ws.people().statusOf(friendOf.accountId)}));
+                                    .size = qreal(fullRowAvatar), .status = m_ws.people().statusOf(friendOf.accountId.text())}));
         rows.append(row);
     }
     return rowsOr(rows, L10n::of().noSharedFriends());
@@ -336,7 +337,8 @@ void FullProfile::write(bool call)
 QCoro::Task<> FullProfile::openAndWrite(bool call)
 {
     QPointer self(this);
-    const bool opened = co_await attempt(this, m_ws.place().openDm(m_person.accountId));
+    const QString accountId = m_person.accountId.text();
+    const bool opened = co_await attempt(this, m_ws.place().openDm(accountId));
     if (!self || !opened)
         co_return;
     const std::optional<QString> channelId = m_ws.place().channelId();

@@ -159,7 +159,7 @@ QList<SwitcherPlace> switcherPlaces(Workspace &workspace)
     for (const Conversation &conversation : workspace.conversations().list()) {
         if (!conversation.group) {
             if (const Member *other = conversation.other(myId))
-                talkedTo.insert(other->accountId);
+                talkedTo.insert(other->accountId.text());
         }
         if (conversation.state == ConversationState::Request)
             continue;
@@ -185,9 +185,9 @@ QList<SwitcherPlace> switcherPlaces(Workspace &workspace)
     }
 
     for (const auto &[accountId, relationship] : workspace.people().relationships()) {
-        if (relationship.kind != RelationshipKind::Friend || talkedTo.contains(relationship.member.accountId))
+        if (relationship.kind != RelationshipKind::Friend || talkedTo.contains(accountId))
             continue;
-        const QString friendId = relationship.member.accountId;
+        const QString friendId = accountId;
         places.append(SwitcherPlace(std::nullopt, QStringLiteral("user"), relationship.member.displayName,
                                     QLatin1Char('@') + relationship.member.username, false, false, 0,
                                     [store, friendId] { return openFriend(store, friendId); }));

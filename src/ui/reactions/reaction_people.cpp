@@ -11,7 +11,7 @@ namespace tarvolin {
 
 QString personName(const Workspace &workspace, const Member &member)
 {
-    const QString known = workspace.people().nameOf(member.accountId);
+    const QString known = workspace.people().nameOf(member.accountId.text());
     return known == u"\u2026" ? member.displayName : known;
 }
 

@@ -342,7 +342,7 @@ QWidget *ReactionsView::personRow(const Member &person)
     const QString name = personName(m_workspace, person);
     auto *row = new QPushButton(m_peopleBox);
     row->setFlat(true);
-    row->setProperty("accountId", person.accountId);
+    row->setProperty("accountId", person.accountId.text());
     row->setAccessibleName(name);
     row->setFixedHeight(m_narrow ? rowHeightNarrow : rowHeightWide);
     row->setCursor(Qt::PointingHandCursor);
@@ -355,13 +355,13 @@ QWidget *ReactionsView::personRow(const Member &person)
     names->addWidget(new ElidedLabel(name, reactions_metrics::name, &TarvolinPalette::text, row));
     names->addWidget(new ElidedLabel(u'@' + person.username, username, &TarvolinPalette::textMuted, row));
     line->addLayout(names, 1);
-    const RemoveOffer offer = removeOffer(m_workspace, m_message, person.accountId);
+    const RemoveOffer offer = removeOffer(m_workspace, m_message, person.accountId.text());
     if (offer != RemoveOffer::None) {
         const QString tip = offer == RemoveOffer::Mine ? L10n::of().removeMyReaction()
                                                        : L10n::of().removeTheReaction();
         auto *remove = new IconAction(
             QStringLiteral("close"), tip,
-            [this, row, id = person.accountId] {
+            [this, row, id = person.accountId.text()] {
                 m_tasks.start(
                     [&] {
                         return attempt(row, m_workspace.messages().unreact(

@@ -70,7 +70,7 @@ QCoro::Task<> MessageSearch::run(bool older)
         scope.channelId = place.channelId();
     }
     if (m_author)
-        scope.authorId = m_author->accountId;
+        scope.authorId = m_author->accountId.text();
     if (older && !m_results.isEmpty())
         scope.before = m_results.constLast().id.text();
 

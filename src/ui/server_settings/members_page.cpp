@@ -174,7 +174,7 @@ QString MembersPage::shapeOf(const GuildView &view) const
         parts << role.id + u':' + role.name + u':' + QString::number(role.color.value_or(-1));
     // A time-out that has ended shows no more, so whether it holds now is part of the shape.
     for (const Member &member : *members) {
-        parts << member.accountId + u':' + member.displayName + u':' + member.username + u':'
+        parts << member.accountId.text() + u':' + member.displayName + u':' + member.username + u':'
                      + member.avatarUrl.value_or(QString()) + u':' + member.roleIds.join(u',') + u':'
                      + (member.timedOut() && member.timeoutUntil ? member.timeoutUntil->toString(Qt::ISODate) : QString());
     }

@@ -157,10 +157,10 @@ QWidget *makeBansPage(Workspace &ws, const QString &guildId, QWidget *parent)
                                                .size = memberAvatar},
                                               row));
             row->line()->addWidget(twoLines(person.displayName, banLine(l10n, ban), row), 1);
-            if (isWireId(person.accountId)) {
+            if (isWireId(person.accountId.text())) {
                 auto *unban = new QPushButton(l10n.unban(), row);
                 setLook(unban, looks::outlined);
-                const QString accountId = person.accountId;
+                const QString accountId = person.accountId.text();
                 QObject::connect(unban, &QPushButton::clicked, body, [&ws, guildId, accountId, body, reload] {
                     runThenReload(body, body->tasks, [&ws, guildId, accountId] { return ws.admin().unban(guildId, accountId); },
                                   reload);

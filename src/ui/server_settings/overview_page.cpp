@@ -598,7 +598,7 @@ QWidget *OverviewPage::makePreview()
     if (const QList<Member> *members = m_ws.servers().membersOf(m_guildId)) {
         qint64 online = 0;
         for (const Member &member : *members) {
-            if (m_ws.people().statusOf(member.accountId) == PresenceStatus::Offline)
+            if (m_ws.people().statusOf(member.accountId.text()) == PresenceStatus::Offline)
                 continue;
             ++online;
             if (member.avatarUrl && look.faces.size() < server_card_metrics::facesShown)

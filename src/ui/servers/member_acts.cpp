@@ -40,7 +40,7 @@ QList<MemberAct> memberActs(const Workspace &workspace, const std::optional<QStr
         if (view->isOwner(me))
             acts.append(MemberAct::Transfer);
     }
-    const RelationshipKind relationship = relationshipWith(workspace, member.accountId);
+    const RelationshipKind relationship = relationshipWith(workspace, member.accountId.text());
     if (relationship == RelationshipKind::Friend)
         acts.append(MemberAct::Unfriend);
     acts.append(relationship == RelationshipKind::Blocked ? MemberAct::Unblock : MemberAct::Block);

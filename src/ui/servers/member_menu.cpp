@@ -104,7 +104,7 @@ QCoro::Task<> MemberMenu::run(QWidget *context, MemberAct act) const
 {
     if (!context)
         co_return;
-    const QString accountId = m_member.accountId;
+    const QString accountId = m_member.accountId.text();
     const QString guildId = m_guildId.value_or(QString());
     QWidget *window = context->window();
     switch (act) {
@@ -145,7 +145,7 @@ QCoro::Task<> MemberMenu::runConfirmed(QWidget *context, MemberAct act) const
     QPointer<QWidget> self(context);
     const L10n &l10n = L10n::of();
     const QString name = m_member.displayName;
-    const QString accountId = m_member.accountId;
+    const QString accountId = m_member.accountId.text();
     QString body;
     switch (act) {
     case MemberAct::Transfer: body = l10n.memberTransferBody(name, serverName()); break;

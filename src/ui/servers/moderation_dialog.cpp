@@ -105,10 +105,11 @@ QCoro::Task<> ModerationDialog::go()
 QCoro::Task<> ModerationDialog::call(QString reason)
 {
     ServerAdmin &admin = m_ws.admin();
+    const QString accountId = m_member.accountId.text();
     switch (m_act) {
-    case MemberAct::Ban: co_await admin.ban(m_guildId, m_member.accountId, reason); break;
-    case MemberAct::Kick: co_await admin.kick(m_guildId, m_member.accountId, reason); break;
-    default: co_await admin.timeout(m_guildId, m_member.accountId, m_seconds, reason); break;
+    case MemberAct::Ban: co_await admin.ban(m_guildId, accountId, reason); break;
+    case MemberAct::Kick: co_await admin.kick(m_guildId, accountId, reason); break;
+    default: co_await admin.timeout(m_guildId, accountId, m_seconds, reason); break;
     }
 }
 

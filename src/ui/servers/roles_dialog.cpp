@@ -86,7 +86,8 @@ QCoro::Task<> RolesDialog::save()
     QPointer self(this);
     m_busy = true;
     m_save->setEnabled(false);
-    const bool done = co_await attempt(this, m_ws.admin().setMemberRoles(m_guildId, m_member.accountId, m_ids));
+    const QString accountId = m_member.accountId.text();
+    const bool done = co_await attempt(this, m_ws.admin().setMemberRoles(m_guildId, accountId, m_ids));
     if (!self)
         co_return;
     m_busy = false;

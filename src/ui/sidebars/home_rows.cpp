@@ -84,7 +84,7 @@ SidebarRow conversationRow(const Workspace &store, bool inCall, const Conversati
     if (const Member *other = conversation.group ? nullptr : conversation.other(me)) {
         row.avatar.name = other->displayName;
         row.avatar.picture = other->avatarUrl.value_or(QString());
-        row.avatar.status = store.people().statusOf(other->accountId);
+        row.avatar.status = store.people().statusOf(other->accountId.text());
     } else {
         row.avatar.name = channel.name;
         row.avatar.picture = conversation.iconUrl.value_or(QString());

@@ -73,7 +73,7 @@ void HomeSidebar::refresh()
             continue;
         const Conversation *conversation = m_store.conversations().find(row.id);
         if (const Member *other = conversation && !conversation->group ? conversation->other(me) : nullptr)
-            m_conversationOf.insert(other->accountId, row.id);
+            m_conversationOf.insert(other->accountId.text(), row.id);
     }
 }
 

@@ -92,7 +92,7 @@ QString peopleToWire(const QString &text, const QList<Member> &people)
         const QStringView name = match.capturedView(1);
         for (const Member &member : people) {
             if (member.username == name)
-                return QStringLiteral("<@%1>").arg(member.accountId);
+                return QStringLiteral("<@%1>").arg(member.accountId.text());
         }
         return std::nullopt;
     });

@@ -24,7 +24,7 @@ using namespace voice_panels_metrics;
 
 FriendRow::FriendRow(const Workspace &workspace, const InviteFriend &friendEntry, Flags flags,
                      std::function<void()> onInvite, QWidget *parent)
-    : QWidget(parent), m_accountId(friendEntry.member.accountId)
+    : QWidget(parent), m_accountId(friendEntry.member.accountId.text())
 {
     const L10n &l10n = L10n::of();
     const Member &member = friendEntry.member;
@@ -41,7 +41,7 @@ FriendRow::FriendRow(const Workspace &workspace, const InviteFriend &friendEntry
     const QString status = friendEntry.inChannel
                                ? l10n.alreadyInTheChannel()
                                : u'@' + member.username + QStringLiteral(" · ")
-                                     + statusName(l10n, workspace.people().statusOf(member.accountId)).toLower();
+                                     + statusName(l10n, workspace.people().statusOf(member.accountId.text())).toLower();
     lines->addWidget(new ElidedLabel(status, tokens::labelMedium,
                                      friendEntry.inChannel ? &TarvolinPalette::successText : &TarvolinPalette::textMuted, this));
     row->addLayout(lines, 1);

@@ -204,7 +204,7 @@ QCoro::Task<> VoiceInviteDialog::send(Member member)
     if (!m_invite)
         co_return;
     QPointer self(this);
-    const QString accountId = member.accountId;
+    const QString accountId = member.accountId.text();
     m_sending.insert(accountId);
     rebuild();
     const bool sent = co_await attempt(this, m_workspace.messages().sendTo(accountId, link()));
@@ -251,7 +251,7 @@ void VoiceInviteDialog::rebuild()
             row->deleteLater();   // the row's own button may have led here
         }
         for (const InviteFriend &entry : friends) {
-            const QString id = entry.member.accountId;
+            const QString id = entry.member.accountId.text();
             const FriendRow::Flags flags{.sent = m_sent.contains(id), .busy = m_sending.contains(id) || !m_invite,
                                          .narrow = m_narrow};
             auto *row = new FriendRow(m_workspace, entry, flags, [this, member = entry.member] {

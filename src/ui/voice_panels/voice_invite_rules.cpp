@@ -40,8 +40,8 @@ QList<InviteFriend> inviteFriends(const Workspace &workspace, const QString &cha
         const QString name = member.displayName.toLower();
         if (!query.isEmpty() && !name.contains(query) && !member.username.toLower().contains(query))
             continue;
-        const bool here = inChannel.contains(member.accountId);
-        const int rank = here ? 2 : workspace.people().statusOf(member.accountId) == PresenceStatus::Offline ? 1 : 0;
+        const bool here = inChannel.contains(member.accountId.text());
+        const int rank = here ? 2 : workspace.people().statusOf(member.accountId.text()) == PresenceStatus::Offline ? 1 : 0;
         ranked.append({rank, name, {member, here}});
     }
     // Plain code-unit order of the names, as the user reads them lower-cased.

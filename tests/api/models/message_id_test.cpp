@@ -49,6 +49,7 @@ TEST_P(MessageIdTexts, ReadBackExactly)
     EXPECT_EQ(id.number(), row.number);
     EXPECT_EQ(MessageId::numberIn(row.text), row.number);
     EXPECT_TRUE(id == fromWire);
+    EXPECT_EQ(qHash(id, 7), qHash(fromWire, 7));
     EXPECT_TRUE(id == row.text);
     EXPECT_FALSE(id == row.text + u'0');
     EXPECT_FALSE(id == MessageId(row.text + u'0'));

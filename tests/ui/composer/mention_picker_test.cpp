@@ -18,7 +18,7 @@ protected:
 
 TEST_F(MentionPickerRows, DrawEachKindOfChoice)
 {
-    const Member person{.accountId = "77", .username = "ann", .displayName = "Ann"};
+    const Member person{.accountId = QStringLiteral("77"), .username = "ann", .displayName = "Ann"};
     const QList<MentionChoice> choices{
         {.insert = "ann", .label = "Ann", .member = person, .trigger = u'@'},
         {.insert = "mods", .label = "mods", .role = Role{.id = "r1", .name = "mods", .color = 0x3366CC}, .trigger = u'@'},

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Friends, FriendButtons, testing::ValuesIn(kButtons), Ca
 TEST_F(FriendsFixture, FriendButtonFollowsTheGatewayWithoutAClick)
 {
     readyWith({relationJson("5", "Five", "outgoing")});
-    FriendButton button(*store, Member{.accountId = "5", .username = "five", .displayName = "Five"});
+    FriendButton button(*store, Member{.accountId = QStringLiteral("5"), .username = "five", .displayName = "Five"});
     EXPECT_EQ(button.text(), "Request sent · Cancel");
     dispatch("RELATIONSHIP_UPDATE", relationJson("5", "Five", "friend"));
     EXPECT_TRUE(button.isHidden());
@@ -72,7 +72,7 @@ TEST_F(FriendsFixture, AFailedPressKeepsTheButton)
 {
     readyWith({relationJson("5", "Five", "incoming")});
     backend.on("PUT", "/api/v1/relationships/5", FakeReply::json(500, R"({"error":"internal"})"));
-    FriendButton button(*store, Member{.accountId = "5", .username = "five", .displayName = "Five"});
+    FriendButton button(*store, Member{.accountId = QStringLiteral("5"), .username = "five", .displayName = "Five"});
     button.click();
     ASSERT_TRUE(waitUntil([&] { return !sent().isEmpty(); }));
     settle();

@@ -9,8 +9,11 @@
 #include "support/named_cases.h"
 
 #include <QLabel>
-#include <algorithm>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
 
 namespace tarvolin {
 
@@ -190,6 +193,44 @@ TEST_F(FriendsFixture, NowCountsPlayersAndMovesPlayTimesOnWithTheClock)
     clock = clock.addSecs(25 * 60);
     EXPECT_EQ(now.playTime({"2", QDateTime::fromString("2026-12-27T11:00:00Z", Qt::ISODate)}), "1 h 25 min");
 }
+
+// Only friends' presences show in the panel: a friend's change makes the cards again, while a
+// stranger's or a requester's leaves them as they are.
+struct PresenceChangeCase
+{
+    const char *name;
+    const char *account;
+    bool rebuilds;
+};
+
+const PresenceChangeCase kPresenceChanges[] = {
+    {"friend", "3", true},
+    {"stranger", "5", false},
+    {"incoming_request", "6", false},
+};
+
+class NowPresences : public FriendsFixture, public testing::WithParamInterface<PresenceChangeCase>
+{
+};
+
+TEST_P(NowPresences, RebuildForFriendsAlone)
+{
+    const PresenceChangeCase &c = GetParam();
+    readyWith(kFriends, {presenceJson("2", "online", playing("Go"))});
+    FriendsNow now(*store, {}, nullptr, [] { return kNow; });
+    const QPointer<ElidedLabel> count = now.findChild<ElidedLabel *>("count");
+    ASSERT_TRUE(count);
+    // Cards of an earlier build are hidden at once.
+    const auto rebuilt = [&] { return !count || !count->isVisibleTo(&now); };
+    dispatch("PRESENCE_UPDATE", presenceJson(c.account, "online", playing("Go")));
+    if (c.rebuilds)
+        EXPECT_TRUE(waitUntil(rebuilt));
+    else
+        QTest::qWait(50);
+    EXPECT_EQ(rebuilt(), c.rebuilds);
+}
+
+INSTANTIATE_TEST_SUITE_P(FriendsNow, NowPresences, testing::ValuesIn(kPresenceChanges), CaseName());
 
 TEST_F(FriendsFixture, NowIsQuietWithNobodyActive)
 {

@@ -122,7 +122,7 @@ TEST(MemberSort, IgnoresCaseAndKeepsTheOrderOfEqualNames)
     member_rows::sortByName(members);
     QStringList order;
     for (const Member &member : members)
-        order << member.displayName + u'#' + member.accountId;
+        order << member.displayName + u'#' + member.accountId.text();
     EXPECT_EQ(order, (QStringList{"Alice#1", "ALICE#2", "alice#7", "bob#0", "zoe#4", "Émile#3", "Юля#5", "юрий#6"}));
 }
 
@@ -227,7 +227,7 @@ protected:
     {
         QStringList lines;
         for (const MemberRow &row : rows)
-            lines << QStringList{row.text, row.accountId, QString::number(row.offline),
+            lines << QStringList{row.text, row.accountId.text(), QString::number(row.offline),
                                  row.avatar.status ? wireName(*row.avatar.status) : QString(),
                                  row.line, row.voiceChannel}
                          .join(u'|');
@@ -276,36 +276,56 @@ const MoveCase kMoves[] = {
     {"not_listed", "9", "Ann", false, ""},
 };
 
+MemberRow label(bool offline, int count)
+{
+    MemberRow row;
+    row.kind = MemberRow::Kind::Label;
+    row.text = member_rows::groupLabel(offline, count);
+    row.offline = offline;
+    return row;
+}
+
+MemberRow member(const char *account, const char *name, bool offline)
+{
+    MemberRow row;
+    row.accountId = QString::fromLatin1(account);
+    row.text = QString::fromUtf8(name);
+    row.avatar.name = row.text;
+    row.avatar.size = 32;
+    row.offline = offline;
+    return row;
+}
+
+// Three online members, two of them of equal names, and two offline.
+void showFive(MemberListView &view)
+{
+    view.resize(240, 600);
+    view.setRows({label(false, 3), member("1", "Ann", false), member("2", "bob", false), member("3", "Bob", false),
+                  label(true, 2), member("4", "Cy", true), member("5", "Dee", true)});
+    view.show();
+}
+
+// What the window shows, shifted pixels included, and what painting it whole gives.
+QImage shownPixels(MemberListView &view)
+{
+    return view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage wholePixels(MemberListView &view)
+{
+    return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 class MemberMoves : public MembersPanelTest, public testing::WithParamInterface<MoveCase>
 {
 protected:
-    static MemberRow label(bool offline, int count)
-    {
-        MemberRow row;
-        row.kind = MemberRow::Kind::Label;
-        row.text = member_rows::groupLabel(offline, count);
-        row.offline = offline;
-        return row;
-    }
-
-    static MemberRow member(const char *account, const char *name, bool offline)
-    {
-        MemberRow row;
-        row.accountId = QString::fromLatin1(account);
-        row.text = QString::fromUtf8(name);
-        row.avatar.name = row.text;
-        row.avatar.size = 32;
-        row.offline = offline;
-        return row;
-    }
-
     static QString accountsOf(const MemberListView &view)
     {
         QStringList parts;
         QStringList accounts;
         for (const MemberRow &row : shown(view)) {
             if (row.kind == MemberRow::Kind::Member) {
-                accounts << row.accountId;
+                accounts << row.accountId.text();
                 continue;
             }
             if (!accounts.isEmpty())
@@ -322,10 +342,7 @@ TEST_P(MemberMoves, PlaceTheRowWhereAFreshListWould)
 {
     const MoveCase &c = GetParam();
     MemberListView view;
-    view.resize(240, 600);
-    view.setRows({label(false, 3), member("1", "Ann", false), member("2", "bob", false), member("3", "Bob", false),
-                  label(true, 2), member("4", "Cy", true), member("5", "Dee", true)});
-    view.show();
+    showFive(view);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     QCoreApplication::processEvents();
     const bool placed = view.placeMember(member(c.account, c.text, c.offline));
@@ -339,13 +356,29 @@ TEST_P(MemberMoves, PlaceTheRowWhereAFreshListWould)
     const auto place = [](const QRect &rect) { return std::pair(rect.top(), rect.height()); };
     for (int row = 0; row <= view.rows(); ++row)
         EXPECT_EQ(place(view.rowRect(row)), place(fresh.rowRect(row))) << row;
-    // What the window shows, its shifted pixels included, is what painting it whole gives.
     QCoreApplication::processEvents();
-    const auto pixels = [](const QPixmap &pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_RGB32); };
-    EXPECT_EQ(pixels(view.screen()->grabWindow(view.winId())), pixels(view.grab()));
+    EXPECT_EQ(shownPixels(view), wholePixels(view));
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, MemberMoves, testing::ValuesIn(kMoves), CaseName());
+
+// The labels are kept laid out by their text: a move and its undoing show each count again as
+// it was, through a label laid out before.
+TEST_F(MembersPanelTest, AMoveUndoneShowsTheListAsBefore)
+{
+    MemberListView view;
+    showFive(view);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    const QImage before = shownPixels(view);
+    for (const bool offline : {true, false}) {
+        ASSERT_TRUE(view.placeMember(member("1", "Ann", offline)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view.row(0).text, member_rows::groupLabel(false, offline ? 2 : 3));
+        EXPECT_EQ(shownPixels(view), wholePixels(view)) << offline;
+    }
+    EXPECT_EQ(shownPixels(view), before);
+}
 
 }  // namespace
 

@@ -60,7 +60,7 @@ TEST_F(ForwardDialogs, TargetsAreWritableChatsNewestFirstAndNeverRequests)
     const QList<ForwardTarget> targets = forwardTargets(*store, L10n::of());
     QStringList shape;
     for (const ForwardTarget &t : targets)
-        shape << t.id + ":" + t.name + "/" + t.subtitle + (t.person ? "@" + t.person->accountId : QString());
+        shape << t.id + ":" + t.name + "/" + t.subtitle + (t.person ? "@" + t.person->accountId.text() : QString());
     EXPECT_EQ(shape, (QStringList{"303:Crew/Group · 3 members", "300:Two/Direct messages@2", "101:c101/Server 10"}));
 
     EXPECT_EQ(shownTargets(targets, QStringLiteral("  SERVER ")).size(), 1);

@@ -27,7 +27,7 @@ const QByteArray kReactions =
 
 Member person(const char *id, const char *name)
 {
-    return Member{.accountId = id, .username = QString(name).toLower(), .displayName = name};
+    return Member{.accountId = QString::fromLatin1(id), .username = QString(name).toLower(), .displayName = name};
 }
 
 class ReactionsFixture : public WorkspaceFixture

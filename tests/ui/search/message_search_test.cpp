@@ -205,7 +205,7 @@ const RunCase kRuns[] = {
          f.search().type("ab");
          ASSERT_TRUE(f.waitForSearches(1));
          ASSERT_TRUE(f.waitForIdle());
-         f.search().pick(Member{.accountId = "2", .username = "two", .displayName = "Two"});
+         f.search().pick(Member{.accountId = QStringLiteral("2"), .username = "two", .displayName = "Two"});
          EXPECT_TRUE(f.search().results().isEmpty());
          EXPECT_NE(f.view->authorChip(), nullptr);
          EXPECT_EQ(f.view->field()->placeholderText(), "What to look for in their messages?");
@@ -245,7 +245,7 @@ TEST_F(SearchFixture, PresetAuthorAsksForTwoCharactersAndCanBeRemoved)
     ready();
     store->place().openGuild("10");
     settle();
-    open(Member{.accountId = "2", .username = "two", .displayName = "Two"});
+    open(Member{.accountId = QStringLiteral("2"), .username = "two", .displayName = "Two"});
     EXPECT_NE(view->authorChip(), nullptr);
     EXPECT_FALSE(view->authorPicker()->isVisibleTo(view.get()));
     EXPECT_EQ(view->noteShown(), "Type at least 2 characters");
@@ -317,7 +317,7 @@ TEST_P(SearchPlaces, TheDialogFitsItsWindow)
     QWidget window;
     window.resize(row.window);
     window.show();
-    detach(openSearch(&window, *store, Member{.accountId = "2", .username = "two", .displayName = "Two"}),
+    detach(openSearch(&window, *store, Member{.accountId = QStringLiteral("2"), .username = "two", .displayName = "Two"}),
            QStringLiteral("test: search"));
     ModalLayer *layer = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (layer = window.findChild<ModalLayer *>()) != nullptr; }));

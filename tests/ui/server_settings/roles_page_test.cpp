@@ -78,14 +78,14 @@ TEST(RoleRules, RankBoundsAreStrict)
 {
     GuildView view = threeRoles();
     // Everyone (3) and Mod (2): the rank is 2; Mod itself, at the same position, is locked.
-    EXPECT_EQ(view.rank("1", {"51"}), 2);
+    EXPECT_EQ(view.rank(QStringLiteral("1"), {"51"}), 2);
     EXPECT_FALSE(view.outranksRole("1", {"51"}, view.roles[1]));
     EXPECT_TRUE(view.outranksRole("1", {"51"}, view.roles[2]));
-    EXPECT_EQ(view.rank("1", {}), 3);
+    EXPECT_EQ(view.rank(QStringLiteral("1"), {}), 3);
     view.roles.removeLast();
-    EXPECT_EQ(view.rank("1", {}), GuildView::kLowestRank);
+    EXPECT_EQ(view.rank(QStringLiteral("1"), {}), GuildView::kLowestRank);
     view.guild.ownerId = "1";
-    EXPECT_EQ(view.rank("1", {}), -1);
+    EXPECT_EQ(view.rank(QStringLiteral("1"), {}), -1);
 }
 
 TEST(RoleRules, FormDiffersBySetsAndTrimmedName)

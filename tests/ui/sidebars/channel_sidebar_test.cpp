@@ -562,7 +562,7 @@ TEST_F(ChannelSidebarTest, RowsOfferOnlyTheHoverActionsWhoseScreensAreThere)
         actions.offered = offered;
         actions.calls.clear();
         show(R"(["invite","manageChannels"])");
-        ASSERT_TRUE(waitUntil([&] { return store->servers().member("50", "2") != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return store->servers().member("50", QStringLiteral("2")) != nullptr; }));
         const QList<RowAction> voiceActions{RowAction::Chat, RowAction::Invite, RowAction::Settings};
         const QList<RowAction> chatOnly{RowAction::Chat};
         EXPECT_EQ(hoverActions(rowAt(SidebarRow::Kind::Voice, "508"), true), offered ? voiceActions : chatOnly);

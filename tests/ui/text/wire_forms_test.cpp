@@ -79,7 +79,7 @@ TEST(InsertChoice, ReplacesTheTypedWordAndPutsTheCaretBehindTheSpace)
 Member member(const char *id, const char *username, const char *display)
 {
     Member m;
-    m.accountId = QLatin1String(id);
+    m.accountId = QString::fromLatin1(id);
     m.username = QLatin1String(username);
     m.displayName = QString::fromUtf8(display);
     return m;
