@@ -21,7 +21,7 @@ public:
     void share(Member &member);
 
 private:
-    QHash<QString, const Member *> m_seen;   // the first copy of each account
+    QHash<MessageId, const Member *> m_seen;   // the first copy of each account
     QSet<QStringList> m_roleLists;
 };
 

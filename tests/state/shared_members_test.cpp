@@ -26,7 +26,6 @@ TEST(SharedMembers, SameAccountSharesItsEqualTextsAndKeepsItsOwnOthers)
     members.share(first);
     Member again = memberOf("7", "Ann", QStringLiteral("a.png"), {});
     members.share(again);
-    EXPECT_TRUE(again.accountId.isSharedWith(first.accountId));
     EXPECT_TRUE(again.username.isSharedWith(first.username));
     EXPECT_TRUE(again.displayName.isSharedWith(first.displayName));
     EXPECT_TRUE(again.avatarUrl->isSharedWith(*first.avatarUrl));
