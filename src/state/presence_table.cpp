@@ -61,6 +61,26 @@ void PresenceTable::insert(const PresenceView &presence)
         recordOf(presence.status, presence.mobile, activity, presence.customStatus, presence.rare));
 }
 
+void PresenceTable::merge(PresenceTable &&later)
+{
+    // The activities of `later` by their index here.
+    QList<std::uint32_t> activities(later.m_activities.size(), 0);
+    for (auto held = later.m_activityIndex.cbegin(); held != later.m_activityIndex.cend(); ++held) {
+        const QByteArray &utf8 = held.key();
+        activities[held.value()] = activityIndex(std::string_view(utf8.constData(), std::size_t(utf8.size())),
+                                                 &later.m_activities[held.value()]);
+    }
+    for (auto held = later.m_numbered.begin(); held != later.m_numbered.end(); ++held) {
+        held->activity = activities[held->activity];
+        m_numbered.insert(held.key(), std::move(*held));
+    }
+    for (auto held = later.m_spelled.begin(); held != later.m_spelled.end(); ++held) {
+        held->activity = activities[held->activity];
+        m_spelled.insert(held.key(), std::move(*held));
+    }
+    later = PresenceTable();
+}
+
 const PresenceTable::Record *PresenceTable::recordFor(const QString &accountId) const
 {
     if (const auto number = MessageId::numberIn(accountId)) {

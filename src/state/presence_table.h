@@ -25,6 +25,9 @@ public:
     // Of an account given twice the last counts.
     void insert(const Presence &presence);
     void insert(const PresenceView &presence);
+    // Takes in every presence of `later` as if inserted after those held: parts of one list, read
+    // apart, come together as the whole list read in one go would.
+    void merge(PresenceTable &&later);
 
     std::optional<Presence> find(const QString &accountId) const;
     // The presence's status, Mobile when online on a phone, Offline when none is held.
