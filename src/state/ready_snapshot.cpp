@@ -33,19 +33,6 @@ std::optional<QString> gifKeyOf(const JsonValue &value)
     return value.text();
 }
 
-QList<Conversation> conversationsOf(const JsonValue &value, const QString &myId)
-{
-    QList<Conversation> result;
-    const auto items = value.items();
-    result.reserve(qsizetype(items.size()));
-    for (const JsonValue &item : items) {
-        if (!item.isObject())
-            item.fail("expected an object");
-        result.append(Conversation::fromJson(item, myId));
-    }
-    return result;
-}
-
 // Independent parts of one read run side by side, each on one of a few threads. A part's failure
 // is kept, and the read fails as the sequential one would: with the failure of the part that
 // comes first in the sequential order (its rank), whichever thread met it first.
@@ -107,15 +94,77 @@ private:
     std::atomic<std::size_t> m_next{0};
 };
 
-// The presences of `items` into `table`, which is made ready for `count` of them.
-void readPresences(const JsonValue::ListRange &items, std::size_t count, PresenceTable &table)
+// One list of the snapshot read in parts, side by side on the threads of a PartReads, each part
+// into an R of its own; the caller puts the parts together in their order.
+template<typename R>
+class ListParts
 {
+public:
+    ListParts(const JsonValue &list, unsigned parts)
+        : m_list(list),
+          m_ranges(list.isList() ? list.items().split(parts) : std::vector<JsonValue::ListRange>()),
+          m_read(m_ranges.size())
+    {
+    }
+
+    // How many places in the order of the read its parts take.
+    std::size_t ranks() const { return std::max<std::size_t>(m_ranges.size(), 1); }
+
+    // Reads part i as read(range, i), with ranks from `firstRank` on.
+    template<typename Read>
+    void addTo(PartReads &reads, std::size_t firstRank, Read read)
+    {
+        if (!m_list.isList()) {
+            // Absent or null read as none; another kind fails in its turn.
+            reads.add(firstRank, [this] { (void)m_list.items(); });
+            return;
+        }
+        for (std::size_t i = 0; i < m_ranges.size(); ++i)
+            reads.add(firstRank + i, [this, i, read] { m_read[i] = read(m_ranges[i], i); });
+    }
+
+    std::vector<R> &read() { return m_read; }
+
+private:
+    const JsonValue &m_list;
+    std::vector<JsonValue::ListRange> m_ranges;
+    std::vector<R> m_read;
+};
+
+template<typename T>
+QList<T> joined(std::vector<QList<T>> &parts)
+{
+    QList<T> whole;
+    qsizetype count = 0;
+    for (const QList<T> &part : parts)
+        count += part.size();
+    whole.reserve(count);
+    for (QList<T> &part : parts)
+        whole.append(std::move(part));
+    return whole;
+}
+
+PresenceTable joined(std::vector<PresenceTable> &parts)
+{
+    if (parts.empty())
+        return {};
+    PresenceTable whole = std::move(parts.front());
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        whole.merge(std::move(parts[i]));
+    return whole;
+}
+
+// The presences of `items`, in a table with room for `count` of them.
+PresenceTable presencesOf(const JsonValue::ListRange &items, std::size_t count)
+{
+    PresenceTable table;
     table.reserve(qsizetype(count));
     for (const JsonValue &item : items) {
         if (!item.isObject())
             item.fail("expected an object");
         table.insert(PresenceView::fromJson(item));
     }
+    return table;
 }
 
 } // namespace
@@ -133,55 +182,60 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)
                      "relationships", "private_channels", "presences"> f(d);
     const JsonValue &me = f.get<"me">();
     model::requireObject(me);
-    const JsonValue &guilds = f.get<"guilds">();
-    model::requireList(guilds);
+    model::requireList(f.get<"guilds">());
     ReadySnapshot snapshot{
         .me = Me::fromJson(me),
         .features = featuresOf(f.get<"features">()),
         .gifKey = gifKeyOf(f.get<"gif_key">()),
-        .notifications = model::list<NotifySetting>(f.get<"notifications">()),
-        .calls = model::list<VoiceState>(f.get<"calls">()),
     };
 
-    // The servers and the people are most of a large account: read in parts, side by side, and
-    // put together in their order. A part's rank is its place in the sequential read.
-    const std::vector<JsonValue::ListRange> guildParts = guilds.items().split(threads);
-    std::vector<QList<GuildView>> guildsRead(guildParts.size());
-    const std::size_t afterGuilds = guildParts.size();
-    const JsonValue &presences = f.get<"presences">();
-    const std::vector<JsonValue::ListRange> presenceParts =
-        presences.isList() ? presences.items().split(threads) : std::vector<JsonValue::ListRange>();
-    std::vector<PresenceTable> presencesRead(presenceParts.size());
-    PartReads parts;
-    for (std::size_t i = 0; i < presenceParts.size(); ++i) {
-        parts.add(afterGuilds + 2 + i, [&, i] {
-            // The first part is the table the others join, so it makes room for them all.
-            readPresences(presenceParts[i], i == 0 ? presences.size() : presenceParts[i].size(),
-                          presencesRead[i]);
-        });
-    }
-    if (!presences.isList()) {
-        // Absent or null read as none; another kind fails in its turn.
-        parts.add(afterGuilds + 2, [&] { (void)presences.items(); });
-    }
-    for (std::size_t i = 0; i < guildParts.size(); ++i)
-        parts.add(i, [&, i] { guildsRead[i] = model::list<GuildView>(guildParts[i]); });
-    parts.add(afterGuilds + 1, [&] {
-        snapshot.conversations = conversationsOf(f.get<"private_channels">(), snapshot.me.id);
+    // The lists are most of a large account: each is read in parts, the parts side by side. A
+    // part's rank is its place in the order of the sequential read; the longest start first.
+    ListParts<QList<NotifySetting>> notifications(f.get<"notifications">(), 1);
+    ListParts<QList<VoiceState>> calls(f.get<"calls">(), 1);
+    ListParts<QList<GuildView>> guilds(f.get<"guilds">(), threads);
+    ListParts<QList<Relationship>> relationships(f.get<"relationships">(), threads);
+    ListParts<QList<Conversation>> conversations(f.get<"private_channels">(), threads);
+    ListParts<PresenceTable> presences(f.get<"presences">(), threads);
+    const std::size_t guildsRank = notifications.ranks() + calls.ranks();
+    const std::size_t relationshipsRank = guildsRank + guilds.ranks();
+    const std::size_t conversationsRank = relationshipsRank + relationships.ranks();
+    const std::size_t presencesRank = conversationsRank + conversations.ranks();
+    PartReads reads;
+    presences.addTo(reads, presencesRank, [&](const JsonValue::ListRange &items, std::size_t i) {
+        // The first part is the table the others join, so it makes room for them all.
+        return presencesOf(items, i == 0 ? f.get<"presences">().size() : items.size());
     });
-    parts.add(afterGuilds, [&] {
-        snapshot.relationships = model::list<Relationship>(f.get<"relationships">());
+    conversations.addTo(reads, conversationsRank, [&](const JsonValue::ListRange &items, std::size_t) {
+        QList<Conversation> read;
+        read.reserve(qsizetype(items.size()));
+        for (const JsonValue &item : items) {
+            if (!item.isObject())
+                item.fail("expected an object");
+            read.append(Conversation::fromJson(item, snapshot.me.id));
+        }
+        return read;
     });
-    parts.run(threads);
+    guilds.addTo(reads, guildsRank, [](const JsonValue::ListRange &items, std::size_t) {
+        return model::list<GuildView>(items);
+    });
+    relationships.addTo(reads, relationshipsRank, [](const JsonValue::ListRange &items, std::size_t) {
+        return model::list<Relationship>(items);
+    });
+    notifications.addTo(reads, 0, [](const JsonValue::ListRange &items, std::size_t) {
+        return model::list<NotifySetting>(items);
+    });
+    calls.addTo(reads, notifications.ranks(), [](const JsonValue::ListRange &items, std::size_t) {
+        return model::list<VoiceState>(items);
+    });
+    reads.run(threads);
 
-    snapshot.guilds.reserve(qsizetype(guilds.items().size()));
-    for (QList<GuildView> &part : guildsRead)
-        snapshot.guilds.append(std::move(part));
-    if (!presencesRead.empty()) {
-        snapshot.presences = std::move(presencesRead.front());
-        for (std::size_t i = 1; i < presencesRead.size(); ++i)
-            snapshot.presences.merge(std::move(presencesRead[i]));
-    }
+    snapshot.notifications = joined(notifications.read());
+    snapshot.calls = joined(calls.read());
+    snapshot.guilds = joined(guilds.read());
+    snapshot.relationships = joined(relationships.read());
+    snapshot.conversations = joined(conversations.read());
+    snapshot.presences = joined(presences.read());
     return snapshot;
 }
 

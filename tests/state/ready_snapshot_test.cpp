@@ -19,6 +19,8 @@ struct ReadyLists
     std::vector<std::string> relationships;
     std::vector<std::string> conversations;
     std::string presencesList;   // the presences' value as a whole when not empty
+    std::string notifications = "[]";
+    std::string calls = "[]";
 };
 
 std::string joined(const std::vector<std::string> &items)
@@ -32,6 +34,7 @@ std::string joined(const std::vector<std::string> &items)
 std::string readyJson(const ReadyLists &lists)
 {
     return R"({"me":{"id":"1","username":"me","display_name":"Me","status":"online"},"guilds":)" + joined(lists.guilds)
+           + R"(,"notifications":)" + lists.notifications + R"(,"calls":)" + lists.calls
            + R"(,"relationships":)" + joined(lists.relationships) + R"(,"private_channels":)"
            + joined(lists.conversations) + R"(,"presences":)"
            + (lists.presencesList.empty() ? joined(lists.presences) : lists.presencesList) + "}";
@@ -131,6 +134,18 @@ struct FaultCase
 };
 
 const FaultCase kFaults[] = {
+    {"setting_before_server",
+     [](ReadyLists &l) {
+         l.notifications = R"([{"target_id":5}])";
+         l.guilds[0] = "null";
+     },
+     "notifications[0].target_id"},
+    {"call_before_server",
+     [](ReadyLists &l) {
+         l.calls = R"("none")";
+         l.guilds[0] = "null";
+     },
+     "calls"},
     {"late_server_before_any_presence",
      [](ReadyLists &l) {
          l.guilds[6] = R"({"guild":{"id":"9","name":"S","owner_id":"1"},"member_count":"many","permissions":[]})";
