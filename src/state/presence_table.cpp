@@ -4,20 +4,37 @@
 
 namespace tarvolin {
 
+std::size_t PresenceTable::shardOf(std::uint64_t number)
+{
+    // The top bits of a multiplicative hash: ids that differ in their low digits spread evenly.
+    return std::size_t((number * 0x9E3779B97F4A7C15ull) >> 62);
+}
+static_assert(PresenceTable::kShards == 4, "shardOf() takes two bits");
+
 void PresenceTable::reserve(qsizetype count)
 {
-    m_numbered.reserve(count);
+    // A little over an even share each, so that an uneven spread seldom grows a shard.
+    for (auto &shard : m_numbered)
+        shard.reserve(count / qsizetype(kShards) + count / 32);
 }
 
-std::uint32_t PresenceTable::activityIndex(std::string_view utf8, const QString *text)
+qsizetype PresenceTable::size() const
 {
-    const auto known = m_activityIndex.constFind(QByteArray::fromRawData(utf8.data(), qsizetype(utf8.size())));
-    if (known != m_activityIndex.cend())
+    qsizetype count = m_spelled.size();
+    for (const auto &shard : m_numbered)
+        count += shard.size();
+    return count;
+}
+
+std::uint32_t PresenceTable::Activities::indexOf(std::string_view utf8, const QString *text)
+{
+    const auto known = index.constFind(QByteArray::fromRawData(utf8.data(), qsizetype(utf8.size())));
+    if (known != index.cend())
         return *known;
-    const auto index = std::uint32_t(m_activities.size());
-    m_activities.append(text ? *text : QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
-    m_activityIndex.insert(QByteArray(utf8.data(), qsizetype(utf8.size())), index);
-    return index;
+    const auto at = std::uint32_t(texts.size());
+    texts.append(text ? *text : QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    index.insert(QByteArray(utf8.data(), qsizetype(utf8.size())), at);
+    return at;
 }
 
 PresenceTable::Record PresenceTable::recordOf(PresenceStatus status, bool mobile, std::uint32_t activity,
@@ -33,10 +50,16 @@ PresenceTable::Record PresenceTable::recordOf(PresenceStatus status, bool mobile
     return record;
 }
 
+PresenceTable::Record PresenceTable::recordOf(const PresenceView &presence, Activities &activities)
+{
+    const std::uint32_t activity = presence.activity ? activities.indexOf(*presence.activity, nullptr) : 0;
+    return recordOf(presence.status, presence.mobile, activity, presence.customStatus, presence.rare);
+}
+
 void PresenceTable::put(std::optional<std::uint64_t> number, const QString &spelled, Record record)
 {
     if (number)
-        m_numbered.insert(*number, std::move(record));
+        m_numbered[shardOf(*number)].insert(*number, std::move(record));
     else
         m_spelled.insert(spelled, std::move(record));
 }
@@ -46,7 +69,8 @@ void PresenceTable::insert(const Presence &presence)
     std::uint32_t activity = 0;
     if (presence.activity) {
         const QByteArray utf8 = presence.activity->toUtf8();
-        activity = activityIndex(std::string_view(utf8.constData(), std::size_t(utf8.size())), &*presence.activity);
+        activity = m_activities.indexOf(std::string_view(utf8.constData(), std::size_t(utf8.size())),
+                                        &*presence.activity);
     }
     put(MessageId::numberIn(presence.accountId), presence.accountId,
         recordOf(presence.status, presence.mobile, activity, presence.customStatus, presence.rare));
@@ -54,38 +78,69 @@ void PresenceTable::insert(const Presence &presence)
 
 void PresenceTable::insert(const PresenceView &presence)
 {
-    const std::uint32_t activity = presence.activity ? activityIndex(*presence.activity, nullptr) : 0;
     const std::string_view accountId = presence.accountId;
     const std::optional<std::uint64_t> number = MessageId::numberIn(accountId);
     put(number, number ? QString() : QString::fromUtf8(accountId.data(), qsizetype(accountId.size())),
-        recordOf(presence.status, presence.mobile, activity, presence.customStatus, presence.rare));
+        recordOf(presence, m_activities));
 }
 
-void PresenceTable::merge(PresenceTable &&later)
+void PresenceTable::Part::reserve(std::size_t count)
 {
-    // The activities of `later` by their index here.
-    QList<std::uint32_t> activities(later.m_activities.size(), 0);
-    for (auto held = later.m_activityIndex.cbegin(); held != later.m_activityIndex.cend(); ++held) {
-        const QByteArray &utf8 = held.key();
-        activities[held.value()] = activityIndex(std::string_view(utf8.constData(), std::size_t(utf8.size())),
-                                                 &later.m_activities[held.value()]);
+    for (auto &shard : m_numbered)
+        shard.reserve(count / kShards + count / 32);
+}
+
+void PresenceTable::Part::insert(const PresenceView &presence)
+{
+    const std::string_view accountId = presence.accountId;
+    Record record = recordOf(presence, m_activities);
+    if (const std::optional<std::uint64_t> number = MessageId::numberIn(accountId))
+        m_numbered[shardOf(*number)].emplace_back(*number, std::move(record));
+    else
+        m_spelled.emplace_back(QString::fromUtf8(accountId.data(), qsizetype(accountId.size())), std::move(record));
+}
+
+void PresenceTable::takeActivities(std::vector<Part> &parts)
+{
+    for (Part &part : parts) {
+        part.m_activityInTable.assign(std::size_t(part.m_activities.texts.size()), 0);
+        const Activities &theirs = part.m_activities;
+        for (auto held = theirs.index.cbegin(); held != theirs.index.cend(); ++held) {
+            const QByteArray &utf8 = held.key();
+            part.m_activityInTable[held.value()] = m_activities.indexOf(
+                std::string_view(utf8.constData(), std::size_t(utf8.size())), &theirs.texts[held.value()]);
+        }
     }
-    for (auto held = later.m_numbered.begin(); held != later.m_numbered.end(); ++held) {
-        held->activity = activities[held->activity];
-        m_numbered.insert(held.key(), std::move(*held));
+}
+
+void PresenceTable::takeShard(std::size_t shard, std::vector<Part> &parts)
+{
+    for (Part &part : parts) {
+        for (auto &[number, record] : part.m_numbered[shard]) {
+            record.activity = part.m_activityInTable[record.activity];
+            m_numbered[shard].insert(number, std::move(record));
+        }
+        part.m_numbered[shard] = {};
     }
-    for (auto held = later.m_spelled.begin(); held != later.m_spelled.end(); ++held) {
-        held->activity = activities[held->activity];
-        m_spelled.insert(held.key(), std::move(*held));
+}
+
+void PresenceTable::takeSpelled(std::vector<Part> &parts)
+{
+    for (Part &part : parts) {
+        for (auto &[spelled, record] : part.m_spelled) {
+            record.activity = part.m_activityInTable[record.activity];
+            m_spelled.insert(spelled, std::move(record));
+        }
+        part.m_spelled = {};
     }
-    later = PresenceTable();
 }
 
 const PresenceTable::Record *PresenceTable::recordFor(const QString &accountId) const
 {
     if (const auto number = MessageId::numberIn(accountId)) {
-        const auto held = m_numbered.constFind(*number);
-        return held == m_numbered.cend() ? nullptr : &*held;
+        const auto &shard = m_numbered[shardOf(*number)];
+        const auto held = shard.constFind(*number);
+        return held == shard.cend() ? nullptr : &*held;
     }
     const auto held = m_spelled.constFind(accountId);
     return held == m_spelled.cend() ? nullptr : &*held;
@@ -97,7 +152,7 @@ Presence PresenceTable::presenceOf(QString accountId, const Record &record) cons
                       .status = PresenceStatus(record.status),
                       .mobile = record.mobile};
     if (record.activity != 0)
-        presence.activity = m_activities[record.activity];
+        presence.activity = m_activities.texts[record.activity];
     if (record.rare) {
         presence.customStatus = record.rare->customStatus;
         presence.rare = record.rare->extras;

@@ -110,7 +110,7 @@ public:
     // How many places in the order of the read its parts take.
     std::size_t ranks() const { return std::max<std::size_t>(m_ranges.size(), 1); }
 
-    // Reads part i as read(range, i), with ranks from `firstRank` on.
+    // Reads each part as read(range), with ranks from `firstRank` on.
     template<typename Read>
     void addTo(PartReads &reads, std::size_t firstRank, Read read)
     {
@@ -120,7 +120,7 @@ public:
             return;
         }
         for (std::size_t i = 0; i < m_ranges.size(); ++i)
-            reads.add(firstRank + i, [this, i, read] { m_read[i] = read(m_ranges[i], i); });
+            reads.add(firstRank + i, [this, i, read] { m_read[i] = read(m_ranges[i]); });
     }
 
     std::vector<R> &read() { return m_read; }
@@ -144,27 +144,31 @@ QList<T> joined(std::vector<QList<T>> &parts)
     return whole;
 }
 
-PresenceTable joined(std::vector<PresenceTable> &parts)
+// The presences of `items`, in the order read.
+PresenceTable::Part presencesOf(const JsonValue::ListRange &items)
 {
-    if (parts.empty())
-        return {};
-    PresenceTable whole = std::move(parts.front());
-    for (std::size_t i = 1; i < parts.size(); ++i)
-        whole.merge(std::move(parts[i]));
-    return whole;
-}
-
-// The presences of `items`, in a table with room for `count` of them.
-PresenceTable presencesOf(const JsonValue::ListRange &items, std::size_t count)
-{
-    PresenceTable table;
-    table.reserve(qsizetype(count));
+    PresenceTable::Part part;
+    part.reserve(items.size());
     for (const JsonValue &item : items) {
         if (!item.isObject())
             item.fail("expected an object");
-        table.insert(PresenceView::fromJson(item));
+        part.insert(PresenceView::fromJson(item));
     }
-    return table;
+    return part;
+}
+
+// The parts in one table with room for `count` presences, its shards filled side by side.
+PresenceTable joined(std::vector<PresenceTable::Part> &parts, std::size_t count, unsigned threads)
+{
+    PresenceTable whole;
+    whole.reserve(qsizetype(count));
+    whole.takeActivities(parts);
+    PartReads shards;
+    for (std::size_t shard = 0; shard < PresenceTable::kShards; ++shard)
+        shards.add(shard, [&whole, &parts, shard] { whole.takeShard(shard, parts); });
+    shards.run(threads);
+    whole.takeSpelled(parts);
+    return whole;
 }
 
 } // namespace
@@ -196,17 +200,16 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)
     ListParts<QList<GuildView>> guilds(f.get<"guilds">(), threads);
     ListParts<QList<Relationship>> relationships(f.get<"relationships">(), threads);
     ListParts<QList<Conversation>> conversations(f.get<"private_channels">(), threads);
-    ListParts<PresenceTable> presences(f.get<"presences">(), threads);
+    ListParts<PresenceTable::Part> presences(f.get<"presences">(), threads);
     const std::size_t guildsRank = notifications.ranks() + calls.ranks();
     const std::size_t relationshipsRank = guildsRank + guilds.ranks();
     const std::size_t conversationsRank = relationshipsRank + relationships.ranks();
     const std::size_t presencesRank = conversationsRank + conversations.ranks();
     PartReads reads;
-    presences.addTo(reads, presencesRank, [&](const JsonValue::ListRange &items, std::size_t i) {
-        // The first part is the table the others join, so it makes room for them all.
-        return presencesOf(items, i == 0 ? f.get<"presences">().size() : items.size());
+    presences.addTo(reads, presencesRank, [](const JsonValue::ListRange &items) {
+        return presencesOf(items);
     });
-    conversations.addTo(reads, conversationsRank, [&](const JsonValue::ListRange &items, std::size_t) {
+    conversations.addTo(reads, conversationsRank, [&](const JsonValue::ListRange &items) {
         QList<Conversation> read;
         read.reserve(qsizetype(items.size()));
         for (const JsonValue &item : items) {
@@ -216,16 +219,16 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)
         }
         return read;
     });
-    guilds.addTo(reads, guildsRank, [](const JsonValue::ListRange &items, std::size_t) {
+    guilds.addTo(reads, guildsRank, [](const JsonValue::ListRange &items) {
         return model::list<GuildView>(items);
     });
-    relationships.addTo(reads, relationshipsRank, [](const JsonValue::ListRange &items, std::size_t) {
+    relationships.addTo(reads, relationshipsRank, [](const JsonValue::ListRange &items) {
         return model::list<Relationship>(items);
     });
-    notifications.addTo(reads, 0, [](const JsonValue::ListRange &items, std::size_t) {
+    notifications.addTo(reads, 0, [](const JsonValue::ListRange &items) {
         return model::list<NotifySetting>(items);
     });
-    calls.addTo(reads, notifications.ranks(), [](const JsonValue::ListRange &items, std::size_t) {
+    calls.addTo(reads, notifications.ranks(), [](const JsonValue::ListRange &items) {
         return model::list<VoiceState>(items);
     });
     reads.run(threads);
@@ -235,7 +238,8 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)
     snapshot.guilds = joined(guilds.read());
     snapshot.relationships = joined(relationships.read());
     snapshot.conversations = joined(conversations.read());
-    snapshot.presences = joined(presences.read());
+    const JsonValue &presenceList = f.get<"presences">();
+    snapshot.presences = joined(presences.read(), presenceList.isList() ? presenceList.size() : 0, threads);
     return snapshot;
 }
 
