@@ -550,8 +550,12 @@ std::vector<JsonValue::ListRange> JsonValue::ListRange::split(std::size_t parts)
 JsonValue::ListIterator JsonValue::ListRange::begin() const
 {
     ListIterator it;
-    if (!empty())
-        it.m_item = JsonValue(m_list.m_doc, m_begin, true);
+    // Borrowed from the range, which holds the document while it is iterated: threads reading
+    // parts of one document would otherwise take and drop a share per list.
+    if (!empty()) {
+        it.m_item.m_doc = m_list.m_doc;
+        it.m_item.m_present = true;
+    }
     it.m_item.m_index = m_begin;
     return it;
 }

@@ -194,7 +194,8 @@ public:
     using difference_type = std::ptrdiff_t;
     using value_type = JsonValue;
 
-    // The element is valid until the iterator moves on; copy it to keep it.
+    // The element is valid until the iterator moves on; copy it to keep it. The iterator is valid
+    // while its range is.
     const JsonValue &operator*() const { return m_item; }
     const JsonValue *operator->() const { return &m_item; }
     ListIterator &operator++()

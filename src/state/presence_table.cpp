@@ -28,13 +28,16 @@ qsizetype PresenceTable::size() const
 
 std::uint32_t PresenceTable::Activities::indexOf(std::string_view utf8, const QString *text)
 {
-    const auto known = index.constFind(QByteArray::fromRawData(utf8.data(), qsizetype(utf8.size())));
-    if (known != index.cend())
-        return *known;
-    const auto at = std::uint32_t(texts.size());
-    texts.append(text ? *text : QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
-    index.insert(QByteArray(utf8.data(), qsizetype(utf8.size())), at);
-    return at;
+    if (last != 0 && std::string_view(lastUtf8.constData(), std::size_t(lastUtf8.size())) == utf8)
+        return last;
+    auto known = index.constFind(QByteArray::fromRawData(utf8.data(), qsizetype(utf8.size())));
+    if (known == index.cend()) {
+        texts.append(text ? *text : QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+        known = index.insert(QByteArray(utf8.data(), qsizetype(utf8.size())), std::uint32_t(texts.size() - 1));
+    }
+    lastUtf8 = known.key();
+    last = *known;
+    return last;
 }
 
 PresenceTable::Record PresenceTable::recordOf(PresenceStatus status, bool mobile, std::uint32_t activity,

@@ -74,6 +74,9 @@ private:
 
         QList<QString> texts{QString()};
         QHash<QByteArray, std::uint32_t> index;   // by the UTF-8 text
+        // The one found last, as most people in a row play the same few games.
+        QByteArray lastUtf8;
+        std::uint32_t last = 0;
     };
 
     static std::size_t shardOf(std::uint64_t number);
