@@ -209,6 +209,9 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)
     presences.addTo(reads, presencesRank, [](const JsonValue::ListRange &items) {
         return presencesOf(items);
     });
+    guilds.addTo(reads, guildsRank, [](const JsonValue::ListRange &items) {
+        return model::list<GuildView>(items);
+    });
     conversations.addTo(reads, conversationsRank, [&](const JsonValue::ListRange &items) {
         QList<Conversation> read;
         read.reserve(qsizetype(items.size()));
@@ -218,9 +221,6 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)
             read.append(Conversation::fromJson(item, snapshot.me.id));
         }
         return read;
-    });
-    guilds.addTo(reads, guildsRank, [](const JsonValue::ListRange &items) {
-        return model::list<GuildView>(items);
     });
     relationships.addTo(reads, relationshipsRank, [](const JsonValue::ListRange &items) {
         return model::list<Relationship>(items);
