@@ -5,6 +5,9 @@
 #include "api/models/shared_words.h"
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <atomic>
 #include <exception>
 #include <functional>
@@ -241,6 +244,13 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)
     const JsonValue &presenceList = f.get<"presences">();
     snapshot.presences = joined(presences.read(), presenceList.isList() ? presenceList.size() : 0, threads);
     return snapshot;
+}
+
+void ReadySnapshot::releaseFreed()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 } // namespace tarvolin

@@ -39,6 +39,9 @@ struct ReadySnapshot
     // the snapshot and the error are the same with any number.
     static ReadySnapshot fromJson(const JsonValue &d);
     static ReadySnapshot fromJson(const JsonValue &d, unsigned threads);
+    // Gives back to the system what was freed while a snapshot was read and applied: the heaps
+    // of the threads that read it would otherwise keep it for the whole run.
+    static void releaseFreed();
 };
 
 } // namespace tarvolin
