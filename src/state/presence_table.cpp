@@ -87,20 +87,21 @@ void PresenceTable::insert(const PresenceView &presence)
         recordOf(presence, m_activities));
 }
 
-void PresenceTable::Part::reserve(std::size_t count)
+PresenceTable::Part PresenceTable::Batch::part(std::size_t from, std::size_t count)
 {
-    for (auto &shard : m_numbered)
-        shard.reserve(count / kShards + count / 32);
+    return Part(std::span(m_room).subspan(from, count));
 }
 
 void PresenceTable::Part::insert(const PresenceView &presence)
 {
     const std::string_view accountId = presence.accountId;
     Record record = recordOf(presence, m_activities);
-    if (const std::optional<std::uint64_t> number = MessageId::numberIn(accountId))
-        m_numbered[shardOf(*number)].emplace_back(*number, std::move(record));
-    else
+    if (const std::optional<std::uint64_t> number = MessageId::numberIn(accountId)) {
+        Q_ASSERT(m_numbered < m_room.size());
+        m_room[m_numbered++] = {*number, std::move(record)};
+    } else {
         m_spelled.emplace_back(QString::fromUtf8(accountId.data(), qsizetype(accountId.size())), std::move(record));
+    }
 }
 
 void PresenceTable::takeActivities(std::vector<Part> &parts)
@@ -118,12 +119,14 @@ void PresenceTable::takeActivities(std::vector<Part> &parts)
 
 void PresenceTable::takeShard(std::size_t shard, std::vector<Part> &parts)
 {
+    // Every shard's thread looks at every id, but moves only the records of its own shard.
     for (Part &part : parts) {
-        for (auto &[number, record] : part.m_numbered[shard]) {
+        for (auto &[number, record] : part.m_room.first(part.m_numbered)) {
+            if (shardOf(number) != shard)
+                continue;
             record.activity = part.m_activityInTable[record.activity];
             m_numbered[shard].insert(number, std::move(record));
         }
-        part.m_numbered[shard] = {};
     }
 }
 

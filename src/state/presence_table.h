@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@ public:
     // Held in a few shards by the id's hash, so that the presences of a large list, read in
     // parts on several threads, are taken in on several threads too: one shard each.
     static constexpr std::size_t kShards = 4;
+    class Batch;
     class Part;
 
     void reserve(qsizetype count);
@@ -94,16 +96,33 @@ private:
     Activities m_activities;
 };
 
+// Room for the presences of one list read in parts: one block for all the parts, made and freed
+// on the thread that owns the batch rather than left behind in the heaps of the reading threads.
+class PresenceTable::Batch
+{
+public:
+    explicit Batch(std::size_t count) : m_room(count) {}
+    // The part that holds the `count` presences from place `from` on.
+    Part part(std::size_t from, std::size_t count);
+
+private:
+    std::vector<std::pair<std::uint64_t, Record>> m_room;
+};
+
 // Presences read on their own, in the order read, for a table to take in with other parts.
 class PresenceTable::Part
 {
 public:
-    void reserve(std::size_t count);
+    Part() = default;
+    // At most as many as the part has room for.
     void insert(const PresenceView &presence);
 
 private:
     friend class PresenceTable;
-    std::array<std::vector<std::pair<std::uint64_t, Record>>, kShards> m_numbered;
+    explicit Part(std::span<std::pair<std::uint64_t, Record>> room) : m_room(room) {}
+
+    std::span<std::pair<std::uint64_t, Record>> m_room;
+    std::size_t m_numbered = 0;   // how much of the room is filled
     std::vector<std::pair<QString, Record>> m_spelled;
     Activities m_activities;
     std::vector<std::uint32_t> m_activityInTable;   // by the index here, once taken in

@@ -5,9 +5,6 @@
 #include "api/models/shared_words.h"
 
 #include <algorithm>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <atomic>
 #include <exception>
 #include <functional>
@@ -113,7 +110,7 @@ public:
     // How many places in the order of the read its parts take.
     std::size_t ranks() const { return std::max<std::size_t>(m_ranges.size(), 1); }
 
-    // Reads each part as read(range), with ranks from `firstRank` on.
+    // Reads part i as read(range, i), with ranks from `firstRank` on.
     template<typename Read>
     void addTo(PartReads &reads, std::size_t firstRank, Read read)
     {
@@ -123,9 +120,10 @@ public:
             return;
         }
         for (std::size_t i = 0; i < m_ranges.size(); ++i)
-            reads.add(firstRank + i, [this, i, read] { m_read[i] = read(m_ranges[i]); });
+            reads.add(firstRank + i, [this, i, read] { m_read[i] = read(m_ranges[i], i); });
     }
 
+    const std::vector<JsonValue::ListRange> &ranges() const { return m_ranges; }
     std::vector<R> &read() { return m_read; }
 
 private:
@@ -147,11 +145,9 @@ QList<T> joined(std::vector<QList<T>> &parts)
     return whole;
 }
 
-// The presences of `items`, in the order read.
-PresenceTable::Part presencesOf(const JsonValue::ListRange &items)
+// The presences of `items` into `part`, in the order read.
+PresenceTable::Part presencesOf(const JsonValue::ListRange &items, PresenceTable::Part part)
 {
-    PresenceTable::Part part;
-    part.reserve(items.size());
     for (const JsonValue &item : items) {
         if (!item.isObject())
             item.fail("expected an object");
@@ -178,6 +174,16 @@ PresenceTable joined(std::vector<PresenceTable::Part> &parts, std::size_t count,
 
 ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d)
 {
+    // Threads pay off for a large account only: a small one is read before they would start. A
+    // server costs about as much as 80 people's presences.
+    constexpr std::size_t kServerWeight = 80;
+    constexpr std::size_t kWeightForThreads = 4096;
+    const JsonValue guilds = d["guilds"];
+    const JsonValue presences = d["presences"];
+    const std::size_t weight = (guilds.isList() ? kServerWeight * guilds.size() : 0)
+                               + (presences.isList() ? presences.size() : 0);
+    if (weight < kWeightForThreads)
+        return fromJson(d, 1);
     return fromJson(d, std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
 }
 
@@ -209,13 +215,20 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)
     const std::size_t conversationsRank = relationshipsRank + relationships.ranks();
     const std::size_t presencesRank = conversationsRank + conversations.ranks();
     PartReads reads;
-    presences.addTo(reads, presencesRank, [](const JsonValue::ListRange &items) {
-        return presencesOf(items);
+    const JsonValue &presenceList = f.get<"presences">();
+    PresenceTable::Batch presenceRoom(presenceList.isList() ? presenceList.size() : 0);
+    std::vector<PresenceTable::Part> presenceParts;
+    for (std::size_t from = 0; const JsonValue::ListRange &range : presences.ranges()) {
+        presenceParts.push_back(presenceRoom.part(from, range.size()));
+        from += range.size();
+    }
+    presences.addTo(reads, presencesRank, [&](const JsonValue::ListRange &items, std::size_t i) {
+        return presencesOf(items, std::move(presenceParts[i]));
     });
-    guilds.addTo(reads, guildsRank, [](const JsonValue::ListRange &items) {
+    guilds.addTo(reads, guildsRank, [](const JsonValue::ListRange &items, std::size_t) {
         return model::list<GuildView>(items);
     });
-    conversations.addTo(reads, conversationsRank, [&](const JsonValue::ListRange &items) {
+    conversations.addTo(reads, conversationsRank, [&](const JsonValue::ListRange &items, std::size_t) {
         QList<Conversation> read;
         read.reserve(qsizetype(items.size()));
         for (const JsonValue &item : items) {
@@ -225,13 +238,13 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)
         }
         return read;
     });
-    relationships.addTo(reads, relationshipsRank, [](const JsonValue::ListRange &items) {
+    relationships.addTo(reads, relationshipsRank, [](const JsonValue::ListRange &items, std::size_t) {
         return model::list<Relationship>(items);
     });
-    notifications.addTo(reads, 0, [](const JsonValue::ListRange &items) {
+    notifications.addTo(reads, 0, [](const JsonValue::ListRange &items, std::size_t) {
         return model::list<NotifySetting>(items);
     });
-    calls.addTo(reads, notifications.ranks(), [](const JsonValue::ListRange &items) {
+    calls.addTo(reads, notifications.ranks(), [](const JsonValue::ListRange &items, std::size_t) {
         return model::list<VoiceState>(items);
     });
     reads.run(threads);
@@ -241,16 +254,8 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)
     snapshot.guilds = joined(guilds.read());
     snapshot.relationships = joined(relationships.read());
     snapshot.conversations = joined(conversations.read());
-    const JsonValue &presenceList = f.get<"presences">();
     snapshot.presences = joined(presences.read(), presenceList.isList() ? presenceList.size() : 0, threads);
     return snapshot;
-}
-
-void ReadySnapshot::releaseFreed()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
 }
 
 } // namespace tarvolin

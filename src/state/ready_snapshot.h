@@ -34,14 +34,11 @@ struct ReadySnapshot
     // counts.
     PresenceTable presences;
 
-    // Throws FormatError naming the first part that does not read. The servers and the people
-    // are read on up to `threads` threads (by default as many as the machine has, at most four);
-    // the snapshot and the error are the same with any number.
+    // Throws FormatError naming the first part that does not read. The lists are read in parts
+    // on up to `threads` threads (by default, for a large account, as many as the machine has,
+    // at most four); the snapshot and the error are the same with any number.
     static ReadySnapshot fromJson(const JsonValue &d);
     static ReadySnapshot fromJson(const JsonValue &d, unsigned threads);
-    // Gives back to the system what was freed while a snapshot was read and applied: the heaps
-    // of the threads that read it would otherwise keep it for the whole run.
-    static void releaseFreed();
 };
 
 } // namespace tarvolin

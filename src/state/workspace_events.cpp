@@ -192,7 +192,6 @@ void Workspace::onPresenceUpdate(const JsonValue &d)
 void Workspace::onReady(const JsonValue &d)
 {
     applyReady(ReadySnapshot::fromJson(d));
-    ReadySnapshot::releaseFreed();
 }
 
 void Workspace::applyReady(ReadySnapshot snapshot)
