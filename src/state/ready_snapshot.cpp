@@ -216,7 +216,8 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)
     const std::size_t presencesRank = conversationsRank + conversations.ranks();
     PartReads reads;
     const JsonValue &presenceList = f.get<"presences">();
-    PresenceTable::Batch presenceRoom(presenceList.isList() ? presenceList.size() : 0);
+    const std::size_t presenceCount = presenceList.isList() ? presenceList.size() : 0;
+    PresenceTable::Batch presenceRoom(presenceCount);
     std::vector<PresenceTable::Part> presenceParts;
     for (std::size_t from = 0; const JsonValue::ListRange &range : presences.ranges()) {
         presenceParts.push_back(presenceRoom.part(from, range.size()));
@@ -254,7 +255,7 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)
     snapshot.guilds = joined(guilds.read());
     snapshot.relationships = joined(relationships.read());
     snapshot.conversations = joined(conversations.read());
-    snapshot.presences = joined(presences.read(), presenceList.isList() ? presenceList.size() : 0, threads);
+    snapshot.presences = joined(presences.read(), presenceCount, threads);
     return snapshot;
 }
 
