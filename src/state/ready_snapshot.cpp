@@ -94,66 +94,75 @@ private:
     std::atomic<std::size_t> m_next{0};
 };
 
-// One list of the snapshot read in parts, side by side on the threads of a PartReads, each part
-// into an R of its own; the caller puts the parts together in their order.
-template<typename R>
+// One list of the snapshot cut into parts, to be read side by side on the threads of a PartReads.
 class ListParts
 {
 public:
     ListParts(const JsonValue &list, unsigned parts)
         : m_list(list),
-          m_ranges(list.isList() ? list.items().split(parts) : std::vector<JsonValue::ListRange>()),
-          m_read(m_ranges.size())
+          m_ranges(list.isList() ? list.items().split(parts) : std::vector<JsonValue::ListRange>())
     {
     }
 
+    // How many elements; none unless a list.
+    std::size_t count() const { return m_list.isList() ? m_list.size() : 0; }
     // How many places in the order of the read its parts take.
     std::size_t ranks() const { return std::max<std::size_t>(m_ranges.size(), 1); }
 
-    // Reads part i as read(range, i), with ranks from `firstRank` on.
+    // Calls fn(range, i, from) for each part i, `from` being the place of its first element.
+    template<typename Fn>
+    void forEachPart(Fn fn) const
+    {
+        for (std::size_t i = 0, from = 0; i < m_ranges.size(); from += m_ranges[i].size(), ++i)
+            fn(m_ranges[i], i, from);
+    }
+
+    // Has each part read as read(range, i, from), with ranks from `firstRank` on.
     template<typename Read>
-    void addTo(PartReads &reads, std::size_t firstRank, Read read)
+    void addTo(PartReads &reads, std::size_t firstRank, Read read) const
     {
         if (!m_list.isList()) {
             // Absent or null read as none; another kind fails in its turn.
             reads.add(firstRank, [this] { (void)m_list.items(); });
             return;
         }
-        for (std::size_t i = 0; i < m_ranges.size(); ++i)
-            reads.add(firstRank + i, [this, i, read] { m_read[i] = read(m_ranges[i], i); });
+        forEachPart([&](const JsonValue::ListRange &range, std::size_t i, std::size_t from) {
+            reads.add(firstRank + i, [&range, i, from, read] { read(range, i, from); });
+        });
     }
-
-    const std::vector<JsonValue::ListRange> &ranges() const { return m_ranges; }
-    std::vector<R> &read() { return m_read; }
 
 private:
     const JsonValue &m_list;
     std::vector<JsonValue::ListRange> m_ranges;
-    std::vector<R> m_read;
 };
 
-template<typename T>
-QList<T> joined(std::vector<QList<T>> &parts)
+// Has the models of a list read in parts straight into their places in `models`, made here
+// beforehand, so that no part leaves a list of its own behind in the heap of the thread that read
+// it. `models` stays as it is until the parts are read.
+template<typename T, typename... Extra>
+void readModels(const ListParts &list, PartReads &reads, std::size_t firstRank, QList<T> &models,
+                Extra... extra)
 {
-    QList<T> whole;
-    qsizetype count = 0;
-    for (const QList<T> &part : parts)
-        count += part.size();
-    whole.reserve(count);
-    for (QList<T> &part : parts)
-        whole.append(std::move(part));
-    return whole;
+    models.resize(qsizetype(list.count()));
+    T *const places = models.data();
+    list.addTo(reads, firstRank, [places, extra...](const JsonValue::ListRange &items, std::size_t, std::size_t from) {
+        T *at = places + from;
+        for (const JsonValue &item : items) {
+            if (!item.isObject())
+                item.fail("expected an object");
+            *at++ = T::fromJson(item, extra...);
+        }
+    });
 }
 
 // The presences of `items` into `part`, in the order read.
-PresenceTable::Part presencesOf(const JsonValue::ListRange &items, PresenceTable::Part part)
+void readPresences(const JsonValue::ListRange &items, PresenceTable::Part &part)
 {
     for (const JsonValue &item : items) {
         if (!item.isObject())
             item.fail("expected an object");
         part.insert(PresenceView::fromJson(item));
     }
-    return part;
 }
 
 // The parts in one table with room for `count` presences, its shards filled side by side.
@@ -204,58 +213,32 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)
 
     // The lists are most of a large account: each is read in parts, the parts side by side. A
     // part's rank is its place in the order of the sequential read; the longest start first.
-    ListParts<QList<NotifySetting>> notifications(f.get<"notifications">(), 1);
-    ListParts<QList<VoiceState>> calls(f.get<"calls">(), 1);
-    ListParts<QList<GuildView>> guilds(f.get<"guilds">(), threads);
-    ListParts<QList<Relationship>> relationships(f.get<"relationships">(), threads);
-    ListParts<QList<Conversation>> conversations(f.get<"private_channels">(), threads);
-    ListParts<PresenceTable::Part> presences(f.get<"presences">(), threads);
+    const ListParts notifications(f.get<"notifications">(), 1);
+    const ListParts calls(f.get<"calls">(), 1);
+    const ListParts guilds(f.get<"guilds">(), threads);
+    const ListParts relationships(f.get<"relationships">(), threads);
+    const ListParts conversations(f.get<"private_channels">(), threads);
+    const ListParts presences(f.get<"presences">(), threads);
     const std::size_t guildsRank = notifications.ranks() + calls.ranks();
     const std::size_t relationshipsRank = guildsRank + guilds.ranks();
     const std::size_t conversationsRank = relationshipsRank + relationships.ranks();
     const std::size_t presencesRank = conversationsRank + conversations.ranks();
     PartReads reads;
-    const JsonValue &presenceList = f.get<"presences">();
-    const std::size_t presenceCount = presenceList.isList() ? presenceList.size() : 0;
-    PresenceTable::Batch presenceRoom(presenceCount);
+    PresenceTable::Batch presenceRoom(presences.count());
     std::vector<PresenceTable::Part> presenceParts;
-    for (std::size_t from = 0; const JsonValue::ListRange &range : presences.ranges()) {
-        presenceParts.push_back(presenceRoom.part(from, range.size()));
-        from += range.size();
-    }
-    presences.addTo(reads, presencesRank, [&](const JsonValue::ListRange &items, std::size_t i) {
-        return presencesOf(items, std::move(presenceParts[i]));
+    presences.forEachPart([&](const JsonValue::ListRange &items, std::size_t, std::size_t from) {
+        presenceParts.push_back(presenceRoom.part(from, items.size()));
     });
-    guilds.addTo(reads, guildsRank, [](const JsonValue::ListRange &items, std::size_t) {
-        return model::list<GuildView>(items);
+    presences.addTo(reads, presencesRank, [&](const JsonValue::ListRange &items, std::size_t i, std::size_t) {
+        readPresences(items, presenceParts[i]);
     });
-    conversations.addTo(reads, conversationsRank, [&](const JsonValue::ListRange &items, std::size_t) {
-        QList<Conversation> read;
-        read.reserve(qsizetype(items.size()));
-        for (const JsonValue &item : items) {
-            if (!item.isObject())
-                item.fail("expected an object");
-            read.append(Conversation::fromJson(item, snapshot.me.id));
-        }
-        return read;
-    });
-    relationships.addTo(reads, relationshipsRank, [](const JsonValue::ListRange &items, std::size_t) {
-        return model::list<Relationship>(items);
-    });
-    notifications.addTo(reads, 0, [](const JsonValue::ListRange &items, std::size_t) {
-        return model::list<NotifySetting>(items);
-    });
-    calls.addTo(reads, notifications.ranks(), [](const JsonValue::ListRange &items, std::size_t) {
-        return model::list<VoiceState>(items);
-    });
+    readModels(guilds, reads, guildsRank, snapshot.guilds);
+    readModels(conversations, reads, conversationsRank, snapshot.conversations, snapshot.me.id);
+    readModels(relationships, reads, relationshipsRank, snapshot.relationships);
+    readModels(notifications, reads, 0, snapshot.notifications);
+    readModels(calls, reads, notifications.ranks(), snapshot.calls);
     reads.run(threads);
-
-    snapshot.notifications = joined(notifications.read());
-    snapshot.calls = joined(calls.read());
-    snapshot.guilds = joined(guilds.read());
-    snapshot.relationships = joined(relationships.read());
-    snapshot.conversations = joined(conversations.read());
-    snapshot.presences = joined(presences.read(), presenceCount, threads);
+    snapshot.presences = joined(presenceParts, presences.count(), threads);
     return snapshot;
 }
 
