@@ -4,6 +4,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -517,14 +518,44 @@ JsonValue::ListRange JsonValue::items() const
 
 std::size_t JsonValue::ListRange::size() const
 {
+    if (m_count != kWholeList)
+        return m_count;
     return empty() ? 0 : m_list.countOf('[');
+}
+
+std::vector<JsonValue::ListRange> JsonValue::ListRange::split(std::size_t parts) const
+{
+    std::vector<ListRange> ranges;
+    const std::size_t count = size();
+    parts = std::min(parts, count);
+    if (parts == 0)
+        return ranges;
+    ranges.reserve(parts);
+    std::uint32_t at = m_begin;
+    std::size_t passed = 0;
+    for (std::size_t part = 1; part <= parts; ++part) {
+        ListRange range;
+        range.m_list = m_list;
+        range.m_begin = at;
+        const std::size_t upTo = count * part / parts;
+        range.m_count = upTo - passed;
+        for (; passed < upTo; ++passed)
+            at = m_list.after(at);
+        range.m_end = at;
+        ranges.push_back(std::move(range));
+    }
+    return ranges;
 }
 
 JsonValue::ListIterator JsonValue::ListRange::begin() const
 {
     ListIterator it;
-    if (!empty())
-        it.m_item = JsonValue(m_list.m_doc, m_begin, true);
+    // Borrowed from the range, which holds the document while it is iterated: threads reading
+    // parts of one document would otherwise take and drop a share per list.
+    if (!empty()) {
+        it.m_item.m_doc = m_list.m_doc;
+        it.m_item.m_present = true;
+    }
     it.m_item.m_index = m_begin;
     return it;
 }

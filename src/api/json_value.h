@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tarvolin {
 
@@ -125,7 +126,9 @@ private:
     {
         const std::uint64_t *words = nullptr;
         const std::uint8_t *strings = nullptr;
-        std::atomic<int> shares{0};
+        // Apart from the pointers above, which every read loads: threads reading one document
+        // take and drop shares all the time.
+        alignas(64) std::atomic<int> shares{0};
     };
     struct Document;
     friend class JsonFieldReader;
@@ -191,7 +194,8 @@ public:
     using difference_type = std::ptrdiff_t;
     using value_type = JsonValue;
 
-    // The element is valid until the iterator moves on; copy it to keep it.
+    // The element is valid until the iterator moves on; copy it to keep it. The iterator is valid
+    // while its range is.
     const JsonValue &operator*() const { return m_item; }
     const JsonValue *operator->() const { return &m_item; }
     ListIterator &operator++()
@@ -214,12 +218,18 @@ public:
     // Counted from the document, however long the list.
     std::size_t size() const;
     bool empty() const { return m_begin == m_end; }
+    // The elements cut into at most `parts` consecutive ranges of nearly equal counts, in order,
+    // so that each can be read on a thread of its own; none for an empty list.
+    std::vector<ListRange> split(std::size_t parts) const;
 
 private:
     friend class JsonValue;
     JsonValue m_list;   // the list itself, kept alive with its document
     std::uint32_t m_begin = 0;
     std::uint32_t m_end = 0;
+    // A part of a list knows its count; a whole one reads it from the document.
+    static constexpr std::size_t kWholeList = ~std::size_t(0);
+    std::size_t m_count = kWholeList;
 };
 
 template<typename Fn>

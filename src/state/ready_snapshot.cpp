@@ -4,6 +4,14 @@
 #include "api/models/model_reading.h"
 #include "api/models/shared_words.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 namespace tarvolin {
 
 namespace {
@@ -25,33 +33,170 @@ std::optional<QString> gifKeyOf(const JsonValue &value)
     return value.text();
 }
 
-QList<Conversation> conversationsOf(const JsonValue &value, const QString &myId)
+// Independent parts of one read run side by side, each on one of a few threads. A part's failure
+// is kept, and the read fails as the sequential one would: with the failure of the part that
+// comes first in the sequential order (its rank), whichever thread met it first.
+class PartReads
 {
-    QList<Conversation> result;
-    const auto items = value.items();
-    result.reserve(qsizetype(items.size()));
-    for (const JsonValue &item : items) {
-        if (!item.isObject())
-            item.fail("expected an object");
-        result.append(Conversation::fromJson(item, myId));
+public:
+    // Parts start in the order they are added: the longest first, so that the rest fill in.
+    void add(std::size_t rank, std::function<void()> read)
+    {
+        m_parts.push_back(Part{.rank = rank, .read = std::move(read), .failure = nullptr});
     }
-    return result;
+
+    // Runs every part on at most `threads` threads, this one among them.
+    void run(unsigned threads)
+    {
+        {
+            std::vector<std::jthread> helpers;
+            const std::size_t count = std::min<std::size_t>(threads, m_parts.size());
+            for (std::size_t i = 1; i < count; ++i) {
+                try {
+                    helpers.emplace_back([this] { work(); });
+                } catch (const std::system_error &) {
+                    break;   // fewer threads read the same parts
+                }
+            }
+            work();
+        }
+        const Part *first = nullptr;
+        for (const Part &part : m_parts) {
+            if (part.failure && (!first || part.rank < first->rank))
+                first = &part;
+        }
+        if (first)
+            std::rethrow_exception(first->failure);
+    }
+
+private:
+    struct Part
+    {
+        std::size_t rank;
+        std::function<void()> read;
+        std::exception_ptr failure;
+    };
+
+    void work()
+    {
+        // Words are shared within one thread's parts: a SharedWords serves the thread it lives on.
+        model::SharedWords words;
+        for (std::size_t at; (at = m_next.fetch_add(1, std::memory_order_relaxed)) < m_parts.size();) {
+            try {
+                m_parts[at].read();
+            } catch (...) {
+                m_parts[at].failure = std::current_exception();
+            }
+        }
+    }
+
+    std::vector<Part> m_parts;
+    std::atomic<std::size_t> m_next{0};
+};
+
+// One list of the snapshot cut into parts, to be read side by side on the threads of a PartReads.
+class ListParts
+{
+public:
+    ListParts(const JsonValue &list, unsigned parts)
+        : m_list(list),
+          m_ranges(list.isList() ? list.items().split(parts) : std::vector<JsonValue::ListRange>())
+    {
+    }
+
+    // How many elements; none unless a list.
+    std::size_t count() const { return m_list.isList() ? m_list.size() : 0; }
+    // How many places in the order of the read its parts take.
+    std::size_t ranks() const { return std::max<std::size_t>(m_ranges.size(), 1); }
+
+    // Calls fn(range, i, from) for each part i, `from` being the place of its first element.
+    template<typename Fn>
+    void forEachPart(Fn fn) const
+    {
+        for (std::size_t i = 0, from = 0; i < m_ranges.size(); from += m_ranges[i].size(), ++i)
+            fn(m_ranges[i], i, from);
+    }
+
+    // Has each part read as read(range, i, from), with ranks from `firstRank` on.
+    template<typename Read>
+    void addTo(PartReads &reads, std::size_t firstRank, Read read) const
+    {
+        if (!m_list.isList()) {
+            // Absent or null read as none; another kind fails in its turn.
+            reads.add(firstRank, [this] { (void)m_list.items(); });
+            return;
+        }
+        forEachPart([&](const JsonValue::ListRange &range, std::size_t i, std::size_t from) {
+            reads.add(firstRank + i, [&range, i, from, read] { read(range, i, from); });
+        });
+    }
+
+private:
+    const JsonValue &m_list;
+    std::vector<JsonValue::ListRange> m_ranges;
+};
+
+// Has the models of a list read in parts straight into their places in `models`, made here
+// beforehand, so that no part leaves a list of its own behind in the heap of the thread that read
+// it. `models` stays as it is until the parts are read.
+template<typename T, typename... Extra>
+void readModels(const ListParts &list, PartReads &reads, std::size_t firstRank, QList<T> &models,
+                Extra... extra)
+{
+    models.resize(qsizetype(list.count()));
+    T *const places = models.data();
+    list.addTo(reads, firstRank, [places, extra...](const JsonValue::ListRange &items, std::size_t, std::size_t from) {
+        T *at = places + from;
+        for (const JsonValue &item : items) {
+            if (!item.isObject())
+                item.fail("expected an object");
+            *at++ = T::fromJson(item, extra...);
+        }
+    });
 }
 
-void readPresences(const JsonValue &value, ReadySnapshot &snapshot)
+// The presences of `items` into `part`, in the order read.
+void readPresences(const JsonValue::ListRange &items, PresenceTable::Part &part)
 {
-    const auto items = value.items();
-    snapshot.presences.reserve(qsizetype(items.size()));
     for (const JsonValue &item : items) {
         if (!item.isObject())
             item.fail("expected an object");
-        snapshot.presences.insert(PresenceView::fromJson(item));
+        part.insert(PresenceView::fromJson(item));
     }
+}
+
+// The parts in one table with room for `count` presences, its shards filled side by side.
+PresenceTable joined(std::vector<PresenceTable::Part> &parts, std::size_t count, unsigned threads)
+{
+    PresenceTable whole;
+    whole.reserve(qsizetype(count));
+    whole.takeActivities(parts);
+    PartReads shards;
+    for (std::size_t shard = 0; shard < PresenceTable::kShards; ++shard)
+        shards.add(shard, [&whole, &parts, shard] { whole.takeShard(shard, parts); });
+    shards.run(threads);
+    whole.takeSpelled(parts);
+    return whole;
 }
 
 } // namespace
 
 ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d)
+{
+    // Threads pay off for a large account only: a small one is read before they would start. A
+    // server costs about as much as 80 people's presences.
+    constexpr std::size_t kServerWeight = 80;
+    constexpr std::size_t kWeightForThreads = 4096;
+    const JsonValue guilds = d["guilds"];
+    const JsonValue presences = d["presences"];
+    const std::size_t weight = (guilds.isList() ? kServerWeight * guilds.size() : 0)
+                               + (presences.isList() ? presences.size() : 0);
+    if (weight < kWeightForThreads)
+        return fromJson(d, 1);
+    return fromJson(d, std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+}
+
+ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)
 {
     // Names, games and permissions repeat across thousands of servers, channels and people.
     model::SharedWords words;
@@ -59,19 +204,41 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d)
                      "relationships", "private_channels", "presences"> f(d);
     const JsonValue &me = f.get<"me">();
     model::requireObject(me);
-    const JsonValue &guilds = f.get<"guilds">();
-    model::requireList(guilds);
+    model::requireList(f.get<"guilds">());
     ReadySnapshot snapshot{
         .me = Me::fromJson(me),
         .features = featuresOf(f.get<"features">()),
         .gifKey = gifKeyOf(f.get<"gif_key">()),
-        .notifications = model::list<NotifySetting>(f.get<"notifications">()),
-        .calls = model::list<VoiceState>(f.get<"calls">()),
-        .guilds = model::list<GuildView>(guilds),
     };
-    snapshot.relationships = model::list<Relationship>(f.get<"relationships">());
-    snapshot.conversations = conversationsOf(f.get<"private_channels">(), snapshot.me.id);
-    readPresences(f.get<"presences">(), snapshot);
+
+    // The lists are most of a large account: each is read in parts, the parts side by side. A
+    // part's rank is its place in the order of the sequential read; the longest start first.
+    const ListParts notifications(f.get<"notifications">(), 1);
+    const ListParts calls(f.get<"calls">(), 1);
+    const ListParts guilds(f.get<"guilds">(), threads);
+    const ListParts relationships(f.get<"relationships">(), threads);
+    const ListParts conversations(f.get<"private_channels">(), threads);
+    const ListParts presences(f.get<"presences">(), threads);
+    const std::size_t guildsRank = notifications.ranks() + calls.ranks();
+    const std::size_t relationshipsRank = guildsRank + guilds.ranks();
+    const std::size_t conversationsRank = relationshipsRank + relationships.ranks();
+    const std::size_t presencesRank = conversationsRank + conversations.ranks();
+    PartReads reads;
+    PresenceTable::Batch presenceRoom(presences.count());
+    std::vector<PresenceTable::Part> presenceParts;
+    presences.forEachPart([&](const JsonValue::ListRange &items, std::size_t, std::size_t from) {
+        presenceParts.push_back(presenceRoom.part(from, items.size()));
+    });
+    presences.addTo(reads, presencesRank, [&](const JsonValue::ListRange &items, std::size_t i, std::size_t) {
+        readPresences(items, presenceParts[i]);
+    });
+    readModels(guilds, reads, guildsRank, snapshot.guilds);
+    readModels(conversations, reads, conversationsRank, snapshot.conversations, snapshot.me.id);
+    readModels(relationships, reads, relationshipsRank, snapshot.relationships);
+    readModels(notifications, reads, 0, snapshot.notifications);
+    readModels(calls, reads, notifications.ranks(), snapshot.calls);
+    reads.run(threads);
+    snapshot.presences = joined(presenceParts, presences.count(), threads);
     return snapshot;
 }
 

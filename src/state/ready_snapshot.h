@@ -34,8 +34,11 @@ struct ReadySnapshot
     // counts.
     PresenceTable presences;
 
-    // Throws FormatError naming the first part that does not read.
+    // Throws FormatError naming the first part that does not read. The lists are read in parts
+    // on up to `threads` threads (by default, for a large account, as many as the machine has,
+    // at most four); the snapshot and the error are the same with any number.
     static ReadySnapshot fromJson(const JsonValue &d);
+    static ReadySnapshot fromJson(const JsonValue &d, unsigned threads);
 };
 
 } // namespace tarvolin

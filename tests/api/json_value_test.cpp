@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tarvolin {
 
@@ -263,6 +264,43 @@ TEST(JsonFields, TellsKeysOfEveryLengthApart)
                                 + read(f.get<"a_key_that_is_longer_than_32_bytez">());
         EXPECT_EQ(got, c.expected) << c.json;
     }
+}
+
+// Cut into parts, a list's elements come out once each, in order, in parts of nearly one size.
+TEST(JsonValue, SplitsListsIntoConsecutiveParts)
+{
+    struct Case
+    {
+        const char *json;
+        std::size_t parts;
+        std::vector<std::vector<std::int64_t>> expected;
+    };
+    const Case cases[] = {
+        {"[1,2,3,4,5]", 3, {{1}, {2, 3}, {4, 5}}},
+        {"[1,2,3,4,5]", 1, {{1, 2, 3, 4, 5}}},
+        {"[1,[2,9],{\"k\":[3]},4]", 2, {{1, 2}, {3, 4}}},   // nested values are skipped whole
+        {"[1,2]", 5, {{1}, {2}}},
+        {"[]", 4, {}},
+    };
+    const auto first = [](const JsonValue &item) -> std::int64_t {
+        if (item.isList())
+            return item.items().begin()->integer();
+        if (item.isObject())
+            return item["k"].items().begin()->integer();
+        return item.integer();
+    };
+    for (const Case &c : cases) {
+        const JsonValue list = JsonValue::parse(c.json);
+        std::vector<std::vector<std::int64_t>> got;
+        for (const JsonValue::ListRange &part : list.items().split(c.parts)) {
+            std::vector<std::int64_t> &values = got.emplace_back();
+            for (const JsonValue &item : part)
+                values.push_back(first(item));
+            EXPECT_EQ(part.size(), values.size()) << c.json;
+        }
+        EXPECT_EQ(got, c.expected) << c.json << " in " << c.parts;
+    }
+    EXPECT_TRUE(JsonValue::parse("{}")["none"].items().split(3).empty());
 }
 
 // The tape counts a list's elements only up to 0xFFFFFF; a longer list is still read whole.

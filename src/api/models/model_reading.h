@@ -20,12 +20,11 @@ int compareIds(QStringView a, QStringView b);
 
 namespace model {
 
-// A list of models: absent or null is empty; otherwise a list whose every element is an object.
+// Models of the elements of a list, every one of which must be an object.
 template<typename T>
-QList<T> list(const JsonValue &value)
+QList<T> list(const JsonValue::ListRange &items)
 {
     QList<T> result;
-    const auto items = value.items();
     result.reserve(qsizetype(items.size()));
     for (const JsonValue &item : items) {
         if (!item.isObject())
@@ -33,6 +32,13 @@ QList<T> list(const JsonValue &value)
         result.append(T::fromJson(item));
     }
     return result;
+}
+
+// A list of models: absent or null is empty; otherwise a list whose every element is an object.
+template<typename T>
+QList<T> list(const JsonValue &value)
+{
+    return list<T>(value.items());
 }
 
 // A list of texts (ids): absent or null is empty; otherwise every element must be a text.
