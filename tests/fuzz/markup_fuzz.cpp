@@ -96,7 +96,7 @@ void checkPlain(const QString &text)
 Member member(const char *id, const char *username)
 {
     Member m;
-    m.accountId = QLatin1String(id);
+    m.accountId = QString::fromLatin1(id);
     m.username = QLatin1String(username);
     m.displayName = m.username;
     return m;

@@ -110,9 +110,9 @@ void readViews(const Workspace &s)
     for (const Conversation &conversation : s.conversations().list()) {
         readChannel(s, conversation.channel);
         for (const Member &member : conversation.members) {
-            s.people().nameOf(member.accountId);
+            s.people().nameOf(member.accountId.text());
             s.people().statusOf(member.accountId);
-            s.calls().voiceChannelOf(member.accountId);
+            s.calls().voiceChannelOf(member.accountId.text());
         }
     }
     const Messages &messages = s.messages();
