@@ -7,6 +7,7 @@
 using namespace tarvolin;
 
 #ifdef TARVOLIN_GUI_TESTS
+#include "design_system/fonts.h"
 #include "support/label_format_watch.h"
 
 #include <QApplication>
@@ -58,6 +59,10 @@ int main(int argc, char **argv)
 #endif
     TestApplication app(argc, argv);
 #ifdef TARVOLIN_GUI_TESTS
+    // As in the program, the app's fonts are there before any text is laid out. A test that
+    // registered them later on a start-up thread would leave this thread's font cache holding
+    // what an earlier test's text fell back to.
+    loadAppFonts();
     LabelFormatWatch labels;
     app.installEventFilter(&labels);
     testing::UnitTest::GetInstance()->listeners().Append(new PointerPark);   // gtest owns it

@@ -5,6 +5,7 @@
 #include "api/api.h"
 #include "app/desktop_settings.h"
 #include "design_system/motion.h"
+#include "design_system/theme.h"
 #include "design_system/theme_fade.h"
 #include "l10n/active_language.h"
 #include "platform/memory_secure_store.h"
@@ -51,12 +52,14 @@ QByteArray accountJson(const char *id)
 class RootView : public testing::Test
 {
 protected:
-    // The language and the motion are the whole app's; the next tests get them as they were.
+    // The language, the motion and the look (its text scale) are the whole app's; the next
+    // tests get them as they were.
     void TearDown() override
     {
         view.reset();
         ActiveLanguage::instance().setStoredLocale({});
         motion::setReduced(false);
+        TarvolinTheme::apply(TarvolinTheme::build(Brightness::Light), false);
     }
 
     // `reachable` false puts the server where nothing listens.

@@ -367,14 +367,13 @@ TEST_F(SignInPageTest, TheProfileStepFitsTheSmallestWindow)
 TEST_F(SignInPageTest, TheColumnNarrowsWithTheWindow)
 {
     open();
-    page->resize(420, 700);
-    QTest::qWait(0);
     const auto *title = page->findChild<SignInTitle *>();
-    EXPECT_LE(title->width(), 420 - 2 * 24);
+    // The layout may take more than one turn of the loop under load.
+    page->resize(420, 700);
+    EXPECT_TRUE(waitUntil([&] { return title->width() <= 420 - 2 * 24; })) << title->width();
     EXPECT_EQ(page->findChild<QScrollArea *>()->horizontalScrollBar()->isVisible(), false);
     page->resize(940, 700);
-    QTest::qWait(0);
-    EXPECT_EQ(title->width(), 400);
+    EXPECT_TRUE(waitUntil([&] { return title->width() == 400; })) << title->width();
 }
 
 // A window too low for the column scrolls it with the theme's thin bar, which has no arrows.
