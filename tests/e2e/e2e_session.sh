@@ -69,7 +69,11 @@ fi
 # The program's own runtime folder: one copy runs per executable path, and a program the developer
 # runs from the same build must not make this one the second.
 mkdir -m 700 "$work/run"
-XDG_RUNTIME_DIR=$work/run TARVOLIN_SITE=$address TARVOLIN_DIRECT=$address TARVOLIN_GIFS=$address/dev/gifs/api/v1/ \
+# The demo's messages are hours old: on a clock of the evening, day lines never cut a channel
+# open on the screen in two, so a scenario's fixed points stay where its rows are.
+utc_hour=$((10#$(date -u +%H)))
+evening=$(( (20 - utc_hour + 36) % 24 - 12 ))
+TZ=$(printf 'EVE%+d' $((-evening))) XDG_RUNTIME_DIR=$work/run TARVOLIN_SITE=$address TARVOLIN_DIRECT=$address TARVOLIN_GIFS=$address/dev/gifs/api/v1/ \
     QT_QPA_PLATFORM=xcb \
     QT_LOGGING_RULES="tarvolin.app.debug=true;tarvolin.workspace.debug=true${client_logging:+;$client_logging}" "$program" \
     >"$work/client.log" 2>&1 &
