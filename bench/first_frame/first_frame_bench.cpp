@@ -1,6 +1,7 @@
-// The whole program's first frame beside its two yardsticks, each timed as a whole process from
-// its start to its end at the first painted frame: a bare window, and a bare window that shows one
-// label in the app font (the toolkit's text floor). Each iteration runs the three in turn, so that
+// The whole program's first frame beside its yardsticks, each timed as a whole process from its
+// start to its end at the first painted frame: a bare window, a bare window that shows one label
+// in the app font (the toolkit's text floor), and a bare window that loads the app's libraries
+// without running them (what the libraries cost). Each iteration runs them in turn, so that
 // the ratios, taken pair by pair, hold while the machine's speed drifts. The programs are looked
 // for beside this one; they run off screen unless QT_QPA_PLATFORM names a platform.
 #include <benchmark/benchmark.h>
@@ -86,11 +87,12 @@ const std::filesystem::path kHere = std::filesystem::read_symlink("/proc/self/ex
 
 void firstFrame(benchmark::State &state)
 {
-    enum { App, Window, Label };
-    const std::array<std::string, 3> programs{(kHere / "app_first_frame").string(),
+    enum { App, Window, Label, Libraries };
+    const std::array<std::string, 4> programs{(kHere / "app_first_frame").string(),
                                               (kHere / "bare_window").string(),
-                                              (kHere / "bare_label").string()};
-    std::array<std::vector<Run>, 3> runs;
+                                              (kHere / "bare_label").string(),
+                                              (kHere / "bare_window_libraries").string()};
+    std::array<std::vector<Run>, 4> runs;
     for (int warmUp = 0; warmUp < kWarmUps; ++warmUp) {
         for (const std::string &program : programs) {
             if (!runToEnd(program)) {
@@ -110,7 +112,7 @@ void firstFrame(benchmark::State &state)
         }
         state.SetIterationTime(runs[App].back().milliseconds / 1000);
     }
-    const std::array<const char *, 3> names{"app", "window", "label"};
+    const std::array<const char *, 4> names{"app", "window", "label", "libraries"};
     for (size_t which = 0; which < programs.size(); ++which) {
         state.counters[std::string(names[which]) + "_ms"] = medianOf(runs[which], &Run::milliseconds);
         state.counters[std::string(names[which]) + "_MiB"] = medianOf(runs[which], &Run::peakMebibytes);
@@ -119,6 +121,10 @@ void firstFrame(benchmark::State &state)
     state.counters["time_vs_label"] = medianRatio(runs[App], runs[Label], &Run::milliseconds);
     state.counters["peak_vs_window"] = medianRatio(runs[App], runs[Window], &Run::peakMebibytes);
     state.counters["peak_vs_label"] = medianRatio(runs[App], runs[Label], &Run::peakMebibytes);
+    state.counters["libraries_time_vs_window"] =
+        medianRatio(runs[Libraries], runs[Window], &Run::milliseconds);
+    state.counters["libraries_peak_vs_window"] =
+        medianRatio(runs[Libraries], runs[Window], &Run::peakMebibytes);
 }
 
 BENCHMARK(firstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);

@@ -7,6 +7,7 @@
 #include "api/task_token.h"
 
 #include <QIODevice>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -78,8 +79,17 @@ Api::Api(QUrl site, std::optional<QUrl> direct, QObject *parent)
 Api::~Api()
 {
     // A reply that is never finished keeps its coroutine frames alive for good.
-    for (QNetworkReply *reply : m_client.findChildren<QNetworkReply *>())
-        reply->abort();
+    if (m_client) {
+        for (QNetworkReply *reply : m_client->findChildren<QNetworkReply *>())
+            reply->abort();
+    }
+}
+
+QNetworkAccessManager &Api::client()
+{
+    if (!m_client)
+        m_client = new QNetworkAccessManager(this);
+    return *m_client;
 }
 
 QCoro::Task<JsonValue> Api::get(QString path, Query query)
@@ -131,13 +141,13 @@ QCoro::Task<JsonValue> Api::send(QByteArray method, QString path, RequestOptions
     const QByteArray bytes = options.body ? options.body->text() : QByteArray();
     if (!isIdempotent(method)) {
         // Even a write without a body goes with one, or nothing would stop the resend.
-        auto *body = new OnceBody(bytes, &m_client);
-        reply = m_client.sendCustomRequest(request, method, body);
+        auto *body = new OnceBody(bytes, &client());
+        reply = client().sendCustomRequest(request, method, body);
         body->setParent(reply);   // read until the reply ends
     } else if (options.body) {
-        reply = m_client.sendCustomRequest(request, method, bytes);
+        reply = client().sendCustomRequest(request, method, bytes);
     } else {
-        reply = m_client.sendCustomRequest(request, method, static_cast<QIODevice *>(nullptr));
+        reply = client().sendCustomRequest(request, method, static_cast<QIODevice *>(nullptr));
     }
     const HttpAnswer answer = co_await answerOf(reply, m_limits.head, LimitScope::Head,
                                                 m_limits.answerBytes);
@@ -153,7 +163,7 @@ QCoro::Task<JsonValue> Api::send(QByteArray method, QString path, RequestOptions
 QCoro::Task<> Api::upload(QUrl address, QByteArray bytes)
 {
     TaskToken::throwIfCancelled();
-    const HttpAnswer answer = co_await answerOf(m_client.put(QNetworkRequest(address), bytes),
+    const HttpAnswer answer = co_await answerOf(client().put(QNetworkRequest(address), bytes),
                                                 m_limits.upload, LimitScope::Whole,
                                                 m_limits.answerBytes);
     if (answer.status >= 300)
@@ -163,7 +173,7 @@ QCoro::Task<> Api::upload(QUrl address, QByteArray bytes)
 QCoro::Task<QUrl> Api::route()
 {
     QPointer self(this);
-    const QUrl chosen = co_await pickServer(m_site, m_direct, m_client, m_limits.route);
+    const QUrl chosen = co_await pickServer(m_site, m_direct, client(), m_limits.route);
     if (self)
         m_base = chosen;
     co_return chosen;

@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -18,6 +17,8 @@
 #include <chrono>
 #include <optional>
 #include <utility>
+
+class QNetworkAccessManager;
 
 namespace tarvolin {
 
@@ -54,7 +55,9 @@ public:
     const std::optional<QUrl> &direct() const { return m_direct; }
     // Where requests go: the site until route() has chosen.
     const QUrl &base() const { return m_base; }
-    QNetworkAccessManager &client() { return m_client; }
+    // The one manager of all its requests, a child made with the first: the network stack costs
+    // the start nothing.
+    QNetworkAccessManager &client();
 
     const std::optional<QString> &token() const { return m_token; }
     void setToken(std::optional<QString> token) { m_token = std::move(token); }
@@ -88,7 +91,7 @@ private:
     QUrl m_site;
     std::optional<QUrl> m_direct;
     QUrl m_base;
-    QNetworkAccessManager m_client;
+    QNetworkAccessManager *m_client = nullptr;
     std::optional<QString> m_token;
     Limits m_limits;
 };

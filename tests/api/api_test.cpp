@@ -8,7 +8,12 @@
 #include "support/named_cases.h"
 #include "support/outcome.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace tarvolin {
 
@@ -325,6 +330,56 @@ TEST_F(ApiFixture, CannotReachAClosedPort)
 {
     Api lost(FakeBackend::unreachableUrl(), std::nullopt);
     EXPECT_EQ(outcomeOf(lost.get("/me")), Outcome::Unreachable);
+}
+
+// The network manager comes with the first request and serves every later one.
+TEST_F(ApiFixture, MakesOneManagerWithItsFirstRequest)
+{
+    EXPECT_TRUE(api.findChildren<QNetworkAccessManager *>().isEmpty());
+    backend.on("GET", "/api/v1/me", FakeReply::json(200, "{}"));
+    backend.on("PUT", "/bucket/slot", FakeReply::raw(200));
+    runTask(api.get("/me"));
+    runTask(api.upload(backend.baseUrl().resolved(QUrl("/bucket/slot")), "bytes"));
+    const auto managers = api.findChildren<QNetworkAccessManager *>();
+    ASSERT_EQ(managers.size(), 1);
+    EXPECT_EQ(managers.first(), &api.client());
+}
+
+// Sends every request through a proxy for as long as it lives.
+class ProxyWhileAlive
+{
+public:
+    explicit ProxyWhileAlive(const QUrl &proxy) : m_before(QNetworkProxy::applicationProxy())
+    {
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host(), quint16(proxy.port())));
+    }
+    ~ProxyWhileAlive() { QNetworkProxy::setApplicationProxy(m_before); }
+    ProxyWhileAlive(const ProxyWhileAlive &) = delete;
+    ProxyWhileAlive &operator=(const ProxyWhileAlive &) = delete;
+
+private:
+    const QNetworkProxy m_before;
+};
+
+// The proxy set after the Api was made but before its first request carries that request.
+TEST_F(ApiFixture, GoesThroughTheProxySetBeforeItsFirstRequest)
+{
+    Api proxied(QUrl("http://backend.test"), std::nullopt);
+    const ProxyWhileAlive proxy(backend.baseUrl());
+    backend.on("GET", "http://backend.test/api/v1/me", FakeReply::json(200, R"({"n":1})"));
+    EXPECT_EQ(runTask(proxied.get("/me"))["n"].integer(), 1);
+    EXPECT_EQ(sent().header("Host"), "backend.test");
+}
+
+TEST_F(ApiFixture, GoingMidRequestEndsTheCaller)
+{
+    auto owned = std::make_unique<Api>(backend.baseUrl(), std::nullopt);
+    backend.on("GET", "/api/v1/me", FakeReply::silent());
+    auto running = owned->get("/me");
+    ASSERT_TRUE(backend.waitForRequests(1));
+    owned.reset();
+    EXPECT_EQ(outcomeOf(std::move(running)), Outcome::Unreachable);
 }
 
 TEST_F(ApiFixture, RefusesABadIdBeforeSending)
