@@ -35,8 +35,6 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <thread>
-
 namespace tarvolin {
 
 namespace {
@@ -73,7 +71,7 @@ public:
 
 AppObjects::AppObjects(std::shared_ptr<SecureStore> store, std::unique_ptr<DesktopSettings> desktop,
                        QObject *parent)
-    : QObject(parent), m_store(std::move(store)), m_desktop(std::move(desktop))
+    : QObject(parent), m_store(std::move(store)), m_desktop(std::move(desktop)), m_loadFonts(loadAppFonts)
 {
 }
 
@@ -105,11 +103,11 @@ QCoro::Task<> AppObjects::start()
     m_session = std::make_unique<Session>(*m_api, m_store);
 
     QPointer self(this);
-    // The font files are registered while the secret service is asked for the settings, an
-    // answer that leaves this thread waiting; the look is built once both are done.
-    std::jthread fonts(loadAppFonts);
+    // The fonts load while the secret service is asked for the settings, an answer that leaves
+    // this thread waiting, and while the first frame, which lays out no text, is built and
+    // painted; the toolkit's font database is locked meanwhile, so that frame must not touch it.
+    m_fonts = std::jthread(m_loadFonts);
     co_await m_preferences->load();
-    fonts.join();
     if (!self)
         co_return;
 
@@ -136,7 +134,8 @@ QCoro::Task<> AppObjects::start()
     }
     if (m_host)
         seams.startup = std::make_shared<const Startup>(*m_host);
-    auto *view = new TarvolinApp(*m_session, *m_preferences, *m_desktop, std::move(seams), m_window.get());
+    QPointer view = new TarvolinApp(*m_session, *m_preferences, *m_desktop, std::move(seams),
+                                    m_window.get(), TarvolinApp::Fonts::Coming);
     auto *layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(QMargins());
     layout->addWidget(view);
@@ -149,6 +148,10 @@ QCoro::Task<> AppObjects::start()
     if (!self)
         co_return;
 
+    // Whatever follows lays out text: the title, the page of the restore's outcome.
+    m_fonts.join();
+    if (view)
+        view->fontsLoaded();
     co_await m_session->restore();
 }
 
