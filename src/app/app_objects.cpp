@@ -13,6 +13,7 @@
 #include "platform/assets.h"
 #include "platform/secure_store.h"
 #include "state/clips.h"
+#include "state/latch.h"
 #include "state/notes_to_show.h"
 #include "state/session.h"
 #include "state/startup.h"
@@ -106,7 +107,13 @@ QCoro::Task<> AppObjects::start()
     // The fonts load while the secret service is asked for the settings, an answer that leaves
     // this thread waiting, and while the first frame, which lays out no text, is built and
     // painted; the toolkit's font database is locked meanwhile, so that frame must not touch it.
-    m_fonts = std::jthread(m_loadFonts);
+    // The latch is this frame's: every early return below finds the thread joined, as the
+    // objects are gone, and a frame that waits on the latch is there when the thread opens it.
+    Latch fontsIn;
+    m_fonts = std::jthread([load = m_loadFonts, in = &fontsIn] {
+        load();
+        QMetaObject::invokeMethod(in, &Latch::open, Qt::QueuedConnection);
+    });
     co_await m_preferences->load();
     if (!self)
         co_return;
@@ -149,7 +156,9 @@ QCoro::Task<> AppObjects::start()
         co_return;
 
     // Whatever follows lays out text: the title, the page of the restore's outcome.
-    m_fonts.join();
+    co_await fontsIn.wait();
+    if (!self)
+        co_return;
     if (view)
         view->fontsLoaded();
     co_await m_session->restore();

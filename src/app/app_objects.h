@@ -69,7 +69,7 @@ private:
     std::unique_ptr<VoiceKeysHook> m_keys;
     std::unique_ptr<QWidget> m_window;
     std::function<void()> m_loadFonts;
-    std::jthread m_fonts;   // goes first, and waits for the fonts: nothing outlives the app's objects
+    std::jthread m_fonts;   // goes first, waiting for the fonts: nothing outlives the app's objects
 };
 
 } // namespace tarvolin
