@@ -60,7 +60,8 @@ public:
         m_watchdog = std::jthread([this](std::stop_token stop) {
             std::mutex mutex;
             std::unique_lock lock(mutex);
-            std::condition_variable_any().wait_for(lock, stop, kHeldAtMost, [] { return false; });
+            std::condition_variable_any woken;
+            woken.wait_for(lock, stop, kHeldAtMost, [] { return false; });
             release();
         });
     }
