@@ -72,7 +72,8 @@ public:
 
 AppObjects::AppObjects(std::shared_ptr<SecureStore> store, std::unique_ptr<DesktopSettings> desktop,
                        QObject *parent)
-    : QObject(parent), m_store(std::move(store)), m_desktop(std::move(desktop)), m_loadFonts(loadAppFonts)
+    : QObject(parent), m_store(std::move(store)), m_desktop(std::move(desktop)),
+      m_loadFonts(loadAppFonts)
 {
 }
 

@@ -1,5 +1,6 @@
 // What start-up makes and the app keeps for its whole run: the window, the settings, the REST
-// client and the session. The window goes first, since its screens use the rest.
+// client, the session and the thread that loads the fonts. That thread is waited for first, then
+// the window goes, since its screens use the rest.
 #pragma once
 
 #include <QObject>
@@ -69,7 +70,7 @@ private:
     std::unique_ptr<VoiceKeysHook> m_keys;
     std::unique_ptr<QWidget> m_window;
     std::function<void()> m_loadFonts;
-    std::jthread m_fonts;   // goes first, waiting for the fonts: nothing outlives the app's objects
+    std::jthread m_fonts;   // nothing of the start outlives the app's objects
 };
 
 } // namespace tarvolin

@@ -104,7 +104,10 @@ private:
 class PaintWatch : public QObject
 {
 public:
-    explicit PaintWatch(const QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+    explicit PaintWatch(const QWidget *window) : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
 
     bool isPainted() const { return m_painted; }
 
@@ -137,18 +140,25 @@ bool showsTitle(TitleBar &bar)
     return false;
 }
 
-std::unique_ptr<AppObjects> startWith(HeldFonts &fonts, std::shared_ptr<bool> done)
+// Starts `app` as the host does; the flag turns true once the start has ended.
+std::shared_ptr<bool> startApp(AppObjects &app)
 {
-    qputenv("TARVOLIN_SITE", FakeBackend::unreachableUrl().toEncoded());
-    qputenv("TARVOLIN_DIRECT", FakeBackend::unreachableUrl().toEncoded());
-    auto app = std::make_unique<AppObjects>(std::make_shared<MemorySecureStore>(),
-                                            std::make_unique<DesktopSettings>(DesktopSettings::Values{}));
-    app->setFontLoader(fonts.loader());
+    auto done = std::make_shared<bool>(false);
     detach([](QPointer<AppObjects> objects, std::shared_ptr<bool> started) -> QCoro::Task<> {
         co_await objects->start();
         *started = true;
-    }(app.get(), std::move(done)), QStringLiteral("test: start"));
-    return app;
+    }(&app, done), QStringLiteral("test: start"));
+    return done;
+}
+
+// The app with nothing stored and no server to reach.
+std::unique_ptr<AppObjects> unreachableApp()
+{
+    qputenv("TARVOLIN_SITE", FakeBackend::unreachableUrl().toEncoded());
+    qputenv("TARVOLIN_DIRECT", FakeBackend::unreachableUrl().toEncoded());
+    return std::make_unique<AppObjects>(
+        std::make_shared<MemorySecureStore>(),
+        std::make_unique<DesktopSettings>(DesktopSettings::Values{}));
 }
 
 TEST(AppStart, ShowsTheStoredLookAndTheSkeletonBeforeTheRestore)
@@ -163,11 +173,7 @@ TEST(AppStart, ShowsTheStoredLookAndTheSkeletonBeforeTheRestore)
             {QStringLiteral("tarvolin.theme"), QStringLiteral("dark")},
             {QStringLiteral("tarvolin.locale"), QStringLiteral("ru")}}),
         std::make_unique<DesktopSettings>(DesktopSettings::Values{}));
-    auto done = std::make_shared<bool>(false);
-    detach([](QPointer<AppObjects> objects, std::shared_ptr<bool> started) -> QCoro::Task<> {
-        co_await objects->start();
-        *started = true;
-    }(app.get(), done), QStringLiteral("test: start"));
+    const auto done = startApp(*app);
 
     ASSERT_TRUE(waitUntil([&] { return app->window() && app->window()->isVisible(); }));
     EXPECT_TRUE(shows(app->window(), app->window()->findChild<AppSkeleton *>()));
@@ -184,16 +190,9 @@ TEST(AppStart, ShowsTheStoredLookAndTheSkeletonBeforeTheRestore)
 
 TEST(AppStart, AMinimizedStartShowsTheWindowMinimized)
 {
-    qputenv("TARVOLIN_SITE", FakeBackend::unreachableUrl().toEncoded());
-    qputenv("TARVOLIN_DIRECT", FakeBackend::unreachableUrl().toEncoded());
-    auto app = std::make_unique<AppObjects>(std::make_shared<MemorySecureStore>(),
-                                            std::make_unique<DesktopSettings>(DesktopSettings::Values{}));
+    auto app = unreachableApp();
     app->setHost(nullptr, nullptr, true);
-    auto done = std::make_shared<bool>(false);
-    detach([](QPointer<AppObjects> objects, std::shared_ptr<bool> started) -> QCoro::Task<> {
-        co_await objects->start();
-        *started = true;
-    }(app.get(), done), QStringLiteral("test: start"));
+    const auto done = startApp(*app);
     ASSERT_TRUE(waitUntil([&] { return app->window() && app->window()->isMinimized(); }));
     EXPECT_TRUE(waitUntil([&] { return *done; }, 2000));
     app.reset();
@@ -202,8 +201,9 @@ TEST(AppStart, AMinimizedStartShowsTheWindowMinimized)
 TEST(AppStart, PaintsTheFirstFrameWithoutAFontAndShowsTextOnceTheFontsAreIn)
 {
     HeldFonts fonts;
-    auto done = std::make_shared<bool>(false);
-    auto app = startWith(fonts, done);
+    auto app = unreachableApp();
+    app->setFontLoader(fonts.loader());
+    const auto done = startApp(*app);
     const PaintWatch watch(app->window());
     // A text laid out on the way would wait for the font database until the fonts are released.
     ASSERT_TRUE(waitUntil([&] { return watch.isPainted(); }));
@@ -214,7 +214,8 @@ TEST(AppStart, PaintsTheFirstFrameWithoutAFontAndShowsTextOnceTheFontsAreIn)
     EXPECT_FALSE(showsTitle(*bar));
     EXPECT_EQ(bar->height(), title_bar_metrics::barHeight);
     // The restore, whose outcome is a page of text, waits too.
-    EXPECT_FALSE(waitUntil([&] { return app->window()->findChild<SignInPage *>() != nullptr; }, 200));
+    const auto signInShown = [&] { return app->window()->findChild<SignInPage *>() != nullptr; };
+    EXPECT_FALSE(waitUntil(signInShown, 200));
     EXPECT_FALSE(fonts.isReleased());
 
     fonts.release();
@@ -228,8 +229,9 @@ TEST(AppStart, PaintsTheFirstFrameWithoutAFontAndShowsTextOnceTheFontsAreIn)
 TEST(AppStart, AnEndBeforeTheFontsAreInWaitsForTheirThreadAndEndsTheStart)
 {
     HeldFonts fonts;
-    auto done = std::make_shared<bool>(false);
-    auto app = startWith(fonts, done);
+    auto app = unreachableApp();
+    app->setFontLoader(fonts.loader());
+    const auto done = startApp(*app);
     ASSERT_TRUE(waitUntil([&] { return app->window()->isVisible(); }));
     ASSERT_FALSE(fonts.isReleased());
     std::jthread release([&fonts] {

@@ -210,7 +210,8 @@ void TitleBar::setTitle(const QString &title)
 
 QSize TitleBar::sizeHint() const
 {
-    const int titleWidth = m_title.isEmpty() ? 0 : QFontMetrics(titleFont()).horizontalAdvance(m_title);
+    const int titleWidth =
+        m_title.isEmpty() ? 0 : QFontMetrics(titleFont()).horizontalAdvance(m_title);
     return {titleLeft + titleWidth + m_buttons->sizeHint().width(), barHeight};
 }
 
