@@ -13,6 +13,7 @@
 #include "platform/assets.h"
 #include "platform/secure_store.h"
 #include "state/clips.h"
+#include "state/latch.h"
 #include "state/notes_to_show.h"
 #include "state/session.h"
 #include "state/startup.h"
@@ -34,8 +35,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
-
-#include <thread>
 
 namespace tarvolin {
 
@@ -73,7 +72,8 @@ public:
 
 AppObjects::AppObjects(std::shared_ptr<SecureStore> store, std::unique_ptr<DesktopSettings> desktop,
                        QObject *parent)
-    : QObject(parent), m_store(std::move(store)), m_desktop(std::move(desktop))
+    : QObject(parent), m_store(std::move(store)), m_desktop(std::move(desktop)),
+      m_loadFonts(loadAppFonts)
 {
 }
 
@@ -105,11 +105,17 @@ QCoro::Task<> AppObjects::start()
     m_session = std::make_unique<Session>(*m_api, m_store);
 
     QPointer self(this);
-    // The font files are registered while the secret service is asked for the settings, an
-    // answer that leaves this thread waiting; the look is built once both are done.
-    std::jthread fonts(loadAppFonts);
+    // The fonts load while the secret service is asked for the settings, an answer that leaves
+    // this thread waiting, and while the first frame, which lays out no text, is built and
+    // painted; the toolkit's font database is locked meanwhile, so that frame must not touch it.
+    // The latch is this frame's: every early return below finds the thread joined, as the
+    // objects are gone, and a frame that waits on the latch is there when the thread opens it.
+    Latch fontsIn;
+    m_fonts = std::jthread([load = m_loadFonts, in = &fontsIn] {
+        load();
+        QMetaObject::invokeMethod(in, &Latch::open, Qt::QueuedConnection);
+    });
     co_await m_preferences->load();
-    fonts.join();
     if (!self)
         co_return;
 
@@ -136,7 +142,8 @@ QCoro::Task<> AppObjects::start()
     }
     if (m_host)
         seams.startup = std::make_shared<const Startup>(*m_host);
-    auto *view = new TarvolinApp(*m_session, *m_preferences, *m_desktop, std::move(seams), m_window.get());
+    QPointer view = new TarvolinApp(*m_session, *m_preferences, *m_desktop, std::move(seams),
+                                    m_window.get(), TarvolinApp::Fonts::Coming);
     auto *layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(QMargins());
     layout->addWidget(view);
@@ -149,6 +156,12 @@ QCoro::Task<> AppObjects::start()
     if (!self)
         co_return;
 
+    // Whatever follows lays out text: the title, the page of the restore's outcome.
+    co_await fontsIn.wait();
+    if (!self)
+        co_return;
+    if (view)
+        view->fontsLoaded();
     co_await m_session->restore();
 }
 

@@ -1,12 +1,15 @@
 // What start-up makes and the app keeps for its whole run: the window, the settings, the REST
-// client and the session. The window goes first, since its screens use the rest.
+// client, the session and the thread that loads the fonts. That thread is waited for first, then
+// the window goes, since its screens use the rest.
 #pragma once
 
 #include <QObject>
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
+#include <thread>
 
 class QWidget;
 
@@ -28,9 +31,10 @@ public:
     ~AppObjects() override;
 
     // Sets up the window, makes the settings, the REST client and the session, loads the
-    // settings (registering the app's fonts on a thread meanwhile), shows the root view and, once
-    // its first frame is painted, restores the session, in this order. Ends when the restore has;
-    // the first frame already shows the loaded look and the skeleton.
+    // settings, shows the root view and, once its first frame is painted and the app's fonts are
+    // loaded, shows its text and restores the session, in this order. The fonts load on a thread
+    // from the start on, as the first frame needs none. Ends when the restore has; the first frame
+    // already shows the loaded look and the skeleton.
     QCoro::Task<> start();
 
     // Ends the run in order while the event loop still turns: the window goes, and with it the
@@ -47,6 +51,10 @@ public:
         m_startsMinimized = startsMinimized;
     }
 
+    // Set before start(): what loads the fonts on their thread; loadAppFonts unless a test holds
+    // them back.
+    void setFontLoader(std::function<void()> load) { m_loadFonts = std::move(load); }
+
     // None before start().
     QWidget *window() const { return m_window.get(); }
 
@@ -61,6 +69,8 @@ private:
     std::unique_ptr<Session> m_session;
     std::unique_ptr<VoiceKeysHook> m_keys;
     std::unique_ptr<QWidget> m_window;
+    std::function<void()> m_loadFonts;
+    std::jthread m_fonts;   // nothing of the start outlives the app's objects
 };
 
 } // namespace tarvolin

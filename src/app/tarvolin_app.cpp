@@ -108,13 +108,13 @@ private:
 } // namespace
 
 TarvolinApp::TarvolinApp(Session &session, Preferences &preferences, DesktopSettings &desktop,
-                         ShellSeams seams, QWidget *parent)
+                         ShellSeams seams, QWidget *parent, Fonts fonts)
     : QWidget(parent), m_session(session), m_preferences(preferences), m_desktop(desktop),
       m_seams(std::move(seams))
 {
     // The look is in force before the first page is made, so that no widget is styled twice.
     restyle();
-    m_frame = new WindowFrame(kTitle, nullptr, this);
+    m_frame = new WindowFrame(fonts == Fonts::Loaded ? kTitle : QString(), nullptr, this);
     window()->setWindowTitle(kTitle);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(QMargins());
@@ -134,6 +134,11 @@ TarvolinApp::TarvolinApp(Session &session, Preferences &preferences, DesktopSett
         toast(this, L10n::of().settingsAreNotBeingKept());
     });
     showHome();
+}
+
+void TarvolinApp::fontsLoaded()
+{
+    m_frame->setTitle(kTitle);
 }
 
 void TarvolinApp::restyle()

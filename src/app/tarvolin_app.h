@@ -24,10 +24,17 @@ class TarvolinApp : public QWidget
     Q_OBJECT
 
 public:
+    // Whether the app's fonts are loaded when the view is made. While they are coming, the view
+    // lays out no text: its first page, the skeleton, has none, and its title waits for
+    // fontsLoaded().
+    enum class Fonts { Loaded, Coming };
+
     // The view owns none of them; they live as long as the app.
     // The shell of each sign-in is given `seams`.
     TarvolinApp(Session &session, Preferences &preferences, DesktopSettings &desktop,
-                ShellSeams seams = {}, QWidget *parent = nullptr);
+                ShellSeams seams = {}, QWidget *parent = nullptr, Fonts fonts = Fonts::Loaded);
+
+    void fontsLoaded();
 
 private:
     enum class Page { Skeleton, SignIn, Offline, Shell };

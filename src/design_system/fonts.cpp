@@ -24,13 +24,15 @@ void registerFontFiles()
     }
     if (count == 0)
         qCWarning(lcLooks).noquote() << "no font files in" << fonts.path() << "- using the system font";
+    // The toolkit reads the system's fonts at the first text otherwise, on the thread that lays
+    // it out; this thread already has the configuration loaded.
+    QFontDatabase::families();
 }
 
 }  // namespace
 
 void loadAppFonts()
 {
-    // Called from a start-up thread and from the look's first build, whichever comes first.
     static std::once_flag once;
     std::call_once(once, registerFontFiles);
 }

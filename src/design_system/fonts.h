@@ -7,7 +7,10 @@
 
 namespace tarvolin {
 
-// Registers the font files of the assets folder with the toolkit; later calls do nothing.
+// Registers the font files of the assets folder with the toolkit and has it read the system's
+// fonts; later calls do nothing. Any thread may call it, and a call while another thread is at it
+// waits for that one. No text may be laid out before it has ended: the toolkit would settle on a
+// fallback font and keep it in the thread's font cache.
 void loadAppFonts();
 
 // The app font in `style`, its size multiplied by `textScale`.

@@ -43,7 +43,6 @@ const TarvolinPalette &TarvolinTheme::palette(Brightness brightness, QStringView
 
 ThemeData TarvolinTheme::build(Brightness brightness, QStringView tint, qreal textScale)
 {
-    loadAppFonts();
     ThemeData theme;
     theme.brightness = brightness;
     theme.palette = palette(brightness, tint);

@@ -32,7 +32,8 @@ public:
     // Light: coral-light for "coralLight", else light. Dark: coral for "coral", indigo for
     // "indigo", else dark. A tint of the other brightness gets that brightness's default.
     static const TarvolinPalette &palette(Brightness brightness, QStringView tint);
-    // `textScale` multiplies every text size of the theme.
+    // `textScale` multiplies every text size of the theme. Building and applying a theme lays out
+    // no text, so it may come before the app's fonts are loaded (loadAppFonts()); text may not.
     static ThemeData build(Brightness brightness, QStringView tint = {}, qreal textScale = 1.0);
 
     // Installs `theme` on the application. With `animate` the windows cross-fade from their old

@@ -2,6 +2,7 @@
 
 #include "api/api.h"
 #include "app/desktop_settings.h"
+#include "design_system/fonts.h"
 #include "design_system/motion.h"
 #include "l10n/active_language.h"
 #include "platform/memory_secure_store.h"
@@ -44,6 +45,7 @@ SnapshotScene::SnapshotScene(Brightness brightness, const QString &language)
     m_preferences->setLocale(QLocale(language));
     // Screens made without the root view find the same look and language in force.
     motion::setReduced(true);
+    loadAppFonts();
     TarvolinTheme::apply(TarvolinTheme::build(brightness), false);
     ActiveLanguage::instance().setStoredLocale(language);
 }

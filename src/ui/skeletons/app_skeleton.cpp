@@ -59,6 +59,11 @@ constexpr int kPillPaddingX = 12;
 constexpr int kPillPaddingY = 6;
 constexpr int kDot = 8;
 constexpr int kDotGap = 8;
+// The room the messages leave the notice above the composer: its height at the default text size,
+// a 17-pixel line of its text in the app font. The bones measure no text, so that the first frame
+// needs no font, and the notice, which is text, is measured only once it shows.
+constexpr int kNoticeLine = 17;
+constexpr int kNoticeRoom = 2 * kPillPaddingY + kNoticeLine;
 
 // A bar along the top of `column` with a bone `width` wide, after an icon bone when asked.
 void head(Bones &bones, const QRect &column, int width, bool icon = false)
@@ -138,7 +143,6 @@ public:
     void setText(const QString &text)
     {
         setAccessibleName(text);
-        resize(sizeHint());
         update();
     }
 
@@ -188,7 +192,7 @@ struct AppSkeleton::Areas {
     QRect content;   // empty on narrow windows
     QRect members;   // empty below the members' width
     QRect composer;
-    QRect pill;
+    int noticeBottom;   // the notice stands on it, centred on the content (the window when narrow)
 };
 
 AppSkeleton::AppSkeleton(QWidget *parent, const SkeletonTiming &timing)
@@ -213,10 +217,9 @@ AppSkeleton::Areas AppSkeleton::areas() const
     const int h = height();
     Areas areas;
     areas.rail = QRect(0, 0, kRail, h);
-    const QSize pill = m_pill->sizeHint();
     if (w < kNarrowBelow) {
         areas.sidebar = QRect(kRail, 0, w - kRail, h);
-        areas.pill = QRect(QPoint((w - pill.width()) / 2, h - kPillBottom - pill.height()), pill);
+        areas.noticeBottom = h - kPillBottom;
         return areas;
     }
     areas.sidebar = QRect(kRail, 0, kSidebar, h);
@@ -227,8 +230,7 @@ AppSkeleton::Areas AppSkeleton::areas() const
     const int composerTop = h - kComposerMargins.bottom() - kComposerHeight;
     areas.composer = QRect(areas.content.left() + kComposerMargins.left(), composerTop,
                            areas.content.width() - kComposerMargins.left() - kComposerMargins.right(), kComposerHeight);
-    const int pillTop = composerTop - kComposerMargins.top() - pill.height();
-    areas.pill = QRect(QPoint(areas.content.center().x() - pill.width() / 2, pillTop), pill);
+    areas.noticeBottom = composerTop - kComposerMargins.top();
     return areas;
 }
 
@@ -238,11 +240,21 @@ void AppSkeleton::place()
     const bool wide = !at.content.isEmpty();
     m_messages->setVisible(wide);
     if (wide)
-        m_messages->setGeometry(at.content.left(), kHead, at.content.width(), at.pill.top() - kHead);
+        m_messages->setGeometry(at.content.left(), kHead, at.content.width(),
+                                at.noticeBottom - kNoticeRoom - kHead);
     m_people->setVisible(!at.members.isEmpty());
     if (!at.members.isEmpty())
         m_people->setGeometry(at.members.adjusted(kDivider, kHead, 0, 0));
-    m_pill->setGeometry(at.pill);
+    if (!m_pill->isHidden())
+        placeNotice(at);
+}
+
+void AppSkeleton::placeNotice(const Areas &at)
+{
+    const QSize size = m_pill->sizeHint();
+    const int left = at.content.isEmpty() ? (width() - size.width()) / 2
+                                          : at.content.center().x() - size.width() / 2;
+    m_pill->setGeometry(QRect(QPoint(left, at.noticeBottom - size.height()), size));
 }
 
 void AppSkeleton::resizeEvent(QResizeEvent *event)
@@ -277,6 +289,7 @@ void AppSkeleton::paintEvent(QPaintEvent *)
 
 void AppSkeleton::becomeSlow()
 {
+    placeNotice(areas());
     m_pill->fadeIn();
 }
 

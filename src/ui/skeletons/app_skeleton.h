@@ -29,6 +29,7 @@ private:
 
     Areas areas() const;
     void place();
+    void placeNotice(const Areas &at);
     void becomeSlow();
     void nameInLanguage();
 

@@ -199,9 +199,19 @@ TitleBar::TitleBar(const QString &title, QWidget *parent)
     row->addWidget(m_buttons);
 }
 
+void TitleBar::setTitle(const QString &title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    updateGeometry();
+    update();
+}
+
 QSize TitleBar::sizeHint() const
 {
-    const int titleWidth = QFontMetrics(titleFont()).horizontalAdvance(m_title);
+    const int titleWidth =
+        m_title.isEmpty() ? 0 : QFontMetrics(titleFont()).horizontalAdvance(m_title);
     return {titleLeft + titleWidth + m_buttons->sizeHint().width(), barHeight};
 }
 
@@ -210,6 +220,8 @@ void TitleBar::paintEvent(QPaintEvent *)
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     QPainter painter(this);
     painter.fillRect(rect(), palette.frame);
+    if (m_title.isEmpty())
+        return;
     const QFont font = titleFont();
     painter.setFont(font);
     painter.setPen(palette.textSecondary);

@@ -1,6 +1,8 @@
 // TitleBar: the app's own title bar: the title on a strip that moves the window when dragged
 // (a double click maximizes or restores it), then the minimize, maximize or restore, and close
-// buttons, the middle one following the window's state however it changes.
+// buttons, the middle one following the window's state however it changes. Without a title it
+// lays out no text, so it can be shown before the app's fonts are in; its height never depends
+// on the text.
 #pragma once
 
 #include <QString>
@@ -14,6 +16,8 @@ class TitleBar : public QWidget
 
 public:
     explicit TitleBar(const QString &title, QWidget *parent = nullptr);
+
+    void setTitle(const QString &title);
 
     QSize sizeHint() const override;
 

@@ -25,6 +25,11 @@ WindowFrame::WindowFrame(const QString &title, QWidget *child, QWidget *parent)
     followWindow();
 }
 
+void WindowFrame::setTitle(const QString &title)
+{
+    m_bar->setTitle(title);
+}
+
 void WindowFrame::setChild(QWidget *child)
 {
     if (child == m_child)

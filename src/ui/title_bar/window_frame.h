@@ -22,6 +22,7 @@ public:
     WindowFrame(const QString &title, QWidget *child, QWidget *parent = nullptr);
 
     QWidget *child() const { return m_child; }
+    void setTitle(const QString &title);
     // Shows `child` (the frame takes it over) in place of the screen it held, which is deleted.
     void setChild(QWidget *child);
 
