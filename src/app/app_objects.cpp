@@ -13,7 +13,6 @@
 #include "platform/assets.h"
 #include "platform/secure_store.h"
 #include "state/clips.h"
-#include "state/latch.h"
 #include "state/notes_to_show.h"
 #include "state/session.h"
 #include "state/startup.h"
@@ -108,10 +107,7 @@ QCoro::Task<> AppObjects::start()
     // The fonts load while the secret service is asked for the settings, an answer that leaves
     // this thread waiting, and while the first frame, which lays out no text, is built and
     // painted; the toolkit's font database is locked meanwhile, so that frame must not touch it.
-    // The latch is this frame's: every early return below finds the thread joined, as the
-    // objects are gone, and a frame that waits on the latch is there when the thread opens it.
-    Latch fontsIn;
-    m_fonts = std::jthread([load = m_loadFonts, in = &fontsIn] {
+    m_fonts = std::jthread([load = m_loadFonts, in = &m_fontsIn] {
         load();
         QMetaObject::invokeMethod(in, &Latch::open, Qt::QueuedConnection);
     });
@@ -157,7 +153,7 @@ QCoro::Task<> AppObjects::start()
         co_return;
 
     // Whatever follows lays out text: the title, the page of the restore's outcome.
-    co_await fontsIn.wait();
+    co_await m_fontsIn.wait();
     if (!self)
         co_return;
     if (view)

@@ -3,6 +3,8 @@
 // the window goes, since its screens use the rest.
 #pragma once
 
+#include "state/latch.h"
+
 #include <QObject>
 
 #include <QCoroTask>
@@ -70,7 +72,8 @@ private:
     std::unique_ptr<VoiceKeysHook> m_keys;
     std::unique_ptr<QWidget> m_window;
     std::function<void()> m_loadFonts;
-    std::jthread m_fonts;   // nothing of the start outlives the app's objects
+    Latch m_fontsIn;
+    std::jthread m_fonts;   // joined first, before the latch it opens goes
 };
 
 } // namespace tarvolin
