@@ -1,6 +1,7 @@
 #include "api/json_value.h"
 
 #include "api/json_fields.h"
+#include "api/page_warmer.h"
 
 #include <simdjson.h>
 
@@ -13,10 +14,6 @@
 #include <mutex>
 #include <new>
 #include <vector>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace tarvolin {
 
@@ -37,23 +34,6 @@ struct JsonValue::Document : Tape
 namespace {
 
 constexpr std::size_t kSaturatedCount = 0xFFFFFF;
-
-// Asks for huge pages behind a large buffer not yet written to: a READY's buffers are fresh each
-// time, and faulting them in 4 KB at a time costs more than the parse itself.
-void adviseHugePages(const void *buffer, std::size_t bytes)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(buffer);
-    const std::uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t to = (begin + bytes) & ~(kHuge - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
-#else
-    (void)buffer;
-    (void)bytes;
-#endif
-}
 
 // Eight bytes at a time: ids and names are most of a large document's texts.
 bool isAscii(std::string_view text)
@@ -78,6 +58,14 @@ constexpr std::size_t roundUp64(std::size_t n)
 {
     return (n + 63) & ~std::size_t(63);
 }
+
+// What a large document is expected to write of its buffers, per byte of its text: the structural
+// index (4 bytes per structural character), the tape (8 bytes per value, 16 per number) and the
+// strings (each with a length and a terminator). Measured on READYs, mostly ids, names and keys;
+// a document that writes more faults the rest in itself.
+constexpr std::size_t kIndexPerByte = 1;
+constexpr std::size_t kTapePerByte = 1;
+constexpr std::size_t kStringsPerEightBytes = 9;
 
 } // namespace
 
@@ -235,6 +223,45 @@ JsonValue JsonValue::parse(const QByteArray &bytes)
                  bytes.capacity() - bytes.size() >= qsizetype(simdjson::SIMDJSON_PADDING));
 }
 
+namespace {
+
+// A large document's buffers are fresh each time: their pages are faulted in on another thread
+// while stage 1 reads the text, the structural index first, as stage 1 writes it from the start.
+simdjson::error_code parseLarge(simdjson::dom::parser &parser, simdjson::dom::document &doc,
+                                const uint8_t *input, std::size_t size, bool padded)
+{
+    // Allocated here rather than by the parse, to be readied before their first write.
+    simdjson::error_code error = parser.allocate(size);
+    if (!error)
+        error = doc.allocate(size);
+    if (error)
+        return error;
+    std::unique_ptr<uint8_t[]> copy;
+    if (!padded) {
+        copy.reset(new (std::nothrow) uint8_t[size + simdjson::SIMDJSON_PADDING]);
+        if (!copy)
+            return simdjson::MEMALLOC;
+    }
+    const std::size_t copySize = copy ? size + simdjson::SIMDJSON_PADDING : 0;
+    const std::size_t indexSize = (roundUp64(size) + 9) * sizeof(std::uint32_t);
+    const std::size_t tapeSize = roundUp64(size + 3) * sizeof(std::uint64_t);
+    const std::size_t stringsSize = roundUp64(5 * size / 3 + simdjson::SIMDJSON_PADDING);
+    const PageWarmer warmer({
+        {copy.get(), copySize, copySize},
+        {parser.implementation->structural_indexes.get(), indexSize, size * kIndexPerByte},
+        {doc.tape.get(), tapeSize, size * kTapePerByte},
+        {doc.string_buf.get(), stringsSize, size / 8 * kStringsPerEightBytes},
+    });
+    if (copy) {
+        std::memcpy(copy.get(), input, size);
+        std::memset(copy.get() + size, 0, simdjson::SIMDJSON_PADDING);
+        input = copy.get();
+    }
+    return parser.parse_into_document(doc, input, size, false).error();
+}
+
+} // namespace
+
 JsonValue JsonValue::parse(QByteArrayView bytes, bool padded)
 {
     // An empty array may have no storage at all, and the parser would copy from a null address.
@@ -257,40 +284,16 @@ JsonValue JsonValue::parse(QByteArrayView bytes, bool padded)
 #endif
     simdjson::dom::parser &parser = large ? once.emplace() : kept;
     const std::size_t size = std::size_t(bytes.size());
-    Document *doc = Document::take(size);
+    const auto giveBack = [](Document *doc) { Document::giveBack(doc); };
+    std::unique_ptr<Document, decltype(giveBack)> doc(Document::take(size), giveBack);
     const auto *input = reinterpret_cast<const uint8_t *>(bytes.data());
-    std::unique_ptr<uint8_t[]> copy;
-    simdjson::error_code error = simdjson::SUCCESS;
-    if (large) {
-        // Allocated here rather than by the parse, to be advised before their first write.
-        error = parser.allocate(size);
-        if (!error)
-            error = doc->doc.allocate(size);
-        if (!error) {
-            adviseHugePages(parser.implementation->structural_indexes.get(),
-                            (roundUp64(size) + 9) * sizeof(std::uint32_t));
-            adviseHugePages(doc->doc.tape.get(), roundUp64(size + 3) * sizeof(std::uint64_t));
-            adviseHugePages(doc->doc.string_buf.get(), roundUp64(5 * size / 3 + simdjson::SIMDJSON_PADDING));
-            if (!padded) {
-                copy.reset(new uint8_t[size + simdjson::SIMDJSON_PADDING]);
-                adviseHugePages(copy.get(), size + simdjson::SIMDJSON_PADDING);
-                std::memcpy(copy.get(), input, size);
-                std::memset(copy.get() + size, 0, simdjson::SIMDJSON_PADDING);
-                input = copy.get();
-                padded = true;
-            }
-        }
-    }
-    simdjson::dom::element root;
-    if (!error)
-        error = parser.parse_into_document(doc->doc, input, size, !padded).get(root);
-    if (error) {
-        Document::giveBack(doc);
+    const simdjson::error_code error = large ? parseLarge(parser, doc->doc, input, size, padded)
+                                             : parser.parse_into_document(doc->doc, input, size, !padded).error();
+    if (error)
         throw FormatError({}, std::string("not valid JSON: ") + simdjson::error_message(error));
-    }
     doc->words = doc->doc.tape.get();
     doc->strings = doc->doc.string_buf.get();
-    return JsonValue(doc, 1, true);
+    return JsonValue(doc.release(), 1, true);
 }
 
 std::size_t JsonValue::countOf(char open) const

@@ -1,0 +1,36 @@
+// Readies fresh buffers that a long job is about to write: asks for huge pages behind them and has
+// a thread of its own fault them in, so that the kernel zeroes them while the job runs rather than
+// on its first write to each page.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <thread>
+
+namespace tarvolin {
+
+class PageWarmer
+{
+public:
+    // A buffer of `capacity` bytes, of which the job is expected to write the first `expected`.
+    struct Range
+    {
+        void *begin;
+        std::size_t capacity;
+        std::size_t expected;
+    };
+
+    // Starts on `ranges`, in order. Where the system cannot fault pages in ahead, or no thread
+    // can be started, the job faults them in itself as it writes.
+    explicit PageWarmer(std::initializer_list<Range> ranges);
+    // Waits for the thread: the ranges must stay mapped until then.
+    ~PageWarmer() = default;
+
+    PageWarmer(const PageWarmer &) = delete;
+    PageWarmer &operator=(const PageWarmer &) = delete;
+
+private:
+    std::jthread m_thread;
+};
+
+} // namespace tarvolin
