@@ -226,7 +226,7 @@ JsonValue JsonValue::parse(const QByteArray &bytes)
 namespace {
 
 // A large document's buffers are fresh each time: their pages are faulted in on another thread
-// while stage 1 reads the text, the structural index first, as stage 1 writes it from the start.
+// while the parse runs, each a little ahead of the parse's first write to it.
 simdjson::error_code parseLarge(simdjson::dom::parser &parser, simdjson::dom::document &doc,
                                 const uint8_t *input, std::size_t size, bool padded)
 {
@@ -246,11 +246,12 @@ simdjson::error_code parseLarge(simdjson::dom::parser &parser, simdjson::dom::do
     const std::size_t indexSize = (roundUp64(size) + 9) * sizeof(std::uint32_t);
     const std::size_t tapeSize = roundUp64(size + 3) * sizeof(std::uint64_t);
     const std::size_t stringsSize = roundUp64(5 * size / 3 + simdjson::SIMDJSON_PADDING);
+    // The copy is written first, then the index by stage 1, then the tape and strings together.
     const PageWarmer warmer({
-        {copy.get(), copySize, copySize},
-        {parser.implementation->structural_indexes.get(), indexSize, size * kIndexPerByte},
-        {doc.tape.get(), tapeSize, size * kTapePerByte},
-        {doc.string_buf.get(), stringsSize, size / 8 * kStringsPerEightBytes},
+        {{copy.get(), copySize, copySize}},
+        {{parser.implementation->structural_indexes.get(), indexSize, size * kIndexPerByte}},
+        {{doc.tape.get(), tapeSize, size * kTapePerByte},
+         {doc.string_buf.get(), stringsSize, size / 8 * kStringsPerEightBytes}},
     });
     if (copy) {
         std::memcpy(copy.get(), input, size);

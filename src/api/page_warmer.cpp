@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
-#include <utility>
-#include <vector>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -44,6 +42,13 @@ void adviseHugePages(std::uintptr_t begin, std::uintptr_t end)
         madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
 }
 
+// The part of a buffer not yet faulted in.
+struct Span
+{
+    std::uintptr_t at;
+    std::uintptr_t end;
+};
+
 // Faults the pages in writable without writing to them, so the job may already be writing there.
 // A partial first page is left to the job: it may belong to the buffer's neighbour.
 void populate(std::uintptr_t begin, std::uintptr_t end)
@@ -55,32 +60,51 @@ void populate(std::uintptr_t begin, std::uintptr_t end)
         g_canPopulate.store(false, std::memory_order_relaxed);
 }
 
+// Up to the next huge-page boundary of each span in turn, until all are done.
+void populateSideBySide(std::vector<Span> &spans)
+{
+    for (bool left = true; left;) {
+        left = false;
+        for (Span &span : spans) {
+            if (span.at >= span.end)
+                continue;
+            const std::uintptr_t to = std::min(alignDown(span.at + kHugePage, kHugePage), span.end);
+            populate(span.at, to);
+            span.at = to;
+            left = left || to < span.end;
+        }
+    }
+}
+
 #endif
 
 } // namespace
 
-PageWarmer::PageWarmer(std::initializer_list<Range> ranges)
+PageWarmer::PageWarmer(const std::vector<Stage> &stages)
 {
 #if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
-    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> spans;
-    spans.reserve(ranges.size());
-    for (const Range &range : ranges) {
-        const auto begin = reinterpret_cast<std::uintptr_t>(range.begin);
-        adviseHugePages(begin, begin + range.capacity);
-        spans.emplace_back(begin, begin + std::min(range.expected, range.capacity));
+    std::vector<std::vector<Span>> spans;
+    spans.reserve(stages.size());
+    for (const Stage &stage : stages) {
+        std::vector<Span> &stageSpans = spans.emplace_back();
+        for (const Range &range : stage) {
+            const auto begin = reinterpret_cast<std::uintptr_t>(range.begin);
+            adviseHugePages(begin, begin + range.capacity);
+            stageSpans.push_back({begin, begin + std::min(range.expected, range.capacity)});
+        }
     }
     if (!g_canPopulate.load(std::memory_order_relaxed))
         return;
     try {
-        m_thread = std::jthread([spans = std::move(spans)] {
-            for (const auto &[begin, end] : spans)
-                populate(begin, end);
+        m_thread = std::jthread([spans = std::move(spans)]() mutable {
+            for (std::vector<Span> &stage : spans)
+                populateSideBySide(stage);
         });
     } catch (const std::system_error &) {
         // No thread to spare: the job faults its pages in itself.
     }
 #else
-    (void)ranges;
+    (void)stages;
 #endif
 }
 

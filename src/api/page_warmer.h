@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
 #include <thread>
+#include <vector>
 
 namespace tarvolin {
 
@@ -20,9 +20,13 @@ public:
         std::size_t expected;
     };
 
-    // Starts on `ranges`, in order. Where the system cannot fault pages in ahead, or no thread
+    // Buffers the job writes side by side, from their starts.
+    using Stage = std::vector<Range>;
+
+    // Starts on `stages`, in the order the job reaches them; the buffers of one stage are faulted
+    // in a huge page of each in turn. Where the system cannot fault pages in ahead, or no thread
     // can be started, the job faults them in itself as it writes.
-    explicit PageWarmer(std::initializer_list<Range> ranges);
+    explicit PageWarmer(const std::vector<Stage> &stages);
     // Waits for the thread: the ranges must stay mapped until then.
     ~PageWarmer() = default;
 
