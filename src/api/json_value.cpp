@@ -53,16 +53,11 @@ bool isAscii(std::string_view text)
     return true;
 }
 
-// Sizes of simdjson's buffers for `capacity` bytes of JSON, as it allocates them.
-constexpr std::size_t roundUp64(std::size_t n)
-{
-    return (n + 63) & ~std::size_t(63);
-}
-
 // What a large document is expected to write of its buffers, per byte of its text: the structural
 // index (4 bytes per structural character), the tape (8 bytes per value, 16 per number) and the
 // strings (each with a length and a terminator). Measured on READYs, mostly ids, names and keys;
-// a document that writes more faults the rest in itself.
+// a document that writes more faults the rest in itself. Each is well within what simdjson
+// allocates for the worst case.
 constexpr std::size_t kIndexPerByte = 1;
 constexpr std::size_t kTapePerByte = 1;
 constexpr std::size_t kStringsPerEightBytes = 9;
@@ -242,16 +237,11 @@ simdjson::error_code parseLarge(simdjson::dom::parser &parser, simdjson::dom::do
         if (!copy)
             return simdjson::MEMALLOC;
     }
-    const std::size_t copySize = copy ? size + simdjson::SIMDJSON_PADDING : 0;
-    const std::size_t indexSize = (roundUp64(size) + 9) * sizeof(std::uint32_t);
-    const std::size_t tapeSize = roundUp64(size + 3) * sizeof(std::uint64_t);
-    const std::size_t stringsSize = roundUp64(5 * size / 3 + simdjson::SIMDJSON_PADDING);
     // The copy is written first, then the index by stage 1, then the tape and strings together.
     const PageWarmer warmer({
-        {{copy.get(), copySize, copySize}},
-        {{parser.implementation->structural_indexes.get(), indexSize, size * kIndexPerByte}},
-        {{doc.tape.get(), tapeSize, size * kTapePerByte},
-         {doc.string_buf.get(), stringsSize, size / 8 * kStringsPerEightBytes}},
+        {{copy.get(), copy ? size : 0}},
+        {{parser.implementation->structural_indexes.get(), size * kIndexPerByte}},
+        {{doc.tape.get(), size * kTapePerByte}, {doc.string_buf.get(), size / 8 * kStringsPerEightBytes}},
     });
     if (copy) {
         std::memcpy(copy.get(), input, size);

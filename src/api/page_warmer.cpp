@@ -32,8 +32,8 @@ constexpr std::uintptr_t alignDown(std::uintptr_t at, std::uintptr_t to)
 // Cleared once the kernel has refused the advice (older than 5.14): no thread is started again.
 std::atomic<bool> g_canPopulate{true};
 
-// Over the whole buffer, so that what the job writes past the expected part still comes in huge
-// pages; the part before the buffer's first huge-page boundary stays in small pages.
+// Only within the part the job is expected to write: a huge page reaching past it would be
+// resident whole for the few bytes written there, or for none.
 void adviseHugePages(std::uintptr_t begin, std::uintptr_t end)
 {
     const std::uintptr_t from = alignUp(begin, kHugePage);
@@ -89,8 +89,8 @@ PageWarmer::PageWarmer(const std::vector<Stage> &stages)
         std::vector<Span> &stageSpans = spans.emplace_back();
         for (const Range &range : stage) {
             const auto begin = reinterpret_cast<std::uintptr_t>(range.begin);
-            adviseHugePages(begin, begin + range.capacity);
-            stageSpans.push_back({begin, begin + std::min(range.expected, range.capacity)});
+            adviseHugePages(begin, begin + range.bytes);
+            stageSpans.push_back({begin, begin + range.bytes});
         }
     }
     if (!g_canPopulate.load(std::memory_order_relaxed))

@@ -12,12 +12,11 @@ namespace tarvolin {
 class PageWarmer
 {
 public:
-    // A buffer of `capacity` bytes, of which the job is expected to write the first `expected`.
+    // The part of a buffer the job is expected to write, from its start.
     struct Range
     {
         void *begin;
-        std::size_t capacity;
-        std::size_t expected;
+        std::size_t bytes;
     };
 
     // Buffers the job writes side by side, from their starts.
