@@ -206,6 +206,16 @@ void JsonValue::release()
         Document::giveBack(static_cast<Document *>(m_doc));
 }
 
+void JsonValue::mapLargeBuffersApart()
+{
+#ifdef __GLIBC__
+    // The allocator would serve large buffers from its heap once it has seen one freed, and keep
+    // their pages when they are freed in turn, for the store's allocations to fill in.
+    static std::once_flag mapApart;
+    std::call_once(mapApart, [] { mallopt(M_MMAP_THRESHOLD, int(Document::Pool::kSmallCapacity)); });
+#endif
+}
+
 JsonValue JsonValue::parse(QByteArrayView bytes)
 {
     return parse(bytes, false);
@@ -264,15 +274,8 @@ JsonValue JsonValue::parse(QByteArrayView bytes, bool padded)
     thread_local simdjson::dom::parser kept;
     std::optional<simdjson::dom::parser> once;
     const bool large = std::size_t(bytes.size()) > Document::Pool::kSmallCapacity;
-#ifdef __GLIBC__
-    // The allocator would serve the buffers of a large document from its heap once it has seen
-    // one, and keep their pages when they are freed: have it map such buffers apart, always.
-    static std::once_flag mapApart;
-    if (large) {
-        std::call_once(mapApart,
-                       [] { mallopt(M_MMAP_THRESHOLD, int(Document::Pool::kSmallCapacity)); });
-    }
-#endif
+    if (large)
+        mapLargeBuffersApart();
     simdjson::dom::parser &parser = large ? once.emplace() : kept;
     const std::size_t size = std::size_t(bytes.size());
     const auto giveBack = [](Document *doc) { Document::giveBack(doc); };
