@@ -21,6 +21,9 @@ namespace tarvolin {
 struct JsonValue::Document : Tape
 {
     simdjson::dom::document doc;
+    // A large document's: readies its buffers, then frees the parse's scratch buffers. Joined
+    // before the buffers go.
+    std::optional<PageWarmer> warmer;
 
     // A document for `size` bytes of JSON, from the pool when it holds one.
     static Document *take(std::size_t size);
@@ -231,34 +234,43 @@ JsonValue JsonValue::parse(const QByteArray &bytes)
 namespace {
 
 // A large document's buffers are fresh each time: their pages are faulted in on another thread
-// while the parse runs, each a little ahead of the parse's first write to it.
-simdjson::error_code parseLarge(simdjson::dom::parser &parser, simdjson::dom::document &doc,
+// while the parse runs, each a little ahead of the parse's first write to it. That thread also
+// frees the parse's own buffers, which a large document does not keep.
+simdjson::error_code parseLarge(simdjson::dom::document &doc, std::optional<PageWarmer> &warmer,
                                 const uint8_t *input, std::size_t size, bool padded)
 {
+    struct Scratch
+    {
+        simdjson::dom::parser parser;
+        std::unique_ptr<uint8_t[]> copy;
+    };
+    auto scratch = std::make_shared<Scratch>();
     // Allocated here rather than by the parse, to be readied before their first write.
-    simdjson::error_code error = parser.allocate(size);
+    simdjson::error_code error = scratch->parser.allocate(size);
     if (!error)
         error = doc.allocate(size);
+    if (!error && !padded) {
+        scratch->copy.reset(new (std::nothrow) uint8_t[size + simdjson::SIMDJSON_PADDING]);
+        if (!scratch->copy)
+            error = simdjson::MEMALLOC;
+    }
     if (error)
         return error;
-    std::unique_ptr<uint8_t[]> copy;
-    if (!padded) {
-        copy.reset(new (std::nothrow) uint8_t[size + simdjson::SIMDJSON_PADDING]);
-        if (!copy)
-            return simdjson::MEMALLOC;
-    }
+    uint8_t *copy = scratch->copy.get();
     // The copy is written first, then the index by stage 1, then the tape and strings together.
-    const PageWarmer warmer({
-        {{copy.get(), copy ? size : 0}},
-        {{parser.implementation->structural_indexes.get(), size * kIndexPerByte}},
+    warmer.emplace(std::vector<PageWarmer::Stage>{
+        {{copy, copy ? size : 0}},
+        {{scratch->parser.implementation->structural_indexes.get(), size * kIndexPerByte}},
         {{doc.tape.get(), size * kTapePerByte}, {doc.string_buf.get(), size / 8 * kStringsPerEightBytes}},
     });
     if (copy) {
-        std::memcpy(copy.get(), input, size);
-        std::memset(copy.get() + size, 0, simdjson::SIMDJSON_PADDING);
-        input = copy.get();
+        std::memcpy(copy, input, size);
+        std::memset(copy + size, 0, simdjson::SIMDJSON_PADDING);
+        input = copy;
     }
-    return parser.parse_into_document(doc, input, size, false).error();
+    error = scratch->parser.parse_into_document(doc, input, size, false).error();
+    warmer->drop(std::move(scratch));
+    return error;
 }
 
 } // namespace
@@ -272,17 +284,15 @@ JsonValue JsonValue::parse(QByteArrayView bytes, bool padded)
     // own tape and strings, so views into it stay valid while it is shared. A large document
     // gets a parser of its own, so that its scratch buffers go with it.
     thread_local simdjson::dom::parser kept;
-    std::optional<simdjson::dom::parser> once;
-    const bool large = std::size_t(bytes.size()) > Document::Pool::kSmallCapacity;
+    const std::size_t size = std::size_t(bytes.size());
+    const bool large = size > Document::Pool::kSmallCapacity;
     if (large)
         mapLargeBuffersApart();
-    simdjson::dom::parser &parser = large ? once.emplace() : kept;
-    const std::size_t size = std::size_t(bytes.size());
     const auto giveBack = [](Document *doc) { Document::giveBack(doc); };
     std::unique_ptr<Document, decltype(giveBack)> doc(Document::take(size), giveBack);
     const auto *input = reinterpret_cast<const uint8_t *>(bytes.data());
-    const simdjson::error_code error = large ? parseLarge(parser, doc->doc, input, size, padded)
-                                             : parser.parse_into_document(doc->doc, input, size, !padded).error();
+    const simdjson::error_code error = large ? parseLarge(doc->doc, doc->warmer, input, size, padded)
+                                             : kept.parse_into_document(doc->doc, input, size, !padded).error();
     if (error)
         throw FormatError({}, std::string("not valid JSON: ") + simdjson::error_message(error));
     doc->words = doc->doc.tape.get();

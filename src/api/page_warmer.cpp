@@ -96,9 +96,10 @@ PageWarmer::PageWarmer(const std::vector<Stage> &stages)
     if (!g_canPopulate.load(std::memory_order_relaxed))
         return;
     try {
-        m_thread = std::jthread([spans = std::move(spans)]() mutable {
+        m_thread = std::jthread([this, spans = std::move(spans)](std::stop_token stop) mutable {
             for (std::vector<Span> &stage : spans)
                 populateSideBySide(stage);
+            freeLeftovers(std::move(stop));
         });
     } catch (const std::system_error &) {
         // No thread to spare: the job faults its pages in itself.
@@ -106,6 +107,30 @@ PageWarmer::PageWarmer(const std::vector<Stage> &stages)
 #else
     (void)stages;
 #endif
+}
+
+void PageWarmer::drop(std::shared_ptr<void> leftovers)
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_leftovers = std::move(leftovers);
+        m_hasLeftovers = true;
+    }
+    m_dropped.notify_one();
+}
+
+void PageWarmer::freeLeftovers(std::stop_token stop)
+{
+    std::shared_ptr<void> leftovers;
+    {
+        std::unique_lock lock(m_mutex);
+        m_dropped.wait(lock, stop, [this] { return m_hasLeftovers; });
+        leftovers = std::move(m_leftovers);
+    }
+    // Freed here, outside the lock.
+    leftovers.reset();
 }
 
 } // namespace tarvolin
