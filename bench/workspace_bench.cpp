@@ -40,17 +40,22 @@ namespace {
 
 using large_account::ready;
 
-// The READY's bytes at `scale` times the large account, with room past their end, as the gateway
-// hands them to the parse (the frame's text through QString::toUtf8()).
+// `json` with room past its end, as the gateway's socket hands a frame to the parse.
+QByteArray frameText(const std::string &json)
+{
+    QByteArray text;
+    text.reserve(qsizetype(json.size() + simdjson::SIMDJSON_PADDING));
+    text.append(json.data(), qsizetype(json.size()));
+    return text;
+}
+
+// The READY's bytes at `scale` times the large account, as a frame.
 const QByteArray &readyText(int scale = 1)
 {
     static std::map<int, QByteArray> texts;
     QByteArray &text = texts[scale];
-    if (text.isEmpty()) {
-        const std::string json = ready(scale);
-        text.reserve(qsizetype(json.size() + simdjson::SIMDJSON_PADDING));
-        text.append(json.data(), qsizetype(json.size()));
-    }
+    if (text.isEmpty())
+        text = frameText(ready(scale));
     return text;
 }
 
@@ -61,8 +66,9 @@ void scales(benchmark::internal::Benchmark *bench)
 }
 
 // What the loaded account holds once its READY has been read and applied: the heap it took, the
-// growth of the resident memory, and of its part that is data rather than mapped code; the READY
-// text itself left out. Also the process's peak with the account loaded.
+// growth of the resident memory, and of its part that is data rather than mapped code. Also the
+// process's peak with the account loaded. The READY's text lives as the client's own does: read
+// in after the readings before, given up once parsed, before the event reaches its listeners.
 //
 // Registered first, so that it runs before any other benchmark of the process has read a READY
 // and left freed pages behind that the store would reuse unseen; the heap is trimmed before the
@@ -75,7 +81,6 @@ void loadedAccountMemory(benchmark::State &state)
         state.SkipWithError("measures only once per process");
         return;
     }
-    const QByteArray &text = readyText();
     Api api(QUrl(QStringLiteral("http://127.0.0.1:9")), std::nullopt);
     Gateway gateway(api.gateway(), QStringLiteral("token"));
     QTemporaryDir folder;
@@ -88,10 +93,12 @@ void loadedAccountMemory(benchmark::State &state)
         const double heapBefore = heapBytes();
         const double residentBefore = residentMegabytes();
         const double anonymousBefore = anonymousMegabytes();
+        std::optional<QByteArray> frame = frameText(ready());
+        malloc_trim(0);
         state.ResumeTiming();
-        Q_EMIT gateway.event(GatewayEvent{
-            QStringLiteral("READY"),
-            JsonValue::parse(text)});
+        JsonValue d = JsonValue::parse(*frame);
+        frame.reset();
+        Q_EMIT gateway.event(GatewayEvent{QStringLiteral("READY"), std::move(d)});
         state.PauseTiming();
         QCoreApplication::processEvents();
         state.counters["heap_mb"] = (heapBytes() - heapBefore) / (1024 * 1024);

@@ -56,6 +56,9 @@ Gateway::Gateway(QUrl address, QString token, ReconnectDelay reconnectDelay, QOb
       m_reconnectDelay(reconnectDelay ? std::move(reconnectDelay) : randomReconnectDelay),
       m_frameLimit(kMaxAnswerBytes)
 {
+    // A READY's text is freed before its listeners build the store: in a hole of the heap, the
+    // store's allocations would fill its pages rather than new ones, leaving the heap fragmented.
+    JsonValue::mapLargeBuffersApart();
     connect(&m_heartbeatTimer, &QTimer::timeout, this, &Gateway::heartbeat);
     m_reconnectTimer.setSingleShot(true);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &Gateway::open);

@@ -1,6 +1,7 @@
 #include "api/json_value.h"
 
 #include "api/json_fields.h"
+#include "api/page_warmer.h"
 
 #include <simdjson.h>
 
@@ -14,16 +15,15 @@
 #include <new>
 #include <vector>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 namespace tarvolin {
 
 // A list or object word of the tape also holds its element count, which saturates at 0xFFFFFF.
 struct JsonValue::Document : Tape
 {
     simdjson::dom::document doc;
+    // A large document's: readies its buffers, then frees the parse's scratch buffers. Joined
+    // before the buffers go.
+    std::optional<PageWarmer> warmer;
 
     // A document for `size` bytes of JSON, from the pool when it holds one.
     static Document *take(std::size_t size);
@@ -37,23 +37,6 @@ struct JsonValue::Document : Tape
 namespace {
 
 constexpr std::size_t kSaturatedCount = 0xFFFFFF;
-
-// Asks for huge pages behind a large buffer not yet written to: a READY's buffers are fresh each
-// time, and faulting them in 4 KB at a time costs more than the parse itself.
-void adviseHugePages(const void *buffer, std::size_t bytes)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(buffer);
-    const std::uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t to = (begin + bytes) & ~(kHuge - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
-#else
-    (void)buffer;
-    (void)bytes;
-#endif
-}
 
 // Eight bytes at a time: ids and names are most of a large document's texts.
 bool isAscii(std::string_view text)
@@ -73,11 +56,14 @@ bool isAscii(std::string_view text)
     return true;
 }
 
-// Sizes of simdjson's buffers for `capacity` bytes of JSON, as it allocates them.
-constexpr std::size_t roundUp64(std::size_t n)
-{
-    return (n + 63) & ~std::size_t(63);
-}
+// What a large document is expected to write of its buffers, per byte of its text: the structural
+// index (4 bytes per structural character), the tape (8 bytes per value, 16 per number) and the
+// strings (each with a length and a terminator). Measured on READYs, mostly ids, names and keys;
+// a document that writes more faults the rest in itself. Each is well within what simdjson
+// allocates for the worst case.
+constexpr std::size_t kIndexPerByte = 1;
+constexpr std::size_t kTapePerByte = 1;
+constexpr std::size_t kStringsPerEightBytes = 9;
 
 } // namespace
 
@@ -223,6 +209,16 @@ void JsonValue::release()
         Document::giveBack(static_cast<Document *>(m_doc));
 }
 
+void JsonValue::mapLargeBuffersApart()
+{
+#ifdef __GLIBC__
+    // The allocator would serve large buffers from its heap once it has seen one freed, and keep
+    // their pages when they are freed in turn, for the store's allocations to fill in.
+    static std::once_flag mapApart;
+    std::call_once(mapApart, [] { mallopt(M_MMAP_THRESHOLD, int(Document::Pool::kSmallCapacity)); });
+#endif
+}
+
 JsonValue JsonValue::parse(QByteArrayView bytes)
 {
     return parse(bytes, false);
@@ -235,6 +231,50 @@ JsonValue JsonValue::parse(const QByteArray &bytes)
                  bytes.capacity() - bytes.size() >= qsizetype(simdjson::SIMDJSON_PADDING));
 }
 
+namespace {
+
+// A large document's buffers are fresh each time: their pages are faulted in on another thread
+// while the parse runs, each a little ahead of the parse's first write to it. That thread also
+// frees the parse's own buffers, which a large document does not keep.
+simdjson::error_code parseLarge(simdjson::dom::document &doc, std::optional<PageWarmer> &warmer,
+                                const uint8_t *input, std::size_t size, bool padded)
+{
+    struct Scratch
+    {
+        simdjson::dom::parser parser;
+        std::unique_ptr<uint8_t[]> copy;
+    };
+    auto scratch = std::make_shared<Scratch>();
+    // Allocated here rather than by the parse, to be readied before their first write.
+    simdjson::error_code error = scratch->parser.allocate(size);
+    if (!error)
+        error = doc.allocate(size);
+    if (!error && !padded) {
+        scratch->copy.reset(new (std::nothrow) uint8_t[size + simdjson::SIMDJSON_PADDING]);
+        if (!scratch->copy)
+            error = simdjson::MEMALLOC;
+    }
+    if (error)
+        return error;
+    uint8_t *copy = scratch->copy.get();
+    // The copy is written first, then the index by stage 1, then the tape and strings together.
+    warmer.emplace(std::vector<PageWarmer::Stage>{
+        {{copy, copy ? size : 0}},
+        {{scratch->parser.implementation->structural_indexes.get(), size * kIndexPerByte}},
+        {{doc.tape.get(), size * kTapePerByte}, {doc.string_buf.get(), size / 8 * kStringsPerEightBytes}},
+    });
+    if (copy) {
+        std::memcpy(copy, input, size);
+        std::memset(copy + size, 0, simdjson::SIMDJSON_PADDING);
+        input = copy;
+    }
+    error = scratch->parser.parse_into_document(doc, input, size, false).error();
+    warmer->drop(std::move(scratch));
+    return error;
+}
+
+} // namespace
+
 JsonValue JsonValue::parse(QByteArrayView bytes, bool padded)
 {
     // An empty array may have no storage at all, and the parser would copy from a null address.
@@ -244,53 +284,20 @@ JsonValue JsonValue::parse(QByteArrayView bytes, bool padded)
     // own tape and strings, so views into it stay valid while it is shared. A large document
     // gets a parser of its own, so that its scratch buffers go with it.
     thread_local simdjson::dom::parser kept;
-    std::optional<simdjson::dom::parser> once;
-    const bool large = std::size_t(bytes.size()) > Document::Pool::kSmallCapacity;
-#ifdef __GLIBC__
-    // The allocator would serve the buffers of a large document from its heap once it has seen
-    // one, and keep their pages when they are freed: have it map such buffers apart, always.
-    static std::once_flag mapApart;
-    if (large) {
-        std::call_once(mapApart,
-                       [] { mallopt(M_MMAP_THRESHOLD, int(Document::Pool::kSmallCapacity)); });
-    }
-#endif
-    simdjson::dom::parser &parser = large ? once.emplace() : kept;
     const std::size_t size = std::size_t(bytes.size());
-    Document *doc = Document::take(size);
+    const bool large = size > Document::Pool::kSmallCapacity;
+    if (large)
+        mapLargeBuffersApart();
+    const auto giveBack = [](Document *doc) { Document::giveBack(doc); };
+    std::unique_ptr<Document, decltype(giveBack)> doc(Document::take(size), giveBack);
     const auto *input = reinterpret_cast<const uint8_t *>(bytes.data());
-    std::unique_ptr<uint8_t[]> copy;
-    simdjson::error_code error = simdjson::SUCCESS;
-    if (large) {
-        // Allocated here rather than by the parse, to be advised before their first write.
-        error = parser.allocate(size);
-        if (!error)
-            error = doc->doc.allocate(size);
-        if (!error) {
-            adviseHugePages(parser.implementation->structural_indexes.get(),
-                            (roundUp64(size) + 9) * sizeof(std::uint32_t));
-            adviseHugePages(doc->doc.tape.get(), roundUp64(size + 3) * sizeof(std::uint64_t));
-            adviseHugePages(doc->doc.string_buf.get(), roundUp64(5 * size / 3 + simdjson::SIMDJSON_PADDING));
-            if (!padded) {
-                copy.reset(new uint8_t[size + simdjson::SIMDJSON_PADDING]);
-                adviseHugePages(copy.get(), size + simdjson::SIMDJSON_PADDING);
-                std::memcpy(copy.get(), input, size);
-                std::memset(copy.get() + size, 0, simdjson::SIMDJSON_PADDING);
-                input = copy.get();
-                padded = true;
-            }
-        }
-    }
-    simdjson::dom::element root;
-    if (!error)
-        error = parser.parse_into_document(doc->doc, input, size, !padded).get(root);
-    if (error) {
-        Document::giveBack(doc);
+    const simdjson::error_code error = large ? parseLarge(doc->doc, doc->warmer, input, size, padded)
+                                             : kept.parse_into_document(doc->doc, input, size, !padded).error();
+    if (error)
         throw FormatError({}, std::string("not valid JSON: ") + simdjson::error_message(error));
-    }
     doc->words = doc->doc.tape.get();
     doc->strings = doc->doc.string_buf.get();
-    return JsonValue(doc, 1, true);
+    return JsonValue(doc.release(), 1, true);
 }
 
 std::size_t JsonValue::countOf(char open) const

@@ -42,6 +42,10 @@ public:
     // QString::toUtf8() leaves), rather than from a padded copy.
     static JsonValue parse(const QByteArray &bytes);
     static JsonValue parse(const char *text) { return parse(QByteArrayView(text)); }
+    // From now on, has every buffer past a megabyte (a large document's, the text of the frame
+    // that carries it) mapped apart from the heap, so that freeing one gives all its pages back.
+    // A large parse does so itself; the gateway does before its first frame.
+    static void mapLargeBuffersApart();
 
     Kind kind() const
     {

@@ -105,6 +105,33 @@ TEST(JsonValue, ReadsAndRejectsLargeDocuments)
     }
 }
 
+// A large document's buffers are readied for what a typical one writes; documents that write far
+// more per byte of text (empty texts, short keys, deep lists, small numbers) still read whole.
+TEST(JsonValue, ReadsLargeDocumentsDenserThanUsual)
+{
+    struct Case
+    {
+        const char *item;
+        const char *last;
+    };
+    for (const Case &c : {Case{R"("")", R"("end")"}, Case{R"({"k":""})", R"({"k":"end"})"},
+                          Case{"[[[[[[[[0]]]]]]]]", R"(["end"])"}, Case{"0", R"("end")"}}) {
+        std::string json = "[";
+        std::size_t count = 1;
+        for (; json.size() < (std::size_t(3) << 20); ++count)
+            (json += c.item) += ',';
+        (json += c.last) += ']';
+        const JsonValue list = JsonValue::parse(QByteArrayView(json.data(), qsizetype(json.size())));
+        EXPECT_EQ(list.size(), count) << c.item;
+        JsonValue last;
+        for (const JsonValue &item : list.items())
+            last = item;
+        while (last.isList())
+            last = *last.items().begin();
+        EXPECT_EQ((last.isObject() ? last["k"] : last).text(), QStringLiteral("end")) << c.item;
+    }
+}
+
 // An array with room past its end is read in place; what lies there is not read as JSON.
 TEST(JsonValue, ReadsArraysInPlace)
 {
