@@ -165,20 +165,6 @@ void readPresences(const JsonValue::ListRange &items, PresenceTable::Part &part)
     }
 }
 
-// The parts in one table with room for `count` presences, its shards filled side by side.
-PresenceTable joined(std::vector<PresenceTable::Part> &parts, std::size_t count, unsigned threads)
-{
-    PresenceTable whole;
-    whole.reserve(qsizetype(count));
-    whole.takeActivities(parts);
-    PartReads shards;
-    for (std::size_t shard = 0; shard < PresenceTable::kShards; ++shard)
-        shards.add(shard, [&whole, &parts, shard] { whole.takeShard(shard, parts); });
-    shards.run(threads);
-    whole.takeSpelled(parts);
-    return whole;
-}
-
 } // namespace
 
 ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d)
@@ -224,10 +210,10 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)
     const std::size_t conversationsRank = relationshipsRank + relationships.ranks();
     const std::size_t presencesRank = conversationsRank + conversations.ranks();
     PartReads reads;
-    PresenceTable::Batch presenceRoom(presences.count());
+    PresenceTable::Batch presenceBatch(presences.count());
     std::vector<PresenceTable::Part> presenceParts;
     presences.forEachPart([&](const JsonValue::ListRange &items, std::size_t, std::size_t from) {
-        presenceParts.push_back(presenceRoom.part(from, items.size()));
+        presenceParts.push_back(presenceBatch.part(from, items.size()));
     });
     presences.addTo(reads, presencesRank, [&](const JsonValue::ListRange &items, std::size_t i, std::size_t) {
         readPresences(items, presenceParts[i]);
@@ -238,7 +224,7 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)
     readModels(notifications, reads, 0, snapshot.notifications);
     readModels(calls, reads, notifications.ranks(), snapshot.calls);
     reads.run(threads);
-    snapshot.presences = joined(presenceParts, presences.count(), threads);
+    snapshot.presences = presenceBatch.take(presenceParts);
     return snapshot;
 }
 
