@@ -12,7 +12,8 @@ namespace tarvolin {
 
 namespace {
 
-constexpr std::size_t kSmallestIndex = 16;
+constexpr std::uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
+constexpr std::size_t kSmallestShard = 8;
 
 } // namespace
 
@@ -27,9 +28,7 @@ PresenceTable &PresenceTable::operator=(PresenceTable &&other) noexcept
     m_slots = std::move(other.m_slots);
     m_used = std::exchange(other.m_used, 0);
     m_room = std::exchange(other.m_room, 0);
-    m_index = std::move(other.m_index);
-    m_indexSize = std::exchange(other.m_indexSize, 0);
-    m_count = std::exchange(other.m_count, 0);
+    m_shards = std::exchange(other.m_shards, {});
     m_spelled = std::exchange(other.m_spelled, {});
     m_activities = std::exchange(other.m_activities, Activities());
     m_rares = std::exchange(other.m_rares, {QSharedDataPointer<Rare>()});
@@ -50,63 +49,83 @@ std::uint32_t PresenceTable::Activities::indexOf(std::string_view utf8, const QS
     return last;
 }
 
-std::size_t PresenceTable::firstProbe(std::uint64_t number) const
+std::size_t PresenceTable::shardOf(std::uint64_t number)
 {
-    // The top bits of a multiplicative hash: ids that differ in their low digits spread evenly.
-    const int bits = std::countr_zero(m_indexSize);
-    return std::size_t((number * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+    return std::size_t(number * kHashFactor >> 62);
+}
+static_assert(PresenceTable::Batch::kShards == 4, "shardOf() takes two bits");
+
+qsizetype PresenceTable::size() const
+{
+    qsizetype count = m_spelled.size();
+    for (const Shard &shard : m_shards)
+        count += qsizetype(shard.count);
+    return count;
 }
 
-void PresenceTable::makeRoom(std::size_t slots)
+std::size_t PresenceTable::placeFor(const Shard &shard, std::uint64_t number) const
 {
-    if (slots > m_room) {
-        auto grown = std::make_unique_for_overwrite<Slot[]>(slots);
-        if (m_used)
-            std::memcpy(grown.get(), m_slots.get(), m_used * sizeof(Slot));
-        m_slots = std::move(grown);
-        m_room = slots;
-    }
-    const std::size_t wanted = std::max(kSmallestIndex, std::bit_ceil(2 * slots));
-    if (wanted <= m_indexSize)
-        return;
-    std::unique_ptr<std::uint32_t[]> old = std::exchange(m_index, std::make_unique<std::uint32_t[]>(wanted));
-    const std::size_t oldSize = std::exchange(m_indexSize, wanted);
-    for (std::size_t i = 0; i < oldSize; ++i) {
-        if (const std::uint32_t entry = old[i])
-            m_index[placeFor(m_slots[entry - 1].number)] = entry;
-    }
-}
-
-std::size_t PresenceTable::placeFor(std::uint64_t number) const
-{
-    for (std::size_t at = firstProbe(number);; at = (at + 1) & (m_indexSize - 1)) {
-        const std::uint32_t entry = m_index[at];
+    // The bits below those that chose the shard.
+    const int bits = std::countr_zero(shard.size);
+    const std::size_t mask = shard.size - 1;
+    for (std::size_t at = std::size_t((number * kHashFactor) << 2 >> (64 - bits));; at = (at + 1) & mask) {
+        const std::uint32_t entry = shard.entries[at];
         if (entry == 0 || m_slots[entry - 1].number == number)
             return at;
     }
 }
 
+void PresenceTable::resize(Shard &shard, std::size_t size) const
+{
+    Shard grown{.entries = std::make_unique<std::uint32_t[]>(size), .size = size, .count = shard.count};
+    for (std::size_t i = 0; i < shard.size; ++i) {
+        if (const std::uint32_t entry = shard.entries[i])
+            grown.entries[placeFor(grown, m_slots[entry - 1].number)] = entry;
+    }
+    shard = std::move(grown);
+}
+
+bool PresenceTable::enter(Shard &shard, std::uint64_t number, std::uint32_t at) const
+{
+    if (2 * (shard.count + 1) > shard.size)
+        resize(shard, std::max(kSmallestShard, 2 * shard.size));
+    std::uint32_t &entry = shard.entries[placeFor(shard, number)];
+    const bool fresh = entry == 0;
+    entry = at + 1;
+    shard.count += fresh;
+    return fresh;
+}
+
+void PresenceTable::makeRoom(std::size_t slots)
+{
+    auto grown = std::make_unique_for_overwrite<Slot[]>(slots);
+    if (m_used)
+        std::memcpy(grown.get(), m_slots.get(), m_used * sizeof(Slot));
+    m_slots = std::move(grown);
+    m_room = slots;
+}
+
 const PresenceTable::Slot *PresenceTable::numberedSlot(std::uint64_t number) const
 {
-    if (!m_index)
+    const Shard &shard = m_shards[shardOf(number)];
+    if (shard.count == 0)
         return nullptr;
-    const std::uint32_t entry = m_index[placeFor(number)];
+    const std::uint32_t entry = shard.entries[placeFor(shard, number)];
     return entry ? &m_slots[entry - 1] : nullptr;
 }
 
 PresenceTable::Slot &PresenceTable::slotFor(std::uint64_t number)
 {
-    if (m_index) {
-        if (const std::uint32_t entry = m_index[placeFor(number)])
+    Shard &shard = m_shards[shardOf(number)];
+    if (shard.count != 0) {
+        if (const std::uint32_t entry = shard.entries[placeFor(shard, number)])
             return m_slots[entry - 1];
     }
-    // The index is kept at least twice the room, so room for one more is room in the index too.
     if (m_used == m_room)
         makeRoom(std::max<std::size_t>(8, 2 * m_room));
     Slot &slot = m_slots[m_used];
     slot = Slot{.number = number, .activity = 0, .rare = 0, .status = 0, .mobile = 0};
-    m_index[placeFor(number)] = std::uint32_t(++m_used);
-    ++m_count;
+    enter(shard, number, std::uint32_t(m_used++));
     return slot;
 }
 
@@ -169,31 +188,8 @@ PresenceTable::Batch::Batch(std::size_t count)
 
 PresenceTable::Part PresenceTable::Batch::part(std::size_t from, std::size_t count)
 {
-    return Part(&m_table, from, count);
-}
-
-bool PresenceTable::Part::claim(std::uint64_t number, std::uint32_t at)
-{
-    // An entry names the place + 1. The record at a place is written before its entry is
-    // published, and entries only ever move to later places, so the last listed wins whatever
-    // the order in which the parts get there.
-    const std::uint32_t mine = at + 1;
-    PresenceTable &table = *m_table;
-    for (std::size_t probe = table.firstProbe(number);; probe = (probe + 1) & (table.m_indexSize - 1)) {
-        std::atomic_ref<std::uint32_t> entry(table.m_index[probe]);
-        std::uint32_t held = entry.load(std::memory_order_acquire);
-        for (;;) {
-            if (held == 0) {
-                if (entry.compare_exchange_weak(held, mine, std::memory_order_acq_rel))
-                    return true;
-                continue;
-            }
-            if (table.m_slots[held - 1].number != number)
-                break;
-            if (held > mine || entry.compare_exchange_weak(held, mine, std::memory_order_acq_rel))
-                return false;
-        }
-    }
+    Q_ASSERT(from + count <= m_table.m_room);
+    return Part(m_table.m_slots.get() + from, from, count);
 }
 
 void PresenceTable::Part::insert(const PresenceView &presence)
@@ -212,49 +208,83 @@ void PresenceTable::Part::insert(const PresenceView &presence)
         slot.rare = std::uint32_t(m_rares.size());
     }
     if (const std::optional<std::uint64_t> number = MessageId::numberIn(accountId)) {
-        Q_ASSERT(m_used < m_room);
+        Q_ASSERT(m_used < m_size);
         slot.number = *number;
-        const auto at = std::uint32_t(m_from + m_used++);
-        m_table->m_slots[at] = slot;
-        m_fresh += claim(*number, at);
+        m_room[m_used++] = slot;
     } else {
         m_spelled.emplace_back(QString::fromUtf8(accountId.data(), qsizetype(accountId.size())), slot);
     }
 }
 
-PresenceTable PresenceTable::Batch::take(std::vector<Part> &parts)
+void PresenceTable::Batch::takeParts(std::vector<Part> &parts)
 {
     PresenceTable &table = m_table;
-    std::vector<std::uint32_t> activityInTable;
+    m_taken.reserve(parts.size());
     for (Part &part : parts) {
-        activityInTable.assign(std::size_t(part.m_activities.texts.size()), 0);
+        Taken &taken = m_taken.emplace_back(Taken{.from = part.m_from,
+                                                  .used = part.m_used,
+                                                  .activityInTable = {},
+                                                  .rareBase = std::uint32_t(table.m_rares.size() - 1)});
         const Activities &theirs = part.m_activities;
+        taken.activityInTable.assign(std::size_t(theirs.texts.size()), 0);
         for (auto held = theirs.index.cbegin(); held != theirs.index.cend(); ++held) {
             const QByteArray &utf8 = held.key();
-            activityInTable[held.value()] = table.m_activities.indexOf(
+            taken.activityInTable[held.value()] = table.m_activities.indexOf(
                 std::string_view(utf8.constData(), std::size_t(utf8.size())), &theirs.texts[held.value()]);
         }
         // A part's rare parts follow those of the parts before it.
-        const auto rareBase = std::uint32_t(table.m_rares.size() - 1);
         for (QSharedDataPointer<Rare> &rare : part.m_rares)
             table.m_rares.append(std::move(rare));
-        const auto inTable = [&](Slot &slot) {
-            slot.activity = activityInTable[slot.activity];
-            if (slot.rare)
-                slot.rare += rareBase;
-        };
-        for (Slot &slot : std::span(table.m_slots.get() + part.m_from, part.m_used))
-            inTable(slot);
-        // The places an id held as text left unused are never named by the index.
-        std::fill_n(table.m_slots.get() + part.m_from + part.m_used, part.m_room - part.m_used, Slot{});
+        part.m_rares = {};
         for (auto &[spelled, slot] : part.m_spelled) {
-            inTable(slot);
+            slot.activity = taken.activityInTable[slot.activity];
+            slot.rare = slot.rare ? slot.rare + taken.rareBase : 0;
             table.m_spelled.insert(spelled, slot);
         }
-        table.m_count += part.m_fresh;
-        table.m_used = std::max(table.m_used, part.m_from + part.m_room);
+        part.m_spelled = {};
+        // The places an id held as text left unused are never named by an index.
+        std::fill_n(part.m_room + part.m_used, part.m_size - part.m_used, Slot{});
+        table.m_used = std::max(table.m_used, part.m_from + part.m_size);
     }
-    return std::move(table);
+    // A little over an even share each, so that an uneven spread seldom grows a shard.
+    const std::size_t share = table.m_used / kShards + table.m_used / 32;
+    for (Shard &shard : table.m_shards) {
+        shard.size = std::max(kSmallestShard, std::bit_ceil(2 * share));
+        shard.entries = std::make_unique_for_overwrite<std::uint32_t[]>(shard.size);
+    }
+}
+
+std::size_t PresenceTable::Batch::steps() const
+{
+    return m_taken.size() + kShards;
+}
+
+void PresenceTable::Batch::takeStep(std::size_t step)
+{
+    if (step < m_taken.size()) {
+        // A part's records name the table's activities and rare parts. Only this step writes
+        // them, and the shards read only their numbers.
+        const Taken &taken = m_taken[step];
+        for (Slot &slot : std::span(m_table.m_slots.get() + taken.from, taken.used)) {
+            slot.activity = taken.activityInTable[slot.activity];
+            slot.rare = slot.rare ? slot.rare + taken.rareBase : 0;
+        }
+        return;
+    }
+    // Every shard's step looks at every record, but enters only those of its own shard, in the
+    // order read, so that of an account listed twice the last counts.
+    // Filled apart from the table, whose shards share a cache line.
+    const std::size_t index = step - m_taken.size();
+    Shard shard = std::move(m_table.m_shards[index]);
+    std::fill_n(shard.entries.get(), shard.size, 0);
+    for (const Taken &taken : m_taken) {
+        for (std::size_t at = taken.from; at < taken.from + taken.used; ++at) {
+            const std::uint64_t number = m_table.m_slots[at].number;
+            if (shardOf(number) == index)
+                m_table.enter(shard, number, std::uint32_t(at));
+        }
+    }
+    m_table.m_shards[index] = std::move(shard);
 }
 
 const PresenceTable::Slot *PresenceTable::slotFor(const QString &accountId) const

@@ -1,6 +1,6 @@
 // Everyone's presence by account id, held compactly for the tens of thousands a large account
-// brings: a plain decimal id is held as its 64-bit value in a flat array of 16-byte records with
-// an open-addressed index beside it, and each distinct activity and status line is kept once.
+// brings: a plain decimal id is held as its 64-bit value in a flat array of 16-byte records, found
+// through a few open-addressed indexes beside it, and each distinct activity is kept once.
 #pragma once
 
 #include "api/models/message_id.h"
@@ -13,6 +13,7 @@
 #include <QSharedDataPointer>
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,7 +42,7 @@ public:
     // The presence's status, Mobile when online on a phone, Offline when none is held.
     PresenceStatus statusOf(const QString &accountId) const;
     PresenceStatus statusOf(const MessageId &accountId) const;
-    qsizetype size() const { return qsizetype(m_count) + m_spelled.size(); }
+    qsizetype size() const;
     // Calls fn(presence) for every presence held, in no particular order.
     template<typename Fn>
     void forEach(Fn &&fn) const;
@@ -79,11 +80,26 @@ private:
         std::uint32_t last = 0;
     };
 
-    // Room for `slots` numbered records and an index that holds them at most half full.
+    // Found by the id's hash in one of a few indexes (its top bits), each open-addressed and
+    // probed linearly, so that the indexes of a large list are filled side by side.
+    static constexpr std::size_t kShards = 4;
+    struct Shard
+    {
+        // A slot's place + 1; 0 is empty.
+        std::unique_ptr<std::uint32_t[]> entries;
+        std::size_t size = 0;   // a power of two, at least twice the count
+        std::size_t count = 0;
+    };
+    static std::size_t shardOf(std::uint64_t number);
+
     void makeRoom(std::size_t slots);
-    std::size_t firstProbe(std::uint64_t number) const;
-    // The place in the index of the entry for `number`, or of the empty one where it would go.
-    std::size_t placeFor(std::uint64_t number) const;
+    // Makes the shard's index `size` entries, with the entries it held.
+    void resize(Shard &shard, std::size_t size) const;
+    // The place in the shard's index of the entry for `number`, or of the empty one where it
+    // would go.
+    std::size_t placeFor(const Shard &shard, std::uint64_t number) const;
+    // Has the entry for `number` name slot `at`; true when `number` had none.
+    bool enter(Shard &shard, std::uint64_t number, std::uint32_t at) const;
     const Slot *numberedSlot(std::uint64_t number) const;
     // The record of `number`, a fresh one when it has none.
     Slot &slotFor(std::uint64_t number);
@@ -100,33 +116,48 @@ private:
     std::unique_ptr<Slot[]> m_slots;
     std::size_t m_used = 0;   // slots written; a few may be left behind by an id listed twice
     std::size_t m_room = 0;
-    // Open-addressed by the id's hash, probed linearly: a slot's place + 1; 0 is empty.
-    std::unique_ptr<std::uint32_t[]> m_index;
-    std::size_t m_indexSize = 0;   // a power of two
-    std::size_t m_count = 0;   // numbered accounts held
+    std::array<Shard, kShards> m_shards;
     // Ids that are not plain decimal numbers, which the backend never sends in practice.
     QHash<QString, Slot> m_spelled;
     Activities m_activities;
     QList<QSharedDataPointer<Rare>> m_rares{QSharedDataPointer<Rare>()};
 };
 
-// The presences of one list read in parts side by side, straight into the table that takes them:
-// each part writes the records of its places and claims their index entries as it reads.
+// The presences of one list read in parts side by side, straight into the records of the table
+// that takes them; the parts are taken in, then the shards' indexes filled side by side.
 class PresenceTable::Batch
 {
 public:
+    static constexpr std::size_t kShards = PresenceTable::kShards;
+
     explicit Batch(std::size_t count);
     // The part that reads the `count` presences from place `from` on.
     Part part(std::size_t from, std::size_t count);
-    // The table of every part's presences, as if they were inserted one part after another.
-    PresenceTable take(std::vector<Part> &parts);
+    // Takes in the parts as if their presences were inserted one part after another: first
+    // their activities, rare parts and ids held as text, then in steps that run side by side on
+    // any threads, each once, and last the table.
+    void takeParts(std::vector<Part> &parts);
+    std::size_t steps() const;
+    void takeStep(std::size_t step);
+    PresenceTable take() { return std::move(m_table); }
 
 private:
+    // A part's records, and where its activities are in the table's.
+    struct Taken
+    {
+        std::size_t from;
+        std::size_t used;
+        std::vector<std::uint32_t> activityInTable;
+        std::uint32_t rareBase;
+    };
+
     PresenceTable m_table;
+    std::vector<Taken> m_taken;
 };
 
-// Presences read on their own thread, for their batch to take in with the other parts.
-class PresenceTable::Part
+// Presences read on their own thread, for their batch to take in with the other parts; a cache
+// line of its own, as the parts of one list are read side by side.
+class alignas(64) PresenceTable::Part
 {
 public:
     // At most as many as the part has room for.
@@ -134,19 +165,12 @@ public:
 
 private:
     friend class PresenceTable;
-    Part(PresenceTable *table, std::size_t from, std::size_t count)
-        : m_table(table), m_from(from), m_room(count)
-    {
-    }
-    // Has the index name place `at` for `number`, unless a later place already holds it; true
-    // when `number` had no entry yet. Safe beside other parts of the same batch.
-    bool claim(std::uint64_t number, std::uint32_t at);
+    Part(Slot *room, std::size_t from, std::size_t count) : m_room(room), m_from(from), m_size(count) {}
 
-    PresenceTable *m_table;
+    Slot *m_room;   // the table's records from place `m_from` on
     std::size_t m_from;
-    std::size_t m_room;
+    std::size_t m_size;
     std::size_t m_used = 0;
-    std::size_t m_fresh = 0;   // accounts this part was the first to claim
     std::vector<std::pair<QString, Slot>> m_spelled;
     Activities m_activities;
     // The rare parts read here; a record's index counts from 1 until the batch takes them.
@@ -156,10 +180,12 @@ private:
 template<typename Fn>
 void PresenceTable::forEach(Fn &&fn) const
 {
-    for (std::size_t i = 0; i < m_indexSize; ++i) {
-        if (const std::uint32_t entry = m_index[i]) {
-            const Slot &slot = m_slots[entry - 1];
-            fn(presenceOf(QString::number(slot.number), slot));
+    for (const Shard &shard : m_shards) {
+        for (std::size_t i = 0; i < shard.size; ++i) {
+            if (const std::uint32_t entry = shard.entries[i]) {
+                const Slot &slot = m_slots[entry - 1];
+                fn(presenceOf(QString::number(slot.number), slot));
+            }
         }
     }
     for (auto held = m_spelled.cbegin(); held != m_spelled.cend(); ++held)

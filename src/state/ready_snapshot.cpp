@@ -165,6 +165,17 @@ void readPresences(const JsonValue::ListRange &items, PresenceTable::Part &part)
     }
 }
 
+// The table of the parts read into `batch`, the steps of taking them in run side by side.
+PresenceTable joined(PresenceTable::Batch &batch, std::vector<PresenceTable::Part> &parts, unsigned threads)
+{
+    batch.takeParts(parts);
+    PartReads steps;
+    for (std::size_t step = 0; step < batch.steps(); ++step)
+        steps.add(step, [&batch, step] { batch.takeStep(step); });
+    steps.run(threads);
+    return batch.take();
+}
+
 } // namespace
 
 ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d)
@@ -224,7 +235,7 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)
     readModels(notifications, reads, 0, snapshot.notifications);
     readModels(calls, reads, notifications.ranks(), snapshot.calls);
     reads.run(threads);
-    snapshot.presences = presenceBatch.take(presenceParts);
+    snapshot.presences = joined(presenceBatch, presenceParts, threads);
     return snapshot;
 }
 
