@@ -3,6 +3,7 @@
 #include "api/json_fields.h"
 #include "api/models/model_reading.h"
 #include "api/models/shared_words.h"
+#include "state/shared_members.h"
 
 #include <algorithm>
 #include <atomic>
@@ -165,15 +166,43 @@ void readPresences(const JsonValue::ListRange &items, PresenceTable::Part &part)
     }
 }
 
-// The table of the parts read into `batch`, the steps of taking them in run side by side.
-PresenceTable joined(PresenceTable::Batch &batch, std::vector<PresenceTable::Part> &parts, unsigned threads)
+ChannelIndex channelsOf(const QList<GuildView> &guilds)
 {
-    batch.takeParts(parts);
+    ChannelIndex index;
+    qsizetype channels = 0;
+    for (const GuildView &view : guilds)
+        channels += view.channels.size();
+    index.reserve(channels);
+    for (const GuildView &view : guilds)
+        index.add(view.guild.id, view.channels);
+    return index;
+}
+
+void shareMembers(QList<Conversation> &conversations, QList<Relationship> &relationships)
+{
+    SharedMembers members;
+    for (Conversation &conversation : conversations) {
+        for (Member &member : conversation.members)
+            members.share(member);
+    }
+    for (Relationship &relationship : relationships)
+        members.share(relationship.member);
+}
+
+// What is made of the lists once they are read, side by side: the presence table from its
+// parts, the channel index, the shared members.
+void finish(ReadySnapshot &snapshot, PresenceTable::Batch &presences,
+            std::vector<PresenceTable::Part> &parts, unsigned threads)
+{
+    presences.takeParts(parts);
     PartReads steps;
-    for (std::size_t step = 0; step < batch.steps(); ++step)
-        steps.add(step, [&batch, step] { batch.takeStep(step); });
+    // The longest first; none fails but for want of memory.
+    steps.add(0, [&snapshot] { shareMembers(snapshot.conversations, snapshot.relationships); });
+    steps.add(1, [&snapshot] { snapshot.channelGuilds = channelsOf(snapshot.guilds); });
+    for (std::size_t step = 0; step < presences.steps(); ++step)
+        steps.add(2 + step, [&presences, step] { presences.takeStep(step); });
     steps.run(threads);
-    return batch.take();
+    snapshot.presences = presences.take();
 }
 
 } // namespace
@@ -235,7 +264,7 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)
     readModels(notifications, reads, 0, snapshot.notifications);
     readModels(calls, reads, notifications.ranks(), snapshot.calls);
     reads.run(threads);
-    snapshot.presences = joined(presenceBatch, presenceParts, threads);
+    finish(snapshot, presenceBatch, presenceParts, threads);
     return snapshot;
 }
 
