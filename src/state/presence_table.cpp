@@ -189,6 +189,7 @@ PresenceTable::Batch::Batch(std::size_t count)
 PresenceTable::Part PresenceTable::Batch::part(std::size_t from, std::size_t count)
 {
     Q_ASSERT(from + count <= m_table.m_room);
+    ++m_parts;
     return Part(m_table.m_slots.get() + from, from, count);
 }
 
@@ -218,6 +219,7 @@ void PresenceTable::Part::insert(const PresenceView &presence)
 
 void PresenceTable::Batch::takeParts(std::vector<Part> &parts)
 {
+    Q_ASSERT(parts.size() == m_parts);
     PresenceTable &table = m_table;
     m_taken.reserve(parts.size());
     for (Part &part : parts) {
@@ -256,7 +258,7 @@ void PresenceTable::Batch::takeParts(std::vector<Part> &parts)
 
 std::size_t PresenceTable::Batch::steps() const
 {
-    return m_taken.size() + kShards;
+    return m_parts + kShards;
 }
 
 void PresenceTable::Batch::takeStep(std::size_t step)

@@ -134,8 +134,8 @@ public:
     // The part that reads the `count` presences from place `from` on.
     Part part(std::size_t from, std::size_t count);
     // Takes in the parts as if their presences were inserted one part after another: first
-    // their activities, rare parts and ids held as text, then in steps that run side by side on
-    // any threads, each once, and last the table.
+    // their activities, rare parts and ids held as text, then in steps (as many as there are
+    // parts and shards) that run side by side on any threads, each once, and last the table.
     void takeParts(std::vector<Part> &parts);
     std::size_t steps() const;
     void takeStep(std::size_t step);
@@ -152,6 +152,7 @@ private:
     };
 
     PresenceTable m_table;
+    std::size_t m_parts = 0;   // made so far
     std::vector<Taken> m_taken;
 };
 
