@@ -3,7 +3,6 @@
 #include "api/models/message_id.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstring>
 #include <span>
@@ -51,6 +50,7 @@ std::uint32_t PresenceTable::Activities::indexOf(std::string_view utf8, const QS
 
 std::size_t PresenceTable::shardOf(std::uint64_t number)
 {
+    // The top bits of a multiplicative hash: ids that differ in their low digits spread evenly.
     return std::size_t(number * kHashFactor >> 62);
 }
 static_assert(PresenceTable::Batch::kShards == 4, "shardOf() takes two bits");
