@@ -7,6 +7,7 @@
 // copy a field to keep it beyond the JsonFields.
 #pragma once
 
+#include "api/json_field_reader.h"
 #include "api/json_value.h"
 
 #include <algorithm>
@@ -25,23 +26,6 @@ struct JsonKey
     consteval JsonKey(const char (&key)[N]) { std::copy_n(key, N, text); }
     constexpr std::string_view view() const { return {text, N - 1}; }
     char text[N] = {};
-};
-
-class JsonFieldReader
-{
-protected:
-    // The wanted keys grouped by length (lengths 0 to 31, then all longer ones), so that a key of
-    // the object is compared only with those of its length, seldom more than one: group `g`
-    // holds keys[order[i]] for i in [starts[g], starts[g + 1]).
-    static constexpr std::size_t kGroups = 33;
-    static constexpr std::size_t groupOf(std::size_t length) { return std::min(length, kGroups - 1); }
-
-    static constexpr std::size_t kMaxKeys = 64;
-
-    // Makes each of the `count` fields in the storage at `fields`, which holds none yet.
-    static void read(const JsonValue &object, const std::string_view *keys,
-                     const std::uint8_t *starts, const std::uint8_t *order, JsonValue *fields,
-                     std::size_t count);
 };
 
 template<JsonKey... Keys>

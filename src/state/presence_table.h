@@ -1,6 +1,6 @@
 // Everyone's presence by account id, held compactly for the tens of thousands a large account
-// brings: a plain decimal id is held as its 64-bit value, the record beside it is 16 bytes, and
-// each distinct activity is kept once.
+// brings: a plain decimal id is held as its 64-bit value in a flat array of 16-byte records, found
+// through a few open-addressed indexes beside it, and each distinct activity is kept once.
 #pragma once
 
 #include "api/models/message_id.h"
@@ -16,8 +16,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -26,26 +26,17 @@ namespace tarvolin {
 
 class PresenceTable
 {
-    struct Record;
-
 public:
-    // Held in a few shards by the id's hash, so that the presences of a large list, read in
-    // parts on several threads, are taken in on several threads too: one shard each.
-    static constexpr std::size_t kShards = 4;
     class Batch;
     class Part;
 
-    void reserve(qsizetype count);
+    PresenceTable() = default;
+    PresenceTable(PresenceTable &&other) noexcept;
+    PresenceTable &operator=(PresenceTable &&other) noexcept;
+
     // Of an account given twice the last counts.
     void insert(const Presence &presence);
     void insert(const PresenceView &presence);
-
-    // Takes in parts read apart as if their presences were inserted one part after another: the
-    // activities of every part first, then each shard, on any thread, but no two on one shard at
-    // once, and last the ids that are not numbers.
-    void takeActivities(std::vector<Part> &parts);
-    void takeShard(std::size_t shard, std::vector<Part> &parts);
-    void takeSpelled(std::vector<Part> &parts);
 
     std::optional<Presence> find(const QString &accountId) const;
     // The presence's status, Mobile when online on a phone, Offline when none is held.
@@ -63,13 +54,19 @@ private:
         std::optional<QString> customStatus;
         QSharedDataPointer<PresenceExtras> extras;
     };
-    struct Record
+    // Trivial, so that the records of a large list are written in place by the threads that read
+    // them, with no pass that clears them first.
+    struct Slot
     {
-        std::uint8_t status = std::uint8_t(PresenceStatus::Offline);
-        bool mobile = false;
-        std::uint32_t activity = 0;   // an index into the activities' texts; 0 is none
-        QSharedDataPointer<Rare> rare;
+        std::uint64_t number;   // the account id; unused for an id held as text
+        std::uint32_t activity;   // an index into the activities' texts; 0 is none
+        // An index into the rare parts; 0 is none. An account keeps its entry once it has one,
+        // so there are never more entries than accounts.
+        std::uint32_t rare : 24;
+        std::uint32_t status : 7;
+        std::uint32_t mobile : 1;
     };
+    static_assert(sizeof(Slot) == 16);
     // Each distinct activity once, by index.
     struct Activities
     {
@@ -83,62 +80,114 @@ private:
         std::uint32_t last = 0;
     };
 
+    // Found by the id's hash in one of a few indexes (its top bits), each open-addressed and
+    // probed linearly, so that the indexes of a large list are filled side by side.
+    static constexpr std::size_t kShards = 4;
+    struct Shard
+    {
+        // A slot's place + 1; 0 is empty.
+        std::unique_ptr<std::uint32_t[]> entries;
+        std::size_t size = 0;   // a power of two, at least twice the count
+        std::size_t count = 0;
+    };
     static std::size_t shardOf(std::uint64_t number);
-    static Record recordOf(PresenceStatus status, bool mobile, std::uint32_t activity,
-                           const std::optional<QString> &customStatus,
-                           const QSharedDataPointer<PresenceExtras> &extras);
-    static Record recordOf(const PresenceView &presence, Activities &activities);
-    void put(std::optional<std::uint64_t> number, const QString &spelled, Record record);
-    const Record *recordFor(const QString &accountId) const;
-    const Record *recordFor(const MessageId &accountId) const;
-    const Record *numberedRecord(std::uint64_t number) const;
-    static PresenceStatus statusIn(const Record *record);
-    Presence presenceOf(QString accountId, const Record &record) const;
 
-    std::array<QHash<std::uint64_t, Record>, kShards> m_numbered;
+    void makeRoom(std::size_t slots);
+    // Makes the shard's index `size` entries, with the entries it held.
+    void resize(Shard &shard, std::size_t size) const;
+    // The place in the shard's index of the entry for `number`, or of the empty one where it
+    // would go.
+    std::size_t placeFor(const Shard &shard, std::uint64_t number) const;
+    // Has the entry for `number` name slot `at`; true when `number` had none.
+    bool enter(Shard &shard, std::uint64_t number, std::uint32_t at) const;
+    const Slot *numberedSlot(std::uint64_t number) const;
+    // The record of `number`, a fresh one when it has none.
+    Slot &slotFor(std::uint64_t number);
+    const Slot *slotFor(const QString &accountId) const;
+    const Slot *slotFor(const MessageId &accountId) const;
+    void setRare(Slot &slot, const std::optional<QString> &customStatus,
+                 const QSharedDataPointer<PresenceExtras> &extras);
+    void put(std::optional<std::uint64_t> number, const QString &spelled, PresenceStatus status,
+             bool mobile, std::uint32_t activity, const std::optional<QString> &customStatus,
+             const QSharedDataPointer<PresenceExtras> &extras);
+    static PresenceStatus statusIn(const Slot *slot);
+    Presence presenceOf(QString accountId, const Slot &slot) const;
+
+    std::unique_ptr<Slot[]> m_slots;
+    std::size_t m_used = 0;   // slots written; a few may be left behind by an id listed twice
+    std::size_t m_room = 0;
+    std::array<Shard, kShards> m_shards;
     // Ids that are not plain decimal numbers, which the backend never sends in practice.
-    QHash<QString, Record> m_spelled;
+    QHash<QString, Slot> m_spelled;
     Activities m_activities;
+    QList<QSharedDataPointer<Rare>> m_rares{QSharedDataPointer<Rare>()};
 };
 
-// Room for the presences of one list read in parts: one block for all the parts, made and freed
-// on the thread that owns the batch rather than left behind in the heaps of the reading threads.
+// The presences of one list read in parts side by side, straight into the records of the table
+// that takes them; the parts are taken in, then the shards' indexes filled side by side.
 class PresenceTable::Batch
 {
 public:
-    explicit Batch(std::size_t count) : m_room(count) {}
-    // The part that holds the `count` presences from place `from` on.
+    static constexpr std::size_t kShards = PresenceTable::kShards;
+
+    explicit Batch(std::size_t count);
+    // The part that reads the `count` presences from place `from` on.
     Part part(std::size_t from, std::size_t count);
+    // Takes in the parts as if their presences were inserted one part after another: first
+    // their activities, rare parts and ids held as text, then in steps (as many as there are
+    // parts and shards) that run side by side on any threads, each once, and last the table.
+    void takeParts(std::vector<Part> &parts);
+    std::size_t steps() const;
+    void takeStep(std::size_t step);
+    PresenceTable take() { return std::move(m_table); }
 
 private:
-    std::vector<std::pair<std::uint64_t, Record>> m_room;
+    // A part's records, and where its activities are in the table's.
+    struct Taken
+    {
+        std::size_t from;
+        std::size_t used;
+        std::vector<std::uint32_t> activityInTable;
+        std::uint32_t rareBase;
+    };
+
+    PresenceTable m_table;
+    std::size_t m_parts = 0;   // made so far
+    std::vector<Taken> m_taken;
 };
 
-// Presences read on their own, in the order read, for a table to take in with other parts.
-class PresenceTable::Part
+// Presences read on their own thread, for their batch to take in with the other parts; a cache
+// line of its own, as the parts of one list are read side by side.
+class alignas(64) PresenceTable::Part
 {
 public:
-    Part() = default;
     // At most as many as the part has room for.
     void insert(const PresenceView &presence);
 
 private:
     friend class PresenceTable;
-    explicit Part(std::span<std::pair<std::uint64_t, Record>> room) : m_room(room) {}
+    Part(Slot *room, std::size_t from, std::size_t count) : m_room(room), m_from(from), m_size(count) {}
 
-    std::span<std::pair<std::uint64_t, Record>> m_room;
-    std::size_t m_numbered = 0;   // how much of the room is filled
-    std::vector<std::pair<QString, Record>> m_spelled;
+    Slot *m_room;   // the table's records from place `m_from` on
+    std::size_t m_from;
+    std::size_t m_size;
+    std::size_t m_used = 0;
+    std::vector<std::pair<QString, Slot>> m_spelled;
     Activities m_activities;
-    std::vector<std::uint32_t> m_activityInTable;   // by the index here, once taken in
+    // The rare parts read here; a record's index counts from 1 until the batch takes them.
+    std::vector<QSharedDataPointer<Rare>> m_rares;
 };
 
 template<typename Fn>
 void PresenceTable::forEach(Fn &&fn) const
 {
-    for (const auto &shard : m_numbered) {
-        for (auto held = shard.cbegin(); held != shard.cend(); ++held)
-            fn(presenceOf(QString::number(held.key()), held.value()));
+    for (const Shard &shard : m_shards) {
+        for (std::size_t i = 0; i < shard.size; ++i) {
+            if (const std::uint32_t entry = shard.entries[i]) {
+                const Slot &slot = m_slots[entry - 1];
+                fn(presenceOf(QString::number(slot.number), slot));
+            }
+        }
     }
     for (auto held = m_spelled.cbegin(); held != m_spelled.cend(); ++held)
         fn(presenceOf(held.key(), held.value()));

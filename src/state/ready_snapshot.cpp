@@ -3,11 +3,13 @@
 #include "api/json_fields.h"
 #include "api/models/model_reading.h"
 #include "api/models/shared_words.h"
+#include "state/shared_members.h"
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -33,21 +35,28 @@ std::optional<QString> gifKeyOf(const JsonValue &value)
     return value.text();
 }
 
-// Independent parts of one read run side by side, each on one of a few threads. A part's failure
-// is kept, and the read fails as the sequential one would: with the failure of the part that
-// comes first in the sequential order (its rank), whichever thread met it first.
+// Parts of one read run side by side, each on one of a few threads; a part made of others waits
+// for them, on whichever thread takes it. A part's failure is kept, and the read fails as the
+// sequential one would: with the failure of the part that comes first in the sequential order
+// (its rank), whichever thread met it first.
 class PartReads
 {
 public:
-    // Parts start in the order they are added: the longest first, so that the rest fill in.
-    void add(std::size_t rank, std::function<void()> read)
+    // Parts start in the order they are added: the longest first, so that the rest fill in. Its
+    // place among the parts, for those made of it.
+    std::size_t add(std::size_t rank, std::function<void()> read) { return addAfter({}, rank, std::move(read)); }
+    // A part that runs once the `inputs`, added before it and ranked before it, are read; not at
+    // all when one failed.
+    std::size_t addAfter(std::vector<std::size_t> inputs, std::size_t rank, std::function<void()> read)
     {
-        m_parts.push_back(Part{.rank = rank, .read = std::move(read), .failure = nullptr});
+        m_parts.push_back(Part{.rank = rank, .read = std::move(read), .inputs = std::move(inputs), .failure = nullptr});
+        return m_parts.size() - 1;
     }
 
     // Runs every part on at most `threads` threads, this one among them.
     void run(unsigned threads)
     {
+        m_done = std::make_unique<std::atomic<bool>[]>(m_parts.size());
         {
             std::vector<std::jthread> helpers;
             const std::size_t count = std::min<std::size_t>(threads, m_parts.size());
@@ -74,6 +83,7 @@ private:
     {
         std::size_t rank;
         std::function<void()> read;
+        std::vector<std::size_t> inputs;
         std::exception_ptr failure;
     };
 
@@ -82,15 +92,29 @@ private:
         // Words are shared within one thread's parts: a SharedWords serves the thread it lives on.
         model::SharedWords words;
         for (std::size_t at; (at = m_next.fetch_add(1, std::memory_order_relaxed)) < m_parts.size();) {
-            try {
-                m_parts[at].read();
-            } catch (...) {
-                m_parts[at].failure = std::current_exception();
+            Part &part = m_parts[at];
+            // Inputs come before: each is taken already, by a thread that waits only for parts
+            // before it, so the wait ends. A part made of one that failed fails with it, which
+            // ranks before it.
+            for (const std::size_t input : part.inputs) {
+                m_done[input].wait(false, std::memory_order_acquire);
+                if (!part.failure)
+                    part.failure = m_parts[input].failure;
             }
+            if (!part.failure) {
+                try {
+                    part.read();
+                } catch (...) {
+                    part.failure = std::current_exception();
+                }
+            }
+            m_done[at].store(true, std::memory_order_release);
+            m_done[at].notify_all();
         }
     }
 
     std::vector<Part> m_parts;
+    std::unique_ptr<std::atomic<bool>[]> m_done;   // by part
     std::atomic<std::size_t> m_next{0};
 };
 
@@ -117,18 +141,20 @@ public:
             fn(m_ranges[i], i, from);
     }
 
-    // Has each part read as read(range, i, from), with ranks from `firstRank` on.
+    // Has each part read as read(range, i, from), with ranks from `firstRank` on; their places
+    // among the reads.
     template<typename Read>
-    void addTo(PartReads &reads, std::size_t firstRank, Read read) const
+    std::vector<std::size_t> addTo(PartReads &reads, std::size_t firstRank, Read read) const
     {
         if (!m_list.isList()) {
             // Absent or null read as none; another kind fails in its turn.
-            reads.add(firstRank, [this] { (void)m_list.items(); });
-            return;
+            return {reads.add(firstRank, [this] { (void)m_list.items(); })};
         }
+        std::vector<std::size_t> added;
         forEachPart([&](const JsonValue::ListRange &range, std::size_t i, std::size_t from) {
-            reads.add(firstRank + i, [&range, i, from, read] { read(range, i, from); });
+            added.push_back(reads.add(firstRank + i, [&range, i, from, read] { read(range, i, from); }));
         });
+        return added;
     }
 
 private:
@@ -140,12 +166,12 @@ private:
 // beforehand, so that no part leaves a list of its own behind in the heap of the thread that read
 // it. `models` stays as it is until the parts are read.
 template<typename T, typename... Extra>
-void readModels(const ListParts &list, PartReads &reads, std::size_t firstRank, QList<T> &models,
-                Extra... extra)
+std::vector<std::size_t> readModels(const ListParts &list, PartReads &reads, std::size_t firstRank,
+                                    QList<T> &models, Extra... extra)
 {
     models.resize(qsizetype(list.count()));
     T *const places = models.data();
-    list.addTo(reads, firstRank, [places, extra...](const JsonValue::ListRange &items, std::size_t, std::size_t from) {
+    return list.addTo(reads, firstRank, [places, extra...](const JsonValue::ListRange &items, std::size_t, std::size_t from) {
         T *at = places + from;
         for (const JsonValue &item : items) {
             if (!item.isObject())
@@ -165,18 +191,27 @@ void readPresences(const JsonValue::ListRange &items, PresenceTable::Part &part)
     }
 }
 
-// The parts in one table with room for `count` presences, its shards filled side by side.
-PresenceTable joined(std::vector<PresenceTable::Part> &parts, std::size_t count, unsigned threads)
+ChannelIndex channelsOf(const QList<GuildView> &guilds)
 {
-    PresenceTable whole;
-    whole.reserve(qsizetype(count));
-    whole.takeActivities(parts);
-    PartReads shards;
-    for (std::size_t shard = 0; shard < PresenceTable::kShards; ++shard)
-        shards.add(shard, [&whole, &parts, shard] { whole.takeShard(shard, parts); });
-    shards.run(threads);
-    whole.takeSpelled(parts);
-    return whole;
+    ChannelIndex index;
+    qsizetype channels = 0;
+    for (const GuildView &view : guilds)
+        channels += view.channels.size();
+    index.reserve(channels);
+    for (const GuildView &view : guilds)
+        index.add(view.guild.id, view.channels);
+    return index;
+}
+
+void shareMembers(QList<Conversation> &conversations, QList<Relationship> &relationships)
+{
+    SharedMembers members;
+    for (Conversation &conversation : conversations) {
+        for (Member &member : conversation.members)
+            members.share(member);
+    }
+    for (Relationship &relationship : relationships)
+        members.share(relationship.member);
 }
 
 } // namespace
@@ -224,21 +259,34 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)
     const std::size_t conversationsRank = relationshipsRank + relationships.ranks();
     const std::size_t presencesRank = conversationsRank + conversations.ranks();
     PartReads reads;
-    PresenceTable::Batch presenceRoom(presences.count());
+    PresenceTable::Batch presenceBatch(presences.count());
     std::vector<PresenceTable::Part> presenceParts;
     presences.forEachPart([&](const JsonValue::ListRange &items, std::size_t, std::size_t from) {
-        presenceParts.push_back(presenceRoom.part(from, items.size()));
+        presenceParts.push_back(presenceBatch.part(from, items.size()));
     });
-    presences.addTo(reads, presencesRank, [&](const JsonValue::ListRange &items, std::size_t i, std::size_t) {
-        readPresences(items, presenceParts[i]);
-    });
-    readModels(guilds, reads, guildsRank, snapshot.guilds);
-    readModels(conversations, reads, conversationsRank, snapshot.conversations, snapshot.me.id);
-    readModels(relationships, reads, relationshipsRank, snapshot.relationships);
+    const std::vector<std::size_t> presenceReads = presences.addTo(
+        reads, presencesRank,
+        [&](const JsonValue::ListRange &items, std::size_t i, std::size_t) { readPresences(items, presenceParts[i]); });
+    const std::vector<std::size_t> guildReads = readModels(guilds, reads, guildsRank, snapshot.guilds);
+    std::vector<std::size_t> peopleReads =
+        readModels(conversations, reads, conversationsRank, snapshot.conversations, snapshot.me.id);
+    for (const std::size_t read : readModels(relationships, reads, relationshipsRank, snapshot.relationships))
+        peopleReads.push_back(read);
     readModels(notifications, reads, 0, snapshot.notifications);
     readModels(calls, reads, notifications.ranks(), snapshot.calls);
+
+    // What is made of the lists starts as soon as the lists it is made of are read. None of it
+    // fails but for want of memory.
+    std::size_t rank = presencesRank + presences.ranks();
+    reads.addAfter(std::move(peopleReads), rank++,
+                   [&snapshot] { shareMembers(snapshot.conversations, snapshot.relationships); });
+    reads.addAfter(guildReads, rank++, [&snapshot] { snapshot.channelGuilds = channelsOf(snapshot.guilds); });
+    const std::size_t presencesTaken =
+        reads.addAfter(presenceReads, rank++, [&] { presenceBatch.takeParts(presenceParts); });
+    for (std::size_t step = 0; step < presenceBatch.steps(); ++step)
+        reads.addAfter({presencesTaken}, rank++, [&presenceBatch, step] { presenceBatch.takeStep(step); });
     reads.run(threads);
-    snapshot.presences = joined(presenceParts, presences.count(), threads);
+    snapshot.presences = presenceBatch.take();
     return snapshot;
 }
 

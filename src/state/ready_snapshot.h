@@ -10,6 +10,7 @@
 #include "api/models/relationship.h"
 #include "api/models/voice_state.h"
 #include "api/models/wire_enums.h"
+#include "state/channel_index.h"
 #include "state/presence_table.h"
 
 #include <QList>
@@ -30,13 +31,16 @@ struct ReadySnapshot
     QList<GuildView> guilds;   // required
     QList<Relationship> relationships;
     QList<Conversation> conversations;   // as sent; the store sorts them
+    // Which of `guilds` holds each of their channels: of a channel listed twice the first server.
+    ChannelIndex channelGuilds;
     // By account id, read straight into the store's form; of an account listed twice the last
     // counts.
     PresenceTable presences;
 
     // Throws FormatError naming the first part that does not read. The lists are read in parts
     // on up to `threads` threads (by default, for a large account, as many as the machine has,
-    // at most four); the snapshot and the error are the same with any number.
+    // at most four); the snapshot and the error are the same with any number. The people that
+    // the conversations and relationships list more than once share their texts.
     static ReadySnapshot fromJson(const JsonValue &d);
     static ReadySnapshot fromJson(const JsonValue &d, unsigned threads);
 };

@@ -20,29 +20,6 @@
 
 namespace tarvolin {
 
-namespace {
-
-// A voice state names its server and channel with texts of its own: have it hold the view's.
-void shareIds(const GuildView &view, VoiceState &state)
-{
-    if (state.guildId == view.guild.id)
-        state.guildId = view.guild.id;
-    if (!state.channelId)
-        return;
-    const auto channel = std::find_if(view.channels.cbegin(), view.channels.cend(),
-                                      [&](const Channel &c) { return c.id == *state.channelId; });
-    if (channel != view.channels.cend())
-        state.channelId = channel->id;
-}
-
-void shareIds(GuildView &view)
-{
-    for (VoiceState &state : view.voiceStates)
-        shareIds(view, state);
-}
-
-} // namespace
-
 Servers::Servers(Workspace &root) : m_root(root) {}
 
 const GuildView *Servers::guildView(const QString &guildId) const
@@ -208,7 +185,6 @@ QCoro::Task<> Servers::reloadGuild(QString guildId)
         if (!self || m_root.isDisposed())
             co_return;
         GuildView view = GuildView::fromJson(answer);
-        shareIds(view);
         if (const auto held = m_guilds.constFind(guildId); held != m_guilds.cend())
             m_channelGuilds.remove(guildId, held->channels);
         else
@@ -246,7 +222,8 @@ void Servers::dropGuild(const QString &guildId)
         Q_EMIT guildsChanged();
 }
 
-void Servers::applyReady(QList<GuildView> guilds, QList<NotifySetting> notifications)
+void Servers::applyReady(QList<GuildView> guilds, QList<NotifySetting> notifications,
+                         ChannelIndex channelGuilds)
 {
     m_notifySettings.clear();
     m_notifySettings.reserve(notifications.size());
@@ -256,18 +233,11 @@ void Servers::applyReady(QList<GuildView> guilds, QList<NotifySetting> notificat
     }
     m_guildOrder.clear();
     m_guilds.clear();
-    m_channelGuilds.clear();
+    m_channelGuilds = std::move(channelGuilds);
     m_guildOrder.reserve(guilds.size());
     m_guilds.reserve(guilds.size());
-    qsizetype channels = 0;
-    for (const GuildView &view : guilds)
-        channels += view.channels.size();
-    m_channelGuilds.reserve(channels);
     for (GuildView &view : guilds) {
         const QString id = view.guild.id;
-        shareIds(view);
-        // Ids are unique across servers; should one repeat, the server that came first keeps it.
-        m_channelGuilds.add(id, view.channels);
         // A server listed twice keeps its first place in the rail and its last view.
         if (!m_guilds.contains(id))
             m_guildOrder.append(id);
@@ -318,7 +288,7 @@ bool Servers::applyVoiceState(VoiceState &state)
     const auto guild = m_guilds.find(state.guildId);
     if (guild == m_guilds.end())
         return true;
-    shareIds(*guild, state);
+    guild->shareIds(state);
     QList<VoiceState> states;
     states.reserve(guild->voiceStates.size() + 1);
     for (VoiceState &held : guild->voiceStates) {

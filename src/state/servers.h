@@ -88,7 +88,9 @@ public:
     const QSet<QString> &revealed() const { return m_revealed; }
 
     // Events.
-    void applyReady(QList<GuildView> guilds, QList<NotifySetting> notifications);
+    // `channelGuilds` names the server of each channel of `guilds`.
+    void applyReady(QList<GuildView> guilds, QList<NotifySetting> notifications,
+                    ChannelIndex channelGuilds);
     void onGuildChanged(const JsonValue &d);
     void onGuildGone(const JsonValue &d);
     void onExpressionsUpdate(const JsonValue &d);

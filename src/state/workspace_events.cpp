@@ -12,7 +12,6 @@
 #include "state/place.h"
 #include "state/ready_snapshot.h"
 #include "state/servers.h"
-#include "state/shared_members.h"
 
 #include <QDebug>
 
@@ -222,16 +221,9 @@ void Workspace::applyReady(ReadySnapshot snapshot)
     if (m_account->feedbackOn())
         m_services.feedback->load();
 
-    SharedMembers members;
-    for (Conversation &conversation : snapshot.conversations) {
-        for (Member &member : conversation.members)
-            members.share(member);
-    }
-    for (Relationship &relationship : snapshot.relationships)
-        members.share(relationship.member);
-
     m_calls->applyReady(std::move(snapshot.calls));
-    m_servers->applyReady(std::move(snapshot.guilds), std::move(snapshot.notifications));
+    m_servers->applyReady(std::move(snapshot.guilds), std::move(snapshot.notifications),
+                          std::move(snapshot.channelGuilds));
     m_conversations->applyReady(std::move(snapshot.conversations));
     m_people->applyReady(std::move(snapshot.relationships), std::move(snapshot.presences));
     m_messages->clear();

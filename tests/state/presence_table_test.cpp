@@ -81,6 +81,49 @@ TEST(PresenceTable, TheLastOfAnAccountCounts)
     EXPECT_FALSE(found.rare);
 }
 
+TEST(PresenceTable, FindsEveryAccountAsItGrows)
+{
+    // Ids close together and ids far apart, past several growths of the table and its index.
+    PresenceTable table;
+    const auto idOf = [](int i) { return QString::number(i % 2 ? 7 + i : 1'000'000'007LL * i + 3); };
+    constexpr int kAccounts = 3000;
+    for (int i = 0; i < kAccounts; ++i) {
+        Presence presence = presenceOf("", i % 3 ? PresenceStatus::Online : PresenceStatus::Idle);
+        presence.accountId = idOf(i);
+        table.insert(presence);
+    }
+    for (int i = 0; i < kAccounts; i += 2) {
+        Presence presence = presenceOf("", PresenceStatus::Busy);
+        presence.accountId = idOf(i);
+        table.insert(presence);
+    }
+    ASSERT_EQ(table.size(), kAccounts);
+    for (int i = 0; i < kAccounts; ++i) {
+        const PresenceStatus expected = i % 2 == 0 ? PresenceStatus::Busy
+                                        : i % 3    ? PresenceStatus::Online
+                                                   : PresenceStatus::Idle;
+        ASSERT_EQ(table.statusOf(idOf(i)), expected) << i;
+    }
+    int seen = 0;
+    table.forEach([&seen](const Presence &) { ++seen; });
+    EXPECT_EQ(seen, kAccounts);
+    EXPECT_EQ(table.statusOf(QStringLiteral("6")), PresenceStatus::Offline);
+}
+
+TEST(PresenceTable, AStatusLineComesAndGoes)
+{
+    PresenceTable table;
+    Presence presence = presenceOf("12", PresenceStatus::Online);
+    const std::optional<QString> lines[] = {QStringLiteral("raid"), std::nullopt, QStringLiteral("back")};
+    for (const std::optional<QString> &line : lines) {
+        presence.customStatus = line;
+        table.insert(presence);
+        table.insert(presenceOf("13", PresenceStatus::Idle));
+        EXPECT_EQ(table.find("12")->customStatus, line);
+        EXPECT_FALSE(table.find("13")->customStatus);
+    }
+}
+
 TEST(PresenceTable, GivesBackEveryFieldRead)
 {
     const JsonValue d = JsonValue::parse(R"([

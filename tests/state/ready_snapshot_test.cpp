@@ -124,6 +124,43 @@ TEST(ReadySnapshot, ReadsTheSameOnAnyNumberOfThreads)
     }
 }
 
+TEST(ReadySnapshot, APersonListedInSeveralPlacesHoldsOneCopyOfTheirTexts)
+{
+    const std::string json = readyJson(wellFormed());
+    for (const unsigned threads : {1u, 2u, 3u, 4u, 16u}) {
+        SCOPED_TRACE(threads);
+        const ReadySnapshot snapshot = read(json, threads);
+        for (qsizetype i = 0; i < 3; ++i) {
+            // Each friend is also the one member of a conversation.
+            const Member &friendRead = snapshot.relationships[i].member;
+            const Member &member = snapshot.conversations[i].members.at(0);
+            EXPECT_EQ(friendRead.username, member.username);
+            EXPECT_TRUE(friendRead.username.isSharedWith(member.username));
+        }
+    }
+}
+
+TEST(ReadySnapshot, AChannelListedTwiceKeepsItsFirstServer)
+{
+    ReadyLists lists = wellFormed();
+    // Server 1000's channel 10000 again, in a server listed last.
+    lists.guilds.push_back(R"({"guild":{"id":"1099","name":"Copy","owner_id":"1"},"member_count":1,)"
+                           R"("permissions":[],"channels":[{"id":"10000","name":"general","kind":"text",)"
+                           R"("position":0},{"id":"10990","name":"own","kind":"text","position":1}],"roles":[]})");
+    const std::string json = readyJson(lists);
+    for (const unsigned threads : {1u, 2u, 3u, 4u, 16u}) {
+        SCOPED_TRACE(threads);
+        const ReadySnapshot snapshot = read(json, threads);
+        const QString *first = snapshot.channelGuilds.guildOf(QStringLiteral("10000"));
+        ASSERT_TRUE(first);
+        EXPECT_EQ(*first, u"1000");
+        const QString *own = snapshot.channelGuilds.guildOf(QStringLiteral("10990"));
+        ASSERT_TRUE(own);
+        EXPECT_EQ(*own, u"1099");
+        EXPECT_FALSE(snapshot.channelGuilds.guildOf(QStringLiteral("99")));
+    }
+}
+
 // Read in parts side by side, a READY with several faults still fails on the one a reading from
 // the start meets first.
 struct FaultCase

@@ -39,7 +39,21 @@ GuildView GuildView::fromJson(const JsonValue &value)
     };
     sortByPosition(view.channels);
     sortByPosition(view.roles);
+    for (VoiceState &state : view.voiceStates)
+        view.shareIds(state);
     return view;
+}
+
+void GuildView::shareIds(VoiceState &state) const
+{
+    if (state.guildId == guild.id)
+        state.guildId = guild.id;
+    if (!state.channelId)
+        return;
+    const auto channel = std::find_if(channels.cbegin(), channels.cend(),
+                                      [&](const Channel &c) { return c.id == *state.channelId; });
+    if (channel != channels.cend())
+        state.channelId = channel->id;
 }
 
 bool GuildView::can(Permission permission) const

@@ -28,7 +28,11 @@ struct GuildView
     // The rank of an account without any role that applies.
     static constexpr qint64 kLowestRank = qint64(1) << 30;
 
+    // Its voice states hold the view's own copies of their server and channel ids.
     static GuildView fromJson(const JsonValue &value);
+
+    // Has `state` hold this view's copies of the ids it names, instead of texts of its own.
+    void shareIds(VoiceState &state) const;
 
     // The account holds the permission here; ownership is not considered.
     bool can(Permission permission) const;

@@ -18,10 +18,8 @@ namespace model {
 QStringList ids(const JsonValue &value)
 {
     QStringList result;
-    const auto items = value.items();
-    result.reserve(qsizetype(items.size()));
-    for (const JsonValue &item : items)
-        result.append(item.text());
+    result.reserve(value.isList() ? qsizetype(value.size()) : 0);
+    JsonFieldReader::forEachItem(value, [&result](const JsonValue &item) { result.append(item.text()); });
     return result;
 }
 
@@ -177,10 +175,8 @@ QSet<QString> textSet(const JsonValue &value)
     if (SharedWords *words = SharedWords::current())
         return words->wordSet(value);
     QSet<QString> result;
-    const auto items = value.items();
-    result.reserve(qsizetype(items.size()));
-    for (const JsonValue &item : items)
-        result.insert(item.text());
+    result.reserve(value.isList() ? qsizetype(value.size()) : 0);
+    JsonFieldReader::forEachItem(value, [&result](const JsonValue &item) { result.insert(item.text()); });
     return result;
 }
 

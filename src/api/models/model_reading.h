@@ -1,6 +1,7 @@
 // The reading rules every backend model shares: lists of models, lists of ids, times, id order.
 #pragma once
 
+#include "api/json_field_reader.h"
 #include "api/json_value.h"
 
 #include <QDateTime>
@@ -38,7 +39,14 @@ QList<T> list(const JsonValue::ListRange &items)
 template<typename T>
 QList<T> list(const JsonValue &value)
 {
-    return list<T>(value.items());
+    QList<T> result;
+    result.reserve(value.isList() ? qsizetype(value.size()) : 0);
+    JsonFieldReader::forEachItem(value, [&result](const JsonValue &item) {
+        if (!item.isObject())
+            item.fail("expected an object");
+        result.append(T::fromJson(item));
+    });
+    return result;
 }
 
 // A list of texts (ids): absent or null is empty; otherwise every element must be a text.

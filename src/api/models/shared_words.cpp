@@ -1,5 +1,7 @@
 #include "api/models/shared_words.h"
 
+#include "api/json_field_reader.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -57,20 +59,20 @@ const QString &SharedWords::word(std::string_view text)
 const QSet<QString> &SharedWords::wordSet(const JsonValue &list)
 {
     std::string key;
-    const auto items = list.items();
-    for (const JsonValue &item : items) {
+    qsizetype count = 0;
+    JsonFieldReader::forEachItem(list, [&key, &count](const JsonValue &item) {
         // Each text after its length, so that no two lists make one key.
         const std::string_view text = item.textView();
         const auto length = std::uint32_t(text.size());
         key.append(reinterpret_cast<const char *>(&length), sizeof length);
         key += text;
-    }
+        ++count;
+    });
     auto held = m_sets.find(key);
     if (held == m_sets.end()) {
         QSet<QString> set;
-        set.reserve(qsizetype(items.size()));
-        for (const JsonValue &item : items)
-            set.insert(word(item.textView()));
+        set.reserve(count);
+        JsonFieldReader::forEachItem(list, [this, &set](const JsonValue &item) { set.insert(word(item.textView())); });
         held = m_sets.emplace(std::move(key), std::move(set)).first;
     }
     return held->second;

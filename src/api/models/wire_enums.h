@@ -3,6 +3,7 @@
 // does not know; writers put wireName() into request bodies and paths.
 #pragma once
 
+#include "api/json_field_reader.h"
 #include "api/json_value.h"
 
 #include <QString>
@@ -149,10 +150,10 @@ template<typename E>
 WireSet<E> wireSet(const JsonValue &list)
 {
     WireSet<E> set;
-    for (const JsonValue &item : list.items()) {
+    JsonFieldReader::forEachItem(list, [&set](const JsonValue &item) {
         if (const auto member = fromWire<E>(item.textView()))
             set.insert(*member);
-    }
+    });
     return set;
 }
 
