@@ -71,6 +71,9 @@ public:
     qint64 made() const { return m_made; }
     int drops(int kind) const { return m_drops.value(kind); }
     int dropCount() const { return m_dropCount; }
+    // Whether a connection receives the session's events: one that resumed or identified after
+    // the last drop, so the client has seen that drop.
+    bool attached() const { return m_attached != 0; }
     int identifies() const { return m_identifies; }
     int resumes() const { return m_resumes; }
     const QStringList &faults() const { return m_faults; }
@@ -242,10 +245,11 @@ TEST(GatewayChaos, EveryOwedEventArrivesOnceAndInOrder)
     chaos.exec();
     server.calm();
 
-    // Once calm, the client ends up in the server's session with everything it was owed.
+    // Once calm, the client ends up in the server's session with everything it was owed, on a
+    // connection made after the last drop: a drop just before the calm may not have reached it yet.
     const bool settled = QTest::qWaitFor(
         [&] {
-            return gateway.status() == GatewayStatus::Ready && server.session()
+            return gateway.status() == GatewayStatus::Ready && server.session() && server.attached()
                    && !delivered.sessions.isEmpty() && delivered.sessions.last() == *server.session()
                    && delivered.last(*server.session()) == server.made()
                    && !statuses.isEmpty() && statuses.last() == GatewayStatus::Ready;
