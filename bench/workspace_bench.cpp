@@ -1,8 +1,8 @@
 // Applying the READY of a large account to the store: 500 servers, 50,000 people present with
 // their presences, 2,000 conversations, 1,000 relationships. Reports the peak resident memory of
 // the process as a counter. The bare simdjson parse of the same bytes runs first, so that the
-// whole path (parse, snapshot, apply) reports its ratio to it; `--write-ready=FILE` writes the
-// bytes for node_json_parse.js.
+// whole path (parse, snapshot, apply) reports its ratio to it, and to Node's JSON.parse of the same
+// bytes where `node` is on the path; `--write-ready=FILE` writes the bytes for node_json_parse.js.
 #include "api/api.h"
 #include "api/gateway.h"
 #include "platform/memory_secure_store.h"
@@ -16,7 +16,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <benchmark/benchmark.h>
 
@@ -136,6 +139,35 @@ void bareSimdjsonParse(benchmark::State &state)
 }
 BENCHMARK(bareSimdjsonParse)->Unit(benchmark::kMillisecond)->Apply(scales);
 
+// The median of Node's JSON.parse of the READY at `scale`, in seconds, by bench/node_json_parse.js;
+// none where Node cannot be run.
+std::optional<double> nodeParseOnce(int scale)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return std::nullopt;
+    const QByteArray &text = readyText(scale);
+    file.write(text.constData(), text.size());
+    file.close();
+    QProcess node;
+    node.start(QStringLiteral("node"), {QStringLiteral(TARVOLIN_NODE_PARSE_SCRIPT), file.fileName()});
+    if (!node.waitForFinished(300'000) || node.exitStatus() != QProcess::NormalExit || node.exitCode() != 0)
+        return std::nullopt;
+    static const QRegularExpression median(QStringLiteral("median ([0-9.]+) ms"));
+    const QRegularExpressionMatch found = median.match(QString::fromUtf8(node.readAllStandardOutput()));
+    if (!found.hasMatch())
+        return std::nullopt;
+    return found.captured(1).toDouble() / 1000;
+}
+
+// The same, run once per scale: the benchmark library may run a benchmark more than once.
+std::optional<double> nodeParseSeconds(int scale)
+{
+    static std::map<int, std::optional<double>> measured;
+    const auto known = measured.find(scale);
+    return known != measured.end() ? known->second : measured[scale] = nodeParseOnce(scale);
+}
+
 // The client's parse alone, with the resident memory one parse takes at its peak (the highest
 // of the runs).
 void parseReady(benchmark::State &state)
@@ -208,6 +240,8 @@ void parseAndApplyReady(benchmark::State &state)
     state.counters["fresh_pages"] = pages / double(state.iterations());
     if (g_bareParseSeconds[scale] > 0)
         state.counters["x_bare_parse"] = seconds / double(state.iterations()) / g_bareParseSeconds[scale];
+    if (const std::optional<double> node = nodeParseSeconds(scale))
+        state.counters["x_node"] = seconds / double(state.iterations()) / *node;
 }
 BENCHMARK(parseAndApplyReady)->Unit(benchmark::kMillisecond)->Apply(scales);
 
