@@ -17,22 +17,10 @@
 
 #include <algorithm>
 #include <exception>
-#include <numeric>
-#include <vector>
 
 namespace tarvolin {
 
 Conversations::Conversations(Workspace &root) : m_root(root) {}
-
-namespace {
-
-// Newer last message first; equal ones keep their order.
-bool newer(const Conversation &a, const Conversation &b)
-{
-    return a.channel.lastMessageId.compare(b.channel.lastMessageId) > 0;
-}
-
-} // namespace
 
 const Conversation *Conversations::find(const QString &channelId) const
 {
@@ -74,29 +62,14 @@ bool Conversations::take(Conversation conversation)
     return true;
 }
 
-// Sorts the rows' numbers and then moves each conversation to its place along the permutation's
-// cycles: sorting the list itself would take a second copy of every conversation meanwhile.
 void Conversations::sort()
 {
-    std::vector<qsizetype> order(std::size_t(m_conversations.size()));
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(), [this](qsizetype a, qsizetype b) {
-        return newer(m_conversations.at(a), m_conversations.at(b));
-    });
-    for (qsizetype start = 0; start < m_conversations.size(); ++start) {
-        if (order[std::size_t(start)] == start)
-            continue;
-        // order[row] is the old row of the conversation that belongs at `row`.
-        Conversation first = std::move(m_conversations[start]);
-        qsizetype row = start;
-        for (qsizetype from = order[std::size_t(row)]; from != start; from = order[std::size_t(row)]) {
-            order[std::size_t(row)] = row;
-            m_conversations[row] = std::move(m_conversations[from]);
-            row = from;
-        }
-        order[std::size_t(row)] = row;
-        m_conversations[row] = std::move(first);
-    }
+    sortNewestFirst(m_conversations);
+    reindexAll();
+}
+
+void Conversations::reindexAll()
+{
     m_rows.clear();
     m_rows.reserve(m_conversations.size());
     reindexFrom(0);
@@ -113,10 +86,10 @@ void Conversations::lastMessageChanged(const QString &channelId)
     const Conversation &moving = m_conversations.at(row);
     qsizetype place = row;
     // Up past the older ones, or down past the newer ones; equal ones keep their order.
-    while (place > 0 && newer(moving, m_conversations.at(place - 1)))
+    while (place > 0 && Conversation::newer(moving, m_conversations.at(place - 1)))
         --place;
     if (place == row) {
-        while (place + 1 < m_conversations.size() && newer(m_conversations.at(place + 1), moving))
+        while (place + 1 < m_conversations.size() && Conversation::newer(m_conversations.at(place + 1), moving))
             ++place;
     }
     if (place == row)
@@ -236,10 +209,10 @@ QCoro::Task<> Conversations::setGroupIcon(QString channelId, QByteArray bytes,
         putPicture(m_root.api(), std::move(path), std::move(bytes), std::move(crop)));
 }
 
-void Conversations::applyReady(QList<Conversation> conversations)
+void Conversations::applyReady(QList<Conversation> sorted)
 {
-    m_conversations = std::move(conversations);
-    sort();
+    m_conversations = std::move(sorted);
+    reindexAll();
 }
 
 void Conversations::onPrivateChannelUpdate(const JsonValue &d)

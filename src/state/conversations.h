@@ -69,7 +69,8 @@ public:
                                              std::optional<Crop> crop = std::nullopt);
 
     // Events and READY.
-    void applyReady(QList<Conversation> conversations);
+    // From a snapshot, whose conversations come sorted.
+    void applyReady(QList<Conversation> sorted);
     void onPrivateChannelUpdate(const JsonValue &d);
     // Forgets the conversation, its messages and the place on it.
     void drop(const QString &channelId);
@@ -87,6 +88,8 @@ private:
 
     // The rows from `from` on were shifted or replaced.
     void reindexFrom(qsizetype from);
+    // Every row is new.
+    void reindexAll();
 
     Workspace &m_root;
     QList<Conversation> m_conversations;

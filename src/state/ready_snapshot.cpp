@@ -278,8 +278,10 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)
     // What is made of the lists starts as soon as the lists it is made of are read. None of it
     // fails but for want of memory.
     std::size_t rank = presencesRank + presences.ranks();
-    reads.addAfter(std::move(peopleReads), rank++,
-                   [&snapshot] { shareMembers(snapshot.conversations, snapshot.relationships); });
+    const std::size_t shared = reads.addAfter(
+        std::move(peopleReads), rank++, [&snapshot] { shareMembers(snapshot.conversations, snapshot.relationships); });
+    // In the store's order, so that the main thread does not sort them while it applies the rest.
+    reads.addAfter({shared}, rank++, [&snapshot] { sortNewestFirst(snapshot.conversations); });
     reads.addAfter(guildReads, rank++, [&snapshot] { snapshot.channelGuilds = channelsOf(snapshot.guilds); });
     const std::size_t presencesTaken =
         reads.addAfter(presenceReads, rank++, [&] { presenceBatch.takeParts(presenceParts); });

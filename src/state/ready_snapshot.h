@@ -30,7 +30,7 @@ struct ReadySnapshot
     QList<VoiceState> calls;
     QList<GuildView> guilds;   // required
     QList<Relationship> relationships;
-    QList<Conversation> conversations;   // as sent; the store sorts them
+    QList<Conversation> conversations;   // the newest last message first, equal ones as sent
     // Which of `guilds` holds each of their channels: of a channel listed twice the first server.
     ChannelIndex channelGuilds;
     // By account id, read straight into the store's form; of an account listed twice the last

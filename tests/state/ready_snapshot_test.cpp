@@ -161,6 +161,28 @@ TEST(ReadySnapshot, AChannelListedTwiceKeepsItsFirstServer)
     }
 }
 
+TEST(ReadySnapshot, ConversationsComeNewestFirstWithEqualOnesAsSent)
+{
+    ReadyLists lists = wellFormed();
+    lists.conversations.clear();
+    // Ids 700-706. Longer ids are newer; a spelled one sorts among the numbers by its length.
+    const char *lastMessages[] = {R"("5")", R"("90")", "null", R"("5")", R"("100")", R"("~a")", R"("5")"};
+    for (int i = 0; i < 7; ++i) {
+        lists.conversations.push_back(R"({"id":")" + std::to_string(700 + i) + R"(","kind":"direct","last_message_id":)"
+                                      + lastMessages[i] + R"(,"members":[)" + person(i) + "]}");
+    }
+    const std::string json = readyJson(lists);
+    const QStringList expected = {"704", "705", "701", "700", "703", "706", "702"};
+    for (const unsigned threads : {1u, 2u, 3u, 4u, 16u}) {
+        SCOPED_TRACE(threads);
+        const ReadySnapshot snapshot = read(json, threads);
+        QStringList ids;
+        for (const Conversation &conversation : snapshot.conversations)
+            ids.append(conversation.channel.id);
+        EXPECT_EQ(ids, expected);
+    }
+}
+
 // Read in parts side by side, a READY with several faults still fails on the one a reading from
 // the start meets first.
 struct FaultCase

@@ -310,15 +310,17 @@ TEST_F(DevServerTest, ReadyReadsThroughTheModels)
     EXPECT_GE(count(conversations, [](const Conversation &c) { return c.group; }), 2);
     EXPECT_GE(count(conversations, [](const Conversation &c) { return c.channel.unread(); }), 3);
     EXPECT_EQ(count(conversations, [](const Conversation &c) { return c.state == ConversationState::Request; }), 3);
-    EXPECT_EQ(conversations[0].channel.name, "Mira");
 
-    // The reloads of a server and of the conversations give what READY gave.
-    const QList<Conversation> reloaded = [&] {
+    // The reloads of a server and of the conversations give what READY gave, which READY sorts.
+    QList<Conversation> reloaded = [&] {
         QList<Conversation> list;
         for (const JsonValue &item : runTask(api.get("/private-channels")).items())
             list.append(Conversation::fromJson(item, me.id));
         return list;
     }();
+    ASSERT_FALSE(reloaded.isEmpty());
+    EXPECT_EQ(reloaded[0].channel.name, "Mira");
+    sortNewestFirst(reloaded);
     ASSERT_EQ(reloaded.size(), conversations.size());
     for (qsizetype i = 0; i < reloaded.size(); ++i) {
         EXPECT_EQ(reloaded[i].channel.id, conversations[i].channel.id);

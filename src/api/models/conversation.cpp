@@ -3,6 +3,10 @@
 #include "api/json_fields.h"
 #include "api/models/model_reading.h"
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace tarvolin {
 
 namespace {
@@ -66,6 +70,36 @@ const Member *Conversation::other(const QString &myId) const
             return &member;
     }
     return nullptr;
+}
+
+bool Conversation::newer(const Conversation &a, const Conversation &b)
+{
+    return a.channel.lastMessageId.compare(b.channel.lastMessageId) > 0;
+}
+
+// Sorts the rows' numbers and then moves each conversation to its place along the permutation's
+// cycles: sorting the list itself would take a second copy of every conversation meanwhile.
+void sortNewestFirst(QList<Conversation> &conversations)
+{
+    std::vector<qsizetype> order(std::size_t(conversations.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(), [&conversations](qsizetype a, qsizetype b) {
+        return Conversation::newer(conversations.at(a), conversations.at(b));
+    });
+    for (qsizetype start = 0; start < conversations.size(); ++start) {
+        if (order[std::size_t(start)] == start)
+            continue;
+        // order[row] is the old row of the conversation that belongs at `row`.
+        Conversation first = std::move(conversations[start]);
+        qsizetype row = start;
+        for (qsizetype from = order[std::size_t(row)]; from != start; from = order[std::size_t(row)]) {
+            order[std::size_t(row)] = row;
+            conversations[row] = std::move(conversations[from]);
+            row = from;
+        }
+        order[std::size_t(row)] = row;
+        conversations[row] = std::move(first);
+    }
 }
 
 } // namespace tarvolin

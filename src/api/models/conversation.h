@@ -29,6 +29,12 @@ struct Conversation
 
     // The other person of a direct conversation; none for a group or when nobody else is in it.
     const Member *other(const QString &myId) const;
+
+    // Whether `a` comes before `b` in the list: a newer last message first.
+    static bool newer(const Conversation &a, const Conversation &b);
 };
+
+// Puts the newest last message first; equal ones keep their order.
+void sortNewestFirst(QList<Conversation> &conversations);
 
 } // namespace tarvolin

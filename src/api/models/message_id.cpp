@@ -5,6 +5,9 @@
 #include <QExplicitlySharedDataPointer>
 #include <QSharedData>
 
+#include <bit>
+#include <cstring>
+
 namespace tarvolin {
 
 struct MessageId::Spelled : QSharedData
@@ -17,6 +20,23 @@ namespace {
 
 constexpr std::uint64_t kLargest = (std::uint64_t(1) << 63) - 1;
 
+// Eight digits at once, for the ids of a large document: whether the word's bytes are all
+// digits, and their value, first byte most significant.
+bool eightDigits(std::uint64_t word)
+{
+    // Each byte 0x30-0x3f, and still below 0x40 with 6 added: no byte carries into the next.
+    return ((word & 0xF0F0F0F0F0F0F0F0) | (((word + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4))
+           == 0x3333333333333333;
+}
+
+std::uint64_t valueOfEight(std::uint64_t word)
+{
+    word -= 0x3030303030303030;
+    word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FF;
+    word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFF;
+    return (word * 10000 + (word >> 32)) & 0xFFFFFFFF;
+}
+
 // The value of canonical decimal digits: no sign, no leading zero, at most 2^63 - 1.
 template<typename Char>
 std::optional<std::uint64_t> canonicalNumber(const Char *text, std::size_t size)
@@ -24,7 +44,17 @@ std::optional<std::uint64_t> canonicalNumber(const Char *text, std::size_t size)
     if (size == 0 || size > 19 || (size > 1 && text[0] == '0'))
         return std::nullopt;
     std::uint64_t value = 0;
-    for (std::size_t i = 0; i < size; ++i) {
+    std::size_t i = 0;
+    if constexpr (sizeof(Char) == 1 && std::endian::native == std::endian::little) {
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text + i, sizeof word);
+            if (!eightDigits(word))
+                return std::nullopt;
+            value = value * 100000000 + valueOfEight(word);
+        }
+    }
+    for (; i < size; ++i) {
         const auto digit = std::uint64_t(text[i]) - '0';
         if (digit > 9)
             return std::nullopt;

@@ -32,6 +32,17 @@ const TextCase kTexts[] = {
     {"letters_after_digits", "12a", std::nullopt},
     {"wide_digits", QString::fromUtf8("\u0661\u0662"), std::nullopt},
     {"not_ascii", QString::fromUtf8("идёт"), std::nullopt},
+    // Digits are read eight at a time: a stray byte in each word and in the tail, and the
+    // neighbours of '0' and '9', must still keep the text.
+    {"eight_digits", "12345678", 12345678},
+    {"sixteen_digits", "1234567890123456", 1234567890123456ULL},
+    {"colon_in_first_word", "1234:678901234567", std::nullopt},
+    {"slash_in_second_word", "123456789012/45", std::nullopt},
+    {"letter_in_tail", "12345678901234567x", std::nullopt},
+    {"space_ending_first_word", "1234567 9", std::nullopt},
+    {"high_byte_in_first_word", QString::fromUtf8("123456\u00e9"), std::nullopt},
+    {"nineteen_nines", "9999999999999999999", std::nullopt},
+    {"eighteen_nines", "999999999999999999", 999999999999999999ULL},
 };
 
 class MessageIdTexts : public testing::TestWithParam<TextCase>
@@ -48,6 +59,7 @@ TEST_P(MessageIdTexts, ReadBackExactly)
     EXPECT_EQ(fromWire.text(), row.text);
     EXPECT_EQ(id.number(), row.number);
     EXPECT_EQ(MessageId::numberIn(row.text), row.number);
+    EXPECT_EQ(MessageId::numberIn(std::string_view(row.text.toStdString())), row.number);
     EXPECT_TRUE(id == fromWire);
     EXPECT_EQ(qHash(id, 7), qHash(fromWire, 7));
     EXPECT_TRUE(id == row.text);
