@@ -228,7 +228,7 @@ ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d)
                                + (presences.isList() ? presences.size() : 0);
     if (weight < kWeightForThreads)
         return fromJson(d, 1);
-    return fromJson(d, std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+    return fromJson(d, std::min(6u, std::max(1u, std::thread::hardware_concurrency())));
 }
 
 ReadySnapshot ReadySnapshot::fromJson(const JsonValue &d, unsigned threads)

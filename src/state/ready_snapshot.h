@@ -39,7 +39,7 @@ struct ReadySnapshot
 
     // Throws FormatError naming the first part that does not read. The lists are read in parts
     // on up to `threads` threads (by default, for a large account, as many as the machine has,
-    // at most four); the snapshot and the error are the same with any number. The people that
+    // at most six); the snapshot and the error are the same with any number. The people that
     // the conversations and relationships list more than once share their texts.
     static ReadySnapshot fromJson(const JsonValue &d);
     static ReadySnapshot fromJson(const JsonValue &d, unsigned threads);
