@@ -17,13 +17,16 @@ namespace {
 constexpr std::size_t kPage = 4096;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
-// A fresh anonymous mapping, none of it resident yet.
+// A fresh anonymous mapping, none of it resident yet. Huge pages only where the warmer asks for
+// them: a system that gives them to every mapping would fault whole ones in past what it touches.
 class Mapping
 {
 public:
     explicit Mapping(std::size_t bytes)
         : m_bytes(bytes), m_begin(mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))
     {
+        if (m_begin != MAP_FAILED)
+            madvise(m_begin, m_bytes, MADV_NOHUGEPAGE);
     }
     ~Mapping()
     {
