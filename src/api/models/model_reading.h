@@ -21,20 +21,6 @@ int compareIds(QStringView a, QStringView b);
 
 namespace model {
 
-// Models of the elements of a list, every one of which must be an object.
-template<typename T>
-QList<T> list(const JsonValue::ListRange &items)
-{
-    QList<T> result;
-    result.reserve(qsizetype(items.size()));
-    for (const JsonValue &item : items) {
-        if (!item.isObject())
-            item.fail("expected an object");
-        result.append(T::fromJson(item));
-    }
-    return result;
-}
-
 // A list of models: absent or null is empty; otherwise a list whose every element is an object.
 template<typename T>
 QList<T> list(const JsonValue &value)
