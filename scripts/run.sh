@@ -9,8 +9,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 TARVOLIN_TARGETS="tarvolin devserver" scripts/build.sh
+# The build names where it put the program.
+program=$(cat build/program-path)
 if [ -n "${TARVOLIN_SITE:-}" ]; then
-    exec build/src/tarvolin "$@"
+    exec "$program" "$@"
 fi
 
 log=$(mktemp)
@@ -31,7 +33,7 @@ if [ -z "$address" ]; then
     exit 1
 fi
 client=(env "TARVOLIN_SITE=$address" "TARVOLIN_DIRECT=$address" "TARVOLIN_GIFS=$address/dev/gifs/api/v1/"
-        build/src/tarvolin "$@")
+        "$program" "$@")
 if [ -z "${TARVOLIN_DESKTOP_KEYRING:-}" ]; then
     # The throw-away keyring brings its own home and runtime folders; the display stays in reach.
     export XAUTHORITY="${XAUTHORITY:-$HOME/.Xauthority}"
