@@ -155,7 +155,8 @@ QCoro::Task<> Conversations::createGroup(QStringList recipientIds, QString name)
 {
     OrderedJsonObject body;
     body.insert(QStringLiteral("recipient_ids"), QJsonArray::fromStringList(recipientIds));
-    if (!name.isEmpty() && recipientIds.size() > 1)
+    // A name of spaces only names nothing, whoever passes it.
+    if (!name.trimmed().isEmpty() && recipientIds.size() > 1)
         body.insert(QStringLiteral("name"), name);
     const JsonBody request(body);
     QPointer self(this);

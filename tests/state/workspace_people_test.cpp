@@ -270,10 +270,12 @@ TEST_F(WorkspacePeople, CreatedGroupIsOpenedOnHome)
     EXPECT_EQ(store->place().channelId(), "302");
     runTask(store->conversations().createGroup({"2", "3"}, "Crew"));
     EXPECT_EQ(conversationIds(), (QStringList{"302", "300", "301"}));   // held already
+    runTask(store->conversations().createGroup({"2", "3"}, " \t "));
     const auto posts = backend.requestsTo("POST", "/api/v1/private-channels");
-    ASSERT_EQ(posts.size(), 2);
+    ASSERT_EQ(posts.size(), 3);
     EXPECT_EQ(posts[0].body, R"({"recipient_ids":["2"]})");   // one recipient: no name
     EXPECT_EQ(posts[1].body, R"({"recipient_ids":["2","3"],"name":"Crew"})");
+    EXPECT_EQ(posts[2].body, R"({"recipient_ids":["2","3"]})");   // a blank name: none
 }
 
 TEST_F(WorkspacePeople, LeavingTheOpenGroupClosesIt)
