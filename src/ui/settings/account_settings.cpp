@@ -138,10 +138,15 @@ SettingsDialog *openAccountSettings(QWidget *window, AccountSettingsInputs input
 {
     auto *dialog = new SettingsDialog(makeAccountSettings(inputs), window);
     // Pages go by their titles, which are in the language in force: a new language makes the
-    // frame anew, on its first page.
+    // frame anew, on the page at the place of the one shown.
     inputs.page.reset();
-    QObject::connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, dialog,
-                     [dialog, inputs] { dialog->replaceFrame(makeAccountSettings(inputs)); });
+    QObject::connect(&ActiveLanguage::instance(), &ActiveLanguage::changed, dialog, [dialog, inputs] {
+        const int shown = dialog->frame().selectedIndex();
+        SettingsFrame *frame = makeAccountSettings(inputs);
+        if (shown < frame->pages().size())
+            frame->go(frame->pages().at(shown).title);
+        dialog->replaceFrame(frame);
+    });
     dialog->show();
     dialog->setFocus();
     return dialog;

@@ -74,7 +74,7 @@ ChatView *makeChatPane(Shell &shell, ChatView::Inputs inputs, QWidget *parent)
     auto *chat = new ChatView(store, std::move(inputs), parent);
     const std::optional<QString> open = store.place().channelId();
     if (voice && open && store.conversations().isConversation(*open))
-        chat->setCallStrip(new CallStrip(store, *voice, *open, [&shell] { shell.openSettings(); }, &offered));
+        chat->setCallStrip(new CallStrip(store, *voice, *open, [&shell] { shell.openVoiceSettings(); }, &offered));
     paintBackdrop(chat, store);
     addComposer(chat, store, offered);
     QObject::connect(chat, &ChatView::searchAsked, &shell, &Shell::searchAsked);

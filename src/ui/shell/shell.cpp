@@ -526,6 +526,11 @@ void Shell::openSettings(const std::optional<QString> &page)
                                                         .page = page});
 }
 
+void Shell::openVoiceSettings()
+{
+    openSettings(L10n::of().voice());
+}
+
 void Shell::answer(const QString &channelId)
 {
     m_ws->calls().stopRinging();

@@ -81,6 +81,8 @@ public:
     void toggleRoomChat();
     // Shows the account settings over the window, on the page titled `page` when given.
     void openSettings(const std::optional<QString> &page = std::nullopt);
+    // The settings on the Voice page, as the voice room's and call strip's settings buttons open them.
+    void openVoiceSettings();
     // Shows the add-server dialog, on its join form when `join`.
     void addServer(bool join = false);
     // Answers a ringing call: stops the ring, joins its channel and opens it.

@@ -228,8 +228,7 @@ QWidget *ShellBody::makeRoom(std::function<void()> back)
         inputs.toggles.toggleMembers = [&shell] { shell.toggleMembers(); };
         inputs.toggles.membersShown = m_shape.side.kind == SidePanelKind::Members;
     }
-    // The voice page of the settings is not there yet: the settings open at their start.
-    inputs.openSettings = [&shell] { shell.openSettings(); };
+    inputs.openSettings = [&shell] { shell.openVoiceSettings(); };
     inputs.people = &shell.actions();
     return new VoiceRoom(shell.workspace(), *voice, *channelId, std::move(inputs), this);
 }

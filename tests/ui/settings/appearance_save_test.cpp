@@ -1,6 +1,6 @@
 // Saving a new theme and language rebuilds most of the window at once: after a display-name save,
 // with message popups arriving meanwhile, the settings come back whole, in the new language and
-// look.
+// look, on the page that was saved.
 #include "settings_fixture.h"
 
 #include "design_system/theme.h"
@@ -86,7 +86,9 @@ TEST_F(AppearanceSave, DarkAndRussianAfterANameSaveWhilePopupsArrive)
     ASSERT_TRUE(preferences.locale());
     EXPECT_EQ(preferences.locale()->language(), QLocale::Russian);
     ASSERT_TRUE(settings);
-    EXPECT_EQ(frame().selectedPage().title, u"Профиль");
+    // The settings stay on the page saved, now in Russian.
+    EXPECT_EQ(frame().selectedPage().title, u"Вид и язык");
+    EXPECT_NE(frame().page()->findChild<AppearancePage *>(), nullptr);
     EXPECT_EQ(TarvolinTheme::brightnessOf(), Brightness::Dark);
     EXPECT_FALSE(stack->cards().isEmpty());
 }

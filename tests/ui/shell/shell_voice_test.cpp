@@ -2,9 +2,13 @@
 // room, and the shell's end disposes the room.
 #include "shell_rooms_fixture.h"
 
+#include "state/place.h"
+#include "ui/settings/settings_dialog.h"
+#include "ui/settings/settings_frame.h"
 #include "ui/shell/shell_body.h"
 #include "ui/sidebars/channel_sidebar.h"
 #include "ui/sidebars/sidebar_list.h"
+#include "ui/voice/panel_button.h"
 #include "ui/voice_panels/voice_panel.h"
 #include "voice/voice.h"
 
@@ -71,6 +75,30 @@ TEST_F(ShellVoice, ABlockedMicrophoneIsExplainedByTheSystemsConsent)
     auto *panel = shell->findChild<VoicePanel *>();
     ASSERT_TRUE(panel);
     EXPECT_TRUE(waitUntil([&] { return panel->shownTexts().contains(L10n::of().micAccessOff()); }));
+}
+
+TEST_F(ShellVoice, TheRoomsSettingsButtonOpensTheVoicePage)
+{
+    backend.on("POST", "/api/v1/channels/103/voice",
+               FakeReply::json(200, R"({"url":"ws://127.0.0.1:9","token":"voice:103","can_speak":true})"));
+    startWithRooms();
+    auto *voice = qobject_cast<Voice *>(shell->voice());
+    runTask(voice->join(QStringLiteral("103")));
+    shell->workspace().place().openChannel(QStringLiteral("103"));
+
+    PanelButton *button = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (PanelButton *each : shell->findChildren<PanelButton *>()) {
+            if (each->accessibleName() == L10n::of().voiceSettings() && each->isVisible())
+                button = each;
+        }
+        return button != nullptr;
+    }));
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    SettingsDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = shell->window()->findChild<SettingsDialog *>()) != nullptr; }));
+    EXPECT_EQ(dialog->frame().selectedPage().title, L10n::of().voice());
 }
 
 } // namespace
