@@ -21,6 +21,7 @@ server=$!
 tail -n +1 -f "$log" &
 follower=$!
 trap 'kill "$server" "$follower" 2>/dev/null || true; rm -f "$log"' EXIT
+trap 'exit 143' TERM INT HUP
 address=""
 for _ in $(seq 100); do
     address=$(sed -n 's/^devserver: listening on //p' "$log")
@@ -42,4 +43,14 @@ if [ -z "${TARVOLIN_DESKTOP_KEYRING:-}" ]; then
     fi
     client=(dbus-run-session -- scripts/with-keyring.sh scripts/with-settings.sh "${client[@]}")
 fi
-"${client[@]}"
+# The client runs in a process group of its own, so that a request to end this script (SIGTERM,
+# or Ctrl+C here) reaches the program and the session around it; the dev server then goes too.
+setsid "${client[@]}" &
+client_pid=$!
+trap 'kill -TERM -- "-$client_pid" 2>/dev/null || true' TERM INT HUP
+status=0
+while kill -0 "$client_pid" 2>/dev/null; do
+    status=0
+    wait "$client_pid" || status=$?
+done
+exit "$status"

@@ -24,6 +24,9 @@ run_suite() {
         rm -rf "$1"
     fi
 }
+# The README's run command, as a newcomer meets it: it must show the window (its own build step
+# has nothing left to do here).
+scripts/check-run.sh
 run_suite build
 # Once more with the address, leak and undefined-behaviour sanitizers.
 BUILD_DIR=build-sanitize BUILD_TYPE=Debug scripts/build.sh -DTARVOLIN_SANITIZE=ON \
