@@ -13,7 +13,7 @@ packages=(
     qt6-translations-l10n
     clang libclang-rt-14-dev
     xvfb xdotool x11-apps x11-utils netpbm openbox
-    libxcb1-dev libxcb-xinput-dev
+    libxcb1-dev libxcb-xinput-dev libxcb-xfixes0-dev
     g++-mingw-w64-x86-64-posix wine64 wine
     protobuf-compiler libprotobuf-dev pulseaudio pulseaudio-utils
     wabt espeak-ng

@@ -33,6 +33,13 @@ NewGroupDialog::NewGroupDialog(Workspace &ws, QWidget *parent) : QDialog(parent)
     m_name->setMaxLength(nameLimit);
     m_name->setAccessibleName(l10n.groupNameOptional());
     column->addWidget(m_name);
+    // The name shows from the second pick on in the room kept for it, so that nothing below it
+    // (Create among them) moves under the pointer.
+    for (QWidget *kept : {static_cast<QWidget *>(m_nameLabel), static_cast<QWidget *>(m_name)}) {
+        QSizePolicy policy = kept->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        kept->setSizePolicy(policy);
+    }
     column->addSpacing(sectionGap);
     m_picker = new FriendPicker(m_ws, m_picked, {}, [this] { refresh(); }, group_rules::kNewGroupPicks, this);
     column->addWidget(m_picker);

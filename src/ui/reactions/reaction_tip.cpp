@@ -1,5 +1,6 @@
 #include "ui/reactions/reaction_tip.h"
 
+#include "design_system/compositing.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/messages.h"
@@ -25,16 +26,18 @@ namespace {
 class TipCard : public QWidget
 {
 public:
-    explicit TipCard(QWidget *parent) : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint)
+    explicit TipCard(QWidget *parent)
+        : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint), m_seeThrough(Compositing::seeThrough(this))
     {
-        setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setMaximumWidth(tipMaxWidth + 2 * tipPadding);
-        auto *shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setOffset(0, tipShadowY);
-        shadow->setBlurRadius(tipShadowBlur);
-        shadow->setColor(QColor(0, 0, 0, int(255 * tipShadowAlpha)));
-        setGraphicsEffect(shadow);
+        if (m_seeThrough) {
+            auto *shadow = new QGraphicsDropShadowEffect(this);
+            shadow->setOffset(0, tipShadowY);
+            shadow->setBlurRadius(tipShadowBlur);
+            shadow->setColor(QColor(0, 0, 0, int(255 * tipShadowAlpha)));
+            setGraphicsEffect(shadow);
+        }
     }
 
 protected:
@@ -45,8 +48,12 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(palette.border, tokens::thinLine));
         painter.setBrush(palette.surface);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tipRadius, tipRadius);
+        const qreal radius = m_seeThrough ? tipRadius : 0;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     }
+
+private:
+    const bool m_seeThrough;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ui/voice/voice_palette.h"
 #include "ui/common/plain_tooltip.h"
 
+#include "design_system/compositing.h"
 #include "design_system/theme.h"
 #include "design_system/tokens.h"
 #include "l10n/l10n.h"
@@ -85,7 +86,7 @@ VolumePopup::VolumePopup(QWidget *context, double value, VolumeSlider::OnChanged
       m_slider(new VolumeSlider(value, std::move(onChanged), sliderWidth, this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    m_seeThrough = Compositing::seeThrough(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(volumeItemSide, volumeItemTop, volumeItemSide, volumeItemBottom);
     layout->addWidget(m_slider);
@@ -113,7 +114,7 @@ void VolumePopup::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const TarvolinPalette &palette = voicePaletteOf(this);
-    paintBox(painter, rect(), tokens::panelRadius, palette.surface, palette.borderStrong);
+    paintBox(painter, rect(), m_seeThrough ? tokens::panelRadius : 0, palette.surface, palette.borderStrong);
 }
 
 } // namespace tarvolin

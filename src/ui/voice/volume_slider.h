@@ -60,6 +60,7 @@ private:
     VolumePopup(QWidget *context, double value, VolumeSlider::OnChanged onChanged);
 
     VolumeSlider *m_slider;
+    bool m_seeThrough = false;
 };
 
 } // namespace tarvolin

@@ -257,6 +257,24 @@ TEST_P(GroupCreates, SendThePicksAndOpenTheGroup)
 
 INSTANTIATE_TEST_SUITE_P(Groups, GroupCreates, testing::ValuesIn(kCreates), CaseName());
 
+TEST_F(GroupsTest, TheSecondPickShowsTheNameWithoutMovingCreate)
+{
+    readyWith(3);
+    NewGroupDialog dialog(*store, &window);
+    dialog.show();
+    const auto createAt = [&] {
+        dialog.layout()->activate();
+        return QRect(dialog.createButton()->mapTo(&dialog, QPoint(0, 0)), dialog.createButton()->size());
+    };
+    dialog.picker()->boxes()[0]->click();
+    const QRect before = createAt();
+    const QSize size = dialog.size();
+    dialog.picker()->boxes()[1]->click();
+    ASSERT_FALSE(dialog.nameField()->isHidden());
+    EXPECT_EQ(createAt(), before);
+    EXPECT_EQ(dialog.size(), size);
+}
+
 TEST_F(GroupsTest, AFailedCreateKeepsTheDialogAndItsPicks)
 {
     readyWith(3);
