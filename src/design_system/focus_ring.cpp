@@ -99,7 +99,9 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
             auto *control = static_cast<QWidget *>(watched);
             // Only the control that holds the focus: a dialog that is shown sends its own a
             // focus event of the Tab kind without giving it the focus.
-            if (byKeyboard(static_cast<QFocusEvent *>(event)->reason()) && control->hasFocus()
+            // And only when the keys moved it: a control hidden after a click hands the focus on
+            // as Tab would, and a screen may pass it on in Tab's name after a click.
+            if (m_keysLast && byKeyboard(static_cast<QFocusEvent *>(event)->reason()) && control->hasFocus()
                 && !marksItsOwnFocus(control))
                 showAround(control);
             else
@@ -110,7 +112,14 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
         if (target() == watched)
             hide();
         break;
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+        m_keysLast = true;
+        break;
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+        m_keysLast = false;
         hide();
         break;
     default:

@@ -1,6 +1,7 @@
 // FocusRing: the ring in the palette's focus colour around whatever control holds the keyboard
 // focus, for every kind of control alike (buttons, painted lists, rows, chips). It shows only
-// while the focus moves by the keyboard and goes with the next press of the pointer. Text
+// while the focus moves by the keyboard, on the control it reached, and goes with the next press
+// of the pointer. Text
 // fields mark their focus with their own border and get no ring.
 #pragma once
 
@@ -31,6 +32,8 @@ private:
     void hide();
 
     QPointer<QWidget> m_mark;
+    // Whether the last input came from the keys rather than the pointer.
+    bool m_keysLast = true;
 };
 
 } // namespace tarvolin

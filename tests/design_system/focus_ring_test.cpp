@@ -94,6 +94,19 @@ TEST_F(FocusRingTest, TextFieldsAndPointerFocusGetNone)
     EXPECT_EQ(FocusRing::instance().target(), nullptr);
 }
 
+TEST_F(FocusRingTest, AControlHiddenAfterAClickPassesTheFocusOnWithoutARing)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), button);
+    // As a button that closes its part of the screen does: the toolkit hands the focus on as Tab would.
+    button->hide();
+    EXPECT_NE(QApplication::focusWidget(), button);
+    EXPECT_EQ(FocusRing::instance().target(), nullptr);
+    // The keys bring it back.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(FocusRing::instance().target(), nullptr);
+}
+
 TEST_F(FocusRingTest, GoesWithItsControl)
 {
     QTest::keyClick(field, Qt::Key_Tab);
