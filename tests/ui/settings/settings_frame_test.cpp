@@ -20,6 +20,7 @@
 #include "support/named_cases.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -270,6 +271,27 @@ TEST_F(SettingsFrameTest, AChildThatTakesEscapeKeepsIt)
     EXPECT_EQ(own->escapes, 1);
     ASSERT_TRUE(settings);
     EXPECT_TRUE(settings->isVisible());
+}
+
+// Escape in an open drop-down closes the drop-down only.
+TEST_F(SettingsFrameTest, EscapeInAnOpenDropDownClosesOnlyTheDropDown)
+{
+    open();
+    auto *choice = new QComboBox(frame().page());
+    choice->addItems({QStringLiteral("One"), QStringLiteral("Two")});
+    choice->show();
+    QApplication::setActiveWindow(&window);
+    choice->setFocus();
+    choice->showPopup();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() != nullptr; }));
+    QWidget *list = QApplication::activePopupWidget()->focusWidget();
+    QTest::keyClick(list ? list : QApplication::activePopupWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->isVisible());
+    // The next Escape closes the dialog.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : settings.data(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !settings; }));
 }
 
 // Every title of the navigation shows whole in its row, on one line or two, in both languages
