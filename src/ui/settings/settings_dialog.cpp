@@ -1,6 +1,7 @@
 #include "ui/settings/settings_dialog.h"
 
 #include "design_system/theme.h"
+#include "ui/common/focus_inside.h"
 #include "ui/common/keep_on_top.h"
 #include "ui/common/width_bands.h"
 #include "ui/settings/settings_frame.h"
@@ -98,6 +99,13 @@ bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         arrange();
     return QWidget::eventFilter(watched, event);
+}
+
+bool SettingsDialog::focusNextPrevChild(bool next)
+{
+    // Tab goes round the dialog's own controls: the window behind the scrim is out of reach.
+    focusAround(m_frame, next);
+    return true;
 }
 
 void SettingsDialog::mousePressEvent(QMouseEvent *event)

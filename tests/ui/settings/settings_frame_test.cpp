@@ -273,6 +273,27 @@ TEST_F(SettingsFrameTest, AChildThatTakesEscapeKeepsIt)
     EXPECT_TRUE(settings->isVisible());
 }
 
+// Tab goes round the dialog's controls and never reaches the window behind it; Escape still closes.
+TEST_F(SettingsFrameTest, TabStaysInsideTheDialog)
+{
+    auto *behind = new QPushButton(QStringLiteral("Behind"), &window);
+    behind->show();
+    open();
+    QApplication::setActiveWindow(&window);
+    frame().searchField()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return frame().searchField()->hasFocus(); }));
+    // Round the dialog more than once, both ways.
+    for (const bool forward : {true, false}) {
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                            forward ? Qt::NoModifier : Qt::ShiftModifier);
+            ASSERT_TRUE(settings->isAncestorOf(QApplication::focusWidget())) << forward << " " << i;
+        }
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !settings; }));
+}
+
 // Escape in an open drop-down closes the drop-down only.
 TEST_F(SettingsFrameTest, EscapeInAnOpenDropDownClosesOnlyTheDropDown)
 {
