@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace tarvolin {
 
@@ -12,7 +13,13 @@ namespace {
 
 constexpr char kOrder[] = "keptOnTop";
 
-// The layers over `window`, oldest first.
+// Where a layer stands: its band first, then when it opened.
+quint64 rankOf(const QObject *layer)
+{
+    return layer->property(kOrder).toULongLong();
+}
+
+// The layers over `window`, back to front.
 QList<QWidget *> layersOf(const QWidget *window)
 {
     QList<QWidget *> layers;
@@ -20,25 +27,54 @@ QList<QWidget *> layersOf(const QWidget *window)
         if (child->isWidgetType() && child->property(kOrder).isValid())
             layers.append(static_cast<QWidget *>(child));
     }
-    std::sort(layers.begin(), layers.end(), [](const QWidget *a, const QWidget *b) {
-        return a->property(kOrder).toULongLong() < b->property(kOrder).toULongLong();
-    });
+    std::sort(layers.begin(), layers.end(),
+              [](const QWidget *a, const QWidget *b) { return rankOf(a) < rankOf(b); });
     return layers;
+}
+
+// Whether the window's children stand in the order: the layers last, each above the ones it ranks
+// over (a window's children are stacked in the order of its list).
+bool inOrder(const QWidget *window)
+{
+    std::optional<quint64> last;
+    for (const QObject *child : window->children()) {
+        if (!child->isWidgetType())
+            continue;
+        if (!child->property(kOrder).isValid()) {
+            if (last)
+                return false;
+            continue;
+        }
+        if (last && rankOf(child) < *last)
+            return false;
+        last = rankOf(child);
+    }
+    return true;
+}
+
+void stack(const QWidget *window)
+{
+    // Raising what stands in order already would only wake every watcher again.
+    if (inOrder(window))
+        return;
+    for (QWidget *layer : layersOf(window))
+        layer->raise();
 }
 
 }  // namespace
 
-KeepOnTop::KeepOnTop(QWidget *layer) : QObject(layer), m_layer(layer)
+KeepOnTop::KeepOnTop(QWidget *layer, Band band) : QObject(layer), m_layer(layer)
 {
     static quint64 opened = 0;
-    layer->setProperty(kOrder, ++opened);
+    constexpr quint64 bandStep = quint64(1) << 48;
+    layer->setProperty(kOrder, quint64(band) * bandStep + ++opened);
     QWidget *window = layer->parentWidget();
     if (!window)
         return;
     window->installEventFilter(this);
     for (QObject *child : window->children())
         watch(child);
-    m_layer->raise();
+    stack(window);
 }
 
 void KeepOnTop::watch(QObject *sibling)
@@ -54,9 +90,9 @@ bool KeepOnTop::eventFilter(QObject *watched, QEvent *event)
             watch(static_cast<QChildEvent *>(event)->child());
             raiseLater();
         }
-    } else if ((event->type() == QEvent::ZOrderChange || event->type() == QEvent::Show)
-               && !watched->property(kOrder).isValid()) {
-        // Layers keep their own order among themselves: the newest in front.
+    } else if (event->type() == QEvent::ZOrderChange || event->type() == QEvent::Show) {
+        // Content raised above the layers, or a layer that raised itself over one that ranks
+        // higher, is put back in its place.
         raiseLater();
     }
     return QObject::eventFilter(watched, event);
@@ -70,10 +106,8 @@ void KeepOnTop::raiseLater()
     m_raising = true;
     QTimer::singleShot(0, this, [this] {
         m_raising = false;
-        if (const QWidget *window = m_layer->parentWidget()) {
-            for (QWidget *layer : layersOf(window))
-                layer->raise();
-        }
+        if (const QWidget *window = m_layer->parentWidget())
+            stack(window);
     });
 }
 

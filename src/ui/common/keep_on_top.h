@@ -1,6 +1,7 @@
-// Keeps a layer that covers its window (a dialog's backdrop) above the window's other children:
-// a card or popup that the window raises or adds later would otherwise stand bright above the
-// dimmed window.
+// The one stacking order of what stands over a window's content: dialogs with their backdrops,
+// floating cards, pickers and the quick switcher stand in the order they opened (the newest in
+// front), and the incoming call's ring card above them all. Content the window raises or adds
+// later stays below every layer, so a dialog's backdrop dims it.
 #pragma once
 
 #include <QObject>
@@ -14,8 +15,11 @@ class KeepOnTop : public QObject
     Q_OBJECT
 
 public:
-    // Watches `layer`'s siblings for as long as `layer` lives (it is the parent).
-    explicit KeepOnTop(QWidget *layer);
+    enum class Band { Layer, Ring };
+
+    // Puts `layer` (a child of the window) in the order and keeps the window's children in it
+    // for as long as `layer` lives (it is the parent).
+    explicit KeepOnTop(QWidget *layer, Band band = Band::Layer);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,5 +1,7 @@
 #include "ui/expressions/picker_layer.h"
 
+#include "ui/common/keep_on_top.h"
+
 #include "ui/expressions/emoji_sections.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@ PickerLayer::PickerLayer(QWidget *window, std::optional<QRect> anchor)
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(window->rect());
     window->installEventFilter(this);
+    new KeepOnTop(this);
 }
 
 PickerLayer *PickerLayer::open(QWidget *context, Workspace &store, PickerCalls calls)

@@ -4,6 +4,7 @@
 #include "l10n/l10n.h"
 #include "state/people.h"
 #include "state/workspace.h"
+#include "ui/common/keep_on_top.h"
 #include "ui/common/modal_layer.h"
 #include "ui/profiles/beside.h"
 #include "ui/profiles/profiles_metrics.h"
@@ -65,6 +66,7 @@ ProfileCardLayer::ProfileCardLayer(QWidget *window, QRect anchor, bool above)
     m_scroll->setWidgetResizable(true);
     m_scroll->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->viewport()->setAutoFillBackground(false);
+    new KeepOnTop(this);
 }
 
 void ProfileCardLayer::hold(ProfileCard *card)

@@ -16,6 +16,7 @@
 #include "ui/alerts/message_popup_stack.h"
 #include "ui/alerts/message_popups.h"
 #include "ui/alerts/shell_alerts.h"
+#include "ui/common/keep_on_top.h"
 #include "ui/common/width_bands.h"
 #include "ui/members/members_panel.h"
 #include "ui/profiles/dm_profile.h"
@@ -135,6 +136,8 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
 Shell::~Shell()
 {
     dispose();
+    // The ring card stands over the window, outside the shell, and shows the shell's store.
+    delete m_ring.data();
 }
 
 void Shell::start()
@@ -274,8 +277,11 @@ void Shell::refreshRing()
     if (!ringing)
         return;
     const QString channelId = *ringing;
-    m_ring = new RingCard(*m_ws, channelId, [this, channelId] { answer(channelId); }, this);
+    // Over the window itself, above every dialog, card and picker.
+    m_ring = new RingCard(*m_ws, channelId, [this, channelId] { answer(channelId); }, window());
+    new KeepOnTop(m_ring, KeepOnTop::Band::Ring);
     m_ring->show();
+    arrangeLayers();
 }
 
 void Shell::arrangeLayers()
@@ -290,9 +296,8 @@ void Shell::arrangeLayers()
     if (m_ring && !m_ring->isEmpty()) {
         // The card keeps room around it for its shadow.
         const QSize card = m_ring->sizeHint().expandedTo(m_ring->minimumSize());
-        m_ring->setGeometry((width() - card.width()) / 2, ringInset - voice_metrics::ringShadowSpread, card.width(),
-                            card.height());
-        m_ring->raise();
+        const QPoint corner((width() - card.width()) / 2, ringInset - voice_metrics::ringShadowSpread);
+        m_ring->setGeometry(QRect(mapTo(m_ring->parentWidget(), corner), card));
     }
     if (m_drawer->isOpen()) {
         m_drawer->setGeometry(rect());

@@ -400,6 +400,31 @@ TEST_F(ShellFixture, ARingingCallShowsTheRingCardWhoseAnswerJoins)
     EXPECT_EQ(shell->workspace().place().channelId(), u"300");
 }
 
+// The ring card stands above every dialog, whether the dialog opened before it rang or after.
+TEST_F(ShellFixture, TheRingCardStandsAboveDialogs)
+{
+    start(1200);
+    shell->openSettings();
+    backend.gateway().dispatch("VOICE_STATE_UPDATE",
+                               R"({"guild_id":"0","account_id":"2","channel_id":"300"})");
+    QPointer<RingCard> ring;
+    ASSERT_TRUE(waitUntil([&] {
+        ring = shell->findChild<RingCard *>();
+        return ring && ring->isVisible();
+    }));
+    QWidget *window = shell->window();
+    const auto onTop = [&] {
+        QWidget *answer = ring->answerButton();
+        const QPoint middle = answer->mapTo(window, answer->rect().center());
+        QWidget *hit = window->childAt(middle);
+        return hit == answer || answer->isAncestorOf(hit);
+    };
+    EXPECT_TRUE(waitUntil(onTop));
+    shell->addServer();
+    QApplication::processEvents();
+    EXPECT_TRUE(waitUntil(onTop));
+}
+
 TEST_F(ShellFixture, WithoutAnEngineNoRingCardShows)
 {
     start(1200, true, false);
