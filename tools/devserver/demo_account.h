@@ -33,6 +33,8 @@ public:
         QString channelId;
         qint64 limit = 0;   // 0: no limit
         QStringList occupants;
+        // The occupants who are heard: neither muted nor deafened.
+        QStringList speakers;
     };
 
     // `anchor` is "now" for the drawn histories and presences: the newest drawn message is just
@@ -124,7 +126,9 @@ public:
     // Runs `how` over the server's parts; false when the account is in no such server.
     bool changeServer(const QString &guildId, const std::function<void(ServerParts)> &how);
     // A new server of the account's own with a text and a voice channel; gives its id.
-    QString createGuild(const QString &name);
+    // A new server of the account's own: a text and a voice channel, or the roles and channels
+    // that `layout` (a built-in template or a server file) describes.
+    QString createGuild(const QString &name, const QJsonObject &layout = {});
     // A new channel in a server, with an empty history when it takes messages.
     void addChannel(const QString &guildId, const QJsonObject &channel);
     // The server of a channel; none for a conversation or an unknown channel.
@@ -142,6 +146,8 @@ public:
     // A message of `author` drawn from `hash`, stored and given.
     QJsonObject postAs(const DemoAuthor &author, const QString &channelId, quint64 hash);
     QList<VoiceRoom> voiceRooms() const;
+    // The calls of conversations going on now, each as a room under the conversation's id.
+    QList<VoiceRoom> callRooms() const;
     // Members of the server who are online and in no voice channel or call.
     QStringList freeForVoice(const QString &guildId) const;
     // Moves someone into a voice channel, or out of voice with none; gives the new voice state.
@@ -158,6 +164,8 @@ public:
     std::optional<QJsonObject> presenceOf(const QString &accountId) const;
 
 private:
+    // Seats the holder of a voice state in `room`.
+    static void seat(VoiceRoom &room, const QJsonObject &state);
     struct Server
     {
         QJsonObject guild;

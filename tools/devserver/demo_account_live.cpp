@@ -348,15 +348,41 @@ QList<DemoAccount::VoiceRoom> DemoAccount::voiceRooms() const
             VoiceRoom room{server.guild.value(u"id").toString(),
                            channel.value(u"id").toString(),
                            channel.value(u"voice_limit").toInteger(),
+                           {},
                            {}};
             for (const QJsonObject &state : server.voiceStates) {
                 if (state.value(u"channel_id").toString() == room.channelId)
-                    room.occupants.append(state.value(u"account_id").toString());
+                    seat(room, state);
             }
             rooms.append(room);
         }
     }
     return rooms;
+}
+
+QList<DemoAccount::VoiceRoom> DemoAccount::callRooms() const
+{
+    QList<VoiceRoom> rooms;
+    for (const QJsonValue value : m_calls) {
+        const QJsonObject state = value.toObject();
+        const QString channelId = state.value(u"channel_id").toString();
+        auto room = std::find_if(rooms.begin(), rooms.end(),
+                                 [&](const VoiceRoom &held) { return held.channelId == channelId; });
+        if (room == rooms.end())
+            room = rooms.insert(rooms.end(), VoiceRoom{QStringLiteral("0"), channelId, 0, {}, {}});
+        seat(*room, state);
+    }
+    return rooms;
+}
+
+void DemoAccount::seat(VoiceRoom &room, const QJsonObject &state)
+{
+    const QString accountId = state.value(u"account_id").toString();
+    room.occupants.append(accountId);
+    const bool silent = state.value(u"self_mute").toBool() || state.value(u"self_deaf").toBool()
+                        || state.value(u"mute").toBool() || state.value(u"deaf").toBool();
+    if (!silent)
+        room.speakers.append(accountId);
 }
 
 QStringList DemoAccount::freeForVoice(const QString &guildId) const

@@ -10,6 +10,7 @@
 #include "api/routes.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -165,9 +166,20 @@ QList<DevRoute> DevServer::adminRoutes()
              const std::optional<QString> name = nameIn(body["name"]);
              if (!name)
                  return refusal(400, QStringLiteral("bad_name"));
-             if (const JsonValue data = body["template_data"]; !data.isAbsent() && !data.isObject())
-                 return refusal(400, QStringLiteral("bad_template"));
-             const QString guildId = m_account.createGuild(*name);
+             QJsonObject layout;
+             if (const JsonValue data = body["template_data"]; !data.isAbsent()) {
+                 if (!data.isObject())
+                     return refusal(400, QStringLiteral("bad_template"));
+                 layout = QJsonDocument::fromJson(data.toJsonText()).object();
+             } else if (const std::optional<QString> key = body["template"].optText()) {
+                 for (const QJsonValue known : demoTemplates()) {
+                     if (known[u"key"].toString() == *key)
+                         layout = known.toObject();
+                 }
+                 if (layout.isEmpty())
+                     return refusal(400, QStringLiteral("bad_template"));
+             }
+             const QString guildId = m_account.createGuild(*name, layout);
              audit(guildId, QStringLiteral("guild.create"), *name, {});
              broadcast(QStringLiteral("GUILD_JOIN"), QJsonObject{{"guild_id", guildId}});
              m_log(QStringLiteral("server %1 made: %2").arg(guildId, *name));

@@ -11,7 +11,10 @@ namespace tarvolin {
 using demo::mix;
 using demo::pick;
 
-DevLively::DevLively(DemoAccount &account, quint64 seed) : m_account(account), m_seed(seed) {}
+DevLively::DevLively(DemoAccount &account, quint64 seed, InCall inCall)
+    : m_account(account), m_seed(seed), m_inCall(std::move(inCall))
+{
+}
 
 int DevLively::nextGapMs() const
 {
@@ -54,10 +57,15 @@ QList<DevEvent> DevLively::callNowAndThen(quint64 hash)
     const auto state = [this](const QString &accountId, const std::optional<QString> &channelId) {
         return DevEvent{QStringLiteral("VOICE_STATE_UPDATE"), m_account.moveCall(accountId, channelId)};
     };
-    if (m_caller && m_step % kEvery == kRinging) {
-        const QString caller = m_caller->first;
-        m_caller.reset();
-        return {state(caller, std::nullopt)};
+    if (m_caller) {
+        const bool talking = m_inCall && m_inCall(m_caller->second);
+        m_answered = m_answered || talking;
+        if (m_answered ? !talking : m_step % kEvery == kRinging) {
+            const QString caller = m_caller->first;
+            m_caller.reset();
+            m_answered = false;
+            return {state(caller, std::nullopt)};
+        }
     }
     if (m_caller || m_step % kEvery != 0)
         return {};

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -24,8 +25,11 @@ struct DevEvent
 class DevLively
 {
 public:
+    // Whether the account is in the call of a conversation now.
+    using InCall = std::function<bool(const QString &channelId)>;
+
     // The same seed gives the same happenings on the same account.
-    DevLively(DemoAccount &account, quint64 seed);
+    DevLively(DemoAccount &account, quint64 seed, InCall inCall = {});
 
     // One happening: the events that tell of it, in order; empty when nothing could happen.
     QList<DevEvent> step();
@@ -45,7 +49,8 @@ private:
     QList<DevEvent> leaveVoice(quint64 hash);
     QList<DevEvent> changePresence(quint64 hash);
     // Now and then someone of a direct conversation calls the account, and hangs up a while
-    // later, so that the ring and the call's alerts show.
+    // later, so that the ring and the call's alerts show; answered, they stay until the account
+    // leaves the call.
     QList<DevEvent> callNowAndThen(quint64 hash);
 
     DemoAccount &m_account;
@@ -54,6 +59,8 @@ private:
     QList<Typer> m_typers;
     // The call ringing for the account: the caller and the conversation.
     std::optional<std::pair<QString, QString>> m_caller;
+    bool m_answered = false;
+    InCall m_inCall;
 };
 
 } // namespace tarvolin

@@ -232,13 +232,17 @@ private:
     QHash<QString, QJsonObject> m_expressions;    // by server id
     QHash<QString, QJsonObject> m_showcases;      // by account id
     DemoInvites m_invites{m_account.me().value(u"id").toString()};
-    DevLively m_lively{m_account, 1};
+    // A caller stays while the account is in their call: answered, it is not an empty one.
+    DevLively m_lively{m_account, 1, [this](const QString &channelId) {
+        return m_media.participants(QStringLiteral("voice:") + channelId).contains(m_account.me().value(u"id").toString());
+    }};
     qint64 m_livelySteps = 0;
     QTimer m_livelyTimer;
     // The voice tickets' media server; its secret is drawn anew for every run.
     AccessKeys m_mediaKeys;
     MediaServer m_media;
     std::shared_ptr<const BotPhrases> m_botPhrases;   // once the bots were started
+    QSet<QString> m_botRooms;   // the media rooms with bots seated
     DevRoutes m_routes;   // last: its rows call on everything above
 };
 

@@ -1,7 +1,10 @@
 // The dev server's voice rooms: members in them who speak now and then through the media server.
 #include "dev_server.h"
 
+#include <QSet>
+
 #include <memory>
+#include <utility>
 
 namespace tarvolin {
 
@@ -42,9 +45,14 @@ void DevServer::seatSpeakingBots()
 {
     if (!m_botPhrases)
         return;
-    for (const DemoAccount::VoiceRoom &room : m_account.voiceRooms()) {
+    // The rooms of servers and the calls of conversations (a caller waits in the call's room, so
+    // that answering meets them); a member muted or deafened is not heard.
+    QList<DemoAccount::VoiceRoom> rooms = m_account.voiceRooms();
+    rooms.append(m_account.callRooms());
+    QSet<QString> seatedBefore = std::exchange(m_botRooms, {});
+    for (const DemoAccount::VoiceRoom &room : std::as_const(rooms)) {
         const QString name = QStringLiteral("voice:") + room.channelId;
-        const QStringList speakers = room.occupants.mid(0, kSpeakersPerRoom);
+        const QStringList speakers = room.speakers.mid(0, kSpeakersPerRoom);
         for (const QString &seated : m_media.bots(name)) {
             if (!speakers.contains(seated))
                 m_media.removeBot(name, seated);
@@ -54,6 +62,14 @@ void DevServer::seatSpeakingBots()
             if (!seated.contains(occupant))
                 m_media.addBot(name, occupant, occupant, m_botPhrases);
         }
+        seatedBefore.remove(name);
+        if (!speakers.isEmpty())
+            m_botRooms.insert(name);
+    }
+    // A call that ended takes its caller with it.
+    for (const QString &name : std::as_const(seatedBefore)) {
+        for (const QString &seated : m_media.bots(name))
+            m_media.removeBot(name, seated);
     }
 }
 

@@ -867,6 +867,35 @@ TEST(DevLivelyCalls, SomeoneCallsTheAccountAndHangsUpAgain)
     EXPECT_EQ(calls, (QStringList{"call", "-", "call", "-"}));
 }
 
+// A caller waits in the call's media room; answered, they stay until the account leaves.
+TEST(DevLivelyCalls, AnAnsweredCallerStaysUntilTheAccountLeaves)
+{
+    DemoAccount account;
+    QString answered;
+    DevLively lively(account, 7, [&](const QString &channelId) { return channelId == answered; });
+    QString call;
+    for (int i = 0; i < 30 && call.isEmpty(); ++i) {
+        for (const DevEvent &event : lively.step()) {
+            if (event.name == u"VOICE_STATE_UPDATE" && event.data[u"guild_id"].toString() == u"0")
+                call = event.data[u"channel_id"].toString();
+        }
+    }
+    ASSERT_FALSE(call.isEmpty());
+    const auto hungUp = [&] {
+        for (const DevEvent &event : lively.step()) {
+            if (event.name == u"VOICE_STATE_UPDATE" && event.data[u"guild_id"].toString() == u"0"
+                && event.data[u"channel_id"].isNull())
+                return true;
+        }
+        return false;
+    };
+    answered = call;
+    for (int i = 0; i < 40; ++i)
+        ASSERT_FALSE(hungUp()) << i;
+    answered.clear();
+    EXPECT_TRUE(hungUp());
+}
+
 TEST_F(DevServerTest, SearchFindsTheWordsNewestFirstAndPagesBack)
 {
     signIn();
@@ -1383,6 +1412,65 @@ TEST_F(DevServerTest, AServerIsMadeSetUpAndDeletedWithItsAuditLogAndGatewayEvent
     gateway.close();
 }
 
+// A server made from a built-in template or a server file has its roles and channels, a
+// category's channels under it and a private channel seen by the role the file names.
+TEST_F(DevServerTest, AServerMadeFromATemplateHasItsRolesAndChannels)
+{
+    signIn();
+    const auto made = [&](const char *key, const char *data) {
+        OrderedJsonObject create;
+        create.insert("name", QStringLiteral("Made"));
+        if (key)
+            create.insert("template", QString::fromLatin1(key));
+        if (data)
+            create.insertJson("template_data", QByteArray(data));
+        const QString guildId = runTask(api.post(routes::guilds(), JsonBody(create)))["id"].text();
+        return GuildView::fromJson(runTask(api.get(routes::guild(guildId))));
+    };
+    const auto layout = [](const GuildView &view) {
+        QStringList shown;
+        for (const Channel &channel : view.channels) {
+            QString parent;
+            for (const Channel &other : view.channels) {
+                if (channel.parentId && other.id == *channel.parentId)
+                    parent = other.name + "/";
+            }
+            shown << parent + channel.name;
+        }
+        return shown;
+    };
+    EXPECT_EQ(layout(made(nullptr, nullptr)), (QStringList{"general", "Lounge"}));
+    const GuildView clan = made("clan", nullptr);
+    EXPECT_EQ(layout(clan), (QStringList{"Info", "Info/announcements", "Raids", "Raids/raid-plans", "Raids/Raid",
+                                        "Officers", "Officers/officers"}));
+    QStringList roles;
+    QString officer;
+    for (const Role &role : clan.roles) {
+        roles << role.name;
+        if (role.name == u"Officer")
+            officer = role.id;
+    }
+    EXPECT_EQ(roles, (QStringList{"Officer", "Raider", "@everyone"}));
+    for (const Channel &channel : clan.channels) {
+        if (channel.name == u"officers") {
+            EXPECT_TRUE(channel.isPrivate);
+            EXPECT_EQ(channel.see, QStringList{officer});
+        } else if (channel.name == u"announcements") {
+            EXPECT_EQ(channel.write, QStringList{officer});
+        } else if (channel.name == u"Raid") {
+            EXPECT_EQ(channel.voiceLimit, 10);
+        }
+    }
+    const GuildView file = made(nullptr, R"({"format":"tarvolin-server-template","version":1,
+        "roles":[{"key":"a","name":"Crew","color":"#3498DB"}],
+        "channels":[{"kind":"voice","name":"Deck","voice_limit":4},
+                    {"kind":"category","name":"Below","channels":[{"kind":"text","name":"hold"}]}]})");
+    EXPECT_EQ(layout(file), (QStringList{"Deck", "Below", "Below/hold"}));
+    ASSERT_EQ(file.roles.size(), 2);
+    EXPECT_EQ(file.roles[0].name, "Crew");
+    EXPECT_EQ(errorOf([&] { made("nothing-such", nullptr); }), "bad_template");
+}
+
 TEST_F(DevServerTest, ABannedMemberLeavesTheServerUntilUnbanned)
 {
     signIn();
@@ -1539,16 +1627,22 @@ TEST_F(DevServerTest, SpeakingBotsFollowTheMembersAsTheyComeAndGo)
     signIn();
     const ReadySnapshot start = snapshot();
     QHash<QString, QString> seats;   // account id → voice channel id
+    QSet<QString> silent;            // muted or deafened: never heard
     QStringList voiceChannels;
     for (const GuildView &guild : start.guilds) {
-        for (const VoiceState &state : guild.voiceStates)
+        for (const VoiceState &state : guild.voiceStates) {
             seats.insert(state.accountId, *state.channelId);
+            if (state.selfMute || state.selfDeaf)
+                silent.insert(state.accountId);
+        }
         for (const Channel &channel : guild.channels) {
             if (channel.kind == ChannelKind::Voice)
                 voiceChannels << channel.id;
         }
     }
     server.startSpeakingBots();
+    // A conversation's call is a room too; its member who muted is not heard there.
+    EXPECT_EQ(server.speakingBotsIn(QStringLiteral("9010")), QStringList{"101"});
     for (int i = 0; i < 60; ++i) {
         for (const DevEvent &event : server.stepLively()) {
             if (event.name != u"VOICE_STATE_UPDATE")
@@ -1559,13 +1653,21 @@ TEST_F(DevServerTest, SpeakingBotsFollowTheMembersAsTheyComeAndGo)
                 seats.insert(who, channel.toString());
             else
                 seats.remove(who);
+            if (event.data.value(u"self_mute").toBool() || event.data.value(u"self_deaf").toBool())
+                silent.insert(who);
+            else
+                silent.remove(who);
         }
         for (const QString &channel : std::as_const(voiceChannels)) {
             const QStringList bots = server.speakingBotsIn(channel);
-            const qsizetype present = std::count(seats.cbegin(), seats.cend(), channel);
-            EXPECT_EQ(bots.size(), std::min<qsizetype>(2, present)) << "step " << i;
-            for (const QString &bot : bots)
+            qsizetype heard = 0;
+            for (auto seat = seats.cbegin(); seat != seats.cend(); ++seat)
+                heard += seat.value() == channel && !silent.contains(seat.key());
+            EXPECT_EQ(bots.size(), std::min<qsizetype>(2, heard)) << "step " << i;
+            for (const QString &bot : bots) {
                 EXPECT_EQ(seats.value(bot), channel) << "step " << i;
+                EXPECT_FALSE(silent.contains(bot)) << "step " << i;
+            }
         }
     }
 }
