@@ -194,6 +194,12 @@ ChatView::ChatView(Workspace &store, Inputs inputs, QWidget *parent)
     connect(&store.people(), &People::presencesChanged, this, &ChatView::rebuildHeader);
     connect(&store.people(), &People::presencesReset, this, &ChatView::rebuildHeader);
     connect(&store.calls(), &Calls::voiceStatesChanged, this, &ChatView::rebuildHeader);
+    // A server's emoji may arrive after its channel's rows were laid out (right after sign-in):
+    // the rows are laid out again to draw them.
+    connect(&store.servers(), &Servers::expressionsChanged, this, [this](const QString &guildId) {
+        if (m_list && !m_store.place().home() && m_store.place().guildId() == guildId)
+            m_list->setLook(m_store.preferences().dense());
+    });
     // The compact layout and the text scale change how every row is laid out.
     connect(&store, &Workspace::preferencesChanged, this, [this] {
         if (m_list)

@@ -3,7 +3,9 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/chat/chat_metrics.h"
+#include "ui/common/emoji_picture.h"
 #include "ui/common/icon_action.h"
+#include "ui/common/picture_cache.h"
 #include "ui/common/plain_tooltip.h"
 #include "ui/common/theme_change.h"
 
@@ -14,6 +16,9 @@
 #include <QRegularExpression>
 #include <QToolButton>
 
+#include <optional>
+#include <utility>
+
 namespace tarvolin {
 
 using namespace chat_metrics;
@@ -23,16 +28,35 @@ namespace {
 const char16_t *const kDefaults[] = {u"👍", u"❤️", u"😂", u"😮", u"😢", u"🔥", u"🎉", u"👀"};
 
 // One quick reaction: the face over a bar that marks a recent one.
+// A server emoji's key: its name and its id.
+std::optional<std::pair<QString, QString>> serverEmojiOf(const QString &key)
+{
+    static const QRegularExpression server(QStringLiteral("^([a-z0-9_]{2,32}):([0-9]{1,20})$"));
+    const QRegularExpressionMatch match = server.match(key);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return std::pair(match.captured(1), match.captured(2));
+}
+
+// One quick reaction: the face (a server emoji's picture at `url`) over a bar that marks a
+// recent one.
 class QuickButton : public QToolButton
 {
 public:
-    QuickButton(QString key, bool recent, QWidget *parent) : QToolButton(parent), m_key(std::move(key)), m_recent(recent)
+    QuickButton(QString key, QString url, bool recent, QWidget *parent)
+        : QToolButton(parent), m_key(std::move(key)), m_url(std::move(url)), m_recent(recent)
     {
         setFixedSize(quickButton, quickButton);
         setAutoRaise(true);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(HoverToolbar::reactionTooltip(m_key));
         setToolTip(plainToolTip(HoverToolbar::reactionTooltip(m_key)));
+        if (!m_url.isEmpty()) {
+            connect(&PictureCache::of(), &PictureCache::settled, this, [this](const QString &address) {
+                if (address == m_url)
+                    update();
+            });
+        }
     }
 
 protected:
@@ -41,19 +65,24 @@ protected:
         const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         if (underMouse())
             p.fillRect(rect(), palette.hover);
-        const qsizetype colon = m_key.indexOf(u':');
-        p.setFont(TarvolinTheme::font({quickFace - 4, 1.0, 400}));
-        p.setPen(palette.text);
-        p.drawText(QRect(0, 2, width(), quickFace + 2), Qt::AlignCenter,
-                   colon > 0 ? u':' + m_key.left(colon) + u':' : m_key);
+        if (const auto server = serverEmojiOf(m_key)) {
+            const QRectF face((width() - quickFace) / 2.0, 3, quickFace, quickFace);
+            paintEmojiPicture(&p, face, m_url, server->first, this);
+        } else {
+            p.setFont(TarvolinTheme::font({quickFace - 4, 1.0, 400}));
+            p.setPen(palette.text);
+            p.drawText(QRect(0, 2, width(), quickFace + 2), Qt::AlignCenter, m_key);
+        }
         if (m_recent)
             p.fillRect(QRect((width() - 14) / 2, height() - 5, 14, 2), palette.accent);
     }
 
 private:
     QString m_key;
+    QString m_url;
     bool m_recent;
 };
 
@@ -79,14 +108,31 @@ QStringList HoverToolbar::quickReactions(const QStringList &recent)
 
 QString HoverToolbar::reactionTooltip(const QString &key)
 {
-    static const QRegularExpression server(QStringLiteral("^([a-z0-9_]{2,32}):([0-9]{1,20})$"));
-    const QRegularExpressionMatch match = server.match(key);
-    const QString label = match.hasMatch() ? u':' + match.captured(1) + u':' : key;
+    const auto server = serverEmojiOf(key);
+    const QString label = server ? u':' + server->first + u':' : key;
     return L10n::of().reactWith() + label;
 }
 
-void HoverToolbar::show(const QStringList &recent, bool canReply, bool canForward, bool canEdit)
+void HoverToolbar::setEmojiPictures(EmojiPictures pictures)
 {
+    m_pictures = std::move(pictures);
+    m_quick.clear();
+    if (m_row->count() > 0)
+        rebuild();
+}
+
+QString HoverToolbar::pictureOf(const QString &key) const
+{
+    const auto server = serverEmojiOf(key);
+    if (!server || !m_pictures)
+        return {};
+    return m_pictures(server->second).value_or(QString());
+}
+
+void HoverToolbar::show(QStringList recent, bool canReply, bool canForward, bool canEdit)
+{
+    // A server emoji is offered only where its picture can be drawn: in its own server.
+    recent.removeIf([this](const QString &key) { return serverEmojiOf(key) && pictureOf(key).isEmpty(); });
     const QStringList quick = quickReactions(recent);
     if (quick != m_quick || recent != m_recent || canReply != m_canReply || canForward != m_canForward
         || canEdit != m_canEdit || m_row->count() == 0) {
@@ -138,7 +184,7 @@ void HoverToolbar::rebuild()
         widget->show();
     };
     for (const QString &key : m_quick) {
-        auto *button = new QuickButton(key, m_recent.contains(key), this);
+        auto *button = new QuickButton(key, pictureOf(key), m_recent.contains(key), this);
         connect(button, &QToolButton::clicked, this, [this, key] { Q_EMIT reacted(key); });
         place(button);
     }

@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class QHBoxLayout;
 
 namespace tarvolin {
@@ -25,8 +28,12 @@ public:
     // "React with :party:" for a server emoji key "party:123", else "React with " and the key.
     static QString reactionTooltip(const QString &key);
 
-    // Sets the buttons for one message.
-    void show(const QStringList &recent, bool canReply, bool canForward, bool canEdit);
+    // A server emoji's picture address by its id, where the conversation can draw it.
+    using EmojiPictures = std::function<std::optional<QString>(const QString &emojiId)>;
+
+    // Sets the buttons for one message; a recent server emoji without a picture here is left out.
+    void show(QStringList recent, bool canReply, bool canForward, bool canEdit);
+    void setEmojiPictures(EmojiPictures pictures);
     // "Add a reaction" shows only while there is a reaction picker to open.
     void setOffersPicker(bool offers);
     QStringList quickShown() const { return m_quick; }
@@ -47,6 +54,8 @@ protected:
 
 private:
     void rebuild();
+    // The picture of a server emoji's key; empty for other keys and where none can be drawn.
+    QString pictureOf(const QString &key) const;
 
     QHBoxLayout *m_row;
     QStringList m_quick;
@@ -55,6 +64,7 @@ private:
     bool m_canForward = false;
     bool m_canEdit = false;
     bool m_offersPicker = false;
+    EmojiPictures m_pictures;
 };
 
 } // namespace tarvolin

@@ -131,6 +131,7 @@ void MessageListView::setStartBlock(StartBlock block)
 void MessageListView::setScope(const MentionScope *scope)
 {
     m_scope = scope;
+    m_toolbar->setEmojiPictures(scope ? scope->emojiUrl : HoverToolbar::EmojiPictures());
     dropTiles();
 }
 

@@ -156,6 +156,22 @@ TEST(HoverToolbar, NamesServerEmojiBetweenColons)
     EXPECT_EQ(HoverToolbar::reactionTooltip(QStringLiteral("🔥")), u"React with 🔥");
 }
 
+// A recent server emoji is offered only where its picture can be drawn, never as its name.
+TEST(HoverToolbar, OffersARecentServerEmojiOnlyWhereItsPictureIsKnown)
+{
+    HoverToolbar bar;
+    const QStringList recent{"erdc:123", "🔥"};
+    bar.show(recent, true, true, false);
+    EXPECT_EQ(bar.quickShown(), (QStringList{"🔥", "👍", "❤️", "😂"}));
+    bar.setEmojiPictures([](const QString &id) -> std::optional<QString> {
+        if (id == u"123")
+            return QStringLiteral("http://127.0.0.1:9/emoji/123.png");
+        return std::nullopt;
+    });
+    bar.show(recent, true, true, false);
+    EXPECT_EQ(bar.quickShown(), (QStringList{"erdc:123", "🔥", "👍", "❤️"}));
+}
+
 // The toolbar changes its buttons while it is on screen: after a reaction (new recent ones) or
 // when the pointer goes from one's own message to another's.
 TEST(HoverToolbar, KeepsItsFullWidthWhenItsButtonsChangeWhileShown)
