@@ -6,7 +6,9 @@
 # quick switcher; for each it
 # takes the panel's place from the client's log, keeps a screenshot, checks that the panel is not
 # one flat colour, that its title row holds drawing (the title) and that the window around it is
-# dimmed, then closes it with Escape.
+# dimmed, then closes it with Escape. Then the windows of their own (a message's and a server's
+# menus, a reaction's tip, a tooltip): each one's part of the screen, as the display shows it, is
+# drawn and not the black of a see-through window without a compositor.
 # Usage: dialogs_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
 server_options=(--newer-release)
 client_logging="tarvolin.ui.debug=true"
@@ -47,26 +49,80 @@ brightness_at() {
         | awk '{ printf "%d", $1 }'
 }
 
+# Whether a part of the screen differs from the same part of an earlier screenshot.
+changed_at() {
+    local earlier=$1 left=$2 top=$3 width=$4 height=$5 now="$work/now.png"
+    xwd -root -silent -display "$DISPLAY" | xwdtopnm 2>/dev/null | pnmtopng >"$now"
+    [ "$(pngtopnm "$earlier" | pamcut -left "$left" -top "$top" -width "$width" -height "$height" | md5sum)" != \
+      "$(pngtopnm "$now" | pamcut -left "$left" -top "$top" -width "$width" -height "$height" | md5sum)" ]
+}
+
+# The client's windows on screen, and those that were not there when `windows_before` was taken.
+client_windows() { xdotool search --onlyvisible --pid "$client" 2>/dev/null | sort; }
+new_windows() { comm -13 <(echo "$windows_before") <(client_windows); }
+has_new_window() { popup=$(new_windows | head -n 1); [ -n "$popup" ]; }
+no_new_window() { [ -z "$(new_windows)" ]; }
+
+# The share (0 to 100) of pure black among a part of a screenshot's pixels.
+black_in() {
+    pngtopnm "$1" | pamcut -left "$2" -top "$3" -width "$4" -height "$5" | ppmhist -noheader \
+        | awk '{ all += $5; if ($1 == 0 && $2 == 0 && $3 == 0) black += $5 } END { printf "%d", all ? 100 * black / all : 100 }'
+}
+
+# Runs the command that opens a window of its own (a menu, a drop-down, a tip, a file dialog),
+# waits for that window and checks what the screen shows where it stands: drawing, and not the
+# black of a see-through window where no compositor runs. Leaves the window open.
+check_window() {
+    local what=$1 name=$2 geometry x y w h shot colours=0 black=100
+    shift 2
+    windows_before=$(client_windows)
+    "$@"
+    wait_for 10 "$what" has_new_window
+    for _ in $(seq 50); do
+        geometry=$(xdotool getwindowgeometry --shell "$popup" 2>/dev/null || true)
+        x=$(sed -n 's/^X=//p' <<<"$geometry") y=$(sed -n 's/^Y=//p' <<<"$geometry")
+        w=$(sed -n 's/^WIDTH=//p' <<<"$geometry") h=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+        if [ -n "$w" ] && [ "$w" -gt 0 ] && [ "$h" -gt 0 ]; then
+            screenshot "window-$name.png"
+            shot="$artefacts/window-$name.png"
+            colours=$(colours_in "$shot" "$x" "$y" "$w" "$h")
+            black=$(black_in "$shot" "$x" "$y" "$w" "$h")
+            [ "$colours" -ge 3 ] && [ "$black" -lt 20 ] && break
+        fi
+        sleep 0.1
+    done
+    [ "$colours" -ge 3 ] || fail "$what at $x,$y ${w}x$h shows $colours colours on screen"
+    [ "$black" -lt 20 ] || fail "$what at $x,$y ${w}x$h is $black % black on screen"
+    echo "e2e: $what drawn on screen at $x,$y ${w}x$h in $colours colours, $black % black"
+}
+
 before="$artefacts/dialogs-before.png"
 screenshot dialogs-before.png
 
-# `title` is the dialog's window title as the log names it; `name` names the screenshot.
-check_dialog() {
+# The dialog's drawing as the screen shows it now: `all` and `title_row` count its colours.
+dialog_drawn() {
     local title=$1 name=$2
-    wait_for 10 "the dialog \"$title\"" has_line client "the dialog \"$title\" stands at"
-    # Its content may still arrive (a list loads): the last place the log names counts.
-    sleep 0.5
-    local place
     place=$(sed -n "s/.*the dialog \"$title\" stands at \([0-9]*\),\([0-9]*\) \([0-9]*\)x\([0-9]*\)$/\1 \2 \3 \4/p" \
         "$work/client.log" | tail -n 1)
     read -r x y w h <<<"$place"
     screenshot "dialogs-$name.png"
-    local shot="$artefacts/dialogs-$name.png"
-    local all title_row
+    shot="$artefacts/dialogs-$name.png"
     all=$(colours_in "$shot" "$x" "$y" "$w" "$h")
-    [ "$all" -ge 16 ] || fail "the dialog \"$title\" at $place is drawn in $all colours"
     # The title stands in the top third of the panel, under at most 96 pixels of room.
     title_row=$(colours_in "$shot" $((x + 8)) $((y + 8)) $((w - 16)) $((h / 3 < 120 ? h / 3 : 120)))
+    [ "$all" -ge 16 ] && [ "$title_row" -ge 6 ]
+}
+
+# `title` is the dialog's window title as the log names it; `name` names the screenshot.
+check_dialog() {
+    local title=$1 name=$2 place x y w h shot all=0 title_row=0
+    wait_for 10 "the dialog \"$title\"" has_line client "the dialog \"$title\" stands at"
+    # Its content may still arrive (a list loads): the last place the log names counts.
+    for _ in $(seq 50); do
+        dialog_drawn "$title" "$name" && break
+        sleep 0.1
+    done
+    [ "$all" -ge 16 ] || fail "the dialog \"$title\" at $place is drawn in $all colours"
     [ "$title_row" -ge 6 ] || fail "the dialog \"$title\" shows no title: its top row has $title_row colours"
     # Beside a dialog that does not fill the window, the window is dimmed.
     if [ "$w" -lt 1100 ]; then
@@ -104,8 +160,9 @@ xdotool mousemove --window "$window" 445 160 click 3
 check_dialog "Reactions" reactions
 
 # The toolbar over a message, while the pointer rests on it, forwards it.
+screenshot dialogs-resting.png
 xdotool mousemove --window "$window" 700 392
-sleep 0.3
+wait_for 5 "the message toolbar" changed_at "$artefacts/dialogs-resting.png" 835 348 32 32
 xdotool mousemove --window "$window" 851 364 click 1
 check_dialog "Forward" forward
 
@@ -113,19 +170,37 @@ check_dialog "Forward" forward
 xdotool mousemove --window "$window" 640 722 click 1
 text="a line to delete"
 xdotool type --delay 30 "$text"
+screenshot dialogs-typed.png
 xdotool key Return
 wait_for 20 "message at the server" has_line server "message [0-9]* in [0-9]*: $text\$"
-sleep 0.5
-xdotool mousemove --window "$window" 640 645 click 3
-sleep 0.3
+wait_for 10 "the new message in the list" changed_at "$artefacts/dialogs-typed.png" 300 630 600 30
+# Its menu is a window of its own: what the screen shows of it is checked too.
+check_window "the message's menu" message-menu xdotool mousemove --window "$window" 640 645 click 3
 xdotool key Up Return
 check_dialog "Delete the message?" delete
 
 # The quick switcher dims the window too, the update card at the top right included.
 xdotool key ctrl+k
-sleep 0.8
-screenshot dialogs-switcher.png
-card=$(brightest_in "$artefacts/dialogs-switcher.png" 1000 100 170 165)
+card=255
+switcher_dims() {
+    screenshot dialogs-switcher.png
+    card=$(brightest_in "$artefacts/dialogs-switcher.png" 1000 100 170 165)
+    [ "$card" -lt 200 ]
+}
+for _ in $(seq 50); do
+    switcher_dims && break
+    sleep 0.1
+done
 [ "$card" -lt 200 ] || fail "the update card stays bright ($card) above the quick switcher"
 xdotool key Escape
 screenshot dialogs-explore.png
+
+# Every other kind of window of its own draws on screen as it does in its own buffer, with or
+# without a compositor: a server's menu, a reaction's tip and a tooltip.
+check_window "the server menu" server-menu xdotool mousemove --window "$window" 36 131 click 3
+xdotool key Escape
+wait_for 5 "the server menu closing" no_new_window
+check_window "the reaction's tip" reaction-tip xdotool mousemove --window "$window" 445 160
+xdotool mousemove --window "$window" 640 500
+wait_for 5 "the reaction's tip closing" no_new_window
+check_window "a tooltip" tooltip xdotool mousemove --window "$window" 881 $header_y
