@@ -9,6 +9,7 @@
 #include <xcb/xfixes.h>
 
 #include <cstdlib>
+#include <memory>
 #endif
 
 namespace tarvolin {
@@ -31,8 +32,7 @@ int defaultScreen()
 class SelectionWatch : public QAbstractNativeEventFilter
 {
 public:
-    SelectionWatch(xcb_connection_t *connection, Compositing &compositing)
-        : m_connection(connection), m_compositing(compositing)
+    SelectionWatch(xcb_connection_t *connection, Compositing &compositing) : m_compositing(compositing)
     {
         const int screen = defaultScreen();
         const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
@@ -74,7 +74,6 @@ public:
     }
 
 private:
-    xcb_connection_t *const m_connection;
     Compositing &m_compositing;
     xcb_atom_t m_selection = XCB_NONE;
     int m_notify = -1;

@@ -121,7 +121,7 @@ bool ProfileCardLayer::eventFilter(QObject *watched, QEvent *event)
 void ProfileCardLayer::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape)
-        deleteLater();
+        dismiss();
     else
         QWidget::keyPressEvent(event);
 }
@@ -129,7 +129,16 @@ void ProfileCardLayer::keyPressEvent(QKeyEvent *event)
 void ProfileCardLayer::mousePressEvent(QMouseEvent *event)
 {
     if (!cardRect().contains(event->position().toPoint()))
-        deleteLater();
+        dismiss();
+}
+
+void ProfileCardLayer::dismiss()
+{
+    // Off the window at once: until it is deleted, a layer over the whole window that is still
+    // shown takes the next click, and what lies under the pointer learns it is there only once
+    // the layer hides.
+    hide();
+    deleteLater();
 }
 
 } // namespace tarvolin

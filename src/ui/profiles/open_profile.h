@@ -38,6 +38,7 @@ protected:
 
 private:
     void place();
+    void dismiss();
 
     QRect m_anchor;   // in the window
     bool m_above;

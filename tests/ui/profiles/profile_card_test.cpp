@@ -254,6 +254,24 @@ TEST_F(ProfileCardTest, APressBesideTheCardClosesIt)
     EXPECT_TRUE(layer.isNull());
 }
 
+// Escape takes the card off the window at once, so the next click reaches what lies under it
+// even before the layer is deleted.
+TEST_F(ProfileCardTest, EscapeTakesTheCardOffTheWindowAtOnce)
+{
+    ready(peopleReady());
+    window.show();
+    QPointer<QWidget> layer = openProfileCard(&window, QRect(window.mapToGlobal(QPoint(10, 10)), QSize(40, 40)),
+                                              *store, "2", {});
+    ASSERT_TRUE(layer);
+    const QPoint beside(window.width() - 5, window.height() - 5);
+    ASSERT_EQ(window.childAt(beside), layer.data());
+    QTest::keyClick(layer, Qt::Key_Escape);
+    EXPECT_TRUE(!layer || layer->isHidden());
+    EXPECT_NE(window.childAt(beside), layer.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(layer.isNull());
+}
+
 TEST_F(ProfileCardTest, StatusMenuSendsTheChosenStatusWithTheRestKept)
 {
     ready(peopleReady());
