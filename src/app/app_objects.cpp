@@ -13,6 +13,7 @@
 #include "platform/assets.h"
 #include "platform/secure_store.h"
 #include "state/clips.h"
+#include "state/fetched_parts.h"
 #include "state/notes_to_show.h"
 #include "state/session.h"
 #include "state/startup.h"
@@ -118,8 +119,8 @@ QCoro::Task<> AppObjects::start()
     ShellSeams seams;
     seams.release = std::make_shared<ServerRelease>();
     seams.notes = std::make_shared<ServerNotes>();
-    seams.clips = std::make_shared<Clips>(std::make_unique<MediaAudio>(), assetsFolder(),
-                                          QDir::tempPath());
+    seams.clips = std::make_shared<FetchedParts>(
+        std::make_unique<Clips>(std::make_unique<MediaAudio>(), assetsFolder(), QDir::tempPath()));
     if (m_host && m_hostCalls)
         m_keys = std::make_unique<VoiceKeysHook>(*m_host, *m_hostCalls);
     // Without the media module the app runs without voice.
