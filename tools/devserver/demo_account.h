@@ -164,6 +164,8 @@ public:
     std::optional<QJsonObject> presenceOf(const QString &accountId) const;
 
 private:
+    // The account's presence as it shows to itself: its status, status line and game.
+    QJsonObject ownPresence() const;
     // Seats the holder of a voice state in `room`.
     static void seat(VoiceRoom &room, const QJsonObject &state);
     struct Server

@@ -79,12 +79,24 @@ QJsonObject DemoAccount::viewOf(const Server &server) const
     };
 }
 
+QJsonObject DemoAccount::ownPresence() const
+{
+    QJsonObject presence{{"account_id", m_me.value(u"id")}, {"status", m_me.value(u"status").toString(QStringLiteral("online"))}};
+    for (const char *key : {"custom_status", "activity"}) {
+        if (m_me.contains(QLatin1String(key)))
+            presence.insert(QLatin1String(key), m_me.value(QLatin1String(key)));
+    }
+    return presence;
+}
+
 QJsonObject DemoAccount::ready(const QString &sessionId) const
 {
     QJsonArray guilds;
     for (const Server &server : m_servers)
         guilds.append(viewOf(server));
-    QJsonArray presences;
+    // The account's own presence comes with the others', as the backend sends it: without it
+    // the account would stand among the offline members of its own servers.
+    QJsonArray presences{ownPresence()};
     for (const DemoPerson &someone : m_people) {
         if (someone.presence)
             presences.append(*someone.presence);

@@ -216,6 +216,8 @@ TEST_F(DevServerTest, ReadyReadsThroughTheModels)
     const Me &me = snapshot.me;
     EXPECT_EQ(me.displayName, "Demo Player");
     EXPECT_TRUE(me.customStatus);
+    // The account's own presence comes too: it is online among its servers' members.
+    EXPECT_EQ(snapshot.presences.statusOf(me.id), PresenceStatus::Online);
 
     // Servers: one large one with categories, coloured roles, an orphan and a private channel.
     ASSERT_GE(snapshot.guilds.size(), 4);
