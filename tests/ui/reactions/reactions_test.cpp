@@ -6,6 +6,7 @@
 #include "ui/common/modal_layer.h"
 
 #include "api/detach.h"
+#include "design_system/compositing.h"
 #include "l10n/l10n.h"
 #include "state/messages.h"
 #include "state/place.h"
@@ -193,6 +194,26 @@ TEST_F(ReactionsFixture, TheTipShowsTheLineOnceThePeopleAnswer)
     ASSERT_NE(tip.card(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return !tip.line().isEmpty(); }));
     EXPECT_EQ(tip.line(), "You and Two reacted");
+}
+
+// Without a compositor the tip's window is opaque with square corners (a see-through one shows
+// black there); with one it is see-through with rounded corners.
+TEST_F(ReactionsFixture, TheTipIsSeeThroughOnlyWhileTheDesktopComposites)
+{
+    openMessage(false);
+    answerPeople("👍", "[" + kMe + "]");
+    QWidget chip;
+    chip.show();
+    const auto restore = qScopeGuard([] { Compositing::instance().setComposites(false); });
+    for (const bool composites : {false, true}) {
+        Compositing::instance().setComposites(composites);
+        ReactionTip tip(&chip, *store, message, message.extras().reactions.front(), {});
+        tip.showAbove(&chip, chip.rect());
+        ASSERT_NE(tip.card(), nullptr);
+        EXPECT_EQ(tip.card()->testAttribute(Qt::WA_TranslucentBackground), composites);
+        const QImage drawn = tip.card()->grab().toImage();
+        EXPECT_EQ(qAlpha(drawn.pixel(0, 0)) == 255, !composites) << composites;
+    }
 }
 
 } // namespace
