@@ -40,6 +40,16 @@ wait_for() {
     fail "no $what after ${seconds} s"
 }
 has_line() { grep -q -- "$2" "$work/$1.log" 2>/dev/null; }
+# Polls `condition` like wait_for, but only tells whether it came within `seconds`.
+poll() {
+    local seconds=$1
+    shift
+    for _ in $(seq $((seconds * 10))); do
+        if "$@"; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
 
 # A display of our own on a free number.
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -81,6 +91,10 @@ find_control_matching() {
         "$controls" 2>/dev/null)
     [ -n "$line" ] || return 1
     IFS=$'\t' read -r x y w h _ cstates _ <<<"$line"
+    cleft=$x
+    ctop=$y
+    cwidth=$w
+    cheight=$h
     cx=$((x + w / 2))
     cy=$((y + h / 2))
 }
@@ -91,6 +105,27 @@ no_control() { ! find_control "$@"; }
 # Waits for the control `name` (of `role`, when given) and clicks its middle with `button` (1).
 click_control() {
     wait_for 20 "the control \"$1\"" find_control "$1" "${2:-}"
+    xdotool mousemove "$cx" "$cy" click "${3:-1}"
+}
+# The first control `name` (of `role`) whose middle lies inside the rectangle `x y width height`
+# (where the log says a dialog stands, for one), clicked.
+click_control_within() {
+    local name=$1 role=$2 left=$3 top=$4 width=$5 height=$6
+    inside() {
+        awk -F'\t' -v name="$name" -v role="$role" -v l="$left" -v t="$top" -v w="$width" -v h="$height" '
+            $7 == name && (role == "" || $5 == role) {
+                x = $1 + int($3 / 2); y = $2 + int($4 / 2)
+                if (x >= l && x < l + w && y >= t && y < t + h) { print x, y; found = 1; exit }
+            }
+            END { exit !found }' "$controls" 2>/dev/null >"$work/inside"
+    }
+    wait_for 20 "the control \"$name\" inside $left,$top ${width}x$height" inside
+    read -r cx cy <"$work/inside"
+    xdotool mousemove "$cx" "$cy" click 1
+}
+# The same for the first control whose name matches `pattern`.
+click_control_matching() {
+    wait_for 20 "a control matching /$1/" find_control_matching "$1" "${2:-}"
     xdotool mousemove "$cx" "$cy" click "${3:-1}"
 }
 # Waits for the control `name` (of `role`) and clicks at `dx`, `dy` from its top left corner (a
