@@ -48,7 +48,7 @@ SoundPart moveStart(SoundPart part, qint64 start)
 SoundPart moveEnd(SoundPart part, qint64 duration, qint64 end)
 {
     part.end = within(end, saturatingAdd(part.start, sound_part::shortest),
-                      std::min(duration, saturatingAdd(part.start, sound_part::longest)));
+                      std::min<qint64>(duration, saturatingAdd(part.start, sound_part::longest)));
     return part;
 }
 
