@@ -18,8 +18,13 @@ export TARVOLIN_WERROR=ON
 # Line tables are all a failing test's or a sanitizer's stack needs, at a fraction of the disk.
 scripts/build.sh -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 run_suite() {
+    local status=0
+    # Each test's time goes to junit.xml in the tree; the slowest ten are printed, pass or fail.
     dbus-run-session -- scripts/with-keyring.sh scripts/with-pulse.sh \
-        ctest --test-dir "$1" --output-on-failure --parallel "$jobs" --timeout 120
+        ctest --test-dir "$1" --output-on-failure --parallel "$jobs" --timeout 120 \
+        --output-junit junit.xml || status=$?
+    scripts/slowest-tests.sh "$1/junit.xml" 10
+    [ "$status" -eq 0 ] || return "$status"
     if [[ ${TARVOLIN_PRUNE:-} == 1 ]]; then
         rm -rf "$1"
     fi

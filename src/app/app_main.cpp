@@ -1,6 +1,7 @@
 #include "app/app_main.h"
 
 #include "app/app_objects.h"
+#include "app/controls_report.h"
 #include "app/desktop_settings.h"
 #include "app/quit_signals.h"
 #include "platform/secure_store.h"
@@ -42,6 +43,9 @@ QCoro::Task<> app::main(Host host)
     QObject::connect(stops, &QuitSignals::received, qApp, &QCoreApplication::quit);
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
                      [](QSessionManager &) { QCoreApplication::quit(); });
+    // End-to-end runs find the controls by name in this list.
+    if (const QString controls = qEnvironmentVariable("TARVOLIN_CONTROLS"); !controls.isEmpty())
+        new ControlsReport(controls, qApp);
     co_await objects->start();
 }
 

@@ -1,5 +1,8 @@
 #include "state/clips.h"
 
+#include "api/models/sound_times.h"
+#include "state/sound_address.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace tarvolin {
@@ -114,6 +118,10 @@ ClipPlayer::Stop Clips::playPart(qint64 startMs, qint64 endMs, double volume, So
         address = QUrl::fromLocalFile(file);
     } else {
         address = std::get<QUrl>(source);
+        if (!isPlayableSoundAddress(address)) {
+            fail(QStringLiteral("refused the address"));
+            return stop;
+        }
     }
     connect(clip, &AudioClip::failed, clip, [owned](const QString &error) {
         qCDebug(lcSounds).noquote() << "sound part: " + error;
@@ -126,7 +134,8 @@ ClipPlayer::Stop Clips::playPart(qint64 startMs, qint64 endMs, double volume, So
         clip->seek(startMs);
     clip->play();
     // The timer goes with the player, so a part stopped early leaves nothing behind.
-    QTimer::singleShot(std::max<qint64>(0, endMs - startMs), clip, [owned] { owned->release(); });
+    // No part is longer than the longest sound, whatever the times given.
+    QTimer::singleShot(std::chrono::milliseconds(soundPartMs(startMs, endMs)), clip, [owned] { owned->release(); });
     return stop;
 }
 

@@ -1,28 +1,16 @@
 #include "voice/soundboard.h"
 
 #include "api/json_value.h"
+#include "api/models/sound_times.h"
+#include "state/sound_address.h"
 #include "state/preferences.h"
 #include "voice/voice_logging.h"
-
-#include <QHostAddress>
 
 #include <algorithm>
 #include <chrono>
 #include <utility>
 
 namespace tarvolin {
-
-bool isPlayableSoundAddress(const QUrl &address)
-{
-    if (!address.isValid() || address.host().isEmpty() || !address.userInfo().isEmpty())
-        return false;
-    const QString scheme = address.scheme();
-    if (scheme == QStringLiteral("https"))
-        return true;
-    const QString host = address.host();
-    return scheme == QStringLiteral("http")
-           && (host == QStringLiteral("localhost") || QHostAddress(host).isLoopback());
-}
 
 Soundboard::Soundboard(Preferences &preferences, ClipPlayer &clips, std::function<qint64()> clock,
                        QObject *parent)
@@ -41,13 +29,13 @@ void Soundboard::play(const JsonValue &data, const QString &me)
 {
     const QString accountId = data["account_id"].text();
     const QString soundId = data["sound_id"].text();
-    const qint64 startMs = data["start_ms"].truncated();
-    const qint64 endMs = data["end_ms"].truncated();
+    const qint64 startMs = soundTimeMs(data["start_ms"]);
+    const qint64 endMs = soundTimeMs(data["end_ms"]);
     const double gain = data["gain"].realOr(1);
     const QUrl address(data["url"].text(), QUrl::StrictMode);
     const bool own = accountId == me;
     if (own)
-        setOwn(OwnSound{m_clock(), endMs - startMs, soundId});
+        setOwn(OwnSound{m_clock(), soundPartMs(startMs, endMs), soundId});
     if (m_preferences.deafened())
         return;
     if (!own

@@ -28,10 +28,6 @@ struct OwnSound
     friend bool operator==(const OwnSound &, const OwnSound &) = default;
 };
 
-// An address a sound may be fetched from: https, or http to this machine (the dev server and
-// tests); never a file, a network share or any other scheme.
-bool isPlayableSoundAddress(const QUrl &address);
-
 class Soundboard : public QObject
 {
     Q_OBJECT

@@ -182,7 +182,7 @@ TEST(AppStart, ShowsTheStoredLookAndTheSkeletonBeforeTheRestore)
     EXPECT_EQ(app->window()->minimumSize(), QSize(940, 560));
     EXPECT_EQ(app->window()->windowTitle(), u"Tarvolin");
 
-    ASSERT_TRUE(waitUntil([&] { return *done; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return *done; }));
     EXPECT_TRUE(shows(app->window(), app->window()->findChild<SignInPage *>()));
     app.reset();
     ActiveLanguage::instance().setStoredLocale({});
@@ -194,7 +194,7 @@ TEST(AppStart, AMinimizedStartShowsTheWindowMinimized)
     app->setHost(nullptr, nullptr, true);
     const auto done = startApp(*app);
     ASSERT_TRUE(waitUntil([&] { return app->window() && app->window()->isMinimized(); }));
-    EXPECT_TRUE(waitUntil([&] { return *done; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return *done; }));
     app.reset();
 }
 

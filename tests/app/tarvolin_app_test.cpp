@@ -71,7 +71,6 @@ protected:
                         : QHash<QString, QString>{});
         api = std::make_unique<Api>(reachable ? backend.baseUrl() : FakeBackend::unreachableUrl(),
                                     std::nullopt);
-        api->setLimits({.head = 500ms, .upload = 500ms, .route = 300ms});
         preferences = std::make_unique<Preferences>(store, folder.path());
         runTask(preferences->load());
         preferences->setLocale(QLocale(QLocale::English));
@@ -82,7 +81,7 @@ protected:
         view->show();
     }
 
-    void restore() { runTask(session->restore(), 2000); }
+    void restore() { runTask(session->restore()); }
 
     // What the root view shows: "skeleton", "sign-in", "offline", "shell <id>" or "".
     QString shown() const
@@ -197,14 +196,14 @@ TEST_F(RootView, TryAgainShowsTheSkeletonUntilTheAttemptEnds)
     EXPECT_EQ(shown(), u"skeleton");
     ASSERT_TRUE(backend.waitForRequests(backend.requests().size() + 1));
     EXPECT_EQ(shown(), u"skeleton");   // the answer is still on its way
-    EXPECT_TRUE(waitUntil([&] { return shown() == u"offline"; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return shown() == u"offline"; }));
     EXPECT_EQ(backend.requestsTo("GET", kMePath).size(), 2);
 
     // The button has the keyboard focus, and Enter tries again as well.
     ASSERT_TRUE(tryAgain()->hasFocus());
     QTest::keyClick(tryAgain(), Qt::Key_Return);
     EXPECT_EQ(shown(), u"skeleton");
-    EXPECT_TRUE(waitUntil([&] { return shown() == u"offline"; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return shown() == u"offline"; }));
 }
 
 TEST_F(RootView, KeepsOneShellPerAccount)

@@ -13,8 +13,10 @@ channel=$(grep -- "$newest" "$work/requests.log" | tail -n 1 | sed 's|^GET /api/
 
 # The wheel over the message list, until two older pages were asked for.
 older_pages() { grep -c -- "GET /api/v1/channels/$channel/messages?before=" "$work/requests.log" 2>/dev/null || true; }
+# The chat stands over the composer.
+wait_for 20 "the composer" find_control_matching '^Message ' EditableText
 scroll_up() {
-    xdotool mousemove --window "$window" 640 400 click --repeat 15 --delay 15 4
+    xdotool mousemove "$cx" $((ctop - 200)) click --repeat 15 --delay 15 4
     [ "$(older_pages)" -ge 2 ]
 }
 wait_for 30 "two older pages of channel $channel" scroll_up

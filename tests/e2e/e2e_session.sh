@@ -40,6 +40,16 @@ wait_for() {
     fail "no $what after ${seconds} s"
 }
 has_line() { grep -q -- "$2" "$work/$1.log" 2>/dev/null; }
+# Polls `condition` like wait_for, but only tells whether it came within `seconds`.
+poll() {
+    local seconds=$1
+    shift
+    for _ in $(seq $((seconds * 10))); do
+        if "$@"; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
 
 # A display of our own on a free number.
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -52,6 +62,88 @@ openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 wait_for 10 "window manager" has_window_manager
+
+# The program keeps the list of its named controls here (see src/app/controls_report.h: x, y,
+# width and height on the screen, role, states and name, tab-separated), rewritten whenever its
+# screens change; steps find what they click by name in it and wait for what they expect.
+controls=$work/controls
+
+# The first control shown under `name` (its name or its description, exactly; of `role` too, when
+# given): sets `cx` and `cy` to its middle on the screen, `cleft`, `ctop`, `cwidth` and `cheight`
+# to its place and `cstates` to its states ("focused,checked", "-" for none).
+find_control() {
+    local line x y w h
+    line=$(awk -F'\t' -v name="$1" -v role="${2:-}" '($7 == name || $8 == name) && (role == "" || $5 == role) { print; exit }' \
+        "$controls" 2>/dev/null)
+    [ -n "$line" ] || return 1
+    IFS=$'\t' read -r x y w h _ cstates _ <<<"$line"
+    cleft=$x
+    ctop=$y
+    cwidth=$w
+    cheight=$h
+    cx=$((x + w / 2))
+    cy=$((y + h / 2))
+}
+# The same for the first control whose name matches the extended regular expression `pattern`.
+find_control_matching() {
+    local line x y w h
+    line=$(awk -F'\t' -v pattern="$1" -v role="${2:-}" '$7 ~ pattern && (role == "" || $5 == role) { print; exit }' \
+        "$controls" 2>/dev/null)
+    [ -n "$line" ] || return 1
+    IFS=$'\t' read -r x y w h _ cstates _ <<<"$line"
+    cleft=$x
+    ctop=$y
+    cwidth=$w
+    cheight=$h
+    cx=$((x + w / 2))
+    cy=$((y + h / 2))
+}
+# Whether the control `name` is shown with the state `state` ("focused", "checked", "disabled").
+control_is() { find_control "$1" "${3:-}" && [[ ",$cstates," == *",$2,"* ]]; }
+control_is_not() { find_control "$1" "${3:-}" && [[ ",$cstates," != *",$2,"* ]]; }
+no_control() { ! find_control "$@"; }
+# Waits for the control `name` (of `role`, when given) and clicks its middle with `button` (1).
+click_control() {
+    wait_for 20 "the control \"$1\"" find_control "$1" "${2:-}"
+    xdotool mousemove "$cx" "$cy" click "${3:-1}"
+}
+# The first control `name` (of `role`) whose middle lies inside the rectangle `x y width height`
+# (where the log says a dialog stands, for one), clicked.
+click_control_within() {
+    local name=$1 role=$2 left=$3 top=$4 width=$5 height=$6
+    inside() {
+        awk -F'\t' -v name="$name" -v role="$role" -v l="$left" -v t="$top" -v w="$width" -v h="$height" '
+            $7 == name && (role == "" || $5 == role) {
+                x = $1 + int($3 / 2); y = $2 + int($4 / 2)
+                if (x >= l && x < l + w && y >= t && y < t + h) { print x, y; found = 1; exit }
+            }
+            END { exit !found }' "$controls" 2>/dev/null >"$work/inside"
+    }
+    wait_for 20 "the control \"$name\" inside $left,$top ${width}x$height" inside
+    read -r cx cy <"$work/inside"
+    xdotool mousemove "$cx" "$cy" click 1
+}
+# The same for the first control whose name matches `pattern`.
+click_control_matching() {
+    wait_for 20 "a control matching /$1/" find_control_matching "$1" "${2:-}"
+    xdotool mousemove "$cx" "$cy" click "${3:-1}"
+}
+# Waits for the control `name` (of `role`) and clicks at `dx`, `dy` from its top left corner (a
+# negative one counts from its right or bottom edge, "mid" is its middle): for what a control
+# draws inside itself.
+click_in_control() {
+    wait_for 20 "the control \"$1\"" find_control "$1" "$2"
+    local dx=$3 dy=$4
+    [ "$dx" = mid ] && dx=$((cwidth / 2))
+    [ "$dy" = mid ] && dy=$((cheight / 2))
+    if ((dx < 0)); then dx=$((cwidth + dx)); fi
+    if ((dy < 0)); then dy=$((cheight + dy)); fi
+    xdotool mousemove $((cleft + dx)) $((ctop + dy)) click "${5:-1}"
+}
+# Whether the control with the keyboard focus is of `role`.
+focus_on_role() { awk -F'\t' -v role="$1" '$5 == role && $6 ~ /focused/ { found = 1; exit } END { exit !found }' "$controls" 2>/dev/null; }
+# Waits for the control `name` to have the keyboard focus.
+wait_focused() { wait_for 20 "the focus in \"$1\"" control_is "$1" focused "${2:-}"; }
 
 # A scenario may set `server_options` (extra arguments of the dev server) and `client_logging`
 # (more logging rules) before sourcing this.
@@ -73,7 +165,7 @@ mkdir -m 700 "$work/run"
 # open on the screen in two, so a scenario's fixed points stay where its rows are.
 utc_hour=$((10#$(date -u +%H)))
 evening=$(( (20 - utc_hour + 36) % 24 - 12 ))
-TZ=$(printf 'EVE%+d' $((-evening))) XDG_RUNTIME_DIR=$work/run TARVOLIN_SITE=$address TARVOLIN_DIRECT=$address TARVOLIN_GIFS=$address/dev/gifs/api/v1/ \
+TZ=$(printf 'EVE%+d' $((-evening))) TARVOLIN_CONTROLS=$controls XDG_RUNTIME_DIR=$work/run TARVOLIN_SITE=$address TARVOLIN_DIRECT=$address TARVOLIN_GIFS=$address/dev/gifs/api/v1/ \
     QT_QPA_PLATFORM=xcb \
     QT_LOGGING_RULES="tarvolin.app.debug=true;tarvolin.workspace.debug=true${client_logging:+;$client_logging}" "$program" \
     >"$work/client.log" 2>&1 &
@@ -98,10 +190,9 @@ wait_for 20 "gateway identify" has_line requests "gateway identify"
 wait_for 20 "READY" has_line requests "gateway ready "
 read -r first second _ < <(sed -n 's/^gateway ready //p' "$work/requests.log" | head -n 1)
 
-# Opens the rail's second server with a real click: below the 30-pixel title bar, the 12 of
-# space, home and its divider, and the first server.
+# Opens the rail's second server, the demo's "Chess Club", with a real click on its button.
 open_second_server() {
-    xdotool mousemove --window "$window" 36 $((30 + 12 + 56 * 2 + 9 + 24)) click 1
+    click_control "Chess Club" Button
     wait_for 20 "GET of the second server's members" has_line requests "GET /api/v1/guilds/$second/members\$"
 }
 

@@ -5,17 +5,15 @@
 # before and after.
 # Usage: friends_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
 source "$(dirname "$0")/e2e_session.sh"
-
-# Home sits at the top of the rail, under the 30-pixel title bar.
-xdotool mousemove --window "$window" 36 $((30 + 12 + 24)) click 1
-sleep 1.5
+# Home, at the top of the rail.
+click_control "Direct messages" Button
+wait_for 20 "the add-friend field" find_control "Add a friend" EditableText
 screenshot friends-page.png
-# The add-friend field, under the page's header and its tab chips.
-xdotool mousemove --window "$window" 600 $((30 + 154)) click 1
-sleep 0.3
+click_control "Add a friend" EditableText
+wait_focused "Add a friend" EditableText
 xdotool type --delay 40 "@lena"
 xdotool key Return
 wait_for 20 "the friend request" has_line requests 'POST /api/v1/relationships$'
-sleep 1
+wait_for 20 "the line under the field" find_control "Request sent to lena"
 screenshot friends-request-sent.png
 echo "e2e: a friend request to lena was sent from the friends page; screenshots in $artefacts"

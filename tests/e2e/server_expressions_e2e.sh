@@ -21,14 +21,6 @@ with wave.open(sys.argv[1], "wb") as out:
     out.writeframes(b"".join(struct.pack("<h", int(8000 * math.sin(i * 0.3))) for i in range(8000 * 8)))
 PY
 
-# The brightness (0 to 255) of one pixel of the display.
-brightness_at() {
-    xwd -root -silent -display "$DISPLAY" | xwdtopnm 2>/dev/null | pamcut -left "$1" -top "$2" -width 1 -height 1 \
-        | ppmtopgm | pamsumm -brief -mean | awk '{ printf "%d", $1 }'
-}
-# The member list beside the settings' frame goes dark under its backdrop.
-dimmed() { [ "$(brightness_at 1188 400)" -lt "$((undimmed - 16))" ]; }
-undimmed_again() { ! dimmed; }
 # The file dialog is a window of its own, titled after what it picks.
 file_dialog() {
     local id
@@ -37,51 +29,42 @@ file_dialog() {
     done
     return 1
 }
-# The last place the log names for a dialog, as "x y width height".
+# The last place the log names for a dialog, on the screen, as "x y width height".
 place_of() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$window")"
     sed -n "s/.*the dialog \"$1\" stands at \([0-9]*\),\([0-9]*\) \([0-9]*\)x\([0-9]*\)$/\1 \2 \3 \4/p" \
-        "$work/client.log" | tail -n 1
+        "$work/client.log" | tail -n 1 | awk -v X="$X" -v Y="$Y" '{ print $1 + X, $2 + Y, $3, $4 }'
 }
 placed_times() { [ "$(grep -c "the dialog \"$1\" stands at" "$work/client.log")" -ge "$2" ]; }
-# Clicks at a point of a dialog, counted from its panel's top left corner.
-click_in() {
-    local x y _
-    read -r x y _ <<<"$(place_of "$1")"
-    xdotool mousemove --window "$window" $((x + $2)) $((y + $3)) click 1
-}
 # Types a full path into the open file dialog's name field and opens it.
 open_file() {
     wait_for 10 "file dialog \"$1\"" file_dialog "$1"
-    sleep 0.3
+    wait_for 10 "the file dialog's name field" focus_on_role EditableText
     xdotool type --delay 20 "$2"
     xdotool key Return
 }
 
 wait_for 20 "history of the first server's channel" has_line requests 'GET /api/v1/channels/[0-9]*/messages'
-sleep 0.5
-undimmed=$(brightness_at 1188 400)
 # The server menu under the channel list's header; the account owns Night Raid, so "Server
 # settings" is its last entry.
-xdotool mousemove --window "$window" 200 54 click 1
-sleep 1
+click_control "Night Raid" Button
+wait_for 10 "the server menu" find_control "Server settings" MenuItem
 xdotool key Up Return
-wait_for 10 "dimmed backdrop of the server settings" dimmed
+wait_for 10 "the server settings" find_control "Emoji"
 
 # "Emoji" in the navigation's Looks group, then the page's upload button.
-xdotool mousemove --window "$window" 85 437 click 1
-sleep 0.5
+click_control "Emoji"
+wait_for 10 "the emoji page" find_control "Upload emoji" Button
 screenshot server-emoji-empty.png
-xdotool mousemove --window "$window" 945 120 click 1
+click_control "Upload emoji" Button
 open_file "Choose a picture" "$work/flame.png"
 wait_for 10 "the fit dialog" has_line client 'the dialog "Fit the emoji" stands at'
-sleep 0.5
-screenshot server-emoji-fit.png
-# "Next" at its bottom right.
-read -r _ _ fit_w fit_h <<<"$(place_of "Fit the emoji")"
-click_in "Fit the emoji" $((fit_w - 58)) $((fit_h - 49))
+click_control_within "Next" Button $(place_of "Fit the emoji")
 wait_for 10 "the name dialog" has_line client 'the dialog "New emoji" stands at'
-sleep 0.3
+screenshot server-emoji-fit.png
 # The name is filled from the file; a name typed over it, and Enter uploads.
+wait_for 10 "the name field's focus" focus_on_role EditableText
 xdotool key ctrl+a
 xdotool type --delay 30 "flame"
 screenshot server-emoji-name.png
@@ -90,44 +73,39 @@ wait_for 20 "the emoji at the server" has_line requests 'POST /api/v1/guilds/200
 wait_for 10 "the name dialog closing" has_line client 'the dialog "New emoji" closed'
 # The new row's picture is fetched from the server once the row stands.
 wait_for 20 "the new row's picture" has_line requests 'GET /dev/uploads/'
-sleep 0.5
 screenshot server-emoji-added.png
 
 # "Sounds", last of the navigation, then "Add sound".
-xdotool mousemove --window "$window" 92 505 click 1
-sleep 0.5
-xdotool mousemove --window "$window" 947 120 click 1
+click_control "Sounds"
+click_control "Add sound" Button
 open_file "Add sound" "$work/horn.wav"
 wait_for 20 "the sound's probe" has_line requests 'POST /api/v1/guilds/200/sounds/probe$'
 # Probed longer than 5 s, the dialog widens for the trimmer.
 wait_for 10 "the trimmer" placed_times "New sound" 2
-sleep 0.5
+wait_for 10 "the trimmer's end handle" find_control "Part end, 5.3 s"
 screenshot server-sound-probed.png
-# The end handle, at 5.3 s of 8 on the waveform, taken back a step at a time.
-read -r _ _ sound_w _ <<<"$(place_of "New sound")"
-click_in "New sound" $((sound_w * 316 / 482)) 180
+# The end handle, at 5.3 s of 8, taken back a step at a time.
+click_control "Part end, 5.3 s"
+wait_focused "Part end, 5.3 s"
 xdotool key Left Left Left
-sleep 0.3
+wait_for 10 "the end at 5 s" find_control "Part end, 5 s"
 screenshot server-sound-trimmed.png
-# "Add" at the bottom right.
-read -r _ _ sound_w sound_h <<<"$(place_of "New sound")"
-click_in "New sound" $((sound_w - 53)) $((sound_h - 45))
+click_control_within "Add" Button $(place_of "New sound")
 wait_for 20 "the sound at the server" has_line requests 'POST /api/v1/guilds/200/sounds$'
 wait_for 10 "the sound dialog closing" has_line client 'the dialog "New sound" closed'
-sleep 0.5
 screenshot server-sound-added.png
-# The settings closed with their close button, the composer's picker lists the new emoji first,
-# under the server's name; a click puts it in, and Enter sends it.
-xdotool mousemove --window "$window" 1150 49 click 1
-wait_for 10 "end of the settings' backdrop" undimmed_again
-xdotool mousemove --window "$window" 845 724 click 1
-sleep 1
+# The settings closed with their close button; the composer's picker finds the new emoji by its
+# name, Enter puts it in, and Enter sends it.
+click_control "Close" Button
+wait_for 10 "the settings closed" no_control "Add sound" Button
+click_control "Emoji and stickers" Button
+wait_for 10 "the picker's search" control_is "Find emoji" focused
+xdotool type --delay 30 "flame"
 screenshot server-emoji-in-picker.png
-xdotool mousemove --window "$window" 480 393 click 1
-sleep 0.3
+xdotool key Down Return
+wait_for 10 "the picker closed" no_control "Find emoji"
 xdotool key Return
 wait_for 20 "the message with the new emoji" has_line server 'message [0-9]* in [0-9]*: <:flame:[0-9]*>$'
-sleep 0.5
 screenshot server-emoji-sent.png
 echo "e2e: an emoji and a sound were added in the server settings and the emoji was sent from the picker;" \
     "screenshots in $artefacts"

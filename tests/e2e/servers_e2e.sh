@@ -7,47 +7,40 @@
 # Usage: servers_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
 client_logging="tarvolin.ui.debug=true"
 source "$(dirname "$0")/e2e_session.sh"
-
 wait_for 20 "history of the first server's channel" has_line requests 'GET /api/v1/channels/[0-9]*/messages'
-
 # The rail's last button adds a server; the dialog opens on creation.
-xdotool mousemove --window "$window" 36 411 click 1
+click_control "Add a server" Button
 wait_for 10 "the add-server dialog" has_line client 'the dialog "Create a server" stands at'
-sleep 0.5
-sleep 0.5
+wait_for 10 "the way to the join form" find_control "Join a server" Button
 screenshot servers-create.png
-
 # "Join a server" under the creation form, then the code into the focused field and Enter.
-xdotool mousemove --window "$window" 600 636 click 1
-sleep 0.5
+click_control "Join a server" Button
+wait_for 10 "the invite field" focus_on_role EditableText
 xdotool type --delay 30 "raidnight"
 xdotool key Return
 wait_for 20 "the invite looked up" has_line requests 'GET /api/v1/invites/raidnight$'
-sleep 1
+wait_for 10 "the server's card" find_control "Open server" Button
 screenshot servers-invite-card.png
 # The card's main button: the account is on that server already, so it opens and joins nothing.
-xdotool mousemove --window "$window" 596 554 click 1
+click_control "Open server" Button
 wait_for 10 "the dialog closing" has_line client 'the dialog "[^"]*server" closed'
-sleep 0.5
+wait_for 10 "the member list" find_control_matching '^Oleg'
 screenshot servers-opened.png
 looked_up=$(grep -c 'GET /api/v1/invites/raidnight$' "$work/requests.log")
 [ "$looked_up" -eq 1 ] || fail "the invite was looked up $looked_up times"
 ! has_line requests 'POST /api/v1/invites/' || fail "the client joined a server it is on"
-
-# The third member of the list, by a right click: its menu's fourth entry times out (the popup
-# itself draws nothing on a desktop without a compositor, so keys choose).
-xdotool mousemove --window "$window" 1030 214 click 3
-sleep 1
+# A member of the list, by a right click: its menu's fourth entry times out (the popup itself
+# draws nothing on a desktop without a compositor, so keys choose).
+xdotool mousemove "$cx" "$cy" click 3
+wait_for 10 "the member's menu" find_control "Time out" MenuItem
 xdotool key Down Down Down Down Return
 wait_for 10 "the time-out dialog" has_line client 'the dialog "Time out [^"]*" stands at'
-sleep 0.5
-xdotool mousemove --window "$window" 600 416 click 1
+click_control "Reason (optional)"
+wait_focused "Reason (optional)"
 xdotool type --delay 30 "cool down"
-sleep 0.3
 screenshot servers-timeout.png
-xdotool mousemove --window "$window" 765 539 click 1
+click_control "Time out" Button
 wait_for 20 "the time-out at the server" has_line requests 'PUT /api/v1/guilds/[0-9]*/members/[0-9]*/timeout$'
 wait_for 10 "the time-out dialog closing" has_line client 'the dialog "Time out [^"]*" closed'
-sleep 0.5
 screenshot servers-timed-out.png
 echo "e2e: the invite's card showed and opened its server without joining; a member was timed out; screenshots in $artefacts"

@@ -11,19 +11,17 @@ source "$(dirname "$0")/e2e_session.sh"
 entry=$config/autostart/tarvolin.desktop
 
 wait_for 20 "history of the first server's channel" has_line requests 'GET /api/v1/channels/[0-9]*/messages'
-# The gear at the foot of the channel list, then the "Windows" page and its first switch, which
-# shows off until the host has answered that no entry exists.
-xdotool mousemove --window "$window" 319 720 click 1
-sleep 1
-xdotool mousemove --window "$window" 98 411 click 1
-sleep 1
-xdotool mousemove --window "$window" 965 127 click 1
-sleep 0.5
+# The settings from the own panel, then the "Windows" page and its first switch, which the page
+# lets be pressed once the host has answered that no entry exists.
+click_control "Settings" Button
+click_control "Windows"
+wait_for 20 "the host's answer" control_is_not "Open with Windows" disabled
+click_control "Open with Windows"
 # The change waits on the settings' bar until it is saved.
-xdotool mousemove --window "$window" 923 687 click 1
+click_control "Save" Button
 has_entry() { grep -qx "Exec=\"$(readlink -f "$program")\" --minimized" "$entry" 2>/dev/null; }
 wait_for 10 "autostart entry starting minimised" has_entry
-sleep 0.5
+wait_for 10 "the switch on" control_is "Open with Windows" checked
 screenshot startup.png
 
 xdotool windowminimize --sync "$window"

@@ -34,21 +34,20 @@ quiet=$(speaker_level)
 [ "$quiet" -lt 30 ] || fail "the speaker is not silent before joining (level $quiet)"
 
 # The third server of the rail, Северный форпост; its room "Общий голосовой" has speaking members.
-xdotool mousemove --window "$window" 36 $((30 + 12 + 56 * 3 + 9 + 24)) click 1
+click_control "Северный форпост" Button
 wait_for 20 "GET of the third server's members" has_line requests "GET /api/v1/guilds/500/members\$"
-sleep 1
-xdotool mousemove --window "$window" 164 291 click 1
+click_control_matching '^Общий голосовой' Button
 wait_for 20 "voice ticket" has_line requests "POST /api/v1/channels/5011/voice\$"
 wait_for 20 "the account in the media room" has_line server "media: 100 joined voice:5011\$"
-# Past the join's own sound, the members' voices.
-sleep 2
+# The members' voices; the second measured first carries the join's own sound and is not counted.
+speaker_level >/dev/null
 speaker_louder_than 300 20 || fail "no voice at the speaker after joining (last level $heard)"
 screenshot voice-joined.png
 
 # The microphone starts muted: its button in the own-account area (under the voice panel now)
 # unmutes it, and a tone played into the virtual microphone is heard by the media server.
 has_line server "media: 100 speaks in voice:5011\$" && fail "the muted account was heard"
-xdotool mousemove --window "$window" 221 730 click 1
+click_control "Turn the microphone on" Button
 pacat --device=microphone_feed --raw --format=s16le --rate=48000 --channels=1 \
     < <(python3 -c '
 import math, sys

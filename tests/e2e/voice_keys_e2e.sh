@@ -3,43 +3,30 @@
 # another window takes the focus, and F8 pressed there turns the sound off and on again; the own
 # panel's sound button shows each change. Screenshots kept.
 source "$(dirname "$0")/e2e_session.sh"
-
-# The own panel's microphone and sound buttons, along the bottom edge.
-sound_button() {
-    xwd -root -silent -display "$DISPLAY" | xwdtopnm 2>/dev/null | pamcut -left 200 -top 700 -width 120 -height 40 \
-        | pnmtopng >"$work/$1.png"
-}
-
 wait_for 20 "the first channel" has_line requests "GET /api/v1/channels/.*/messages"
-xdotool mousemove --window "$window" $((353 - 8 - 24)) $((760 - 40)) click 1
-sleep 2
-# "Keys", last but one of the navigation, then the editor of "Sound on/off".
-xdotool mousemove --window "$window" 90 445 click 1
-sleep 1
-xdotool mousemove --window "$window" 825 651 click 1
-sleep 0.5
+# The own panel's sound button is named after what it does next: "Deafen" while the sound is on.
+wait_for 20 "the sound button" find_control "Deafen" Button
+# The settings from the own panel, its "Keys" page and the editor of "Sound on/off".
+click_control "Settings" Button
+click_control "Keys"
+click_control "Sound on/off"
+wait_for 10 "the editor listening" find_control "Press the keys…"
 xdotool key F8
-sleep 0.5
+wait_for 10 "F8 bound to \"Sound on/off\"" find_control "F8"
 screenshot keys-bound.png
-# The settings' close button.
-xdotool mousemove --window "$window" 1150 49 click 1
-sleep 1
-sound_button before
-
+click_control "Close" Button
+wait_for 10 "the settings closed" no_control "Sound on/off"
 xlogo -geometry 200x200+1000+300 &
 pids+=($!)
 other=""
 find_other() { other=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -n 1); [ -n "$other" ]; }
 wait_for 10 "the other window" find_other
 xdotool windowactivate --sync "$other"
-sleep 1
+other_in_front() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$other" ]; }
+wait_for 10 "the other window in front" other_in_front
 xdotool key F8
-sleep 1.5
+wait_for 10 "the sound off after F8 in another window" find_control "Undeafen" Button
 screenshot voice-keys-elsewhere.png
-sound_button off
-cmp -s "$work/before.png" "$work/off.png" && fail "F8 in another window left the sound on"
 xdotool key F8
-sleep 1.5
-sound_button on
-cmp -s "$work/before.png" "$work/on.png" || fail "F8 again in another window did not turn the sound back on"
+wait_for 10 "the sound back on after F8 again in another window" find_control "Deafen" Button
 echo "e2e: voice keys work in another window"

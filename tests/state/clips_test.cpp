@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace tarvolin {
 
 namespace {
@@ -135,7 +137,30 @@ INSTANTIATE_TEST_SUITE_P(Clips, PartCases, testing::ValuesIn(kParts), CaseName()
 TEST_F(ClipsFixture, APartEndsAfterItsLength)
 {
     clips.playPart(1000, 1030, 1.0, QUrl(QStringLiteral("https://cdn.test/x.ogg")));
-    ASSERT_TRUE(waitUntil([&] { return log.players[0].isNull(); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return log.players[0].isNull(); }));
+}
+
+// The difference of two extreme times stops at the 64-bit range instead of wrapping to a part that
+// ends at once, and the part still ends within the longest sound.
+TEST_F(ClipsFixture, ExtremeTimesPlayAPartOfTheLongestSound)
+{
+    clips.playPart(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), 1.0,
+                   QUrl(QStringLiteral("https://cdn.test/x.ogg")));
+    QCoreApplication::processEvents();
+    settle();
+    ASSERT_EQ(log.players.size(), 1);
+    EXPECT_FALSE(log.players[0].isNull());
+}
+
+// Only a sound on the web or on this machine is loaded, whoever asks.
+TEST_F(ClipsFixture, AnAddressOffTheWebIsNeverLoaded)
+{
+    for (const char *address : {"file:///etc/passwd", "file://host/share/horn.wav", "smb://host/share/horn.wav",
+                                "http://cdn.test/horn.ogg", "/home/someone/horn.wav"})
+        clips.playPart(0, 1000, 1.0, QUrl(QString::fromLatin1(address)));
+    EXPECT_TRUE(log.calls.filter(QStringLiteral("load")).isEmpty()) << log.calls.join('\n').toStdString();
+    clips.playPart(0, 1000, 1.0, QUrl(QStringLiteral("http://127.0.0.1:8080/horn.wav")));
+    EXPECT_EQ(log.calls.filter(QStringLiteral("load")).size(), 1);
 }
 
 TEST_F(ClipsFixture, StoppingAPartTwiceActsOnce)

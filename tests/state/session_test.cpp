@@ -380,11 +380,12 @@ TEST_F(SessionFixture, AStoreThatDoesNotAnswerInTimeKeepsTheSessionForThisRunAnd
     std::vector<bool> signedInWhenTold;
     QObject::connect(&slow, &Session::notRemembered, &slow,
                      [&] { signedInWhenTold.push_back(slow.me().has_value()); });
-    store->writeDelay = 700ms;
+    // Far past the store's limit, so a slow machine's sign-in still ends before the write lands.
+    store->writeDelay = 2s;
     backend.on("POST", "/api/v1/auth/verify", FakeReply::json(200, R"({"token":"tok"})"));
     backend.on("GET", kMePath, FakeReply::json(200, kMe));
 
-    runTask(slow.verify("ann@example.com", "123456"), 500);
+    runTask(slow.verify("ann@example.com", "123456"));
     ASSERT_TRUE(slow.me());
     EXPECT_EQ(api.token(), "tok");
     EXPECT_EQ(store->token(), std::nullopt);

@@ -125,7 +125,7 @@ TEST_P(ReleaseChecks, GiveOneOutcome)
         base = FakeBackend::unreachableUrl();
     base.setPath("/api/v1");   // the answer sits on the host, whatever path the base has
 
-    const ReleaseAnswer answer = runTask(checkRelease(base), 2000);
+    const ReleaseAnswer answer = runTask(checkRelease(base));
     EXPECT_EQ(answer.check, GetParam().check);
     if (GetParam().installer) {
         ASSERT_TRUE(answer.release);
@@ -134,7 +134,7 @@ TEST_P(ReleaseChecks, GiveOneOutcome)
     } else {
         EXPECT_FALSE(answer.release);
     }
-    EXPECT_EQ(runTask(newerRelease(base), 2000), answer.release);
+    EXPECT_EQ(runTask(newerRelease(base)), answer.release);
 }
 
 const CheckCase kChecks[] = {
@@ -176,7 +176,7 @@ TEST_P(CheckRedirects, StayOnTheUpdateHost)
     backend.on("GET", "/download/latest.json",
                FakeReply::redirect(302, target.baseUrl().toString().toLatin1() + "/download/moved.json"));
 
-    const ReleaseAnswer answer = runTask(checkRelease(backend.baseUrl()), 2000);
+    const ReleaseAnswer answer = runTask(checkRelease(backend.baseUrl()));
     EXPECT_EQ(answer.check, leaves ? ReleaseCheck::Failed : ReleaseCheck::Newer);
     EXPECT_TRUE(elsewhere.requests().isEmpty());
 }

@@ -283,7 +283,6 @@ protected:
         // Connected after the store, so each count follows the store's own handling.
         QObject::connect(store.get(), &Workspace::changed, store.get(), [this] { ++changes; });
         QObject::connect(&gateway, &Gateway::event, &gateway, [this] { ++applied; });
-        api.setLimits({.head = 400ms});
         gateway.open();
         EXPECT_TRUE(backend.gateway().waitForConnections(1));
         backend.gateway().hello(60000);

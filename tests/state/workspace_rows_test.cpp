@@ -149,6 +149,8 @@ TEST_F(WorkspaceRows, KeepsTheNoncesOfOwnMessagesOnly)
 
 TEST_F(WorkspaceRows, GatewayCopyMergesByNonceBeforeTheAnswer)
 {
+    // The post never gets its answer: it ends on a short limit.
+    api.setLimits({.head = 400ms});
     backend.once("POST", "/api/v1/channels/101/messages", FakeReply::silent());
     QCoro::Task<> sending = store->messages().send("101", "first");
     const QString nonce = store->messages().messagesIn("101").last().nonce().text();

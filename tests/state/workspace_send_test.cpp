@@ -165,6 +165,7 @@ struct FailureCase
     Step step;
     FakeReply reply;
     bool kept;
+    bool timesOut = false;   // the reply never comes: only this case waits on a short limit
 };
 
 const FailureCase kFailures[] = {
@@ -178,7 +179,7 @@ const FailureCase kFailures[] = {
     {"post_not_json", Step::Post, FakeReply::raw(200, "oops", "text/plain"), true},
     {"post_not_a_message", Step::Post, FakeReply::json(200, R"({"id":"600"})"), true},
     {"post_hang_up", Step::Post, FakeReply::hangUp(), true},
-    {"post_time_out", Step::Post, FakeReply::silent(), true},
+    {"post_time_out", Step::Post, FakeReply::silent(), true, true},
     {"slot_forbidden", Step::Slot, FakeReply::json(403, R"({"error":"too_large"})"), false},
     {"slot_server_error", Step::Slot, FakeReply::json(502, R"({"error":"bad_gateway"})"), true},
     {"slot_local_file", Step::Slot,
@@ -194,6 +195,8 @@ class WorkspaceSendFailures : public WorkspaceSend, public testing::WithParamInt
 TEST_P(WorkspaceSendFailures, RemoveRefusedCopiesAndKeepTheOthers)
 {
     const FailureCase &c = GetParam();
+    if (c.timesOut)
+        api.setLimits({.head = 400ms});
     scriptUploads();
     const std::pair<Step, std::pair<QByteArray, QByteArray>> routes[] = {
         {Step::Slot, {"POST", "/api/v1/channels/101/attachments"}},

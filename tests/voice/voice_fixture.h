@@ -78,7 +78,6 @@ protected:
     VoiceFixture()
     {
         runTask(preferences.load());
-        api.setLimits({.head = 400ms});
         gateway.open();
         EXPECT_TRUE(backend.gateway().waitForConnections(1));
         backend.gateway().hello(60000);

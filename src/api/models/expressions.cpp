@@ -1,6 +1,7 @@
 #include "api/models/expressions.h"
 
 #include "api/models/model_reading.h"
+#include "api/models/sound_times.h"
 
 namespace tarvolin {
 
@@ -57,8 +58,8 @@ ServerSound ServerSound::fromJson(const JsonValue &v)
         .emoji = v["emoji"].textOr({}),
         .url = v["url"].text(),
         .authorName = v["author_name"].textOr({}),
-        .startMs = v["start_ms"].truncated(),
-        .endMs = v["end_ms"].truncated(),
+        .startMs = soundTimeMs(v["start_ms"]),
+        .endMs = soundTimeMs(v["end_ms"]),
         .gain = v["gain"].realOr(1.0),
         .createdAt = createdAtOrNow(v["created_at"]),
     };
@@ -95,8 +96,8 @@ SoundProbe SoundProbe::fromJson(const JsonValue &v)
 {
     const JsonValue peaks = v["peaks"];
     SoundProbe probe{
-        .durationMs = v["duration_ms"].truncated(),
-        .startMs = v["start_ms"].truncated(),
+        .durationMs = soundTimeMs(v["duration_ms"]),
+        .startMs = soundTimeMs(v["start_ms"]),
     };
     probe.peaks.reserve(qsizetype(peaks.size()));   // size() requires a list: absent fails
     for (const JsonValue &peak : peaks.items())

@@ -266,7 +266,7 @@ void SoundDialog::playWhole()
     if (!m_probe)
         return;
     m_stopWhole = m_clips.playPart(0, m_probe->durationMs, m_ws.preferences().soundsVolume(), m_bytes);
-    m_wholeEnd.start(int(m_probe->durationMs));
+    m_wholeEnd.start(std::chrono::milliseconds(m_probe->durationMs));
     refresh();
 }
 

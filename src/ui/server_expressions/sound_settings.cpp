@@ -1,10 +1,12 @@
 #include "ui/server_expressions/sound_settings.h"
 
 #include "api/models/expressions.h"
+#include "api/models/sound_times.h"
 #include "l10n/l10n.h"
 #include "state/preferences.h"
 #include "state/server_admin.h"
 #include "state/servers.h"
+#include "state/sound_address.h"
 #include "state/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/confirm.h"
@@ -12,6 +14,7 @@
 #include "ui/common/empty_state.h"
 #include "ui/common/modal_layer.h"
 #include "ui/common/toast.h"
+#include "ui/common/ui_logging.h"
 #include "ui/common/width_bands.h"
 #include "ui/expressions/expression_picker.h"
 #include "ui/server_expressions/emoji_box.h"
@@ -203,10 +206,17 @@ void SoundSettings::play(const ServerSound &sound)
         return;
     }
     showPlaying(m_mark.playing(), false);
+    const QUrl address(sound.url, QUrl::StrictMode);
+    // The address comes from the server: it is fetched only from the web or this machine.
+    if (!isPlayableSoundAddress(address)) {
+        m_mark.clear();
+        qCDebug(lcUi).noquote() << "sound page: refused the address of sound" << sound.id;
+        return;
+    }
     const quint64 token = m_mark.begin(sound.id);
     showPlaying(sound.id, true);
     const double volume = m_ws.preferences().soundsVolume() * sound.gain;
-    ClipPlayer::Stop stop = m_clips.playPart(sound.startMs, sound.endMs, volume, QUrl(sound.url));
+    ClipPlayer::Stop stop = m_clips.playPart(sound.startMs, sound.endMs, volume, address);
     // A clip whose row was switched or stopped while it started is stopped at once.
     if (!m_mark.holds(token, sound.id)) {
         if (stop)
@@ -214,7 +224,7 @@ void SoundSettings::play(const ServerSound &sound)
         return;
     }
     m_stop = std::move(stop);
-    m_playEnd.start(int(std::max<qint64>(0, sound.endMs - sound.startMs)));
+    m_playEnd.start(std::chrono::milliseconds(soundPartMs(sound.startMs, sound.endMs)));
 }
 
 void SoundSettings::save(const ServerSound &sound, std::optional<QString> emoji)

@@ -137,6 +137,14 @@ public:
         update();
     }
 
+    // How many labels the width holds, each as wide as the longest one with a gap after it.
+    qsizetype room() const
+    {
+        const QFontMetricsF metrics(TarvolinTheme::font(timeLabel));
+        const qreal each = metrics.horizontalAdvance(QStringLiteral("0:00.0")) + metrics.averageCharWidth();
+        return qsizetype((width() - 2 * m_trim.handleWidth()) / each);
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -292,7 +300,7 @@ void SoundTrim::arrange()
     m_narrow = narrow();
     m_wave->setFixedHeight((m_narrow ? waveNarrow : waveWide) + 2 * handleReach);
     placeHandles();
-    m_labelTexts = timeLabels(L10n::of(), m_duration, m_narrow);
+    m_labelTexts = timeLabels(L10n::of(), m_duration, m_narrow, m_labels->room());
     m_labels->setTexts(m_labelTexts);
     refreshTexts();
     m_wave->update();

@@ -1,5 +1,6 @@
 #include "ui/server_expressions/sound_trim_rules.h"
 
+#include "api/saturating.h"
 #include "l10n/l10n.h"
 
 #include <QtMath>
@@ -39,22 +40,23 @@ QList<std::int64_t> merged(const QList<std::int64_t> &peaks, qsizetype count)
 
 SoundPart moveStart(SoundPart part, qint64 start)
 {
-    part.start = within(start, std::max<qint64>(part.end - sound_part::longest, 0),
-                        part.end - sound_part::shortest);
+    part.start = within(start, std::max<qint64>(saturatingSub(part.end, sound_part::longest), 0),
+                        saturatingSub(part.end, sound_part::shortest));
     return part;
 }
 
 SoundPart moveEnd(SoundPart part, qint64 duration, qint64 end)
 {
-    part.end = within(end, part.start + sound_part::shortest, std::min(duration, part.start + sound_part::longest));
+    part.end = within(end, saturatingAdd(part.start, sound_part::shortest),
+                      std::min<qint64>(duration, saturatingAdd(part.start, sound_part::longest)));
     return part;
 }
 
 SoundPart moveWhole(SoundPart part, qint64 duration, qint64 by)
 {
-    const qint64 length = part.end - part.start;
-    part.start = within(part.start + by, 0, duration - length);
-    part.end = part.start + length;
+    const qint64 length = saturatingSub(part.end, part.start);
+    part.start = within(saturatingAdd(part.start, by), 0, saturatingSub(duration, length));
+    part.end = saturatingAdd(part.start, length);
     return part;
 }
 
@@ -86,13 +88,21 @@ QString partSeconds(const L10n &l10n, qint64 ms)
     return QString::number(t / 10) + l10n.decimalSeparator() + QString::number(std::abs(t % 10));
 }
 
-QStringList timeLabels(const L10n &l10n, qint64 duration, bool narrow)
+QStringList timeLabels(const L10n &l10n, qint64 duration, bool narrow, qsizetype most)
 {
-    const qint64 step = narrow ? narrowLabelStep : wideLabelStep;
+    duration = std::max<qint64>(duration, 0);
+    qint64 step = narrow ? narrowLabelStep : wideLabelStep;
+    // A step is left out when it lies within a third of a step of the end: t < duration − step / 3
+    // (3t < 3·duration − step in whole numbers, as step is no multiple of 3).
+    const auto steps = [&] {
+        const qint64 last = duration - step / 3;
+        return last <= 0 ? qint64(0) : (last - 1) / step + 1;
+    };
+    while (steps() > most - 1 && step <= duration / 2)
+        step *= 2;
     QStringList labels;
-    // t < duration − step / 3, in whole numbers: 3t < 3·duration − step.
-    for (qint64 t = 0; 3 * t < 3 * duration - step; t += step)
-        labels << soundClock(l10n, t);
+    for (qint64 i = 0, n = std::min<qint64>(steps(), std::max<qsizetype>(most - 1, 0)); i < n; ++i)
+        labels << soundClock(l10n, i * step);
     labels << soundClock(l10n, duration, true);
     return labels;
 }

@@ -22,7 +22,8 @@ inline constexpr qint64 step = 100;
 inline constexpr qint64 bigStep = 1000;
 } // namespace sound_part
 
-// Each move keeps 0 ≤ start, end ≤ duration and 300 ≤ length ≤ 5000, clamping instead of refusing.
+// Each move keeps 0 ≤ start, end ≤ duration and 300 ≤ length ≤ 5000, clamping instead of refusing;
+// no sum or difference overflows, whatever the times given.
 SoundPart moveStart(SoundPart part, qint64 start);
 SoundPart moveEnd(SoundPart part, qint64 duration, qint64 end);
 SoundPart moveWhole(SoundPart part, qint64 duration, qint64 by);
@@ -34,8 +35,9 @@ std::optional<qint64> arrowStep(int key, Qt::KeyboardModifiers modifiers);
 QString soundClock(const L10n &l10n, qint64 ms, bool tenths = false);
 // Seconds with at most one decimal: 5000 gives "5", 1250 gives "1.3".
 QString partSeconds(const L10n &l10n, qint64 ms);
-// The labels under the waveform: every 2 s (4 s when narrow), then the duration with tenths.
-QStringList timeLabels(const L10n &l10n, qint64 duration, bool narrow);
+// The labels under the waveform: every 2 s (4 s when narrow), then the duration with tenths; at
+// most `most` in all (what the width holds), the step doubled until they fit.
+QStringList timeLabels(const L10n &l10n, qint64 duration, bool narrow, qsizetype most);
 
 // All peaks when wide; when narrow the louder of each pair, a last odd one dropped.
 QList<std::int64_t> drawnPeaks(const QList<std::int64_t> &peaks, bool narrow);

@@ -70,6 +70,7 @@ ModerationDialog::ModerationDialog(Workspace &workspace, QString guildId, Member
     column->addWidget(sectionLabel(l10n.memberReason(), this));
     column->addSpacing(labelGap);
     m_reason = new LimitedTextEdit(reasonLimit, reasonMaxLines, this);
+    m_reason->setAccessibleName(l10n.memberReason());
     column->addWidget(m_reason);
     column->addWidget(hintLine(l10n.memberReasonNote(), this));
     m_go = addDialogActions(this, column, wording.action, looks::destructive);

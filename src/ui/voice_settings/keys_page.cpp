@@ -111,6 +111,8 @@ KeysPage::KeysPage(Preferences &preferences, QWidget *parent, bool wayland)
         auto *editor = new BindingEditor(action == VoiceKey::Talk, [this, action](const std::optional<Hotkey> &key) {
             set(action, key);
         });
+        // The editor's own name is its key: the action it binds is read with it.
+        editor->setAccessibleDescription(l10n.text(row.title));
         ThemedLabel *label = hint(l10n.text(row.hint));
         m_editors.insert(action, editor);
         m_hints.insert(action, label);

@@ -1,5 +1,6 @@
 #include "api/models/crop.h"
 #include "api/models/expressions.h"
+#include "api/models/sound_times.h"
 
 #include "api/models/model_reading.h"
 #include "json_fields.h"
@@ -137,6 +138,32 @@ TEST(SoundProbeRead, TruncatesNumbers)
     EXPECT_EQ(p.peaks, (QList<std::int64_t>{1, 2, 300}));
     const SoundProbe silent = SoundProbe::fromJson(JsonValue::parse(kProbe.with("peaks", "[]").text()));
     EXPECT_TRUE(silent.peaks.isEmpty());
+}
+
+// A server's times are brought within the longest sound when read, so a probe of 10^12 ms
+// builds no endless waveform labels and no later difference of two of them overflows.
+TEST(SoundTimesRead, AreBroughtWithinTheLongestSound)
+{
+    struct Row
+    {
+        const char *json;
+        std::int64_t ms;
+    };
+    const Row rows[] = {
+        {"1000000000000", kSoundLongestMs}, {"9223372036854775807", kSoundLongestMs},
+        {"-9223372036854775808", 0},        {"1e300", kSoundLongestMs},
+        {"-1e300", 0},                      {"29999.9", 29999},
+    };
+    for (const Row &row : rows) {
+        const SoundProbe probe = SoundProbe::fromJson(
+            JsonValue::parse(kProbe.with("duration_ms", row.json).with("start_ms", row.json).text()));
+        EXPECT_EQ(probe.durationMs, row.ms) << row.json;
+        EXPECT_EQ(probe.startMs, row.ms) << row.json;
+        const ServerSound sound = ServerSound::fromJson(
+            JsonValue::parse(kSound.with("start_ms", row.json).with("end_ms", row.json).text()));
+        EXPECT_EQ(sound.startMs, row.ms) << row.json;
+        EXPECT_EQ(sound.endMs, row.ms) << row.json;
+    }
 }
 
 const BadJson kBadProbes[] = {

@@ -70,7 +70,7 @@ TEST(MessagePopups, GoAfterTheirLifetime)
 {
     MessagePopups popups(30ms);
     popups.add(popupOf("1"));
-    ASSERT_TRUE(waitUntil([&] { return popups.popups().isEmpty(); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return popups.popups().isEmpty(); }));
 }
 
 TEST(MessagePopups, StayWhileHeldAndGoALifetimeAfterRelease)
@@ -85,7 +85,7 @@ TEST(MessagePopups, StayWhileHeldAndGoALifetimeAfterRelease)
     EXPECT_EQ(popups.popups().size(), 1);
     popups.release(held);
     EXPECT_TRUE(popups.timeLeft(held));
-    ASSERT_TRUE(waitUntil([&] { return popups.popups().isEmpty(); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return popups.popups().isEmpty(); }));
     // Leaving a popup that went brings nothing back.
     popups.release(held);
     EXPECT_TRUE(popups.popups().isEmpty());
@@ -216,7 +216,7 @@ TEST_F(PopupStackFixture, ReducedMotionShowsACardInPlaceAtOnce)
     motion::setReduced(false);
     popups.add(popupOf("2"));
     EXPECT_LT(stack->cards().first()->shown(), 1.0);
-    ASSERT_TRUE(waitUntil([&] { return stack->cards().first()->shown() == 1.0; }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return stack->cards().first()->shown() == 1.0; }));
 }
 
 TEST(FloatingCard, NeverExceeds360By70PercentOfTheWindow)

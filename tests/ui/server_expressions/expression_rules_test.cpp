@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace tarvolin {
 
 namespace {
@@ -255,7 +257,37 @@ class TimeLabels : public testing::TestWithParam<LabelCase> {};
 
 TEST_P(TimeLabels, StepWideAndNarrow)
 {
-    EXPECT_EQ(timeLabels(english(), GetParam().duration, GetParam().narrow), GetParam().labels);
+    EXPECT_EQ(timeLabels(english(), GetParam().duration, GetParam().narrow, 100), GetParam().labels);
+}
+
+// A duration far past the longest sound makes no more labels than the width holds, and no
+// overflow: the step grows instead.
+TEST(ServerExpressions, TimeLabelsAreBoundedByTheRoom)
+{
+    EXPECT_EQ(timeLabels(english(), 30000, false, 4), (QStringList{u"0:00"_qs, u"0:08"_qs, u"0:16"_qs, u"0:30.0"_qs}));
+    for (const qint64 duration : {qint64(1'000'000'000'000), std::numeric_limits<qint64>::max()}) {
+        for (const qsizetype most : {qsizetype(0), qsizetype(1), qsizetype(12)}) {
+            const QStringList labels = timeLabels(english(), duration, true, most);
+            EXPECT_LE(labels.size(), std::max<qsizetype>(most, 1)) << duration;
+            EXPECT_EQ(labels.first(), most > 1 ? u"0:00"_qs : soundClock(english(), duration, true)) << duration;
+        }
+    }
+}
+
+// The moves clamp without overflowing for times far outside any sound: no wrapped sum puts an end
+// before its start.
+TEST(ServerExpressions, MovesHoldAtExtremeTimes)
+{
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    constexpr qint64 least = std::numeric_limits<qint64>::min();
+    for (const qint64 duration : {qint64(1'000'000'000'000), most}) {
+        const SoundPart whole = moveWhole(SoundPart{least, most}, duration, most);
+        EXPECT_GE(whole.start, 0);
+        EXPECT_GE(whole.end, whole.start);
+        const SoundPart end = moveEnd(SoundPart{most - 10, most}, duration, least);
+        EXPECT_GE(end.end, end.start);
+        EXPECT_EQ(moveStart(SoundPart{0, least}, most).start, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerExpressions, TimeLabels, testing::ValuesIn(kLabels), CaseName());

@@ -118,6 +118,21 @@ TEST_F(SoundPage, APlayButtonTogglesAndAnotherSwitches)
     EXPECT_EQ(clips.log, (QStringList{u"play 100-2100"_qs, u"stop 100-2100"_qs, u"play 0-900"_qs, u"stop 0-900"_qs}));
 }
 
+// A sound's address comes from the server: one off the web (a local file, a share) is never
+// loaded, and its row does not show it playing.
+TEST_F(SoundPage, AnAddressOffTheWebIsNotPlayed)
+{
+    QByteArray local = soundJson("511", "horn", 0, 900);
+    local.replace("https://cdn.example/511.ogg", "file:///etc/passwd");
+    QByteArray share = soundJson("512", "drum", 0, 900);
+    share.replace("https://cdn.example/512.ogg", "file://host/share/drum.wav");
+    openPage({local, share});
+    page->play(sound(u"511"_qs));
+    page->play(sound(u"512"_qs));
+    EXPECT_TRUE(clips.log.isEmpty()) << clips.log.join(u'\n').toStdString();
+    EXPECT_EQ(page->playing(), QString());
+}
+
 TEST_F(SoundPage, TheMarkClearsByItselfAfterThePart)
 {
     openPage({soundJson("511", "blip", 0, 300)});

@@ -89,7 +89,7 @@ TEST_F(AccountPages, AFailedPrivacyWriteKeepsTheChoicePendingWithTheSentence)
     backend.on("PUT", "/api/v1/me/privacy", FakeReply::hangUp());
     open(QStringLiteral("Data & privacy"));
     content<PrivacyPage>().chooseMessageRequests(QStringLiteral("friends"));
-    runTask(frame().page()->save(), 3000);
+    runTask(frame().page()->save());
     EXPECT_TRUE(frame().page()->drafts().dirty());
     EXPECT_TRUE(bar().text().startsWith("Could not save: cannot reach the server."));
     EXPECT_EQ(store->account().me().messageRequests, "servers");
@@ -251,7 +251,7 @@ TEST_F(AccountPages, ADroppedConnectionWhileLinkingEndsTheAttemptWithItsSentence
     hooks.discordPoll = std::chrono::milliseconds(10);
     open();
     DiscordRow &row = *content<ProfilePage>().discordRow();
-    runTask(row.link(), 3000);
+    runTask(row.link());
     EXPECT_FALSE(row.isPending());
     EXPECT_EQ(row.button()->text(), "Link");
     EXPECT_EQ(toastShown(), "Cannot reach the server. Check your connection.");

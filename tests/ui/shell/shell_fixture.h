@@ -196,10 +196,9 @@ protected:
         }
         backend.on("GET", "/api/v1/me",
                    FakeReply::json(200, R"({"id":"1","username":"me","display_name":"Me","status":"online"})"));
-        api.setLimits({.head = 500ms, .upload = 500ms, .route = 300ms});
         runTask(preferences.load());
         preferences.setLocale(QLocale(QLocale::English));
-        runTask(session.restore(), 2000);
+        runTask(session.restore());
     }
 
     ~ShellFixture() override

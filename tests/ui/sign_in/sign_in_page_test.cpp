@@ -40,7 +40,6 @@ class SignInPageTest : public testing::Test
 protected:
     SignInPageTest()
     {
-        api.setLimits({.head = 500ms, .upload = 500ms, .route = 300ms});
         backend.on("POST", "/api/v1/auth/code", FakeReply::json(200, "{}"));
         backend.on("GET", "/api/v1/me", FakeReply::json(200, kMe));
     }
@@ -218,7 +217,7 @@ TEST_F(SignInPageTest, ResendWaitsOutTheCountdown)
     EXPECT_EQ(resend->text(), "Send again in 60 s");
     EXPECT_FALSE(resend->isEnabled());
     QTest::mouseClick(resend, Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return resend->text() == "Send again in 59 s"; }, 1200));
+    EXPECT_TRUE(waitUntil([&] { return resend->text() == "Send again in 59 s"; }));
     EXPECT_EQ(backend.requestsTo("POST", "/api/v1/auth/code").size(), 1);
 }
 

@@ -199,7 +199,7 @@ TEST_P(AboutChecks, ShowTheOutcome)
     QTest::mouseClick(buttonNamed(page, "Check for updates"), Qt::LeftButton);
     EXPECT_TRUE(shownTexts(page).contains("Checking for updates…"));
     EXPECT_FALSE(buttonNamed(page, "Check for updates")->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return shownTexts(page).contains(GetParam().status); }, 2000))
+    ASSERT_TRUE(waitUntil([&] { return shownTexts(page).contains(GetParam().status); }))
         << shownTexts(page).join(" | ").toStdString();
     QPushButton *button = buttonNamed(page, GetParam().button);
     ASSERT_TRUE(button);

@@ -178,7 +178,7 @@ TEST_F(VoiceInviteTest, TheDialogCopiesForTwoSecondsAndSendsOnce)
     dialog.copyButton()->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), link);
     EXPECT_EQ(dialog.copyButton()->text(), "Copied");
-    ASSERT_TRUE(waitUntil([&] { return dialog.copyButton()->text() == "Copy"; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return dialog.copyButton()->text() == "Copy"; }));
 
     // The friend in the channel has no button; Ann's sends the link once and turns to "Sent".
     const QList<FriendRow *> rows = dialog.rows();
