@@ -12,6 +12,8 @@
 
 namespace tarvolin {
 
+class Messenger;
+
 // The media rooms the voice engine is in.
 class RoomDirectory
 {
@@ -129,6 +131,9 @@ struct WorkspaceServices
     std::unique_ptr<TeamFinderService> teamFinder;
     std::unique_ptr<TeamSearchService> teams;
     std::unique_ptr<GifService> gifs;
+    // The host's channels, which outlive the store; none: no host answers (the running-game
+    // watch then finds nothing). Without `games`, the store's own watch answers its calls.
+    Messenger *host = nullptr;
 
     // Puts a service that does nothing wherever none was given.
     void fillGaps();
