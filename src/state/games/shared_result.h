@@ -20,7 +20,7 @@ class SharedResult
 public:
     using Ptr = std::shared_ptr<SharedResult>;
 
-    bool isDone() const { return m_done.isOpen(); }
+    bool isDone() const { return m_finished; }
     bool hasFailed() const { return isDone() && m_error != nullptr; }
 
     // The value, once there; rethrows the failure.
@@ -65,6 +65,7 @@ private:
         } catch (...) {
             m_error = std::current_exception();
         }
+        m_finished = true;
         if (done)
             done(keep);
         m_done.open();
@@ -73,6 +74,7 @@ private:
     std::weak_ptr<SharedResult> m_self;
     std::optional<T> m_value;
     std::exception_ptr m_error;
+    bool m_finished = false;   // set before `done` runs, the latch opened after
     Latch m_done;
 };
 

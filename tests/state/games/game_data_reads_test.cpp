@@ -41,6 +41,7 @@ TEST_F(CatalogReads, AGameIsKeptTenMinutesAndAFailureOneMinuteFromTheCall)
     backend.on("GET", "/api/v1/games/7", FakeReply::json(200, kGame));
     EXPECT_THROW(runTask(catalog.game("7")), ApiError);
     EXPECT_TRUE(catalog.gameFailed("7"));
+    EXPECT_EQ(sent("/api/v1/games/7"), 1);
     clock.advance(59s);
     EXPECT_THROW(runTask(catalog.game("7")), ApiError);
     EXPECT_EQ(sent("/api/v1/games/7"), 1);

@@ -125,14 +125,12 @@ class Refusals : public Rules, public testing::WithParamInterface<RefusalCase> {
 
 TEST_P(Refusals, RejectTheWholeDownloadAndKeepTheHeldRules)
 {
-    EXPECT_THROW(GameRuleSet::index({JsonValue::parse("[" + GetParam().rules + "]").items().begin(),
-                                     JsonValue::parse("[" + GetParam().rules + "]").items().end()}),
-                 FormatError);
+    QList<JsonValue> objects;
+    for (const JsonValue &object : JsonValue::parse("[" + GetParam().rules + "]").items())
+        objects.append(object);
     try {
-        QList<JsonValue> objects;
-        for (const JsonValue &object : JsonValue::parse("[" + GetParam().rules + "]").items())
-            objects.append(object);
         GameRuleSet::index(objects);
+        ADD_FAILURE() << "taken";
     } catch (const FormatError &error) {
         EXPECT_EQ(error.what(), GetParam().message);
     }

@@ -5,11 +5,14 @@
 
 #include "../workspace_fixture.h"
 
+#include "api/api_error.h"
 #include "channels/method_channel.h"
 #include "state/account.h"
 #include "state/games/game_data.h"
 #include "state/games/game_watch.h"
 #include "state/profile_writes.h"
+
+#include "support/named_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +70,7 @@ TEST_F(GameMembers, APrivacyChangeLooksAgain)
 {
     ready();
     ASSERT_TRUE(waitUntil([&] { return beats().size() == 1; }));
-    backend.on("PUT", "/api/v1/me/privacy", FakeReply::json(200, R"({"id":"1","username":"me","display_name":"Me","privacy":{"show_game":false,"record_play":false}})"));
+    backend.on("PUT", "/api/v1/me/privacy", FakeReply::json(200, R"({"id":"1","username":"me","display_name":"Me","status":"online","privacy":{"show_game":false,"record_play":false}})"));
     runTask(store->profile().setPrivacy({.showGame = false}));
     ASSERT_TRUE(waitUntil([&] { return beats().size() == 2; }));
     EXPECT_EQ(beats().last(), "{}");
@@ -93,7 +96,7 @@ class Pins : public GameMembers, public testing::WithParamInterface<PinCase> {};
 TEST_P(Pins, ReadTheAccountAgainOnlyWhenTheyWentThrough)
 {
     backend.on(GetParam().method, "/api/v1/me/profile-games/730001", GetParam().reply);
-    backend.on("GET", "/api/v1/me", FakeReply::json(200, R"({"id":"1","username":"me","display_name":"Me","games":["730001"]})"));
+    backend.on("GET", "/api/v1/me", FakeReply::json(200, R"({"id":"1","username":"me","display_name":"Me","status":"online","games":["730001"]})"));
     if (GetParam().replaced) {
         runTask(store->gameStore().pinGame("730001", GetParam().add));
         EXPECT_EQ(store->account().me().games, QStringList{"730001"});

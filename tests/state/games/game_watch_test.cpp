@@ -10,6 +10,7 @@
 #include "channels/method_channel.h"
 #include "platform/memory_secure_store.h"
 #include "state/games/game_data.h"
+#include "state/games/game_rules.h"
 #include "state/latch.h"
 #include "state/preferences.h"
 
@@ -18,6 +19,7 @@
 #include "support/log_capture.h"
 #include "support/named_cases.h"
 
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -73,6 +75,8 @@ protected:
     void rules(const QByteArray &list)
     {
         backend.on("GET", "/api/v1/game-rules", FakeReply::json(200, R"({"revision":"r1","rules":[)" + list + "]}"));
+        // Past the wait after the download of the first pass.
+        clock.advance(GameRules::kEvery);
         runTask(watch.rules().update());
     }
 
@@ -281,7 +285,8 @@ TEST_F(Watch, AnAnswerOfNoneEndsTheQuestionForTheWatchsLife)
     running = {entry("valheim.exe", kHourAgo, false, {{"steam_app", "892970"}})};
     pass();
     ASSERT_TRUE(watch.question());
-    EXPECT_EQ(backend.requests().last().body, R"({"os":"windows","executable":"valheim.exe","installation":{"provider":"steam","external_id":"892970"}})");
+    EXPECT_EQ(backend.requestsTo("POST", "/api/v1/game-resolution").first().body,
+              R"({"os":"windows","executable":"valheim.exe","installation":{"provider":"steam","external_id":"892970"}})");
     runTask(watch.answer("valheim.exe", std::nullopt));
     EXPECT_FALSE(watch.question());
     clock.advance(2h);
