@@ -58,7 +58,8 @@ Workspace::~Workspace()
 void Workspace::makeGames()
 {
     m_games = std::make_unique<GameStore>(*this, m_services.host);
-    if (!m_services.games)
+    // Without the host nothing can be found running, so READY starts no watch.
+    if (!m_services.games && m_services.host)
         m_services.games = m_games->watchService();
 }
 

@@ -131,8 +131,8 @@ struct WorkspaceServices
     std::unique_ptr<TeamFinderService> teamFinder;
     std::unique_ptr<TeamSearchService> teams;
     std::unique_ptr<GifService> gifs;
-    // The host's channels, which outlive the store; none: no host answers (the running-game
-    // watch then finds nothing). Without `games`, the store's own watch answers its calls.
+    // The host's channels, which outlive the store. With them and without `games`, the store's
+    // own running-game watch answers the store's calls.
     Messenger *host = nullptr;
 
     // Puts a service that does nothing wherever none was given.
