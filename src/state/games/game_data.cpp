@@ -145,6 +145,7 @@ QCoro::Task<QHash<QString, GameCard>> GameData::cards(QStringList ids)
     });
     QStringList wanted;
     QSet<QString> seen;
+    seen.reserve(ids.size());
     for (const QString &id : std::as_const(ids)) {
         if (seen.contains(id))
             continue;
@@ -171,6 +172,7 @@ QCoro::Task<QHash<QString, GameCard>> GameData::cards(QStringList ids)
         Q_EMIT cardsArrived();
     }
     QHash<QString, GameCard> found;
+    found.reserve(ids.size());
     for (const QString &id : std::as_const(ids)) {
         if (const GameCard *card = known(id))
             found.insert(id, *card);
