@@ -174,6 +174,9 @@ QList<Game> build()
     for (const Made &m : kMade) {
         games.append(made(QString::number(next++), QString::fromUtf8(m.english), QString::fromUtf16(m.russian),
                           QString::fromLatin1(m.genre), m.exe ? QString::fromLatin1(m.exe) : QString()));
+        // The games the demo's people play and link show their pictures.
+        if (games.size() <= 12)
+            games.last().pictures = true;
     }
     // The titles of the client's own table are in the catalog too, under their English names.
     next = 740001;
@@ -430,7 +433,8 @@ std::optional<QByteArray> picture(const QString &name)
     sky.setColorAt(0, from);
     sky.setColorAt(1, to);
     p.fillRect(image.rect(), sky);
-    // A sun and three ridges, then the title over a shade along the foot.
+    // A sun and three ridges under a shade along the foot; no text, since the server runs without
+    // the fonts of a screen.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 240, 200, 150));
     const int sun = size.height() / 5;
@@ -450,15 +454,6 @@ std::optional<QByteArray> picture(const QString &name)
         shade.setColorAt(1, QColor(0, 0, 0, 170));
         p.fillRect(image.rect(), shade);
     }
-    QFont font;
-    font.setBold(true);
-    const QString text = kind == u"icon" ? game->english.left(1) + game->english.section(u' ', 1, 1).left(1)
-                                         : game->english;
-    font.setPixelSize(kind == u"icon" ? size.height() / 3 : size.width() / 14);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    const QRect box = kind == u"icon" ? image.rect() : image.rect().adjusted(size.width() / 16, 0, -size.width() / 16, -size.height() / 14);
-    p.drawText(box, (kind == u"icon" ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignBottom) | Qt::TextWordWrap, text);
     p.end();
     QByteArray png;
     QBuffer buffer(&png);

@@ -110,7 +110,7 @@ TEST_F(DevGames, HandsOutTheCurrentRulesOverPagesAndSaysTheOlderOnesAreGone)
 TEST_F(DevGames, ResolvesMatchedUnmatchedAndAmbiguous)
 {
     EXPECT_EQ(dev_games::resolution("harborlights.exe", "", "")["status"], "matched");
-    EXPECT_EQ(dev_games::resolution("valheim.exe", "", "")["game"]["name"], "Valheim");
+    EXPECT_EQ(dev_games::resolution("valheim.exe", "", "").value(u"game").toObject().value(u"name"), "Valheim");
     EXPECT_EQ(dev_games::resolution("ironwood.exe", "", "")["candidates"].toArray().size(), 2);
     EXPECT_EQ(dev_games::resolution("notes.exe", "", "")["status"], "unmatched");
 }
