@@ -448,12 +448,10 @@ std::optional<QByteArray> picture(const QString &name)
         ridge.lineTo(size.width(), size.height());
         p.fillPath(ridge, to.darker(130 + 40 * layer));
     }
-    {
-        QLinearGradient shade(0, size.height() * 0.6, 0, size.height());
-        shade.setColorAt(0, QColor(0, 0, 0, 0));
-        shade.setColorAt(1, QColor(0, 0, 0, 170));
-        p.fillRect(image.rect(), shade);
-    }
+    QLinearGradient shade(0, size.height() * 0.6, 0, size.height());
+    shade.setColorAt(0, QColor(0, 0, 0, 0));
+    shade.setColorAt(1, QColor(0, 0, 0, 170));
+    p.fillRect(image.rect(), shade);
     p.end();
     QByteArray png;
     QBuffer buffer(&png);

@@ -175,6 +175,13 @@ QCoro::Task<std::optional<SeenGame>> GameWatch::choose(QList<RunningGame> entrie
         const GameRule *found = m_rules->rule(entry.exe);
         if (found && found->ignore)
             continue;
+        // What no source names is never identified: only its first-seen time is kept.
+        if (!found && !entry.external && !m_preferences.gameChoices().contains(entry.exe)
+            && !builtin_games::titleOf(entry.exe)) {
+            if (!entry.since && !m_firstSeen.contains(entry.exe))
+                m_firstSeen.insert(entry.exe, m_clock.now().toLocalTime());
+            continue;
+        }
         std::optional<GameRule> rule = found ? std::optional(*found) : std::nullopt;
         const std::optional<SeenGame> seen = co_await identify(entry, std::move(rule));
         if (!self)
