@@ -86,6 +86,18 @@ QString signOut();
 QString username(const QString &name);
 QString deletion();
 QString gameCards();
+// The game catalog, the account's games and the running-game reports (routes_games.cpp).
+QString game(const QString &gameId);
+QString gameStorefront(const QString &gameId);
+QString gameViewer(const QString &gameId);
+QString gameTaxonomy();
+QString games();
+QString myGames();
+QString commonGames(const QString &accountId);
+QString profileGame(const QString &gameId);
+QString gameRules();
+QString gameResolution();
+QString myGame();
 QString partners();
 
 } // namespace routes

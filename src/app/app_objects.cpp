@@ -139,6 +139,7 @@ QCoro::Task<> AppObjects::start()
     }
     if (m_host)
         seams.startup = std::make_shared<const Startup>(*m_host);
+    seams.host = m_host;
     QPointer view = new TarvolinApp(*m_session, *m_preferences, *m_desktop, std::move(seams),
                                     m_window.get(), TarvolinApp::Fonts::Coming);
     auto *layout = new QVBoxLayout(m_window.get());

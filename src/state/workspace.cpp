@@ -5,6 +5,7 @@
 #include "state/calls.h"
 #include "state/conversations.h"
 #include "state/games/game_data.h"
+#include "state/games/game_store.h"
 #include "state/gifs.h"
 #include "state/messages.h"
 #include "state/people.h"
@@ -24,6 +25,7 @@ Workspace::Workspace(Api &api, Gateway &gateway, Me me, Preferences &preferences
     : QObject(parent), m_api(api), m_gateway(gateway), m_preferences(preferences),
       m_timing(timing), m_services(std::move(services))
 {
+    makeGames();
     m_services.fillGaps();
     m_account = std::make_unique<Account>(*this, std::move(me));
     m_servers = std::make_unique<Servers>(*this);
@@ -53,11 +55,22 @@ Workspace::~Workspace()
     dispose();
 }
 
+void Workspace::makeGames()
+{
+    m_games = std::make_unique<GameStore>(*this, m_services.host);
+    // Without the host nothing can be found running, so READY starts no watch.
+    if (!m_services.games && m_services.host)
+        m_services.games = m_games->watchService();
+}
+
 GameData &Workspace::catalog()
 {
-    if (!m_catalog)
-        m_catalog = std::make_unique<GameData>(m_api);
-    return *m_catalog;
+    return m_games->catalog();
+}
+
+GameWatch &Workspace::games()
+{
+    return m_games->watch();
 }
 
 PlayInvites &Workspace::playInvites()
@@ -85,8 +98,7 @@ void Workspace::dispose()
     if (m_account->feedbackOn())
         m_services.feedback->dispose();
     m_services.catalog->close();
-    if (m_catalog)
-        m_catalog->close();
+    m_games->dispose();
     if (m_invites)
         m_invites->dispose();
     m_gifs.reset();

@@ -27,6 +27,8 @@ class Api;
 class Calls;
 class Conversations;
 class GameData;
+class GameStore;
+class GameWatch;
 class Klipy;
 class Messages;
 class People;
@@ -103,8 +105,11 @@ public:
     // features; never null.
     const WorkspaceServices &services() const { return m_services; }
 
-    // The game catalog's cards, made on first use and closed with the store.
+    // The game members: the catalog and the running-game watch (each made on first use and
+    // disposed with the store) and the game commands.
+    GameStore &gameStore() { return *m_games; }
     GameData &catalog();
+    GameWatch &games();
     // The play invites of the account's conversations, made on first use.
     PlayInvites &playInvites();
     // The GIF client, made on first use while READY gave a key; null without one or once
@@ -150,6 +155,8 @@ private:
     void onPresenceUpdate(const JsonValue &d);
     void onSessionsSettled();
     void applyReady(ReadySnapshot snapshot);
+    // Makes the game members; the store's own watch serves when no other was given.
+    void makeGames();
 
     Api &m_api;
     Gateway &m_gateway;
@@ -177,7 +184,7 @@ private:
     std::unique_ptr<Calls> m_calls;
     std::unique_ptr<ServerAdmin> m_admin;
     std::unique_ptr<ProfileWrites> m_profile;
-    std::unique_ptr<GameData> m_catalog;
+    std::unique_ptr<GameStore> m_games;
     std::unique_ptr<PlayInvites> m_invites;
     std::unique_ptr<Klipy> m_gifs;
 };

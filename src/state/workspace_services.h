@@ -12,6 +12,8 @@
 
 namespace tarvolin {
 
+class Messenger;
+
 // The media rooms the voice engine is in.
 class RoomDirectory
 {
@@ -129,6 +131,9 @@ struct WorkspaceServices
     std::unique_ptr<TeamFinderService> teamFinder;
     std::unique_ptr<TeamSearchService> teams;
     std::unique_ptr<GifService> gifs;
+    // The host's channels, which outlive the store. With them and without `games`, the store's
+    // own running-game watch answers the store's calls.
+    Messenger *host = nullptr;
 
     // Puts a service that does nothing wherever none was given.
     void fillGaps();

@@ -11,20 +11,6 @@ namespace tarvolin {
 
 namespace {
 
-struct Game
-{
-    const char *id;
-    const char *english;
-    const char16_t *russian;
-    const char *poster;   // a picture the server draws
-};
-
-const Game kGames[] = {
-    {"730001", "Night Raid", u"Ночной рейд", "poster-night-raid"},
-    {"730002", "Harbor Lights", u"Огни гавани", "poster-harbor-lights"},
-    {"730003", "Ironwood Tactics", u"Тактика Железного леса", nullptr},
-};
-
 QString iso(qint64 ms)
 {
     return model::isoTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
@@ -64,24 +50,6 @@ void addCardForms(QJsonObject &message, qsizetype fromEnd, const DemoAuthor &me,
     message.remove(u"reactions");
     message.remove(u"reply_to");
     message.remove(u"attachments");
-}
-
-QJsonObject gameCards(const QStringList &ids, const QUrl &base)
-{
-    const QString origin = base.toString(QUrl::RemovePath | QUrl::StripTrailingSlash);
-    QJsonArray items;
-    for (const QString &id : ids) {
-        for (const Game &game : kGames) {
-            if (id != QLatin1String(game.id))
-                continue;
-            QJsonObject card{{"id", game.id},
-                             {"titles", QJsonObject{{"en", game.english}, {"ru", QString::fromUtf16(game.russian)}}}};
-            if (game.poster)
-                card.insert(u"poster_url", origin + QLatin1String(kPicturePath) + QLatin1String(game.poster) + ".png");
-            items.append(card);
-        }
-    }
-    return QJsonObject{{"items", items}};
 }
 
 }  // namespace demo

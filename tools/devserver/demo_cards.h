@@ -1,7 +1,6 @@
 // The demo's calls, game links and play invites: a conversation whose newest messages are a call
-// still going, a call that ended and a link to a catalog game; the small game catalog that
-// answers for such links; and the play invites of the account's conversations with their
-// answers.
+// still going, a call that ended and a link to a catalog game; and the play invites of the
+// account's conversations with their answers.
 #pragma once
 
 #include "demo_history.h"
@@ -23,10 +22,6 @@ namespace demo {
 // `fromEnd` counts from the newest message, and `other` calls now while the account called before.
 void addCardForms(QJsonObject &message, qsizetype fromEnd, const DemoAuthor &me, const DemoAuthor &other,
                   qint64 timeMs);
-
-// The answer of GET /game-cards for `ids`: the cards of the ids the catalog knows, their
-// pictures under `base`.
-QJsonObject gameCards(const QStringList &ids, const QUrl &base);
 
 }  // namespace demo
 

@@ -1,4 +1,6 @@
 #include "dev_server.h"
+
+#include "dev_game_catalog.h"
 #include "demo_expressions.h"
 #include "dev_gifs.h"
 
@@ -99,6 +101,10 @@ std::optional<FakeReply> DevServer::devPage(const FakeRequest &request)
     // The demo's pictures load like any picture on the web, without the account's token.
     if (get && path.startsWith(QLatin1String(demo::kPicturePath))) {
         const auto png = demo::picture(path.mid(qsizetype(std::strlen(demo::kPicturePath))));
+        return png ? std::optional(FakeReply::raw(200, *png, "image/png")) : std::nullopt;
+    }
+    if (get && path.startsWith(QLatin1String(dev_games::kPicturePath))) {
+        const auto png = dev_games::picture(path.mid(qsizetype(std::strlen(dev_games::kPicturePath))));
         return png ? std::optional(FakeReply::raw(200, *png, "image/png")) : std::nullopt;
     }
     if (get && path.startsWith(QLatin1String(demo_expressions::kPicturePath))) {

@@ -194,6 +194,13 @@ private:
     QJsonObject withSettings(QJsonObject me) const;
     // The game catalog's cards, and the answer to a play invite of the partner document.
     FakeReply gameCards(const FakeRequest &request) const;
+    // The game calls (dev_games.cpp): the catalog, the library, pins, rules, the resolution and
+    // the now-playing heartbeat.
+    QList<DevRoute> gameRoutes();
+    std::optional<FakeReply> heartbeat(const FakeRequest &request);
+    std::optional<FakeReply> pinGame(const FakeRequest &request, const QString &gameId, bool add);
+    // The address the catalog's pictures are served from.
+    QString origin() const;
     FakeReply answerInvite(const FakeRequest &request);
     // A newly signed-up account is offered first steps.
     static void offerFirstSteps(QJsonObject &ready);
@@ -231,6 +238,7 @@ private:
     QHash<QString, QJsonArray> m_audit;           // by server id, newest first
     QHash<QString, QJsonObject> m_expressions;    // by server id
     QHash<QString, QJsonObject> m_showcases;      // by account id
+    QHash<QString, QJsonObject> m_plays;          // the last now-playing heartbeat, by account id
     DemoInvites m_invites{m_account.me().value(u"id").toString()};
     // A caller stays while the account is in their call: answered, it is not an empty one.
     DevLively m_lively{m_account, 1, [this](const QString &channelId) {

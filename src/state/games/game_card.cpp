@@ -4,26 +4,13 @@ namespace tarvolin {
 
 QString GameCard::name(QStringView locale) const
 {
-    for (const auto &[code, title] : titles) {
-        if (code == locale)
-            return title;
-    }
-    return titles.isEmpty() ? QString() : titles.first().second;
+    return game_reading::pick(titles, locale);
 }
 
 GameCard GameCard::fromJson(const JsonValue &v)
 {
-    GameCard card{.id = v["id"].text(), .titles = {}, .iconUrl = v["icon_url"].optText(),
-                  .posterUrl = v["poster_url"].optText()};
-    const JsonValue titles = v["titles"];
-    if (!titles.isNull()) {
-        // Titles that are not texts, or only white space, are left out; the rest stay as sent.
-        titles.forEachField([&card](std::string_view code, const JsonValue &title) {
-            if (title.isText() && !title.text().trimmed().isEmpty())
-                card.titles.append({QString::fromUtf8(code.data(), qsizetype(code.size())), title.text()});
-        });
-    }
-    return card;
+    return GameCard{.id = v["id"].text(), .titles = game_reading::texts(v["titles"]),
+                    .iconUrl = v["icon_url"].optText(), .posterUrl = v["poster_url"].optText()};
 }
 
 } // namespace tarvolin

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "api/json_value.h"
+#include "state/games/game_reading.h"
 
 #include <QList>
 #include <QString>
@@ -15,7 +16,7 @@ namespace tarvolin {
 struct GameCard
 {
     QString id;
-    QList<std::pair<QString, QString>> titles;   // locale → title, in the server's order, none blank
+    LocaleTexts titles;   // locale → title, in the server's order, none blank
     std::optional<QString> iconUrl;
     std::optional<QString> posterUrl;
 

@@ -148,6 +148,7 @@ void Shell::start()
     WorkspaceServices services;
     services.rooms = std::make_unique<EngineRooms>(m_voice);
     services.catalog = std::make_unique<TeamNaming>();
+    services.host = m_seams.host;
     services.roomGames = std::make_unique<AlertsRoomGames>(m_alerts);
     m_ws = std::make_unique<Workspace>(api, *m_gateway, m_session.me().value_or(Me{}),
                                        m_preferences, WorkspaceTiming{}, std::move(services));

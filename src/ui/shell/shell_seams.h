@@ -56,6 +56,7 @@ public:
     virtual QCoro::Task<std::optional<VersionNotes>> notesToShow(QUrl base, Preferences &preferences) = 0;
 };
 
+class Messenger;
 class Startup;
 
 struct ShellSeams
@@ -68,6 +69,8 @@ struct ShellSeams
     std::shared_ptr<const Startup> startup;
     // The interface sounds' player; without one the shell is silent.
     std::shared_ptr<ClipPlayer> clips;
+    // The host's channels, which outlive the shell; none finds no running game.
+    Messenger *host = nullptr;
 };
 
 } // namespace tarvolin

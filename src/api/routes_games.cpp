@@ -1,0 +1,63 @@
+#include "api/routes.h"
+
+#include "api/path_segment.h"
+
+namespace tarvolin::routes {
+
+QString game(const QString &gameId)
+{
+    return withIds({gameId}, QStringLiteral("/games/") + pathSegment(gameId));
+}
+
+QString gameStorefront(const QString &gameId)
+{
+    return withIds({gameId}, QStringLiteral("/games/") + pathSegment(gameId) + QStringLiteral("/storefront"));
+}
+
+QString gameViewer(const QString &gameId)
+{
+    return withIds({gameId}, QStringLiteral("/games/") + pathSegment(gameId) + QStringLiteral("/viewer"));
+}
+
+QString gameTaxonomy()
+{
+    return QStringLiteral("/game-taxonomy");
+}
+
+QString games()
+{
+    return QStringLiteral("/games");
+}
+
+QString myGames()
+{
+    return QStringLiteral("/me/games");
+}
+
+QString commonGames(const QString &accountId)
+{
+    return withIds({accountId},
+                   QStringLiteral("/accounts/") + pathSegment(accountId) + QStringLiteral("/games/common"));
+}
+
+QString profileGame(const QString &gameId)
+{
+    return withIds({gameId}, QStringLiteral("/me/profile-games/") + pathSegment(gameId));
+}
+
+QString gameRules()
+{
+    return QStringLiteral("/game-rules");
+}
+
+QString gameResolution()
+{
+    return QStringLiteral("/game-resolution");
+}
+
+QString myGame()
+{
+    return QStringLiteral("/me/game");
+}
+
+} // namespace tarvolin::routes
