@@ -8,6 +8,7 @@
 #include "state/servers.h"
 #include "state/workspace.h"
 #include "ui/common/avatar.h"
+#include "ui/common/server_cover.h"
 #include "ui/pictures/fit_dialog.h"
 #include "ui/profiles/look_reading.h"
 #include "ui/profiles/pick_tile.h"
@@ -113,11 +114,8 @@ void drawScene(QPainter *p, const QRectF &box, const QString &scene, const Tarvo
     if (!QPixmapCache::find(file, &picture) && picture.load(file))
         QPixmapCache::insert(file, picture);
     if (picture.isNull()) {
-        // Without its picture the tile still says which scene it is.
+        // Without its picture the tile still tells the scenes apart by their tints.
         p->fillRect(box, Avatar::tintOf(palette, scene));
-        p->setPen(palette.textSecondary);
-        p->setFont(TarvolinTheme::font(tokens::labelMedium));
-        p->drawText(box, Qt::AlignCenter, scene);
         return;
     }
     const QSizeF shown = QSizeF(picture.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
@@ -220,7 +218,7 @@ QWidget *EditorSide::makeCovers()
     column->setSpacing(cardGap);
     QList<QWidget *> tiles;
     for (const QString &scene : look_reading::coverScenes()) {
-        auto *tile = new PickTile(scene, false, [this, scene] { m_edits.pickCover(scene); },
+        auto *tile = new PickTile(coverSceneName(scene), false, [this, scene] { m_edits.pickCover(scene); },
                                   [this, scene](QPainter *p, const QRectF &area) {
                                       drawScene(p, area, scene, TarvolinTheme::paletteOf(this));
                                   });
