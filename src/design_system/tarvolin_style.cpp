@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,8 +29,10 @@ using namespace tokens;
 
 namespace {
 
-// The box of an unticked check box inside its side; a ticked one keeps Fusion's box.
+// The box of a check box inside its side, ticked or not.
 constexpr int kCheckBox = 14;
+// The chevron at a drop-down's end.
+constexpr int kComboArrow = 16;
 // A tool button's size hint has always carried three pixels beyond its least contents.
 constexpr int kToolButtonAllowance = 3;
 constexpr qreal kHintAlpha = 128 / 255.0;
@@ -162,7 +165,7 @@ int TarvolinStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, c
         return 0;
     case PM_IndicatorWidth:
     case PM_IndicatorHeight:
-        if (qobject_cast<const QCheckBox *>(widget) && option && (option->state & State_Off))
+        if (qobject_cast<const QCheckBox *>(widget))
             return kCheckBox + 2 * thinLine;
         break;
     case PM_ScrollBarExtent:
@@ -199,6 +202,11 @@ QSize TarvolinStyle::sizeFromContents(ContentsType type, const QStyleOption *opt
     case CT_LineEdit:
         if (qobject_cast<const QLineEdit *>(widget))
             return contents + QSize(2 * (thinLine + fieldPaddingX), 2 * (thinLine + fieldPaddingY));
+        break;
+    case CT_ComboBox:
+        if (qobject_cast<const QComboBox *>(widget))
+            return QSize(contents.width() + 2 * (thinLine + fieldPaddingX) + kComboArrow + fieldPaddingX,
+                         std::max(contents.height(), kComboArrow) + 2 * (thinLine + fieldPaddingY));
         break;
     case CT_CheckBox:
         if (qobject_cast<const QCheckBox *>(widget)) {
@@ -317,6 +325,21 @@ QRect TarvolinStyle::subControlRect(ComplexControl control, const QStyleOptionCo
     }
     if (control == CC_ToolButton && isIconToolButton(widget) && sub == SC_ToolButton)
         return option->rect;
+    if (control == CC_ComboBox && qobject_cast<const QComboBox *>(widget)) {
+        const QRect inside = fieldContents(option->rect);
+        switch (sub) {
+        case SC_ComboBoxFrame:
+            return option->rect;
+        case SC_ComboBoxArrow:
+            return QRect(inside.right() + 1 - kComboArrow, inside.y(), kComboArrow, inside.height());
+        case SC_ComboBoxEditField:
+            return inside.adjusted(0, 0, -(kComboArrow + fieldPaddingX), 0);
+        case SC_ComboBoxListBoxPopup:
+            return option->rect;
+        default:
+            break;
+        }
+    }
     return QProxyStyle::subControlRect(control, option, sub, widget);
 }
 

@@ -1,5 +1,7 @@
 #include "design_system/theme.h"
 
+#include "design_system/dark_area.h"
+
 #include "design_system/fonts.h"
 #include "design_system/focus_ring.h"
 #include "design_system/tarvolin_style.h"
@@ -8,6 +10,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <optional>
@@ -21,6 +24,27 @@ std::optional<ThemeData> &inForce()
 {
     static std::optional<ThemeData> theme;
     return theme;
+}
+
+// The pinned areas; asked for every palette lookup, so a set rather than a property by name.
+QSet<const QObject *> &darkAreas()
+{
+    static QSet<const QObject *> areas;
+    return areas;
+}
+
+bool insideDarkArea(const QWidget *context)
+{
+    const QSet<const QObject *> &areas = darkAreas();
+    if (areas.isEmpty())
+        return false;
+    for (const QWidget *widget = context; widget; widget = widget->parentWidget()) {
+        if (areas.contains(widget))
+            return true;
+        if (widget->isWindow())
+            break;
+    }
+    return false;
 }
 
 Brightness brightnessOfColours(const QPalette &colours)
@@ -85,6 +109,8 @@ void TarvolinTheme::apply(const ThemeData &theme, bool animate)
 
 const TarvolinPalette &TarvolinTheme::paletteOf(const QWidget *context)
 {
+    if (insideDarkArea(context))
+        return TarvolinPalette::dark();
     if (const auto &theme = inForce())
         return theme->palette;
     return brightnessOf(context) == Brightness::Dark ? TarvolinPalette::dark()
@@ -93,9 +119,18 @@ const TarvolinPalette &TarvolinTheme::paletteOf(const QWidget *context)
 
 Brightness TarvolinTheme::brightnessOf(const QWidget *context)
 {
+    if (insideDarkArea(context))
+        return Brightness::Dark;
     if (const auto &theme = inForce())
         return theme->brightness;
     return brightnessOfColours(context ? context->palette() : QApplication::palette());
+}
+
+void pinDarkArea(QWidget *area)
+{
+    darkAreas().insert(area);
+    QObject::connect(area, &QObject::destroyed, [](QObject *gone) { darkAreas().remove(gone); });
+    area->setPalette(toolkitPalette(TarvolinPalette::dark()));
 }
 
 QFont TarvolinTheme::font(const tokens::TextStyle &style)
