@@ -23,6 +23,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 namespace tarvolin {
 
 namespace {
@@ -43,9 +45,10 @@ void openCard(ShellScreen &screen, const QString &accountId, QRect anchor)
 {
     QWidget *window = screen.window();
     screen.shell().actions().openProfile(window, QRect(window->mapToGlobal(anchor.topLeft()), anchor.size()), accountId);
+    // Beside the anchor in a wide window, in a sheet of its own in a narrow one.
     SnapshotScene::settle([&] {
-        const ProfileCardLayer *layer = window->findChild<ProfileCardLayer *>();
-        return layer && layer->isVisible();
+        const ProfileCard *card = window->findChild<ProfileCard *>();
+        return card && card->isVisible();
     });
     QTest::qWait(200);   // the shared record and the fade
 }
@@ -70,8 +73,11 @@ const SnapshotScreen own("profiles-own-card", [](SnapshotScene &) {
     auto *menu = new StatusMenu(store.account().me().status, [](PresenceStatus) {}, screen.get());
     menu->setWindowFlags(Qt::Widget);
     menu->adjustSize();
-    const ProfileCardLayer *layer = screen->findChild<ProfileCardLayer *>();
-    menu->move(layer->cardRect().right() + 12, layer->cardRect().bottom() - 150);
+    const ProfileCard *card = screen->findChild<ProfileCard *>();
+    const QRect cardBox = card ? QRect(screen->mapFromGlobal(card->mapToGlobal(QPoint())), card->size()) : QRect();
+    // Beside the card where the window has room, else over the card's lower end.
+    const int x = std::min(cardBox.right() + 12, screen->width() - menu->width() - 12);
+    menu->move(std::max(0, x), std::max(0, std::min(cardBox.bottom() - 150, screen->height() - menu->height() - 12)));
     menu->show();
     QTest::qWait(100);
     return screen;
