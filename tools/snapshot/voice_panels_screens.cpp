@@ -1,5 +1,6 @@
 // The own card with the voice panel of a call, the soundboard in its three forms and the voice
 // invite dialog, over the dev server's demo account with the real engine over a scripted room.
+#include "snapshot_modal.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 #include "snapshot_shell.h"
@@ -47,7 +48,7 @@ std::unique_ptr<ShellScreen> inCall()
         SnapshotScene::settle([&] { return voice->phase() == VoicePhase::Connected; });
         SnapshotScene::settle([&] { return soundboardGuild(store, *voice) != nullptr; });
     }
-    screen->resize(1100, 720);
+    screen->resize(pictureSize());   // the sheets and popups open for the size drawn
     screen->show();
     SnapshotScene::settle([] { return false; }, 300);
     return screen;
