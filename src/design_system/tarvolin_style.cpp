@@ -7,6 +7,7 @@
 #include "design_system/theme.h"
 #include "design_system/tokens.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,6 +130,14 @@ void TarvolinStyle::polish(QWidget *widget)
         takeColour(widget, QPalette::PlaceholderText, withAlpha(colours(widget).text, kHintAlpha));
     if (isPanel(widget))
         widget->setAttribute(Qt::WA_StyledBackground);
+    // A scrolled view stands on the surface around it: neither its viewport nor the page it
+    // scrolls fills itself with the toolkit's window or base colour.
+    // A view that chose the window colour for its viewport keeps it.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget); area && area->viewport()->backgroundRole() != QPalette::Window)
+        area->viewport()->setAutoFillBackground(false);
+    if (const QWidget *parent = widget->parentWidget();
+        parent && parent->objectName() == QLatin1String("qt_scrollarea_viewport"))
+        widget->setAutoFillBackground(false);
     // A frame's width is read from the style when its frame style is set: a new look may
     // bring a side or take it away.
     if (auto *frame = qobject_cast<QFrame *>(widget); frame && frame->property("look").isValid())
