@@ -132,8 +132,8 @@ void TarvolinStyle::polish(QWidget *widget)
         widget->setAttribute(Qt::WA_StyledBackground);
     // A scrolled view stands on the surface around it: neither its viewport nor the page it
     // scrolls fills itself with the toolkit's window or base colour.
-    // A view that chose the window colour for its viewport keeps it.
-    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget); area && area->viewport()->backgroundRole() != QPalette::Window)
+    // A view that wants a fill of its own sets it on itself, which its viewport lets through.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))
         area->viewport()->setAutoFillBackground(false);
     if (const QWidget *parent = widget->parentWidget();
         parent && parent->objectName() == QLatin1String("qt_scrollarea_viewport"))
