@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QLayout>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -142,6 +143,13 @@ void ModalLayer::arrange()
     QMargins border;
     if (m_narrow && m_placement.narrowForm == NarrowForm::FullWindow) {
         m_panel = rect();
+        // A form with nothing to grow keeps its own height at the top, the panel going on below
+        // it, rather than spreading its lines down the window.
+        const QLayout *form = m_dialog->layout();
+        const bool grows = form && (form->expandingDirections() & Qt::Vertical);
+        const int natural = m_dialog->hasHeightForWidth() ? m_dialog->heightForWidth(room.width())
+                                                          : m_dialog->sizeHint().height();
+        m_dialog->setMaximumHeight(grows ? QWIDGETSIZE_MAX : std::max(natural, m_dialog->minimumHeight()));
     } else {
         const QSize fits = m_narrow ? QSize(room.width(), int(room.height() * modalSheetMaxHeight))
                                     : room - QSize(2 * modalInset, 2 * modalInset);
