@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyleOption>
 #include <QTabBar>
@@ -239,7 +240,11 @@ void TarvolinStyle::drawPushButton(const QStyleOption *option, QPainter *painter
     paintButtonBevel(option, painter, widget);
     QStyleOptionButton label(*button);
     label.rect = subElementRect(SE_PushButtonContents, option, widget);
-    label.palette.setColor(QPalette::ButtonText, buttonLook(buttonKind(widget), option->state, colours(widget)).text);
+    // A text colour that the button's own sheet gives it stands while it is enabled.
+    static const QRegularExpression textColour(QStringLiteral("(^|[;{\\s])color\\s*:"));
+    const bool ownText = widget && (option->state & State_Enabled) && widget->styleSheet().contains(textColour);
+    if (!ownText)
+        label.palette.setColor(QPalette::ButtonText, buttonLook(buttonKind(widget), option->state, colours(widget)).text);
     label.features &= ~QStyleOptionButton::HasMenu;
     QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
 }

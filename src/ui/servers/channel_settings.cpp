@@ -49,7 +49,7 @@ ChannelSettings::ChannelSettings(Workspace &workspace, QString guildId, QString 
     TarvolinIcon::setLeadingIcon(remove, TarvolinIcon::icon(QStringLiteral("trash"), TarvolinTheme::paletteOf(this).danger),
                                  servers_metrics::buttonIcon);
     remove->setObjectName(QStringLiteral("deleteChannel"));
-    remove->setStyleSheet(QStringLiteral("text-align: left"));
+    remove->setStyleSheet(QStringLiteral("text-align: left; color: %1").arg(TarvolinTheme::paletteOf(this).danger.name()));
     connect(remove, &QPushButton::clicked, this, [this] {
         m_tasks.start([&] { return this->remove(); }, QStringLiteral("servers: delete channel"));
     });
