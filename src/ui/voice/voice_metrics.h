@@ -27,7 +27,8 @@ inline constexpr int tagPaddingX = 8;
 inline constexpr int tagPaddingY = 3;
 inline constexpr int tagGap = 6;
 inline constexpr int tagIcon = 16;
-inline constexpr tokens::TextStyle tagName = tokens::bodySmall.withWeight(tokens::semiBold);
+// 14 px: at 13 the font draws i and l alike.
+inline constexpr tokens::TextStyle tagName = tokens::labelLarge.withWeight(tokens::semiBold);
 
 // The volume slider.
 inline constexpr int sliderWidth = 220;
