@@ -8,6 +8,7 @@
 #include "state/place.h"
 #include "state/servers.h"
 #include "state/workspace.h"
+#include "ui/shell/shell_actions.h"
 #include "ui/shell/shell_body.h"
 #include "ui/voice_panels/me_card.h"
 #include "ui/voice_panels/open_soundboard.h"
@@ -92,7 +93,8 @@ const SnapshotScreen invite("voice-invite", [](SnapshotScene &) {
     const std::optional<QString> room = screen->shell().voice() ? screen->shell().voice()->channelId() : std::nullopt;
     if (room) {
         if (const std::optional<Channel> channel = store.channelById(*room)) {
-            [[maybe_unused]] auto shown = openVoiceInvite(screen.get(), store, *store.servers().guildOf(*room), *channel);
+            [[maybe_unused]] auto shown = openVoiceInvite(screen.get(), store, *store.servers().guildOf(*room), *channel,
+                                                       &screen->shell().actions());
         }
     }
     SnapshotScene::settle([] { return false; }, 500);

@@ -124,7 +124,7 @@ VoiceInviteDialog::VoiceInviteDialog(Workspace &workspace, QString guildId, Chan
         m_terms = new QLabel(m_termsLine);
         m_terms->setTextFormat(Qt::PlainText);
         terms->addWidget(m_terms);
-        if (m_server) {
+        if (m_server && m_server->canInvite()) {
             auto *changeTerms = new QPushButton(l10n.change(), m_termsLine);
             changeTerms->setCursor(Qt::PointingHandCursor);
             changeTerms->setFlat(true);
