@@ -105,19 +105,25 @@ const SnapshotScreen editorServer("profiles-editor-server", [](SnapshotScene &) 
 
 // The full profile of someone in the busy server, on the showcase; below 720 wide it fills the
 // window and stacks.
-const SnapshotScreen fullProfile("profiles-full-profile", [](SnapshotScene &) {
+// `tab`: 0 the first tab, 1 the shared friends, 2 the shared servers.
+std::unique_ptr<QWidget> fullProfileOn(int tab)
+{
     auto screen = shellAt(pictureSize());
     screen->shell().openGuild(kServer);
     Workspace &store = screen->shell().workspace();
     SnapshotScene::settle([&] { return store.servers().membersOf(kServer) != nullptr; });
-    openFullProfile(screen.get(), store, store.people().person(QStringLiteral("103")).value_or(Member{}), nullptr);
+    openFullProfile(screen.get(), store, store.people().person(QStringLiteral("103")).value_or(Member{}), nullptr, tab);
     SnapshotScene::settle([&] {
         const FullProfile *profile = screen->findChild<FullProfile *>();
         return profile && profile->tabs();
     });
     QTest::qWait(300);   // the catalog's cards and the pictures
     return screen;
-});
+}
+
+const SnapshotScreen fullProfile("profiles-full-profile", [](SnapshotScene &) { return fullProfileOn(0); });
+const SnapshotScreen fullFriends("profiles-full-friends", [](SnapshotScene &) { return fullProfileOn(1); });
+const SnapshotScreen fullServers("profiles-full-servers", [](SnapshotScene &) { return fullProfileOn(2); });
 
 // A direct conversation with the other person in the side panel.
 const SnapshotScreen sidePanel("profiles-side-panel", [](SnapshotScene &) {
