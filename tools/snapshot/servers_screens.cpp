@@ -6,11 +6,13 @@
 #include "snapshot_screen.h"
 
 #include "api/api.h"
+#include "api/detach.h"
 #include "api/gateway.h"
 #include "api/models/me.h"
 #include "state/workspace.h"
 #include "support/fake_backend.h"
 #include "l10n/l10n.h"
+#include "ui/common/confirm.h"
 #include "ui/servers/channel_dialog.h"
 #include "ui/servers/channel_settings.h"
 #include "ui/servers/invite_dialog.h"
@@ -153,6 +155,45 @@ const SnapshotScreen channelPermissions("servers-channel-permissions", [](Snapsh
     dialog->frame()->go(L10n::of().settingsPermissions());
     dialog->edit([](ChannelDraft &draft) { draft.restricted = true; });
     return screen;
+});
+
+const SnapshotScreen voiceSettings("servers-voice-settings", [](SnapshotScene &scene) {
+    return std::make_unique<ServersScreen>(
+        scene, [](Workspace &ws, QWidget *window) { return new ChannelSettings(ws, "10", "103", window); },
+        settingsPlacement());
+});
+
+const SnapshotScreen categorySettings("servers-category-settings", [](SnapshotScene &scene) {
+    return std::make_unique<ServersScreen>(
+        scene, [](Workspace &ws, QWidget *window) { return new ChannelSettings(ws, "10", "100", window); },
+        settingsPlacement());
+});
+
+const SnapshotScreen kick("servers-kick", [](SnapshotScene &scene) {
+    return std::make_unique<ServersScreen>(scene, [](Workspace &ws, QWidget *window) {
+        return new ModerationDialog(ws, "10", mira(), MemberAct::Kick, window);
+    });
+});
+
+// The questions the member menu asks before handing the server over and before blocking, as
+// its entries ask them.
+std::unique_ptr<QWidget> asking(const QString &title, const QString &body)
+{
+    auto screen = std::make_unique<QWidget>();
+    screen->resize(pictureSize());
+    screen->show();
+    detach(confirm(screen.get(), title, body, title), QStringLiteral("snapshot: confirm"));
+    return screen;
+}
+
+const SnapshotScreen transfer("servers-transfer", [](SnapshotScene &) {
+    const L10n &l10n = L10n::of();
+    return asking(l10n.memberTransfer(), l10n.memberTransferBody(mira().displayName, QStringLiteral("Night Raid")));
+});
+
+const SnapshotScreen block("servers-block", [](SnapshotScene &) {
+    const L10n &l10n = L10n::of();
+    return asking(l10n.block(), l10n.memberBlockBody(mira().displayName));
 });
 
 const SnapshotScreen report("servers-report", [](SnapshotScene &scene) {
