@@ -1,6 +1,7 @@
-// The server dialogs over a scripted server: the time-out and roles dialogs, the invite dialog
-// with its code, channel creation with a private channel, the channel settings on both pages and
-// the report dialog.
+// The server dialogs over a scripted server: the time-out, kick and roles dialogs, the invite
+// dialog with its code, channel creation with a private channel, the settings of a text channel
+// on both pages, of a voice channel and of a category, the member menu, the questions before a
+// hand-over and a block, and the report dialog.
 #include "snapshot_modal.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
@@ -12,10 +13,15 @@
 #include "state/workspace.h"
 #include "support/fake_backend.h"
 #include "l10n/l10n.h"
+#include "ui/actions/person_actions.h"
+#include "ui/actions/report_actions.h"
 #include "ui/common/confirm.h"
 #include "ui/servers/channel_dialog.h"
 #include "ui/servers/channel_settings.h"
+#include "ui/menus/action_menu.h"
+#include "ui/menus/action_entries.h"
 #include "ui/servers/invite_dialog.h"
+#include "ui/servers/member_menu.h"
 #include "ui/servers/moderation_dialog.h"
 #include "ui/servers/report_dialog.h"
 #include "ui/servers/roles_dialog.h"
@@ -69,12 +75,16 @@ public:
         }
         if (!SnapshotScene::settle([this] { return m_store.loaded(); }))
             qWarning("snapshot: the server never came");
-        m_dialog = make(m_store, this);
-        openOver(this, m_dialog, placement);
+        m_dialog = make ? make(m_store, this) : nullptr;
+        if (m_dialog)
+            openOver(this, m_dialog, placement);
+        else
+            resize(pictureSize());
         show();
     }
 
     QDialog *dialog() const { return m_dialog; }
+    Workspace &store() { return m_store; }
 
 private:
     FakeBackend m_backend;
@@ -194,6 +204,21 @@ const SnapshotScreen transfer("servers-transfer", [](SnapshotScene &) {
 const SnapshotScreen block("servers-block", [](SnapshotScene &) {
     const L10n &l10n = L10n::of();
     return asking(l10n.block(), l10n.memberBlockBody(mira().displayName));
+});
+
+// The member menu on a member, as the owner holding every right sees it: its entries by rights.
+const SnapshotScreen memberMenu("servers-member-menu", [](SnapshotScene &scene) {
+    static PersonActions people;
+    static ReportActions reports;
+    auto screen = std::make_unique<ServersScreen>(scene, ServersScreen::MakeDialog());
+    const MemberMenu menu(screen->store(), QStringLiteral("10"), mira(), people, reports);
+    std::optional<MemberAct> chosen;
+    const QList<ActionGroup> groups{menu.entries(chosen)};
+    auto *panel = new ActionMenuPanel(menuEntries({}, false, groups), std::nullopt, screen.get());
+    panel->adjustSize();
+    panel->move(40, 40);
+    panel->show();
+    return screen;
 });
 
 const SnapshotScreen report("servers-report", [](SnapshotScene &scene) {
