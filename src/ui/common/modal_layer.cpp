@@ -84,6 +84,12 @@ ModalLayer::ModalLayer(QDialog *dialog, QWidget *window, ModalPlacement placemen
         m_focusFirst = wanted;
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
+    // A narrow window gives the dialog its whole width: a width the dialog fixed for a wide
+    // window would leave it a column at the left.
+    if (m_narrow) {
+        dialog->setMinimumWidth(0);
+        dialog->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
     m_scroll->viewport()->setAutoFillBackground(false);
     // The panel is painted here; the area around the dialog stays see-through, and so does the
     // dialog unless it fills itself.

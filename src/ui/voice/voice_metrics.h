@@ -75,6 +75,7 @@ inline constexpr int streamButton = 32;
 inline constexpr int shareBodyWidth = 560;
 inline constexpr int shareGridMost = 340;
 inline constexpr int sourceColumns = 3;
+inline constexpr int narrowSourceColumns = 2;
 inline constexpr int sourceGap = 8;
 inline constexpr qreal sourceCellAspect = 1.25;   // width over height
 inline constexpr int sourceCellWidth = (shareBodyWidth - 2 * sourceGap) / sourceColumns;
