@@ -53,9 +53,9 @@ void paintField(QPainter *painter, const QStyleOption *option, const QWidget *wi
 // A check box: an outlined box, filled with the accent and ticked when on (a bar when partly).
 void paintCheckBox(QPainter *painter, const QStyleOption *option, const TarvolinPalette &p)
 {
-    const bool enabled = option->state & State_Enabled;
+    const bool enabled = option->state & QStyle::State_Enabled;
     const QRectF box = QRectF(option->rect).adjusted(thinLine, thinLine, -thinLine, -thinLine);
-    if (option->state & State_Off) {
+    if (option->state & QStyle::State_Off) {
         paintBox(painter, option->rect, kCheckBoxRadius, Qt::transparent, enabled ? p.outline : p.border, thinLine);
         return;
     }
@@ -65,7 +65,7 @@ void paintCheckBox(QPainter *painter, const QStyleOption *option, const Tarvolin
     painter->setPen(QPen(p.onAccent, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const qreal w = box.width();
     const qreal h = box.height();
-    if (option->state & State_NoChange) {
+    if (option->state & QStyle::State_NoChange) {
         painter->drawLine(QPointF(box.left() + w * 0.25, box.center().y()), QPointF(box.right() - w * 0.25, box.center().y()));
     } else {
         const QPointF tick[] = {{box.left() + w * 0.22, box.top() + h * 0.52},

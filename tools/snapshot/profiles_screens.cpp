@@ -47,8 +47,8 @@ void openCard(ShellScreen &screen, const QString &accountId, QRect anchor)
     screen.shell().actions().openProfile(window, QRect(window->mapToGlobal(anchor.topLeft()), anchor.size()), accountId);
     // Beside the anchor in a wide window, in a sheet of its own in a narrow one.
     SnapshotScene::settle([&] {
-        const ProfileCard *card = window->findChild<ProfileCard *>();
-        return card && card->isVisible();
+        const ProfileCard *shown = window->findChild<ProfileCard *>();
+        return shown && shown->isVisible();
     });
     QTest::qWait(200);   // the shared record and the fade
 }
@@ -73,8 +73,8 @@ const SnapshotScreen own("profiles-own-card", [](SnapshotScene &) {
     auto *menu = new StatusMenu(store.account().me().status, [](PresenceStatus) {}, screen.get());
     menu->setWindowFlags(Qt::Widget);
     menu->adjustSize();
-    const ProfileCard *card = screen->findChild<ProfileCard *>();
-    const QRect cardBox = card ? QRect(screen->mapFromGlobal(card->mapToGlobal(QPoint())), card->size()) : QRect();
+    const ProfileCard *shown = screen->findChild<ProfileCard *>();
+    const QRect cardBox = shown ? QRect(screen->mapFromGlobal(shown->mapToGlobal(QPoint())), shown->size()) : QRect();
     // Beside the card where the window has room, else over the card's lower end.
     const int x = std::min(cardBox.right() + 12, screen->width() - menu->width() - 12);
     menu->move(std::max(0, x), std::max(0, std::min(cardBox.bottom() - 150, screen->height() - menu->height() - 12)));
