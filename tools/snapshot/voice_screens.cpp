@@ -110,6 +110,8 @@ public:
             join("103");
         m_layout = new QVBoxLayout(this);
         m_layout->setContentsMargins(0, 0, 0, 0);
+        // Laid out at the size drawn from the start: dialogs and sheets pick their form by it.
+        resize(pictureSize());
     }
 
     ~VoiceScene() override

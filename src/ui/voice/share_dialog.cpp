@@ -95,8 +95,9 @@ ShareDialog::ShareDialog(Voice &voice, QWidget *parent)
     title->setTextFormat(Qt::PlainText);
     setLook(title, looks::dialogTitle);
     layout->addWidget(title);
-    // A narrow window has room for two columns of sources, not the three of the wide body.
-    m_body->setFixedWidth(columnsOf(parent) * sourceCellWidth + (columnsOf(parent) - 1) * sourceGap);
+    fitBody(parent);
+    // As tall as what it shows: a narrow window's full-height form keeps the rest below.
+    m_body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_body->addWidget(new ShotsSkeleton(m_body));
     auto *none = new QLabel(l10n.noScreensToShare(), m_body);
     none->setTextFormat(Qt::PlainText);
@@ -166,6 +167,14 @@ QList<QWidget *> ShareDialog::tiles() const
     return m_grid->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+int ShareDialog::fitBody(const QWidget *context)
+{
+    // A narrow window has room for two columns of sources, not the three of the wide body.
+    const int columns = columnsOf(context);
+    m_body->setFixedWidth(columns * sourceCellWidth + (columns - 1) * sourceGap);
+    return columns;
+}
+
 void ShareDialog::showSources()
 {
     for (QWidget *tile : tiles())
@@ -175,7 +184,7 @@ void ShareDialog::showSources()
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(sourceGap);
     const QList<ScreenSource> sources = m_sources.value_or(QList<ScreenSource>());
-    const int columns = columnsOf(parentWidget());
+    const int columns = fitBody(window());
     for (int index = 0; index < sources.size(); ++index) {
         const ScreenSource &source = sources.at(index);
         auto *tile = new SourceTile(source, source.id == m_selected, m_grid);
