@@ -49,6 +49,20 @@ QPainterPath outline(const QRectF &panel, bool topOnly, qreal radius)
     return path;
 }
 
+// Whether a form takes what height it is given: something in it grows, or a part of it, placed
+// by hand, has no height of its own to keep.
+bool fillsItsRoom(const QLayout *form)
+{
+    if (!form || (form->expandingDirections() & Qt::Vertical))
+        return true;
+    for (int i = 0; i < form->count(); ++i) {
+        const QWidget *part = form->itemAt(i)->widget();
+        if (part && !part->isHidden() && !part->sizeHint().isValid())
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 ModalLayer *ModalLayer::open(QDialog *dialog, ModalPlacement placement)
@@ -151,8 +165,7 @@ void ModalLayer::arrange()
         m_panel = rect();
         // A form with nothing to grow keeps its own height at the top, the panel going on below
         // it, rather than spreading its lines down the window.
-        const QLayout *form = m_dialog->layout();
-        const bool grows = form && (form->expandingDirections() & Qt::Vertical);
+        const bool grows = fillsItsRoom(m_dialog->layout());
         const int natural = m_dialog->hasHeightForWidth() ? m_dialog->heightForWidth(room.width())
                                                           : m_dialog->sizeHint().height();
         m_dialog->setMaximumHeight(grows ? QWIDGETSIZE_MAX : std::max(natural, m_dialog->minimumHeight()));
