@@ -25,6 +25,7 @@
 #include "ui/voice/ring_card.h"
 #include "ui/voice/share_dialog.h"
 #include "ui/voice/voice_room.h"
+#include "ui/voice/volume_slider.h"
 #include "voice/voice.h"
 
 #include <QBuffer>
@@ -185,6 +186,17 @@ const SnapshotScreen room1("voice-room-1", [](SnapshotScene &) { return roomOf(1
 const SnapshotScreen room2("voice-room-2", [](SnapshotScene &) { return roomOf(2); });
 const SnapshotScreen room5("voice-room-5", [](SnapshotScene &) { return roomOf(5); });
 const SnapshotScreen room25("voice-room-25", [](SnapshotScene &) { return roomOf(25); });
+
+// A person's volume, as a right click on their tile opens it; the pop-up's window stands inside
+// the picture's, over the tile.
+const SnapshotScreen volume("voice-volume", [](SnapshotScene &) {
+    auto scene = roomOf(5);
+    VolumePopup *popup = VolumePopup::open(scene.get(), QPoint(), 0.8, [](double) {});
+    popup->setParent(scene.get(), Qt::Widget);
+    popup->move(pictureSize().width() / 3, pictureSize().height() / 3);
+    popup->show();
+    return scene;
+});
 
 // Seen from outside, before joining.
 const SnapshotScreen outside("voice-room-outside", [](SnapshotScene &) {
