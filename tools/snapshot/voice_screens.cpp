@@ -215,6 +215,27 @@ const SnapshotScreen stream("voice-room-stream", [](SnapshotScene &) {
     return scene;
 });
 
+// Two screens shared: Oleg's watched, Kai's as a stream tile at the head of the strip.
+const SnapshotScreen streamTile("voice-room-stream-tile", [](SnapshotScene &) {
+    auto scene = std::make_unique<VoiceScene>(5, true);
+    scene->inRoom(5, {QStringLiteral("4")});
+    scene->share(QStringLiteral("3"), QStringLiteral("screen-3"));
+    scene->share(QStringLiteral("4"), QStringLiteral("screen-4"));
+    scene->voice().watch(QStringLiteral("3:screen"));
+    scene->showRoom();
+    return scene;
+});
+
+// Two screens shared and none watched: both stream tiles on the stage.
+const SnapshotScreen streamStage("voice-room-streams", [](SnapshotScene &) {
+    auto scene = std::make_unique<VoiceScene>(5, true);
+    scene->inRoom(5, {});
+    scene->share(QStringLiteral("3"), QStringLiteral("screen-3"));
+    scene->share(QStringLiteral("4"), QStringLiteral("screen-4"));
+    scene->showRoom();
+    return scene;
+});
+
 // The call of the direct conversation with Mira, the user in it with her.
 const SnapshotScreen strip("voice-call-strip", [](SnapshotScene &) {
     auto scene = std::make_unique<VoiceScene>(0, false,
