@@ -39,10 +39,9 @@ bool insideDarkArea(const QWidget *context)
     if (areas.isEmpty())
         return false;
     for (const QWidget *widget = context; widget; widget = widget->parentWidget()) {
+        // Pop-ups opened from inside the area are of it too.
         if (areas.contains(widget))
             return true;
-        if (widget->isWindow())
-            break;
     }
     return false;
 }
