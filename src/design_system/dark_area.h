@@ -7,5 +7,7 @@ class QWidget;
 namespace tarvolin {
 
 void pinDarkArea(QWidget *area);
+// Whether `widget` or a widget it stands in, across pop-up windows, is a pinned area.
+bool insideDarkArea(const QWidget *widget);
 
 } // namespace tarvolin

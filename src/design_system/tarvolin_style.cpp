@@ -2,9 +2,11 @@
 #include "design_system/tarvolin_style.h"
 
 #include "design_system/control_looks.h"
+#include "design_system/dark_area.h"
 #include "design_system/looks.h"
 #include "design_system/style_parts.h"
 #include "design_system/theme.h"
+#include "design_system/theme_toolkit.h"
 #include "design_system/tokens.h"
 
 #include <QAbstractScrollArea>
@@ -86,6 +88,12 @@ void takeColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
     widget->setPalette(palette);
 }
 
+void takePalette(QWidget *widget, const QPalette &palette)
+{
+    if (widget->palette() != palette)
+        widget->setPalette(palette);
+}
+
 void polishLabel(QLabel *label)
 {
     const TarvolinPalette &p = colours(label);
@@ -130,6 +138,9 @@ void TarvolinStyle::polish(QWidget *widget)
         takeColour(widget, QPalette::PlaceholderText, withAlpha(colours(widget).text, kHintAlpha));
     if (isPanel(widget))
         widget->setAttribute(Qt::WA_StyledBackground);
+    // A pop-up opened from the dark area takes its colours: windows inherit no palette.
+    if (widget->isWindow() && widget->parentWidget() && insideDarkArea(widget))
+        takePalette(widget, toolkitPalette(TarvolinPalette::dark()));
     // A scrolled view stands on the surface around it: neither its viewport nor the page it
     // scrolls fills itself with the toolkit's window or base colour.
     // A view that wants a fill of its own sets it on itself, which its viewport lets through.

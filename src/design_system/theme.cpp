@@ -33,6 +33,13 @@ QSet<const QObject *> &darkAreas()
     return areas;
 }
 
+Brightness brightnessOfColours(const QPalette &colours)
+{
+    return colours.color(QPalette::Window).lightness() < 128 ? Brightness::Dark : Brightness::Light;
+}
+
+}  // namespace
+
 bool insideDarkArea(const QWidget *context)
 {
     const QSet<const QObject *> &areas = darkAreas();
@@ -45,13 +52,6 @@ bool insideDarkArea(const QWidget *context)
     }
     return false;
 }
-
-Brightness brightnessOfColours(const QPalette &colours)
-{
-    return colours.color(QPalette::Window).lightness() < 128 ? Brightness::Dark : Brightness::Light;
-}
-
-}  // namespace
 
 const TarvolinPalette &TarvolinTheme::palette(Brightness brightness, QStringView tint)
 {
