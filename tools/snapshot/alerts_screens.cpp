@@ -117,6 +117,8 @@ public:
         m_dialog = new AddServerDialog(m_store, join, this);
         openOver(this, m_dialog);
         show();
+        if (!join)
+            SnapshotScene::settle([] { return false; }, 300);   // the templates' answer
     }
 
     // Types the code, presses find and waits for the answer.
