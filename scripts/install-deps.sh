@@ -10,7 +10,7 @@ packages=(
     fonts-noto-color-emoji
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     gstreamer1.0-plugins-bad gstreamer1.0-nice libgstreamer1.0-dev libgstreamer-plugins-bad1.0-dev espeak-ng
-    qt6-translations-l10n
+    qt6-translations-l10n qt6-image-formats-plugins
     clang libclang-rt-14-dev
     xvfb xdotool x11-apps x11-utils netpbm openbox
     libxcb1-dev libxcb-xinput-dev libxcb-xfixes0-dev

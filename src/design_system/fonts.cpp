@@ -14,6 +14,10 @@ namespace tarvolin {
 
 namespace {
 
+// Emoji come from this font wherever the text font lacks them, so that a monochrome system font
+// never draws some of them beside colour ones.
+constexpr char kEmojiFamily[] = "Noto Color Emoji";
+
 void registerFontFiles()
 {
     const QDir fonts(assetsFolder() + QStringLiteral("/fonts"));
@@ -37,9 +41,25 @@ void loadAppFonts()
     std::call_once(once, registerFontFiles);
 }
 
+QStringList withEmojiFont(QStringList families)
+{
+    families.append(QString::fromLatin1(kEmojiFamily));
+    return families;
+}
+
+QFont emojiFirst(QFont base)
+{
+    QStringList families = base.families();
+    families.removeAll(QString::fromLatin1(kEmojiFamily));
+    families.prepend(QString::fromLatin1(kEmojiFamily));
+    base.setFamilies(families);
+    return base;
+}
+
 QFont scaledFont(const tokens::TextStyle &style, qreal textScale)
 {
-    QFont font(QString::fromLatin1(tokens::fontFamily));
+    QFont font;
+    font.setFamilies(withEmojiFont({QString::fromLatin1(tokens::fontFamily)}));
     font.setPixelSize(std::max(1, int(std::lround(style.size * textScale))));
     font.setWeight(QFont::Weight(style.weight));
     return font;

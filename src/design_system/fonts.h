@@ -13,7 +13,14 @@ namespace tarvolin {
 // fallback font and keep it in the thread's font cache.
 void loadAppFonts();
 
-// The app font in `style`, its size multiplied by `textScale`.
+// The app font in `style`, its size multiplied by `textScale`; the colour emoji font next.
 QFont scaledFont(const tokens::TextStyle &style, qreal textScale);
+
+// `families` followed by the colour emoji font, for a font that names its own families.
+QStringList withEmojiFont(QStringList families);
+
+// `base` with the colour emoji font first, for text that is one emoji alone: keycaps and the
+// marks that the text font also has then still draw as emoji.
+QFont emojiFirst(QFont base);
 
 } // namespace tarvolin

@@ -2,13 +2,17 @@
 #include "design_system/tarvolin_style.h"
 
 #include "design_system/control_looks.h"
+#include "design_system/dark_area.h"
 #include "design_system/looks.h"
 #include "design_system/style_parts.h"
 #include "design_system/theme.h"
+#include "design_system/theme_toolkit.h"
 #include "design_system/tokens.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,8 +32,10 @@ using namespace tokens;
 
 namespace {
 
-// The box of an unticked check box inside its side; a ticked one keeps Fusion's box.
+// The box of a check box inside its side, ticked or not.
 constexpr int kCheckBox = 14;
+// The chevron at a drop-down's end.
+constexpr int kComboArrow = 16;
 // A tool button's size hint has always carried three pixels beyond its least contents.
 constexpr int kToolButtonAllowance = 3;
 constexpr qreal kHintAlpha = 128 / 255.0;
@@ -82,6 +88,12 @@ void takeColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
     widget->setPalette(palette);
 }
 
+void takePalette(QWidget *widget, const QPalette &palette)
+{
+    if (widget->palette() != palette)
+        widget->setPalette(palette);
+}
+
 void polishLabel(QLabel *label)
 {
     const TarvolinPalette &p = colours(label);
@@ -126,6 +138,17 @@ void TarvolinStyle::polish(QWidget *widget)
         takeColour(widget, QPalette::PlaceholderText, withAlpha(colours(widget).text, kHintAlpha));
     if (isPanel(widget))
         widget->setAttribute(Qt::WA_StyledBackground);
+    // A pop-up opened from the dark area takes its colours: windows inherit no palette.
+    if (widget->isWindow() && widget->parentWidget() && insideDarkArea(widget))
+        takePalette(widget, toolkitPalette(TarvolinPalette::dark()));
+    // A scrolled view stands on the surface around it: neither its viewport nor the page it
+    // scrolls fills itself with the toolkit's window or base colour.
+    // A view that wants a fill of its own sets it on itself, which its viewport lets through.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))
+        area->viewport()->setAutoFillBackground(false);
+    if (const QWidget *parent = widget->parentWidget();
+        parent && parent->objectName() == QLatin1String("qt_scrollarea_viewport"))
+        widget->setAutoFillBackground(false);
     // A frame's width is read from the style when its frame style is set: a new look may
     // bring a side or take it away.
     if (auto *frame = qobject_cast<QFrame *>(widget); frame && frame->property("look").isValid())
@@ -162,7 +185,7 @@ int TarvolinStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, c
         return 0;
     case PM_IndicatorWidth:
     case PM_IndicatorHeight:
-        if (qobject_cast<const QCheckBox *>(widget) && option && (option->state & State_Off))
+        if (qobject_cast<const QCheckBox *>(widget))
             return kCheckBox + 2 * thinLine;
         break;
     case PM_ScrollBarExtent:
@@ -199,6 +222,11 @@ QSize TarvolinStyle::sizeFromContents(ContentsType type, const QStyleOption *opt
     case CT_LineEdit:
         if (qobject_cast<const QLineEdit *>(widget))
             return contents + QSize(2 * (thinLine + fieldPaddingX), 2 * (thinLine + fieldPaddingY));
+        break;
+    case CT_ComboBox:
+        if (qobject_cast<const QComboBox *>(widget))
+            return QSize(contents.width() + 2 * (thinLine + fieldPaddingX) + kComboArrow + fieldPaddingX,
+                         std::max(contents.height(), kComboArrow) + 2 * (thinLine + fieldPaddingY));
         break;
     case CT_CheckBox:
         if (qobject_cast<const QCheckBox *>(widget)) {
@@ -317,6 +345,21 @@ QRect TarvolinStyle::subControlRect(ComplexControl control, const QStyleOptionCo
     }
     if (control == CC_ToolButton && isIconToolButton(widget) && sub == SC_ToolButton)
         return option->rect;
+    if (control == CC_ComboBox && qobject_cast<const QComboBox *>(widget)) {
+        const QRect inside = fieldContents(option->rect);
+        switch (sub) {
+        case SC_ComboBoxFrame:
+            return option->rect;
+        case SC_ComboBoxArrow:
+            return QRect(inside.right() + 1 - kComboArrow, inside.y(), kComboArrow, inside.height());
+        case SC_ComboBoxEditField:
+            return inside.adjusted(0, 0, -(kComboArrow + fieldPaddingX), 0);
+        case SC_ComboBoxListBoxPopup:
+            return option->rect;
+        default:
+            break;
+        }
+    }
     return QProxyStyle::subControlRect(control, option, sub, widget);
 }
 

@@ -50,6 +50,8 @@ private:
     void drawScrollBar(const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const;
     void drawIconToolButton(const QStyleOptionComplex *option, QPainter *painter,
                             const QWidget *widget) const;
+    void drawTabScrollButton(const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const;
+    void drawComboBox(const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const;
 };
 
 } // namespace tarvolin

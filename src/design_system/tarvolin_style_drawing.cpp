@@ -2,18 +2,22 @@
 #include "design_system/tarvolin_style.h"
 
 #include "design_system/control_looks.h"
+#include "design_system/icon.h"
 #include "design_system/looks.h"
 #include "design_system/style_painting.h"
 #include "design_system/style_parts.h"
 #include "design_system/tokens.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyleOption>
+#include <QTabBar>
 
 #include <algorithm>
 
@@ -24,8 +28,9 @@ using namespace tokens;
 
 namespace {
 
-// An unticked check box's corner; a ticked one keeps Fusion's look.
 constexpr int kCheckBoxRadius = 3;
+constexpr int kChevron = 16;
+constexpr int kTabLine = 2;
 constexpr int kMenuTick = 14;
 constexpr int kScrollHandleRadius = scrollBarWidth / 2 - scrollBarInset;
 
@@ -43,6 +48,32 @@ void paintField(QPainter *painter, const QStyleOption *option, const QWidget *wi
     const TarvolinPalette &p = colours(widget);
     const FieldLook look = fieldLook(option->state, fieldMark(widget), p);
     paintBox(painter, option->rect, controlRadius, p.background, look.border, look.borderWidth);
+}
+
+// A check box: an outlined box, filled with the accent and ticked when on (a bar when partly).
+void paintCheckBox(QPainter *painter, const QStyleOption *option, const TarvolinPalette &p)
+{
+    const bool enabled = option->state & QStyle::State_Enabled;
+    const QRectF box = QRectF(option->rect).adjusted(thinLine, thinLine, -thinLine, -thinLine);
+    if (option->state & QStyle::State_Off) {
+        paintBox(painter, option->rect, kCheckBoxRadius, Qt::transparent, enabled ? p.outline : p.border, thinLine);
+        return;
+    }
+    paintBox(painter, option->rect, kCheckBoxRadius, enabled ? p.accent : p.textDisabled);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(p.onAccent, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const qreal w = box.width();
+    const qreal h = box.height();
+    if (option->state & QStyle::State_NoChange) {
+        painter->drawLine(QPointF(box.left() + w * 0.25, box.center().y()), QPointF(box.right() - w * 0.25, box.center().y()));
+    } else {
+        const QPointF tick[] = {{box.left() + w * 0.22, box.top() + h * 0.52},
+                                {box.left() + w * 0.42, box.top() + h * 0.72},
+                                {box.left() + w * 0.78, box.top() + h * 0.30}};
+        painter->drawPolyline(tick, 3);
+    }
+    painter->restore();
 }
 
 void paintPanel(QPainter *painter, const QRect &rect, const QWidget *widget)
@@ -89,10 +120,15 @@ void TarvolinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *
             return;
         break;
     case PE_IndicatorCheckBox:
-        if (qobject_cast<const QCheckBox *>(widget) && (option->state & State_Off)) {
-            const TarvolinPalette &p = colours(widget);
-            paintBox(painter, option->rect, kCheckBoxRadius, Qt::transparent,
-                     option->state & State_Enabled ? p.outline : p.border, thinLine);
+        if (qobject_cast<const QCheckBox *>(widget)) {
+            paintCheckBox(painter, option, colours(widget));
+            return;
+        }
+        break;
+    case PE_FrameTabBarBase:
+        if (qobject_cast<const QTabBar *>(widget)) {
+            painter->fillRect(QRect(option->rect.left(), option->rect.bottom() + 1 - thinLine, option->rect.width(), thinLine),
+                              colours(widget).border);
             return;
         }
         break;
@@ -143,8 +179,29 @@ void TarvolinStyle::drawControl(ControlElement element, const QStyleOption *opti
         if (isPanel(widget))
             return;
         break;
+    case CE_TabBarTabShape:
+        if (qobject_cast<const QTabBar *>(widget)) {
+            const TarvolinPalette &p = colours(widget);
+            const QRect &r = option->rect;
+            painter->fillRect(QRect(r.left(), r.bottom() + 1 - thinLine, r.width(), thinLine), p.border);
+            if (option->state & State_Selected)
+                painter->fillRect(QRect(r.left(), r.bottom() + 1 - kTabLine, r.width(), kTabLine), p.accent);
+            return;
+        }
+        break;
+    case CE_TabBarTabLabel:
+        if (const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option); tab && qobject_cast<const QTabBar *>(widget)) {
+            const TarvolinPalette &p = colours(widget);
+            const bool selected = option->state & State_Selected;
+            painter->save();
+            painter->setPen(selected || (option->state & State_MouseOver) ? p.text : p.textSecondary);
+            painter->drawText(option->rect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, tab->text);
+            painter->restore();
+            return;
+        }
+        break;
     case CE_MenuItem:
-        if (qobject_cast<const QMenu *>(widget)) {
+        if (qobject_cast<const QMenu *>(widget) || qobject_cast<const QComboBox *>(widget)) {
             drawMenuItem(option, painter, widget);
             return;
         }
@@ -168,6 +225,10 @@ void TarvolinStyle::drawComplexControl(ComplexControl control, const QStyleOptio
         return drawSlider(option, painter, widget);
     if (control == CC_ToolButton && isIconToolButton(widget))
         return drawIconToolButton(option, painter, widget);
+    if (control == CC_ToolButton && widget && qobject_cast<const QTabBar *>(widget->parentWidget()))
+        return drawTabScrollButton(option, painter, widget);
+    if (control == CC_ComboBox && qobject_cast<const QComboBox *>(widget))
+        return drawComboBox(option, painter, widget);
     QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
@@ -179,7 +240,11 @@ void TarvolinStyle::drawPushButton(const QStyleOption *option, QPainter *painter
     paintButtonBevel(option, painter, widget);
     QStyleOptionButton label(*button);
     label.rect = subElementRect(SE_PushButtonContents, option, widget);
-    label.palette.setColor(QPalette::ButtonText, buttonLook(buttonKind(widget), option->state, colours(widget)).text);
+    // A text colour that the button's own sheet gives it stands while it is enabled.
+    static const QRegularExpression textColour(QStringLiteral("(^|[;{\\s])color\\s*:"));
+    const bool ownText = widget && (option->state & State_Enabled) && widget->styleSheet().contains(textColour);
+    if (!ownText)
+        label.palette.setColor(QPalette::ButtonText, buttonLook(buttonKind(widget), option->state, colours(widget)).text);
     label.features &= ~QStyleOptionButton::HasMenu;
     QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
 }
@@ -214,6 +279,38 @@ void TarvolinStyle::drawIconToolButton(const QStyleOptionComplex *option, QPaint
     QStyleOptionToolButton label(*tool);
     label.state &= ~(State_Sunken | State_On);
     QProxyStyle::drawControl(CE_ToolButtonLabel, &label, painter, widget);
+}
+
+void TarvolinStyle::drawTabScrollButton(const QStyleOptionComplex *option, QPainter *painter,
+                                        const QWidget *widget) const
+{
+    // The tab bar's own arrows: a chevron on the page's colour, so tabs slide under it.
+    const auto *tool = qstyleoption_cast<const QStyleOptionToolButton *>(option);
+    if (!tool)
+        return;
+    const TarvolinPalette &p = colours(widget);
+    const ButtonLook look = buttonLook(ButtonKind::Icon, option->state, p);
+    painter->fillRect(option->rect, colours(widget).surfaceRaised);
+    paintBox(painter, option->rect, controlRadius, look.fill);
+    const QString name = tool->arrowType == Qt::LeftArrow ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right");
+    const QColor colour = option->state & State_Enabled ? p.textSecondary : p.textDisabled;
+    const QPixmap chevron = TarvolinIcon::pixmap(name, kChevron, colour, painter->device()->devicePixelRatioF());
+    painter->drawPixmap(QRect(option->rect.center() - QPoint(kChevron / 2 - 1, kChevron / 2 - 1), QSize(kChevron, kChevron)),
+                        chevron);
+}
+
+void TarvolinStyle::drawComboBox(const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const
+{
+    // A drop-down is a field with a chevron at its end; the toolkit draws its text after.
+    const TarvolinPalette &p = colours(widget);
+    const FieldLook look = fieldLook(option->state, fieldMark(widget), p);
+    paintBox(painter, option->rect, controlRadius, option->state & State_MouseOver ? p.hover : p.background,
+             look.border, look.borderWidth);
+    const QRect arrow = subControlRect(CC_ComboBox, option, SC_ComboBoxArrow, widget);
+    const QColor colour = option->state & State_Enabled ? p.textSecondary : p.textDisabled;
+    const QPixmap chevron = TarvolinIcon::pixmap(QStringLiteral("chevron"), kChevron, colour,
+                                                 painter->device()->devicePixelRatioF());
+    painter->drawPixmap(QRect(arrow.x(), arrow.center().y() - kChevron / 2 + 1, kChevron, kChevron), chevron);
 }
 
 void TarvolinStyle::drawSlider(const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const

@@ -1,5 +1,7 @@
 #include "design_system/theme.h"
 
+#include "design_system/dark_area.h"
+
 #include "design_system/fonts.h"
 #include "design_system/focus_ring.h"
 #include "design_system/tarvolin_style.h"
@@ -8,6 +10,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <optional>
@@ -23,12 +26,32 @@ std::optional<ThemeData> &inForce()
     return theme;
 }
 
+// The pinned areas; asked for every palette lookup, so a set rather than a property by name.
+QSet<const QObject *> &darkAreas()
+{
+    static QSet<const QObject *> areas;
+    return areas;
+}
+
 Brightness brightnessOfColours(const QPalette &colours)
 {
     return colours.color(QPalette::Window).lightness() < 128 ? Brightness::Dark : Brightness::Light;
 }
 
 }  // namespace
+
+bool insideDarkArea(const QWidget *context)
+{
+    const QSet<const QObject *> &areas = darkAreas();
+    if (areas.isEmpty())
+        return false;
+    for (const QWidget *widget = context; widget; widget = widget->parentWidget()) {
+        // Pop-ups opened from inside the area are of it too.
+        if (areas.contains(widget))
+            return true;
+    }
+    return false;
+}
 
 const TarvolinPalette &TarvolinTheme::palette(Brightness brightness, QStringView tint)
 {
@@ -85,6 +108,8 @@ void TarvolinTheme::apply(const ThemeData &theme, bool animate)
 
 const TarvolinPalette &TarvolinTheme::paletteOf(const QWidget *context)
 {
+    if (insideDarkArea(context))
+        return TarvolinPalette::dark();
     if (const auto &theme = inForce())
         return theme->palette;
     return brightnessOf(context) == Brightness::Dark ? TarvolinPalette::dark()
@@ -93,9 +118,18 @@ const TarvolinPalette &TarvolinTheme::paletteOf(const QWidget *context)
 
 Brightness TarvolinTheme::brightnessOf(const QWidget *context)
 {
+    if (insideDarkArea(context))
+        return Brightness::Dark;
     if (const auto &theme = inForce())
         return theme->brightness;
     return brightnessOfColours(context ? context->palette() : QApplication::palette());
+}
+
+void pinDarkArea(QWidget *area)
+{
+    darkAreas().insert(area);
+    QObject::connect(area, &QObject::destroyed, [](QObject *gone) { darkAreas().remove(gone); });
+    area->setPalette(toolkitPalette(TarvolinPalette::dark()));
 }
 
 QFont TarvolinTheme::font(const tokens::TextStyle &style)

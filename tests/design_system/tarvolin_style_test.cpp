@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QStyleOption>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -145,8 +146,17 @@ TEST_F(StyleTest, FieldsAndCheckBoxesKeepTheirBoxes)
     QCheckBox unticked(QStringLiteral("Remember me"));
     QCheckBox ticked(QStringLiteral("Remember me"));
     ticked.setChecked(true);
-    // The unticked box is 14 pixels inside its side; the ticked one keeps Fusion's box.
-    EXPECT_EQ(unticked.sizeHint().width() - ticked.sizeHint().width(), 2);
+    // Both boxes are 14 pixels inside their side: ticking changes neither the box nor where the
+    // label stands.
+    EXPECT_EQ(unticked.sizeHint(), ticked.sizeHint());
+    const QStyle *style = unticked.style();
+    QStyleOptionButton off;
+    off.initFrom(&unticked);
+    off.state |= QStyle::State_Off;
+    QStyleOptionButton on = off;
+    on.state = (on.state & ~QStyle::State_Off) | QStyle::State_On;
+    EXPECT_EQ(style->subElementRect(QStyle::SE_CheckBoxContents, &off, &unticked),
+              style->subElementRect(QStyle::SE_CheckBoxContents, &on, &ticked));
 
     QScrollBar bar(Qt::Vertical);
     EXPECT_EQ(bar.sizeHint().width(), tokens::scrollBarWidth);

@@ -1,6 +1,7 @@
 // Building and applying a theme: the toolkit's colours, the app font, the looks of the common
 // widgets and the cross-fade of a theme change.
 #include "colour_expect.h"
+#include "design_system/dark_area.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "design_system/theme_fade.h"
@@ -62,6 +63,26 @@ TEST_F(AppliedTheme, IsTheThemeInForce)
     QWidget screen;
     EXPECT_TRUE(TarvolinTheme::paletteOf(&screen) == TarvolinPalette::coralLight());
     EXPECT_EQ(TarvolinTheme::brightnessOf(&screen), Brightness::Light);
+}
+
+// The voice room's area stays dark in the light theme: what stands in it, a pop-up opened from
+// it included, takes the dark palette, the toolkit's colours too; what stands beside it does not.
+TEST_F(AppliedTheme, ADarkAreaKeepsItsViewsDarkInTheLightTheme)
+{
+    TarvolinTheme::apply(TarvolinTheme::build(Brightness::Light), false);
+    QWidget window;
+    auto *area = new QWidget(&window);
+    auto *beside = new QPushButton(QStringLiteral("Beside"), &window);
+    pinDarkArea(area);
+    auto *join = new QPushButton(QStringLiteral("Join call"), area);
+    auto *popup = new QWidget(join, Qt::Popup);
+    popup->ensurePolished();
+    EXPECT_TRUE(TarvolinTheme::paletteOf(join) == TarvolinPalette::dark());
+    EXPECT_EQ(TarvolinTheme::brightnessOf(join), Brightness::Dark);
+    EXPECT_EQ(join->palette().color(QPalette::Window), TarvolinPalette::dark().background);
+    EXPECT_TRUE(TarvolinTheme::paletteOf(popup) == TarvolinPalette::dark());
+    EXPECT_EQ(popup->palette().color(QPalette::Window), TarvolinPalette::dark().background);
+    EXPECT_TRUE(TarvolinTheme::paletteOf(beside) == TarvolinPalette::light());
 }
 
 TEST_F(AppliedTheme, FilledButtonTintsItsFillTowardTheAccent)

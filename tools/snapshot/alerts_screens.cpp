@@ -8,6 +8,8 @@
 #include "api/api.h"
 #include "api/gateway.h"
 #include "api/models/me.h"
+#include "api/routes.h"
+#include "demo_templates.h"
 #include "state/workspace.h"
 #include "l10n/l10n.h"
 #include "support/fake_backend.h"
@@ -20,6 +22,7 @@
 #include "ui/shell/add_server_dialog.h"
 
 #include <QHBoxLayout>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -106,9 +109,16 @@ public:
                      FakeReply::json(200, R"({"guild_id":"77","guild_name":"Night Raid",)"
                                           R"("guild_about":"Weekly raids and a calm voice room.",)"
                                           R"("member_count":12,"online_count":5})"));
+        // The templates the dev server offers, so that the list shows as a newcomer meets it.
+        m_backend.on("GET", "/api/v1" + routes::guildTemplates().toUtf8(),
+                     FakeReply::json(200, QJsonDocument(demoTemplates()).toJson(QJsonDocument::Compact)));
+        // The dialog picks its form by the window's width as it is made.
+        resize(pictureSize());
         m_dialog = new AddServerDialog(m_store, join, this);
         openOver(this, m_dialog);
         show();
+        if (!join)
+            SnapshotScene::settle([] { return false; }, 300);   // the templates' answer
     }
 
     // Types the code, presses find and waits for the answer.

@@ -192,6 +192,21 @@ const SnapshotScreen picker("composer-expression-picker", [](SnapshotScene &) {
     return screen;
 });
 
+// The picker on another of its tabs: the GIFs, the server's stickers.
+std::unique_ptr<QWidget> pickerOn(ExpressionPicker::Tab tab)
+{
+    auto screen = std::make_unique<ComposerScreen>();
+    showExpressionPicker(screen.get(), screen->store(), screen->composer().pickerCalls());
+    if (ExpressionPicker *shown = screen->findChild<ExpressionPicker *>())
+        shown->chooseTab(tab);
+    SnapshotScene::settle([] { return false; }, 500);   // the GIFs' first page and its pictures
+    return screen;
+}
+
+const SnapshotScreen gifs("composer-gif-tab", [](SnapshotScene &) { return pickerOn(ExpressionPicker::Tab::Gif); });
+const SnapshotScreen stickerTab("composer-stickers-tab",
+                                [](SnapshotScene &) { return pickerOn(ExpressionPicker::Tab::Sticker); });
+
 const SnapshotScreen forward("composer-forward", [](SnapshotScene &) {
     auto screen = std::make_unique<ComposerScreen>();
     const bool wide = pictureSize().width() >= ForwardDialog::kWideFrom;

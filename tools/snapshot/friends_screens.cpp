@@ -21,6 +21,7 @@ namespace {
 const SnapshotScreen all("friends-all", [](SnapshotScene &) {
     auto screen = std::make_unique<ShellScreen>();
     screen->shell().openHome();
+    screen->shell().opened();   // narrow windows bring the page forward
     // The panes are laid out once the window shows.
     screen->resize(pictureSize());
     screen->show();
@@ -33,6 +34,7 @@ const SnapshotScreen requests("friends-requests", [](SnapshotScene &) {
     auto screen = std::make_unique<ShellScreen>();
     Workspace &workspace = screen->shell().workspace();
     workspace.place().openRequests();
+    screen->shell().opened();
     screen->resize(pictureSize());
     screen->show();
     SnapshotAccount::waitFor(

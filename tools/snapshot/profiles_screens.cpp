@@ -23,6 +23,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 namespace tarvolin {
 
 namespace {
@@ -43,9 +45,10 @@ void openCard(ShellScreen &screen, const QString &accountId, QRect anchor)
 {
     QWidget *window = screen.window();
     screen.shell().actions().openProfile(window, QRect(window->mapToGlobal(anchor.topLeft()), anchor.size()), accountId);
+    // Beside the anchor in a wide window, in a sheet of its own in a narrow one.
     SnapshotScene::settle([&] {
-        const ProfileCardLayer *layer = window->findChild<ProfileCardLayer *>();
-        return layer && layer->isVisible();
+        const ProfileCard *shown = window->findChild<ProfileCard *>();
+        return shown && shown->isVisible();
     });
     QTest::qWait(200);   // the shared record and the fade
 }
@@ -70,8 +73,11 @@ const SnapshotScreen own("profiles-own-card", [](SnapshotScene &) {
     auto *menu = new StatusMenu(store.account().me().status, [](PresenceStatus) {}, screen.get());
     menu->setWindowFlags(Qt::Widget);
     menu->adjustSize();
-    const ProfileCardLayer *layer = screen->findChild<ProfileCardLayer *>();
-    menu->move(layer->cardRect().right() + 12, layer->cardRect().bottom() - 150);
+    const ProfileCard *shown = screen->findChild<ProfileCard *>();
+    const QRect cardBox = shown ? QRect(screen->mapFromGlobal(shown->mapToGlobal(QPoint())), shown->size()) : QRect();
+    // Beside the card where the window has room, else over the card's lower end.
+    const int x = std::min(cardBox.right() + 12, screen->width() - menu->width() - 12);
+    menu->move(std::max(0, x), std::max(0, std::min(cardBox.bottom() - 150, screen->height() - menu->height() - 12)));
     menu->show();
     QTest::qWait(100);
     return screen;
@@ -99,19 +105,25 @@ const SnapshotScreen editorServer("profiles-editor-server", [](SnapshotScene &) 
 
 // The full profile of someone in the busy server, on the showcase; below 720 wide it fills the
 // window and stacks.
-const SnapshotScreen fullProfile("profiles-full-profile", [](SnapshotScene &) {
+// `tab`: 0 the first tab, 1 the shared friends, 2 the shared servers.
+std::unique_ptr<QWidget> fullProfileOn(int tab)
+{
     auto screen = shellAt(pictureSize());
     screen->shell().openGuild(kServer);
     Workspace &store = screen->shell().workspace();
     SnapshotScene::settle([&] { return store.servers().membersOf(kServer) != nullptr; });
-    openFullProfile(screen.get(), store, store.people().person(QStringLiteral("103")).value_or(Member{}), nullptr);
+    openFullProfile(screen.get(), store, store.people().person(QStringLiteral("103")).value_or(Member{}), nullptr, tab);
     SnapshotScene::settle([&] {
         const FullProfile *profile = screen->findChild<FullProfile *>();
         return profile && profile->tabs();
     });
     QTest::qWait(300);   // the catalog's cards and the pictures
     return screen;
-});
+}
+
+const SnapshotScreen fullProfile("profiles-full-profile", [](SnapshotScene &) { return fullProfileOn(0); });
+const SnapshotScreen fullFriends("profiles-full-friends", [](SnapshotScene &) { return fullProfileOn(1); });
+const SnapshotScreen fullServers("profiles-full-servers", [](SnapshotScene &) { return fullProfileOn(2); });
 
 // A direct conversation with the other person in the side panel.
 const SnapshotScreen sidePanel("profiles-side-panel", [](SnapshotScene &) {

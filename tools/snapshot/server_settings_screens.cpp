@@ -52,6 +52,9 @@ const SnapshotScreen overview("server-settings-overview", [](SnapshotScene &) {
 const SnapshotScreen channels("server-settings-channels", [](SnapshotScene &) {
     return serverSettingsOn(kOwned, ServerPage::Channels);
 });
+const SnapshotScreen templatePage("server-settings-template", [](SnapshotScene &) {
+    return serverSettingsOn(kOwned, ServerPage::Template);
+});
 const SnapshotScreen roles("server-settings-roles", [](SnapshotScene &) {
     return serverSettingsOn(kOwned, ServerPage::Roles);
 });

@@ -1,19 +1,27 @@
-// The server dialogs over a scripted server: the time-out and roles dialogs, the invite dialog
-// with its code, channel creation with a private channel, the channel settings on both pages and
-// the report dialog.
+// The server dialogs over a scripted server: the time-out, kick and roles dialogs, the invite
+// dialog with its code, channel creation with a private channel, the settings of a text channel
+// on both pages, of a voice channel and of a category, the member menu, the questions before a
+// hand-over and a block, and the report dialog.
 #include "snapshot_modal.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 
 #include "api/api.h"
+#include "api/detach.h"
 #include "api/gateway.h"
 #include "api/models/me.h"
 #include "state/workspace.h"
 #include "support/fake_backend.h"
 #include "l10n/l10n.h"
+#include "ui/actions/person_actions.h"
+#include "ui/actions/report_actions.h"
+#include "ui/common/confirm.h"
 #include "ui/servers/channel_dialog.h"
 #include "ui/servers/channel_settings.h"
+#include "ui/menus/action_menu.h"
+#include "ui/menus/action_entries.h"
 #include "ui/servers/invite_dialog.h"
+#include "ui/servers/member_menu.h"
 #include "ui/servers/moderation_dialog.h"
 #include "ui/servers/report_dialog.h"
 #include "ui/servers/roles_dialog.h"
@@ -67,12 +75,16 @@ public:
         }
         if (!SnapshotScene::settle([this] { return m_store.loaded(); }))
             qWarning("snapshot: the server never came");
-        m_dialog = make(m_store, this);
-        openOver(this, m_dialog, placement);
+        m_dialog = make ? make(m_store, this) : nullptr;
+        if (m_dialog)
+            openOver(this, m_dialog, placement);
+        else
+            resize(pictureSize());
         show();
     }
 
     QDialog *dialog() const { return m_dialog; }
+    Workspace &store() { return m_store; }
 
 private:
     FakeBackend m_backend;
@@ -152,6 +164,60 @@ const SnapshotScreen channelPermissions("servers-channel-permissions", [](Snapsh
     auto *dialog = static_cast<ChannelSettings *>(screen->dialog());
     dialog->frame()->go(L10n::of().settingsPermissions());
     dialog->edit([](ChannelDraft &draft) { draft.restricted = true; });
+    return screen;
+});
+
+const SnapshotScreen voiceSettings("servers-voice-settings", [](SnapshotScene &scene) {
+    return std::make_unique<ServersScreen>(
+        scene, [](Workspace &ws, QWidget *window) { return new ChannelSettings(ws, "10", "103", window); },
+        settingsPlacement());
+});
+
+const SnapshotScreen categorySettings("servers-category-settings", [](SnapshotScene &scene) {
+    return std::make_unique<ServersScreen>(
+        scene, [](Workspace &ws, QWidget *window) { return new ChannelSettings(ws, "10", "100", window); },
+        settingsPlacement());
+});
+
+const SnapshotScreen kick("servers-kick", [](SnapshotScene &scene) {
+    return std::make_unique<ServersScreen>(scene, [](Workspace &ws, QWidget *window) {
+        return new ModerationDialog(ws, "10", mira(), MemberAct::Kick, window);
+    });
+});
+
+// The questions the member menu asks before handing the server over and before blocking, as
+// its entries ask them.
+std::unique_ptr<QWidget> asking(const QString &title, const QString &body)
+{
+    auto screen = std::make_unique<QWidget>();
+    screen->resize(pictureSize());
+    screen->show();
+    detach(confirm(screen.get(), title, body, title), QStringLiteral("snapshot: confirm"));
+    return screen;
+}
+
+const SnapshotScreen transfer("servers-transfer", [](SnapshotScene &) {
+    const L10n &l10n = L10n::of();
+    return asking(l10n.memberTransfer(), l10n.memberTransferBody(mira().displayName, QStringLiteral("Night Raid")));
+});
+
+const SnapshotScreen block("servers-block", [](SnapshotScene &) {
+    const L10n &l10n = L10n::of();
+    return asking(l10n.block(), l10n.memberBlockBody(mira().displayName));
+});
+
+// The member menu on a member, as the owner holding every right sees it: its entries by rights.
+const SnapshotScreen memberMenu("servers-member-menu", [](SnapshotScene &scene) {
+    static PersonActions people;
+    static ReportActions reports;
+    auto screen = std::make_unique<ServersScreen>(scene, ServersScreen::MakeDialog());
+    const MemberMenu menu(screen->store(), QStringLiteral("10"), mira(), people, reports);
+    std::optional<MemberAct> chosen;
+    const QList<ActionGroup> groups{menu.entries(chosen)};
+    auto *panel = new ActionMenuPanel(menuEntries({}, false, groups), std::nullopt, screen.get());
+    panel->adjustSize();
+    panel->move(40, 40);
+    panel->show();
     return screen;
 });
 

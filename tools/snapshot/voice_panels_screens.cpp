@@ -1,5 +1,6 @@
 // The own card with the voice panel of a call, the soundboard in its three forms and the voice
 // invite dialog, over the dev server's demo account with the real engine over a scripted room.
+#include "snapshot_modal.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 #include "snapshot_shell.h"
@@ -7,6 +8,7 @@
 #include "state/place.h"
 #include "state/servers.h"
 #include "state/workspace.h"
+#include "ui/shell/shell_actions.h"
 #include "ui/shell/shell_body.h"
 #include "ui/voice_panels/me_card.h"
 #include "ui/voice_panels/open_soundboard.h"
@@ -47,7 +49,7 @@ std::unique_ptr<ShellScreen> inCall()
         SnapshotScene::settle([&] { return voice->phase() == VoicePhase::Connected; });
         SnapshotScene::settle([&] { return soundboardGuild(store, *voice) != nullptr; });
     }
-    screen->resize(1100, 720);
+    screen->resize(pictureSize());   // the sheets and popups open for the size drawn
     screen->show();
     SnapshotScene::settle([] { return false; }, 300);
     return screen;
@@ -91,7 +93,8 @@ const SnapshotScreen invite("voice-invite", [](SnapshotScene &) {
     const std::optional<QString> room = screen->shell().voice() ? screen->shell().voice()->channelId() : std::nullopt;
     if (room) {
         if (const std::optional<Channel> channel = store.channelById(*room)) {
-            [[maybe_unused]] auto shown = openVoiceInvite(screen.get(), store, *store.servers().guildOf(*room), *channel);
+            [[maybe_unused]] auto shown = openVoiceInvite(screen.get(), store, *store.servers().guildOf(*room), *channel,
+                                                       &screen->shell().actions());
         }
     }
     SnapshotScene::settle([] { return false; }, 500);

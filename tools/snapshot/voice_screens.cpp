@@ -25,6 +25,7 @@
 #include "ui/voice/ring_card.h"
 #include "ui/voice/share_dialog.h"
 #include "ui/voice/voice_room.h"
+#include "ui/voice/volume_slider.h"
 #include "voice/voice.h"
 
 #include <QBuffer>
@@ -110,6 +111,8 @@ public:
             join("103");
         m_layout = new QVBoxLayout(this);
         m_layout->setContentsMargins(0, 0, 0, 0);
+        // Laid out at the size drawn from the start: dialogs and sheets pick their form by it.
+        resize(pictureSize());
     }
 
     ~VoiceScene() override
@@ -184,6 +187,17 @@ const SnapshotScreen room2("voice-room-2", [](SnapshotScene &) { return roomOf(2
 const SnapshotScreen room5("voice-room-5", [](SnapshotScene &) { return roomOf(5); });
 const SnapshotScreen room25("voice-room-25", [](SnapshotScene &) { return roomOf(25); });
 
+// A person's volume, as a right click on their tile opens it; the pop-up's window stands inside
+// the picture's, over the tile.
+const SnapshotScreen volume("voice-volume", [](SnapshotScene &) {
+    auto scene = roomOf(5);
+    VolumePopup *popup = VolumePopup::open(scene.get(), QPoint(), 0.8, [](double) {});
+    popup->setParent(scene.get(), Qt::Widget);
+    popup->move(pictureSize().width() / 3, pictureSize().height() / 3);
+    popup->show();
+    return scene;
+});
+
 // Seen from outside, before joining.
 const SnapshotScreen outside("voice-room-outside", [](SnapshotScene &) {
     auto scene = std::make_unique<VoiceScene>(3, false);
@@ -197,6 +211,27 @@ const SnapshotScreen stream("voice-room-stream", [](SnapshotScene &) {
     scene->inRoom(5, {QStringLiteral("4")});
     scene->share(QStringLiteral("3"), QStringLiteral("screen-3"));
     scene->voice().watch(QStringLiteral("3:screen"));
+    scene->showRoom();
+    return scene;
+});
+
+// Two screens shared: Oleg's watched, Kai's as a stream tile at the head of the strip.
+const SnapshotScreen streamTile("voice-room-stream-tile", [](SnapshotScene &) {
+    auto scene = std::make_unique<VoiceScene>(5, true);
+    scene->inRoom(5, {QStringLiteral("4")});
+    scene->share(QStringLiteral("3"), QStringLiteral("screen-3"));
+    scene->share(QStringLiteral("4"), QStringLiteral("screen-4"));
+    scene->voice().watch(QStringLiteral("3:screen"));
+    scene->showRoom();
+    return scene;
+});
+
+// Two screens shared and none watched: both stream tiles on the stage.
+const SnapshotScreen streamStage("voice-room-streams", [](SnapshotScene &) {
+    auto scene = std::make_unique<VoiceScene>(5, true);
+    scene->inRoom(5, {});
+    scene->share(QStringLiteral("3"), QStringLiteral("screen-3"));
+    scene->share(QStringLiteral("4"), QStringLiteral("screen-4"));
     scene->showRoom();
     return scene;
 });

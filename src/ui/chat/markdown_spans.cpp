@@ -1,5 +1,6 @@
 #include "ui/chat/markdown_spans.h"
 
+#include "design_system/fonts.h"
 #include "l10n/l10n.h"
 #include "ui/chat/markdown_metrics.h"
 #include "ui/text/markup.h"
@@ -297,9 +298,9 @@ void appendSpans(SpanText &out, QStringView source, const QTextCharFormat &forma
 QFont codeFont(int pixelSize)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("monospace"), QStringLiteral("Consolas"), QStringLiteral("Menlo"),
-                      QStringLiteral("Roboto Mono"), QStringLiteral("DejaVu Sans Mono"),
-                      QStringLiteral("Onest")});
+    font.setFamilies(withEmojiFont({QStringLiteral("monospace"), QStringLiteral("Consolas"), QStringLiteral("Menlo"),
+                                    QStringLiteral("Roboto Mono"), QStringLiteral("DejaVu Sans Mono"),
+                                    QStringLiteral("Onest")}));
     font.setStyleHint(QFont::Monospace);
     font.setPixelSize(pixelSize);
     return font;

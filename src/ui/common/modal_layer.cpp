@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QLayout>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -46,6 +47,20 @@ QPainterPath outline(const QRectF &panel, bool topOnly, qreal radius)
         path = path.intersected(cut);
     }
     return path;
+}
+
+// Whether a form takes what height it is given: something in it grows, or a part of it, placed
+// by hand, has no height of its own to keep.
+bool fillsItsRoom(const QLayout *form)
+{
+    if (!form || (form->expandingDirections() & Qt::Vertical))
+        return true;
+    for (int i = 0; i < form->count(); ++i) {
+        const QWidget *part = form->itemAt(i)->widget();
+        if (part && !part->isHidden() && !part->sizeHint().isValid())
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -83,6 +98,12 @@ ModalLayer::ModalLayer(QDialog *dialog, QWidget *window, ModalPlacement placemen
         m_focusFirst = wanted;
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
+    // A narrow window gives the dialog its whole width: a width the dialog fixed for a wide
+    // window would leave it a column at the left.
+    if (m_narrow) {
+        dialog->setMinimumWidth(0);
+        dialog->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
     m_scroll->viewport()->setAutoFillBackground(false);
     // The panel is painted here; the area around the dialog stays see-through, and so does the
     // dialog unless it fills itself.
@@ -142,6 +163,12 @@ void ModalLayer::arrange()
     QMargins border;
     if (m_narrow && m_placement.narrowForm == NarrowForm::FullWindow) {
         m_panel = rect();
+        // A form with nothing to grow keeps its own height at the top, the panel going on below
+        // it, rather than spreading its lines down the window.
+        const bool grows = fillsItsRoom(m_dialog->layout());
+        const int natural = m_dialog->hasHeightForWidth() ? m_dialog->heightForWidth(room.width())
+                                                          : m_dialog->sizeHint().height();
+        m_dialog->setMaximumHeight(grows ? QWIDGETSIZE_MAX : std::max(natural, m_dialog->minimumHeight()));
     } else {
         const QSize fits = m_narrow ? QSize(room.width(), int(room.height() * modalSheetMaxHeight))
                                     : room - QSize(2 * modalInset, 2 * modalInset);

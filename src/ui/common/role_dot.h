@@ -19,6 +19,8 @@ public:
     RoleDot(const Role &role, int size, QWidget *parent = nullptr);
 
     static QColor colourOf(const Role &role, const TarvolinPalette &palette);
+    // Its fixed size, so that rows which lay out by hints keep room for it.
+    QSize sizeHint() const override { return minimumSize(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,5 +1,6 @@
 #include "ui/common/server_cover.h"
 
+#include "l10n/l10n.h"
 #include "platform/assets.h"
 #include "ui/common/picture_cache.h"
 
@@ -16,6 +17,24 @@ QString serverCover(const std::optional<QString> &url, const std::optional<QStri
                                        QStringLiteral("tea"),    QStringLiteral("arcade")};
     if (scene && scenes.contains(*scene))
         return assetsFolder() + QStringLiteral("/covers/") + *scene + QStringLiteral(".webp");
+    return {};
+}
+
+QString coverSceneName(const QString &scene)
+{
+    const L10n &l10n = L10n::of();
+    if (scene == u"lounge")
+        return l10n.coverSceneLounge();
+    if (scene == u"observatory")
+        return l10n.coverSceneObservatory();
+    if (scene == u"garden")
+        return l10n.coverSceneGarden();
+    if (scene == u"hq")
+        return l10n.coverSceneHq();
+    if (scene == u"tea")
+        return l10n.coverSceneTea();
+    if (scene == u"arcade")
+        return l10n.coverSceneArcade();
     return {};
 }
 

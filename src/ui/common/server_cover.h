@@ -12,6 +12,9 @@ namespace tarvolin {
 // a known scene; empty for none.
 QString serverCover(const std::optional<QString> &url, const std::optional<QString> &scene);
 
+// What people call a built-in scene, for tiles that offer it; empty for an unknown name.
+QString coverSceneName(const QString &scene);
+
 // The picture at `source` (an address through the picture cache, or a file) for `pixels`; null
 // while an address is still loading or when there is nothing to show.
 QPixmap coverPicture(const QString &source, QSize pixels);

@@ -1,5 +1,6 @@
 #include "ui/expressions/emoji_grid.h"
 
+#include "design_system/fonts.h"
 #include "design_system/theme.h"
 #include "ui/common/picture_cache.h"
 #include "ui/common/emoji_picture.h"
@@ -175,7 +176,7 @@ void EmojiGrid::paintCell(QPainter &painter, const QRectF &box, const PickedEmoj
         paintEmojiPicture(&painter, face, emoji.server->url, emoji.server->name, this);
         return;
     }
-    QFont font = painter.font();
+    QFont font = emojiFirst(painter.font());
     font.setPixelSize(cellChar);
     painter.setFont(font);
     painter.setPen(palette.text);

@@ -1,5 +1,6 @@
 #include "ui/expressions/emoji_suggest.h"
 
+#include "design_system/fonts.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/common/picture_cache.h"
@@ -102,7 +103,7 @@ void EmojiSuggest::paintRow(QPainter &painter, int index) const
     if (choice.server) {
         paintEmojiPicture(&painter, face, choice.server->url, choice.server->name, this);
     } else {
-        QFont font = painter.font();
+        QFont font = emojiFirst(painter.font());
         font.setPixelSize(suggestChar);
         painter.setFont(font);
         painter.setPen(palette.text);

@@ -1,5 +1,6 @@
 #include "ui/expressions/expression_picker.h"
 
+#include "design_system/fonts.h"
 #include "design_system/icon.h"
 #include "design_system/looks.h"
 #include "design_system/segments.h"
@@ -53,7 +54,7 @@ protected:
             paintEmojiPicture(&painter, QRectF(rect()), m_emoji.server->url, m_emoji.server->name, this);
             return;
         }
-        QFont font = painter.font();
+        QFont font = emojiFirst(painter.font());
         font.setPixelSize(peekChar);
         painter.setFont(font);
         painter.setPen(TarvolinTheme::paletteOf(this).text);

@@ -20,6 +20,7 @@
 #include "ui/friends/emptied.h"
 #include "ui/friends/friends_metrics.h"
 #include "ui/friends/header_icon.h"
+#include "ui/text/plain_text.h"
 #include "ui/text/time_text.h"
 
 #include <QEvent>
@@ -133,7 +134,7 @@ RequestRowLook RequestRowLook::of(const L10n &l10n, const Workspace &workspace, 
     const MessageList &messages = workspace.messages().messagesIn(channelId);
     if (!messages.isEmpty()) {
         look.time = requestTime(l10n, messages.last().createdAt(), now);
-        look.text = messages.last().content();
+        look.text = plainText(messages.last().content(), peopleNames(workspace), l10n);
     }
     return look;
 }

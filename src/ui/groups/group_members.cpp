@@ -81,7 +81,7 @@ QString GroupMembers::shapeNow() const
     QStringList parts{L10n::of().localeName(), group->ownerId.value_or(QString())};
     for (const Member &member : group->members)
         parts << member.accountId.text() << member.displayName << member.avatarUrl.value_or(QString())
-              << QString::number(int(m_ws.people().statusOf(member.accountId.text())));
+              << QString::number(int(memberStatus(m_ws, member)));
     return parts.join(u'\x1f');
 }
 

@@ -22,12 +22,18 @@ namespace tarvolin {
 
 using namespace groups_metrics;
 
+PresenceStatus memberStatus(const Workspace &ws, const Member &member)
+{
+    const QString id = member.accountId.text();
+    return id == ws.account().me().id ? ws.account().me().status : ws.people().statusOf(id);
+}
+
 void addMemberFace(QHBoxLayout *row, const Workspace &ws, const Member &member, bool owner, QWidget *parent)
 {
     row->addWidget(new Avatar(AvatarLook{.name = member.displayName,
                                          .picture = member.avatarUrl.value_or(QString()),
                                          .size = memberAvatar,
-                                         .status = ws.people().statusOf(member.accountId.text())},
+                                         .status = memberStatus(ws, member)},
                               parent));
     row->addSpacing(memberTextGap - row->spacing());
     row->addWidget(new ElidedLabel(member.displayName, memberName, &TarvolinPalette::text, parent), 0);

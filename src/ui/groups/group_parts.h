@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/models/member.h"
+#include "api/models/wire_enums.h"
 
 #include <QString>
 
@@ -16,6 +17,10 @@ namespace tarvolin {
 class Workspace;
 
 // Adds the member's avatar, the name cut to the room left and, for the owner, the owner's mark.
+// The member's presence; the signed-in account's own is kept with the account, not among the
+// presences of others.
+PresenceStatus memberStatus(const Workspace &ws, const Member &member);
+
 void addMemberFace(QHBoxLayout *row, const Workspace &ws, const Member &member, bool owner, QWidget *parent);
 
 // The hover fill of a row, rounded as the rows are.

@@ -1,5 +1,6 @@
 #include "ui/profiles/editor_preview.h"
 
+#include "design_system/icon.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
@@ -15,7 +16,9 @@
 #include "ui/settings/settings_text.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tarvolin {
@@ -68,6 +71,28 @@ private:
     QString m_line;
 };
 
+// The buttons of a profile card as others see them: they only show and take no input.
+QHBoxLayout *imitatedActions(QWidget *card)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(cardGap);
+    auto *message = new QPushButton(L10n::of().message(), card);
+    setLook(message, looks::filled);
+    auto *call = new QPushButton(card);
+    setLook(call, looks::outlined);
+    call->setIcon(TarvolinIcon::icon(QStringLiteral("phone")));
+    call->setFixedSize(imitatedCall, imitatedCall);
+    for (QPushButton *button : {message, call}) {
+        button->setAttribute(Qt::WA_TransparentForMouseEvents);
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+    message->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    row->addWidget(message, 1);
+    row->addWidget(call);
+    return row;
+}
+
 }  // namespace
 
 EditorPreview::EditorPreview(Workspace &workspace, ProfileEdits &edits, QWidget *parent)
@@ -92,6 +117,7 @@ EditorPreview::EditorPreview(Workspace &workspace, ProfileEdits &edits, QWidget 
     body->addWidget(m_name);
     m_username = settingsLabel(QString(), tokens::labelLarge, &TarvolinPalette::textMuted, m_card);
     body->addWidget(m_username);
+    body->addLayout(imitatedActions(m_card));
     body->addWidget(settingsLabel(l10n.aboutMe(), tokens::bodySmall.withWeight(tokens::semiBold),
                                   &TarvolinPalette::textMuted, m_card));
     m_bio = new BioField(l10n.tapToTellAboutYourself(), [this](const QString &text) { m_edits.setBio(text); }, m_card);

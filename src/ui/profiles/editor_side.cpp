@@ -8,6 +8,8 @@
 #include "state/servers.h"
 #include "state/workspace.h"
 #include "ui/common/avatar.h"
+#include "ui/common/server_cover.h"
+#include "ui/common/themed_icon.h"
 #include "ui/pictures/fit_dialog.h"
 #include "ui/profiles/look_reading.h"
 #include "ui/profiles/pick_tile.h"
@@ -106,6 +108,30 @@ private:
     QString m_colour;
 };
 
+// The note of a server profile: the "info" icon beside its text, on a tinted rounded box.
+class InfoNote : public QWidget
+{
+public:
+    InfoNote(const QString &text, QWidget *parent) : QWidget(parent)
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(notePadding, notePadding, notePadding, notePadding);
+        row->setSpacing(cardGap);
+        row->addWidget(new ThemedIcon(QStringLiteral("info"), noteIcon, &TarvolinPalette::info, this), 0, Qt::AlignTop);
+        row->addWidget(settingsLabel(text, tokens::bodySmall, &TarvolinPalette::info, this), 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(TarvolinTheme::paletteOf(this).infoSoft);
+        p.drawRoundedRect(rect(), tokens::controlRadius, tokens::controlRadius);
+    }
+};
+
 void drawScene(QPainter *p, const QRectF &box, const QString &scene, const TarvolinPalette &palette)
 {
     const QString file = look_reading::assetFile(QStringLiteral("assets/covers/") + scene + QStringLiteral(".webp"));
@@ -113,11 +139,8 @@ void drawScene(QPainter *p, const QRectF &box, const QString &scene, const Tarvo
     if (!QPixmapCache::find(file, &picture) && picture.load(file))
         QPixmapCache::insert(file, picture);
     if (picture.isNull()) {
-        // Without its picture the tile still says which scene it is.
+        // Without its picture the tile still tells the scenes apart by their tints.
         p->fillRect(box, Avatar::tintOf(palette, scene));
-        p->setPen(palette.textSecondary);
-        p->setFont(TarvolinTheme::font(tokens::labelMedium));
-        p->drawText(box, Qt::AlignCenter, scene);
         return;
     }
     const QSizeF shown = QSizeF(picture.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
@@ -157,7 +180,7 @@ EditorSide::EditorSide(Workspace &workspace, ProfileEdits &edits, std::function<
     m_which->setMinimumHeight(switchHeight);
     connect(m_which, &QPushButton::clicked, this, &EditorSide::openSwitchMenu);
     column->addWidget(m_which);
-    m_note = settingsLabel(l10n.ownServerProfileNote(), tokens::bodySmall, &TarvolinPalette::info, this);
+    m_note = new InfoNote(l10n.ownServerProfileNote(), this);
     column->addWidget(m_note);
 
     auto *avatarButtons = new QWidget(this);
@@ -220,7 +243,7 @@ QWidget *EditorSide::makeCovers()
     column->setSpacing(cardGap);
     QList<QWidget *> tiles;
     for (const QString &scene : look_reading::coverScenes()) {
-        auto *tile = new PickTile(scene, false, [this, scene] { m_edits.pickCover(scene); },
+        auto *tile = new PickTile(coverSceneName(scene), false, [this, scene] { m_edits.pickCover(scene); },
                                   [this, scene](QPainter *p, const QRectF &area) {
                                       drawScene(p, area, scene, TarvolinTheme::paletteOf(this));
                                   });

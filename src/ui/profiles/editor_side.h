@@ -47,7 +47,7 @@ private:
     ProfileEdits &m_edits;
     std::function<void(std::optional<QString>)> m_onSwitch;
     QPushButton *m_which;
-    ThemedLabel *m_note;
+    QWidget *m_note;
     QPushButton *m_remove;
     ThemedLabel *m_nameTitle;
     QLineEdit *m_name;

@@ -11,9 +11,11 @@
 #include "ui/profiles/profile_edits.h"
 #include "ui/profiles/profiles_metrics.h"
 #include "ui/settings/save_bar.h"
+#include "ui/settings/settings_text.h"
 #include "ui/settings/unsaved_guard.h"
 
 #include <QBoxLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 
@@ -34,6 +36,13 @@ ProfileEditor::ProfileEditor(Workspace &workspace, std::optional<QString> guildI
     m_scroll->setWidgetResizable(true);
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    m_header = new QWidget(this);
+    m_header->setFixedHeight(narrowHeader);
+    auto *head = new QHBoxLayout(m_header);
+    head->setContentsMargins(editorInset, 0, narrowHeader, 0);
+    head->addWidget(settingsLabel(L10n::of().profileEditor(), narrowTitle, &TarvolinPalette::text, m_header), 1);
+    frame->addWidget(m_header);
     frame->addWidget(m_scroll);
     auto *content = new QWidget;
     m_side = new EditorSide(m_ws, *m_edits, [this](std::optional<QString> id) { switchTo(std::move(id)); }, content);
@@ -109,18 +118,20 @@ void ProfileEditor::arrange()
 
 void ProfileEditor::refresh()
 {
+    const bool one = m_columns == editor_layout::Columns::One;
+    m_header->setVisible(one);
     m_side->refresh();
     m_preview->refresh();
     m_board->refresh();
     m_bar->setBusy(m_edits->isBusy());
     m_bar->setError(m_edits->error());
     m_bar->setVisible(m_edits->isDirty() || m_edits->error());
-    const int left = m_columns == editor_layout::Columns::One ? previewGap : barLeft;
-    const int right = m_columns == editor_layout::Columns::One ? previewGap : editorInset;
+    const int left = one ? previewGap : barLeft;
+    const int right = one ? previewGap : editorInset;
     const int height = m_bar->sizeHint().height();
     m_bar->place(QRect(left, this->height() - right - height, std::max(0, width() - left - right), height));
     m_bar->raise();
-    m_close->move(width() - m_close->width() - cardGap, cardGap);
+    m_close->move(width() - m_close->width() - cardGap, one ? (narrowHeader - m_close->height()) / 2 : cardGap);
     m_close->raise();
 }
 

@@ -57,6 +57,7 @@ private:
     QScrollArea *m_scroll;
     SaveBar *m_bar;
     QWidget *m_close;
+    QWidget *m_header;   // the title row of the one-column form
     editor_layout::Columns m_columns = editor_layout::Columns::Two;
     TaskScope m_tasks;
 };

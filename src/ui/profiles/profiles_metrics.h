@@ -82,6 +82,13 @@ inline constexpr int editorInset = 16;
 inline constexpr int editorMaxWidth = 1440;
 inline constexpr int editorMaxHeight = 900;
 inline constexpr int previewGap = 12;
+inline constexpr int imitatedCall = 40;
+// The server profile's note.
+inline constexpr int notePadding = 10;
+inline constexpr int noteIcon = 16;
+// The one-column editor's title row.
+inline constexpr int narrowHeader = 52;
+inline constexpr tokens::TextStyle narrowTitle = tokens::bodyMedium.withWeight(tokens::bold);   // the call button beside the preview's "Message"
 inline constexpr int previewTop = 184;
 inline constexpr int previewCover = 132;
 inline constexpr int previewAvatar = 92;

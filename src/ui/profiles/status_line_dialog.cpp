@@ -7,6 +7,7 @@
 #include "state/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/profiles/profiles_metrics.h"
+#include "ui/common/wrap_layout.h"
 #include "ui/settings/choice_chip.h"
 #include "ui/settings/settings_metrics.h"
 #include "ui/settings/settings_text.h"
@@ -92,16 +93,17 @@ StatusLineDialog::StatusLineDialog(Workspace &workspace, QWidget *parent, Clock 
     column->addLayout(line);
 
     column->addWidget(settingsLabel(l10n.clearAfter(), settings_metrics::note, &TarvolinPalette::textSecondary, this));
-    auto *chips = new QHBoxLayout;
-    chips->setSpacing(chipsSpacing);
+    // The chips wrap onto a second row in a narrow window rather than squeezing their labels.
+    auto *chipRows = new QWidget(this);
+    auto *chips = new WrapLayout(chipsSpacing, chipRows, WrapLayout::Rows::Start);
+    chips->setContentsMargins(0, 0, 0, 0);
     for (const StatusClear clear : kClears) {
-        auto *chip = new ChoiceChip(statusClearName(l10n, clear), clear == m_clear, this);
+        auto *chip = new ChoiceChip(statusClearName(l10n, clear), clear == m_clear, chipRows);
         connect(chip, &ChoiceChip::clicked, this, [this, clear] { chooseClear(clear); });
         m_chips.append(chip);
         chips->addWidget(chip);
     }
-    chips->addStretch();
-    column->addLayout(chips);
+    column->addWidget(chipRows);
     column->addSpacing(mediumGap);
     m_game = countedField(l10n.playingField(), l10n.playingHint(), playingLimit, column, this);
 

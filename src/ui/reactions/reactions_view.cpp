@@ -179,8 +179,8 @@ ReactionsView::ReactionsView(Workspace &workspace, Message message, Expressions 
         m_tabsLayout->setSpacing(tabGapWide);
         tabsScroll->setFixedWidth(tabColumn);
         tabsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        tabsScroll->viewport()->setAutoFillBackground(true);
-        tabsScroll->viewport()->setBackgroundRole(QPalette::Window);
+        tabsScroll->setAutoFillBackground(true);
+        tabsScroll->setBackgroundRole(QPalette::Window);
         body->addWidget(tabsScroll);
         body->addWidget(new Divider(Qt::Vertical, this));
         body->addWidget(peopleScroll, 1);

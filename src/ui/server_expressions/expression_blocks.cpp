@@ -91,6 +91,8 @@ ExpressionHead::ExpressionHead(const QString &title, const QString &description,
     about->setMaximumWidth(headTextMax);
     texts->addWidget(about);
     top->addLayout(texts, 1);
+    // The capped lines keep to the start; what they leave goes here, not round them.
+    top->addStretch();
     m_add = new QPushButton(addLabel, this);
     TarvolinIcon::setLeadingIcon(m_add, TarvolinIcon::icon(QStringLiteral("upload"), TarvolinTheme::paletteOf().accentText));
     setLook(m_add, looks::filled);
@@ -103,7 +105,10 @@ ExpressionHead::ExpressionHead(const QString &title, const QString &description,
     m_bar = new CountBar(this);
     m_bar->setFixedHeight(countBarHeight);
     m_bar->setMaximumWidth(headTextMax);
-    column->addWidget(m_bar);
+    auto *barRow = new QHBoxLayout;
+    barRow->addWidget(m_bar, 1);
+    barRow->addStretch();
+    column->addLayout(barRow);
 }
 
 void ExpressionHead::setCount(int count, int limit)

@@ -499,7 +499,7 @@ QWidget *OverviewPage::makeCoverSection()
     if (hasUpload)
         tiles << new CoverTile(current.isNull() ? l10n.noCover() : l10n.uploadedCover(), current, true, grid);
     for (const QString &name : coverScenes()) {
-        auto *tile = new CoverTile(name, scenePicture(name), !hasUpload && scene == name, grid);
+        auto *tile = new CoverTile(coverSceneName(name), scenePicture(name), !hasUpload && scene == name, grid);
         connect(tile, &QAbstractButton::clicked, this, [this, name] { chooseScene(name); });
         tiles << tile;
     }

@@ -176,6 +176,7 @@ void RolesPage::fillList()
         const QString id = role.id;
         if (m_narrow) {
             auto *chip = new ChoiceChip(role.name, id == shown, inner);
+            chip->setLeading(new RoleDot(role, roleDot));
             connect(chip, &ChoiceChip::clicked, this, [this, id] { select(id); });
             rows->addWidget(chip);
             continue;
@@ -190,7 +191,9 @@ void RolesPage::fillList()
     }
     QAbstractButton *create = nullptr;
     if (m_narrow) {
-        create = new ChoiceChip(l10n.createRole(), false, inner);
+        auto *chip = new ChoiceChip(l10n.createRole(), false, inner);
+        chip->setLeading(new ThemedIcon(QStringLiteral("plus"), lockIcon, &TarvolinPalette::text));
+        create = chip;
     } else {
         auto *button = new QPushButton(l10n.createRole(), inner);
         TarvolinIcon::setLeadingIcon(button, TarvolinIcon::icon(QStringLiteral("plus"), TarvolinTheme::paletteOf(this).text));

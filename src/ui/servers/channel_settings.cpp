@@ -14,6 +14,7 @@
 #include "ui/servers/channel_save_bar.h"
 #include "ui/servers/channel_settings_pages.h"
 #include "ui/servers/servers_metrics.h"
+#include "ui/common/width_bands.h"
 #include "ui/settings/settings_frame.h"
 
 #include <QPushButton>
@@ -49,7 +50,7 @@ ChannelSettings::ChannelSettings(Workspace &workspace, QString guildId, QString 
     TarvolinIcon::setLeadingIcon(remove, TarvolinIcon::icon(QStringLiteral("trash"), TarvolinTheme::paletteOf(this).danger),
                                  servers_metrics::buttonIcon);
     remove->setObjectName(QStringLiteral("deleteChannel"));
-    remove->setStyleSheet(QStringLiteral("text-align: left"));
+    remove->setStyleSheet(QStringLiteral("text-align: left; color: %1").arg(TarvolinTheme::paletteOf(this).danger.name()));
     connect(remove, &QPushButton::clicked, this, [this] {
         m_tasks.start([&] { return this->remove(); }, QStringLiteral("servers: delete channel"));
     });
@@ -62,6 +63,8 @@ ChannelSettings::ChannelSettings(Workspace &workspace, QString guildId, QString 
          {l10n.channelPrivate(), l10n.channelWhoSees(), l10n.whoWrites()}},
     };
     m_frame = new SettingsFrame(titleOf(*held), pages, {}, remove, std::nullopt, this);
+    // One column with the pages as chips in a narrow window, as the app's settings are.
+    m_frame->setNarrow(width_bands::isNarrow(window()->width()));
     column->addWidget(m_frame);
     connect(m_frame, &SettingsFrame::closeRequested, this, &QDialog::reject);
     connect(&m_ws, &Workspace::changed, this, &ChannelSettings::follow);

@@ -125,9 +125,13 @@ QWidget *channelOverviewPage(ChannelSettings &settings, QWidget *parent)
     QObject::connect(name, &QLineEdit::textEdited, page, [&settings](const QString &text) {
         settings.edit([&](ChannelDraft &draft) { draft.name = text; });
     });
-    QObject::connect(&settings, &ChannelSettings::draftReset, name, [&settings, name] {
-        name->setText(settings.draft().name);
-    });
+    // The field shows the draft however it changed; what is typed is the draft already.
+    const auto follow = [&settings, name] {
+        if (name->text() != settings.draft().name)
+            name->setText(settings.draft().name);
+    };
+    QObject::connect(&settings, &ChannelSettings::draftReset, name, follow);
+    QObject::connect(&settings, &ChannelSettings::draftChanged, name, follow);
 
     if (kind == ChannelKind::Text) {
         addSection(rows, l10n.channelTopic(), page);

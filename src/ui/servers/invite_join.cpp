@@ -3,6 +3,7 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "ui/common/width_bands.h"
 #include "ui/common/server_cover.h"
 #include "ui/common/themed_icon.h"
 #include "ui/servers/server_card.h"
@@ -55,7 +56,9 @@ InviteJoin::InviteJoin(std::function<void()> onGo, std::function<void()> onAnoth
     : QWidget(parent), m_onGo(std::move(onGo)), m_onAnother(std::move(onAnother)),
       m_onClose(std::move(onClose))
 {
-    setMaximumWidth(dialogWidth);
+    // A narrow window's dialog is the window's width, and so is the card.
+    if (!parent || !width_bands::isNarrow(parent->window()->width()))
+        setMaximumWidth(dialogWidth);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     setState({});

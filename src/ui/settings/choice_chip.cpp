@@ -5,12 +5,15 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace tarvolin {
 
 namespace {
 constexpr tokens::TextStyle kLabel = tokens::bodySmall.withWeight(tokens::medium);
 constexpr int kPaddingX = 12;
 constexpr int kHeight = 32;
+constexpr int kLeadingGap = 6;
 }
 
 ChoiceChip::ChoiceChip(const QString &label, bool selected, QWidget *parent) : QAbstractButton(parent)
@@ -26,7 +29,33 @@ ChoiceChip::ChoiceChip(const QString &label, bool selected, QWidget *parent) : Q
 
 QSize ChoiceChip::sizeHint() const
 {
-    return QSize(fontMetrics().horizontalAdvance(text()) + 2 * kPaddingX, kHeight);
+    return QSize(leadingRoom() + fontMetrics().horizontalAdvance(text()) + 2 * kPaddingX, kHeight);
+}
+
+void ChoiceChip::setLeading(QWidget *leading)
+{
+    delete m_leading;
+    m_leading = leading;
+    if (m_leading) {
+        m_leading->setParent(this);
+        m_leading->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_leading->show();
+    }
+    updateGeometry();
+    resizeEvent(nullptr);
+}
+
+int ChoiceChip::leadingRoom() const
+{
+    return m_leading ? m_leading->width() + kLeadingGap : 0;
+}
+
+void ChoiceChip::resizeEvent(QResizeEvent *)
+{
+    if (m_leading) {
+        const int room = leadingRoom() + fontMetrics().horizontalAdvance(text());
+        m_leading->move(std::max(kPaddingX, (width() - room) / 2), (height() - m_leading->height()) / 2);
+    }
 }
 
 void ChoiceChip::paintEvent(QPaintEvent *)
@@ -42,7 +71,7 @@ void ChoiceChip::paintEvent(QPaintEvent *)
     p.drawRoundedRect(box, tokens::controlRadius, tokens::controlRadius);
     p.setPen(selected ? palette.onAccentSoft : palette.text);
     p.setFont(font());
-    p.drawText(rect(), Qt::AlignCenter, text());
+    p.drawText(rect().adjusted(leadingRoom(), 0, 0, 0), Qt::AlignCenter, text());
 }
 
 void ChoiceChip::changeEvent(QEvent *event)

@@ -16,11 +16,19 @@ public:
     bool isSelected() const { return isChecked(); }
     void setSelected(bool selected) { setChecked(selected); }
     QSize sizeHint() const override;
+    // Puts `leading` (a dot or an icon, kept at its fixed size) before the label.
+    void setLeading(QWidget *leading);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void nextCheckState() override {}
+
+private:
+    int leadingRoom() const;
+
+    QWidget *m_leading = nullptr;
 };
 
 } // namespace tarvolin

@@ -6,6 +6,7 @@
 #include "state/server_admin.h"
 #include "state/servers.h"
 #include "state/workspace.h"
+#include "ui/common/width_bands.h"
 #include "ui/common/explain.h"
 #include "ui/common/modal_layer.h"
 #include "ui/common/toast.h"
@@ -74,7 +75,9 @@ bool AddServerDialog::eventFilter(QObject *watched, QEvent *event)
 QWidget *AddServerDialog::makeCreate()
 {
     auto *create = new CreateServerDialog(*m_store, this);
-    create->setMaximumWidth(create->sizeHint().width());
+    // Its own width in a wide window; a narrow one's dialog is the window's width, and so is it.
+    if (!parentWidget() || !width_bands::isNarrow(parentWidget()->window()->width()))
+        create->setMaximumWidth(create->sizeHint().width());
     connect(create, &CreateServerDialog::joinRequested, this, [this] { setJoin(true); });
     connect(create, &CreateServerDialog::closeRequested, this, [this](const QString &notice) {
         if (!notice.isEmpty() && parentWidget())

@@ -69,7 +69,7 @@ RingCard::RingCard(Workspace &store, const QString &channelId, std::function<voi
     column->setSpacing(ringGap);
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     column->addWidget(new Avatar(AvatarLook{.name = m_caller, .picture = person && person->avatarUrl ? *person->avatarUrl : QString(),
-                                            .size = qreal(ringAvatar), .ring = palette.successSoft},
+                                            .size = qreal(ringAvatar), .ring = palette.success},
                                  this),
                       0, Qt::AlignHCenter);
     auto *title = new ElidedLabel(m_title, ringTitle, &TarvolinPalette::text, this);
@@ -131,8 +131,9 @@ void RingCard::paintEvent(QPaintEvent *)
                     ringShadowOffset);
     QPainterPath box;
     box.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), plateRadius, plateRadius);
-    painter.fillPath(box, palette.background);
-    painter.setPen(palette.border);
+    // Raised over the page in either theme, as a dialog is.
+    painter.fillPath(box, palette.surfaceRaised);
+    painter.setPen(palette.borderStrong);
     painter.drawPath(box);
 }
 

@@ -8,6 +8,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/common/dialog_result.h"
+#include "ui/common/width_bands.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/modal_layer.h"
 #include "ui/common/ui_logging.h"
@@ -30,6 +31,11 @@ namespace tarvolin {
 namespace {
 
 using namespace voice_metrics;
+
+int columnsOf(const QWidget *context)
+{
+    return context && width_bands::isNarrow(context->window()->width()) ? narrowSourceColumns : sourceColumns;
+}
 
 // One source: its thumbnail whole on black, its name under it; selected in the accent's tint.
 class SourceTile : public QAbstractButton
@@ -89,7 +95,9 @@ ShareDialog::ShareDialog(Voice &voice, QWidget *parent)
     title->setTextFormat(Qt::PlainText);
     setLook(title, looks::dialogTitle);
     layout->addWidget(title);
-    m_body->setFixedWidth(shareBodyWidth);
+    fitBody(parent);
+    // As tall as what it shows: a narrow window's full-height form keeps the rest below.
+    m_body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_body->addWidget(new ShotsSkeleton(m_body));
     auto *none = new QLabel(l10n.noScreensToShare(), m_body);
     none->setTextFormat(Qt::PlainText);
@@ -159,6 +167,14 @@ QList<QWidget *> ShareDialog::tiles() const
     return m_grid->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+int ShareDialog::fitBody(const QWidget *context)
+{
+    // A narrow window has room for two columns of sources, not the three of the wide body.
+    const int columns = columnsOf(context);
+    m_body->setFixedWidth(columns * sourceCellWidth + (columns - 1) * sourceGap);
+    return columns;
+}
+
 void ShareDialog::showSources()
 {
     for (QWidget *tile : tiles())
@@ -168,16 +184,17 @@ void ShareDialog::showSources()
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(sourceGap);
     const QList<ScreenSource> sources = m_sources.value_or(QList<ScreenSource>());
+    const int columns = fitBody(window());
     for (int index = 0; index < sources.size(); ++index) {
         const ScreenSource &source = sources.at(index);
         auto *tile = new SourceTile(source, source.id == m_selected, m_grid);
         tile->setFixedSize(tile->sizeHint());
         const QString id = source.id;
         connect(tile, &QAbstractButton::clicked, this, [this, id] { select(id); });
-        grid->addWidget(tile, index / sourceColumns, index % sourceColumns);
+        grid->addWidget(tile, index / columns, index % columns);
     }
     // As tall as its rows, up to the most; it scrolls beyond.
-    const int rows = int((sources.size() + sourceColumns - 1) / sourceColumns);
+    const int rows = int((sources.size() + columns - 1) / columns);
     m_scroll->setFixedHeight(std::min(shareGridMost, rows * sourceCellHeight + std::max(0, rows - 1) * sourceGap));
     m_body->setCurrentIndex(sources.isEmpty() ? 1 : 2);
     m_goLive->setEnabled(m_selected.has_value());

@@ -44,6 +44,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<> load();
     void showSources();
+    // Sizes the body for the columns that `context`'s window has room for; their number.
+    int fitBody(const QWidget *context);
     void select(const QString &id);
     void setQuality(StreamQuality quality);
 

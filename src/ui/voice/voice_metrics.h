@@ -27,7 +27,8 @@ inline constexpr int tagPaddingX = 8;
 inline constexpr int tagPaddingY = 3;
 inline constexpr int tagGap = 6;
 inline constexpr int tagIcon = 16;
-inline constexpr tokens::TextStyle tagName = tokens::bodySmall.withWeight(tokens::semiBold);
+// 14 px: at 13 the font draws i and l alike.
+inline constexpr tokens::TextStyle tagName = tokens::labelLarge.withWeight(tokens::semiBold);
 
 // The volume slider.
 inline constexpr int sliderWidth = 220;
@@ -74,6 +75,7 @@ inline constexpr int streamButton = 32;
 inline constexpr int shareBodyWidth = 560;
 inline constexpr int shareGridMost = 340;
 inline constexpr int sourceColumns = 3;
+inline constexpr int narrowSourceColumns = 2;
 inline constexpr int sourceGap = 8;
 inline constexpr qreal sourceCellAspect = 1.25;   // width over height
 inline constexpr int sourceCellWidth = (shareBodyWidth - 2 * sourceGap) / sourceColumns;

@@ -1,5 +1,6 @@
 #include "ui/voice/voice_palette.h"
 
+#include "design_system/dark_area.h"
 #include "design_system/theme.h"
 
 #include <QPainter>
@@ -9,21 +10,13 @@
 
 namespace tarvolin {
 
-namespace {
-constexpr char kRoomArea[] = "tarvolinRoomArea";
-}
-
 void markRoomArea(QWidget *area)
 {
-    area->setProperty(kRoomArea, true);
+    pinDarkArea(area);
 }
 
 const TarvolinPalette &voicePaletteOf(const QWidget *context)
 {
-    for (const QWidget *widget = context; widget; widget = widget->parentWidget()) {
-        if (widget->property(kRoomArea).toBool())
-            return TarvolinTheme::palette(Brightness::Dark, {});
-    }
     return TarvolinTheme::paletteOf(context);
 }
 

@@ -239,7 +239,8 @@ QWidget *VoiceRoom::makeBottom(const Shown &now)
     const L10n &l10n = L10n::of();
     auto *join = new QPushButton(now.noSeats ? l10n.noSeats() : l10n.joinCall(), m_room);
     setLook(join, looks::filled);
-    TarvolinIcon::setLeadingIcon(join, TarvolinIcon::icon(QStringLiteral("headphones")));
+    // In the room's dark colours, as the button's label is, whatever the theme in force.
+    TarvolinIcon::setLeadingIcon(join, TarvolinIcon::icon(QStringLiteral("headphones"), voicePaletteOf(m_room).accentText));
     // At least its least size, whatever the style would make of the text alone.
     join->setFixedSize(join->sizeHint().expandedTo(joinButton));
     join->setEnabled(!now.noSeats);

@@ -55,6 +55,9 @@ FriendRow::FriendRow(const Workspace &workspace, const InviteFriend &friendEntry
     }
     m_invite = new QPushButton(l10n.inviteFriend(), this);
     setLook(m_invite, looks::outlined);
+    // The row's own button height, below the outlined look's least one: the sheet says so, and
+    // the style keeps it.
+    m_invite->setStyleSheet(QStringLiteral("min-height: 0"));
     m_invite->setFixedHeight(flags.narrow ? narrowInviteButtonHeight : inviteButtonHeight);
     m_invite->setEnabled(!flags.busy);
     connect(m_invite, &QPushButton::clicked, this, [onInvite = std::move(onInvite)] { onInvite(); });

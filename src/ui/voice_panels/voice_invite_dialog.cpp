@@ -89,6 +89,8 @@ VoiceInviteDialog::VoiceInviteDialog(Workspace &workspace, QString guildId, Chan
         m_friendsColumn = new QVBoxLayout(m_friendsList);
         m_friendsColumn->setContentsMargins(0, 0, 0, 0);
         m_friendsColumn->setSpacing(0);
+        // A short list keeps its rows at their height at the top instead of stretching them.
+        m_friendsColumn->setAlignment(Qt::AlignTop);
         scroll->setWidget(m_friendsList);
         column->addWidget(scroll);
     }
@@ -126,6 +128,8 @@ VoiceInviteDialog::VoiceInviteDialog(Workspace &workspace, QString guildId, Chan
             auto *changeTerms = new QPushButton(l10n.change(), m_termsLine);
             changeTerms->setCursor(Qt::PointingHandCursor);
             changeTerms->setFlat(true);
+            // Set as a link: in the accent's text colour.
+            changeTerms->setStyleSheet(QStringLiteral("color: %1").arg(TarvolinTheme::paletteOf(this).accentText.name()));
             connect(changeTerms, &QPushButton::clicked, this, &VoiceInviteDialog::change);
             terms->addWidget(changeTerms);
         }

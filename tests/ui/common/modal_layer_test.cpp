@@ -96,6 +96,22 @@ TEST_P(ModalPlaces, StandWhereTheFormSays)
 
 INSTANTIATE_TEST_SUITE_P(Modal, ModalPlaces, testing::ValuesIn(kPlaces), CaseName());
 
+// In a narrow window a form fixed at 400 wide takes the whole width, and, having nothing that
+// grows, keeps its own height at the top instead of spreading its lines down the window.
+TEST(Modal, ANarrowFormTakesTheWidthAndKeepsItsHeight)
+{
+    Window at({560, 700});
+    at.dialog->setFixedWidth(400);
+    ModalLayer *layer = ModalLayer::open(at.dialog, {.width = 400});
+    ASSERT_NE(layer, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layer->panelRect(), QRect(0, 0, 560, 700));
+    EXPECT_EQ(at.dialog->width(), 560);
+    EXPECT_EQ(at.dialog->y(), 0);
+    EXPECT_EQ(at.dialog->height(), at.dialog->sizeHint().height());
+    EXPECT_LT(at.dialog->height(), 700);
+}
+
 TEST(Modal, FocusGoesInStaysInsideAndComesBack)
 {
     Window at({1000, 700});

@@ -63,7 +63,8 @@ protected:
         for (const QByteArray channel : {"310", "311"})
             backend.on("POST", "/api/v1/channels/" + channel + "/read", FakeReply::raw(204));
         backend.on("GET", "/api/v1/channels/310/messages",
-                   FakeReply::json(200, "[" + messageJson("910", "310", "10") + "]"));
+                   FakeReply::json(200, R"([{"id":"910","channel_id":"310","author_id":"10","author_name":"Ten",)"
+                                        R"("content":"North is **very** hard","created_at":"2026-01-02T03:04:05Z"}])"));
         backend.on("GET", "/api/v1/channels/311/messages", FakeReply::json(500, R"({"error":"internal"})"));
     }
 
@@ -98,7 +99,8 @@ TEST_F(RequestsTest, ThePreviewLoadsWithoutMarkingAnythingRead)
     EXPECT_EQ(page.rows()[0]->findChild<ElidedLabel *>("time"), nullptr);
     const QLabel *text = page.rows()[1]->findChild<QLabel *>("text");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->text(), "text 910");
+    // The preview reads as plain text, as every other preview does.
+    EXPECT_EQ(text->text(), "North is very hard");
     EXPECT_NE(page.rows()[1]->findChild<ElidedLabel *>("time"), nullptr);
 
     page.open("310");
