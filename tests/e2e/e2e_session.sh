@@ -26,6 +26,8 @@ fail() {
     for log in server client requests; do
         [ -f "$work/$log.log" ] && { echo "--- $log"; tail -n 40 "$work/$log.log"; } >&2
     done
+    # What the program showed last: the role, states, name and description of each control.
+    [ -f "$work/controls" ] && { echo "--- controls"; cut -f 5- "$work/controls" | head -n 150; } >&2
     exit 1
 }
 
