@@ -38,6 +38,6 @@ click_control "Stop" Button
 wait_for 10 "the microphone check stopped" find_control "Check the microphone" Button
 screenshot voice-settings-check-stopped.png
 click_control "Keys"
-wait_for 10 "the Keys page" find_control "Sound on/off"
+wait_for 10 "the Keys page" find_control "Sound on/off" Client
 screenshot keys-settings.png
 echo "e2e: voice settings shown"
