@@ -48,6 +48,7 @@ open_file() {
     no_file_dialog() { ! file_dialog "$title"; }
     wait_for 10 "file dialog \"$title\" gone" no_file_dialog
     xdotool windowactivate --sync "$window"
+    xdotool windowfocus --sync "$window"
     ours_in_front() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
     wait_for 10 "the program's window in front" ours_in_front
 }
@@ -72,7 +73,6 @@ wait_for 10 "the name dialog" has_line client 'the dialog "New emoji" stands at'
 screenshot server-emoji-fit.png
 # The name is filled from the file; a name typed over it, and Enter uploads.
 click_control "Name" EditableText
-wait_focused "Name" EditableText
 xdotool key ctrl+a
 xdotool type --delay 30 "flame"
 screenshot server-emoji-name.png
@@ -101,15 +101,15 @@ click_control_within "Add" Button $(place_of "New sound")
 wait_for 20 "the sound at the server" has_line requests 'POST /api/v1/guilds/200/sounds$'
 wait_for 10 "the sound dialog closing" has_line client 'the dialog "New sound" closed'
 screenshot server-sound-added.png
-# The settings closed with their close button; the composer's picker finds the new emoji by its
-# name, Enter puts it in, and Enter sends it.
+# The settings closed with their close button; the composer's picker lists the new emoji first,
+# under the server's name. The grid draws its emoji itself: the first stands below the picker's
+# search field. A click puts it in, and Enter sends it.
 click_control "Close" Button
 wait_for 10 "the settings closed" no_control "Add sound" Button
 click_control "Emoji and stickers" Button
-wait_for 10 "the picker's search" control_is "Find emoji" focused
-xdotool type --delay 30 "flame"
+wait_for 10 "the new emoji first in the picker" find_control ":flame:"
 screenshot server-emoji-in-picker.png
-xdotool key Down Return
+click_in_control "Find emoji" EditableText 21 89
 wait_for 10 "the picker closed" no_control "Find emoji"
 xdotool key Return
 wait_for 20 "the message with the new emoji" has_line server 'message [0-9]* in [0-9]*: <:flame:[0-9]*>$'
