@@ -41,7 +41,8 @@ QString statesOf(const QAccessible::State &state)
     return states.isEmpty() ? QStringLiteral("-") : states.join(u',');
 }
 
-void describe(QAccessibleInterface *control, int depth, QStringList &lines)
+// `shown` is the window's place on the screen: a row scrolled out of it is no control to click.
+void describe(QAccessibleInterface *control, const QRect &shown, int depth, QStringList &lines)
 {
     if (!control || !control->isValid() || depth > kDeepest || lines.size() >= kMostLines)
         return;
@@ -50,7 +51,8 @@ void describe(QAccessibleInterface *control, int depth, QStringList &lines)
         return;
     const QString name = flattened(control->text(QAccessible::Name)).trimmed();
     const QRect rect = control->rect();
-    if (!name.isEmpty() && !state.offscreen && rect.isValid()) {
+    // The control with the focus is listed even without a name, so a script can wait for it.
+    if ((!name.isEmpty() || state.focused) && !state.offscreen && rect.isValid() && rect.intersects(shown)) {
         const char *role = QMetaEnum::fromType<QAccessible::Role>().valueToKey(control->role());
         lines << QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8")
                      .arg(rect.x())
@@ -61,7 +63,7 @@ void describe(QAccessibleInterface *control, int depth, QStringList &lines)
                           flattened(control->text(QAccessible::Description)).trimmed());
     }
     for (int i = 0, n = control->childCount(); i < n && lines.size() < kMostLines; ++i)
-        describe(control->child(i), depth + 1, lines);
+        describe(control->child(i), shown, depth + 1, lines);
 }
 
 bool changesScreens(QEvent::Type type)
@@ -99,7 +101,8 @@ QString ControlsReport::report()
     QStringList lines;
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window->isVisible())
-            describe(QAccessible::queryAccessibleInterface(window), 0, lines);
+            describe(QAccessible::queryAccessibleInterface(window),
+                     QRect(window->mapToGlobal(QPoint(0, 0)), window->size()), 0, lines);
     }
     return lines.join(u'\n') + u'\n';
 }

@@ -17,7 +17,7 @@ public:
     // Watches the application's events and writes `file` at once and after every change.
     explicit ControlsReport(QString file, QObject *parent = nullptr);
 
-    // One line per named control shown: x, y, width, height (on the screen), the role, the states
+    // One line per named control shown inside its window (and for the focused one, named or not): x, y, width, height (on the screen), the role, the states
     // "focused", "checked" and "disabled" that hold (or "-"), the name and the description,
     // tab-separated.
     static QString report();

@@ -26,6 +26,8 @@ fail() {
     for log in server client requests; do
         [ -f "$work/$log.log" ] && { echo "--- $log"; tail -n 40 "$work/$log.log"; } >&2
     done
+    # What the program showed last: the place, role, states, name and description of each control.
+    [ -f "$work/controls" ] && { echo "--- controls"; head -n 300 "$work/controls"; } >&2
     exit 1
 }
 
@@ -69,11 +71,13 @@ wait_for 10 "window manager" has_window_manager
 controls=$work/controls
 
 # The first control shown under `name` (its name or its description, exactly; of `role` too, when
-# given): sets `cx` and `cy` to its middle on the screen, `cleft`, `ctop`, `cwidth` and `cheight`
-# to its place and `cstates` to its states ("focused,checked", "-" for none).
+# given; the `nth` such control when given): sets `cx` and `cy` to its middle on the screen,
+# `cleft`, `ctop`, `cwidth` and `cheight` to its place and `cstates` to its states
+# ("focused,checked", "-" for none).
 find_control() {
     local line x y w h
-    line=$(awk -F'\t' -v name="$1" -v role="${2:-}" '($7 == name || $8 == name) && (role == "" || $5 == role) { print; exit }' \
+    line=$(awk -F'\t' -v name="$1" -v role="${2:-}" -v nth="${3:-1}" \
+        '($7 == name || $8 == name) && (role == "" || $5 == role) && ++seen == nth { print; exit }' \
         "$controls" 2>/dev/null)
     [ -n "$line" ] || return 1
     IFS=$'\t' read -r x y w h _ cstates _ <<<"$line"
@@ -129,10 +133,10 @@ click_control_matching() {
     xdotool mousemove "$cx" "$cy" click "${3:-1}"
 }
 # Waits for the control `name` (of `role`) and clicks at `dx`, `dy` from its top left corner (a
-# negative one counts from its right or bottom edge, "mid" is its middle): for what a control
-# draws inside itself.
+# negative one counts from its right or bottom edge, "mid" is its middle) with `button` (1), of the
+# `nth` such control: for what a control draws inside itself.
 click_in_control() {
-    wait_for 20 "the control \"$1\"" find_control "$1" "$2"
+    wait_for 20 "the control \"$1\"" find_control "$1" "$2" "${6:-1}"
     local dx=$3 dy=$4
     [ "$dx" = mid ] && dx=$((cwidth / 2))
     [ "$dy" = mid ] && dy=$((cheight / 2))

@@ -8,7 +8,7 @@
 # Usage: expressions_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
 source "$(dirname "$0")/e2e_session.sh"
 wait_for 20 "history of the first server's channel" has_line requests 'GET /api/v1/channels/[0-9]*/messages'
-wait_for 20 "the composer's focus" focus_on_role EditableText
+wait_for 20 "the composer" find_control_matching '^Message ' EditableText
 xdotool type --delay 30 "gg :smi"
 wait_for 10 "the emoji suggestions" find_control "EMOJI FOR “:SMI”"
 screenshot emoji-suggestions.png

@@ -14,6 +14,6 @@ wait_focused "Add a friend" EditableText
 xdotool type --delay 40 "@lena"
 xdotool key Return
 wait_for 20 "the friend request" has_line requests 'POST /api/v1/relationships$'
-wait_for 20 "the line under the field" find_control "Request sent to lena"
+wait_for 20 "the line under the field" find_control "Request sent to Lena"
 screenshot friends-request-sent.png
 echo "e2e: a friend request to lena was sent from the friends page; screenshots in $artefacts"

@@ -8,8 +8,9 @@ client_logging="tarvolin.ui.debug=true"
 source "$(dirname "$0")/e2e_session.sh"
 wait_for 20 "history of the first server's channel" has_line requests 'GET /api/v1/channels/[0-9]*/messages'
 click_control "Direct messages" Button
-# The "+" at the right end of the direct messages heading.
-click_in_control "Direct messages" StaticText -12 mid
+# The "+" at the right end of the direct messages heading, the second "Direct messages" after the
+# rail's.
+click_in_control "Direct messages" Button -26 mid 1 2
 wait_for 10 "the dialog \"New group\"" has_line client "the dialog \"New group\" stands at"
 # The search field has the focus: the first two friends are ticked, which brings the name field.
 wait_for 10 "the focus in the search field" focus_on_role EditableText

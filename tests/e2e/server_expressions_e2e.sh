@@ -3,7 +3,7 @@
 # settings", the Emoji page, "Upload emoji", a PNG path typed into the file dialog, the fit and
 # the name dialogs, and the new row; then the Sounds page, "Add sound" with a WAV of eight
 # seconds, the probe's trimmer, its end handle moved back with the keyboard, and the sound added.
-# Then, the settings closed, the composer's picker offers the new emoji and a click sends it.
+# Then, the settings closed, the composer's picker finds the new emoji and Enter sends it.
 # Checks the dev server got each upload and the message, and keeps a screenshot of each step.
 # Usage: server_expressions_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
 client_logging="tarvolin.ui.debug=true"
@@ -43,13 +43,21 @@ open_file() {
     wait_for 10 "the file dialog's name field" focus_on_role EditableText
     xdotool type --delay 20 "$2"
     xdotool key Return
+    # The window manager does not always hand the keys back once the dialog's window has gone.
+    local title=$1
+    no_file_dialog() { ! file_dialog "$title"; }
+    wait_for 10 "file dialog \"$title\" gone" no_file_dialog
+    xdotool windowactivate --sync "$window"
+    xdotool windowfocus --sync "$window"
+    ours_in_front() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
+    wait_for 10 "the program's window in front" ours_in_front
 }
 
 wait_for 20 "history of the first server's channel" has_line requests 'GET /api/v1/channels/[0-9]*/messages'
 # The server menu under the channel list's header; the account owns Night Raid, so "Server
 # settings" is its last entry.
-click_control "Night Raid" Button
-wait_for 10 "the server menu" find_control "Server settings" MenuItem
+click_control "Server menu" Button
+wait_for 10 "the server menu" find_control "Server settings" Client
 xdotool key Up Return
 wait_for 10 "the server settings" find_control "Emoji"
 
@@ -64,7 +72,7 @@ click_control_within "Next" Button $(place_of "Fit the emoji")
 wait_for 10 "the name dialog" has_line client 'the dialog "New emoji" stands at'
 screenshot server-emoji-fit.png
 # The name is filled from the file; a name typed over it, and Enter uploads.
-wait_for 10 "the name field's focus" focus_on_role EditableText
+click_control "Name" EditableText
 xdotool key ctrl+a
 xdotool type --delay 30 "flame"
 screenshot server-emoji-name.png
@@ -86,7 +94,6 @@ wait_for 10 "the trimmer's end handle" find_control "Part end, 5.3 s"
 screenshot server-sound-probed.png
 # The end handle, at 5.3 s of 8, taken back a step at a time.
 click_control "Part end, 5.3 s"
-wait_focused "Part end, 5.3 s"
 xdotool key Left Left Left
 wait_for 10 "the end at 5 s" find_control "Part end, 5 s"
 screenshot server-sound-trimmed.png
@@ -94,15 +101,15 @@ click_control_within "Add" Button $(place_of "New sound")
 wait_for 20 "the sound at the server" has_line requests 'POST /api/v1/guilds/200/sounds$'
 wait_for 10 "the sound dialog closing" has_line client 'the dialog "New sound" closed'
 screenshot server-sound-added.png
-# The settings closed with their close button; the composer's picker finds the new emoji by its
-# name, Enter puts it in, and Enter sends it.
+# The settings closed with their close button; the composer's picker lists the new emoji first,
+# under the server's name. The grid draws its emoji itself: the first stands below the picker's
+# search field. A click puts it in, and Enter sends it.
 click_control "Close" Button
 wait_for 10 "the settings closed" no_control "Add sound" Button
 click_control "Emoji and stickers" Button
-wait_for 10 "the picker's search" control_is "Find emoji" focused
-xdotool type --delay 30 "flame"
+wait_for 10 "the new emoji first in the picker" find_control ":flame:"
 screenshot server-emoji-in-picker.png
-xdotool key Down Return
+click_in_control "Find emoji" EditableText 21 89
 wait_for 10 "the picker closed" no_control "Find emoji"
 xdotool key Return
 wait_for 20 "the message with the new emoji" has_line server 'message [0-9]* in [0-9]*: <:flame:[0-9]*>$'

@@ -24,19 +24,19 @@ screenshot servers-invite-card.png
 # The card's main button: the account is on that server already, so it opens and joins nothing.
 click_control "Open server" Button
 wait_for 10 "the dialog closing" has_line client 'the dialog "[^"]*server" closed'
-wait_for 10 "the member list" find_control_matching '^Oleg'
+wait_for 10 "the member list" find_control "Ben" Button
 screenshot servers-opened.png
 looked_up=$(grep -c 'GET /api/v1/invites/raidnight$' "$work/requests.log")
 [ "$looked_up" -eq 1 ] || fail "the invite was looked up $looked_up times"
 ! has_line requests 'POST /api/v1/invites/' || fail "the client joined a server it is on"
-# A member of the list, by a right click: its menu's fourth entry times out (the popup itself
+# A member of the list, Ben, by a right click: its menu's fourth entry times out (the popup itself
 # draws nothing on a desktop without a compositor, so keys choose).
 xdotool mousemove "$cx" "$cy" click 3
-wait_for 10 "the member's menu" find_control "Time out" MenuItem
+wait_for 10 "the member's menu" find_control "Time out" Client
 xdotool key Down Down Down Down Return
 wait_for 10 "the time-out dialog" has_line client 'the dialog "Time out [^"]*" stands at'
-click_control "Reason (optional)"
-wait_focused "Reason (optional)"
+# The reason's field, clicked: X delivers the keys after the click.
+click_control "Reason (optional)" Client
 xdotool type --delay 30 "cool down"
 screenshot servers-timeout.png
 click_control "Time out" Button

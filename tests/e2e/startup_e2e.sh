@@ -15,13 +15,13 @@ wait_for 20 "history of the first server's channel" has_line requests 'GET /api/
 # lets be pressed once the host has answered that no entry exists.
 click_control "Settings" Button
 click_control "Windows"
-wait_for 20 "the host's answer" control_is_not "Open with Windows" disabled
-click_control "Open with Windows"
+wait_for 20 "the host's answer" control_is_not "Open with Windows" disabled CheckBox
+click_control "Open with Windows" CheckBox
 # The change waits on the settings' bar until it is saved.
 click_control "Save" Button
 has_entry() { grep -qx "Exec=\"$(readlink -f "$program")\" --minimized" "$entry" 2>/dev/null; }
 wait_for 10 "autostart entry starting minimised" has_entry
-wait_for 10 "the switch on" control_is "Open with Windows" checked
+wait_for 10 "the switch on" control_is "Open with Windows" checked CheckBox
 screenshot startup.png
 
 xdotool windowminimize --sync "$window"

@@ -9,7 +9,7 @@ wait_for 20 "the sound button" find_control "Deafen" Button
 # The settings from the own panel, its "Keys" page and the editor of "Sound on/off".
 click_control "Settings" Button
 click_control "Keys"
-click_control "Sound on/off"
+click_control "Sound on/off" Client
 wait_for 10 "the editor listening" find_control "Press the keys…"
 xdotool key F8
 wait_for 10 "F8 bound to \"Sound on/off\"" find_control "F8"

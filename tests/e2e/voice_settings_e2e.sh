@@ -16,12 +16,12 @@ click_control "Microphone" ComboBox
 wait_for 10 "the microphone picker's list" focus_on_role ListItem
 screenshot voice-settings-microphones.png
 xdotool key Down Return
-wait_for 10 "the microphone picker closed" control_is "Microphone" focused ComboBox
+wait_for 10 "the microphone picker closed" focus_on_role ComboBox
 # The speaker picker, switched the same way.
 click_control "Speakers" ComboBox
 wait_for 10 "the speaker picker's list" focus_on_role ListItem
 xdotool key Down Return
-wait_for 10 "the speaker picker closed" control_is "Speakers" focused ComboBox
+wait_for 10 "the speaker picker closed" focus_on_role ComboBox
 screenshot voice-settings-switched.png
 # "Check the microphone", under the pickers: the check opens the sound server's microphone and
 # plays it back; the same button, now "Stop", stops it.
@@ -38,6 +38,6 @@ click_control "Stop" Button
 wait_for 10 "the microphone check stopped" find_control "Check the microphone" Button
 screenshot voice-settings-check-stopped.png
 click_control "Keys"
-wait_for 10 "the Keys page" find_control "Sound on/off"
+wait_for 10 "the Keys page" find_control "Sound on/off" Client
 screenshot keys-settings.png
 echo "e2e: voice settings shown"

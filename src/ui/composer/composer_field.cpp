@@ -132,6 +132,8 @@ void ComposerField::resizeEvent(QResizeEvent *event)
 void ComposerField::setHint(const QString &hint)
 {
     m_hint = hint;
+    // Read whole, however much of the hint the field shows.
+    setAccessibleName(hint);
     fitHint();
 }
 

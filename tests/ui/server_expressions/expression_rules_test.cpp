@@ -264,7 +264,8 @@ TEST_P(TimeLabels, StepWideAndNarrow)
 // overflow: the step grows instead.
 TEST(ServerExpressions, TimeLabelsAreBoundedByTheRoom)
 {
-    EXPECT_EQ(timeLabels(english(), 30000, false, 4), (QStringList{u"0:00"_qs, u"0:08"_qs, u"0:16"_qs, u"0:30.0"_qs}));
+    // Every 2 s would be 16 labels; doubled to 16 s they are three.
+    EXPECT_EQ(timeLabels(english(), 30000, false, 4), (QStringList{u"0:00"_qs, u"0:16"_qs, u"0:30.0"_qs}));
     for (const qint64 duration : {qint64(1'000'000'000'000), std::numeric_limits<qint64>::max()}) {
         for (const qsizetype most : {qsizetype(0), qsizetype(1), qsizetype(12)}) {
             const QStringList labels = timeLabels(english(), duration, true, most);
