@@ -73,6 +73,12 @@ void ParticipantMedia::subscribe(const Source &source)
     m_subscriber->forward(source.tee, source.caps, source.streamId, source.trackId);
 }
 
+void ParticipantMedia::setSubscribed(const QStringList &trackIds, bool subscribed)
+{
+    for (const QString &trackId : trackIds)
+        m_subscriber->setSending(trackId, subscribed);
+}
+
 void ParticipantMedia::bind(const media_signal::TrackInfo &track, GstElement *tee,
                             const QString &caps)
 {

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     void take(const media_signal::SignalRequest &request);
     // Sends another participant's track to this one.
     void subscribe(const Source &source);
+    // Stops or starts again sending the tracks named, as the participant asks.
+    void setSubscribed(const QStringList &trackIds, bool subscribed);
     // Names the RTP arriving at `tee` after a published track.
     void bind(const media_signal::TrackInfo &track, GstElement *tee, const QString &caps);
     const QList<Source> &sources() const { return m_sources; }
