@@ -307,6 +307,14 @@ void MediaServer::onRequest(SignalSession *session, const media_signal::SignalRe
     case Message::kSubscription:
         updateSubscription(session, request.subscription());
         break;
+    case Message::kTrackSetting:
+        if (!request.track_setting().disabled()) {
+            for (const std::string &sid : request.track_setting().track_sids()) {
+                for (SignalSession *other : room(session->grant().room))
+                    m_media.value(other)->requestKeyFrame(QString::fromStdString(sid));
+            }
+        }
+        break;
     case Message::kOffer:
         takeOffer(session, request);
         break;
@@ -339,18 +347,23 @@ void MediaServer::takeOffer(SignalSession *session, const media_signal::SignalRe
     }
     // A track the last offer sent and this one does not is unpublished.
     media_signal::ParticipantInfo &info = session->info();
-    bool changed = false;
+    QStringList gone;
     for (int i = info.tracks_size() - 1; i >= 0; --i) {
         const QString sid = QString::fromStdString(info.tracks(i).sid());
         const QString cid = session->trackCids().value(sid);
         if (session->offeredCids().contains(cid) && !offered.sending.contains(cid)) {
             info.mutable_tracks()->DeleteSubrange(i, 1);
             session->trackCids().remove(sid);
-            changed = true;
+            gone << sid;
         }
     }
     session->offeredCids() = offered.sending;
-    if (changed) {
+    if (!gone.isEmpty()) {
+        // Its sections stop, so that a later track of the same codec is not taken for it.
+        for (SignalSession *other : room(session->grant().room)) {
+            if (other != session)
+                m_media.value(other)->setSubscribed(gone, false);
+        }
         info.set_version(info.version() + 1);
         announce(*session);
     }

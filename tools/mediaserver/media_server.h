@@ -12,8 +12,10 @@
 //   one the client's media library takes.
 // - Signal requests: offer, answer and trickle for either peer, add track (audio as Opus, video
 //   as VP8; one track of each source), mute, subscription updates (an unsubscribed track is
-//   held back and its section offered inactive), leave, and both forms of ping. A track that a
-//   participant's offer no longer sends is unpublished. Anything else is read and ignored.
+//   held back and its section stopped; subscribed again, it comes in a new section), track
+//   settings as far as a video enabled asks its publisher for a key frame, leave, and both
+//   forms of ping. A track that a participant's offer no longer sends is unpublished. Anything
+//   else is read and ignored.
 // - Bounds: one track of each source per participant and 16 sections per offer, refused past
 //   them with a request response of LIMIT_EXCEEDED; signal messages of 256 KiB at most, a larger
 //   one ends the connection (1009).
@@ -23,8 +25,8 @@
 //   pong.
 // - ICE with host candidates on loopback only; no TURN, no relay.
 // Not served, since the client's join, publish, hear and leave do not need them: reconnection
-// and resume, data packets, simulcast layers, track settings and
-// quality updates, room and participant metadata changes, and end-to-end encryption.
+// and resume, data packets, simulcast layers, track qualities and sizes, quality updates, room
+// and participant metadata changes, and end-to-end encryption.
 #pragma once
 
 #include "access_token.h"
