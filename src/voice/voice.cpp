@@ -218,7 +218,7 @@ void Voice::attachRoom()
         connect(room, &MediaRoom::participantDisconnected, this, [this] { roomCue(Sound::UserLeave); }),
         connect(room, &MediaRoom::disconnected, this, &Voice::onRoomDisconnected),
         connect(room, &MediaRoom::activeSpeakersChanged, this, &Voice::onActiveSpeakers),
-        connect(room, &MediaRoom::devicesChanged, this, &Voice::devicesChanged),
+        connect(room, &MediaRoom::devicesChanged, this, &Voice::onDevicesChanged),
     };
 }
 

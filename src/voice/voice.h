@@ -270,6 +270,10 @@ private:
     void onTrackUnpublished(const TrackPublication &publication);
     void onRoomDisconnected();
     void onActiveSpeakers(const QStringList &identities);
+    void onDevicesChanged();
+    // A microphone taken away in a call is the device issue: the system moves the capture to
+    // another source without a word.
+    QCoro::Task<> checkMicrophoneDevice();
     bool audible(const QString &identity, const TrackPublication &publication) const;
     void applyVolumes(const QString &identity);
     void roomCue(Sound sound);

@@ -73,9 +73,13 @@ QCoro::Task<> Voice::join(QString channelId)
         if (!m_awayTimer.isActive())
             m_awayTimer.start();
         if (startsTalking && m_canSpeak) {
+            // The microphone step clears the issue as it begins: one it did not cause is kept.
+            const std::optional<VoiceIssue> before = m_issue;
             co_await switchMicrophone(true);
             if (!self || m_disposed)
                 co_return;
+            if (!m_issue)
+                m_issue = before;
         }
     }
     m_holdAnnounce = false;

@@ -478,4 +478,35 @@ QCoro::Task<QString> Voice::micReport()
     co_return report;
 }
 
+void Voice::onDevicesChanged()
+{
+    Q_EMIT devicesChanged();
+    m_tasks.start([this] { return checkMicrophoneDevice(); }, QStringLiteral("voice: microphone device"));
+}
+
+QCoro::Task<> Voice::checkMicrophoneDevice()
+{
+    const std::optional<QString> used = capture().deviceId;
+    if (!used || !m_room || phase() != VoicePhase::Connected || !microphoneOn())
+        co_return;
+    QPointer self(this);
+    QList<MediaDevice> devices;
+    try {
+        devices = co_await m_room->devices();
+    } catch (const std::exception &failure) {
+        qCDebug(lcVoice).noquote() << "devices:" << failure.what();
+        co_return;
+    }
+    if (!self || m_disposed || phase() != VoicePhase::Connected || !microphoneOn())
+        co_return;
+    const bool there = std::any_of(devices.cbegin(), devices.cend(), [&](const MediaDevice &device) {
+        return device.kind == QStringLiteral("audioinput") && device.deviceId == *used;
+    });
+    if (there || m_issue == VoiceIssue::Device)
+        co_return;
+    qCDebug(lcVoice).noquote() << "microphone " + *used + ": the device went away";
+    m_issue = VoiceIssue::Device;
+    changeStep();
+}
+
 } // namespace tarvolin

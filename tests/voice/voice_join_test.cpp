@@ -195,6 +195,19 @@ TEST_F(VoiceJoin, AStoredSpeakerThatFailsIsADeviceIssueOfALiveCall)
     EXPECT_EQ(cues.count(Sound::Join), 1);
 }
 
+TEST_F(VoiceJoin, AStoredSpeakerThatFailsStaysTheIssueWhenTheMicrophoneComesOn)
+{
+    preferences.setVoiceButtons(true, false);
+    preferences.setSpeaker(QStringLiteral("out-2"));
+    room().deviceList = {{"out-2", "Headset", "audiooutput"}};
+    room().outputFailure = QStringLiteral("device lost");
+
+    joinCall("103");
+
+    EXPECT_TRUE(voice.microphoneOn());
+    EXPECT_EQ(voice.issue(), VoiceIssue::Device);
+}
+
 TEST_F(VoiceJoin, AMicrophoneThatFailsIsTheIssueItsErrorNames)
 {
     preferences.setVoiceButtons(true, false);

@@ -406,6 +406,24 @@ TEST_F(VoiceMicrophone, MutingEndsASilentCheck)
     EXPECT_EQ(room().statsReads, 2);
 }
 
+TEST_F(VoiceMicrophone, AMicrophoneTakenAwayInACallIsTheDeviceIssue)
+{
+    preferences.setMicrophone(QStringLiteral("usb"));
+    room().deviceList = {{"usb", "USB Microphone", "audioinput"}, {"in-1", "Mic", "audioinput"}};
+    joinCall("103");
+    runTask(voice.toggleMicrophone());
+    ASSERT_TRUE(voice.microphoneOn());
+
+    // Another device coming changes nothing; the one in use going is told.
+    room().deviceList.append({"hdmi", "HDMI", "audiooutput"});
+    Q_EMIT room().devicesChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(voice.issue(), std::nullopt);
+    room().deviceList.removeFirst();
+    Q_EMIT room().devicesChanged();
+    EXPECT_TRUE(waitUntil([&] { return voice.issue() == VoiceIssue::Device; }));
+}
+
 TEST_F(VoiceMicrophone, ADeviceSwitchInACallStoresTheChoiceAndTellsAFailure)
 {
     joinCall("103");

@@ -7,6 +7,7 @@
 #include <gst/gst.h>
 
 #include <QDateTime>
+#include <QSet>
 #include <QTcpSocket>
 #include <QUrlQuery>
 
@@ -18,6 +19,54 @@ namespace {
 
 // A request head longer than this is no signal client's.
 constexpr qsizetype kMaxHead = 16 * 1024;
+// A participant's offer: a section per track (a microphone, a camera, a share and its sound,
+// each perhaps with a backup codec) and the data channels'.
+constexpr int kMaxSections = 16;
+
+media_signal::SignalResponse refusal(std::string message)
+{
+    media_signal::SignalResponse response;
+    auto *refused = response.mutable_request_response();
+    refused->set_reason(media_signal::RequestResponse::LIMIT_EXCEEDED);
+    refused->set_message(std::move(message));
+    return response;
+}
+
+// The client ids of the tracks an offer's sections send ("a=msid:<stream> <track>" in a section
+// whose direction sends), and how many sections it has.
+struct OfferedTracks
+{
+    QSet<QString> sending;
+    int sections = 0;
+};
+
+OfferedTracks offeredTracks(const std::string &sdp)
+{
+    OfferedTracks out;
+    const QStringList sections = QString::fromStdString(sdp).split(QStringLiteral("\nm="));
+    for (qsizetype i = 1; i < sections.size(); ++i) {
+        ++out.sections;
+        const QString &section = sections[i];
+        const QStringList lines = section.split(QLatin1Char('\n'));
+        // "m=<media> <port> ...": port 0 is a section turned off.
+        bool sends = lines.value(0).section(QLatin1Char(' '), 1, 1).trimmed() != u"0";
+        QStringList ids;
+        for (const QString &raw : lines) {
+            const QString line = raw.trimmed();
+            if (line == u"a=recvonly" || line == u"a=inactive")
+                sends = false;
+            else if (line.startsWith(u"a=msid:"))
+                ids << line.section(QLatin1Char(' '), 1, 1);
+        }
+        if (sends) {
+            for (const QString &id : std::as_const(ids)) {
+                if (!id.isEmpty())
+                    out.sending.insert(id);
+            }
+        }
+    }
+    return out;
+}
 
 GstElement *newPipeline()
 {
@@ -255,15 +304,86 @@ void MediaServer::onRequest(SignalSession *session, const media_signal::SignalRe
     case Message::kLeave:
         session->close();
         break;
+    case Message::kSubscription:
+        updateSubscription(session, request.subscription());
+        break;
+    case Message::kTrackSetting:
+        if (!request.track_setting().disabled()) {
+            for (const std::string &sid : request.track_setting().track_sids()) {
+                for (SignalSession *other : room(session->grant().room))
+                    m_media.value(other)->requestKeyFrame(QString::fromStdString(sid));
+            }
+        }
+        break;
+    case Message::kOffer:
+        takeOffer(session, request);
+        break;
     default:
         m_media.value(session)->take(request);
         break;
     }
 }
 
+void MediaServer::updateSubscription(SignalSession *session,
+                                     const media_signal::UpdateSubscription &update)
+{
+    QStringList trackIds;
+    for (const std::string &sid : update.track_sids())
+        trackIds << QString::fromStdString(sid);
+    for (const media_signal::ParticipantTracks &tracks : update.participant_tracks()) {
+        for (const std::string &sid : tracks.track_sids())
+            trackIds << QString::fromStdString(sid);
+    }
+    trackIds.removeDuplicates();
+    m_media.value(session)->setSubscribed(trackIds, update.subscribe());
+}
+
+void MediaServer::takeOffer(SignalSession *session, const media_signal::SignalRequest &request)
+{
+    const OfferedTracks offered = offeredTracks(request.offer().sdp());
+    if (offered.sections > kMaxSections) {
+        session->send(refusal("an offer has at most " + std::to_string(kMaxSections) + " sections"));
+        return;
+    }
+    // A track the last offer sent and this one does not is unpublished.
+    media_signal::ParticipantInfo &info = session->info();
+    QStringList gone;
+    for (int i = info.tracks_size() - 1; i >= 0; --i) {
+        const QString sid = QString::fromStdString(info.tracks(i).sid());
+        const QString cid = session->trackCids().value(sid);
+        if (session->offeredCids().contains(cid) && !offered.sending.contains(cid)) {
+            info.mutable_tracks()->DeleteSubrange(i, 1);
+            session->trackCids().remove(sid);
+            gone << sid;
+        }
+    }
+    session->offeredCids() = offered.sending;
+    if (!gone.isEmpty()) {
+        // Its sections stop, so that a later track of the same codec is not taken for it.
+        for (SignalSession *other : room(session->grant().room)) {
+            if (other != session)
+                m_media.value(other)->setSubscribed(gone, false);
+        }
+        info.set_version(info.version() + 1);
+        announce(*session);
+    }
+    m_media.value(session)->take(request);
+}
+
 void MediaServer::publishTrack(SignalSession *session, const media_signal::SignalRequest &request)
 {
     const media_signal::AddTrackRequest &add = request.add_track();
+    // One track of each source: a microphone, a camera, a share and its sound.
+    const auto &held = session->info().tracks();
+    if (std::any_of(held.begin(), held.end(), [&](const media_signal::TrackInfo &track) {
+            return track.source() == add.source();
+        })) {
+        media_signal::SignalResponse response =
+            refusal("a participant publishes one track of each source");
+        *response.mutable_request_response()->mutable_add_track() = add;
+        session->send(response);
+        return;
+    }
     media_signal::TrackInfo track;
     track.set_sid(nextSid("TR_").toStdString());
     track.set_type(add.type());
@@ -275,6 +395,7 @@ void MediaServer::publishTrack(SignalSession *session, const media_signal::Signa
     track.set_mime_type(add.type() == media_signal::AUDIO ? "audio/opus" : "video/VP8");
     media_signal::ParticipantInfo &info = session->info();
     *info.add_tracks() = track;
+    session->trackCids().insert(QString::fromStdString(track.sid()), QString::fromStdString(add.cid()));
     info.set_is_publisher(true);
     info.set_version(info.version() + 1);
     media_signal::SignalResponse response;

@@ -11,15 +11,22 @@
 // - The older two-connection path only (a publisher and a subscriber peer per participant), the
 //   one the client's media library takes.
 // - Signal requests: offer, answer and trickle for either peer, add track (audio as Opus, video
-//   as VP8), mute, leave, and both forms of ping. Anything else is read and ignored.
+//   as VP8; one track of each source), mute, subscription updates (an unsubscribed track is
+//   held back and its section stopped; subscribed again, it comes in a new section), track
+//   settings as far as a video enabled asks its publisher for a key frame, leave, and both
+//   forms of ping. A track that a participant's offer no longer sends is unpublished. Anything
+//   else is read and ignored.
+// - Bounds: one track of each source per participant and 16 sections per offer, refused past
+//   them with a request response of LIMIT_EXCEEDED; signal messages of 256 KiB at most, a larger
+//   one ends the connection (1009).
 // - Signal answers: join (room, own participant, the others, ping interval and time-out), the
 //   answer and offer of the peers, trickle, track published, participant updates on join,
 //   publish, mute and leave, speakers changed from the levels of the forwarded audio, leave,
 //   pong.
 // - ICE with host candidates on loopback only; no TURN, no relay.
 // Not served, since the client's join, publish, hear and leave do not need them: reconnection
-// and resume, data packets, simulcast layers and subscription choices, track settings and
-// quality updates, room and participant metadata changes, and end-to-end encryption.
+// and resume, data packets, simulcast layers, track qualities and sizes, quality updates, room
+// and participant metadata changes, and end-to-end encryption.
 #pragma once
 
 #include "access_token.h"
@@ -42,6 +49,7 @@ typedef struct _GstElement GstElement;
 namespace media_signal {
 class SignalRequest;
 class SignalResponse;
+class UpdateSubscription;
 } // namespace media_signal
 
 namespace tarvolin {
@@ -89,6 +97,9 @@ private:
     void onRequest(SignalSession *session, const media_signal::SignalRequest &request);
     void publishTrack(SignalSession *session, const media_signal::SignalRequest &request);
     void muteTrack(SignalSession *session, const media_signal::SignalRequest &request);
+    void updateSubscription(SignalSession *session, const media_signal::UpdateSubscription &update);
+    // A publisher offer: refused past its bound, and what it no longer sends is unpublished.
+    void takeOffer(SignalSession *session, const media_signal::SignalRequest &request);
     void remove(SignalSession *session);
     // Names a track whose RTP arrived after the first published track of its kind not yet named,
     // and forwards it to the room.

@@ -125,6 +125,49 @@ TEST(MediaServerFfi, AToneFromOneRoomIsHeardInTheOtherUntilMuted)
     EXPECT_TRUE(waitUntil([&] { return !talkerSpeaks(); }, 2000));
 }
 
+TEST(MediaServerFfi, AnUnsubscribedTrackIsSilentAndHeardAgainOnceSubscribedAgain)
+{
+    if (!qEnvironmentVariableIsSet("TARVOLIN_PULSE"))
+        GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
+    MediaServer server(kKeys);
+    ASSERT_TRUE(server.listen());
+    FeedTone tone;
+    ASSERT_TRUE(tone.isPlaying());
+    SpeakerLevel speaker;
+    ASSERT_TRUE(speaker.isOpen());
+    FfiRoom talking(FfiClient::acquire());
+    FfiRoom listening(FfiClient::acquire());
+    runTask(talking.connectTo(server.url().toString(), ticket("1001")), 15000);
+    runTask(listening.connectTo(server.url().toString(), ticket("1002")), 15000);
+    CaptureOptions plain;
+    plain.echoCancellation = plain.autoGainControl = plain.highPassFilter = false;
+    plain.typingNoiseDetection = false;
+    runTask(talking.setMicrophoneEnabled(true, plain), 10000);
+    const auto voiceOf = [&]() -> std::optional<TrackPublication> {
+        const QList<RoomParticipant> remotes = listening.remoteParticipants();
+        if (remotes.isEmpty() || remotes.first().publications.isEmpty())
+            return std::nullopt;
+        return remotes.first().publications.first();
+    };
+    ASSERT_TRUE(waitUntil([&] { return voiceOf() && voiceOf()->hasTrack; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return speaker.level() > kHeard; }, 8000)) << speaker.level();
+    const QString sid = voiceOf()->sid;
+
+    // As deafening and undeafening do, twice: each time the track comes back and is heard.
+    for (int round = 0; round < 2; ++round) {
+        runTask(listening.setSubscribed(sid, false), 5000);
+        EXPECT_TRUE(waitUntil([&] { return speaker.level() < kSilent; }, 3000))
+            << "round " << round << ": level " << speaker.level();
+        runTask(listening.setSubscribed(sid, true), 5000);
+        EXPECT_TRUE(waitUntil([&] { return voiceOf() && voiceOf()->hasTrack; }, 5000))
+            << "round " << round << ": the track did not come back";
+        EXPECT_TRUE(waitUntil([&] { return speaker.level() > kHeard; }, 5000))
+            << "round " << round << ": level " << speaker.level();
+    }
+    runTask(listening.leave(), 5000);
+    runTask(talking.leave(), 5000);
+}
+
 // The other participant, in a process of its own: its own library, its own connections.
 class RoomPeer
 {

@@ -3,6 +3,7 @@
 #include "media_server.h"
 
 #include "mediaserver/signal.pb.h"
+#include "signal_session.h"
 #include "webrtc_peer.h"
 
 #include "support/wait_until.h"
@@ -184,6 +185,109 @@ TEST_F(MediaServerTest, APublishedTrackIsConfirmedAndShownToTheOthers)
     const auto muted = second.waitFor(Kind::kUpdate, beforeMute);
     ASSERT_TRUE(muted);
     EXPECT_TRUE(muted->update().participants(0).tracks(0).muted());
+}
+
+media_signal::SignalRequest addTrack(const std::string &cid, media_signal::TrackSource source)
+{
+    media_signal::SignalRequest add;
+    add.mutable_add_track()->set_cid(cid);
+    add.mutable_add_track()->set_type(source == media_signal::MICROPHONE ? media_signal::AUDIO
+                                                                         : media_signal::VIDEO);
+    add.mutable_add_track()->set_source(source);
+    return add;
+}
+
+// A publisher offer with a sending audio section per track id and `extra` sections beside.
+media_signal::SignalRequest offerOf(const QStringList &sending, int extra = 0)
+{
+    std::string sdp = "v=0\r\no=- 1 2 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\n";
+    for (const QString &id : sending)
+        sdp += "m=audio 9 UDP/TLS/RTP/SAVPF 111\r\na=sendonly\r\na=msid:stream " + id.toStdString()
+               + "\r\n";
+    for (int i = 0; i < extra; ++i)
+        sdp += "m=audio 9 UDP/TLS/RTP/SAVPF 111\r\na=recvonly\r\n";
+    media_signal::SignalRequest offer;
+    offer.mutable_offer()->set_type("offer");
+    offer.mutable_offer()->set_sdp(sdp);
+    return offer;
+}
+
+using Reason = media_signal::RequestResponse;
+
+TEST_F(MediaServerTest, OneTrackOfEachSourceIsTakenAndMoreAreRefused)
+{
+    Client client(server, tokenFor("1001"));
+    ASSERT_TRUE(client.waitFor(Kind::kJoin));
+    for (const auto &[cid, source] :
+         {std::pair{"mic", media_signal::MICROPHONE}, {"camera", media_signal::CAMERA},
+          {"screen", media_signal::SCREEN_SHARE}}) {
+        const std::size_t before = client.received.size();
+        client.send(addTrack(cid, source));
+        ASSERT_TRUE(client.waitFor(Kind::kTrackPublished, before)) << cid;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t before = client.received.size();
+        client.send(addTrack("mic-again", media_signal::MICROPHONE));
+        const auto refused = client.waitFor(Kind::kRequestResponse, before);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->request_response().reason(), Reason::LIMIT_EXCEEDED);
+        EXPECT_EQ(refused->request_response().add_track().cid(), "mic-again");
+    }
+    // Every answer so far came; none of them published a fourth track.
+    std::size_t published = 0;
+    for (const auto &message : client.received)
+        published += message.message_case() == Kind::kTrackPublished;
+    EXPECT_EQ(published, 3u);
+}
+
+TEST_F(MediaServerTest, ATrackItsOffersNoLongerSendIsUnpublishedAndItsSourceFreeAgain)
+{
+    Client first(server, tokenFor("1001"));
+    Client second(server, tokenFor("1002"));
+    ASSERT_TRUE(first.waitFor(Kind::kJoin));
+    ASSERT_TRUE(second.waitFor(Kind::kJoin));
+    first.send(addTrack("screen-1", media_signal::SCREEN_SHARE));
+    ASSERT_TRUE(first.waitFor(Kind::kTrackPublished));
+    first.send(offerOf({"screen-1"}));
+    const std::size_t before = second.received.size();
+    first.send(offerOf({}, 1));
+    const auto update = second.waitFor(Kind::kUpdate, before, [](const auto &message) {
+        return message.update().participants(0).tracks_size() == 0;
+    });
+    EXPECT_TRUE(update) << "the unpublished share was not told";
+    const std::size_t again = first.received.size();
+    first.send(addTrack("screen-2", media_signal::SCREEN_SHARE));
+    const auto published = first.waitFor(Kind::kTrackPublished, again);
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->track_published().cid(), "screen-2");
+}
+
+TEST_F(MediaServerTest, AnOfferOfTooManySectionsIsRefused)
+{
+    Client client(server, tokenFor("1001"));
+    ASSERT_TRUE(client.waitFor(Kind::kJoin));
+    client.send(offerOf({}, 200));
+    const auto refused = client.waitFor(Kind::kRequestResponse);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->request_response().reason(), Reason::LIMIT_EXCEEDED);
+    // Taken, it would have been handed on and answered; a ping's answer is later in line.
+    media_signal::SignalRequest ping;
+    ping.mutable_ping_req()->set_timestamp(7);
+    client.send(ping);
+    ASSERT_TRUE(client.waitFor(Kind::kPongResp));
+    for (const auto &message : client.received)
+        EXPECT_NE(message.message_case(), Kind::kAnswer) << "the offer was answered";
+}
+
+TEST_F(MediaServerTest, AMessageOverTheBoundEndsTheConnection)
+{
+    Client client(server, tokenFor("1001"));
+    ASSERT_TRUE(client.waitFor(Kind::kJoin));
+    media_signal::SignalRequest huge = offerOf({});
+    huge.mutable_offer()->mutable_sdp()->append(std::string(SignalSession::kMaxMessageBytes, 'x'));
+    client.send(huge);
+    EXPECT_TRUE(waitUntil([&] { return client.closed; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return server.participants(kRoom).isEmpty(); }, 5000));
 }
 
 TEST_F(MediaServerTest, APingIsAnsweredWithItsTime)

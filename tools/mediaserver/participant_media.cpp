@@ -73,6 +73,12 @@ void ParticipantMedia::subscribe(const Source &source)
     m_subscriber->forward(source.tee, source.caps, source.streamId, source.trackId);
 }
 
+void ParticipantMedia::setSubscribed(const QStringList &trackIds, bool subscribed)
+{
+    for (const QString &trackId : trackIds)
+        m_subscriber->setSending(trackId, subscribed);
+}
+
 void ParticipantMedia::bind(const media_signal::TrackInfo &track, GstElement *tee,
                             const QString &caps)
 {
@@ -84,6 +90,20 @@ void ParticipantMedia::bind(const media_signal::TrackInfo &track, GstElement *te
     connect(m_meters.back().get(), &LevelMeter::speakingChanged, this, [this] {
         Q_EMIT speakingChanged(isSpeaking());
     });
+}
+
+void ParticipantMedia::requestKeyFrame(const QString &trackId)
+{
+    for (const Source &source : std::as_const(m_sources)) {
+        if (source.trackId != trackId || !source.caps.contains(u"video"))
+            continue;
+        // Upstream from the tee, the publisher connection's session turns it into a PLI.
+        GstPad *sink = gst_element_get_static_pad(source.tee, "sink");
+        GstStructure *ask = gst_structure_new("GstForceKeyUnit", "all-headers", G_TYPE_BOOLEAN,
+                                              TRUE, nullptr);
+        gst_pad_push_event(sink, gst_event_new_custom(GST_EVENT_CUSTOM_UPSTREAM, ask));
+        gst_object_unref(sink);
+    }
 }
 
 bool ParticipantMedia::isSpeaking() const

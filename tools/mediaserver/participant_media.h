@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -38,9 +39,14 @@ public:
     void take(const media_signal::SignalRequest &request);
     // Sends another participant's track to this one.
     void subscribe(const Source &source);
+    // Stops or starts again sending the tracks named, as the participant asks.
+    void setSubscribed(const QStringList &trackIds, bool subscribed);
     // Names the RTP arriving at `tee` after a published track.
     void bind(const media_signal::TrackInfo &track, GstElement *tee, const QString &caps);
     const QList<Source> &sources() const { return m_sources; }
+    // Asks the publisher of a track of this participant's for a key frame, for a viewer who
+    // starts to show it (the server forwards RTP and decodes nothing, so it has none to give).
+    void requestKeyFrame(const QString &trackId);
     bool isSpeaking() const;
     // Takes the pipeline's message if it is one of this participant's meters'.
     bool take(GstMessage *message);

@@ -8,6 +8,9 @@ SignalSession::SignalSession(QWebSocket *socket, AccessGrant grant, QString sid,
     : QObject(parent), m_socket(socket), m_grant(std::move(grant))
 {
     socket->setParent(this);
+    // No signal message comes near this; a larger one ends the connection (1009).
+    socket->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
+    socket->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
     m_info.set_sid(sid.toStdString());
     m_info.set_identity(m_grant.identity.toStdString());
     m_info.set_name(m_grant.name.toStdString());

@@ -6,8 +6,10 @@
 
 #include "mediaserver/signal.pb.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QWebSocket>
 
 namespace tarvolin {
@@ -17,6 +19,8 @@ class SignalSession : public QObject
     Q_OBJECT
 
 public:
+    static constexpr quint64 kMaxMessageBytes = 256 * 1024;
+
     // Takes `socket` over.
     SignalSession(QWebSocket *socket, AccessGrant grant, QString sid, QObject *parent = nullptr);
     ~SignalSession() override;
@@ -24,6 +28,11 @@ public:
     const AccessGrant &grant() const { return m_grant; }
     media_signal::ParticipantInfo &info() { return m_info; }
     const media_signal::ParticipantInfo &info() const { return m_info; }
+
+    // The client's id of each published track, by the track's sid, and the ids that the
+    // participant's last offer sends: what tells an unpublished track.
+    QHash<QString, QString> &trackCids() { return m_trackCids; }
+    QSet<QString> &offeredCids() { return m_offeredCids; }
 
     void send(const media_signal::SignalResponse &response);
     // Ends the connection; `closed()` follows once.
@@ -40,6 +49,8 @@ private:
     QPointer<QWebSocket> m_socket;
     AccessGrant m_grant;
     media_signal::ParticipantInfo m_info;
+    QHash<QString, QString> m_trackCids;
+    QSet<QString> m_offeredCids;
     bool m_closed = false;
 };
 

@@ -9,6 +9,7 @@
 #include <gst/sdp/sdp.h>
 #include <gst/webrtc/webrtc.h>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 
@@ -158,6 +159,10 @@ WebRtcPeer::~WebRtcPeer()
         const std::lock_guard guard(m_mailbox->lock);
         m_mailbox->peer = nullptr;
     }
+    for (const Forwarded &track : std::as_const(m_forwarded)) {
+        if (track.transceiver)
+            gst_object_unref(track.transceiver);
+    }
     gst_element_set_state(m_webrtc, GST_STATE_NULL);
     gst_bin_remove(GST_BIN(m_pipeline), m_webrtc);
     for (GstElement *branch : std::as_const(m_branches)) {
@@ -305,25 +310,48 @@ void WebRtcPeer::forward(GstElement *tee, const QString &caps, const QString &st
         return;
     GstWebRTCRTPTransceiver *transceiver = nullptr;
     g_object_get(sink, "transceiver", &transceiver, nullptr);
-    if (transceiver) {
+    if (transceiver)
         g_object_set(transceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY,
                      nullptr);
-        gst_object_unref(transceiver);
-    }
-    m_forwarded.append({streamId, trackId});
+    // tee -> queue -> valve -> webrtcbin; the valve holds the track back while unsubscribed.
     GstElement *queue = gst_element_factory_make("queue", nullptr);
-    gst_bin_add(GST_BIN(m_pipeline), queue);
+    GstElement *valve = gst_element_factory_make("valve", nullptr);
+    gst_bin_add_many(GST_BIN(m_pipeline), queue, valve, nullptr);
     m_branches.append(queue);
+    m_branches.append(valve);
+    m_forwarded.append({streamId, trackId, tee, caps, valve, transceiver});
+    gst_element_link(queue, valve);
     GstPad *queueSink = gst_element_get_static_pad(queue, "sink");
     GstPad *teeSrc = gst_element_request_pad_simple(tee, "src_%u");
-    GstPad *queueSrc = gst_element_get_static_pad(queue, "src");
-    gst_pad_link(queueSrc, sink);
+    GstPad *valveSrc = gst_element_get_static_pad(valve, "src");
+    gst_pad_link(valveSrc, sink);
+    gst_element_sync_state_with_parent(valve);
     gst_element_sync_state_with_parent(queue);
     gst_pad_link(teeSrc, queueSink);
-    gst_object_unref(queueSrc);
+    gst_object_unref(valveSrc);
     gst_object_unref(teeSrc);
     gst_object_unref(queueSink);
     gst_object_unref(sink);
+}
+
+void WebRtcPeer::setSending(const QString &trackId, bool sending)
+{
+    // The track's newest section: older ones were stopped for good.
+    const auto found = std::find_if(m_forwarded.rbegin(), m_forwarded.rend(),
+                                    [&](const Forwarded &track) { return track.trackId == trackId; });
+    if (found == m_forwarded.rend() || found->sending == sending)
+        return;
+    if (sending) {
+        const Forwarded again = *found;
+        forward(again.tee, again.caps, again.streamId, again.trackId);
+        return;
+    }
+    found->sending = false;
+    g_object_set(found->valve, "drop", TRUE, nullptr);
+    if (found->transceiver)
+        g_object_set(found->transceiver, "direction",
+                     GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_INACTIVE, nullptr);
+    negotiate();
 }
 
 QString WebRtcPeer::withStreamIds(const QString &sdp) const
@@ -331,6 +359,7 @@ QString WebRtcPeer::withStreamIds(const QString &sdp) const
     // Sections: the session part, then one per "m=" line; forwarded tracks are the audio and
     // video sections in the order they were added.
     QStringList sections = sdp.split(QStringLiteral("\r\nm="));
+    QStringList stopped;   // the mids of stopped sections, which leave the bundle
     qsizetype next = 0;
     static const QRegularExpression msidLine(QStringLiteral("\r\na=msid:[^\r]*"));
     static const QRegularExpression ssrcMsid(QStringLiteral("\r\na=ssrc:[0-9]+ msid:[^\r]*"));
@@ -343,6 +372,16 @@ QString WebRtcPeer::withStreamIds(const QString &sdp) const
         const Forwarded &track = m_forwarded.at(next++);
         section.remove(msidLine);
         section.remove(ssrcMsid);
+        if (!track.sending) {
+            // Rejected (port 0, out of the bundle), so that its codec does not stand in the
+            // way of the track's new section.
+            static const QRegularExpression bundleOnly(QStringLiteral("\r\na=bundle-only"));
+            static const QRegularExpression mid(QStringLiteral("\r\na=mid:(\\S+)"));
+            section.remove(bundleOnly);
+            if (const QRegularExpressionMatch found = mid.match(section); found.hasMatch())
+                stopped << found.captured(1);
+            continue;
+        }
         const bool last = section.endsWith(u"\r\n");
         if (last)
             section.chop(2);
@@ -350,7 +389,12 @@ QString WebRtcPeer::withStreamIds(const QString &sdp) const
         if (last)
             section += QStringLiteral("\r\n");
     }
-    return sections.join(QStringLiteral("\r\nm="));
+    QString out = sections.join(QStringLiteral("\r\nm="));
+    for (const QString &gone : std::as_const(stopped))
+        out.replace(QRegularExpression(QStringLiteral("(a=group:BUNDLE[^\r]*) ") + QRegularExpression::escape(gone)
+                                       + QStringLiteral("(?=[ \r])")),
+                    QStringLiteral("\\1"));
+    return out;
 }
 
 } // namespace tarvolin

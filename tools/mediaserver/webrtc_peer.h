@@ -16,6 +16,7 @@
 #include <memory>
 
 typedef struct _GstWebRTCSessionDescription GstWebRTCSessionDescription;
+typedef struct _GstWebRTCRTPTransceiver GstWebRTCRTPTransceiver;
 
 namespace tarvolin {
 
@@ -44,6 +45,10 @@ public:
     // Subscriber: sends `tee`'s RTP as a track of stream `streamId` named `trackId`.
     void forward(GstElement *tee, const QString &caps, const QString &streamId,
                  const QString &trackId);
+    // Subscriber: stops or starts again sending a forwarded track. A stopped track's section is
+    // offered inactive and stays so; sending again forwards the track in a new section, which
+    // the participant takes up as a new subscription.
+    void setSending(const QString &trackId, bool sending);
 
 Q_SIGNALS:
     // A description of the server's side to send ("offer" or "answer").
@@ -60,6 +65,11 @@ private:
     {
         QString streamId;
         QString trackId;
+        GstElement *tee = nullptr;     // owned by the pipeline, what is forwarded
+        QString caps;
+        GstElement *valve = nullptr;   // owned by the pipeline
+        GstWebRTCRTPTransceiver *transceiver = nullptr;   // a reference of ours
+        bool sending = true;
     };
 
 public:

@@ -217,15 +217,15 @@ QCoro::Task<> shareScreen(QPointer<QWidget> context, QPointer<Voice> voice)
 {
     if (!context || !voice)
         co_return;
-    auto *dialog = new ShareDialog(*voice, context);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<ShareDialog> shown(dialog);
-    const int result = co_await showModal(dialog);
-    if (result != QDialog::Accepted || !shown || !voice)
+    // Deleted only once its choice is read: a dialog deleted on close takes the choice with it.
+    QPointer<ShareDialog> shown(new ShareDialog(*voice, context));
+    const int result = co_await showModal(shown);
+    if (!shown)
         co_return;
     const std::optional<QString> source = shown->selected();
     const StreamQuality quality = shown->quality();
-    if (!source)
+    shown->deleteLater();
+    if (result != QDialog::Accepted || !source || !voice)
         co_return;
     co_await voice->shareScreen(quality, *source);
 }

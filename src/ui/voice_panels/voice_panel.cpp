@@ -9,6 +9,8 @@
 #include "ui/voice_panels/tap_area.h"
 #include "ui/voice_panels/voice_panels_metrics.h"
 
+#include "ui/voice/share_buttons.h"
+
 #include "ui/common/elided_label.h"
 #include "ui/common/themed_icon.h"
 #include "ui/common/width_bands.h"
@@ -169,6 +171,14 @@ void VoicePanel::rebuild()
     }
     if (phase != VoicePhase::Idle)
         addStatusRow(column, soundboard);
+    if (connected && m_voice.canSpeak()) {
+        auto *share = new QHBoxLayout;
+        share->setSpacing(4);
+        share->addWidget(new CameraButton(m_voice, panelButton, m_content));
+        share->addWidget(new ScreenButton(m_voice, panelButton, m_content));
+        share->addStretch(1);
+        column->addLayout(share);
+    }
     if (const std::optional<std::chrono::seconds> &left = m_voice.awayIn())
         column->addWidget(plainLabel(voice_panel_text::away(*left, l10n), &TarvolinPalette::warning, m_content));
     if (const std::optional<VoiceIssue> &issue = m_voice.issue()) {

@@ -193,6 +193,8 @@ TEST_F(CallViews, GoingLiveWithTheDefaultsSharesTheFirstScreenIn720p)
     EXPECT_EQ(dialog->selected(), "s1");
     ASSERT_TRUE(dialog->goLive()->isEnabled());
     dialog->goLive()->click();
+    // As the program's own event loop does: what was deleted later goes before the choice is read.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(waitUntil([&] { return !room().shares.isEmpty(); }));
     EXPECT_EQ(room().shares.first(), screenShareOptions(StreamQuality::P720, QStringLiteral("s1")));
 }

@@ -8,6 +8,7 @@
 #include "ui/voice_panels/soundboard_panel.h"
 #include "ui/voice_panels/voice_panel.h"
 #include "ui/voice_panels/voice_panel_text.h"
+#include "ui/voice/share_buttons.h"
 
 
 #include "l10n/l10n_en.h"
@@ -17,6 +18,8 @@
 
 #include <QAbstractButton>
 #include <QTest>
+
+#include <algorithm>
 
 namespace tarvolin {
 
@@ -140,6 +143,12 @@ protected:
         window.show();
         return made;
     }
+    template<typename T>
+    static qsizetype shownCount(const QWidget *panel)
+    {
+        const QList<T *> all = panel->findChildren<T *>();
+        return std::count_if(all.begin(), all.end(), [panel](const T *each) { return each->isVisibleTo(panel); });
+    }
     QWidget window;
     int opened = 0;
     int settings = 0;
@@ -162,6 +171,8 @@ TEST_F(VoicePanelTest, AConnectedCallNamesItsPlaceAndOpensIt)
     EXPECT_TRUE(shown->shownTexts().contains("c103 · Server 10"));
     EXPECT_FALSE(shown->showsListenOnly());
     EXPECT_EQ(MeCard::room(&voice), 186);
+    EXPECT_EQ(shownCount<CameraButton>(shown), 1);
+    EXPECT_EQ(shownCount<ScreenButton>(shown), 1);
     ASSERT_NE(shown->disconnectButton(), nullptr);
     EXPECT_TRUE(shown->disconnectButton()->isEnabled());
 
@@ -182,6 +193,8 @@ TEST_F(VoicePanelTest, AListenOnlyCallShowsTheMark)
     startCall(2, R"("soundboard")", false);
     VoicePanel *shown = panel();
     EXPECT_TRUE(shown->showsListenOnly());
+    EXPECT_EQ(shownCount<CameraButton>(shown), 0);
+    EXPECT_EQ(shownCount<ScreenButton>(shown), 0);
 }
 
 TEST_F(VoicePanelTest, AConversationCallNamesOnlyTheConversation)

@@ -134,14 +134,25 @@ TEST(ScreenCapture, ASharedScreenIsSeenInAnotherRoomWhileShown)
         }
         return std::nullopt;
     };
-    ASSERT_TRUE(waitUntil([&] { return screenOf().has_value(); }, 8000));
-    std::shared_ptr<VideoFrames> shown = watching.video(screenOf()->sid);
-    ASSERT_TRUE(shown);
-    ASSERT_TRUE(waitUntil([&] { return !shown->frame().isNull(); }, 8000));
-    const QImage frame = shown->frame();
-    EXPECT_TRUE(isRed(frame.pixel(frame.width() / 2, frame.height() / 2)))
-        << std::hex << frame.pixel(frame.width() / 2, frame.height() / 2);
-    shown.reset();
+    // A share stopped ends in the other room, and a new one is taken and seen again.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(waitUntil([&] { return screenOf().has_value(); }, 8000)) << "round " << round;
+        std::shared_ptr<VideoFrames> shown = watching.video(screenOf()->sid);
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(waitUntil([&] { return !shown->frame().isNull(); }, 8000)) << "round " << round;
+        const QImage frame = shown->frame();
+        EXPECT_TRUE(isRed(frame.pixel(frame.width() / 2, frame.height() / 2)))
+            << std::hex << frame.pixel(frame.width() / 2, frame.height() / 2);
+        shown.reset();
+        if (round > 0)
+            break;
+        const std::optional<RoomParticipant> self = sharing.localParticipant();
+        ASSERT_TRUE(self && !self->publications.isEmpty());
+        runTask(sharing.unpublish(self->publications.first().sid), 5000);
+        EXPECT_TRUE(waitUntil([&] { return !screenOf().has_value(); }, 8000))
+            << "the stopped share stayed";
+        runTask(sharing.publishScreen(share), 10000);
+    }
     runTask(sharing.leave(), 5000);
     runTask(watching.leave(), 5000);
 }
