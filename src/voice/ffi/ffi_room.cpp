@@ -5,6 +5,7 @@
 #include "voice/ffi/ffi_values.h"
 #include "voice/ffi/microphone_capture.h"
 #include "voice/ffi/playback_mix.h"
+#include "voice/ffi/sink_release.h"
 
 #include <QMediaDevices>
 #include <QPointer>
@@ -180,7 +181,7 @@ void FfiRoom::tearDown()
             stopStream(*publication);
     }
     m_remotes.clear();
-    m_speaker.reset();
+    letSinkGo(std::move(m_speaker));
     m_mix.reset();
     m_microphone.reset();
     m_screen.reset();

@@ -8,6 +8,7 @@
 #include "voice/ffi/local_audio.h"
 #include "voice/ffi/microphone_capture.h"
 #include "voice/ffi/playback_mix.h"
+#include "voice/ffi/sink_release.h"
 
 #include <QAudioFormat>
 #include <QCameraDevice>
@@ -274,7 +275,7 @@ QCoro::Task<> FfiRoom::setAudioOutput(QString deviceId)
         throw MediaError("NotFoundError: no such speaker");
     m_outputId = deviceId;
     if (m_speaker) {
-        m_speaker.reset();
+        letSinkGo(std::move(m_speaker));
         startSpeaker();
     }
     co_return;
