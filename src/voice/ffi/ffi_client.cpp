@@ -43,6 +43,15 @@ const google::protobuf::FieldDescriptor *idField(const google::protobuf::Message
                : nullptr;
 }
 
+// Drops the handles that a room event hands over, for an event that nobody takes (a room already
+// gone, or never ours); an event that hands over none drops nothing.
+void dropOwned(const proto::RoomEvent &event)
+{
+    FfiHandle participant(event.participant_connected().info().handle().id());
+    FfiHandle publication(event.track_published().publication().handle().id());
+    FfiHandle track(event.track_subscribed().track().handle().id());
+}
+
 } // namespace
 
 std::shared_ptr<FfiClient> FfiClient::acquire()
@@ -195,6 +204,8 @@ void FfiClient::deliver(const QByteArray &bytes)
             } catch (const std::exception &error) {
                 qCWarning(lcMedia).noquote() << "media client: an event failed:" << error.what();
             }
+        } else if (event.has_room_event()) {
+            dropOwned(event.room_event());
         }
         return;
     }

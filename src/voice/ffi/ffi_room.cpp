@@ -35,8 +35,9 @@ void release(FfiClient &client, const proto::ConnectCallback::Result &result)
 
 } // namespace
 
-FfiRoom::FfiRoom(std::shared_ptr<FfiClient> client, std::chrono::milliseconds connectTimeout)
-    : m_client(std::move(client)), m_connectTimeout(connectTimeout)
+FfiRoom::FfiRoom(std::shared_ptr<FfiClient> client, std::chrono::milliseconds connectTimeout,
+                 std::chrono::milliseconds callTimeout)
+    : m_client(std::move(client)), m_connectTimeout(connectTimeout), m_callTimeout(callTimeout)
 {
     auto *watch = new QMediaDevices(this);
     const auto tell = [this] {
@@ -143,7 +144,7 @@ void FfiRoom::adoptConnection(const proto::ConnectCallback::Result &result)
 QCoro::Task<> FfiRoom::leave()
 {
     checkUsable();
-    ++m_attempt;
+    const int attempt = ++m_attempt;
     if (m_room) {
         proto::FfiRequest request;
         auto *disconnect = request.mutable_disconnect();
@@ -151,9 +152,17 @@ QCoro::Task<> FfiRoom::leave()
         disconnect->set_reason(proto::CLIENT_INITIATED);
         const std::shared_ptr<FfiClient> client = m_client;
         QPointer self(this);
-        co_await client->call(request);
+        try {
+            co_await client->call(request, m_callTimeout, {});
+        } catch (const MediaError &error) {
+            // Left all the same: a library that does not answer must not hold the call.
+            qCWarning(lcMedia) << "room: the leave was not answered:" << error.what();
+        }
         if (!self || m_disposed)
             throw MediaError("the room was disposed");
+        // Lost meanwhile: the loss was told already.
+        if (m_attempt != attempt)
+            co_return;
     }
     tearDown();
     setState(RoomState::Disconnected);
@@ -176,6 +185,7 @@ void FfiRoom::dispose()
 
 void FfiRoom::tearDown()
 {
+    ++m_attempt;
     for (const auto &remote : m_remotes) {
         for (const auto &publication : remote->publications)
             stopStream(*publication);

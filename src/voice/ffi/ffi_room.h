@@ -26,11 +26,14 @@ class FfiRoom : public MediaRoom
     Q_OBJECT
 
 public:
-    // What the room promises of a connect: an answer within 15 s.
+    // What the room promises of a connect: an answer within 15 s; of a leave, a publish and an
+    // unpublish: an answer within 10 s.
     static constexpr std::chrono::milliseconds kConnectTimeout{15000};
+    static constexpr std::chrono::milliseconds kCallTimeout{10000};
 
     explicit FfiRoom(std::shared_ptr<FfiClient> client,
-                     std::chrono::milliseconds connectTimeout = kConnectTimeout);
+                     std::chrono::milliseconds connectTimeout = kConnectTimeout,
+                     std::chrono::milliseconds callTimeout = kCallTimeout);
     ~FfiRoom() override;
 
     RoomState state() const override { return m_state; }
@@ -101,7 +104,8 @@ private:
     void setState(RoomState state);
     void adoptConnection(const proto::ConnectCallback::Result &result);
     // The publication of a local track that the library confirmed. Fails with MediaError when it
-    // refuses, or when the room went meanwhile (a late publication is let go).
+    // refuses or does not answer in time, or when the room was left, lost or disposed meanwhile
+    // (a publication that comes then is let go).
     QCoro::Task<proto::OwnedTrackPublication> publishTrack(std::uint64_t track,
                                                            proto::TrackPublishOptions options);
     // Keeps a publication of ours that the library confirmed, and tells of it.
@@ -113,7 +117,7 @@ private:
     // The one output of the room's remote audio, made with the first stream.
     void startSpeaker();
     void echoReference(std::span<std::int16_t> frame);
-    // Drops everything of the connection; nothing is emitted.
+    // Drops everything of the connection and ends its attempt; nothing is emitted.
     void tearDown();
     void startCapture();
     void muteMicrophone(bool muted);
@@ -136,9 +140,11 @@ private:
 
     std::shared_ptr<FfiClient> m_client;
     const std::chrono::milliseconds m_connectTimeout;
+    const std::chrono::milliseconds m_callTimeout;
     RoomState m_state = RoomState::Disconnected;
     bool m_disposed = false;
-    // Counts connects and leaves: a connect whose answer finds it changed was left meanwhile.
+    // Counts connects and the ends of connections (leave, loss, disposal): a call whose answer
+    // finds it changed belongs to a connection that is gone.
     int m_attempt = 0;
     QString m_name;
     FfiHandle m_room;

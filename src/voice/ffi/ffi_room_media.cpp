@@ -116,11 +116,12 @@ QCoro::Task<> FfiRoom::setMicrophoneEnabled(bool on, CaptureOptions options)
     publishing.set_dtx(true);
     publishing.set_red(true);
     QPointer self(this);
+    const Microphone *mine = m_microphone.get();
     proto::OwnedTrackPublication published;
     try {
         published = co_await publishTrack(m_microphone->track.id(), publishing);
     } catch (...) {
-        if (self && !m_disposed)
+        if (self && !m_disposed && m_microphone.get() == mine)
             m_microphone.reset();
         throw;
     }
@@ -138,10 +139,29 @@ QCoro::Task<proto::OwnedTrackPublication> FfiRoom::publishTrack(std::uint64_t tr
     *request->mutable_options() = options;
     const std::shared_ptr<FfiClient> client = m_client;
     QPointer self(this);
-    const proto::FfiEvent answer = co_await client->call(publish);
-    if (!self || m_disposed) {
+    const int attempt = m_attempt;
+    const std::uint64_t local = m_local.handle.id();
+    FfiClient *owner = client.get();
+    // A publication that comes after the time-out is taken back, as nobody waits for it now.
+    const auto late = [owner, self, attempt, local](const proto::FfiEvent &event) {
+        if (!event.publish_track().has_publication())
+            return;
+        const auto &publication = event.publish_track().publication();
+        FfiHandle dropped(publication.handle().id());
+        if (!self || self->m_disposed || self->m_attempt != attempt)
+            return;
+        proto::FfiRequest unpublish;
+        unpublish.mutable_unpublish_track()->set_local_participant_handle(local);
+        unpublish.mutable_unpublish_track()->set_track_sid(publication.info().sid());
+        unpublish.mutable_unpublish_track()->set_stop_on_unpublish(true);
+        owner->post(unpublish);
+    };
+    const proto::FfiEvent answer = co_await client->call(publish, m_callTimeout, late);
+    if (!self || m_disposed || m_attempt != attempt) {
+        // The connection it was for is gone, and the publication with it.
         FfiHandle(answer.publish_track().publication().handle().id());
-        throw MediaError("the room was disposed");
+        throw MediaError(!self || m_disposed ? "the room was disposed"
+                                             : "the room was left while publishing");
     }
     if (!answer.publish_track().has_publication())
         throw MediaError(answer.publish_track().error());
@@ -187,9 +207,13 @@ QCoro::Task<> FfiRoom::unpublish(QString trackSid)
     unpublish->set_stop_on_unpublish(true);
     const std::shared_ptr<FfiClient> client = m_client;
     QPointer self(this);
-    const proto::FfiEvent answer = co_await client->call(request);
+    const int attempt = m_attempt;
+    const proto::FfiEvent answer = co_await client->call(request, m_callTimeout, {});
     if (!self || m_disposed)
         throw MediaError("the room was disposed");
+    // The connection went meanwhile, and its tracks with it.
+    if (m_attempt != attempt)
+        co_return;
     if (answer.unpublish_track().has_error())
         throw MediaError(answer.unpublish_track().error());
     auto &list = m_local.publications;

@@ -5,6 +5,7 @@
 #include "voice/ffi/ffi_room.h"
 
 #include "support/async.h"
+#include "support/log_capture.h"
 #include "support/sound_probes.h"
 
 #include <QDateTime>
@@ -61,6 +62,29 @@ TEST(FfiCall, LeavingWhileABotIsHeardEndsCleanlyEveryTime)
         EXPECT_TRUE(waitUntil([&] { return server.participants(kRoom).isEmpty(); }));
     }
     EXPECT_EQ(FfiHandle::unknownDrops(), 0);
+}
+
+// The library drops a subscribed track's handle itself when the subscription ends: a bot that
+// goes leaves no handle dropped twice.
+TEST(FfiCall, ABotThatGoesLeavesNoHandleDroppedTwice)
+{
+    MediaServer server(kKeys);
+    ASSERT_TRUE(server.listen());
+    server.addBot(kRoom, "2001", "Bot", std::make_shared<BotPhrases>(BotPhrases::tones(1)));
+    LogCapture log;
+    FfiRoom room(FfiClient::acquire());
+    runTask(room.connectTo(server.url().toString(), ticket("1002")), 15000);
+    const auto botTrack = [&] {
+        const QList<RoomParticipant> remotes = room.remoteParticipants();
+        return !remotes.isEmpty() && !remotes.first().publications.isEmpty()
+               && remotes.first().publications.first().hasTrack;
+    };
+    ASSERT_TRUE(waitUntil(botTrack, 10000));
+    server.removeBot(kRoom, "2001");
+    EXPECT_TRUE(waitUntil([&] { return room.remoteParticipants().isEmpty(); }));
+    runTask(room.leave(), 5000);
+    EXPECT_TRUE(LogCapture::lines().filter(QStringLiteral("unknown FFI handle")).isEmpty())
+        << LogCapture::lines().join('\n').toStdString();
 }
 
 } // namespace
