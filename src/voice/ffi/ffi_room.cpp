@@ -1,11 +1,9 @@
 #include "voice/ffi/ffi_room.h"
 
+#include "voice/ffi/call_audio.h"
 #include "voice/ffi/capture_chain.h"
 #include "voice/ffi/ffi_log.h"
 #include "voice/ffi/ffi_values.h"
-#include "voice/ffi/microphone_capture.h"
-#include "voice/ffi/playback_mix.h"
-#include "voice/ffi/sink_release.h"
 
 #include <QMediaDevices>
 #include <QPointer>
@@ -191,8 +189,10 @@ void FfiRoom::tearDown()
             stopStream(*publication);
     }
     m_remotes.clear();
-    letSinkGo(std::move(m_speaker));
-    m_mix.reset();
+    if (m_audio) {
+        m_audio->dispose();
+        m_audio = nullptr;
+    }
     m_microphone.reset();
     m_screen.reset();
     m_camera.reset();

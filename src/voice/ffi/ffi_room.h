@@ -8,7 +8,6 @@
 #include "voice/media_room.h"
 
 #include <QAudioDevice>
-#include <QAudioSink>
 #include <QElapsedTimer>
 
 #include <memory>
@@ -17,9 +16,9 @@
 
 namespace tarvolin {
 
+class AudioRing;
+class CallAudio;
 class CaptureChain;
-class MicrophoneCapture;
-class PlaybackMix;
 
 class FfiRoom : public MediaRoom
 {
@@ -69,6 +68,7 @@ private:
         FfiHandle handle;
         FfiHandle track;
         FfiHandle stream;   // remote audio being played, or remote video being shown
+        std::shared_ptr<AudioRing> ring;   // of remote audio being played
         double volume = 1.0;
     };
     struct Participant
@@ -78,13 +78,13 @@ private:
         bool speaking = false;
         std::vector<std::unique_ptr<Publication>> publications;
     };
-    // The local microphone: its processing chain and source, the track on it, the capture while
-    // it is on, and its publication once published.
+    // The local microphone: its processing chain and source (captured into on the media thread
+    // while it is on), the track on it, and its publication once published.
     struct Microphone
     {
-        std::unique_ptr<CaptureChain> chain;
+        std::shared_ptr<CaptureChain> chain;
         FfiHandle track;
-        std::unique_ptr<MicrophoneCapture> capture;
+        bool capturing = false;
         QString sid;
     };
 
@@ -114,13 +114,14 @@ private:
     void onSubscribed(Participant &participant, const proto::OwnedTrack &track);
     void playStream(Publication &publication);
     void stopStream(Publication &publication);
-    // The one output of the room's remote audio, made with the first stream.
-    void startSpeaker();
-    void echoReference(std::span<std::int16_t> frame);
+    // The room's audio on the media thread, made at the first need.
+    CallAudio &audio();
     // Drops everything of the connection and ends its attempt; nothing is emitted.
     void tearDown();
-    void startCapture();
+    // Starts the microphone's capture; the caller checks the room is still there after it.
+    QCoro::Task<> startCapture();
     void muteMicrophone(bool muted);
+    void dropMicrophone();
     QAudioDevice inputDevice() const;
     // Starts `video`'s capture, publishes it with `options` and keeps it in `slot`.
     QCoro::Task<> publishVideo(std::unique_ptr<LocalVideo> video,
@@ -154,8 +155,7 @@ private:
     std::unique_ptr<LocalVideo> m_screen;
     std::unique_ptr<LocalVideo> m_camera;
     VideoViews m_views{[this](const QString &trackSid, bool shown) { onShown(trackSid, shown); }};
-    std::unique_ptr<PlaybackMix> m_mix;
-    std::unique_ptr<QAudioSink> m_speaker;
+    CallAudio *m_audio = nullptr;   // lives on the media thread; let go there
     QString m_inputId;
     QString m_outputId;
 };

@@ -1,6 +1,8 @@
 // A call on the real library against the loopback media server, heard at the test speaker's
-// monitor: joins and leaves while a bot is being heard, over and over in one process.
+// monitor: joins and leaves while a bot is being heard, over and over in one process; a bot that
+// goes; and a UI thread stalled in the middle of a call that the speaker does not hear.
 #include "media_server.h"
+#include "outside_call.h"
 
 #include "voice/ffi/ffi_room.h"
 
@@ -9,11 +11,14 @@
 #include "support/sound_probes.h"
 
 #include <QDateTime>
+#include <QProcess>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 namespace tarvolin {
@@ -85,6 +90,84 @@ TEST(FfiCall, ABotThatGoesLeavesNoHandleDroppedTwice)
     runTask(room.leave(), 5000);
     EXPECT_TRUE(LogCapture::lines().filter(QStringLiteral("unknown FFI handle")).isEmpty())
         << LogCapture::lines().join('\n').toStdString();
+}
+
+// What the test speaker plays, every sample of it, read from its monitor.
+class MonitorRecording : public QObject
+{
+public:
+    MonitorRecording()
+    {
+        connect(&m_reader, &QProcess::readyReadStandardOutput, this,
+                [this] { m_bytes += m_reader.readAllStandardOutput(); });
+        m_reader.start(QStringLiteral("parec"),
+                       {"--device=speaker.monitor", "--format=s16le", "--rate=48000",
+                        "--channels=1", "--raw", "--latency-msec=10"});
+        m_reader.waitForStarted(3000);
+    }
+    ~MonitorRecording() override
+    {
+        m_reader.kill();
+        m_reader.waitForFinished(1000);
+    }
+    qsizetype samples() const { return m_bytes.size() / 2; }
+    // The RMS of the 10 ms window at `first`, of full scale 1.
+    double level(qsizetype first) const
+    {
+        const auto *data = reinterpret_cast<const std::int16_t *>(m_bytes.constData()) + first;
+        double sum = 0;
+        for (int i = 0; i < kWindow; ++i)
+            sum += double(data[i]) * data[i];
+        return std::sqrt(sum / kWindow) / 32768.0;
+    }
+    // The longest run of silent windows from `first` for `count` samples, in milliseconds.
+    int longestGapMs(qsizetype first, qsizetype count) const
+    {
+        int longest = 0;
+        int run = 0;
+        for (qsizetype at = first; at + kWindow <= first + count; at += kWindow) {
+            run = level(at) < kSilent ? run + 10 : 0;
+            longest = std::max(longest, run);
+        }
+        return longest;
+    }
+    static constexpr int kWindow = 480;
+
+private:
+    QProcess m_reader;
+    QByteArray m_bytes;
+};
+
+// The jitter buffer's share: what a gap may be without the stall having been heard.
+constexpr int kJitterMs = 60;
+
+TEST(FfiCall, AStalledUIThreadIsNotHeardAtTheSpeaker)
+{
+    if (!qEnvironmentVariableIsSet("TARVOLIN_PULSE"))
+        GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
+    OutsideServer server;
+    ASSERT_FALSE(server.url().isEmpty());
+    FeedTone tone;
+    ASSERT_TRUE(tone.isPlaying());
+    OutsidePeer talking(server.url(), OutsideServer::ticket("1001", kRoom));
+    ASSERT_TRUE(talking.hasPublished(15000));
+    MonitorRecording monitor;
+    FfiRoom room(FfiClient::acquire());
+    runTask(room.connectTo(server.url(), OutsideServer::ticket("1002", kRoom)), 15000);
+    const auto heard = [&] {
+        return monitor.samples() > MonitorRecording::kWindow
+               && monitor.level(monitor.samples() - MonitorRecording::kWindow) > kHeard;
+    };
+    ASSERT_TRUE(waitUntil(heard, 10000));
+    // A steady half second first, then the stall in the middle of what is measured.
+    const qsizetype steady = monitor.samples();
+    ASSERT_TRUE(waitUntil([&] { return monitor.samples() >= steady + 24000; }));
+    const qsizetype from = monitor.samples();
+    busyFor(std::chrono::milliseconds(200));
+    ASSERT_TRUE(waitUntil([&] { return monitor.samples() >= from + 48000; }));
+    EXPECT_EQ(monitor.longestGapMs(steady, 24000), 0) << "the call was not steady before";
+    EXPECT_LE(monitor.longestGapMs(from, 48000), kJitterMs);
+    runTask(room.leave(), 5000);
 }
 
 } // namespace
