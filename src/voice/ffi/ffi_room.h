@@ -19,6 +19,7 @@ namespace tarvolin {
 class AudioRing;
 class CallAudio;
 class CaptureChain;
+class VideoSender;
 
 class FfiRoom : public MediaRoom
 {
@@ -88,15 +89,18 @@ private:
         QString sid;
     };
 
-    // A local camera or screen share: its source and track in the library, its publication
-    // once published, and where its pictures come from.
+    // A local camera or screen share: its track in the library on the source that its sender
+    // feeds on the media thread, its publication once published, and where its pictures come
+    // from.
+    struct SenderRelease
+    {
+        void operator()(VideoSender *sender) const;
+    };
     struct LocalVideo
     {
-        FfiHandle source;
+        std::unique_ptr<VideoSender, SenderRelease> sender;
         FfiHandle track;
         QString sid;
-        QSize size;
-        QElapsedTimer clock;   // the frames' time stamps
         std::unique_ptr<VideoCapture> capture;
     };
 
@@ -129,7 +133,8 @@ private:
                                std::unique_ptr<LocalVideo> *slot);
     std::unique_ptr<LocalVideo> makeVideo(std::unique_ptr<VideoCapture> capture, QSize size,
                                           bool isScreencast);
-    void pushVideo(LocalVideo &video, const QImage &picture);
+    // Shows a frame that `sender` sent where its share is held; `sender` may be gone.
+    void showOwn(const VideoSender *sender, const QImage &frame);
     void onShown(const QString &trackSid, bool shown);
     void startVideo(Publication &publication);
     void enableRemote(const Publication &publication, bool enabled);
