@@ -17,6 +17,12 @@ using MakeMediaRoom = MediaRoom *(*)(QString *error);
 inline constexpr char kMediaModule[] = "tarvolin_media";
 inline constexpr char kMakeMediaRoom[] = "tarvolinMakeMediaRoom";
 
+// Loads the media client's library, which takes long, so that a worker can do it before the
+// first room is made; false with the reason in `error` when it cannot be loaded.
+using PrepareMedia = bool (*)(QString *error);
+
+inline constexpr char kPrepareMedia[] = "tarvolinPrepareMedia";
+
 // The loop-back module: the relay of the microphone check's loop-back, owned by the caller. A
 // module of its own, since its server's messages may be in a process only once, and tests run
 // servers of their own beside the media module.

@@ -1,11 +1,14 @@
 // Makes rooms from the media module, loading it at the first room: the media client's library
-// and Qt Multimedia stay out of start-up.
+// and Qt Multimedia stay out of start-up. The module and the library load on a worker, so that
+// the first join does not stall the UI thread.
 #pragma once
 
 #include "voice/media_module.h"
 #include "voice/media_room.h"
 
 #include <QLibrary>
+
+#include <memory>
 
 namespace tarvolin {
 
@@ -24,9 +27,15 @@ public:
     QCoro::Task<std::unique_ptr<MediaRoom>> makeRoom() override;
 
 private:
+    struct Module
+    {
+        QLibrary library;
+        MakeMediaRoom make = nullptr;
+    };
+
     const QString m_moduleFolder;
-    QLibrary m_module;
-    MakeMediaRoom m_make = nullptr;
+    // Shared with a first load under way, which may end after this factory went.
+    std::shared_ptr<Module> m_module = std::make_shared<Module>();
 };
 
 } // namespace tarvolin

@@ -114,6 +114,14 @@ void CaptureChain::postProcess(std::span<std::int16_t> frame)
     });
 }
 
+void CaptureChain::setStreamDelay(int milliseconds)
+{
+    proto::FfiRequest request;
+    request.mutable_apm_set_stream_delay()->set_apm_handle(m_apm.id());
+    request.mutable_apm_set_stream_delay()->set_delay_ms(milliseconds);
+    warnOnError(m_client.request(request).apm_set_stream_delay(), "echo delay");
+}
+
 void CaptureChain::reverse(std::span<std::int16_t> frame)
 {
     proto::FfiRequest request;

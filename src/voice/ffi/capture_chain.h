@@ -8,6 +8,7 @@
 #include "voice/media_room.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -35,9 +36,11 @@ public:
     // 10 ms of what the speakers play: the far end that echo cancellation takes out of the next
     // frames. Changed in place.
     void reverse(std::span<std::int16_t> frame);
+    // How much later than its echo reference the speakers play a frame.
+    void setStreamDelay(int milliseconds);
     const FfiHandle &source() const { return m_source; }
-    // Seconds of samples pushed so far.
-    double pushedSeconds() const { return double(m_pushed) / kSampleRate; }
+    // Seconds of samples pushed so far; read from any thread.
+    double pushedSeconds() const { return double(m_pushed.load()) / kSampleRate; }
 
 private:
     static FfiHandle newModule(FfiClient &client, const CaptureOptions &options);
@@ -46,7 +49,7 @@ private:
     FfiClient &m_client;
     FfiHandle m_apm;
     FfiHandle m_source;
-    std::int64_t m_pushed = 0;
+    std::atomic<std::int64_t> m_pushed{0};
     // The stage this chain set up while it held it, and the frame in the stage's float form.
     CaptureProcessing *m_stage = nullptr;
     std::array<float, kFrameSamples> m_samples{};

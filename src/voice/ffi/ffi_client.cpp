@@ -1,5 +1,6 @@
 #include "voice/ffi/ffi_client.h"
 
+#include "voice/ffi/audio_ring.h"
 #include "voice/ffi/ffi_library.h"
 #include "voice/ffi/ffi_log.h"
 #include "voice/media_room.h"
@@ -8,7 +9,9 @@
 
 #include <QCoroSignal>
 
+#include <atomic>
 #include <mutex>
+#include <unordered_set>
 
 namespace tarvolin {
 
@@ -20,7 +23,58 @@ std::weak_ptr<FfiClient> g_client;
 FfiClient *g_receiver = nullptr;
 // Async ids count on across clients: a request of a disposed client may still be answered, and
 // must not be taken for a request of the next one.
-std::uint64_t g_nextAsyncId = 1;
+std::atomic<std::uint64_t> g_nextAsyncId{1};
+// The rings of the remote audio streams, by stream handle; written by the library's threads.
+std::mutex g_tapsMutex;
+std::unordered_map<std::uint64_t, std::shared_ptr<AudioRing>> g_taps;
+
+// Takes a remote audio frame into its stream's ring on the library's thread; false for any other
+// event.
+bool tookFrame(const proto::FfiEvent &event)
+{
+    if (!event.has_audio_stream_event() || !event.audio_stream_event().has_frame_received())
+        return false;
+    const auto &frame = event.audio_stream_event().frame_received().frame();
+    const FfiHandle owned(frame.handle().id());
+    const auto &info = frame.info();
+    const auto *samples = reinterpret_cast<const std::int16_t *>(info.data_ptr());
+    const std::size_t count = std::size_t(info.samples_per_channel()) * info.num_channels();
+    std::lock_guard lock(g_tapsMutex);
+    if (const auto found = g_taps.find(event.audio_stream_event().stream_handle());
+        found != g_taps.end() && samples)
+        found->second->write({samples, count});
+    return true;
+}
+
+// The async ids of the calls whose answers someone waits for.
+std::mutex g_awaitedMutex;
+std::unordered_set<std::uint64_t> g_awaited;
+
+void setAwaited(std::uint64_t asyncId, bool awaited)
+{
+    std::lock_guard lock(g_awaitedMutex);
+    if (awaited)
+        g_awaited.insert(asyncId);
+    else
+        g_awaited.erase(asyncId);
+}
+
+// Answers to posted frames come a hundred times a second: only a failure matters, told here.
+bool tookCaptureAnswer(const proto::FfiEvent &event)
+{
+    if (!event.has_capture_audio_frame())
+        return false;
+    {
+        std::lock_guard lock(g_awaitedMutex);
+        if (g_awaited.count(event.capture_audio_frame().async_id()))
+            return false;
+    }
+    if (event.capture_audio_frame().has_error())
+        qCWarning(lcMedia).noquote()
+            << "media client: a captured frame failed:"
+            << QString::fromStdString(redacted(event.capture_audio_frame().error()));
+    return true;
+}
 
 // The message of a request's or an event's one case, or null when no case is set.
 google::protobuf::Message *caseOf(google::protobuf::Message &message)
@@ -43,6 +97,15 @@ const google::protobuf::FieldDescriptor *idField(const google::protobuf::Message
                : nullptr;
 }
 
+// Drops the handles that a room event hands over, for an event that nobody takes (a room already
+// gone, or never ours); an event that hands over none drops nothing.
+void dropOwned(const proto::RoomEvent &event)
+{
+    FfiHandle participant(event.participant_connected().info().handle().id());
+    FfiHandle publication(event.track_published().publication().handle().id());
+    FfiHandle track(event.track_subscribed().track().handle().id());
+}
+
 } // namespace
 
 std::shared_ptr<FfiClient> FfiClient::acquire()
@@ -61,10 +124,21 @@ std::shared_ptr<FfiClient> FfiClient::acquire()
     return client;
 }
 
-FfiClient::FfiClient() = default;
+FfiClient::FfiClient()
+{
+    m_mediaThread.setObjectName(QStringLiteral("media"));
+    m_mediaThread.start(QThread::TimeCriticalPriority);
+}
 
 FfiClient::~FfiClient()
 {
+    // What lives there goes first (its deferred deletes run as the thread ends).
+    m_mediaThread.quit();
+    m_mediaThread.wait();
+    {
+        std::lock_guard lock(g_tapsMutex);
+        g_taps.clear();
+    }
     ffi_library::entryPoints().dispose();
     {
         std::lock_guard lock(g_clientMutex);
@@ -80,13 +154,24 @@ FfiClient::~FfiClient()
 
 void FfiClient::onEvent(const std::uint8_t *data, std::size_t size)
 {
-    QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    auto event = std::make_shared<proto::FfiEvent>();
+    if (!event->ParsePartialFromArray(data, static_cast<int>(size))) {
+        qCWarning(lcMedia) << "media client: an event could not be read";
+        return;
+    }
+    {
+        std::lock_guard lock(g_clientMutex);
+        if (!g_receiver)
+            return;
+    }
+    if (tookFrame(*event) || tookCaptureAnswer(*event))
+        return;
     std::lock_guard lock(g_clientMutex);
     if (!g_receiver)
         return;
     FfiClient *receiver = g_receiver;
     QMetaObject::invokeMethod(
-        receiver, [receiver, bytes = std::move(bytes)] { receiver->deliver(bytes); },
+        receiver, [receiver, event = std::move(event)] { receiver->deliver(*event); },
         Qt::QueuedConnection);
 }
 
@@ -128,10 +213,12 @@ QCoro::Task<proto::FfiEvent> FfiClient::call(proto::FfiRequest request,
     // Known before it is sent: its answer may come before the request returns.
     auto call = std::make_shared<FfiCall>();
     m_calls.emplace(asyncId, call);
+    setAwaited(asyncId, true);
     try {
         this->request(request);
     } catch (...) {
         m_calls.erase(asyncId);
+        setAwaited(asyncId, false);
         throw;
     }
     // From here on only the call is touched: the client may be gone when this resumes.
@@ -161,13 +248,20 @@ void FfiClient::forget(std::uint64_t handle)
     m_listeners.erase(handle);
 }
 
-void FfiClient::deliver(const QByteArray &bytes)
+void FfiClient::tap(std::uint64_t handle, std::shared_ptr<AudioRing> ring)
 {
-    proto::FfiEvent event;
-    if (!event.ParsePartialFromArray(bytes.constData(), static_cast<int>(bytes.size()))) {
-        qCWarning(lcMedia) << "media client: an event could not be read";
-        return;
-    }
+    std::lock_guard lock(g_tapsMutex);
+    g_taps[handle] = std::move(ring);
+}
+
+void FfiClient::untap(std::uint64_t handle)
+{
+    std::lock_guard lock(g_tapsMutex);
+    g_taps.erase(handle);
+}
+
+void FfiClient::deliver(proto::FfiEvent &event)
+{
     switch (event.message_case()) {
     case proto::FfiEvent::kLogs:
         logRecords(event.logs());
@@ -195,6 +289,8 @@ void FfiClient::deliver(const QByteArray &bytes)
             } catch (const std::exception &error) {
                 qCWarning(lcMedia).noquote() << "media client: an event failed:" << error.what();
             }
+        } else if (event.has_room_event()) {
+            dropOwned(event.room_event());
         }
         return;
     }
@@ -221,6 +317,7 @@ void FfiClient::deliver(const QByteArray &bytes)
     }
     const std::shared_ptr<FfiCall> call = found->second;
     m_calls.erase(found);
+    setAwaited(asyncId, false);
     call->finish(std::move(event));
 }
 

@@ -1,13 +1,16 @@
 // The media client's library, initialised and driven from the Qt thread. Requests are answered
 // at once or, for the asynchronous ones, by a later event with the request's id; the events come
-// on the library's threads, are copied there and handled here, in order. The library is disposed
-// when the last user lets the client go.
+// on the library's threads, are read there and handled here, in order, except the frames of
+// remote audio streams, which go straight into their rings, and the answers to captured frames.
+// It owns the media thread, where capture and playback run. The library is disposed when the
+// last user lets the client go.
 #pragma once
 
 #include "voice/ffi/ffi.pb.h"
 #include "voice/ffi/ffi_handle.h"
 
 #include <QObject>
+#include <QThread>
 
 #include <QCoroTask>
 
@@ -33,7 +36,7 @@ public:
     // Disposes the library: every room closed, every pending call failed (later, from the loop).
     ~FfiClient() override;
 
-    // Throws MediaError when the library refuses the request.
+    // Throws MediaError when the library refuses the request. Any thread may call it.
     proto::FfiResponse request(const proto::FfiRequest &request);
     // Sends an asynchronous request under a fresh id and waits for the event that answers it.
     // Throws MediaError when the client goes first.
@@ -44,6 +47,7 @@ public:
     QCoro::Task<proto::FfiEvent> call(proto::FfiRequest request, std::chrono::milliseconds timeout,
                                       Late late);
     // Sends an asynchronous request under a fresh id without waiting; only a failure is logged.
+    // Any thread may call it.
     void post(proto::FfiRequest request);
 
     // Events of one room or one audio stream, by its handle id, until `forget`.
@@ -51,15 +55,24 @@ public:
     void listen(std::uint64_t handle, Listener listener);
     void forget(std::uint64_t handle);
 
+    // The frames of the remote audio stream `handle` go into `ring` from the library's thread,
+    // until `untap`.
+    void tap(std::uint64_t handle, std::shared_ptr<class AudioRing> ring);
+    void untap(std::uint64_t handle);
+
+    // The thread of capture and playback, with its own event loop, for as long as the client.
+    QThread *mediaThread() { return &m_mediaThread; }
+
 private:
     FfiClient();
     // Gives the request's case a fresh async id and returns it; throws for a request with none.
     std::uint64_t numbered(proto::FfiRequest &request);
-    void deliver(const QByteArray &bytes);
+    void deliver(proto::FfiEvent &event);
     static void onEvent(const std::uint8_t *data, std::size_t size);
 
     std::unordered_map<std::uint64_t, std::shared_ptr<FfiCall>> m_calls;
     std::unordered_map<std::uint64_t, Listener> m_listeners;
+    QThread m_mediaThread;
 };
 
 // One asynchronous request waiting for its answer.

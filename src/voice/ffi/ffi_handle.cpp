@@ -46,6 +46,12 @@ void FfiHandle::reset()
     --g_live;
 }
 
+void FfiHandle::release()
+{
+    if (std::exchange(m_id, 0))
+        --g_live;
+}
+
 int FfiHandle::live()
 {
     return g_live;

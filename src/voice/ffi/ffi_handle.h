@@ -19,6 +19,8 @@ public:
     std::uint64_t id() const { return m_id; }
     explicit operator bool() const { return m_id != 0; }
     void reset();
+    // Lets go of the handle without dropping it, for one that the library drops itself.
+    void release();
 
     // Handles held now, and drops the library did not know: both 0 when all is well.
     static int live();

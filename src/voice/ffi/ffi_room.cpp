@@ -1,10 +1,9 @@
 #include "voice/ffi/ffi_room.h"
 
+#include "voice/ffi/call_audio.h"
 #include "voice/ffi/capture_chain.h"
 #include "voice/ffi/ffi_log.h"
 #include "voice/ffi/ffi_values.h"
-#include "voice/ffi/microphone_capture.h"
-#include "voice/ffi/playback_mix.h"
 
 #include <QMediaDevices>
 #include <QPointer>
@@ -34,8 +33,9 @@ void release(FfiClient &client, const proto::ConnectCallback::Result &result)
 
 } // namespace
 
-FfiRoom::FfiRoom(std::shared_ptr<FfiClient> client, std::chrono::milliseconds connectTimeout)
-    : m_client(std::move(client)), m_connectTimeout(connectTimeout)
+FfiRoom::FfiRoom(std::shared_ptr<FfiClient> client, std::chrono::milliseconds connectTimeout,
+                 std::chrono::milliseconds callTimeout)
+    : m_client(std::move(client)), m_connectTimeout(connectTimeout), m_callTimeout(callTimeout)
 {
     auto *watch = new QMediaDevices(this);
     const auto tell = [this] {
@@ -142,7 +142,7 @@ void FfiRoom::adoptConnection(const proto::ConnectCallback::Result &result)
 QCoro::Task<> FfiRoom::leave()
 {
     checkUsable();
-    ++m_attempt;
+    const int attempt = ++m_attempt;
     if (m_room) {
         proto::FfiRequest request;
         auto *disconnect = request.mutable_disconnect();
@@ -150,9 +150,17 @@ QCoro::Task<> FfiRoom::leave()
         disconnect->set_reason(proto::CLIENT_INITIATED);
         const std::shared_ptr<FfiClient> client = m_client;
         QPointer self(this);
-        co_await client->call(request);
+        try {
+            co_await client->call(request, m_callTimeout, {});
+        } catch (const MediaError &error) {
+            // Left all the same: a library that does not answer must not hold the call.
+            qCWarning(lcMedia) << "room: the leave was not answered:" << error.what();
+        }
         if (!self || m_disposed)
             throw MediaError("the room was disposed");
+        // Lost meanwhile: the loss was told already.
+        if (m_attempt != attempt)
+            co_return;
     }
     tearDown();
     setState(RoomState::Disconnected);
@@ -175,13 +183,16 @@ void FfiRoom::dispose()
 
 void FfiRoom::tearDown()
 {
+    ++m_attempt;
     for (const auto &remote : m_remotes) {
         for (const auto &publication : remote->publications)
             stopStream(*publication);
     }
     m_remotes.clear();
-    m_speaker.reset();
-    m_mix.reset();
+    if (m_audio) {
+        m_audio->dispose();
+        m_audio = nullptr;
+    }
     m_microphone.reset();
     m_screen.reset();
     m_camera.reset();

@@ -8,7 +8,6 @@
 #include "voice/media_room.h"
 
 #include <QAudioDevice>
-#include <QAudioSink>
 #include <QElapsedTimer>
 
 #include <memory>
@@ -17,20 +16,24 @@
 
 namespace tarvolin {
 
+class AudioRing;
+class CallAudio;
 class CaptureChain;
-class MicrophoneCapture;
-class PlaybackMix;
+class VideoSender;
 
 class FfiRoom : public MediaRoom
 {
     Q_OBJECT
 
 public:
-    // What the room promises of a connect: an answer within 15 s.
+    // What the room promises of a connect: an answer within 15 s; of a leave, a publish and an
+    // unpublish: an answer within 10 s.
     static constexpr std::chrono::milliseconds kConnectTimeout{15000};
+    static constexpr std::chrono::milliseconds kCallTimeout{10000};
 
     explicit FfiRoom(std::shared_ptr<FfiClient> client,
-                     std::chrono::milliseconds connectTimeout = kConnectTimeout);
+                     std::chrono::milliseconds connectTimeout = kConnectTimeout,
+                     std::chrono::milliseconds callTimeout = kCallTimeout);
     ~FfiRoom() override;
 
     RoomState state() const override { return m_state; }
@@ -66,6 +69,7 @@ private:
         FfiHandle handle;
         FfiHandle track;
         FfiHandle stream;   // remote audio being played, or remote video being shown
+        std::shared_ptr<AudioRing> ring;   // of remote audio being played
         double volume = 1.0;
     };
     struct Participant
@@ -75,25 +79,28 @@ private:
         bool speaking = false;
         std::vector<std::unique_ptr<Publication>> publications;
     };
-    // The local microphone: its processing chain and source, the track on it, the capture while
-    // it is on, and its publication once published.
+    // The local microphone: its processing chain and source (captured into on the media thread
+    // while it is on), the track on it, and its publication once published.
     struct Microphone
     {
-        std::unique_ptr<CaptureChain> chain;
+        std::shared_ptr<CaptureChain> chain;
         FfiHandle track;
-        std::unique_ptr<MicrophoneCapture> capture;
+        bool capturing = false;
         QString sid;
     };
 
-    // A local camera or screen share: its source and track in the library, its publication
-    // once published, and where its pictures come from.
+    // A local camera or screen share: its track in the library on the source that its sender
+    // feeds on the media thread, its publication once published, and where its pictures come
+    // from.
+    struct SenderRelease
+    {
+        void operator()(VideoSender *sender) const;
+    };
     struct LocalVideo
     {
-        FfiHandle source;
+        std::unique_ptr<VideoSender, SenderRelease> sender;
         FfiHandle track;
         QString sid;
-        QSize size;
-        QElapsedTimer clock;   // the frames' time stamps
         std::unique_ptr<VideoCapture> capture;
     };
 
@@ -101,7 +108,8 @@ private:
     void setState(RoomState state);
     void adoptConnection(const proto::ConnectCallback::Result &result);
     // The publication of a local track that the library confirmed. Fails with MediaError when it
-    // refuses, or when the room went meanwhile (a late publication is let go).
+    // refuses or does not answer in time, or when the room was left, lost or disposed meanwhile
+    // (a publication that comes then is let go).
     QCoro::Task<proto::OwnedTrackPublication> publishTrack(std::uint64_t track,
                                                            proto::TrackPublishOptions options);
     // Keeps a publication of ours that the library confirmed, and tells of it.
@@ -110,13 +118,14 @@ private:
     void onSubscribed(Participant &participant, const proto::OwnedTrack &track);
     void playStream(Publication &publication);
     void stopStream(Publication &publication);
-    // The one output of the room's remote audio, made with the first stream.
-    void startSpeaker();
-    void echoReference(std::span<std::int16_t> frame);
-    // Drops everything of the connection; nothing is emitted.
+    // The room's audio on the media thread, made at the first need.
+    CallAudio &audio();
+    // Drops everything of the connection and ends its attempt; nothing is emitted.
     void tearDown();
-    void startCapture();
+    // Starts the microphone's capture; the caller checks the room is still there after it.
+    QCoro::Task<> startCapture();
     void muteMicrophone(bool muted);
+    void dropMicrophone();
     QAudioDevice inputDevice() const;
     // Starts `video`'s capture, publishes it with `options` and keeps it in `slot`.
     QCoro::Task<> publishVideo(std::unique_ptr<LocalVideo> video,
@@ -124,7 +133,8 @@ private:
                                std::unique_ptr<LocalVideo> *slot);
     std::unique_ptr<LocalVideo> makeVideo(std::unique_ptr<VideoCapture> capture, QSize size,
                                           bool isScreencast);
-    void pushVideo(LocalVideo &video, const QImage &picture);
+    // Shows a frame that `sender` sent where its share is held; `sender` may be gone.
+    void showOwn(const VideoSender *sender, const QImage &frame);
     void onShown(const QString &trackSid, bool shown);
     void startVideo(Publication &publication);
     void enableRemote(const Publication &publication, bool enabled);
@@ -136,9 +146,11 @@ private:
 
     std::shared_ptr<FfiClient> m_client;
     const std::chrono::milliseconds m_connectTimeout;
+    const std::chrono::milliseconds m_callTimeout;
     RoomState m_state = RoomState::Disconnected;
     bool m_disposed = false;
-    // Counts connects and leaves: a connect whose answer finds it changed was left meanwhile.
+    // Counts connects and the ends of connections (leave, loss, disposal): a call whose answer
+    // finds it changed belongs to a connection that is gone.
     int m_attempt = 0;
     QString m_name;
     FfiHandle m_room;
@@ -148,8 +160,7 @@ private:
     std::unique_ptr<LocalVideo> m_screen;
     std::unique_ptr<LocalVideo> m_camera;
     VideoViews m_views{[this](const QString &trackSid, bool shown) { onShown(trackSid, shown); }};
-    std::unique_ptr<PlaybackMix> m_mix;
-    std::unique_ptr<QAudioSink> m_speaker;
+    CallAudio *m_audio = nullptr;   // lives on the media thread; let go there
     QString m_inputId;
     QString m_outputId;
 };

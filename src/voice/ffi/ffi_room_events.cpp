@@ -39,8 +39,10 @@ void FfiRoom::onEvent(const proto::RoomEvent &event)
     case Event::kTrackPublished: {
         const auto &published = event.track_published();
         Participant *owner = participant(text(published.participant_identity()));
-        if (!owner)
+        if (!owner) {
+            FfiHandle(published.publication().handle().id());
             return;
+        }
         auto added = std::make_unique<Publication>();
         added->info = publicationOf(published.publication().info());
         added->handle = FfiHandle(published.publication().handle().id());
@@ -83,7 +85,8 @@ void FfiRoom::onEvent(const proto::RoomEvent &event)
         if (!found)
             return;
         stopStream(*found);
-        found->track.reset();
+        // The library drops a track's handle with its subscription.
+        found->track.release();
         found->info.hasTrack = false;
         Q_EMIT changed();
         Q_EMIT trackUnsubscribed(identity, found->info);

@@ -2,11 +2,12 @@
 // and the audio devices.
 #include "voice/ffi/ffi_room.h"
 
+#include "voice/ffi/audio_ring.h"
+#include "voice/ffi/call_audio.h"
 #include "voice/ffi/capture_chain.h"
 #include "voice/ffi/ffi_log.h"
 #include "voice/ffi/ffi_values.h"
 #include "voice/ffi/local_audio.h"
-#include "voice/ffi/microphone_capture.h"
 #include "voice/ffi/playback_mix.h"
 
 #include <QAudioFormat>
@@ -47,18 +48,26 @@ QAudioDevice FfiRoom::outputDevice() const
                                 : deviceById(QMediaDevices::audioOutputs(), m_outputId);
 }
 
-void FfiRoom::startCapture()
+CallAudio &FfiRoom::audio()
 {
-    CaptureChain *chain = m_microphone->chain.get();
-    // Called from the capture's signal: nothing thrown may reach the event loop.
-    const auto push = [chain](std::span<std::int16_t> frame) {
-        try {
-            chain->push(frame);
-        } catch (const MediaError &error) {
-            qCWarning(lcMedia) << "microphone: a frame was lost:" << error.what();
-        }
-    };
-    m_microphone->capture = std::make_unique<MicrophoneCapture>(inputDevice(), push);
+    if (!m_audio)
+        m_audio = new CallAudio(m_client->mediaThread());
+    return *m_audio;
+}
+
+QCoro::Task<> FfiRoom::startCapture()
+{
+    // Copies: only the call's own frame is touched after the wait.
+    std::shared_ptr<CaptureChain> chain = m_microphone->chain;
+    const QAudioDevice input = inputDevice();
+    co_await audio().startMicrophone(std::move(chain), input);
+}
+
+void FfiRoom::dropMicrophone()
+{
+    if (m_audio)
+        m_audio->dropMicrophone();
+    m_microphone.reset();
 }
 
 void FfiRoom::muteMicrophone(bool muted)
@@ -68,8 +77,10 @@ void FfiRoom::muteMicrophone(bool muted)
     mute->set_track_handle(m_microphone->track.id());
     mute->set_mute(muted);
     m_client->request(request);
-    if (muted)
-        m_microphone->capture.reset();
+    if (muted && m_microphone->capturing) {
+        audio().stopMicrophone();
+        m_microphone->capturing = false;
+    }
     Publication *published = publication(m_microphone->sid);
     if (!published || published->info.muted == muted)
         return;
@@ -89,38 +100,53 @@ QCoro::Task<> FfiRoom::setMicrophoneEnabled(bool on, CaptureOptions options)
     // None is the system's input: a device that failed before must not stay chosen.
     if (on)
         m_inputId = options.deviceId.value_or(QString());
+    QPointer self(this);
+    const int attempt = m_attempt;
+    const auto stillMine = [&](const Microphone *mine) {
+        return self && !m_disposed && m_attempt == attempt && m_microphone.get() == mine;
+    };
     if (m_microphone) {
-        if (on && !m_microphone->capture)
-            startCapture();
+        const Microphone *mine = m_microphone.get();
+        if (on && !m_microphone->capturing) {
+            co_await startCapture();
+            if (!stillMine(mine))
+                throw MediaError("the room was left while the microphone started");
+            m_microphone->capturing = true;
+        }
         muteMicrophone(!on);
         co_return;
     }
     if (!on)
         co_return;
     m_microphone = std::make_unique<Microphone>();
-    m_microphone->chain = std::make_unique<CaptureChain>(*m_client, options);
+    m_microphone->chain = std::make_shared<CaptureChain>(*m_client, options);
     proto::FfiRequest create;
     create.mutable_create_audio_track()->set_name("microphone");
     create.mutable_create_audio_track()->set_source_handle(m_microphone->chain->source().id());
     m_microphone->track =
         FfiHandle(m_client->request(create).create_audio_track().track().handle().id());
+    const Microphone *mine = m_microphone.get();
     try {
-        startCapture();
+        co_await startCapture();
     } catch (...) {
-        m_microphone.reset();
+        if (stillMine(mine))
+            m_microphone.reset();
         throw;
     }
+    // Left meanwhile: the capture went with the room's audio.
+    if (!stillMine(mine))
+        throw MediaError("the room was left while the microphone started");
+    m_microphone->capturing = true;
     proto::TrackPublishOptions publishing;
     publishing.set_source(proto::SOURCE_MICROPHONE);
     publishing.set_dtx(true);
     publishing.set_red(true);
-    QPointer self(this);
     proto::OwnedTrackPublication published;
     try {
         published = co_await publishTrack(m_microphone->track.id(), publishing);
     } catch (...) {
-        if (self && !m_disposed)
-            m_microphone.reset();
+        if (stillMine(mine))
+            dropMicrophone();
         throw;
     }
     m_microphone->sid = text(published.info().sid());
@@ -137,10 +163,29 @@ QCoro::Task<proto::OwnedTrackPublication> FfiRoom::publishTrack(std::uint64_t tr
     *request->mutable_options() = options;
     const std::shared_ptr<FfiClient> client = m_client;
     QPointer self(this);
-    const proto::FfiEvent answer = co_await client->call(publish);
-    if (!self || m_disposed) {
+    const int attempt = m_attempt;
+    const std::uint64_t local = m_local.handle.id();
+    FfiClient *owner = client.get();
+    // A publication that comes after the time-out is taken back, as nobody waits for it now.
+    const auto late = [owner, self, attempt, local](const proto::FfiEvent &event) {
+        if (!event.publish_track().has_publication())
+            return;
+        const auto &publication = event.publish_track().publication();
+        FfiHandle dropped(publication.handle().id());
+        if (!self || self->m_disposed || self->m_attempt != attempt)
+            return;
+        proto::FfiRequest unpublish;
+        unpublish.mutable_unpublish_track()->set_local_participant_handle(local);
+        unpublish.mutable_unpublish_track()->set_track_sid(publication.info().sid());
+        unpublish.mutable_unpublish_track()->set_stop_on_unpublish(true);
+        owner->post(unpublish);
+    };
+    const proto::FfiEvent answer = co_await client->call(publish, m_callTimeout, late);
+    if (!self || m_disposed || m_attempt != attempt) {
+        // The connection it was for is gone, and the publication with it.
         FfiHandle(answer.publish_track().publication().handle().id());
-        throw MediaError("the room was disposed");
+        throw MediaError(!self || m_disposed ? "the room was disposed"
+                                             : "the room was left while publishing");
     }
     if (!answer.publish_track().has_publication())
         throw MediaError(answer.publish_track().error());
@@ -165,11 +210,7 @@ QCoro::Task<> FfiRoom::restartMicrophone(CaptureOptions options)
     if (!m_microphone)
         throw MediaError("the microphone is not on");
     m_inputId = options.deviceId.value_or(QString());
-    m_microphone->chain->reconfigure(options);
-    if (m_microphone->capture) {
-        m_microphone->capture.reset();
-        startCapture();
-    }
+    audio().restartMicrophone(options, inputDevice());
     co_return;
 }
 
@@ -186,9 +227,13 @@ QCoro::Task<> FfiRoom::unpublish(QString trackSid)
     unpublish->set_stop_on_unpublish(true);
     const std::shared_ptr<FfiClient> client = m_client;
     QPointer self(this);
-    const proto::FfiEvent answer = co_await client->call(request);
+    const int attempt = m_attempt;
+    const proto::FfiEvent answer = co_await client->call(request, m_callTimeout, {});
     if (!self || m_disposed)
         throw MediaError("the room was disposed");
+    // The connection went meanwhile, and its tracks with it.
+    if (m_attempt != attempt)
+        co_return;
     if (answer.unpublish_track().has_error())
         throw MediaError(answer.unpublish_track().error());
     auto &list = m_local.publications;
@@ -204,7 +249,7 @@ QCoro::Task<> FfiRoom::unpublish(QString trackSid)
             local->reset();
     }
     if (isLocal(m_microphone))
-        m_microphone.reset();
+        dropMicrophone();
     Q_EMIT changed();
     Q_EMIT localTrackUnpublished(info);
 }
@@ -249,8 +294,8 @@ void FfiRoom::setVolume(QString trackSid, double volume)
 {
     if (Publication *found = publication(trackSid)) {
         found->volume = std::clamp(volume, 0.0, 2.0);
-        if (found->stream && m_mix)
-            m_mix->setVolume(found->stream.id(), found->volume);
+        if (found->ring)
+            found->ring->setVolume(found->volume);
     }
 }
 
@@ -273,10 +318,8 @@ QCoro::Task<> FfiRoom::setAudioOutput(QString deviceId)
     if (device.isNull())
         throw MediaError("NotFoundError: no such speaker");
     m_outputId = deviceId;
-    if (m_speaker) {
-        m_speaker.reset();
-        startSpeaker();
-    }
+    if (m_audio)
+        m_audio->setOutput(device);
     co_return;
 }
 
@@ -286,10 +329,8 @@ QCoro::Task<> FfiRoom::setAudioInput(QString deviceId)
     if (deviceById(QMediaDevices::audioInputs(), deviceId).isNull())
         throw MediaError("NotFoundError: no such microphone");
     m_inputId = deviceId;
-    if (m_microphone && m_microphone->capture) {
-        m_microphone->capture.reset();
-        startCapture();
-    }
+    if (m_microphone && m_microphone->capturing)
+        audio().restartMicrophone(std::nullopt, inputDevice());
     co_return;
 }
 
@@ -303,18 +344,11 @@ void FfiRoom::playStream(Publication &publication)
     stream->set_num_channels(1);
     publication.stream =
         FfiHandle(m_client->request(request).new_audio_stream().stream().handle().id());
-    startSpeaker();
-    const std::uint64_t id = publication.stream.id();
-    m_mix->setVolume(id, publication.volume);
-    // The listener goes with the stream, and the mix with the room (stopStream, tearDown).
-    PlaybackMix *mix = m_mix.get();
-    m_client->listen(id, [mix, id](const proto::FfiEvent &event) {
-        if (!event.audio_stream_event().has_frame_received())
-            return;
-        const auto &info = event.audio_stream_event().frame_received().frame().info();
-        const auto *samples = reinterpret_cast<const std::int16_t *>(info.data_ptr());
-        mix->push(id, {samples, std::size_t(info.samples_per_channel()) * info.num_channels()});
-    });
+    // Its frames go from the library's thread into the ring, and the media thread mixes it.
+    publication.ring = std::make_shared<AudioRing>();
+    publication.ring->setVolume(publication.volume);
+    m_client->tap(publication.stream.id(), publication.ring);
+    audio().play(publication.stream.id(), publication.ring, outputDevice());
 }
 
 void FfiRoom::stopStream(Publication &publication)
@@ -322,36 +356,13 @@ void FfiRoom::stopStream(Publication &publication)
     if (!publication.stream)
         return;
     m_client->forget(publication.stream.id());
-    if (m_mix)
-        m_mix->remove(publication.stream.id());
-    publication.stream.reset();
-}
-
-void FfiRoom::startSpeaker()
-{
-    if (!m_mix)
-        m_mix = std::make_unique<PlaybackMix>(
-            [this](std::span<std::int16_t> frame) { echoReference(frame); });
-    if (m_speaker)
-        return;
-    QAudioFormat format;
-    format.setSampleRate(PlaybackMix::kSampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    m_speaker = std::make_unique<QAudioSink>(outputDevice(), format);
-    m_speaker->start(m_mix.get());
-}
-
-void FfiRoom::echoReference(std::span<std::int16_t> frame)
-{
-    if (!m_microphone)
-        return;
-    // Called from the sink's pull: nothing thrown may reach the event loop.
-    try {
-        m_microphone->chain->reverse(frame);
-    } catch (const MediaError &error) {
-        qCWarning(lcMedia) << "microphone: the echo reference was lost:" << error.what();
+    if (publication.ring) {
+        m_client->untap(publication.stream.id());
+        if (m_audio)
+            m_audio->stop(publication.stream.id());
+        publication.ring.reset();
     }
+    publication.stream.reset();
 }
 
 } // namespace tarvolin

@@ -7,6 +7,7 @@
 #include "voice/ffi/ffi_values.h"
 #include "voice/ffi/screen_capture.h"
 #include "voice/ffi/video_frame.h"
+#include "voice/ffi/video_sender.h"
 
 #include <QPointer>
 
@@ -79,48 +80,45 @@ void FfiRoom::startVideo(Publication &publication)
                      });
 }
 
+void FfiRoom::SenderRelease::operator()(VideoSender *sender) const
+{
+    sender->dispose();
+}
+
 std::unique_ptr<FfiRoom::LocalVideo> FfiRoom::makeVideo(std::unique_ptr<VideoCapture> capture,
                                                         QSize size, bool isScreencast)
 {
     auto video = std::make_unique<LocalVideo>();
-    video->size = size;
     proto::FfiRequest source;
     auto *options = source.mutable_new_video_source();
     options->set_type(proto::VIDEO_SOURCE_NATIVE);
     options->mutable_resolution()->set_width(std::uint32_t(size.width()));
     options->mutable_resolution()->set_height(std::uint32_t(size.height()));
     options->set_is_screencast(isScreencast);
-    video->source = FfiHandle(m_client->request(source).new_video_source().source().handle().id());
+    FfiHandle sourceHandle(m_client->request(source).new_video_source().source().handle().id());
     proto::FfiRequest track;
     track.mutable_create_video_track()->set_name(isScreencast ? "screen" : "camera");
-    track.mutable_create_video_track()->set_source_handle(video->source.id());
+    track.mutable_create_video_track()->set_source_handle(sourceHandle.id());
     video->track = FfiHandle(m_client->request(track).create_video_track().track().handle().id());
-    LocalVideo *target = video.get();
-    connect(capture.get(), &VideoCapture::frame, this,
-            [this, target](const QImage &picture) { pushVideo(*target, picture); });
+    video->sender.reset(new VideoSender(m_client, std::move(sourceHandle), size));
+    VideoSender *sender = video->sender.get();
+    connect(capture.get(), &VideoCapture::frame, sender,
+            [sender](const QImage &picture) { sender->send(picture); }, Qt::DirectConnection);
+    // Queued from the media thread; a frame whose share went meanwhile finds no share of it.
+    connect(sender, &VideoSender::sent, this,
+            [this, sender](const QImage &frame) { showOwn(sender, frame); });
     video->capture = std::move(capture);
-    video->clock.start();
     return video;
 }
 
-void FfiRoom::pushVideo(LocalVideo &video, const QImage &picture)
+void FfiRoom::showOwn(const VideoSender *sender, const QImage &frame)
 {
-    const QImage frame = sourceFrame(picture, video.size);
-    proto::FfiRequest request;
-    auto *capture = request.mutable_capture_video_frame();
-    capture->set_source_handle(video.source.id());
-    *capture->mutable_buffer() = bufferOf(frame);
-    capture->set_timestamp_us(video.clock.nsecsElapsed() / 1000);
-    capture->set_rotation(proto::VIDEO_ROTATION_0);
-    // Called from the capture's signal: nothing thrown may reach the event loop.
-    try {
-        m_client->request(request);
-    } catch (const MediaError &error) {
-        qCWarning(lcMedia) << "video: a frame was lost:" << error.what();
-        return;
+    for (const auto *video : {m_screen.get(), m_camera.get()}) {
+        if (!video || video->sender.get() != sender || video->sid.isEmpty())
+            continue;
+        if (VideoFrames *shown = m_views.held(video->sid))
+            shown->deliver(frame);
     }
-    if (VideoFrames *shown = video.sid.isEmpty() ? nullptr : m_views.held(video.sid))
-        shown->deliver(frame);
 }
 
 QCoro::Task<> FfiRoom::publishVideo(std::unique_ptr<LocalVideo> video,

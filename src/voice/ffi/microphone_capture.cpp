@@ -5,7 +5,6 @@
 
 #include <QAudioFormat>
 
-#include <vector>
 
 namespace tarvolin {
 
@@ -43,14 +42,17 @@ MicrophoneCapture::~MicrophoneCapture()
 
 void MicrophoneCapture::readFrames()
 {
-    m_pending += m_input->readAll();
-    std::vector<std::int16_t> frame(CaptureChain::kFrameSamples);
-    qsizetype offset = 0;
-    for (; m_pending.size() - offset >= kFrameBytes; offset += kFrameBytes) {
-        std::memcpy(frame.data(), m_pending.constData() + offset, kFrameBytes);
-        m_sink(frame);
+    for (;;) {
+        const qint64 read = m_input->read(reinterpret_cast<char *>(m_frame.data()) + m_filled,
+                                          kFrameBytes - m_filled);
+        if (read <= 0)
+            return;
+        m_filled += read;
+        if (m_filled < kFrameBytes)
+            continue;
+        m_filled = 0;
+        m_sink(m_frame);
     }
-    m_pending.remove(0, offset);
 }
 
 } // namespace tarvolin

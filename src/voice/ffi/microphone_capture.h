@@ -2,11 +2,14 @@
 // on in whole 10 ms frames.
 #pragma once
 
+#include "voice/ffi/capture_chain.h"
+
 #include <QAudioDevice>
 #include <QAudioSource>
 #include <QByteArray>
 #include <QObject>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -29,7 +32,9 @@ private:
 
     QAudioSource m_source;
     QIODevice *m_input = nullptr;
-    QByteArray m_pending;
+    // The frame being filled, taken once.
+    std::array<std::int16_t, CaptureChain::kFrameSamples> m_frame{};
+    qsizetype m_filled = 0;   // bytes
     FrameSink m_sink;
 };
 

@@ -1,13 +1,16 @@
-// The remote audio of a room mixed into one output: each stream's samples queue here, and the
-// speaker's sink pulls the mix (48 kHz mono 16-bit), each stream at its own volume from 0 to 2.
-// Every 10 ms of the mix also goes to `reverse`, the far end that echo cancellation needs.
+// The remote audio of a room mixed into one output: each stream's samples wait in its own ring,
+// and the speaker's sink pulls the mix (48 kHz mono 16-bit), each stream at its own volume from
+// 0 to 2. Every 10 ms of the mix also goes to `reverse`, the far end that echo cancellation
+// needs. Read on one thread; its rings are written from any one thread each.
 #pragma once
+
+#include "voice/ffi/audio_ring.h"
 
 #include <QIODevice>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +31,10 @@ public:
 
     explicit PlaybackMix(Reverse reverse, QObject *parent = nullptr);
 
+    // The ring of `stream`, made at the first ask; kept until `remove`.
+    std::shared_ptr<AudioRing> ring(std::uint64_t stream);
+    void add(std::uint64_t stream, std::shared_ptr<AudioRing> ring);
+    // Writes into the stream's ring, as its writer would.
     void push(std::uint64_t stream, std::span<const std::int16_t> samples);
     void setVolume(std::uint64_t stream, double volume);
     void remove(std::uint64_t stream);
@@ -41,14 +48,9 @@ protected:
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
-    struct Stream
-    {
-        std::deque<std::int16_t> queued;
-        double volume = 1.0;
-    };
-
-    std::unordered_map<std::uint64_t, Stream> m_streams;
-    std::vector<std::int16_t> m_frame;   // the part of the next 10 ms of the mix made so far
+    std::unordered_map<std::uint64_t, std::shared_ptr<AudioRing>> m_streams;
+    std::vector<double> m_sum;               // grows to the largest pull, then stays
+    std::vector<std::int16_t> m_frame;       // the part of the next 10 ms of the mix made so far
     Reverse m_reverse;
 };
 

@@ -1,10 +1,14 @@
 // The media module loaded as the app loads it: the room it makes reaches us with its signals,
-// its MediaError is caught here, and a folder without the module fails plainly.
+// its MediaError is caught here, a folder without the module fails plainly, and the first load
+// leaves the UI thread's loop turning.
 #include "voice/module_room_factory.h"
 
 #include "support/async.h"
 
 #include <QTcpServer>
+#include <QTimer>
+
+#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +38,23 @@ TEST(ModuleRoomFactory, MakesRoomsWhoseSignalsAndErrorsReachTheApp)
     EXPECT_EQ(states, (QList<RoomState>{RoomState::Connecting, RoomState::Disconnected}));
     // A second room from the same module.
     EXPECT_TRUE(runTask(factory.makeRoom()));
+}
+
+TEST(ModuleRoomFactory, TheFirstLoadLeavesTheEventLoopTurning)
+{
+    const QString path = modulePath(QStringLiteral(TARVOLIN_MEDIA_MODULE_FOLDER), kMediaModule);
+    if (void *loaded = dlopen(path.toUtf8().constData(), RTLD_NOW | RTLD_NOLOAD)) {
+        dlclose(loaded);
+        GTEST_SKIP() << "the module was loaded before, in this process";
+    }
+    ModuleRoomFactory factory(QStringLiteral(TARVOLIN_MEDIA_MODULE_FOLDER));
+    int turns = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++turns; });
+    tick.start(0);
+    std::unique_ptr<MediaRoom> room = runTask(factory.makeRoom(), 10000);
+    EXPECT_TRUE(room);
+    EXPECT_GT(turns, 0) << "the load held the UI thread";
 }
 
 TEST(ModuleRoomFactory, AFolderWithoutTheModuleFailsWithMediaError)

@@ -1,0 +1,175 @@
+// A call on the real library against the loopback media server, heard at the test speaker's
+// monitor: joins and leaves while a bot is being heard, over and over in one process; a bot that
+// goes; and a UI thread stalled in the middle of a call that the speaker does not hear.
+#include "media_server.h"
+#include "outside_call.h"
+
+#include "voice/ffi/ffi_room.h"
+
+#include "support/async.h"
+#include "support/log_capture.h"
+#include "support/sound_probes.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+namespace tarvolin {
+
+namespace {
+
+const AccessKeys kKeys{QStringLiteral("devkey"), QStringLiteral("devsecret")};
+const QString kRoom = QStringLiteral("voice:2074");
+
+QString ticket(const QString &identity)
+{
+    return mintAccessToken(kKeys, {identity, kRoom, identity}, QDateTime::currentDateTimeUtc(),
+                           600);
+}
+
+// Keeps this thread busy, as a long layout or a large read would.
+void busyFor(std::chrono::milliseconds span)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < span.count()) {
+    }
+}
+
+TEST(FfiCall, LeavingWhileABotIsHeardEndsCleanlyEveryTime)
+{
+    if (!qEnvironmentVariableIsSet("TARVOLIN_PULSE"))
+        GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
+    MediaServer server(kKeys);
+    ASSERT_TRUE(server.listen());
+    server.addBot(kRoom, "2001", "Bot", std::make_shared<BotPhrases>(BotPhrases::tones(1)));
+    SpeakerLevel speaker;
+    ASSERT_TRUE(speaker.isOpen());
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        FfiRoom room(FfiClient::acquire());
+        runTask(room.connectTo(server.url().toString(), ticket("1002")), 15000);
+        // The bot says a phrase of 1.5 s every 2 to 7 s of its own clock.
+        ASSERT_TRUE(waitUntil([&] { return speaker.level() > kHeard; }, 15000))
+            << "level " << speaker.level();
+        // A busy moment just before, as in a real window: the sink is behind and refills in
+        // several pulls when the leave comes.
+        busyFor(std::chrono::milliseconds(60 + 10 * (round % 5)));
+        runTask(room.leave(), 5000);
+        EXPECT_EQ(room.state(), RoomState::Disconnected);
+        EXPECT_TRUE(waitUntil([&] { return server.participants(kRoom).isEmpty(); }));
+    }
+    EXPECT_EQ(FfiHandle::unknownDrops(), 0);
+}
+
+// The library drops a subscribed track's handle itself when the subscription ends: a bot that
+// goes leaves no handle dropped twice.
+TEST(FfiCall, ABotThatGoesLeavesNoHandleDroppedTwice)
+{
+    MediaServer server(kKeys);
+    ASSERT_TRUE(server.listen());
+    server.addBot(kRoom, "2001", "Bot", std::make_shared<BotPhrases>(BotPhrases::tones(1)));
+    LogCapture log;
+    FfiRoom room(FfiClient::acquire());
+    runTask(room.connectTo(server.url().toString(), ticket("1002")), 15000);
+    const auto botTrack = [&] {
+        const QList<RoomParticipant> remotes = room.remoteParticipants();
+        return !remotes.isEmpty() && !remotes.first().publications.isEmpty()
+               && remotes.first().publications.first().hasTrack;
+    };
+    ASSERT_TRUE(waitUntil(botTrack, 10000));
+    server.removeBot(kRoom, "2001");
+    EXPECT_TRUE(waitUntil([&] { return room.remoteParticipants().isEmpty(); }));
+    runTask(room.leave(), 5000);
+    EXPECT_TRUE(LogCapture::lines().filter(QStringLiteral("unknown FFI handle")).isEmpty())
+        << LogCapture::lines().join('\n').toStdString();
+}
+
+// What the test speaker plays, every sample of it, read from its monitor.
+class MonitorRecording : public QObject
+{
+public:
+    MonitorRecording()
+    {
+        connect(&m_reader, &QProcess::readyReadStandardOutput, this,
+                [this] { m_bytes += m_reader.readAllStandardOutput(); });
+        m_reader.start(QStringLiteral("parec"),
+                       {"--device=speaker.monitor", "--format=s16le", "--rate=48000",
+                        "--channels=1", "--raw", "--latency-msec=10"});
+        m_reader.waitForStarted(3000);
+    }
+    ~MonitorRecording() override
+    {
+        m_reader.kill();
+        m_reader.waitForFinished(1000);
+    }
+    qsizetype samples() const { return m_bytes.size() / 2; }
+    // The RMS of the 10 ms window at `first`, of full scale 1.
+    double level(qsizetype first) const
+    {
+        const auto *data = reinterpret_cast<const std::int16_t *>(m_bytes.constData()) + first;
+        double sum = 0;
+        for (int i = 0; i < kWindow; ++i)
+            sum += double(data[i]) * data[i];
+        return std::sqrt(sum / kWindow) / 32768.0;
+    }
+    // The longest run of silent windows from `first` for `count` samples, in milliseconds.
+    int longestGapMs(qsizetype first, qsizetype count) const
+    {
+        int longest = 0;
+        int run = 0;
+        for (qsizetype at = first; at + kWindow <= first + count; at += kWindow) {
+            run = level(at) < kSilent ? run + 10 : 0;
+            longest = std::max(longest, run);
+        }
+        return longest;
+    }
+    static constexpr int kWindow = 480;
+
+private:
+    QProcess m_reader;
+    QByteArray m_bytes;
+};
+
+// The jitter buffer's share: what a gap may be without the stall having been heard.
+constexpr int kJitterMs = 60;
+
+TEST(FfiCall, AStalledUIThreadIsNotHeardAtTheSpeaker)
+{
+    if (!qEnvironmentVariableIsSet("TARVOLIN_PULSE"))
+        GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
+    OutsideServer server;
+    ASSERT_FALSE(server.url().isEmpty());
+    FeedTone tone;
+    ASSERT_TRUE(tone.isPlaying());
+    OutsidePeer talking(server.url(), OutsideServer::ticket("1001", kRoom));
+    ASSERT_TRUE(talking.hasPublished(15000));
+    MonitorRecording monitor;
+    FfiRoom room(FfiClient::acquire());
+    runTask(room.connectTo(server.url(), OutsideServer::ticket("1002", kRoom)), 15000);
+    const auto heard = [&] {
+        return monitor.samples() > MonitorRecording::kWindow
+               && monitor.level(monitor.samples() - MonitorRecording::kWindow) > kHeard;
+    };
+    ASSERT_TRUE(waitUntil(heard, 10000));
+    // A steady half second first, then the stall in the middle of what is measured.
+    const qsizetype steady = monitor.samples();
+    ASSERT_TRUE(waitUntil([&] { return monitor.samples() >= steady + 24000; }));
+    const qsizetype from = monitor.samples();
+    busyFor(std::chrono::milliseconds(200));
+    ASSERT_TRUE(waitUntil([&] { return monitor.samples() >= from + 48000; }));
+    EXPECT_EQ(monitor.longestGapMs(steady, 24000), 0) << "the call was not steady before";
+    EXPECT_LE(monitor.longestGapMs(from, 48000), kJitterMs);
+    runTask(room.leave(), 5000);
+}
+
+} // namespace
+
+} // namespace tarvolin
