@@ -1,6 +1,8 @@
 // Message markup read at speed: the block split and the inline pieces of 10,000 generated chat
 // messages, in MB/s of their UTF-8 bytes, beside md4c's parse of the same bytes in the same run
-// (when md4c is installed); the closing line gives the ratio.
+// (when md4c is installed); the closing line gives the ratio. Run it with
+// --benchmark_repetitions=N --benchmark_enable_random_interleaving=true on a busy machine: the
+// two then take turns and the ratio is of their medians.
 #include "ui/text/markup.h"
 
 #include <QString>
@@ -189,8 +191,16 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             const auto found = run.counters.find("bytes_per_second");
-            if (found != run.counters.end())
-                m_speed[run.benchmark_name()] = found->second.value;
+            if (found == run.counters.end())
+                continue;
+            // With repetitions the median stands for the benchmark; else its one run does.
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median")
+                    m_speed[run.run_name.str()] = found->second.value;
+            } else if (!m_medians) {
+                m_speed[run.run_name.str()] = found->second.value;
+            }
+            m_medians = m_medians || run.run_type == Run::RT_Aggregate;
         }
     }
 
@@ -213,6 +223,7 @@ public:
 
 private:
     std::map<std::string, double> m_speed;
+    bool m_medians = false;
 };
 
 }  // namespace

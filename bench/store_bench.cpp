@@ -1,7 +1,9 @@
 // One event on a channel that holds 10,000 messages: a reaction added and taken back, and a new
 // message. Reports the store's work per event and, as a counter, the rows a list model would be
 // told to refresh for it. Then a new message in a server channel and in a conversation with none
-// or many other conversations loaded, which should cost the same.
+// or many other conversations loaded, which should cost the same, and in a server channel of the
+// whole large account beside one of a store holding one server; the closing line gives the
+// ratio of the two (of their medians with repetitions).
 #include "api/api.h"
 #include "api/detach.h"
 #include "api/gateway.h"
@@ -10,8 +12,10 @@
 #include "state/conversations.h"
 #include "state/messages.h"
 #include "state/preferences.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 
+#include "large_account.h"
 #include "one_channel_ready.h"
 
 #include <QCoreApplication>
@@ -19,9 +23,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace tarvolin;
 
@@ -211,13 +218,104 @@ void messageInConversation(benchmark::State &state)
 }
 BENCHMARK(messageInConversation)->Arg(0)->Arg(2000);
 
+// A store after a READY given as text.
+struct Loaded
+{
+    Api api{QUrl(QStringLiteral("http://127.0.0.1:9")), std::nullopt};
+    Gateway gateway{api.gateway(), QStringLiteral("token")};
+    QTemporaryDir folder;
+    Preferences preferences{std::make_shared<MemorySecureStore>(), folder.path()};
+    std::optional<Workspace> store;
+
+    explicit Loaded(const std::string &ready)
+    {
+        store.emplace(api, gateway, Me{.id = QStringLiteral("1")}, preferences);
+        Q_EMIT gateway.event(event("READY", ready));
+    }
+};
+
+// The same run of new messages into one text channel, each made out of the timing. Their ids are
+// past the last message either READY names, so each one moves the channel's counts on.
+void messagesInto(benchmark::State &state, const std::string &ready, const std::string &channelId)
+{
+    Loaded loaded(ready);
+    if (loaded.store->servers().channelIn(QString::fromStdString(channelId)) == nullptr)
+        state.SkipWithError("the channel did not load");
+    qint64 next = 900000000000000000LL;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const GatewayEvent message = createdIn(channelId, next++);
+        state.ResumeTiming();
+        Q_EMIT loaded.gateway.event(message);
+    }
+}
+
+void messageInOneServer(benchmark::State &state)
+{
+    messagesInto(state, kOneChannelReady, "101");
+}
+BENCHMARK(messageInOneServer)->Iterations(5000);
+BENCHMARK(messageInOneServer)->Iterations(50000);
+
+// The large account's first text channel: 500 servers, 50,000 presences and 2,000
+// conversations loaded beside it.
+void messageInLargeAccount(benchmark::State &state)
+{
+    static const std::string ready = large_account::ready();
+    messagesInto(state, ready, large_account::id(10000000, 1));
+}
+BENCHMARK(messageInLargeAccount)->Iterations(5000);
+BENCHMARK(messageInLargeAccount)->Iterations(50000);
+
+// Prints the usual table and then, for each run of messages, the large account's time per
+// message beside one server's.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            // With repetitions the median stands for the benchmark; else its one run does.
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median")
+                    m_time[run.run_name.str()] = run.GetAdjustedCPUTime();
+            } else if (!m_medians) {
+                m_time[run.run_name.str()] = run.GetAdjustedCPUTime();
+            }
+            m_medians = m_medians || run.run_type == Run::RT_Aggregate;
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const std::string large = "messageInLargeAccount/";
+        for (const auto &[name, time] : m_time) {
+            if (name.rfind(large, 0) != 0)
+                continue;
+            const std::string run = name.substr(large.size());
+            const auto one = m_time.find("messageInOneServer/" + run);
+            if (one == m_time.end())
+                continue;
+            std::printf("new message (%s): %.0f ns with the large account loaded, %.0f ns with one "
+                        "server; %.2f times\n", run.c_str(), time, one->second, time / one->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_time;
+    bool m_medians = false;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

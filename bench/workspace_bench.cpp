@@ -3,6 +3,8 @@
 // the process as a counter. The bare simdjson parse of the same bytes runs first, so that the
 // whole path (parse, snapshot, apply) reports its ratio to it, and to Node's JSON.parse of the same
 // bytes where `node` is on the path; `--write-ready=FILE` writes the bytes for node_json_parse.js.
+// `--account-shape=NAME` reads the account of that scale in another shape (large_account.h names
+// them) in place of the bench's own; the memory readings hold for one shape a process.
 #include "api/api.h"
 #include "api/gateway.h"
 #include "platform/memory_secure_store.h"
@@ -27,7 +29,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -41,7 +45,13 @@ using namespace tarvolin;
 
 namespace {
 
-using large_account::ready;
+// The shape of the account this process reads.
+large_account::Shape g_shape = large_account::Shape::Bench;
+
+std::string ready(int scale = 1)
+{
+    return large_account::ready(scale, g_shape);
+}
 
 // `json` with room past its end, as the gateway's socket hands a frame to the parse.
 QByteArray frameText(const std::string &json)
@@ -104,6 +114,8 @@ void loadedAccountMemory(benchmark::State &state)
         Q_EMIT gateway.event(GatewayEvent{QStringLiteral("READY"), std::move(d)});
         state.PauseTiming();
         QCoreApplication::processEvents();
+        if (store->servers().guilds().isEmpty())
+            state.SkipWithError("the READY did not load");
         state.counters["heap_mb"] = (heapBytes() - heapBefore) / (1024 * 1024);
         state.counters["resident_mb"] = residentMegabytes() - residentBefore;
         state.counters["anonymous_mb"] = anonymousMegabytes() - anonymousBefore;
@@ -116,8 +128,17 @@ void loadedAccountMemory(benchmark::State &state)
 }
 BENCHMARK(loadedAccountMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The bare parse's time by scale.
+// The bare parse's time by scale, and the processor time it took.
 std::map<int, double> g_bareParseSeconds;
+std::map<int, double> g_bareParseCpuSeconds;
+
+// The processor time of the whole process so far, over all its threads.
+double processCpuSeconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 // What the client's whole path is measured against: one reused parser reading the bytes in place,
 // nothing read from the document.
@@ -126,6 +147,7 @@ void bareSimdjsonParse(benchmark::State &state)
     const QByteArray &text = readyText(int(state.range(0)));
     simdjson::dom::parser parser;
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = processCpuSeconds();
     for (auto _ : state) {
         simdjson::dom::element root;
         if (parser.parse(text.data(), std::size_t(text.size()), false).get(root))
@@ -135,6 +157,7 @@ void bareSimdjsonParse(benchmark::State &state)
     g_bareParseSeconds[int(state.range(0))] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
                              .count()
                          / double(state.iterations());
+    g_bareParseCpuSeconds[int(state.range(0))] = (processCpuSeconds() - cpuStart) / double(state.iterations());
     state.SetBytesProcessed(qint64(state.iterations()) * qint64(text.size()));
 }
 BENCHMARK(bareSimdjsonParse)->Unit(benchmark::kMillisecond)->Apply(scales);
@@ -201,7 +224,8 @@ void readReadySnapshot(benchmark::State &state)
 BENCHMARK(readReadySnapshot)->Unit(benchmark::kMillisecond);
 
 // The whole path of a READY frame's data: parse, read the snapshot, apply it to the store. Also
-// reports the highest resident memory above the empty store's and the fresh pages taken, per READY.
+// reports the highest resident memory above the empty store's and the fresh pages taken, per READY,
+// and the processor time of all the process's threads beside the bare parse's (`cpu_x_bare_parse`).
 void parseAndApplyReady(benchmark::State &state)
 {
     const int scale = int(state.range(0));
@@ -212,6 +236,7 @@ void parseAndApplyReady(benchmark::State &state)
     Preferences preferences(std::make_shared<MemorySecureStore>(), folder.path());
     std::optional<Workspace> store;
     double seconds = 0;
+    double cpuSeconds = 0;
     double peakAbove = 0;
     double pages = 0;
     for (auto _ : state) {
@@ -222,11 +247,13 @@ void parseAndApplyReady(benchmark::State &state)
         const double pagesBefore = freshPages();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = processCpuSeconds();
         Q_EMIT gateway.event(GatewayEvent{
             QStringLiteral("READY"),
             JsonValue::parse(text)});
         benchmark::DoNotOptimize(store->servers().guilds().size());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuSeconds += processCpuSeconds() - cpuStart;
         state.PauseTiming();
         pages += freshPages() - pagesBefore;
         peakAbove = std::max(peakAbove, peakMegabytes() - residentBefore);
@@ -240,6 +267,9 @@ void parseAndApplyReady(benchmark::State &state)
     state.counters["fresh_pages"] = pages / double(state.iterations());
     if (g_bareParseSeconds[scale] > 0)
         state.counters["x_bare_parse"] = seconds / double(state.iterations()) / g_bareParseSeconds[scale];
+    if (g_bareParseCpuSeconds[scale] > 0)
+        state.counters["cpu_x_bare_parse"] =
+            cpuSeconds / double(state.iterations()) / g_bareParseCpuSeconds[scale];
     if (const std::optional<double> node = nodeParseSeconds(scale))
         state.counters["x_node"] = seconds / double(state.iterations()) / *node;
 }
@@ -278,6 +308,23 @@ BENCHMARK(applyReady)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     constexpr const char kWrite[] = "--write-ready=";
+    constexpr const char kShape[] = "--account-shape=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kShape, sizeof kShape - 1) != 0)
+            continue;
+        const std::string name = argv[i] + sizeof kShape - 1;
+        const auto &shapes = large_account::shapes();
+        const auto found = std::find_if(shapes.begin(), shapes.end(), [&](const auto &s) { return name == s.first; });
+        if (found == shapes.end()) {
+            std::fprintf(stderr, "workspace_bench: no account shape \"%s\"\n", name.c_str());
+            return 2;
+        }
+        g_shape = found->second;
+        std::printf("account shape: %s\n", found->first);
+        std::copy(argv + i + 1, argv + argc, argv + i);
+        --argc;
+        break;
+    }
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], kWrite, sizeof kWrite - 1) == 0) {
             std::ofstream(argv[i] + sizeof kWrite - 1, std::ios::binary) << readyText().toStdString();

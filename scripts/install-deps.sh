@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config python3
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev qt6-multimedia-dev qt6-httpserver-dev
-    qcoro-qt6-dev libsecret-1-dev libsimdjson-dev libicu-dev libpcre2-dev
+    qcoro-qt6-dev libsecret-1-dev libsimdjson-dev libicu-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev libmd4c-dev
     dbus dbus-x11 gnome-keyring libglib2.0-bin libsecret-tools
     fonts-noto-color-emoji

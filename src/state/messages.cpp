@@ -171,9 +171,41 @@ void Messages::dropForeignNonce(Message &message) const
         message.nonce = {};
 }
 
+namespace {
+
+// A yes or no worked out at its first use, and only then.
+template<typename Work>
+class Once
+{
+public:
+    explicit Once(Work work) : m_work(std::move(work)) {}
+    bool operator()()
+    {
+        if (!m_known) {
+            m_value = m_work();
+            m_known = true;
+        }
+        return m_value;
+    }
+
+private:
+    Work m_work;
+    bool m_known = false;
+    bool m_value = false;
+};
+
+} // namespace
+
 void Messages::created(Message message)
 {
     merge(message);
+
+    // The channel's server, whether the message calls the account and whether the channel is a
+    // conversation each take a look-up in a table as large as the account: each is made once.
+    const Servers &servers = m_root.servers();
+    const std::optional<QString> guildId = servers.guildOf(message.channelId);
+    Once callsMeHere([&] { return callsMe(message, guildId); });
+    Once conversation([&] { return m_root.conversations().isConversation(message.channelId); });
 
     const Me &me = m_root.account().me();
     if (Channel *channel = m_root.heldChannel(message.channelId)) {
@@ -181,7 +213,7 @@ void Messages::created(Message message)
             channel->lastMessageId = message.id;
             if (message.authorId == me.id)
                 channel->lastReadId = channel->lastMessageId;
-            else if (callsMe(message) || m_root.conversations().isConversation(message.channelId))
+            else if (callsMeHere() || conversation())
                 channel->mentionCount = saturatingAdd(channel->mentionCount, 1);
             m_root.conversations().lastMessageChanged(message.channelId);
             if (!m_root.isDisposed())
@@ -199,30 +231,26 @@ void Messages::created(Message message)
         && !m_root.isDisposed())
         Q_EMIT typingChanged(message.channelId);
 
-    if (worthAlert(message) && !m_root.isDisposed())
+    if (message.authorId == me.id || me.status == PresenceStatus::Busy)
+        return;
+    const NotificationLevel level = servers.alertLevel(message.channelId, guildId);
+    const bool worthAlert = level == NotificationLevel::All
+                            || (level == NotificationLevel::Mentions && (callsMeHere() || conversation()));
+    if (worthAlert && !m_root.isDisposed())
         Q_EMIT alerts(message);
-}
-
-bool Messages::worthAlert(const Message &message) const
-{
-    const Servers &servers = m_root.servers();
-    const Me &me = m_root.account().me();
-    if (message.authorId == me.id || me.status == PresenceStatus::Busy
-        || servers.muted(message.channelId))
-        return false;
-    const NotificationLevel level = servers.levelOf(message.channelId);
-    if (level == NotificationLevel::Nothing)
-        return false;
-    return level != NotificationLevel::Mentions || callsMe(message)
-           || m_root.conversations().isConversation(message.channelId);
 }
 
 bool Messages::callsMe(const Message &message) const
 {
-    const Servers &servers = m_root.servers();
-    const std::optional<QString> guildId = servers.guildOf(message.channelId);
+    return callsMe(message, m_root.servers().guildOf(message.channelId));
+}
+
+bool Messages::callsMe(const Message &message, const std::optional<QString> &guildId) const
+{
+    // The account's roles matter only to a message that names roles.
+    const bool rolesMatter = guildId && !message.extras().mentionRoles.isEmpty();
     return message.calls(m_root.account().me().id,
-                         guildId ? servers.myRoles(*guildId) : QStringList());
+                         rolesMatter ? m_root.servers().myRoles(*guildId) : QStringList());
 }
 
 // ---- events ----

@@ -166,7 +166,8 @@ private:
     // message by it, and a history page matches its copies by it.
     bool keepsNonce(const Message &message) const;
     void dropForeignNonce(Message &message) const;
-    bool worthAlert(const Message &message) const;
+    // The same, with the channel's server known.
+    bool callsMe(const Message &message, const std::optional<QString> &guildId) const;
     // The list holding the message and its row; none when absent.
     std::pair<MessageList *, qsizetype> find(const QString &channelId, const MessageId &messageId);
     // The channel's list, made empty when it has none.

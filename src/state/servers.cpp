@@ -329,6 +329,18 @@ bool Servers::muted(const QString &channelId) const
     return server && server->muted();
 }
 
+NotificationLevel Servers::alertLevel(const QString &channelId, const std::optional<QString> &guildId) const
+{
+    const NotifySetting *own = notifySetting(channelId);
+    const NotifySetting *server = guildId ? notifySetting(*guildId) : nullptr;
+    if ((own && own->muted()) || (server && server->muted()))
+        return NotificationLevel::Nothing;
+    NotificationLevel level = own ? own->level : NotificationLevel::Inherit;
+    if (level == NotificationLevel::Inherit && server)
+        level = server->level;
+    return level == NotificationLevel::Inherit ? NotificationLevel::All : level;
+}
+
 qint64 Servers::mentionsShown(const Channel &channel) const
 {
     return levelOf(channel.id) == NotificationLevel::Nothing ? 0 : channel.mentionCount;

@@ -71,6 +71,9 @@ public:
     // The level that applies: the channel's, else its server's; never "inherit".
     NotificationLevel levelOf(const QString &channelId) const;
     bool muted(const QString &channelId) const;
+    // How a new message in the channel, of the server `guildId` when it has one, may alert:
+    // Nothing when the channel or its server is muted, else the level that applies.
+    NotificationLevel alertLevel(const QString &channelId, const std::optional<QString> &guildId) const;
     qint64 mentionsShown(const Channel &channel) const;
     bool showsUnread(const Channel &channel) const;
     // The notification level of a channel or server, muted until `mutedUntil` when given.

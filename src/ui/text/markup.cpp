@@ -1,15 +1,67 @@
 #include "ui/text/markup.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 16
-#include <pcre2.h>
-
-#include <vector>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace tarvolin {
 
 namespace markup {
 
 namespace {
+
+constexpr quint64 kLaneOnes = 0x0001000100010001ULL;
+constexpr quint64 kLaneHighs = 0x8000800080008000ULL;
+
+// Four UTF-16 units read as one word, and whether one of them is zero.
+quint64 unitsAt(const char16_t *chars)
+{
+    quint64 word;
+    std::memcpy(&word, chars, sizeof word);
+    return word;
+}
+
+bool hasZeroUnit(quint64 word)
+{
+    return ((word - kLaneOnes) & ~word & kLaneHighs) != 0;
+}
+
+// The first `unit` of a text at or after `from`; -1 when there is none. Messages are short, so
+// four units are compared at a time here rather than calling out to a search made for long texts.
+qsizetype findUnit(QStringView text, qsizetype from, char16_t unit)
+{
+    const char16_t *chars = text.utf16();
+    const qsizetype size = text.size();
+    const quint64 repeated = kLaneOnes * unit;
+    qsizetype at = from;
+    while (at + 4 <= size && !hasZeroUnit(unitsAt(chars + at) ^ repeated))
+        at += 4;
+    for (; at < size; ++at) {
+        if (chars[at] == unit)
+            return at;
+    }
+    return -1;
+}
+
+// Whether a text holds either unit.
+bool holdsEither(QStringView text, char16_t one, char16_t other)
+{
+    const char16_t *chars = text.utf16();
+    const qsizetype size = text.size();
+    const quint64 ones = kLaneOnes * one;
+    const quint64 others = kLaneOnes * other;
+    qsizetype at = 0;
+    for (; at + 4 <= size; at += 4) {
+        const quint64 word = unitsAt(chars + at);
+        if (hasZeroUnit(word ^ ones) || hasZeroUnit(word ^ others))
+            return true;
+    }
+    for (; at < size; ++at) {
+        if (chars[at] == one || chars[at] == other)
+            return true;
+    }
+    return false;
+}
 
 bool isLangChar(QChar c)
 {
@@ -41,7 +93,7 @@ bool isLineRest(QStringView rest)
 qsizetype fenceAt(QStringView text, qsizetype from)
 {
     while (true) {
-        const qsizetype tick = text.indexOf(u'`', from);
+        const qsizetype tick = findUnit(text, from, u'`');
         if (tick < 0 || tick + 3 > text.size())
             return -1;
         if (text[tick + 1] == u'`' && text[tick + 2] == u'`')
@@ -63,21 +115,23 @@ class LineBlocks
 public:
     LineBlocks(const QString &source, QList<Block> &out) : m_source(source), m_out(out) {}
 
-    // The lines of the source from `start`, `length` units long.
-    void add(qsizetype start, qsizetype length)
+    // The lines of the source from `start`, `length` units long; `oneLine` when they hold no
+    // line break.
+    void add(qsizetype start, qsizetype length, bool oneLine = false)
     {
         const QStringView segment = QStringView(m_source).mid(start, length);
         qsizetype from = 0;
         while (true) {
-            const qsizetype end = segment.indexOf(u'\n', from);
+            const qsizetype end = oneLine ? -1 : findUnit(segment, from, u'\n');
             const QStringView line = segment.mid(from, end < 0 ? -1 : end - from);
-            if (line.startsWith(u">>> ") || line == u">>>") {
+            const bool marked = !line.isEmpty() && line.front() == u'>';
+            if (marked && (line.startsWith(u">>> ") || line == u">>>")) {
                 flush();
                 const qsizetype skip = line.size() == 3 ? 3 : 4;
                 m_out.append(Quote{segment.mid(from + skip).toString()});
                 return;
             }
-            if (line.startsWith(u"> ") || line == u">") {
+            if (marked && (line.startsWith(u"> ") || line == u">")) {
                 joinQuoted(line.mid(line.size() == 1 ? 1 : 2));
             } else if (std::optional<Block> block = lineBlock(line)) {
                 flush();
@@ -151,7 +205,7 @@ std::optional<Block> lineBlock(QStringView line)
             return Heading{int(hashes), line.mid(hashes + 1).toString()};
         return std::nullopt;
     }
-    if (line.startsWith(u"-# ")) {
+    if (first == u'-' && line.startsWith(u"-# ")) {
         if (isLineRest(line.mid(3)))
             return Subtext{line.mid(3).toString()};
     }
@@ -199,6 +253,11 @@ QList<Block> blocks(const QString &text)
 {
     QList<Block> out;
     LineBlocks lines(text, out);
+    // Most messages are one line without a fence.
+    if (!holdsEither(text, u'`', u'\n')) {
+        lines.add(0, text.size(), true);
+        return out;
+    }
     const QStringView all(text);
     qsizetype done = 0;   // the end of the previous fence
     while (true) {
@@ -258,171 +317,412 @@ bool isContainer(InlineKind kind)
 
 namespace {
 
-// Each "\\s" stands inside a character class and becomes the grammar's white space.
-constexpr const char *kInline =
-    R"re(\\(?<esc>[*_~`|\\>]))re"
-    R"re(|`(?<code>[^`\n]+)`)re"
-    R"re(|\|\|(?<spoiler>.+?)\|\|)re"
-    R"re(|\*\*(?<bold>.+?)\*\*)re"
-    R"re(|__(?<under>.+?)__)re"
-    R"re(|~~(?<strike>.+?)~~)re"
-    R"re(|\[(?<mtext>[^\]\n]{1,200})\]\((?<murl>https?://[^\s)<>]+)\))re"
-    R"re(|<(?<bare>https?://[^\s<>]+)>)re"
-    R"re(|<t:(?<time>-?[0-9]{1,13})(?::(?<tstyle>[tTdDfFR]))?>)re"
-    R"re(|<@&(?<role>[0-9]{1,20})>)re"
-    R"re(|<#(?<channel>[0-9]{1,20})>)re"
-    R"re(|<a?:(?<ename>[a-z0-9_]{2,32}):(?<emoji>[0-9]{1,20})>)re"
-    R"re(|<@(?<mention>[0-9]{1,20})>)re"
-    R"re(|(?<all>@(?:everyone|here))(?![A-Za-z0-9_]))re"
-    R"re(|\*(?<em>[^*\s](?:[^*]*?[^*\s])?)\*)re"
-    R"re(|(?<![A-Za-z0-9])_(?<em2>[^_\s](?:[^_]*?[^_\s])?)_(?![A-Za-z0-9]))re"
-    R"re(|(?<link>https?://[^\s<>]+[^\s<>.,:;!?)"'\]]))re";
+bool isAsciiDigit(char16_t u)
+{
+    return u >= '0' && u <= '9';
+}
 
-// The inline pattern compiled once for the engine's 16-bit units with its JIT, the numbers of
-// its groups by kind, and one match block that every scan reuses: scans run on one thread and
-// take what they need from a match before the next one starts.
-class Pattern
+bool isAsciiAlnum(char16_t u)
+{
+    return isAsciiDigit(u) || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+bool isEmojiNameChar(char16_t u)
+{
+    return isAsciiDigit(u) || (u >= 'a' && u <= 'z') || u == '_';
+}
+
+// What ends an address's run: white space and the angle brackets.
+bool endsAddress(char16_t u)
+{
+    return u == '<' || u == '>' || isSpace(QChar(u));
+}
+
+// What a bare address may not end with, so that the sentence's own punctuation stays outside.
+bool isTrailingPunctuation(char16_t u)
+{
+    switch (u) {
+    case '.': case ',': case ':': case ';': case '!': case '?': case ')': case '"': case '\'': case ']':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isLowSurrogate(char16_t u)
+{
+    return (u & 0xFC00) == 0xDC00;
+}
+
+// Every surrogate in its pair.
+bool isValidUtf16(const char16_t *chars, qsizetype size)
+{
+    constexpr quint64 kSurrogateBits = 0xF800F800F800F800ULL;
+    constexpr quint64 kSurrogates = 0xD800D800D800D800ULL;
+    qsizetype at = 0;
+    while (at + 4 <= size && !hasZeroUnit((unitsAt(chars + at) & kSurrogateBits) ^ kSurrogates))
+        at += 4;
+    for (; at < size; ++at) {
+        const char16_t u = chars[at];
+        if ((u & 0xF800) != 0xD800)
+            continue;
+        if (u >= 0xDC00 || at + 1 == size || !isLowSurrogate(chars[at + 1]))
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+// Which characters can begin a piece, and so which forms are tried there. An address is found by
+// the colon after "http" or "https" rather than by its first letter, which most words hold.
+enum Opening : uint8_t { None, Backslash, Backtick, Bar, Star, Underscore, Tilde, Bracket, Angle, At, Colon };
+
+// By basic Latin character.
+constexpr std::array<uint8_t, 128> kOpenings = [] {
+    std::array<uint8_t, 128> table{};
+    table['\\'] = Backslash;
+    table['`'] = Backtick;
+    table['|'] = Bar;
+    table['*'] = Star;
+    table['_'] = Underscore;
+    table['~'] = Tilde;
+    table['['] = Bracket;
+    table['<'] = Angle;
+    table['@'] = At;
+    table[':'] = Colon;
+    return table;
+}();
+
+// Reads the forms of the grammar at one position of a text. Each method answers whether its form
+// stands at `at` and fills the match when it does; none looks back further than one character.
+class Forms
 {
 public:
-    Pattern()
-    {
-        QString source = QString::fromUtf8(kInline);
-        source.replace(QStringLiteral("\\s"), QLatin1String(kSpaces));
-        int error = 0;
-        PCRE2_SIZE offset = 0;
-        m_code = pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(source.utf16()), PCRE2_SIZE(source.size()),
-                                  PCRE2_UTF | PCRE2_DOTALL, &error, &offset, nullptr);
-        Q_ASSERT(m_code);
-        pcre2_jit_compile_16(m_code, PCRE2_JIT_COMPLETE);
-        m_data = pcre2_match_data_create_from_pattern_16(m_code, nullptr);
-        // Long texts with many openings need more than the JIT's default stack.
-        m_stack = pcre2_jit_stack_create_16(32 * 1024, 1024 * 1024, nullptr);
-        m_context = pcre2_match_context_create_16(nullptr);
-        pcre2_jit_stack_assign_16(m_context, nullptr, m_stack);
+    explicit Forms(QStringView text) : m_text(text), m_chars(text.utf16()), m_size(text.size()) {}
 
-        const char *bodies[17] = {"esc", "code", "spoiler", "bold", "under", "strike", "mtext",
-                                  "bare", "time", "role", "channel", "emoji", "mention", "all",
-                                  "em", "em2", "link"};
-        uint32_t groups = 0;
-        pcre2_pattern_info_16(m_code, PCRE2_INFO_CAPTURECOUNT, &groups);
-        m_kindOf.assign(groups + 1, -1);
-        for (int i = 0; i < 17; ++i) {
-            m_body[i] = number(bodies[i]);
-            m_extra[i] = -1;
-            m_kindOf[m_body[i]] = i;
+    // "\" and one of the characters that markup gives a meaning to.
+    bool escape(qsizetype at, InlineMatch &match) const
+    {
+        if (at + 1 >= m_size)
+            return false;
+        switch (m_chars[at + 1]) {
+        case '*': case '_': case '~': case '`': case '|': case '\\': case '>':
+            return set(match, InlineKind::Esc, at, 2, at + 1, 1);
+        default:
+            return false;
         }
-        second(InlineKind::MaskedLink, "murl");
-        second(InlineKind::Time, "tstyle");
-        second(InlineKind::Emoji, "ename");
     }
 
-    ~Pattern()
+    // One backtick, at least one character on the same line, one backtick.
+    bool code(qsizetype at, InlineMatch &match) const
     {
-        pcre2_match_context_free_16(m_context);
-        pcre2_jit_stack_free_16(m_stack);
-        pcre2_match_data_free_16(m_data);
-        pcre2_code_free_16(m_code);
+        qsizetype end = at + 1;
+        while (end < m_size && m_chars[end] != '`' && m_chars[end] != '\n')
+            ++end;
+        if (end == m_size || m_chars[end] != '`' || end == at + 1)
+            return false;
+        return set(match, InlineKind::Code, at, end + 1 - at, at + 1, end - at - 1);
     }
 
-    Pattern(const Pattern &) = delete;
-    Pattern &operator=(const Pattern &) = delete;
-
-    // The next piece of `text` at or after `from`; false when there is none, when the text is
-    // not valid UTF-16 (`checked` off) or when the engine gives up on it.
-    bool find(QStringView text, qsizetype from, bool checked, InlineMatch &match) const
+    // A doubled marker, the shortest run of at least one character (line breaks too), the marker
+    // again.
+    bool paired(qsizetype at, char16_t marker, InlineKind kind, InlineMatch &match) const
     {
-        const int found = pcre2_match_16(m_code, reinterpret_cast<PCRE2_SPTR16>(text.utf16()),
-                                         PCRE2_SIZE(text.size()), PCRE2_SIZE(from),
-                                         checked ? PCRE2_NO_UTF_CHECK : 0, m_data, m_context);
-        if (found <= 1)
+        if (at + 1 >= m_size || m_chars[at + 1] != marker)
             return false;
-        // Only the alternative that matched sets groups, and its last set group names it.
-        const int kind = m_kindOf[found - 1];
-        if (kind < 0)
+        // The inner text starts with a whole character, so a closing pair can't start in it.
+        const qsizetype first = at + 2;
+        if (first >= m_size)
             return false;
-        const PCRE2_SIZE *at = pcre2_get_ovector_pointer_16(m_data);
-        const auto view = [&](int group) {
-            if (group < 0 || at[2 * group] == PCRE2_UNSET)
-                return QStringView();
-            return text.mid(qsizetype(at[2 * group]), qsizetype(at[2 * group + 1] - at[2 * group]));
-        };
-        match.kind = InlineKind(kind);
-        match.start = qsizetype(at[0]);
-        match.length = qsizetype(at[1] - at[0]);
-        match.body = view(m_body[kind]);
-        match.extra = view(m_extra[kind]);
+        qsizetype close = first + ((m_chars[first] & 0xFC00) == 0xD800 ? 2 : 1);
+        for (; close + 1 < m_size; ++close) {
+            if (m_chars[close] == marker && m_chars[close + 1] == marker)
+                return set(match, kind, at, close + 2 - at, first, close - first);
+        }
+        return false;
+    }
+
+    // One marker, an inner text without that marker whose first and last characters are not
+    // white space, the marker again. The underscore's form also stands apart from letters and
+    // digits on both sides.
+    bool emphasis(qsizetype at, char16_t marker, InlineKind kind, InlineMatch &match) const
+    {
+        const bool apart = marker == '_';
+        if (apart && at > 0 && isAsciiAlnum(m_chars[at - 1]))
+            return false;
+        const qsizetype first = at + 1;
+        if (first >= m_size || m_chars[first] == marker || isSpace(QChar(m_chars[first])))
+            return false;
+        qsizetype close = first + 1;
+        while (close < m_size && m_chars[close] != marker)
+            ++close;
+        if (close == m_size || isSpace(QChar(m_chars[close - 1])))
+            return false;
+        if (apart && close + 1 < m_size && isAsciiAlnum(m_chars[close + 1]))
+            return false;
+        return set(match, kind, at, close + 1 - at, first, close - first);
+    }
+
+    // "[words](address)": 1 to 200 characters without "]" or a line break, and a web address
+    // that runs to the first ")" without white space or angle brackets before it.
+    bool maskedLink(qsizetype at, InlineMatch &match) const
+    {
+        qsizetype end = at + 1;
+        int characters = 0;
+        while (end < m_size && m_chars[end] != ']' && m_chars[end] != '\n') {
+            if (!isLowSurrogate(m_chars[end]) && ++characters > 200)
+                return false;
+            ++end;
+        }
+        if (end + 1 >= m_size || characters == 0 || m_chars[end] != ']' || m_chars[end + 1] != '(')
+            return false;
+        const qsizetype address = end + 2;
+        const qsizetype rest = schemeEnd(address);
+        if (rest < 0)
+            return false;
+        qsizetype close = rest;
+        while (close < m_size && m_chars[close] != ')' && !endsAddress(m_chars[close]))
+            ++close;
+        if (close == rest || close == m_size || m_chars[close] != ')')
+            return false;
+        set(match, InlineKind::MaskedLink, at, close + 1 - at, at + 1, end - at - 1);
+        match.extra = m_text.sliced(address, close - address);
         return true;
     }
 
+    // "<", a web address, ">".
+    bool bare(qsizetype at, InlineMatch &match) const
+    {
+        const qsizetype rest = schemeEnd(at + 1);
+        if (rest < 0)
+            return false;
+        qsizetype close = rest;
+        while (close < m_size && !endsAddress(m_chars[close]))
+            ++close;
+        if (close == rest || close == m_size || m_chars[close] != '>')
+            return false;
+        return set(match, InlineKind::Bare, at, close + 1 - at, at + 1, close - at - 1);
+    }
+
+    // "<t:", seconds (1 to 13 digits, perhaps negative), perhaps ":" and a style letter, ">".
+    bool time(qsizetype at, InlineMatch &match) const
+    {
+        if (at + 2 >= m_size || m_chars[at + 2] != ':')
+            return false;
+        const qsizetype seconds = at + 3;
+        qsizetype digits = seconds < m_size && m_chars[seconds] == '-' ? seconds + 1 : seconds;
+        const qsizetype end = digitsEnd(digits, 13);
+        if (end < 0 || end == m_size)
+            return false;
+        if (m_chars[end] == '>')
+            return set(match, InlineKind::Time, at, end + 1 - at, seconds, end - seconds);
+        if (m_chars[end] != ':' || end + 2 >= m_size || m_chars[end + 2] != '>')
+            return false;
+        switch (m_chars[end + 1]) {
+        case 't': case 'T': case 'd': case 'D': case 'f': case 'F': case 'R':
+            set(match, InlineKind::Time, at, end + 3 - at, seconds, end - seconds);
+            match.extra = m_text.sliced(end + 1, 1);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // "<" and a prefix, an id of 1 to 20 digits, ">".
+    bool token(qsizetype at, qsizetype prefix, InlineKind kind, InlineMatch &match) const
+    {
+        const qsizetype id = at + 1 + prefix;
+        const qsizetype end = digitsEnd(id, 20);
+        if (end < 0 || end == m_size || m_chars[end] != '>')
+            return false;
+        return set(match, kind, at, end + 1 - at, id, end - id);
+    }
+
+    // "<:" or "<a:", a name of 2 to 32 small letters, digits and underscores, ":", an id, ">".
+    bool emoji(qsizetype at, InlineMatch &match) const
+    {
+        qsizetype colon = at + 1;
+        if (colon < m_size && m_chars[colon] == 'a')
+            ++colon;
+        if (colon >= m_size || m_chars[colon] != ':')
+            return false;
+        const qsizetype name = colon + 1;
+        qsizetype nameEnd = name;
+        while (nameEnd < m_size && nameEnd - name <= 32 && isEmojiNameChar(m_chars[nameEnd]))
+            ++nameEnd;
+        if (nameEnd - name < 2 || nameEnd - name > 32 || nameEnd == m_size || m_chars[nameEnd] != ':')
+            return false;
+        const qsizetype id = nameEnd + 1;
+        const qsizetype end = digitsEnd(id, 20);
+        if (end < 0 || end == m_size || m_chars[end] != '>')
+            return false;
+        set(match, InlineKind::Emoji, at, end + 1 - at, id, end - id);
+        match.extra = m_text.sliced(name, nameEnd - name);
+        return true;
+    }
+
+    // "@everyone" or "@here" as a word of its own.
+    bool everyone(qsizetype at, InlineMatch &match) const
+    {
+        const QStringView rest = m_text.sliced(at + 1);
+        qsizetype length = 0;
+        if (rest.startsWith(u"everyone"))
+            length = 9;
+        else if (rest.startsWith(u"here"))
+            length = 5;
+        else
+            return false;
+        const qsizetype end = at + length;
+        if (end < m_size && (isAsciiAlnum(m_chars[end]) || m_chars[end] == '_'))
+            return false;
+        return set(match, InlineKind::All, at, length, at, length);
+    }
+
+    // A web address in the text: what follows "://" up to white space or an angle bracket, less
+    // the punctuation at its end, with at least two characters left.
+    bool link(qsizetype at, InlineMatch &match) const
+    {
+        const qsizetype rest = schemeEnd(at);
+        if (rest < 0)
+            return false;
+        qsizetype end = rest;
+        while (end < m_size && !endsAddress(m_chars[end]))
+            ++end;
+        while (end > rest && isTrailingPunctuation(m_chars[end - 1]))
+            --end;
+        // The last character, a pair of surrogates when it ends in one, must not be the first.
+        qsizetype last = end - 1;
+        if (last > rest && isLowSurrogate(m_chars[last]) && (m_chars[last - 1] & 0xFC00) == 0xD800)
+            --last;
+        if (last <= rest)
+            return false;
+        return set(match, InlineKind::Link, at, end - at, at, end - at);
+    }
+
 private:
-    int number(const char *name) const
+    bool set(InlineMatch &match, InlineKind kind, qsizetype start, qsizetype length, qsizetype body,
+             qsizetype bodyLength) const
     {
-        const QString wide = QString::fromLatin1(name);
-        return pcre2_substring_number_from_name_16(m_code, reinterpret_cast<PCRE2_SPTR16>(wide.utf16()));
+        match.kind = kind;
+        match.start = start;
+        match.length = length;
+        match.body = m_text.sliced(body, bodyLength);
+        match.extra = QStringView();
+        return true;
     }
 
-    void second(InlineKind kind, const char *name)
+    // Where the address goes on after "http://" or "https://" at `at`; -1 without either.
+    qsizetype schemeEnd(qsizetype at) const
     {
-        m_extra[int(kind)] = number(name);
-        m_kindOf[m_extra[int(kind)]] = int(kind);
+        if (at + 7 > m_size || m_chars[at] != 'h' || m_chars[at + 1] != 't' || m_chars[at + 2] != 't'
+            || m_chars[at + 3] != 'p')
+            return -1;
+        qsizetype colon = at + 4;
+        if (m_chars[colon] == 's')
+            ++colon;
+        if (colon + 3 > m_size || m_chars[colon] != ':' || m_chars[colon + 1] != '/' || m_chars[colon + 2] != '/')
+            return -1;
+        return colon + 3;
     }
 
-    pcre2_code_16 *m_code = nullptr;
-    pcre2_match_data_16 *m_data = nullptr;
-    pcre2_jit_stack_16 *m_stack = nullptr;
-    pcre2_match_context_16 *m_context = nullptr;
-    std::vector<int> m_kindOf;   // by group number: the kind whose alternative holds it
-    int m_body[17];
-    int m_extra[17];
+    // The end of a run of 1 to `most` digits at `at`; -1 when there is none or a longer one.
+    qsizetype digitsEnd(qsizetype at, qsizetype most) const
+    {
+        qsizetype end = at;
+        while (end < m_size && end - at <= most && isAsciiDigit(m_chars[end]))
+            ++end;
+        if (end == at || end - at > most)
+            return -1;
+        return end;
+    }
+
+    QStringView m_text;
+    const char16_t *m_chars;
+    qsizetype m_size;
 };
-
-const Pattern &pattern()
-{
-    static const Pattern compiled;
-    return compiled;
-}
-
-// The characters at which a piece can begin; a link begins at "http".
-bool mayHoldPieces(QStringView text)
-{
-    static const auto starts = [] {
-        std::array<bool, 128> table{};
-        for (char c : QByteArrayView("\\`|*_~[<@"))
-            table[uchar(c)] = true;
-        return table;
-    }();
-    const qsizetype size = text.size();
-    const QChar *chars = text.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t u = chars[i].unicode();
-        if (u < 128 && starts[u])
-            return true;
-        if (u == 'h' && i + 3 < size && chars[i + 1] == u't' && chars[i + 2] == u't'
-            && chars[i + 3] == u'p')
-            return true;
-    }
-    return false;
-}
 
 }  // namespace
 
-InlineScanner::InlineScanner(QStringView text) : m_text(text)
+bool InlineScanner::pieceAt(qsizetype at, InlineMatch &match) const
 {
-    m_none = !mayHoldPieces(text);
+    const Forms forms(m_text);
+    switch (kOpenings[m_text.utf16()[at]]) {
+    case Backslash:
+        return forms.escape(at, match);
+    case Backtick:
+        return forms.code(at, match);
+    case Bar:
+        return forms.paired(at, u'|', InlineKind::Spoiler, match);
+    case Star:
+        return forms.paired(at, u'*', InlineKind::Bold, match) || forms.emphasis(at, u'*', InlineKind::Em, match);
+    case Underscore:
+        return forms.paired(at, u'_', InlineKind::Under, match)
+            || forms.emphasis(at, u'_', InlineKind::Em2, match);
+    case Tilde:
+        return forms.paired(at, u'~', InlineKind::Strike, match);
+    case Bracket:
+        return forms.maskedLink(at, match);
+    case Angle: {
+        if (at + 1 >= m_text.size())
+            return false;
+        switch (m_text.utf16()[at + 1]) {
+        case 'h':
+            return forms.bare(at, match);
+        case 't':
+            return forms.time(at, match);
+        case '@':
+            return at + 2 < m_text.size() && m_text.utf16()[at + 2] == '&'
+                ? forms.token(at, 2, InlineKind::Role, match)
+                : forms.token(at, 1, InlineKind::Mention, match);
+        case '#':
+            return forms.token(at, 1, InlineKind::Channel, match);
+        case 'a':
+        case ':':
+            return forms.emoji(at, match);
+        default:
+            return false;
+        }
+    }
+    case At:
+        return forms.everyone(at, match);
+    case Colon: {
+        // The address begins at its "http", which must not lie in the piece before.
+        const QStringView before = m_text.first(at);
+        qsizetype start = -1;
+        if (before.endsWith(u"https"))
+            start = at - 5;
+        else if (before.endsWith(u"http"))
+            start = at - 4;
+        return start >= m_from && forms.link(start, match);
+    }
+    default:
+        return false;
+    }
 }
 
 bool InlineScanner::next(InlineMatch &match)
 {
-    if (m_none || m_from > m_text.size())
+    if (m_none)
         return false;
-    if (!pattern().find(m_text, m_from, m_checked, match)) {
-        m_none = true;
-        return false;
+    const char16_t *chars = m_text.utf16();
+    const qsizetype size = m_text.size();
+    if (!m_checked) {
+        m_checked = true;
+        if (!isValidUtf16(chars, size)) {
+            m_none = true;
+            return false;
+        }
     }
-    // The first search checked the text's UTF-16; the later ones start at piece ends.
-    m_checked = true;
-    m_from = match.start + match.length;
-    return true;
+    for (qsizetype at = m_from; at < size; ++at) {
+        // No branch on the character's range: texts mix scripts.
+        const char16_t u = chars[at];
+        if ((kOpenings[u & 0x7F] & -uint8_t(u < 0x80)) != None && pieceAt(at, match)) {
+            m_from = match.start + match.length;
+            return true;
+        }
+    }
+    m_none = true;
+    return false;
 }
 
 }  // namespace markup

@@ -87,21 +87,23 @@ bool isSpace(QChar c);
 bool isContainer(InlineKind kind);
 
 // Walks the inline pieces of one text from left to right without overlap: the earliest piece
-// wins, and at one position the first kind in order. Text between pieces is plain. The pattern
-// behind it is compiled once, with the alternatives in the order of InlineKind. A text that is
-// not valid UTF-16 (a lone surrogate) has no pieces.
+// wins, and at one position the first kind in order. Text between pieces is plain. A text that is
+// not valid UTF-16 (a lone surrogate) has no pieces. Making one costs nothing; the text is read
+// once, from left to right, as pieces are asked for.
 class InlineScanner
 {
 public:
-    explicit InlineScanner(QStringView text);
+    explicit InlineScanner(QStringView text) : m_text(text) {}
     // The next piece; false after the last one.
     bool next(InlineMatch &match);
 
 private:
+    bool pieceAt(qsizetype at, InlineMatch &match) const;
+
     QStringView m_text;
     qsizetype m_from = 0;
-    bool m_none = false;
     bool m_checked = false;
+    bool m_none = false;
 };
 
 }  // namespace markup
