@@ -96,6 +96,7 @@ QList<DevRoute> DevServer::routeTable()
     rows.append(adminRoutes());
     rows.append(expressionRoutes());
     rows.append(soundboardRoutes());
+    rows.append(teamRoutes());
     return rows;
 }
 

@@ -168,19 +168,7 @@ QCoro::Task<> TeamFinder::load(bool first)
         co_await m_cards(games);
         if (!self || g != m_generation)
             co_return;
-        m_personal = page.personal;
-        m_loaded = true;
-        if (filterEmpty() || m_allGames.isEmpty())
-            m_allGames = page.perGame;
-        m_total = page.total;
-        m_perGame = std::move(page.perGame);
-        m_cursor = std::move(page.cursor);
-        for (const TeamSnapshot &item : std::as_const(page.items)) {
-            if (m_resultIds.contains(item.id))
-                continue;   // a team a page repeats keeps the copy it came with
-            m_resultIds.insert(item.id);
-            m_results.append(m_snapshot(item));
-        }
+        takePage(std::move(page));
         if (first) {
             m_openGroups.clear();
             if (!m_results.isEmpty())
@@ -198,6 +186,23 @@ QCoro::Task<> TeamFinder::load(bool first)
     m_failed = failed;
     m_loading = false;
     Q_EMIT changed();
+}
+
+void TeamFinder::takePage(TeamPageData page)
+{
+    m_personal = page.personal;
+    m_loaded = true;
+    if (filterEmpty() || m_allGames.isEmpty())
+        m_allGames = page.perGame;
+    m_total = page.total;
+    m_perGame = std::move(page.perGame);
+    m_cursor = std::move(page.cursor);
+    for (const TeamSnapshot &item : std::as_const(page.items)) {
+        if (m_resultIds.contains(item.id))
+            continue;   // a team a page repeats keeps the copy it came with
+        m_resultIds.insert(item.id);
+        m_results.append(m_snapshot(item));
+    }
 }
 
 QCoro::Task<> TeamFinder::loadGroups(int g)

@@ -25,6 +25,7 @@
 namespace tarvolin {
 
 class GameSearch;
+struct TeamPageData;
 struct TeamSnapshot;
 
 struct TeamFilter
@@ -121,6 +122,8 @@ public:
 
     // The query of every list request.
     Api::Query params() const;
+    // Takes one page's answer as a load does once its cards are there (no notice).
+    void takePage(TeamPageData page);
 
 Q_SIGNALS:
     void changed();

@@ -27,7 +27,11 @@ QByteArray teamJson(const QByteArray &rest = {}, const QByteArray &id = "5",
 {
     QByteArray json = R"({"id":")" + id + R"(","room_id":")" + room
                       + R"(","game_id":"730001","revision":)" + QByteArray::number(revision)
-                      + R"(,"size":4,"scope":"server","leader_id":"2")";
+                      + R"(,"scope":"server")";
+    if (!rest.contains("\"leader_id\""))
+        json += R"(,"leader_id":"2")";
+    if (!rest.contains("\"size\""))
+        json += R"(,"size":4)";
     if (!rest.isEmpty())
         json += "," + rest;
     return json + "}";
@@ -44,11 +48,11 @@ QCoro::Task<> flagged(QCoro::Task<> task, std::shared_ptr<bool> done)
     *done = true;
 }
 
-class TeamsFixture : public WorkspaceFixture
+class TeamSessions : public WorkspaceFixture
 {
 protected:
     // The store again, with its own team sessions in place of the logged ones.
-    TeamsFixture()
+    TeamSessions()
     {
         WorkspaceServices own = loggedServices();
         own.teams.reset();
@@ -102,11 +106,7 @@ protected:
     TaskScope scope;
 };
 
-class Teams_ : public TeamsFixture, public testing::Test
-{
-};
-
-TEST_F(Teams_, KeepsTheTeamsOfTheRoomsAndDropsASupersededSync)
+TEST_F(TeamSessions, KeepsTheTeamsOfTheRoomsAndDropsASupersededSync)
 {
     readyWith({teamJson()});
     ASSERT_TRUE(room("103"));
@@ -129,7 +129,7 @@ TEST_F(Teams_, KeepsTheTeamsOfTheRoomsAndDropsASupersededSync)
     EXPECT_TRUE(teamsStore().searches().isEmpty());
 }
 
-TEST_F(Teams_, TellsTheShellOfAnotherTeamInTheRoomOnce)
+TEST_F(TeamSessions, TellsTheShellOfAnotherTeamInTheRoomOnce)
 {
     readyWith({teamJson()});
     backend.on("GET", kMine, FakeReply::json(200, mine({teamJson({}, "7")})));
@@ -142,7 +142,7 @@ TEST_F(Teams_, TellsTheShellOfAnotherTeamInTheRoomOnce)
     dispatch("SESSION_CHANGED", R"({"id":"8"})");
     ASSERT_TRUE(waitUntil([&] { return room("103") && room("103")->id == "8"; }));
     syncWith({teamJson({}, "9")});
-    EXPECT_EQ(services.calls.filter("room.game").size(), 1);
+    EXPECT_EQ(services.calls.filter("room.game").size(), 1) << services.calls.join('\n').toStdString();
 }
 
 struct Command
@@ -153,7 +153,7 @@ struct Command
     QString body;                                     // of the command sent
 };
 
-class Commands : public TeamsFixture, public testing::TestWithParam<Command>
+class Commands : public TeamSessions, public testing::WithParamInterface<Command>
 {
 };
 
@@ -161,7 +161,7 @@ TEST_P(Commands, GoThroughTheWriterWithTheRevision)
 {
     const Command &row = GetParam();
     readyWith({teamJson(row.team)});
-    backend.on("POST", kCommands, FakeReply::json(200, teamJson(row.team + R"(,"terms":"answered")", "5", "103", 4)));
+    backend.on("POST", kCommands, FakeReply::json(200, teamJson((row.team.isEmpty() ? "" : row.team + ",") + R"("terms":"answered")", "5", "103", 4)));
     GameSearch &search = *room("103");
     row.run(*store, search);
     ASSERT_TRUE(waitUntil([&] { return !commandBodies().isEmpty() && !search.busy(); }));
@@ -191,7 +191,7 @@ const Command kCommandRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Teams, Commands, testing::ValuesIn(kCommandRows), CaseName());
 
-TEST_F(Teams_, SendsOneCommandAtATimeAndKeepsTheRefusal)
+TEST_F(TeamSessions, SendsOneCommandAtATimeAndKeepsTheRefusal)
 {
     readyWith({teamJson()});
     backend.once("POST", kCommands, FakeReply::json(400, R"({"error":"bad_state"})").delayed(100ms));
@@ -207,7 +207,7 @@ TEST_F(Teams_, SendsOneCommandAtATimeAndKeepsTheRefusal)
     EXPECT_FALSE(search.busy());
 }
 
-TEST_F(Teams_, SendsARefusedAnswerOnceMoreAgainstTheNewerRevision)
+TEST_F(TeamSessions, SendsARefusedAnswerOnceMoreAgainstTheNewerRevision)
 {
     readyWith({teamJson(R"("requirement_version":2)")});
     GameSearch &search = *room("103");
@@ -228,7 +228,7 @@ TEST_F(Teams_, SendsARefusedAnswerOnceMoreAgainstTheNewerRevision)
     EXPECT_EQ(search.error(), "ApiError(409, stale_revision)");
 }
 
-TEST_F(Teams_, LeavingTheRoomLeavesItsTeamAndResyncs)
+TEST_F(TeamSessions, LeavingTheRoomLeavesItsTeamAndResyncs)
 {
     readyWith({teamJson(R"("active":true,"inside":true)")});
     backend.on("POST", kCommands, FakeReply::json(200, "{}"));
@@ -240,7 +240,7 @@ TEST_F(Teams_, LeavingTheRoomLeavesItsTeamAndResyncs)
     EXPECT_EQ(room("103"), nullptr);
 }
 
-TEST_F(Teams_, CreatesATeamOrChangesTheRoomsTeam)
+TEST_F(TeamSessions, CreatesATeamOrChangesTheRoomsTeam)
 {
     readyWith({});
     GameSearch draft("103", "730001", "1", SearchScope::Server, 3);
@@ -273,7 +273,7 @@ TEST_F(Teams_, CreatesATeamOrChangesTheRoomsTeam)
     EXPECT_EQ(draft.error(), "ApiError(403, no_room)");
 }
 
-TEST_F(Teams_, EntersTheTeamsOwnRoomAndClosesItWhenTheTeamGoes)
+TEST_F(TeamSessions, EntersTheTeamsOwnRoomAndClosesItWhenTheTeamGoes)
 {
     readyWith({teamJson(R"("isolated":true,"inside":true,"roster":["2","1"],"size":5)", "5", "950")});
     ASSERT_TRUE(teamsStore().teamSearch());
@@ -301,10 +301,10 @@ TEST_F(Teams_, EntersTheTeamsOwnRoomAndClosesItWhenTheTeamGoes)
     EXPECT_FALSE(teamsStore().searches().contains("5"));
 }
 
-TEST_F(Teams_, ListsAServersRunningSessionsAndAPausedOneOnlyWhenFull)
+TEST_F(TeamSessions, ListsAServersRunningSessionsAndAPausedOneOnlyWhenFull)
 {
     readyWith({teamJson(R"("active":true,"enabled":true)", "5", "103"),
-               teamJson(R"("active":true,"occupied":4)", "6", "950", 1).replace(R"("leader_id":"2")", R"("leader_id":"2","origin_id":"103")"),
+               teamJson(R"("active":true,"occupied":4,"origin_id":"103")", "6", "950", 1),
                teamJson(R"("active":true,"occupied":2)", "7", "202"),
                teamJson(R"("enabled":true)", "8", "960")});
     const GuildView *ten = store->servers().guildView("10");
@@ -317,7 +317,7 @@ TEST_F(Teams_, ListsAServersRunningSessionsAndAPausedOneOnlyWhenFull)
     EXPECT_TRUE(teamsStore().serverGames(*twenty).isEmpty());   // 7 is paused and not full
 }
 
-TEST_F(Teams_, NeverNamesMembersHiddenFromTheUser)
+TEST_F(TeamSessions, NeverNamesMembersHiddenFromTheUser)
 {
     readyWith({teamJson(R"("hide_members":true,"names":{"8":"Eight"})", "5", "103"),
                teamJson(R"("names":{"9":"Nine"})", "6", "202")});
