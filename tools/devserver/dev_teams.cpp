@@ -92,7 +92,7 @@ DevTeams::DevTeams(QString myId, QList<Room> rooms, qint64 nowMs)
         }
         team.goal = kGoals[i % 3];
         team.localEntry = kEntries[i % 2];
-        team.outsideEntry = kEntries[(i + 1) % 3];
+        team.outsideEntry = i % 11 == 7 ? kEntries[2] : kEntries[(i / 3) % 2];
         team.terms = kTerms[i % kTerms.size()];
         team.termsRequired = i % 6 == 1;
         team.voiceRequired = i % 3 == 0;
@@ -396,15 +396,14 @@ QJsonObject DevTeams::matchOf(const QString &matchId) const
     QJsonArray persons;
     qint64 covered = 0;
     for (qsizetype i = 0; i < people.size(); ++i) {
+        // The others decide at once, two in three of them for; the account when it chooses.
         const bool mine = people[i] == m_me;
-        const std::optional<bool> choice = mine && m_choices.contains(matchId)
-                                               ? std::optional(m_choices.value(matchId))
-                                               : (mine ? std::nullopt : std::optional(i % 3 != 2));
-        const bool counted = choice.value_or(false);
+        const bool decided = !mine || m_choices.contains(matchId);
+        const bool counted = mine ? m_choices.value(matchId, false) : i % 3 != 2;
         covered += counted;
         QJsonObject person{{"account_id", people[i]}, {"counted", counted}};
-        if (choice)
-            person.insert(u"choice", *choice ? "yes" : "no");
+        if (decided)
+            person.insert(u"choice", counted ? "yes" : "no");
         persons.append(person);
     }
     static const char *const kCompatibility[] = {"same", "compatible", "unknown"};

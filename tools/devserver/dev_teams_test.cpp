@@ -101,15 +101,15 @@ TEST_F(DevTeamsTest, FiltersAndPages)
 TEST_F(DevTeamsTest, AnswersCommandsWithANewRevision)
 {
     const auto led = read(teams.mine())[0];
-    const DevTeams::Outcome stop = teams.command(*led->id, parsed({{"action", "stop"}, {"revision", led->revision}}), kNow);
+    const DevTeams::Outcome stop = teams.command(*led->id, parsed({{"action", "stop"}, {"revision", qint64(led->revision)}}), kNow);
     ASSERT_EQ(stop.reply.status, 200);
     EXPECT_EQ(stop.changed, QStringList{*led->id});
     led->receive(TeamSnapshot::fromJson(bodyOf(stop.reply)));
     EXPECT_FALSE(led->enabled);
-    EXPECT_EQ(teams.command(*led->id, parsed({{"action", "start"}, {"revision", led->revision - 1}}), kNow).reply.status, 409);
+    EXPECT_EQ(teams.command(*led->id, parsed({{"action", "start"}, {"revision", qint64(led->revision - 1)}}), kNow).reply.status, 409);
 
     const auto other = read(teams.mine())[1];
-    EXPECT_EQ(teams.command(*other->id, parsed({{"action", "stop"}, {"revision", other->revision}}), kNow).reply.status, 403);
+    EXPECT_EQ(teams.command(*other->id, parsed({{"action", "stop"}, {"revision", qint64(other->revision)}}), kNow).reply.status, 403);
     EXPECT_EQ(teams.command("1", parsed({{"action", "join"}}), kNow).reply.status, 404);
 
     const DevTeams::Outcome made = teams.create(parsed({{"size", 3}, {"game_id", "730003"}, {"scope", "server"}, {"origin_id", "2073"}}), kNow);

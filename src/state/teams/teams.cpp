@@ -434,7 +434,7 @@ QCoro::Task<> Teams::syncMatches()
             if (item.team["confirmed"].isTrue() && team.isolated && team.inside
                 && team.admitted.contains(me()) && team.originId && team.leaderId != me()
                 && m_teamSearch != search
-                && accountsIn(m_root.calls().voiceIn(*team.originId)).contains(me())) {
+                && present(*team.originId).contains(me())) {
                 openIsolated(search);
             }
         }
@@ -458,6 +458,11 @@ QCoro::Task<> Teams::leaveTeamVoice(QString channelId)
     co_await search->send(std::move(leave));
 }
 
+QStringList Teams::present(const QString &roomId) const
+{
+    return accountsIn(m_root.calls().voiceIn(roomId));
+}
+
 QList<Teams::Search> Teams::serverGames(const GuildView &guild) const
 {
     QList<Search> result;
@@ -467,8 +472,7 @@ QList<Teams::Search> Teams::serverGames(const GuildView &guild) const
         for (const auto &[room, search] : m_roomSearches) {
             if (search->originId.value_or(search->roomId) != channel.id || !search->active)
                 continue;
-            const QStringList present = accountsIn(m_root.calls().voiceIn(search->roomId));
-            if (search->enabled || search->stateIn(present, 0) == SearchState::Full)
+            if (search->enabled || search->stateIn(present(search->roomId), 0) == SearchState::Full)
                 result.append(search);
         }
     }

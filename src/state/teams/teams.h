@@ -96,6 +96,8 @@ public:
     void openTeam();
     // The user left a voice room: an active team of it that the user is inside is left.
     [[nodiscard]] QCoro::Task<> leaveTeamVoice(QString channelId);
+    // The account ids in a voice room now, as a search's seats count them.
+    QStringList present(const QString &roomId) const;
     // The running sessions of a server, under their rooms in the server's order.
     QList<Search> serverGames(const GuildView &guild) const;
     // Expands or folds a game's group in the sidebar's list of a server's sessions.
