@@ -2,6 +2,7 @@
 
 #include "api/api_error.h"
 #include "api/errors.h"
+#include "api/json_fields.h"
 #include "api/models/model_reading.h"
 #include "api/models/team_snapshot.h"
 
@@ -15,20 +16,14 @@ namespace {
 
 // The member of `E` with the name under `key`; `fallback` when absent, none given: required.
 template<typename E>
-E member(const JsonValue &team, std::string_view key, std::optional<E> fallback = std::nullopt)
+E member(const JsonValue &value, std::optional<E> fallback = std::nullopt)
 {
-    const JsonValue value = team[key];
     if (value.isNull() && fallback)
         return *fallback;
     const std::optional<E> found = named<E>(value.text());
     if (!found)
         value.fail("unknown name");
     return *found;
-}
-
-bool flagAt(const JsonValue &team, std::string_view key)
-{
-    return team[key].isTrue();
 }
 
 // Every text of the list, compared without "_" and in lower case, against the names.
@@ -66,49 +61,58 @@ QSet<QString> idSet(const JsonValue &value)
 
 void readInto(TeamFields &f, const TeamSnapshot &snapshot)
 {
-    const JsonValue &t = snapshot.team;
+    const JsonFields<"requirement_version", "origin_id", "leader_id", "size", "scope",
+                     "local_entry", "outside_entry", "goal", "active", "enabled", "inside",
+                     "isolated", "terms_required", "hide_members", "voice_required", "terms",
+                     "language", "occupied", "available", "started_at", "stores", "team_stores",
+                     "names", "roster", "my_store", "store_fit", "reasons", "answers",
+                     "applicants", "admitted">
+        t(snapshot.team);
     f.id = snapshot.id;
     f.roomId = snapshot.roomId;
     f.revision = snapshot.revision;
-    f.requirementVersion = t["requirement_version"].integerOr(0);
-    f.originId = t["origin_id"].optText();
-    f.leaderId = t["leader_id"].textOr(QString());
-    f.size = t["size"].integer();
+    f.requirementVersion = t.get<"requirement_version">().integerOr(0);
+    f.originId = t.get<"origin_id">().optText();
+    f.leaderId = t.get<"leader_id">().textOr(QString());
+    f.size = t.get<"size">().integer();
     f.gameId = snapshot.gameId;
-    f.scope = member<SearchScope>(t, "scope");
-    f.localEntry = member(t, "local_entry", std::optional(SearchEntry::Open));
-    f.outsideEntry = member(t, "outside_entry", std::optional(SearchEntry::Request));
-    f.goal = member(t, "goal", std::optional(TeamGoal::Any));
-    f.active = flagAt(t, "active");
-    f.enabled = flagAt(t, "enabled");
-    f.inside = flagAt(t, "inside");
-    f.isolated = flagAt(t, "isolated");
-    f.termsRequired = flagAt(t, "terms_required");
-    f.hideMembers = flagAt(t, "hide_members");
-    f.voiceRequired = flagAt(t, "voice_required");
-    f.terms = t["terms"].textOr(QString());
-    if (const JsonValue language = t["language"]; !language.isNull())
+    f.scope = member<SearchScope>(t.get<"scope">());
+    f.localEntry = member(t.get<"local_entry">(), std::optional(SearchEntry::Open));
+    f.outsideEntry = member(t.get<"outside_entry">(), std::optional(SearchEntry::Request));
+    f.goal = member(t.get<"goal">(), std::optional(TeamGoal::Any));
+    f.active = t.get<"active">().isTrue();
+    f.enabled = t.get<"enabled">().isTrue();
+    f.inside = t.get<"inside">().isTrue();
+    f.isolated = t.get<"isolated">().isTrue();
+    f.termsRequired = t.get<"terms_required">().isTrue();
+    f.hideMembers = t.get<"hide_members">().isTrue();
+    f.voiceRequired = t.get<"voice_required">().isTrue();
+    f.terms = t.get<"terms">().textOr(QString());
+    if (const JsonValue language = t.get<"language">(); !language.isNull())
         (void)language.text();
-    f.occupied = t["occupied"].integerOr(0);
-    f.available = t["available"].integerOr(0);
-    const std::optional<QString> started = t["started_at"].optText();
-    f.startedAt = started ? model::parseTime(started->toStdString()) : std::nullopt;
-    f.stores = textPairs(t["stores"]);
-    f.teamStores = snapshot.list("team_stores");
-    f.names = snapshot.strings("names");
-    f.roster = snapshot.list("roster");
-    const std::optional<QString> mine = t["my_store"].optText();
-    f.myStore = mine && !mine->isEmpty() ? mine : std::nullopt;
-    f.storeFit = member(t, "store_fit", std::optional(StoreFit::Unknown));
-    f.reasons = reasonsOf(t["reasons"]);
+    f.occupied = t.get<"occupied">().integerOr(0);
+    f.available = t.get<"available">().integerOr(0);
+    // A start time or store that cannot be read is none, not a reason to refuse the team.
+    const JsonValue &started = t.get<"started_at">();
+    f.startedAt = started.isText() ? model::parseTime(started.textView()) : std::nullopt;
+    f.stores = textPairs(t.get<"stores">());
+    f.teamStores = model::ids(t.get<"team_stores">());
+    f.names.clear();
+    for (const auto &[id, name] : textPairs(t.get<"names">()))
+        f.names.insert(id, name);
+    f.roster = model::ids(t.get<"roster">());
+    const JsonValue &mine = t.get<"my_store">();
+    f.myStore = mine.isText() && !mine.textView().empty() ? std::optional(mine.text()) : std::nullopt;
+    f.storeFit = member(t.get<"store_fit">(), std::optional(StoreFit::Unknown));
+    f.reasons = reasonsOf(t.get<"reasons">());
     f.answers.clear();
-    if (const JsonValue answers = t["answers"]; !answers.isNull()) {
+    if (const JsonValue answers = t.get<"answers">(); !answers.isNull()) {
         answers.forEachField([&](std::string_view key, const JsonValue &yes) {
             f.answers.insert(QString::fromUtf8(key.data(), qsizetype(key.size())), yes.flag());
         });
     }
-    f.applicants = idSet(t["applicants"]);
-    f.admitted = idSet(t["admitted"]);
+    f.applicants = idSet(t.get<"applicants">());
+    f.admitted = idSet(t.get<"admitted">());
 }
 
 } // namespace

@@ -327,6 +327,13 @@ void TeamFinder::notice(std::int64_t count)
     Q_EMIT changed();
 }
 
+void TeamFinder::dispose()
+{
+    ++m_generation;
+    m_hiding.clear();
+    m_tasks.cancelAll();
+}
+
 void TeamFinder::queueHidden(QString teamId, bool hidden)
 {
     m_hiding.append({std::move(teamId), hidden});

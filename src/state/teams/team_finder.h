@@ -119,6 +119,8 @@ public:
     void unhide(const Search &search, qsizetype index);
     // Teams announced as new since the last refresh.
     void notice(std::int64_t count);
+    // Ends the work under way: answers still coming change nothing.
+    void dispose();
 
     // The query of every list request.
     Api::Query params() const;

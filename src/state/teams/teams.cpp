@@ -119,6 +119,8 @@ void Teams::startSync()
 void Teams::dispose()
 {
     m_tasks.cancelAll();
+    if (m_finder)
+        m_finder->dispose();
     for (const QMetaObject::Connection &connection : std::as_const(m_listening))
         disconnect(connection);
     m_listening.clear();

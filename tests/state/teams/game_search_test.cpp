@@ -60,6 +60,8 @@ TEST(GameSearch, ReadsAbsentMembersAsTheirDefaults)
 {
     GameSearch search = liveSearch();
     search.receive(snapshotOf(teamJson(R"("my_store":"","started_at":"")")));
+    EXPECT_EQ(search.startedAt, std::nullopt);
+    search.receive(snapshotOf(teamJson(R"("my_store":7,"started_at":"soon")")));
     EXPECT_EQ(search.occupied, 0);
     EXPECT_EQ(search.available, 0);
     EXPECT_EQ(search.myStore, std::nullopt);
