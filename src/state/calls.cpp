@@ -70,6 +70,28 @@ QList<VoiceState> Calls::voiceIn(const QString &channelId) const
     return result;
 }
 
+void Calls::setRoomStates(const QString &channelId, const QStringList &accountIds)
+{
+    QStringList changed;
+    m_calls.removeIf([&](const VoiceState &state) {
+        if (state.channelId != channelId)
+            return false;
+        changed.append(state.accountId);
+        return true;
+    });
+    const QString &me = m_root.account().me().id;
+    for (const QString &accountId : accountIds) {
+        m_calls.append(VoiceState{.guildId = QString(),
+                                  .accountId = accountId,
+                                  .channelId = channelId,
+                                  .selfMute = accountId == me});
+        if (!changed.contains(accountId))
+            changed.append(accountId);
+    }
+    for (const QString &accountId : std::as_const(changed))
+        Q_EMIT voiceStatesChanged(QStringLiteral("0"), accountId, {channelId});
+}
+
 std::optional<Channel> Calls::voiceChannelOf(const QString &accountId) const
 {
     const Servers &servers = m_root.servers();

@@ -35,6 +35,9 @@ public:
     std::optional<Channel> voiceChannelOf(const QString &accountId) const;
     // The private call that rings for the account.
     const std::optional<QString> &ringing() const { return m_ringing; }
+    // The client's own states of a team room: one per account, in order, the user self-muted;
+    // an empty list drops the room's states.
+    void setRoomStates(const QString &channelId, const QStringList &accountIds);
     // Ends the ring; the shell calls it when the user answers.
     void stopRinging();
     // The sound each account plays now.

@@ -125,6 +125,34 @@ void Place::openFindTeams()
     openHomePage(Page::FindTeams);
 }
 
+void Place::setTeamRoom(Channel room)
+{
+    m_teamRoom = std::move(room);
+    m_root.notifyListeners();
+}
+
+void Place::openTeamRoom()
+{
+    if (!m_teamRoom)
+        return;
+    clearPages();
+    m_home = true;
+    m_page = Page::TeamRoom;
+    m_channelId = m_teamRoom->id;
+    m_root.notifyListeners();
+}
+
+void Place::closeTeamRoom()
+{
+    if (teamRoomShown()) {
+        m_page = Page::Chat;
+        m_roomChat = false;
+        m_channelId.reset();
+    }
+    m_teamRoom.reset();
+    m_root.notifyListeners();
+}
+
 void Place::openChannel(const QString &channelId, bool chat)
 {
     Workspace::Batch batch(m_root);

@@ -99,6 +99,12 @@ public:
     void openFindTeams();
     void openServerGames();
     void openSession(const QString &sessionId);
+    // The team's own room, made by the client, becomes the current team room (not shown).
+    void setTeamRoom(Channel room);
+    // Shows the team room; nothing without one.
+    void openTeamRoom();
+    // The team room is gone: when it was shown, nothing is open any more.
+    void closeTeamRoom();
     // Opens the place of the message and leaves the jump to it for the chat view.
     void goToMessage(const QString &channelId, const QString &messageId);
 

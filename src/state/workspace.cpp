@@ -15,6 +15,7 @@
 #include "state/profile_writes.h"
 #include "state/server_admin.h"
 #include "state/servers.h"
+#include "state/teams/teams.h"
 
 #include <algorithm>
 
@@ -26,6 +27,12 @@ Workspace::Workspace(Api &api, Gateway &gateway, Me me, Preferences &preferences
       m_timing(timing), m_services(std::move(services))
 {
     makeGames();
+    // The store's own team sessions, unless the maker brought others.
+    m_teams = std::make_unique<Teams>(*this);
+    if (!m_services.teams)
+        m_services.teams = m_teams->service();
+    if (!m_services.teamFinder)
+        m_services.teamFinder = m_teams->finderService();
     m_services.fillGaps();
     m_account = std::make_unique<Account>(*this, std::move(me));
     m_servers = std::make_unique<Servers>(*this);
@@ -103,6 +110,7 @@ void Workspace::dispose()
         m_invites->dispose();
     m_gifs.reset();
     m_disposed = true;
+    m_teams->dispose();
     m_tasks.cancelAll();
     m_messages->dispose();
     m_calls->dispose();

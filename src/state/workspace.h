@@ -38,6 +38,7 @@ class Preferences;
 class ProfileWrites;
 class ServerAdmin;
 class Servers;
+class Teams;
 struct Me;
 struct ReadySnapshot;
 
@@ -99,6 +100,9 @@ public:
     Calls &calls() { return *m_calls; }
     const Calls &calls() const { return *m_calls; }
     ServerAdmin &admin() { return *m_admin; }
+    // The team sessions: every team search, the teams of the voice rooms, the team room.
+    Teams &teams() { return *m_teams; }
+    const Teams &teams() const { return *m_teams; }
     ProfileWrites &profile() { return *m_profile; }
 
     // What the store asks of the voice engine, the shell and the game, team, partner and GIF
@@ -187,6 +191,7 @@ private:
     std::unique_ptr<GameStore> m_games;
     std::unique_ptr<PlayInvites> m_invites;
     std::unique_ptr<Klipy> m_gifs;
+    std::unique_ptr<Teams> m_teams;
 };
 
 } // namespace tarvolin

@@ -428,6 +428,8 @@ QList<DevEvent> DevServer::stepLively()
     QList<DevEvent> events = m_lively.step();
     if (std::optional<DevEvent> sound = livelySound())
         events << *sound;
+    if (std::optional<DevEvent> team = livelyTeam())
+        events << *team;
     for (const DevEvent &event : events)
         broadcast(event.name, event.data);
     seatSpeakingBots();

@@ -7,6 +7,7 @@
 #include "demo_account.h"
 #include "demo_cards.h"
 #include "dev_lively.h"
+#include "dev_teams.h"
 #include "dev_routes.h"
 
 #include "access_token.h"
@@ -135,6 +136,11 @@ private:
     void seedServerSettings();
     QList<DevRoute> soundboardRoutes();
     std::optional<DevEvent> livelySound();
+    // Team sessions over the demo's games and the room game picks; a change told to the members.
+    static DevTeams seedTeams(const DemoAccount &account);
+    QList<DevRoute> teamRoutes();
+    std::optional<FakeReply> toldTeams(DevTeams::Outcome outcome);
+    std::optional<DevEvent> livelyTeam();
     // A server's emoji, stickers and sounds as kept in this run.
     QJsonObject expressionsOf(const QString &guildId) const;
     // One list of a server's expressions ("emojis", "stickers", "sounds") changed by `how` when
@@ -244,6 +250,7 @@ private:
     DevLively m_lively{m_account, 1, [this](const QString &channelId) {
         return m_media.participants(QStringLiteral("voice:") + channelId).contains(m_account.me().value(u"id").toString());
     }};
+    DevTeams m_teams{seedTeams(m_account)};
     qint64 m_livelySteps = 0;
     QTimer m_livelyTimer;
     // The voice tickets' media server; its secret is drawn anew for every run.

@@ -11,6 +11,7 @@
 #include "api/json_body.h"
 #include "api/ordered_json.h"
 #include "api/routes.h"
+#include "api/team_routes.h"
 #include "api/models/audit_entry.h"
 #include "api/models/ban.h"
 #include "api/models/conversation.h"
@@ -668,7 +669,7 @@ TEST_F(DevServerTest, LivelyMembersActOnTheGateway)
         }
     }
     EXPECT_EQ(names, (QSet<QString>{"TYPING_START", "MESSAGE_CREATE", "VOICE_STATE_UPDATE",
-                                    "PRESENCE_UPDATE", "SOUND_PLAY"}));
+                                    "PRESENCE_UPDATE", "SOUND_PLAY", "SESSION_CHANGED"}));
 
     // A later READY shows what the events told.
     Gateway later(api.gateway(), *api.token());
@@ -1092,6 +1093,16 @@ QList<ClientCall> servedCalls(const DemoIds &d)
         {"PUT", routes::guildProfile(d.guild)},
         {"PUT", routes::guildAvatar(d.guild)},
         {"DELETE", routes::guildAvatar(d.guild)},
+        {"GET", routes::gameSessions()},
+        {"POST", routes::gameSessions()},
+        {"GET", routes::gameSessionGames()},
+        {"GET", routes::mySessions()},
+        {"POST", routes::sessionCommands("8001")},
+        {"PUT", routes::sessionHidden("8100")},
+        {"DELETE", routes::sessionHidden("8100")},
+        {"POST", routes::roomGameMatches("2072")},
+        {"GET", routes::gameMatch("99001")},
+        {"PUT", routes::matchParticipation("99001")},
         {"DELETE", routes::channel(d.channel)},
         {"DELETE", routes::guild(d.guild)},
         {"POST", routes::signOut()},   // last: it ends the session of the walk

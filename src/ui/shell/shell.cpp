@@ -9,6 +9,7 @@
 #include "state/place.h"
 #include "state/preferences.h"
 #include "state/session.h"
+#include "state/teams/teams.h"
 #include "state/ui_sounds.h"
 #include "state/workspace.h"
 #include "ui/alerts/alerts_metrics.h"
@@ -167,6 +168,7 @@ void Shell::start()
                                   detach(m_session.expired(), QStringLiteral("shell: expired"));
                           });
 
+    wireTeams();
     m_storeChanges = connect(m_ws.get(), &Workspace::changed, this, &Shell::relayout);
     if (m_voice)
         m_voiceChanges = connect(m_voice.get(), &VoiceEngine::phaseChanged, this, &Shell::relayout);
@@ -176,6 +178,24 @@ void Shell::start()
     });
 
     m_gateway->open();
+}
+
+void Shell::wireTeams()
+{
+    if (!m_voice)
+        return;
+    m_ws->teams().setHooks({.joinVoice = [this](const Channel &room) {
+        if (m_voice)
+            m_voice->startJoin(room.id);
+    }});
+    connect(m_voice.get(), &VoiceEngine::phaseChanged, this, [this] {
+        const std::optional<QString> now = m_voice->channelId();
+        const std::optional<QString> left = std::exchange(m_voiceRoom, now);
+        if (left && left != now) {
+            m_tasks.start([this, room = *left] { return m_ws->teams().leaveTeamVoice(room); },
+                          QStringLiteral("shell: leave team"));
+        }
+    });
 }
 
 void Shell::startChecks()

@@ -107,6 +107,9 @@ protected:
 private:
     void start();
     void startChecks();
+    // The store's team sessions join a team's room through the voice engine and leave a team
+    // when the user leaves its room.
+    void wireTeams();
     void dispose();
     void relayout();
     // The ring card of the call that rings now, made again when another one rings.
@@ -138,6 +141,7 @@ private:
     QMetaObject::Connection m_signedOut;
     QMetaObject::Connection m_storeChanges;
     QMetaObject::Connection m_voiceChanges;
+    std::optional<QString> m_voiceRoom;   // the room the engine was last in, for leaving a team
     Push::Stop m_pushStop;
 
     bool m_membersShown = true;
