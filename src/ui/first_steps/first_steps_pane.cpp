@@ -16,9 +16,9 @@ namespace tarvolin {
 using namespace first_steps_metrics;
 
 FirstStepsPane::FirstStepsPane(Workspace &workspace, QWidget *page, std::function<void(FirstGoal)> onGoal,
-                               QWidget *parent)
+                               bool findsTeams, QWidget *parent)
     : QWidget(parent), m_ws(workspace), m_flow(new IntroFlow(workspace, this)), m_page(page),
-      m_onGoal(std::move(onGoal))
+      m_onGoal(std::move(onGoal)), m_findsTeams(findsTeams)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -49,7 +49,8 @@ void FirstStepsPane::refresh()
                 m_tasks.start([&] { return m_flow->go(); }, QStringLiteral("ui: first steps go"));
                 m_onGoal(goal);
             },
-            [this] { later(); }, m_ws.account().hasFeature(Feature::GameSessions), m_pickerArea);
+            [this] { later(); }, m_findsTeams && m_ws.account().hasFeature(Feature::GameSessions),
+            m_pickerArea);
         auto *centre = static_cast<QVBoxLayout *>(m_pickerArea->layout());
         centre->addWidget(m_picker, 0, Qt::AlignHCenter | Qt::AlignTop);
         centre->addStretch();

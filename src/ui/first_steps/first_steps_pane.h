@@ -22,9 +22,10 @@ class FirstStepsPane : public QWidget
     Q_OBJECT
 
 public:
-    // `page` (taken over) is the friends page; `onGoal` carries a chosen goal out.
+    // `page` (taken over) is the friends page; `onGoal` carries a chosen goal out; the team goal
+    // is offered only where `findsTeams` says a team can be found.
     FirstStepsPane(Workspace &workspace, QWidget *page, std::function<void(FirstGoal)> onGoal,
-                   QWidget *parent = nullptr);
+                   bool findsTeams, QWidget *parent = nullptr);
 
     IntroFlow &flow() const { return *m_flow; }
     FirstSteps *picker() const { return m_picker; }
@@ -38,6 +39,7 @@ private:
     IntroFlow *m_flow;
     QWidget *m_page;
     std::function<void(FirstGoal)> m_onGoal;
+    bool m_findsTeams;
     QPointer<FirstSteps> m_picker;
     QPointer<FirstStepsRow> m_row;
     QWidget *m_pickerArea;

@@ -192,7 +192,7 @@ QWidget *ShellBody::makeContent()
                 shell.workspace().place().openFindTeams();
             else if (goal == FirstGoal::Server || goal == FirstGoal::Invite)
                 shell.addServer(goal == FirstGoal::Invite);
-        }, this);
+        }, shell.actions().canFindTeams(), this);
     }
     case ContentPane::ServerGames:
         return page(&L10n::serverGames);

@@ -182,7 +182,7 @@ TEST_F(IntroTest, AFailedStoreKeepsTheStateSaysWhyAndClosesThePicker)
     window.resize(900, 700);
     auto *friends = new QLabel("Friends");
     friends->setTextFormat(Qt::PlainText);
-    auto *pane = new FirstStepsPane(*store, friends, [](FirstGoal) {}, &window);
+    auto *pane = new FirstStepsPane(*store, friends, [](FirstGoal) {}, true, &window);
     pane->resize(window.size());
     window.show();
     ASSERT_NE(pane->row(), nullptr);
