@@ -47,6 +47,7 @@ private:
 
     SettingsFrame *m_frame;
     bool m_closed = false;
+    bool m_escapeInPopup = false;
 };
 
 } // namespace tarvolin
