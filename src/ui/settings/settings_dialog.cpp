@@ -9,7 +9,6 @@
 #include "ui/settings/unsaved_guard.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,20 +25,9 @@ SettingsDialog::SettingsDialog(SettingsFrame *frame, QWidget *window) : QWidget(
     // open list, a field that cancels) accepts the override and keeps it.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] {
-        // The shortcut hears Escape from inside an open drop-down or menu too (which may have
-        // closed itself on it already): that closes the innermost popup only.
-        if (m_escapeInPopup) {
-            if (QWidget *popup = QApplication::activePopupWidget())
-                popup->close();
-            return;
-        }
-        requestClose();
-    });
+    connect(escape, &QShortcut::activated, this, &SettingsDialog::requestClose);
     replaceFrame(frame);
     window->installEventFilter(this);
-    // Whether a popup was open when Escape was pressed, asked before the popup sees the key.
-    qApp->installEventFilter(this);
     // Cards and popups raised or added later stay under the scrim.
     new KeepOnTop(this);
 }
@@ -102,8 +90,6 @@ bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         arrange();
-    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-        m_escapeInPopup = QApplication::activePopupWidget() != nullptr;
     return QWidget::eventFilter(watched, event);
 }
 

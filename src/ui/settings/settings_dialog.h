@@ -47,7 +47,6 @@ private:
 
     SettingsFrame *m_frame;
     bool m_closed = false;
-    bool m_escapeInPopup = false;
 };
 
 } // namespace tarvolin
