@@ -17,10 +17,9 @@ class QNetworkReply;
 
 namespace tarvolin {
 
+// A QObject only as the context of its replies' connections: it has no signals of its own.
 class FetchedParts : public QObject, public ClipPlayer
 {
-    Q_OBJECT
-
 public:
     // Plays through `inner`, which it owns.
     explicit FetchedParts(std::unique_ptr<ClipPlayer> inner, QObject *parent = nullptr);

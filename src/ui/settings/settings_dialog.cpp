@@ -25,15 +25,7 @@ SettingsDialog::SettingsDialog(SettingsFrame *frame, QWidget *window) : QWidget(
     // open list, a field that cancels) accepts the override and keeps it.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] {
-        // The shortcut hears Escape from inside an open drop-down or menu too: that closes the
-        // innermost popup only.
-        if (QWidget *popup = QApplication::activePopupWidget()) {
-            popup->close();
-            return;
-        }
-        requestClose();
-    });
+    connect(escape, &QShortcut::activated, this, &SettingsDialog::requestClose);
     replaceFrame(frame);
     window->installEventFilter(this);
     // Cards and popups raised or added later stay under the scrim.

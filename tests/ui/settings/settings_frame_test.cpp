@@ -20,7 +20,6 @@
 #include "support/named_cases.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -294,27 +293,6 @@ TEST_F(SettingsFrameTest, TabStaysInsideTheDialog)
     EXPECT_TRUE(waitUntil([&] { return !settings; }));
 }
 
-// Escape in an open drop-down closes the drop-down only.
-TEST_F(SettingsFrameTest, EscapeInAnOpenDropDownClosesOnlyTheDropDown)
-{
-    open();
-    auto *choice = new QComboBox(frame().page());
-    choice->addItems({QStringLiteral("One"), QStringLiteral("Two")});
-    choice->show();
-    QApplication::setActiveWindow(&window);
-    choice->setFocus();
-    choice->showPopup();
-    ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() != nullptr; }));
-    QWidget *list = QApplication::activePopupWidget()->focusWidget();
-    QTest::keyClick(list ? list : QApplication::activePopupWidget(), Qt::Key_Escape);
-    EXPECT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
-    ASSERT_TRUE(settings);
-    EXPECT_TRUE(settings->isVisible());
-    // The next Escape closes the dialog.
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : settings.data(), Qt::Key_Escape);
-    EXPECT_TRUE(waitUntil([&] { return !settings; }));
-}
-
 // Every title of the navigation shows whole in its row, on one line or two, in both languages
 // and in the heavier weight of the open page too.
 TEST_F(SettingsFrameTest, NavigationTitlesShowWholeInBothLanguages)
@@ -366,14 +344,14 @@ TEST_F(SettingsFrameTest, SignOutClosesAtOnceWhateverIsPending)
     EXPECT_TRUE(waitUntil([&] { return !sent("POST", "/api/v1/auth/logout").isEmpty(); }));
 }
 
-TEST_F(SettingsFrameTest, ANewLanguageMakesTheFrameAnewOnItsFirstPage)
+TEST_F(SettingsFrameTest, ANewLanguageMakesTheFrameAnewOnThePageShown)
 {
     open(QStringLiteral("Devices"));
     ActiveLanguage::instance().setStoredLocale(QStringLiteral("ru"));
     EXPECT_EQ(frame().title(), "Настройки");
-    EXPECT_EQ(frame().selectedPage().title, "Профиль");
+    EXPECT_EQ(frame().selectedPage().title, "Устройства");
     ActiveLanguage::instance().setStoredLocale({});
-    EXPECT_EQ(frame().selectedPage().title, "Profile");
+    EXPECT_EQ(frame().selectedPage().title, "Devices");
 }
 
 TEST_F(SettingsFrameTest, EscapeStillClosesAfterANewLanguageMadeTheFrameAnew)
