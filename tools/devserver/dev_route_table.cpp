@@ -97,6 +97,7 @@ QList<DevRoute> DevServer::routeTable()
     rows.append(expressionRoutes());
     rows.append(soundboardRoutes());
     rows.append(gameRoutes());
+    rows.append(linkRoutes());
     return rows;
 }
 
