@@ -104,6 +104,7 @@ QCoro::Task<> AccountLinking::start()
     GameClock &clock = m_clock;
     const QString service = m_service;
     const quint64 serial = ++m_serial;
+    m_opening = serial;
     m_busy = true;
     m_outcome.reset();
     notify();
@@ -122,16 +123,25 @@ QCoro::Task<> AccountLinking::start()
             answer["attempt"].fail("an empty attempt id");
     } catch (...) {
         if (holds(self, serial)) {
+            m_opening = 0;
             m_busy = false;
             endAttempt(std::nullopt);
+        } else if (self && !m_disposed && m_opening == serial) {
+            m_opening = 0;
+            setBusy(false);
         }
         throw;
     }
     if (!holds(self, serial)) {
         // Cancelled, started again or gone while the attempt was being opened.
         sendQuietly(api, "DELETE", routes::linkAttempt(service, attempt), {{kSecretHeader, secret}});
+        if (self && !m_disposed && m_opening == serial) {
+            m_opening = 0;
+            setBusy(false);
+        }
         co_return;
     }
+    m_opening = 0;
     m_attempt = attempt;
     m_secret = secret;
     m_busy = false;

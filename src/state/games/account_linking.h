@@ -108,6 +108,7 @@ private:
     QString m_attempt;   // the open attempt's id, empty when none is open
     QString m_secret;    // its poll secret: memory only, never logged
     quint64 m_serial = 0;   // counts attempts, so that an older poll knows it is superseded
+    quint64 m_opening = 0;  // the attempt whose opening request is in flight, which keeps busy
     TaskScope m_tasks;      // last, so its tasks are cancelled first
 };
 

@@ -172,6 +172,20 @@ TEST_F(SteamLinkTest, CancelInTheWaitDeletesWithTheSecretAndPollsNoMore)
     EXPECT_TRUE(polls().isEmpty());
 }
 
+TEST_F(SteamLinkTest, CancelWhileOpeningDropsTheAttemptOnceItIsAnswered)
+{
+    Started<void> run(linking.start());
+    EXPECT_TRUE(linking.busy());
+    Started<void> cancelled(linking.cancel());   // before the event loop has run the answer
+    run.result();
+    cancelled.result();
+    EXPECT_FALSE(linking.busy());
+    EXPECT_EQ(linking.step(), SteamStep::Idle);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(waitUntil([this] { return deletes().size() == 1; }));
+    EXPECT_EQ(clock.waiting(), 0);
+}
+
 TEST_F(SteamLinkTest, CancelNeverThrows)
 {
     for (const FakeReply &refusal : {FakeReply::json(500, R"({"error":"internal"})"), FakeReply::hangUp()}) {
