@@ -98,6 +98,12 @@ QString profileGame(const QString &gameId);
 QString gameRules();
 QString gameResolution();
 QString myGame();
+// An outside account linked to this one; `service` is "steam" or "twitch".
+QString linkedAccount(const QString &service);
+QString linkAttempts(const QString &service);
+QString linkAttempt(const QString &service, const QString &attempt);
+QString linkConfirm(const QString &service, const QString &attempt);
+QString steamSync();
 QString partners();
 
 } // namespace routes

@@ -60,4 +60,29 @@ QString myGame()
     return QStringLiteral("/me/game");
 }
 
+QString linkedAccount(const QString &service)
+{
+    return QStringLiteral("/me/") + pathSegment(service);
+}
+
+QString linkAttempts(const QString &service)
+{
+    return linkedAccount(service) + QStringLiteral("/link");
+}
+
+QString linkAttempt(const QString &service, const QString &attempt)
+{
+    return linkAttempts(service) + u'/' + pathSegment(attempt);
+}
+
+QString linkConfirm(const QString &service, const QString &attempt)
+{
+    return linkAttempt(service, attempt) + QStringLiteral("/confirm");
+}
+
+QString steamSync()
+{
+    return QStringLiteral("/me/steam/sync");
+}
+
 } // namespace tarvolin::routes

@@ -33,12 +33,16 @@ std::optional<QString> queryValue(const FakeRequest &request, const QString &key
     return query.queryItemValue(key, QUrl::FullyDecoded);
 }
 
-// The account's library: every third game of the catalog, with the time played.
-QJsonArray library(const QString &accountId)
+// The account's library: every third game of the catalog, with the time played; a Steam library
+// import adds the Steam games among the others, with their play times on Steam.
+QJsonArray library(const QString &accountId, bool steamImported)
 {
     QJsonArray games;
     const QList<dev_games::Game> &catalog = dev_games::catalog();
-    for (qsizetype i = 0; i < catalog.size(); i += 3) {
+    for (qsizetype i = 0; i < catalog.size(); ++i) {
+        const bool fromSteam = steamImported && i % 3 == 1 && catalog[i].store == u"steam";
+        if (i % 3 != 0 && !fromSteam)
+            continue;
         const quint8 b = byteOf(accountId + catalog[i].id);
         QJsonObject owned{{"game_id", catalog[i].id}, {"minutes_total", int(b) * 37 + 15}};
         if (b % 4 == 0)
@@ -174,11 +178,13 @@ QList<DevRoute> DevServer::gameRoutes()
          }},
         {"GET", routes::myGames(), kSignedIn, [this](Request r, Parts) -> Reply {
              // Two games the catalog has not loaded yet.
-             return page(library(meOf(r)->value(u"id").toString()), r, QJsonObject{{"missing", 2}});
+             const QString accountId = meOf(r)->value(u"id").toString();
+             return page(library(accountId, m_steamImported.contains(accountId)), r, QJsonObject{{"missing", 2}});
          }},
         {"GET", routes::commonGames(p), kSignedIn, [this](Request r, Parts parts) -> Reply {
              QJsonArray common;
-             for (const QJsonValue &owned : library(meOf(r)->value(u"id").toString())) {
+             const QString accountId = meOf(r)->value(u"id").toString();
+             for (const QJsonValue &owned : library(accountId, m_steamImported.contains(accountId))) {
                  if (byteOf(parts[0] + owned["game_id"].toString()) % 2 == 0)
                      common.append(owned);
              }

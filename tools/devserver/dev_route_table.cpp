@@ -98,6 +98,7 @@ QList<DevRoute> DevServer::routeTable()
     rows.append(soundboardRoutes());
     rows.append(gameRoutes());
     rows.append(teamRoutes());
+    rows.append(linkRoutes());
     return rows;
 }
 

@@ -117,6 +117,8 @@ std::optional<FakeReply> DevServer::devPage(const FakeRequest &request)
     }
     if (std::optional<FakeReply> gifs = dev_gifs::answer(request, baseUrl(), m_log))
         return gifs;
+    if (std::optional<FakeReply> link = linkPage(request))
+        return link;
     return accountPage(request);
 }
 

@@ -203,6 +203,18 @@ private:
     // The game calls (dev_games.cpp): the catalog, the library, pins, rules, the resolution and
     // the now-playing heartbeat.
     QList<DevRoute> gameRoutes();
+    // The Steam and Twitch links (dev_account_links.cpp), and the pages their attempts open.
+    QList<DevRoute> linkRoutes();
+    std::optional<FakeReply> linkPage(const FakeRequest &request);
+    QJsonObject accountLink(const QString &accountId, const QString &service) const;
+    struct LinkAttempt
+    {
+        QString accountId;
+        QString service;
+        QString secret;
+        QString status = QStringLiteral("pending");   // as the poll answers
+        bool taken = false;   // signed in as an account linked to someone else
+    };
     std::optional<FakeReply> heartbeat(const FakeRequest &request);
     std::optional<FakeReply> pinGame(const FakeRequest &request, const QString &gameId, bool add);
     // The address the catalog's pictures are served from.
@@ -244,6 +256,9 @@ private:
     QHash<QString, QJsonArray> m_audit;           // by server id, newest first
     QHash<QString, QJsonObject> m_expressions;    // by server id
     QHash<QString, QJsonObject> m_showcases;      // by account id
+    QHash<QString, LinkAttempt> m_linkAttempts;   // by attempt id
+    QHash<QString, QJsonObject> m_accountLinks;   // by account id, "/" and service
+    QSet<QString> m_steamImported;                // accounts whose Steam library was imported
     QHash<QString, QJsonObject> m_plays;          // the last now-playing heartbeat, by account id
     DemoInvites m_invites{m_account.me().value(u"id").toString()};
     // A caller stays while the account is in their call: answered, it is not an empty one.
