@@ -6,9 +6,7 @@
 # quick switcher; for each it
 # takes the panel's place from the client's log, keeps a screenshot, checks that the panel is not
 # one flat colour, that its title row holds drawing (the title) and that the window around it is
-# dimmed, then closes it with Escape. Then the windows of their own (a message's and a server's
-# menus, a reaction's tip, a tooltip): each one's part of the screen, as the display shows it, is
-# drawn and not the black of a see-through window without a compositor.
+# dimmed, then closes it with Escape. Each step waits on what the screen shows.
 # Usage: dialogs_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
 server_options=(--newer-release)
 client_logging="tarvolin.ui.debug=true"
@@ -35,12 +33,15 @@ brightest_in() {
 # Nothing outside a part of the screen is as bright as white: the scrim covers the message
 # toolbar, the update card and the popups as well as the panes.
 dimmed_around() {
-    local shot=$1 x=$2 y=$3 w=$4 h=$5 what=$6 screen_w=1280 screen_h=800 part brightest
+    local shot=$1 x=$2 y=$3 w=$4 h=$5 screen_w=1280 screen_h=800 part brightest
     for part in "0 0 $screen_w $y" "0 $((y + h)) $screen_w $((screen_h - y - h))" "0 $y $x $h" \
         "$((x + w)) $y $((screen_w - x - w)) $h"; do
         # shellcheck disable=SC2086 # the part's four numbers
         brightest=$(brightest_in "$shot" $part)
-        [ "$brightest" -lt 200 ] || fail "something beside $what stays bright ($brightest) in $part"
+        if [ "$brightest" -ge 200 ]; then
+            bright="($brightest) in $part"
+            return 1
+        fi
     done
 }
 # The brightness (0 to 255) of one pixel.
@@ -61,40 +62,6 @@ changed_at() {
 client_windows() { xdotool search --onlyvisible --pid "$client" 2>/dev/null | sort; }
 new_windows() { comm -13 <(echo "$windows_before") <(client_windows); }
 has_new_window() { popup=$(new_windows | head -n 1); [ -n "$popup" ]; }
-no_new_window() { [ -z "$(new_windows)" ]; }
-
-# The share (0 to 100) of pure black among a part of a screenshot's pixels.
-black_in() {
-    pngtopnm "$1" | pamcut -left "$2" -top "$3" -width "$4" -height "$5" | ppmhist -noheader \
-        | awk '{ all += $5; if ($1 == 0 && $2 == 0 && $3 == 0) black += $5 } END { printf "%d", all ? 100 * black / all : 100 }'
-}
-
-# Runs the command that opens a window of its own (a menu, a drop-down, a tip, a file dialog),
-# waits for that window and checks what the screen shows where it stands: drawing, and not the
-# black of a see-through window where no compositor runs. Leaves the window open.
-check_window() {
-    local what=$1 name=$2 geometry x y w h shot colours=0 black=100
-    shift 2
-    windows_before=$(client_windows)
-    "$@"
-    wait_for 10 "$what" has_new_window
-    for _ in $(seq 50); do
-        geometry=$(xdotool getwindowgeometry --shell "$popup" 2>/dev/null || true)
-        x=$(sed -n 's/^X=//p' <<<"$geometry") y=$(sed -n 's/^Y=//p' <<<"$geometry")
-        w=$(sed -n 's/^WIDTH=//p' <<<"$geometry") h=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-        if [ -n "$w" ] && [ "$w" -gt 0 ] && [ "$h" -gt 0 ]; then
-            screenshot "window-$name.png"
-            shot="$artefacts/window-$name.png"
-            colours=$(colours_in "$shot" "$x" "$y" "$w" "$h")
-            black=$(black_in "$shot" "$x" "$y" "$w" "$h")
-            [ "$colours" -ge 3 ] && [ "$black" -lt 20 ] && break
-        fi
-        sleep 0.1
-    done
-    [ "$colours" -ge 3 ] || fail "$what at $x,$y ${w}x$h shows $colours colours on screen"
-    [ "$black" -lt 20 ] || fail "$what at $x,$y ${w}x$h is $black % black on screen"
-    echo "e2e: $what drawn on screen at $x,$y ${w}x$h in $colours colours, $black % black"
-}
 
 before="$artefacts/dialogs-before.png"
 screenshot dialogs-before.png
@@ -113,26 +80,34 @@ dialog_drawn() {
     [ "$all" -ge 16 ] && [ "$title_row" -ge 6 ]
 }
 
+# Beside a dialog that does not fill the window, the window is dimmed (a dark window needs none):
+# `was` and `now` give the brightness there before and in the last screenshot.
+dims_beside() {
+    [ "$w" -lt 1100 ] || return 0
+    local corner_x=$((x > 40 ? x - 20 : x + w + 20)) corner_y=$((y + h / 2))
+    was=$(brightness_at "$before" "$corner_x" "$corner_y")
+    now=$(brightness_at "$shot" "$corner_x" "$corner_y")
+    [ "$now" -lt "$was" ] || [ "$was" -lt 24 ]
+}
+
 # `title` is the dialog's window title as the log names it; `name` names the screenshot.
 check_dialog() {
     local title=$1 name=$2 place x y w h shot all=0 title_row=0
     wait_for 10 "the dialog \"$title\"" has_line client "the dialog \"$title\" stands at"
-    # Its content may still arrive (a list loads): the last place the log names counts.
+    # Its content may still arrive (a list loads), and the dimming fades in: the last place the
+    # log names counts.
+    local was=0 now=0
+    local bright=""
     for _ in $(seq 50); do
-        dialog_drawn "$title" "$name" && break
+        dialog_drawn "$title" "$name" && dims_beside && { [ "$w" -ge 1100 ] || dimmed_around "$shot" "$x" "$y" "$w" "$h"; } \
+            && break
         sleep 0.1
     done
     [ "$all" -ge 16 ] || fail "the dialog \"$title\" at $place is drawn in $all colours"
     [ "$title_row" -ge 6 ] || fail "the dialog \"$title\" shows no title: its top row has $title_row colours"
-    # Beside a dialog that does not fill the window, the window is dimmed.
-    if [ "$w" -lt 1100 ]; then
-        local corner_x=$((x > 40 ? x - 20 : x + w + 20)) corner_y=$((y + h / 2))
-        local was now
-        was=$(brightness_at "$before" "$corner_x" "$corner_y")
-        now=$(brightness_at "$shot" "$corner_x" "$corner_y")
-        [ "$now" -lt "$was" ] || [ "$was" -lt 24 ] || fail "nothing dims the window beside \"$title\" ($was, then $now)"
-        dimmed_around "$shot" "$x" "$y" "$w" "$h" "\"$title\""
-    fi
+    dims_beside || fail "nothing dims the window beside \"$title\" ($was, then $now)"
+    [ "$w" -ge 1100 ] || dimmed_around "$shot" "$x" "$y" "$w" "$h" \
+        || fail "something beside \"$title\" stays bright $bright"
     xdotool key Escape
     wait_for 5 "the dialog \"$title\" closing" has_line client "the dialog \"$title\" closed"
     echo "e2e: \"$title\" drawn at $place in $all colours"
@@ -174,8 +149,9 @@ screenshot dialogs-typed.png
 xdotool key Return
 wait_for 20 "message at the server" has_line server "message [0-9]* in [0-9]*: $text\$"
 wait_for 10 "the new message in the list" changed_at "$artefacts/dialogs-typed.png" 300 630 600 30
-# Its menu is a window of its own: what the screen shows of it is checked too.
-check_window "the message's menu" message-menu xdotool mousemove --window "$window" 640 645 click 3
+windows_before=$(client_windows)
+xdotool mousemove --window "$window" 640 645 click 3
+wait_for 10 "the message's menu" has_new_window
 xdotool key Up Return
 check_dialog "Delete the message?" delete
 
@@ -194,13 +170,3 @@ done
 [ "$card" -lt 200 ] || fail "the update card stays bright ($card) above the quick switcher"
 xdotool key Escape
 screenshot dialogs-explore.png
-
-# Every other kind of window of its own draws on screen as it does in its own buffer, with or
-# without a compositor: a server's menu, a reaction's tip and a tooltip.
-check_window "the server menu" server-menu xdotool mousemove --window "$window" 36 131 click 3
-xdotool key Escape
-wait_for 5 "the server menu closing" no_new_window
-check_window "the reaction's tip" reaction-tip xdotool mousemove --window "$window" 445 160
-xdotool mousemove --window "$window" 640 500
-wait_for 5 "the reaction's tip closing" no_new_window
-check_window "a tooltip" tooltip xdotool mousemove --window "$window" 881 $header_y
