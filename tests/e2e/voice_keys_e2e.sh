@@ -24,7 +24,12 @@ wait_for 10 "the other window" find_other
 xdotool windowactivate --sync "$other"
 other_in_front() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$other" ]; }
 wait_for 10 "the other window in front" other_in_front
-xdotool key F8
+# The host's key watch takes the new binding a moment after the settings close, and a press
+# before then is nobody's: a press that changed nothing within a few seconds is made again.
+for _ in 1 2 3 4; do
+    xdotool key F8
+    poll 3 find_control "Undeafen" Button && break
+done
 wait_for 10 "the sound off after F8 in another window" find_control "Undeafen" Button
 screenshot voice-keys-elsewhere.png
 xdotool key F8
