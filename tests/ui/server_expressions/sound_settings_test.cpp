@@ -166,7 +166,8 @@ TEST_F(SoundPage, PlayingTogglesOnlyTheButtonsOfItsRows)
     backend.on("GET", "/api/v1/guilds/10/expressions",
                FakeReply::json(200, soundsJson({soundJson("511", "air horn", 100, 2100)})));
     runTask(store->servers().loadExpressions("10", true));
-    ASSERT_EQ(shown<PlayButton>(page).size(), 1);
+    // A load still running for the server takes the ask along and loads once more after it.
+    ASSERT_TRUE(waitUntil([&] { return shown<PlayButton>(page).size() == 1; }));
     EXPECT_TRUE(shown<PlayButton>(page).first()->playing());
 }
 
