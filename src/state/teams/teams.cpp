@@ -45,13 +45,14 @@ OrderedJsonObject commandBody(const QString &action, std::int64_t revision,
 {
     GameSearch::Args members{{QStringLiteral("action"), action},
                              {QStringLiteral("revision"), qint64(revision)}};
-    for (const auto &[key, value] : args) {
+    // No structured binding here: clang 14 (the fuzz build) cannot capture one in a lambda.
+    for (const auto &arg : args) {
         const auto held = std::find_if(members.begin(), members.end(),
-                                       [&](const auto &member) { return member.first == key; });
+                                       [&](const auto &member) { return member.first == arg.first; });
         if (held != members.end())
-            held->second = value;
+            held->second = arg.second;
         else
-            members.append({key, value});
+            members.append(arg);
     }
     return ordered(members);
 }
