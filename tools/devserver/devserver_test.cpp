@@ -60,11 +60,6 @@ namespace {
 class DevServerTest : public testing::Test
 {
 protected:
-    DevServerTest()
-    {
-        api.setLimits({.head = 1000ms, .upload = 1000ms, .route = 500ms});
-    }
-
     // The code that the server printed for `email`.
     QString printedCode(const QString &email) const
     {
