@@ -86,13 +86,13 @@ TEST_F(SettingsFrameTest, ListsTheBuiltPagesAndOpensTheOneAskedFor)
     QStringList titles;
     for (const SettingsPage &page : shown.pages())
         titles.append(page.title);
-    EXPECT_EQ(titles, (QStringList{"Profile", "Data & privacy", "Devices", "Notifications",
+    EXPECT_EQ(titles, (QStringList{"Profile", "Data & privacy", "Connections", "Devices", "Notifications",
                                    "Appearance and language", "Windows", "About Tarvolin"}));
     EXPECT_EQ(shown.selectedPage().title, "Notifications");
     EXPECT_EQ(shown.navigation(),
-              (QStringList{"# Account", "Profile", "Data & privacy", "Devices", "# App", "Notifications",
+              (QStringList{"# Account", "Profile", "Data & privacy", "Connections", "Devices", "# App", "Notifications",
                            "Appearance and language", "Windows", "About Tarvolin"}));
-    for (const char *missing : {"Games", "Partners", "Connections", "Voice", "Keys"}) {
+    for (const char *missing : {"Games", "Partners", "Voice", "Keys"}) {
         shown.go(QString::fromUtf8(missing));   // not among the pages: the first stands in
         EXPECT_EQ(shown.selectedPage().title, "Profile") << missing;
     }
