@@ -234,6 +234,7 @@ void ConnectionsPage::refresh()
         m_body->clear();
         m_view = build(key);
         m_body->add(m_view);
+        m_view->show();   // a rebuilt view stands in at once, not on the layout's next pass
         if (hadFocus) {
             if (QWidget *first = firstFocusable(m_view))
                 first->setFocus(Qt::OtherFocusReason);

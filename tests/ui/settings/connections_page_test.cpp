@@ -48,8 +48,9 @@ protected:
         backend.on("GET", "/api/v1/me/twitch", FakeReply::json(200, kTwitchAvailable));
         for (const char *service : {"steam", "twitch"}) {
             const QByteArray base = QByteArray("/api/v1/me/") + service + "/link";
-            backend.on("POST", base, FakeReply::json(200, R"({"attempt":"a1","poll_secret":"s3cret","authorize_url":")"
-                                                                 + backend.baseUrl().toString().toUtf8() + R"(/dev/sign-in"})"));
+            const QByteArray signIn = service == QByteArray("steam") ? "https://steamcommunity.com/openid/login"
+                                                                    : "https://id.twitch.tv/oauth2/authorize";
+            backend.on("POST", base, FakeReply::json(200, R"({"attempt":"a1","poll_secret":"s3cret","authorize_url":")" + signIn + R"("})"));
             backend.on("GET", base + "/a1", FakeReply::json(200, R"({"status":"pending"})"));
             backend.on("DELETE", base + "/a1", FakeReply::raw(204));
         }
@@ -79,7 +80,7 @@ protected:
     }
 
     // The visible control of type T named `name` on the page.
-    template<typename T = QPushButton>
+    template<typename T = QAbstractButton>
     T *find(const QString &name) const
     {
         for (T *found : page->view()->findChildren<T *>(name)) {
@@ -90,7 +91,7 @@ protected:
     }
     void click(const QString &name)
     {
-        QPushButton *button = find(name);
+        QAbstractButton *button = find(name);
         ASSERT_TRUE(button) << name.toStdString();
         ASSERT_TRUE(button->isEnabled()) << name.toStdString();
         button->click();
@@ -173,6 +174,7 @@ TEST_F(ConnectionsPageTest, UnavailableSteamDisablesConnectWithANoteUntilAnOutco
 {
     backend.on("GET", "/api/v1/me/steam", FakeReply::json(200, R"({"linked":false,"available":false})"));
     open();
+    ASSERT_TRUE(find("steamConnect"));
     EXPECT_FALSE(find("steamConnect")->isEnabled());
     ThemedLabel *note = find<ThemedLabel>("linkMessage");
     ASSERT_TRUE(note);
@@ -221,6 +223,7 @@ TEST_F(ConnectionsPageTest, ConfirmingSteamSendsTheTickedChoiceAndShowsTheDetail
     EXPECT_TRUE(card->choiceBox()->isChecked());
     ASSERT_TRUE(find<ElidedLabel>("confirmDetail"));
     EXPECT_EQ(find<ElidedLabel>("confirmDetail")->text(), "Steam ID 76561198000000002");
+    ASSERT_TRUE(find("confirmLink"));
     EXPECT_EQ(find("confirmLink")->text(), "Open profile in Steam");
     click("confirmConnect");
     ASSERT_TRUE(showsNow(Shows::SteamDetail));
@@ -237,6 +240,7 @@ TEST_F(ConnectionsPageTest, ARefusedConfirmReturnsToTheListWithItsOutcome)
     backend.on("POST", "/api/v1/me/steam/link/a1/confirm", FakeReply::json(409, R"({"error":"steam_taken"})"));
     open();
     reachConfirm("steam", R"({"status":"verified","steam_id":"76561198000000002"})");
+    ASSERT_TRUE(qobject_cast<ConfirmCard *>(page->view()));
     qobject_cast<ConfirmCard *>(page->view())->setChoice(false);
     click("confirmConnect");
     ASSERT_TRUE(showsNow(Shows::List));
@@ -298,6 +302,7 @@ TEST_F(LinkedPages, SteamSwitchesWaitForSaveAndSaveInTheOrderFirstChanged)
     open();
     click("steamManage");
     ASSERT_TRUE(showsNow(Shows::SteamDetail));
+    ASSERT_TRUE(toggle("recommendations") && toggle("recent_games") && toggle("import_library"));
     toggle("recommendations")->click();
     toggle("recent_games")->click();
     toggle("import_library")->click();
@@ -319,8 +324,10 @@ TEST_F(LinkedPages, ARefusedSteamSwitchStaysPendingWithTheLinksOwnSentence)
     open();
     click("steamManage");
     ASSERT_TRUE(showsNow(Shows::SteamDetail));
+    ASSERT_TRUE(toggle("import_library"));
     toggle("import_library")->click();
     // The stored permission decides "Refresh", not the pending switch.
+    ASSERT_TRUE(find("refreshLibrary"));
     EXPECT_TRUE(find("refreshLibrary")->isEnabled());
     runTask(draft->save());
     EXPECT_EQ(draft->error(), "Settings changed on another device. Check them and try again.");
@@ -335,6 +342,7 @@ TEST_F(LinkedPages, TwitchSwitchesSaveOnlyTheirKeyUnderTheTitleInTheLanguageInFo
     open();
     click("twitchManage");
     ASSERT_TRUE(showsNow(Shows::TwitchDetail));
+    ASSERT_TRUE(toggle("showLive"));
     toggle("showLive")->click();
     EXPECT_EQ(draft->drafts().keys(), (QList<QString>{"twitch-«Live» on my profile and for friends"}));
     runTask(draft->save());

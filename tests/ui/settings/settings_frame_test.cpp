@@ -102,7 +102,7 @@ TEST_F(SettingsFrameTest, ListsTheBuiltPagesAndOpensTheOneAskedFor)
 TEST_F(SettingsFrameTest, SearchWordsOfPagesStillToComeFindNothing)
 {
     open();
-    for (const char *word : {"steam", "hidden games", "microphone", "partner", "quick switcher", "push to talk"}) {
+    for (const char *word : {"hidden games", "microphone", "partner", "quick switcher", "push to talk"}) {
         frame().searchField()->setText(QString::fromUtf8(word));
         EXPECT_EQ(frame().navigation(), QStringList{"Nothing found"}) << word;
     }
@@ -410,8 +410,8 @@ TEST_F(SettingsFrameTest, NarrowWindowsShowChipsInsteadOfTheNavigation)
         if (chip->isVisible())
             chips.append(chip);
     }
-    ASSERT_EQ(chips.size(), 7);
-    EXPECT_TRUE(chips[2]->isSelected());
+    ASSERT_EQ(chips.size(), 8);
+    EXPECT_TRUE(chips[3]->isSelected());
     QTest::mouseClick(chips[0], Qt::LeftButton);
     EXPECT_EQ(frame().selectedPage().title, "Profile");
     window.resize(600, 700);
