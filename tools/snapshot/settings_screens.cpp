@@ -428,6 +428,8 @@ public:
         SnapshotAccount::waitFor([&] { return ready(*page); }, "the connections case");
         QTest::qWait(100);
     }
+    // The settings, a child of this window, go before the account whose requests they make.
+    ~ConnectionsScreen() override { delete findChild<SettingsDialog *>(); }
 
 private:
     SnapshotBrowser m_browser;

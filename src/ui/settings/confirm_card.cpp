@@ -78,7 +78,7 @@ ConfirmCard::ConfirmCard(Fill fill, std::function<void(const QUrl &)> open, QWid
             if (open)
                 open(address);
         });
-        texts->addWidget(link, 0, Qt::AlignLeft);
+        texts->addWidget(link, 0, Qt::AlignLeft | Qt::AlignAbsolute);
     }
     accountRow->addLayout(texts, 1);
     column->addWidget(account);

@@ -87,10 +87,15 @@ QWidget *waitingCard(const QString &title, const QString &text, std::function<vo
     ThemedLabel *heading = settingsLabel(title, rowTitle, &TarvolinPalette::text, box);
     heading->setAlignment(Qt::AlignHCenter);
     column->addWidget(heading);
+    // Held to its width between stretches: an alignment would size the wrapped text by a guess.
     ThemedLabel *body = settingsLabel(text, note, &TarvolinPalette::textSecondary, box);
     body->setAlignment(Qt::AlignHCenter);
     body->setMaximumWidth(kWaitingTextWidth);
-    column->addWidget(body, 0, Qt::AlignHCenter);
+    auto *held = new QHBoxLayout;
+    held->addStretch(1);
+    held->addWidget(body, 100);
+    held->addStretch(1);
+    column->addLayout(held);
     QPushButton *button = smallButton(L10n::of().cancel(), SmallLook::Ghost, box);
     button->setObjectName(QStringLiteral("cancelLink"));
     QObject::connect(button, &QPushButton::clicked, box, [cancel = std::move(cancel)] { cancel(); });

@@ -55,7 +55,7 @@ ServiceEntry::ServiceEntry(LinkService service, bool linked, std::function<void(
         return;
     m_message = settingsLabel(QString(), note, &TarvolinPalette::textSecondary, this);
     m_message->setObjectName(QStringLiteral("linkMessage"));
-    column->addSpacing(gap);
+    m_message->setContentsMargins(0, gap, 0, 0);   // the gap goes with the message
     column->addWidget(m_message);
     column->addSpacing(mediumGap);
     column->addWidget(steam ? linkPoints({{l10n.whatWeGet(), l10n.steamWhatWeGet()},
