@@ -37,12 +37,14 @@ screenshot connections-steam-confirm.png
 click_control "Connect" Button
 wait_for 20 "the Steam detail" find_control "Count recent games" CheckBox
 wait_for 10 "the confirm" has_line requests "POST /api/v1/me/steam/link/[0-9a-f]*/confirm"
+# The ticked choice allowed everything: the switch goes off.
+wait_for 10 "the switch on after the confirm" control_is "Count recent games" checked CheckBox
 click_control "Count recent games" CheckBox
 wait_for 10 "the change on the save bar" find_control "Save" Button
 screenshot connections-steam-pending.png
 click_control "Save" Button
 wait_for 10 "the saved switch" has_line requests "PATCH /api/v1/me/steam$"
-wait_for 10 "the switch on" control_is "Count recent games" checked CheckBox
+wait_for 10 "the switch off" control_is_not "Count recent games" checked CheckBox
 wait_for 10 "the save bar gone" no_control "Save" Button
 # The import the confirm started ends before "Refresh" is offered again.
 wait_for 30 "Refresh enabled" control_is_not "Refresh" disabled Button
