@@ -20,6 +20,8 @@
 #include "ui/settings/toggle_switch.h"
 
 #include "support/named_cases.h"
+#include "ui/common/snack_bars.h"
+#include "ui/shown_dialog.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -348,6 +350,53 @@ TEST_F(LinkedPages, TwitchSwitchesSaveOnlyTheirKeyUnderTheTitleInTheLanguageInFo
     runTask(draft->save());
     EXPECT_EQ(backend.requestsTo("PATCH", "/api/v1/me/twitch").value(0).body, R"({"show_live":true})");
 }
+
+struct UnlinkCase
+{
+    const char *name;
+    QByteArray service;
+    FakeReply answer;
+    Shows after;
+    const char *toast;   // empty for none
+    const char *precondition;
+};
+
+const UnlinkCase kUnlinks[] = {
+    {"steam", "steam", FakeReply::raw(204), Shows::List, "", "\"4\""},
+    {"steam_stale", "steam", FakeReply::json(412, R"({"error":"precondition_failed"})"), Shows::SteamDetail,
+     "Settings changed on another device. Check them and try again.", "\"4\""},
+    {"twitch", "twitch", FakeReply::raw(204), Shows::List, "", nullptr},
+};
+
+class Unlinks : public LinkedPages, public testing::WithParamInterface<UnlinkCase> {};
+
+TEST_P(Unlinks, AskFirstThenRemoveTheLinkOrSayWhyNot)
+{
+    const UnlinkCase &c = GetParam();
+    backend.on("DELETE", "/api/v1/me/" + c.service, c.answer);
+    open();
+    click(c.service + "Manage");
+    ASSERT_TRUE(showsNow(c.service == "steam" ? Shows::SteamDetail : Shows::TwitchDetail));
+    click("disconnect");
+    const QString title = c.service == "steam" ? "Disconnect Steam?" : "Disconnect Twitch?";
+    ASSERT_TRUE(waitUntil([&] { return shownDialog(title) != nullptr; }));
+    for (QPushButton *button : shownDialog(title)->findChildren<QPushButton *>()) {
+        if (button->text() == "Disconnect")
+            button->click();
+    }
+    ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("DELETE", "/api/v1/me/" + c.service).size() == 1; }));
+    const FakeRequest sent = backend.requestsTo("DELETE", "/api/v1/me/" + c.service).value(0);
+    EXPECT_EQ(sent.header("If-Match"), c.precondition ? std::optional<QByteArray>(c.precondition) : std::nullopt);
+    EXPECT_TRUE(showsNow(c.after));
+    if (*c.toast) {
+        EXPECT_TRUE(waitUntil([&] {
+            SnackBars *bars = SnackBars::find(&window);
+            return bars && bars->shownText() == QString::fromUtf8(c.toast);
+        }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ConnectionsPage, Unlinks, testing::ValuesIn(kUnlinks), CaseName());
 
 } // namespace
 
