@@ -18,7 +18,9 @@ class QPushButton;
 
 namespace tarvolin {
 
+class ElidedLabel;
 class L10n;
+class ThemedLabel;
 
 // A card: a 1-pixel border in the outline colour, rounded by `radius`, filled with the raised
 // surface when raised.
@@ -73,8 +75,8 @@ public:
     void setSubtitle(const QString &subtitle);
 
 private:
-    class ElidedLabel *m_title;
-    class ThemedLabel *m_subtitle;
+    ElidedLabel *m_title;
+    ThemedLabel *m_subtitle;
 };
 
 // A bordered list of what a link means: a bullet, the label in bold and its text.
