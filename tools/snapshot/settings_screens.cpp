@@ -9,6 +9,10 @@
 #include "snapshot_browser.h"
 
 #include "api/api.h"
+#include "api/gateway.h"
+#include "api/models/me.h"
+#include "support/fake_backend.h"
+#include "ui/common/explain.h"
 #include "api/detach.h"
 #include "channels/method_channel.h"
 #include "channels/messenger.h"
@@ -526,6 +530,43 @@ const SnapshotScreen connectionsLinked("settings-connections-linked", [](Snapsho
                              page.show(std::nullopt);
                          },
                          [](ConnectionsPage &page) { return page.shows() == Shows::List; });
+});
+
+// The page alone over a scripted server whose Steam answer fails or has not come yet: the cases
+// the dev server never shows.
+class ConnectionsAloneScreen : public QWidget
+{
+public:
+    ConnectionsAloneScreen(SnapshotScene &scene, FakeReply steam)
+        : m_store(m_api, m_gateway, Me{}, scene.preferences())
+    {
+        m_backend.on("GET", "/api/v1/me/steam", std::move(steam));
+        m_backend.on("GET", "/api/v1/me/twitch", FakeReply::json(200, R"({"linked":false,"available":true})"));
+        auto *fill = new QVBoxLayout(this);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(new DraftPage(
+            [this](QWidget *parent) { return new ConnectionsPage(m_store, {}, SystemGameClock::instance(), parent); },
+            [](std::exception_ptr failure) { return explain(L10n::of(), failure); }, this));
+        show();
+        SnapshotScene::settle([] { return false; }, 400);   // the answer, or the placeholder's delay
+    }
+    // The page goes before the store and the server it asks.
+    ~ConnectionsAloneScreen() override { qDeleteAll(findChildren<DraftPage *>(Qt::FindDirectChildrenOnly)); }
+
+private:
+    FakeBackend m_backend;
+    Api m_api{m_backend.baseUrl(), std::nullopt};
+    Gateway m_gateway{m_api.gateway(), QStringLiteral("snapshot")};
+    Workspace m_store;
+};
+
+const SnapshotScreen connectionsFailed("settings-connections-failed", [](SnapshotScene &scene) {
+    return std::make_unique<ConnectionsAloneScreen>(scene, FakeReply::json(500, R"({"error":"internal"})"));
+});
+
+const SnapshotScreen connectionsLoading("settings-connections-loading", [](SnapshotScene &scene) {
+    return std::make_unique<ConnectionsAloneScreen>(
+        scene, FakeReply::json(200, R"({"linked":false,"available":true})").bodyDelayed(std::chrono::seconds(30)));
 });
 
 } // namespace
