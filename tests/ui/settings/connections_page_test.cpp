@@ -183,6 +183,21 @@ TEST_F(ConnectionsPageTest, UnavailableSteamDisablesConnectWithANoteUntilAnOutco
     EXPECT_EQ(note->text(), "Connecting Steam isn't available yet.");
 }
 
+TEST_F(ConnectionsPageTest, AStartTheServerRefusesIsSaidInAToastAndLeavesNoOutcome)
+{
+    backend.on("POST", "/api/v1/me/steam/link", FakeReply::json(403, R"({"error":"steam_off"})"));
+    open();
+    click("steamConnect");
+    EXPECT_TRUE(waitUntil([&] {
+        SnackBars *bars = SnackBars::find(&window);
+        return bars && bars->shownText() == "Connecting Steam isn't available yet.";
+    }));
+    EXPECT_EQ(page->shows(), Shows::List);
+    EXPECT_FALSE(page->steam().outcome());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return find("steamConnect") && find("steamConnect")->isEnabled(); }));
+}
+
 struct WaitCase
 {
     const char *name;
