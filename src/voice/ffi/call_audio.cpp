@@ -72,27 +72,15 @@ void CallAudio::setOutput(QAudioDevice output)
 
 QCoro::Task<> CallAudio::startMicrophone(std::shared_ptr<CaptureChain> chain, QAudioDevice input)
 {
-    auto answer = std::make_shared<AudioAnswer>();
-    QMetaObject::invokeMethod(
-        this,
-        [this, answer, chain = std::move(chain), input] {
-            std::string error;
-            try {
-                m_chain = chain;
-                startCapture(input);
-            } catch (const MediaError &failure) {
-                m_chain.reset();
-                error = failure.what();
-            }
-            QMetaObject::invokeMethod(
-                answer.get(), [answer, error] { answer->give(error); }, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
-    // Only the answer is touched from here: this may be gone when it comes.
-    if (!co_await qCoro(answer.get(), &AudioAnswer::given, kStartTimeout))
-        throw MediaError("NotReadableError: the microphone did not start in time");
-    if (!answer->error.empty())
-        throw MediaError(answer->error);
+    co_await startOnMediaThread(this, [this, chain = std::move(chain), input] {
+        m_chain = chain;
+        try {
+            startCapture(input);
+        } catch (const MediaError &) {
+            m_chain.reset();
+            throw;
+        }
+    });
 }
 
 void CallAudio::stopMicrophone()
@@ -186,6 +174,28 @@ void CallAudio::echoReference(std::span<std::int16_t> frame)
     } catch (const MediaError &error) {
         qCWarning(lcMedia) << "microphone: the echo reference was lost:" << error.what();
     }
+}
+
+QCoro::Task<> startOnMediaThread(QObject *context, std::function<void()> start)
+{
+    auto answer = std::make_shared<AudioAnswer>();
+    QMetaObject::invokeMethod(
+        context,
+        [answer, start = std::move(start)] {
+            std::string error;
+            try {
+                start();
+            } catch (const MediaError &failure) {
+                error = failure.what();
+            }
+            QMetaObject::invokeMethod(
+                answer.get(), [answer, error] { answer->give(error); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    if (!co_await qCoro(answer.get(), &AudioAnswer::given, kStartTimeout))
+        throw MediaError("NotReadableError: the microphone did not start in time");
+    if (!answer->error.empty())
+        throw MediaError(answer->error);
 }
 
 } // namespace tarvolin
