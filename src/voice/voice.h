@@ -178,6 +178,8 @@ public:
     QCoro::Task<> stopScreen();
     bool stoppingScreen() const { return m_stoppingScreen; }
     QCoro::Task<QList<ScreenSource>> screenSources();
+    // The thumbnails of sources listed, as they are made; null while there is no room.
+    std::unique_ptr<SourceThumbnails> sourceThumbnails(QList<ScreenSource> sources);
     QList<VideoFeed> feeds() const;
     // The frames of a feed while the answer is held; a remote feed nobody holds is not received.
     // Null once the feed is gone.
