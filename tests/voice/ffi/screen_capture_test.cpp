@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QRasterWindow>
 
 #include <gtest/gtest.h>
