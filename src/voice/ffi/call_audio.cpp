@@ -72,7 +72,8 @@ void CallAudio::setOutput(QAudioDevice output)
 
 QCoro::Task<> CallAudio::startMicrophone(std::shared_ptr<CaptureChain> chain, QAudioDevice input)
 {
-    co_await startOnMediaThread(this, [this, chain = std::move(chain), input] {
+    // Named: a temporary in the awaited expression would be destroyed twice by this compiler.
+    std::function<void()> start = [this, chain = std::move(chain), input] {
         m_chain = chain;
         try {
             startCapture(input);
@@ -80,7 +81,8 @@ QCoro::Task<> CallAudio::startMicrophone(std::shared_ptr<CaptureChain> chain, QA
             m_chain.reset();
             throw;
         }
-    });
+    };
+    co_await startOnMediaThread(this, std::move(start));
 }
 
 void CallAudio::stopMicrophone()

@@ -68,7 +68,9 @@ FfiLocalAudio::open(std::shared_ptr<FfiClient> client, CaptureOptions options, Q
 {
     std::unique_ptr<FfiLocalAudio> audio(new FfiLocalAudio(std::move(client), options));
     LocalCapture *capture = audio->m_capture;
-    co_await startOnMediaThread(capture, [capture, device] { capture->start(device); });
+    // Named: a temporary in the awaited expression would be destroyed twice by this compiler.
+    std::function<void()> start = [capture, device] { capture->start(device); };
+    co_await startOnMediaThread(capture, std::move(start));
     co_return audio;
 }
 
