@@ -18,6 +18,7 @@ namespace {
 // How often the echo reference's delay is measured again: every half second of playback.
 constexpr int kDelayFrames = 50;
 constexpr std::chrono::milliseconds kStartTimeout{10000};
+constexpr int kSpeakerBufferMs = 45;
 
 } // namespace
 
@@ -138,6 +139,8 @@ void CallAudio::startSpeaker()
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
     m_speaker = std::make_unique<QAudioSink>(m_output, format);
+    // A short buffer: what it holds is heard that much later.
+    m_speaker->setBufferSize(kSpeakerBufferMs * PlaybackMix::kSampleRate / 1000 * 2);
     m_speaker->start(m_mix.get());
 }
 
