@@ -49,6 +49,7 @@ SettingsDialog::SettingsDialog(SettingsFrame *frame, QWidget *window) : QWidget(
     qApp->installEventFilter(this);
     // Cards and popups raised or added later stay under the scrim.
     new KeepOnTop(this);
+    new FocusInside(this, this);
 }
 
 void SettingsDialog::replaceFrame(SettingsFrame *frame)
