@@ -115,6 +115,7 @@ ModalLayer::ModalLayer(QDialog *dialog, QWidget *window, ModalPlacement placemen
     connect(dialog, &QDialog::finished, this, &ModalLayer::leave);
     connect(dialog, &QObject::destroyed, this, &QObject::deleteLater);
     new KeepOnTop(this);
+    new FocusInside(this, dialog);
     arrange();
 }
 

@@ -38,11 +38,15 @@ using namespace voice_panels_metrics;
 
 namespace {
 
+// How far the status lines stand in from the panel's content; the notes below them line up.
+constexpr int kLineInset = 4;
+
 QLabel *plainLabel(const QString &text, QColor TarvolinPalette::*colour, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    label->setContentsMargins(kLineInset, 0, kLineInset, 0);
     QPalette coloured = label->palette();
     coloured.setColor(QPalette::WindowText, TarvolinTheme::paletteOf(parent).*colour);
     label->setPalette(coloured);
@@ -253,7 +257,7 @@ void VoicePanel::addStatusRow(QVBoxLayout *column, bool soundboard)
             m_onOpenVoice();
     });
     auto *lines = new QVBoxLayout(status);
-    lines->setContentsMargins(4, 2, 4, 2);
+    lines->setContentsMargins(kLineInset, 2, kLineInset, 2);
     lines->setSpacing(0);
     auto *first = new QHBoxLayout;
     first->setSpacing(6);

@@ -20,6 +20,7 @@
 #include "support/named_cases.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -270,6 +271,31 @@ TEST_F(SettingsFrameTest, AChildThatTakesEscapeKeepsIt)
     EXPECT_EQ(own->escapes, 1);
     ASSERT_TRUE(settings);
     EXPECT_TRUE(settings->isVisible());
+}
+
+// Escape in an open drop-down closes the drop-down only; the next one closes the dialog.
+TEST_F(SettingsFrameTest, EscapeInAnOpenDropDownClosesTheDropDownOnly)
+{
+    open();
+    auto *choices = new QComboBox(frame().page());
+    choices->addItems({QStringLiteral("One"), QStringLiteral("Two")});
+    choices->show();
+    QApplication::setActiveWindow(&window);
+    choices->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return choices->hasFocus(); }));
+    choices->showPopup();
+    QWidget *popup = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (popup = QApplication::activePopupWidget()) != nullptr; }));
+    // As the platform delivers it: to the popup's window.
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !QApplication::activePopupWidget(); }));
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->isVisible());
+    QApplication::setActiveWindow(&window);
+    choices->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return choices->hasFocus(); }));
+    QTest::keyClick(choices, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !settings; }));
 }
 
 // Tab goes round the dialog's controls and never reaches the window behind it; Escape still closes.
