@@ -120,7 +120,7 @@ GamePicker::GamePicker(GameData &catalog, QWidget *parent) : QDialog(parent), m_
     connect(this, &QDialog::finished, m_debounce, &QTimer::stop);
     setFocusProxy(m_field);
     setMaximumHeight(kHeight);
-    show(Shown::Prompt);
+    present(Shown::Prompt);
 }
 
 void GamePicker::typed()
@@ -134,10 +134,10 @@ void GamePicker::search()
     const int generation = ++m_searches;
     if (query.isEmpty()) {
         m_results.clear();
-        show(Shown::Prompt);
+        present(Shown::Prompt);
         return;
     }
-    show(Shown::Pending);
+    present(Shown::Pending);
     auto run = [](QPointer<GamePicker> self, GameData &from, QString asked, QString locale,
                   int ticket) -> QCoro::Task<> {
         std::optional<QList<GameHit>> hits;
@@ -149,14 +149,14 @@ void GamePicker::search()
         if (!self || ticket != self->m_searches)
             co_return;
         self->m_results = hits.value_or(QList<GameHit>());
-        self->show(!hits ? Shown::Failed : hits->isEmpty() ? Shown::Empty : Shown::Results);
+        self->present(!hits ? Shown::Failed : hits->isEmpty() ? Shown::Empty : Shown::Results);
     };
     m_tasks.cancelAll();
     m_tasks.start([&] { return run(QPointer(this), m_catalog, query, localeOf(), generation); },
                   QStringLiteral("game picker: the search"));
 }
 
-void GamePicker::show(Shown shown)
+void GamePicker::present(Shown shown)
 {
     m_shown = shown;
     if (m_content) {

@@ -45,7 +45,7 @@ public:
 private:
     void typed();
     void search();
-    void show(Shown shown);
+    void present(Shown shown);
     void pick(const QString &gameId);
 
     GameData &m_catalog;
