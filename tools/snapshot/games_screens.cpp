@@ -1,6 +1,7 @@
 // The game page over the dev server's demo account (rich, sparse, with the stores failing, in the
 // full-window form below 720 px), its details and gallery, the tiles, posters, icons and playing
 // lines, and the catalog game picker with results.
+#include "snapshot_modal.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 #include "snapshot_shell.h"
@@ -32,6 +33,8 @@ std::unique_ptr<QWidget> pageOf(const QString &gameId, int scrolled = 0)
 {
     auto screen = std::make_unique<ShellScreen>();
     screen->shell().opened();
+    // The page takes its form from the window's width when it opens.
+    screen->resize(pictureSize());
     screen->show();
     Workspace &store = screen->shell().workspace();
     [[maybe_unused]] auto shown = openGame(screen.get(), store, gameId);
@@ -39,7 +42,8 @@ std::unique_ptr<QWidget> pageOf(const QString &gameId, int scrolled = 0)
         auto *page = screen->findChild<GameWindow *>();
         return page && page->state().game() && page->state().storeDone() && page->state().terms();
     });
-    SnapshotScene::settle([] { return false; }, 600);
+    // The cover, the icon and the shown screenshot come from the dev server.
+    SnapshotScene::settle([] { return false; }, 1500);
     if (auto *page = screen->findChild<GameWindow *>(); page && scrolled > 0) {
         page->findChild<QScrollArea *>(QStringLiteral("gamePage"))->verticalScrollBar()->setValue(scrolled);
         SnapshotScene::settle([] { return false; }, 200);
@@ -60,6 +64,7 @@ const SnapshotScreen picker("game-picker", [](SnapshotScene &) {
     auto screen = std::make_unique<ShellScreen>();
     screen->shell().opened();
     screen->show();
+    screen->resize(pictureSize());
     [[maybe_unused]] auto picked = pickCatalogGame(screen.get(), screen->shell().workspace().catalog());
     SnapshotScene::settle([&] { return screen->findChild<GamePicker *>() != nullptr; });
     auto *dialog = screen->findChild<GamePicker *>();
