@@ -123,6 +123,11 @@ GamePicker::GamePicker(GameData &catalog, QWidget *parent) : QDialog(parent), m_
     present(Shown::Prompt);
 }
 
+QSize GamePicker::sizeHint() const
+{
+    return {kWidth, std::min(QDialog::sizeHint().height(), kHeight)};
+}
+
 void GamePicker::typed()
 {
     m_debounce->start();

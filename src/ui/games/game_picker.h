@@ -42,6 +42,9 @@ public:
     // The id picked; none until a result is chosen.
     const std::optional<QString> &picked() const { return m_picked; }
 
+    // At most 480 x 520; the results scroll beyond that.
+    QSize sizeHint() const override;
+
 private:
     void typed();
     void search();
