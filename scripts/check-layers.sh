@@ -23,10 +23,11 @@ declare -A links=(
     [ui/title_bar]="$screen"
     [ui/menus]="$screen ui/common"
     [ui/actions]="$screen ui/menus"
+    [ui/games]="$screen ui/common ui/actions ui/skeletons"
     [ui/reactions]="$screen ui/text ui/common"
     [ui/pictures]="$screen ui/common"
     [ui/search]="$screen ui/text ui/common ui/skeletons"
-    [ui/chat]="$screen ui/text ui/common ui/actions ui/menus ui/reactions ui/skeletons"
+    [ui/chat]="$screen ui/text ui/common ui/actions ui/menus ui/reactions ui/skeletons ui/games"
     [ui/expressions]="$screen ui/text ui/common ui/chat"
     [ui/composer]="$screen ui/text ui/common ui/actions ui/expressions"
     [ui/messages]="$screen ui/text ui/common ui/actions ui/menus ui/reactions ui/search ui/composer"
@@ -43,7 +44,7 @@ declare -A links=(
     [ui/server_expressions]="$screen ui/text ui/common ui/expressions ui/pictures ui/settings ui/skeletons"
     [ui/server_settings]="$screen ui/common ui/actions ui/pictures ui/settings ui/sidebars ui/skeletons ui/servers ui/server_expressions"
     [ui/alerts]="$screen ui/text ui/common ui/actions ui/title_bar"
-    [ui/profiles]="$screen ui/text ui/common ui/actions ui/menus ui/pictures ui/chat ui/settings"
+    [ui/profiles]="$screen ui/text ui/common ui/actions ui/menus ui/pictures ui/chat ui/settings ui/games"
     [ui/servers]="$screen ui/common ui/actions ui/menus ui/skeletons ui/settings"
     [ui/groups]="$screen ui/common ui/actions ui/menus ui/pictures ui/servers"
     [ui/friends]="$screen ui/text ui/common ui/actions ui/menus ui/chat ui/settings"
@@ -52,7 +53,8 @@ declare -A links=(
     [ui/shell]="$screen ui/text ui/common ui/skeletons ui/title_bar ui/menus ui/actions
                 ui/reactions ui/pictures ui/search ui/chat ui/expressions ui/composer ui/messages ui/sidebars
                 ui/members ui/quick_switcher ui/saved ui/sign_in ui/update ui/backdrop
-                ui/settings ui/first_steps ui/voice_settings ui/server_expressions ui/server_settings ui/alerts ui/profiles ui/servers ui/groups ui/friends ui/voice ui/voice_panels"
+                ui/settings ui/first_steps ui/voice_settings ui/server_expressions ui/server_settings ui/alerts ui/profiles ui/servers ui/groups ui/friends ui/voice ui/voice_panels
+                ui/games"
     [app]="ui/shell voice"
     [host]="app"
 )

@@ -41,6 +41,8 @@ QJsonObject card(const Game &game, const QString &origin);
 QJsonObject core(const Game &game, const QString &origin);
 QJsonObject storefront(const Game &game, const QString &locale, const QString &origin);
 QJsonObject taxonomy();
+// The games whose stores fail the first storefront asked after the server started.
+bool storesSilentFirst(const Game &game);
 // Up to `limit` hits whose title in either language holds `query`, ignoring case.
 QJsonArray search(const QString &query, const QString &locale, int limit, const QString &origin);
 

@@ -259,6 +259,7 @@ private:
     QHash<QString, LinkAttempt> m_linkAttempts;   // by attempt id
     QHash<QString, QJsonObject> m_accountLinks;   // by account id, "/" and service
     QSet<QString> m_steamImported;                // accounts whose Steam library was imported
+    QSet<QString> m_storesAsked;                  // games whose storefront was asked since the start
     QHash<QString, QJsonObject> m_plays;          // the last now-playing heartbeat, by account id
     DemoInvites m_invites{m_account.me().value(u"id").toString()};
     // A caller stays while the account is in their call: answered, it is not an empty one.

@@ -15,6 +15,7 @@
 #include "state/workspace.h"
 #include "ui/chat/chat_metrics.h"
 #include "ui/actions/channel_actions.h"
+#include "ui/actions/game_actions.h"
 #include "ui/actions/message_menus.h"
 #include "ui/actions/person_actions.h"
 #include "ui/actions/report_actions.h"
@@ -400,6 +401,7 @@ void ChatView::resetFor(const std::optional<QString> &channelId)
     m_list->setVoice(m_inputs.voice);
     m_list->setOffersReport(m_inputs.reports && m_inputs.reports->canReport());
     m_list->setOffersProfile(offersProfile());
+    m_list->setOffersGame(m_inputs.games && m_inputs.games->canOpenGame());
     m_list->toolbar()->setOffersPicker(m_offersPicker);
     if (m_backdrop)
         m_list->setBackdrop(m_backdrop);
@@ -421,6 +423,8 @@ void ChatView::resetFor(const std::optional<QString> &channelId)
         });
     }
     connect(list, &MessageListView::reportAsked, this, &ChatView::report);
+    if (GameActions *games = m_inputs.games; games && games->canOpenGame())
+        connect(list, &MessageListView::gameAsked, this, [this, games](const QString &gameId) { games->openGame(this, gameId); });
     if (ChannelActions *channels = m_inputs.channels; channels && channels->canFollowInvite()) {
         list->setInviteFaces([channels](const QString &code) { return channels->inviteFace(code); });
         channels->watchInviteFaces(list, [list] { list->inviteFacesChanged(); });

@@ -69,6 +69,9 @@ public:
     bool canSetVolume() const override;
     void openVolume(QWidget *context, const QString &accountId) override;
 
+    bool canOpenGame() const override { return true; }
+    void openGame(QWidget *context, const QString &gameId) override;
+
 private:
     QCoro::Task<> follow(QWidget *context, QString code);
     void tellInviteFaces();

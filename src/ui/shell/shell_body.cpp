@@ -241,7 +241,7 @@ QWidget *ShellBody::makeSide()
     case SidePanelKind::Members:
         return new MembersPanel(m_shell.workspace(), m_shell.actions(), this);
     case SidePanelKind::DmProfile:
-        return new DmProfile(m_shell.workspace(), this);
+        return new DmProfile(m_shell.workspace(), this, &m_shell.actions());
     case SidePanelKind::GroupMembers:
         return new GroupMembers(m_shell.workspace(), m_shape.channelId, m_shell.actions(), m_shell.actions(), this);
     case SidePanelKind::None:
