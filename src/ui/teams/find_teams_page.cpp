@@ -187,10 +187,11 @@ void FindTeamsPage::rebuild()
             view = new TeamBone(m_teamColumn);
         }
         m_teamColumn->layout()->addWidget(view);
-        m_teamColumn->setVisible(shown || f.loading());
     } else if (!m_layout.team) {
         m_shownTeam.reset();
     }
+    if (m_teamColumn)
+        m_teamColumn->setVisible(shown || f.loading());
     QTimer::singleShot(0, this, &FindTeamsPage::fillBelow);
 }
 

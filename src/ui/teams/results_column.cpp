@@ -1,5 +1,6 @@
 #include "ui/teams/results_column.h"
 
+#include "design_system/icon.h"
 #include "design_system/looks.h"
 #include "design_system/segments.h"
 #include "design_system/theme.h"
@@ -15,6 +16,7 @@
 #include "ui/teams/teams_metrics.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,7 +127,8 @@ ResultsColumn::ResultsColumn(Workspace &workspace, TeamFinder &finder, Actions a
     m_search->setPlaceholderText(L10n::of().findAGame());
     m_search->setFixedHeight(searchHeight);
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    m_search->addAction(TarvolinIcon::icon(QStringLiteral("search"), TarvolinTheme::paletteOf(this).textMuted),
+                        QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString &text) { m_actions.type(text); });
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("find-teams-list"));
@@ -147,8 +150,26 @@ void ResultsColumn::refresh(bool compact, const GameSearch *selected)
     m_compact = compact;
     m_selected = selected;
     m_beside = searchBesideSort(width(), textScaleInForce());
+    // The field and the row with the keyboard focus keep it across the rebuild.
+    const bool typing = m_search->hasFocus();
+    const int cursor = m_search->cursorPosition();
+    QString focusedRoom;
+    if (auto *row = qobject_cast<TeamRow *>(QApplication::focusWidget()); row && isAncestorOf(row))
+        focusedRoom = row->search()->roomId;
     buildHeader();
     buildList();
+    if (typing) {
+        m_search->setFocus(Qt::OtherFocusReason);
+        m_search->setCursorPosition(cursor);
+    }
+    if (!focusedRoom.isEmpty()) {
+        for (TeamRow *row : m_scroll->widget()->findChildren<TeamRow *>()) {
+            if (row->search()->roomId == focusedRoom) {
+                row->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
 }
 
 void ResultsColumn::buildHeader()
@@ -174,6 +195,7 @@ void ResultsColumn::buildHeader()
         auto *sortButton = new QPushButton(sortName(l10n, sort), m_header);
         sortButton->setObjectName(QStringLiteral("sort-menu"));
         setLook(sortButton, looks::outlined);
+        TarvolinIcon::setLeadingIcon(sortButton, TarvolinIcon::icon(QStringLiteral("sort")));
         auto *menu = new QMenu(sortButton);
         for (const SegmentItem<TeamSort> &item : sortItems(l10n, personal)) {
             QAction *action = menu->addAction(item.label);
@@ -192,6 +214,9 @@ void ResultsColumn::buildHeader()
         filters->setObjectName(QStringLiteral("filters-button"));
         filters->setMinimumHeight(40);
         setLook(filters, looks::outlined);
+        const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
+        TarvolinIcon::setLeadingIcon(filters, TarvolinIcon::icon(QStringLiteral("sliders"),
+                                                                 count > 0 ? palette.accent : palette.textMuted));
         connect(filters, &QPushButton::clicked, this, [this] { m_actions.openFilters(); });
         controls->addWidget(filters);
         column->addLayout(controls);
