@@ -66,7 +66,7 @@ TEST_F(TeamPieces, MarksWarnWhileCrossplayIsUnsure)
     EXPECT_TRUE(sure.toolTip().isEmpty());
     team.teamStores = {};
     StoreMarks none(team, 14);
-    EXPECT_FALSE(none.isVisibleTo(nullptr) && none.isVisible());
+    EXPECT_TRUE(none.isHidden());
     EXPECT_EQ(Meter(0, 1).lit(), 1);
     EXPECT_EQ(Meter(5, 1.4).lit(), 3);
 }
