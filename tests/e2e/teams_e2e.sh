@@ -12,7 +12,7 @@ wait_for 20 "the team list" has_line requests 'GET /api/v1/game-sessions?'
 wait_for 20 "the filters" find_control "Right away"
 screenshot teams-page.png
 before=$(grep -c 'GET /api/v1/game-sessions?' "$work/requests.log")
-click_control "Right away"
+click_control "Right away" Client
 filtered() { (( $(grep -c 'GET /api/v1/game-sessions?.*open=false' "$work/requests.log") > 0 )); }
 wait_for 20 "the list without open teams" filtered
 click_control "Ask for a place" Button

@@ -56,8 +56,12 @@ FindTeamsPage::FindTeamsPage(Workspace &workspace, Inputs inputs, QWidget *paren
     : QWidget(parent), m_ws(workspace), m_in(std::move(inputs)), m_typing(new QTimer(this))
 {
     setObjectName(QStringLiteral("find-teams"));
+    // The page takes the width it is given and lays its columns out for it, so the columns of a
+    // wider form never hold the window wide.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     const L10n &l10n = L10n::of();
     auto *column = new QVBoxLayout(this);
+    column->setSizeConstraint(QLayout::SetNoConstraint);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     QWidget *leading = m_in.onBack
@@ -66,6 +70,7 @@ FindTeamsPage::FindTeamsPage(Workspace &workspace, Inputs inputs, QWidget *paren
     // Starting a team needs the find-players dialog, which this client does not have yet.
     column->addWidget(new PanelHeader(l10n.findATeam(), leading, {}, this));
     m_body = new QWidget(this);
+    m_body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(m_body, 1);
     m_nobody = new EmptyState(QStringLiteral("gamepad"), l10n.nobodyForYourGames(), {}, nullptr, this);
     m_nobody->setObjectName(QStringLiteral("nobody"));
@@ -132,21 +137,23 @@ void FindTeamsPage::changed()
 void FindTeamsPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (findLayout(m_body->width(), textScaleInForce()) != m_layout)
+    if (findLayout(width(), textScaleInForce()) != m_layout)
         changed();
 }
 
 void FindTeamsPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::FontChange)
         changed();
 }
 
 void FindTeamsPage::rebuild()
 {
     const TeamFinder &f = finder();
-    const FindLayout layout = findLayout(m_body->width() > 0 ? m_body->width() : width(), textScaleInForce());
+    // The body spans the page's width.
+    const FindLayout layout = findLayout(width(), textScaleInForce());
     if (layout != m_layout || !m_arranged) {
         m_layout = layout;
         arrange();
@@ -208,9 +215,12 @@ void FindTeamsPage::arrange()
     m_shownTeam.reset();
     m_box = new QWidget(m_body);
     auto *outer = new QHBoxLayout(m_body);
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    m_box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *box = new QHBoxLayout(m_box);
+    box->setSizeConstraint(QLayout::SetNoConstraint);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     if (m_layout.boxed)
@@ -240,7 +250,7 @@ void FindTeamsPage::arrange()
     }
     if (m_layout.boxed) {
         box->addWidget(new ColumnLine(m_box));
-        m_box->setFixedWidth(kMaxWidth + 2);
+        m_box->setMaximumWidth(kMaxWidth + 2);
         outer->addStretch(1);
         outer->addWidget(m_box);
         outer->addStretch(1);

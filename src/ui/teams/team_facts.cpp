@@ -278,16 +278,16 @@ TeamAction teamAction(const GameSearch &team, const QString &viewer, const QStri
     return shown == SearchEntry::Open ? TeamAction::Join : TeamAction::Ask;
 }
 
-RowAction rowAction(const GameSearch &team, const QString &viewer, const QStringList &members,
+TeamRowAction rowAction(const GameSearch &team, const QString &viewer, const QStringList &members,
                     SearchEntry shown)
 {
     if (team.missing(members) < 1)
-        return RowAction::None;
+        return TeamRowAction::None;
     if (team.applicants.contains(viewer))
-        return RowAction::Requested;
+        return TeamRowAction::Requested;
     if (shown == SearchEntry::Invite)
-        return RowAction::InviteOnly;
-    return shown == SearchEntry::Open ? RowAction::Join : RowAction::Ask;
+        return TeamRowAction::InviteOnly;
+    return shown == SearchEntry::Open ? TeamRowAction::Join : TeamRowAction::Ask;
 }
 
 TeamSort effectiveSort(TeamSort sort, bool personal)

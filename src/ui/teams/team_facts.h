@@ -103,8 +103,8 @@ enum class TeamAction { JoinVoice, InviteOnly, Requested, Join, Ask, NoPlaces };
 TeamAction teamAction(const GameSearch &team, const QString &viewer, const QStringList &members,
                       SearchEntry shown);
 // What a row's action column offers; None for a complete team.
-enum class RowAction { None, Requested, InviteOnly, Join, Ask };
-RowAction rowAction(const GameSearch &team, const QString &viewer, const QStringList &members,
+enum class TeamRowAction { None, Requested, InviteOnly, Join, Ask };
+TeamRowAction rowAction(const GameSearch &team, const QString &viewer, const QStringList &members,
                     SearchEntry shown);
 
 // The sort that counts: the best fit needs a personal list.

@@ -154,6 +154,7 @@ void TeamFilters::refresh()
         auto *header = new QHBoxLayout;
         header->addWidget(new ThemedIcon(QStringLiteral("sliders"), 16, &TarvolinPalette::textMuted, m_list));
         auto *name = new QLabel(l10n.teamFilters(), m_list);
+        name->setTextFormat(Qt::PlainText);
         name->setFont(TarvolinTheme::font(tokens::bodyMedium.withWeight(tokens::bold)));
         header->addWidget(name, 1);
         if (const int count = filter.count(); count > 0) {

@@ -181,18 +181,18 @@ void TeamRow::build(int width)
             column->addWidget(action, 1);
         };
         switch (rowAction(team, me, members, shownEntry(team, me, m_in.entry))) {
-        case RowAction::None:
+        case TeamRowAction::None:
             break;
-        case RowAction::Requested:
+        case TeamRowAction::Requested:
             note(QStringLiteral("clock"), l10n.requestWithLeader());
             break;
-        case RowAction::InviteOnly:
+        case TeamRowAction::InviteOnly:
             note(QStringLiteral("lock"), l10n.inviteOnly());
             break;
-        case RowAction::Join:
+        case TeamRowAction::Join:
             button(l10n.join(), looks::filled, [this] { m_in.onJoin(m_in.search); });
             break;
-        case RowAction::Ask:
+        case TeamRowAction::Ask:
             button(l10n.askForAPlace(), looks::outlined, [this, me] { m_in.search->apply(me); });
             break;
         }

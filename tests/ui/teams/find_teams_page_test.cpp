@@ -65,6 +65,7 @@ protected:
         store.reset();
         store = std::make_unique<Workspace>(api, gateway, Me{.id = "1", .displayName = "Me"}, preferences, timing,
                                             std::move(own));
+        QObject::connect(store.get(), &Workspace::changed, store.get(), [this] { ++changes; });
         backend.on("GET", "/api/v1/game-cards",
                    FakeReply::json(200, R"({"items":[{"id":"730001","titles":{"en":"Night Raid"}},)"
                                         R"({"id":"730002","titles":{"en":"Star Drift"}}]})"));
@@ -85,7 +86,8 @@ protected:
         shown = new FindTeamsPage(*store, {.voice = &voice}, &window);
         window.layout()->addWidget(shown);
         window.show();
-        ASSERT_TRUE(waitUntil([&] { return store->teams().finder().loaded() && !store->teams().finder().loading(); }));
+        const TeamFinder &finder = store->teams().finder();
+        ASSERT_TRUE(waitUntil([&] { return !finder.loading() && (finder.loaded() || finder.failed()); }));
         settle();
     }
 
@@ -141,8 +143,9 @@ TEST_F(FindTeams, ColumnsFollowTheWidthOverTheTextScale)
         EXPECT_EQ(visible("team-column") != nullptr, c.team) << where;
         // The side column shows the first team; rows then carry no join button.
         EXPECT_EQ(shown->shownTeam() != nullptr, c.team) << where;
-        if (c.team)
+        if (c.team) {
             EXPECT_EQ(shown->shownTeam()->id, "1") << where;
+        }
         EXPECT_EQ(rows().size(), 2) << where;
     }
     EXPECT_EQ(shown->shownLayout().width, 900);

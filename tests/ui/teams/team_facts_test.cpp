@@ -9,6 +9,7 @@
 #include "l10n/l10n_ru.h"
 
 #include "support/async.h"
+#include "support/named_cases.h"
 #include "support/fake_backend.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ TEST_P(TeamStores, MarkAndPair)
 }
 
 INSTANTIATE_TEST_SUITE_P(Teams, TeamStores, testing::ValuesIn(kStores),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(StoreNames, KeepTheirOwnTableAndFallBackToTheKey)
 {
@@ -227,24 +228,24 @@ struct ActionCase
     SearchEntry outside;
     std::int64_t occupied;   // of 4
     TeamAction view;
-    RowAction row;
+    TeamRowAction row;
 };
 
 const ActionCase kActions[] = {
-    {"inside_joins_voice", true, true, false, false, SearchEntry::Invite, 4, TeamAction::JoinVoice, RowAction::None},
-    {"open_joins", false, false, false, false, SearchEntry::Open, 2, TeamAction::Join, RowAction::Join},
-    {"request_asks", false, false, false, false, SearchEntry::Request, 2, TeamAction::Ask, RowAction::Ask},
-    {"admitted_joins", false, false, true, false, SearchEntry::Request, 2, TeamAction::Join, RowAction::Join},
-    {"asked_waits", false, false, false, true, SearchEntry::Request, 2, TeamAction::Requested, RowAction::Requested},
-    {"asked_invite_only", false, false, false, true, SearchEntry::Invite, 2, TeamAction::InviteOnly, RowAction::Requested},
-    {"invite_only", false, false, false, false, SearchEntry::Invite, 1, TeamAction::InviteOnly, RowAction::InviteOnly},
-    {"full", false, false, false, false, SearchEntry::Open, 4, TeamAction::NoPlaces, RowAction::None},
-    {"full_asked", false, false, false, true, SearchEntry::Request, 4, TeamAction::NoPlaces, RowAction::None},
+    {"inside_joins_voice", true, true, false, false, SearchEntry::Invite, 4, TeamAction::JoinVoice, TeamRowAction::None},
+    {"open_joins", false, false, false, false, SearchEntry::Open, 2, TeamAction::Join, TeamRowAction::Join},
+    {"request_asks", false, false, false, false, SearchEntry::Request, 2, TeamAction::Ask, TeamRowAction::Ask},
+    {"admitted_joins", false, false, true, false, SearchEntry::Request, 2, TeamAction::Join, TeamRowAction::Join},
+    {"asked_waits", false, false, false, true, SearchEntry::Request, 2, TeamAction::Requested, TeamRowAction::Requested},
+    {"asked_invite_only", false, false, false, true, SearchEntry::Invite, 2, TeamAction::InviteOnly, TeamRowAction::Requested},
+    {"invite_only", false, false, false, false, SearchEntry::Invite, 1, TeamAction::InviteOnly, TeamRowAction::InviteOnly},
+    {"full", false, false, false, false, SearchEntry::Open, 4, TeamAction::NoPlaces, TeamRowAction::None},
+    {"full_asked", false, false, false, true, SearchEntry::Request, 4, TeamAction::NoPlaces, TeamRowAction::None},
 };
 
-class TeamActions : public testing::TestWithParam<ActionCase> {};
+class TeamActionCases : public testing::TestWithParam<ActionCase> {};
 
-TEST_P(TeamActions, FitTheViewersSituation)
+TEST_P(TeamActionCases, FitTheViewersSituation)
 {
     const ActionCase &c = GetParam();
     const QString me = QStringLiteral("42");
@@ -265,8 +266,8 @@ TEST_P(TeamActions, FitTheViewersSituation)
     EXPECT_EQ(rowAction(team, me, team.roster, shown), c.row);
 }
 
-INSTANTIATE_TEST_SUITE_P(Teams, TeamActions, testing::ValuesIn(kActions),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Teams, TeamActionCases, testing::ValuesIn(kActions),
+                         CaseName());
 
 TEST(Sorts, BestFitNeedsAPersonalList)
 {
@@ -288,12 +289,14 @@ protected:
                + R"(","revision":1,"size":4,"scope":"everywhere"})";
     }
 
-    void load(const QByteArrayList &teams, const QByteArray &perGame)
+    // `listed` are the games of the games listing, which names the groups without loaded teams.
+    void load(const QByteArrayList &teams, const QByteArray &perGame, const QByteArray &listed = "[]")
     {
         backend.on("GET", "/api/v1/game-sessions",
                    FakeReply::json(200, R"({"items":[)" + teams.join(',') + R"(],"per_game":)" + perGame
                                             + R"(,"total":9,"personal":true,"cursor":null})"));
-        backend.on("GET", "/api/v1/game-sessions/games", FakeReply::json(200, R"({"items":[],"cursor":null})"));
+        backend.on("GET", "/api/v1/game-sessions/games",
+                   FakeReply::json(200, R"({"items":)" + listed + R"(,"cursor":null})"));
         runTask(finder.refresh());
     }
 
@@ -340,7 +343,8 @@ TEST_F(Entries, OneGameIsRowsAlone)
 
 TEST_F(Entries, GroupsOpenTheFirstGameAndLinkTheRest)
 {
-    load({team("1", "11"), team("2", "11"), team("3", "22")}, R"({"11":7,"22":1,"33":3})");
+    load({team("1", "11"), team("2", "11"), team("3", "22")}, R"({"11":7,"22":1,"33":3})",
+         R"([{"game_id":"11"},{"game_id":"22"},{"game_id":"33"}])");
     EXPECT_EQ(shown(), (QStringList{"game 11:7", "team 1", "team 2", "more 11:7", "game 22:1", "game 33:3"}));
     const ResultEntries list = resultEntries(finder, nullptr);
     EXPECT_EQ(list.count(), 6);
@@ -350,7 +354,8 @@ TEST_F(Entries, GroupsOpenTheFirstGameAndLinkTheRest)
 
 TEST_F(Entries, LeaveTheOfferedTeamOutOfRowsAndCounts)
 {
-    load({team("1", "11"), team("3", "22")}, R"({"11":1,"22":2,"33":3})");
+    load({team("1", "11"), team("3", "22")}, R"({"11":1,"22":2,"33":3})",
+         R"([{"game_id":"11"},{"game_id":"22"},{"game_id":"33"}])");
     // Its game's only team is the offer: no head at all.
     EXPECT_EQ(shown(held.value("1").get()), (QStringList{"game 22:2", "game 33:3"}));
     // An offer that is not loaded takes nothing from its game's count.
