@@ -174,10 +174,17 @@ QWidget *ShellBody::makeContent()
     case ContentPane::VoiceRoom:
         return makeRoom(back);
     case ContentPane::FindTeams:
+    {
+        // Posters open the game page only where the shell offers it.
+        std::function<void(const QString &)> openGame;
+        if (shell.actions().canOpenGame())
+            openGame = [&shell, this](const QString &gameId) { shell.actions().openGame(this, gameId); };
         return new FindTeamsPage(shell.workspace(), {.voice = shell.voice(),
                                                      .onOpened = [&shell] { shell.opened(); },
-                                                     .onBack = back},
+                                                     .onBack = back,
+                                                     .onOpenGame = std::move(openGame)},
                                  this);
+    }
     case ContentPane::Requests:
         return new RequestsPage(shell.workspace(), [&shell] { shell.opened(); }, back, this);
     case ContentPane::Saved:

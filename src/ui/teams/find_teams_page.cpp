@@ -188,7 +188,8 @@ void FindTeamsPage::rebuild()
                                 {.search = shown,
                                  .onJoin = [this](const Search &team) { join(team); },
                                  .personal = f.personal(),
-                                 .onHide = [this](const Search &team) { hide(team); }},
+                                 .onHide = [this](const Search &team) { hide(team); },
+                                 .onOpenGame = m_in.onOpenGame},
                                 m_teamColumn);
         } else {
             view = new TeamBone(m_teamColumn);
@@ -336,7 +337,8 @@ void FindTeamsPage::openTeam(const Search &team)
                                         if (held)
                                             held->reject();
                                     },
-                                    .closeIcon = narrow ? QStringLiteral("back") : QStringLiteral("close")},
+                                    .closeIcon = narrow ? QStringLiteral("back") : QStringLiteral("close"),
+                                    .onOpenGame = m_in.onOpenGame},
                                    dialog));
     dialog->resize(dialogWidth, std::max(480, window()->height() - 48));
     m_tasks.start([dialog] {

@@ -10,7 +10,11 @@
 #include "state/workspace.h"
 #include "ui/common/avatar.h"
 #include "ui/common/elided_label.h"
+#include "ui/common/picture_cache.h"
 #include "ui/common/themed_icon.h"
+#include "ui/games/game_poster.h"
+#include "ui/games/game_texts.h"
+#include "ui/games/game_tile.h"
 #include "ui/teams/team_facts.h"
 #include "ui/teams/teams_metrics.h"
 
@@ -30,7 +34,7 @@ using namespace teams_metrics;
 QString gameName(Workspace &workspace, const QString &gameId)
 {
     const GameCard *card = workspace.catalog().known(gameId);
-    return card ? card->name(L10n::of().isRussian() ? u"ru" : u"en") : QString();
+    return card ? card->name(localeOf()) : QString();
 }
 
 QString personName(Workspace &workspace, const QString &accountId)
@@ -246,26 +250,21 @@ QSize GameMark::sizeHint() const
 
 void GameMark::paintEvent(QPaintEvent *)
 {
-    const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Avatar::tintOf(palette, m_name));
-    painter.drawRoundedRect(QRectF(rect()), 3, 3);
-    painter.setPen(palette.white);
-    QFont font = TarvolinTheme::font(tokens::labelMedium.withWeight(tokens::bold));
-    font.setPixelSize(std::max(8, m_size / 2));
-    painter.setFont(font);
-    painter.drawText(rect(), Qt::AlignCenter, Avatar::initials(m_name, 1));
+    GameTile::paint(&painter, QRectF(rect()), m_name, false, TarvolinTheme::paletteOf(this));
 }
 
 Poster::Poster(Workspace &workspace, const QString &gameId, const QString &label, std::function<void()> onTap,
                int width, QWidget *parent)
     : QWidget(parent), m_name(gameName(workspace, gameId)), m_onTap(std::move(onTap)), m_width(width)
 {
+    if (const GameCard *card = workspace.catalog().known(gameId))
+        m_card = *card;
     setFixedSize(width, width * 3 / 2);
     setToolTip(label);
     setAccessibleName(label + QStringLiteral(": ") + m_name);
+    setAttribute(Qt::WA_Hover);
     if (m_onTap)
         setCursor(Qt::PointingHandCursor);
 }
@@ -280,14 +279,17 @@ void Poster::paintEvent(QPaintEvent *)
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette.border, 1));
-    painter.setBrush(Avatar::tintOf(palette, m_name));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-    painter.setPen(palette.white);
-    QFont font = TarvolinTheme::font(tokens::titleLarge.withWeight(tokens::bold));
-    font.setPixelSize(std::max(10, m_width / 3));
-    painter.setFont(font);
-    painter.drawText(rect(), Qt::AlignCenter, Avatar::initials(m_name, 2));
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (m_card) {
+        GamePoster::paint(&painter, box, *m_card, 7, palette, PictureCache::of());
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(GameTile::colour(m_name));
+        painter.drawRoundedRect(box, 7, 7);
+    }
+    painter.setPen(QPen(underMouse() && m_onTap ? palette.borderStrong : palette.border, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box, 7, 7);
 }
 
 void Poster::mouseReleaseEvent(QMouseEvent *event)
@@ -308,7 +310,7 @@ void GameBackdrop::paintEvent(QPaintEvent *)
 {
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     QPainter painter(this);
-    painter.fillRect(rect(), Avatar::tintOf(palette, m_name));
+    painter.fillRect(rect(), GameTile::colour(m_name));
     QColor surface = palette.surface;
     if (!m_sharp) {
         QColor wash = surface;

@@ -2,6 +2,7 @@
 // match meter and plate, the seats, a game's mark and poster, and the game art behind a block.
 #pragma once
 
+#include "state/games/game_card.h"
 #include "state/teams/game_search.h"
 
 #include <QSet>
@@ -126,12 +127,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    std::optional<GameCard> m_card;
     QString m_name;
     std::function<void()> m_onTap;
     int m_width;
 };
 
-// The game art behind a block: a plain fill under the surface's fade.
+// The game art behind a block: the colour of the game's name under the surface's fade.
 class GameBackdrop : public QWidget
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "ui/teams/team_view.h"
 
+#include "design_system/icon.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
@@ -130,7 +131,11 @@ void TeamView::rebuild()
     auto *heroRow = new QHBoxLayout(hero);
     heroRow->setContentsMargins(heroInset, heroTop, heroInset, 16);
     heroRow->setSpacing(16);
-    heroRow->addWidget(new Poster(m_ws, team.gameId, l10n.theGamesPage(), {}, heroPoster, hero), 0, Qt::AlignBottom);
+    std::function<void()> openGame;
+    if (m_in.onOpenGame)
+        openGame = [open = m_in.onOpenGame, game = team.gameId] { open(game); };
+    heroRow->addWidget(new Poster(m_ws, team.gameId, l10n.theGamesPage(), openGame, heroPoster, hero), 0,
+                       Qt::AlignBottom);
     auto *heroTexts = new QVBoxLayout;
     heroTexts->addStretch(1);
     auto *title = textLabel(name, tokens::TextStyle{22, 1.2, tokens::bold},
@@ -146,6 +151,16 @@ void TeamView::rebuild()
     by->setObjectName(QStringLiteral("team-by"));
     byLine->addWidget(by, 1);
     heroTexts->addLayout(byLine);
+    if (openGame) {
+        auto *page = new QPushButton(l10n.theGamesPage(), hero);
+        page->setObjectName(QStringLiteral("team-game-page"));
+        setLook(page, looks::bordered);
+        page->setLayoutDirection(Qt::RightToLeft);
+        TarvolinIcon::setLeadingIcon(page, TarvolinIcon::icon(QStringLiteral("chevron-right"),
+                                                              TarvolinTheme::paletteOf(this).accentText));
+        connect(page, &QPushButton::clicked, this, openGame);
+        heroTexts->addWidget(page, 0, Qt::AlignLeft);
+    }
     heroRow->addLayout(heroTexts, 1);
     column->addWidget(hero);
     art->lower();

@@ -35,6 +35,7 @@ public:
         std::function<void(const Search &)> onHide;   // none: no "Don't show this team"
         std::function<void()> onClose;                // none: no close button
         QString closeIcon = QStringLiteral("close");
+        std::function<void(const QString &)> onOpenGame;   // none: the poster opens nothing
     };
     TeamView(Workspace &workspace, Inputs inputs, QWidget *parent = nullptr);
 
