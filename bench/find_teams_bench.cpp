@@ -3,6 +3,7 @@
 // Each sets its time beside the 16 ms of one frame at 60 Hz.
 #include "api/api.h"
 #include "api/gateway.h"
+#include "api/models/me.h"
 #include "api/models/team_snapshot.h"
 #include "platform/memory_secure_store.h"
 #include "state/preferences.h"

@@ -374,7 +374,7 @@ void ResultsColumn::buildList()
             if (m_actions.openGame)
                 poster = [this, game] { m_actions.openGame(game); };
             rows->addWidget(new GameGroup(m_ws, game, entry.count, m_finder.openGroups().contains(game), m_compact,
-                                          [this, game] { QTimer::singleShot(0, &m_finder, [this, game] { m_finder.toggle(game); }); },
+                                          [&finder = m_finder, game] { QTimer::singleShot(0, &finder, [&finder, game] { finder.toggle(game); }); },
                                           poster, content));
             break;
         }
