@@ -85,14 +85,8 @@ FindTeamsPage::FindTeamsPage(Workspace &workspace, Inputs inputs, QWidget *paren
          .apply = [this](const Change &change) { apply(change); },
          .reset = [this] { reset(); },
          .open = [this](const Search &team) { openTeam(team); },
-         .select = [this](const Search &team) {
-             if (m_layout.team)
-                 openTeam(team);
-         },
-         .rowJoin = [this](const Search &team) {
-             if (!m_layout.team)
-                 join(team);
-         },
+         .select = [this](const Search &team) { openTeam(team); },
+         .rowJoin = [this](const Search &team) { join(team); },
          .openGame = m_in.onOpenGame},
         m_body);
 
@@ -174,7 +168,7 @@ void FindTeamsPage::rebuild()
     const bool nobody = f.loaded() && !f.loading() && !f.failed() && f.allGames().isEmpty();
     m_nobody->setVisible(nobody);
     m_body->setVisible(!nobody);
-    m_results->refresh(!m_layout.filters, shown.get());
+    m_results->refresh(!m_layout.filters, shown.get(), m_layout.team);
     if (m_filters)
         m_filters->refresh();
     if (m_sheetFilters)

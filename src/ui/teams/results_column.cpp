@@ -125,6 +125,7 @@ ResultsColumn::ResultsColumn(Workspace &workspace, TeamFinder &finder, Actions a
     m_search = new QLineEdit(m_finder.filter.q, this);
     m_search->setObjectName(QStringLiteral("find-search"));
     m_search->setPlaceholderText(L10n::of().findAGame());
+    m_search->setAccessibleName(L10n::of().findAGame());
     m_search->setFixedHeight(searchHeight);
     m_search->setClearButtonEnabled(true);
     m_search->addAction(TarvolinIcon::icon(QStringLiteral("search"), TarvolinTheme::paletteOf(this).textMuted),
@@ -142,13 +143,14 @@ void ResultsColumn::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (!m_compact && searchBesideSort(width(), textScaleInForce()) != m_beside)
-        QTimer::singleShot(0, this, [this] { refresh(m_compact, m_selected); });
+        QTimer::singleShot(0, this, [this] { refresh(m_compact, m_selected, m_teamColumn); });
 }
 
-void ResultsColumn::refresh(bool compact, const GameSearch *selected)
+void ResultsColumn::refresh(bool compact, const GameSearch *selected, bool teamColumn)
 {
     m_compact = compact;
     m_selected = selected;
+    m_teamColumn = teamColumn;
     m_beside = searchBesideSort(width(), textScaleInForce());
     // The field and the row with the keyboard focus keep it across the rebuild.
     const bool typing = m_search->hasFocus();
@@ -363,8 +365,8 @@ void ResultsColumn::buildList()
                                          .selected = entry.team.get() == m_selected,
                                          .showGame = single,
                                          .onOpen = m_actions.open,
-                                         .onSelect = m_actions.select,
-                                         .onJoin = m_actions.rowJoin},
+                                         .onSelect = m_teamColumn ? m_actions.select : nullptr,
+                                         .onJoin = m_teamColumn ? nullptr : m_actions.rowJoin},
                                         content));
             break;
         case ResultEntry::Kind::Game:

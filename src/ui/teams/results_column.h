@@ -39,8 +39,9 @@ public:
     };
     ResultsColumn(Workspace &workspace, TeamFinder &finder, Actions actions, QWidget *parent = nullptr);
 
-    // Shows the finder as it is now, for a compact page or not, with the selected team marked.
-    void refresh(bool compact, const GameSearch *selected);
+    // Shows the finder as it is now, for a compact page or not, with the selected team marked;
+    // beside a team column rows select on focus and join nothing themselves.
+    void refresh(bool compact, const GameSearch *selected, bool teamColumn = false);
 
     QScrollArea *list() const { return m_scroll; }
     QLineEdit *searchField() const { return m_search; }
@@ -58,6 +59,7 @@ private:
     Actions m_actions;
     bool m_compact = false;
     const GameSearch *m_selected = nullptr;
+    bool m_teamColumn = false;
     bool m_beside = true;
     QVBoxLayout *m_column;
     QWidget *m_header = nullptr;

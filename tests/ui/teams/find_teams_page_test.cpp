@@ -143,6 +143,9 @@ TEST_F(FindTeams, ColumnsFollowTheWidthOverTheTextScale)
         EXPECT_EQ(visible("team-column") != nullptr, c.team) << where;
         // The side column shows the first team; rows then carry no join button.
         EXPECT_EQ(shown->shownTeam() != nullptr, c.team) << where;
+        if (c.team || c.width == 700) {
+            EXPECT_EQ(visible("row-action") != nullptr, !c.team) << where;
+        }
         if (c.team) {
             EXPECT_EQ(shown->shownTeam()->id, "1") << where;
         }
