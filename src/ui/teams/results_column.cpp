@@ -284,6 +284,8 @@ void ResultsColumn::buildHeader()
             m_search->setMaximumWidth(searchMaxWidth);
             row->addWidget(m_search, 1);
             row->addWidget(segments);
+            // The field keeps to the start; room left over stays after the selector.
+            row->addStretch(0);
             column->addLayout(row);
         } else {
             m_search->setMaximumWidth(QWIDGETSIZE_MAX);

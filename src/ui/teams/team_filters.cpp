@@ -269,6 +269,8 @@ void TeamFilters::refresh()
     language->addWidget(note(l10n.russianFromProfile(), m_list), 1);
     column->addLayout(language);
     column->addStretch(1);
+    // Laid out now, so no frame shows the new rows on top of each other.
+    column->activate();
 }
 
 } // namespace tarvolin
