@@ -65,6 +65,8 @@ public:
     void followInvite(QWidget *context, const QString &code) override;
     std::optional<InviteFace> inviteFace(const QString &code) override;
     void watchInviteFaces(QObject *context, std::function<void()> changed) override;
+    bool canFindTeams() const override { return true; }
+
     // The person's volume slider at the pointer, applied at every step.
     bool canSetVolume() const override;
     void openVolume(QWidget *context, const QString &accountId) override;
