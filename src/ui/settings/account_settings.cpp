@@ -17,6 +17,7 @@
 #include "ui/settings/alerts_page.h"
 #include "ui/settings/appearance_page.h"
 #include "ui/settings/devices_page.h"
+#include "ui/settings/games_page.h"
 #include "ui/settings/privacy_page.h"
 #include "ui/settings/profile_page.h"
 #include "ui/settings/settings_dialog.h"
@@ -74,7 +75,7 @@ SettingsFrame *makeAccountSettings(AccountSettingsInputs in, QWidget *parent)
     const QString app = l10n.app();
     const QString privacy = l10n.dataPrivacy();
 
-    // The games, partners and connections pages join the list once their screens are built;
+    // The partners and connections pages join the list once their screens are built;
     // until then no entry or search word leads to them.
     QList<SettingsPage> pages;
     pages.append({QStringLiteral("user"), l10n.profile(), std::nullopt,
@@ -88,6 +89,10 @@ SettingsFrame *makeAccountSettings(AccountSettingsInputs in, QWidget *parent)
                            &L10n::whoCanWriteToYou,
                            &L10n::downloadMyData,
                            &L10n::deleteAccount})});
+    pages.append({QStringLiteral("gamepad"), l10n.games(), std::nullopt,
+                  [&ws](QWidget *page) { return new GamesPage(ws, page); }, std::nullopt,
+                  keywords({&L10n::showWhatIPlay, &L10n::hiddenGames, &L10n::recordTimeInGames,
+                           &L10n::showFriendsCommonGames})});
     pages.append({QStringLiteral("monitor"), l10n.devices(), std::nullopt,
                   [&ws](QWidget *page) { return new DevicesPage(ws, page); }, std::nullopt,
                   keywords({&L10n::signOut})});
