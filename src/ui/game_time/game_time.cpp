@@ -55,7 +55,7 @@ QToolButton *fieldBox(const QString &icon, QWidget *parent)
     box->setLayoutDirection(Qt::RightToLeft);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     box->setIcon(TarvolinIcon::icon(icon));
-    box->setProperty("look", QString::fromLatin1(looks::bordered));
+    setLook(box, looks::bordered);
     return box;
 }
 
@@ -96,7 +96,7 @@ QDateTime gameTimeStart(const QDateTime &opened)
 
 QString gameTimeToken(const QDateTime &at, bool relative)
 {
-    return QStringLiteral("<t:%1:%2>").arg(at.toSecsSinceEpoch()).arg(relative ? u'R' : u'f');
+    return QStringLiteral("<t:%1:%2>").arg(at.toSecsSinceEpoch()).arg(QChar(relative ? u'R' : u'f'));
 }
 
 GameTimeDialog::GameTimeDialog(QDateTime opened, QWidget *parent)

@@ -80,8 +80,13 @@ QWidget *nameLine(const QString &name, QWidget *parent)
 void clear(QVBoxLayout *rows)
 {
     while (QLayoutItem *item = rows->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        // The rows go out of sight and out of the page now; a row's own button may be what
+        // rebuilt them, so they are deleted later.
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
+        }
         delete item;
     }
 }

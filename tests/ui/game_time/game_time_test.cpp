@@ -33,14 +33,14 @@ const OffsetCase kOffsets[] = {
     {"quarter", 5 * 3600 + 45 * 60, u"UTC+5:45"},
 };
 
-class Offsets : public testing::TestWithParam<OffsetCase> {};
+class GameTimeOffsets : public testing::TestWithParam<OffsetCase> {};
 
-TEST_P(Offsets, WriteSignHoursAndOnlyRemainingMinutes)
+TEST_P(GameTimeOffsets, WriteSignHoursAndOnlyRemainingMinutes)
 {
     EXPECT_EQ(utcOffset(GetParam().seconds), QString::fromUtf16(GetParam().text));
 }
 
-INSTANTIATE_TEST_SUITE_P(GameTime, Offsets, testing::ValuesIn(kOffsets), CaseName());
+INSTANTIATE_TEST_SUITE_P(GameTime, GameTimeOffsets, testing::ValuesIn(kOffsets), CaseName());
 
 struct StartCase
 {
@@ -56,17 +56,17 @@ const StartCase kStarts[] = {
     {"new_year", QDateTime(QDate(2026, 12, 31), QTime(23, 5)), QDateTime(QDate(2027, 1, 1), QTime(0, 0))},
 };
 
-class Starts : public testing::TestWithParam<StartCase> {};
+class GameTimeStarts : public testing::TestWithParam<StartCase> {};
 
-TEST_P(Starts, AtTheNextWholeHour)
+TEST_P(GameTimeStarts, AtTheNextWholeHour)
 {
     ScopedTimeZone zone("Europe/Moscow");
     EXPECT_EQ(gameTimeStart(GetParam().opened), GetParam().start);
 }
 
-INSTANTIATE_TEST_SUITE_P(GameTime, Starts, testing::ValuesIn(kStarts), CaseName());
+INSTANTIATE_TEST_SUITE_P(GameTime, GameTimeStarts, testing::ValuesIn(kStarts), CaseName());
 
-class Picker : public testing::Test
+class GameTimePicker : public testing::Test
 {
 protected:
     QPushButton *insert() const { return dialog.findChild<QPushButton *>(QStringLiteral("insertGameTime")); }
@@ -76,7 +76,7 @@ protected:
     GameTimeDialog dialog{opened};
 };
 
-TEST_F(Picker, APastTimeWarnsAndCannotBeInserted)
+TEST_F(GameTimePicker, APastTimeWarnsAndCannotBeInserted)
 {
     dialog.show();
     EXPECT_FALSE(dialog.isPast());
@@ -97,7 +97,7 @@ TEST_F(Picker, APastTimeWarnsAndCannotBeInserted)
     EXPECT_TRUE(preview->isVisible());
 }
 
-TEST_F(Picker, DaysRunFromTheOpeningDayFor366DaysAndKeepTheTime)
+TEST_F(GameTimePicker, DaysRunFromTheOpeningDayFor366DaysAndKeepTheTime)
 {
     EXPECT_EQ(dialog.firstDay(), QDate(2026, 5, 1));
     EXPECT_EQ(dialog.lastDay(), QDate(2027, 5, 2));
@@ -108,7 +108,7 @@ TEST_F(Picker, DaysRunFromTheOpeningDayFor366DaysAndKeepTheTime)
     EXPECT_EQ(dialog.at().date(), QDate(2026, 5, 1));
 }
 
-TEST_F(Picker, TheFormChangesOnlyTheStyleLetter)
+TEST_F(GameTimePicker, TheFormChangesOnlyTheStyleLetter)
 {
     const QDateTime at = dialog.at();
     const QString seconds = QString::number(at.toSecsSinceEpoch());
@@ -135,16 +135,16 @@ const ZoneCase kZones[] = {
     {"greenwich", "UTC", u"Your zone: UTC+0 · 18:00 in Moscow"},
 };
 
-class Zones : public testing::TestWithParam<ZoneCase> {};
+class GameTimeZones : public testing::TestWithParam<ZoneCase> {};
 
-TEST_P(Zones, NameTheOffsetAndMoscowTimeElsewhere)
+TEST_P(GameTimeZones, NameTheOffsetAndMoscowTimeElsewhere)
 {
     ScopedTimeZone zone(GetParam().zone);
     const GameTimeDialog dialog(QDateTime(QDate(2026, 5, 1), QTime(14, 23)));
     EXPECT_EQ(dialog.zoneText(), QString::fromUtf16(GetParam().line));
 }
 
-INSTANTIATE_TEST_SUITE_P(GameTime, Zones, testing::ValuesIn(kZones), CaseName());
+INSTANTIATE_TEST_SUITE_P(GameTime, GameTimeZones, testing::ValuesIn(kZones), CaseName());
 
 // The composer's "Set a game time" through the real picker.
 class GamePicks : public ExpressionActions

@@ -4,6 +4,7 @@
 #include "settings_fixture.h"
 
 #include "channels/method_channel.h"
+#include "l10n/l10n.h"
 #include "state/account.h"
 #include "state/games/game_watch.h"
 #include "state/preferences.h"
@@ -44,15 +45,15 @@ const PlayedCase kPlayed[] = {
     {"a_day", 24h, "over 24 h", "больше 24 ч"},
 };
 
-class PlayedFor : public testing::TestWithParam<PlayedCase> {};
+class PlayedForTexts : public testing::TestWithParam<PlayedCase> {};
 
-TEST_P(PlayedFor, ReadsInBothLanguages)
+TEST_P(PlayedForTexts, ReadsInBothLanguages)
 {
     EXPECT_EQ(playedFor(lookupL10n(QLocale(QLocale::English)), GetParam().duration), GetParam().english);
     EXPECT_EQ(playedFor(lookupL10n(QLocale(QLocale::Russian)), GetParam().duration), QString::fromUtf8(GetParam().russian));
 }
 
-INSTANTIATE_TEST_SUITE_P(GamesPage, PlayedFor, testing::ValuesIn(kPlayed), CaseName());
+INSTANTIATE_TEST_SUITE_P(GamesPage, PlayedForTexts, testing::ValuesIn(kPlayed), CaseName());
 
 class GamesSettings : public SettingsFixture
 {
@@ -69,6 +70,7 @@ protected:
         own.host = &messenger;
         store = std::make_unique<Workspace>(api, gateway, Me{.id = "1", .displayName = "Me"},
                                             preferences, timing, std::move(own));
+        QObject::connect(store.get(), &Workspace::changed, store.get(), [this] { ++changes; });
     }
 
     GamesPage &page() { return content<GamesPage>(); }
@@ -153,11 +155,11 @@ TEST_F(GamesSettings, TheRunningGameHidesAndShowsAgain)
     button(QStringLiteral("hideCurrentGame"))->click();
     ASSERT_TRUE(waitUntil([&] { return button(QStringLiteral("hideCurrentGame"))->text() == u"Show"; }));
     EXPECT_EQ(preferences.hiddenGames(), QStringList{"Valheim"});
-    EXPECT_EQ(hiddenRows(), QStringList{"Valheim"});
+    ASSERT_TRUE(waitUntil([&] { return hiddenRows() == QStringList{"Valheim"}; }));
 
     button(QStringLiteral("hideCurrentGame"))->click();
     ASSERT_TRUE(waitUntil([&] { return button(QStringLiteral("hideCurrentGame"))->text() == u"Don't show this game"; }));
-    EXPECT_TRUE(hiddenRows().isEmpty());
+    EXPECT_FALSE(page().findChild<QWidget *>(QStringLiteral("hiddenGame")));
     EXPECT_TRUE(preferences.hiddenGames().isEmpty());
 }
 
@@ -171,19 +173,19 @@ TEST_F(GamesSettings, HiddenNamesAreListedInTextOrder)
     EXPECT_EQ(hiddenRows(), (QStringList{"Apex", "Valheim", "apex"}));
 }
 
-class WhichGame : public GamesSettings
+class GamesPageQuestion : public GamesSettings
 {
 protected:
-    WhichGame()
+    GamesPageQuestion()
     {
         backend.on("POST", "/api/v1/game-resolution", FakeReply::json(200, R"({"status":"ambiguous","candidates":[{"id":"730001","name":"Night Raid"},{"id":"730002","name":"Harbor Lights"}]})"));
-        running = {ChannelValue::Map{{"exe", "raid.exe"}, {"started", QDateTime::currentMSecsSinceEpoch()}}};
+        running = {ChannelValue::Map{{"exe", "valheim.exe"}, {"started", QDateTime::currentMSecsSinceEpoch()}, {"steam_app", "892970"}}};
         ready(settingsReadyJson());
         open(QStringLiteral("Games"));
     }
 };
 
-TEST_F(WhichGame, RememberStoresThePickedCandidate)
+TEST_F(GamesPageQuestion, RememberStoresThePickedCandidate)
 {
     ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("whichGame")); }));
     EXPECT_FALSE(shows(QStringLiteral("currentGame")));
@@ -192,11 +194,11 @@ TEST_F(WhichGame, RememberStoresThePickedCandidate)
     EXPECT_EQ(page().pick(), "730002");
     button(QStringLiteral("rememberGame"))->click();
     ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("currentGame")); }));
-    EXPECT_EQ(preferences.gameChoices().value("raid.exe"), u"730002");
-    EXPECT_EQ(store->games().current()->name, u"Harbor Lights");
+    EXPECT_EQ(preferences.gameChoices().value("valheim.exe"), u"730002");
+    EXPECT_EQ(store->games().current()->gameId, u"730002");
 }
 
-TEST_F(WhichGame, NotNowStoresNothingAndTheQuestionStaysAway)
+TEST_F(GamesPageQuestion, NotNowStoresNothingAndTheQuestionStaysAway)
 {
     ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("whichGame")); }));
     button(QStringLiteral("notNow"))->click();
