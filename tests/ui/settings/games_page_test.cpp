@@ -195,7 +195,7 @@ TEST_F(GamesPageQuestion, RememberStoresThePickedCandidate)
     button(QStringLiteral("rememberGame"))->click();
     ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("currentGame")); }));
     EXPECT_EQ(preferences.gameChoices().value("valheim.exe"), u"730002");
-    EXPECT_EQ(store->games().current()->gameId, u"730002");
+    EXPECT_FALSE(store->games().question());
 }
 
 TEST_F(GamesPageQuestion, NotNowStoresNothingAndTheQuestionStaysAway)
