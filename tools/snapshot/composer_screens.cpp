@@ -224,7 +224,7 @@ std::unique_ptr<QWidget> gameTimeOn(std::optional<QTime> picked)
     auto *dialog = new GameTimeDialog(QDateTime(QDate(2026, 12, 28), QTime(14, 23)), screen.get());
     if (picked)
         dialog->pickTime(*picked);
-    openOver(screen.get(), dialog);
+    openOver(screen.get(), dialog, GameTimeDialog::kPlacement);
     return screen;
 }
 

@@ -28,11 +28,11 @@ namespace tarvolin {
 
 namespace {
 
-constexpr int kMaxWidth = 440;
 constexpr int kPadding = 20;
 constexpr int kGap = 16;
 constexpr int kFieldGap = 12;
 constexpr int kPreviewGap = 4;
+constexpr int kPreviewSize = 20;
 constexpr int kMoscowOffset = 3 * 3600;
 
 QLabel *plainLabel(const QString &text, QWidget *parent)
@@ -104,7 +104,7 @@ GameTimeDialog::GameTimeDialog(QDateTime opened, QWidget *parent)
 {
     const L10n &l10n = L10n::of();
     setWindowTitle(l10n.gameTime());
-    setMaximumWidth(kMaxWidth);
+    setMaximumWidth(kPlacement.width);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(kGap);
@@ -161,7 +161,7 @@ GameTimeDialog::GameTimeDialog(QDateTime opened, QWidget *parent)
     m_preview->setObjectName(QStringLiteral("gameTimePreview"));
     m_preview->setWordWrap(true);
     QFont big = m_preview->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setPixelSize(kPreviewSize);
     big.setBold(true);
     m_preview->setFont(big);
     lines->addWidget(m_preview);
@@ -296,7 +296,7 @@ QCoro::Task<std::optional<QString>> pickGameTime(QWidget *context)
     if (!context)
         co_return std::nullopt;
     QPointer<GameTimeDialog> dialog = new GameTimeDialog(QDateTime::currentDateTime(), context->window());
-    const int result = co_await showModal(dialog);
+    const int result = co_await showModal(dialog, GameTimeDialog::kPlacement);
     if (!dialog)
         co_return std::nullopt;
     const std::optional<QString> token = result == QDialog::Accepted && !dialog->isPast()

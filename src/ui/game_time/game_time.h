@@ -4,6 +4,7 @@
 #pragma once
 
 #include "api/task_scope.h"
+#include "ui/common/modal_layer.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -31,6 +32,9 @@ class GameTimeDialog : public QDialog
     Q_OBJECT
 
 public:
+    // At most 440 wide; a sheet along the bottom of a narrow window.
+    static constexpr ModalPlacement kPlacement{.width = 440, .narrowForm = NarrowForm::Sheet};
+
     // `opened` is the reference for every comparison for the dialog's whole life.
     explicit GameTimeDialog(QDateTime opened, QWidget *parent = nullptr);
 
