@@ -30,6 +30,7 @@ declare -A links=(
     [ui/chat]="$screen ui/text ui/common ui/actions ui/menus ui/reactions ui/skeletons ui/games"
     [ui/expressions]="$screen ui/text ui/common ui/chat"
     [ui/composer]="$screen ui/text ui/common ui/actions ui/expressions"
+    [ui/game_time]="$screen ui/text ui/common"
     [ui/messages]="$screen ui/text ui/common ui/actions ui/menus ui/reactions ui/search ui/composer"
     [ui/sidebars]="$screen ui/common ui/actions ui/menus"
     [ui/members]="$screen ui/common ui/actions ui/sidebars ui/skeletons"
@@ -38,7 +39,7 @@ declare -A links=(
     [ui/sign_in]="$screen ui/common"
     [ui/update]="$screen ui/common ui/skeletons"
     [ui/backdrop]="$screen ui/common"
-    [ui/settings]="$screen ui/common ui/actions ui/backdrop ui/pictures ui/skeletons ui/update"
+    [ui/settings]="$screen ui/common ui/actions ui/backdrop ui/pictures ui/skeletons ui/update ui/games"
     [ui/first_steps]="$screen ui/common ui/settings"
     [ui/voice_settings]="$screen ui/common ui/settings voice"
     [ui/server_expressions]="$screen ui/text ui/common ui/expressions ui/pictures ui/settings ui/skeletons"
@@ -55,7 +56,7 @@ declare -A links=(
                 ui/reactions ui/pictures ui/search ui/chat ui/expressions ui/composer ui/messages ui/sidebars
                 ui/members ui/quick_switcher ui/saved ui/sign_in ui/update ui/backdrop
                 ui/settings ui/first_steps ui/voice_settings ui/server_expressions ui/server_settings ui/alerts ui/profiles ui/servers ui/groups ui/friends ui/voice ui/voice_panels
-                ui/games ui/teams"
+                ui/games ui/game_time ui/teams"
     [app]="ui/shell voice"
     [host]="app"
 )

@@ -151,6 +151,20 @@ const SnapshotScreen privacy("settings-privacy", [](SnapshotScene &) {
     return settingsOn(u"Data & privacy", u"Приватность");
 });
 
+const SnapshotScreen games("settings-games", [](SnapshotScene &) {
+    return settingsOn(u"Games", u"Игры");
+});
+
+// Two names hidden from others: the list under the running game, in text order.
+const SnapshotScreen hiddenGames("settings-games-hidden", [](SnapshotScene &) {
+    auto screen = std::make_unique<SignedInScreen>();
+    Preferences &preferences = screen->workspace().preferences();
+    preferences.setGameHidden(QStringLiteral("Valheim"), true);
+    preferences.setGameHidden(QStringLiteral("Harbor Lights"), true);
+    screen->openSettings(inLanguage(u"Games", u"Игры"));
+    return screen;
+});
+
 const SnapshotScreen appearance("settings-appearance", [](SnapshotScene &) {
     return settingsOn(u"Appearance and language", u"Вид и язык");
 });

@@ -56,6 +56,8 @@ public:
     void openPicker(QWidget *anchor) override;
     bool canPickReaction() const override { return true; }
     void pickReaction(const Message &message, QWidget *anchor) override;
+    bool canPickGameTime() const override { return true; }
+    QCoro::Task<std::optional<QString>> pickGameTime(QWidget *context) override;
 
     bool canInviteToVoice() const override { return true; }
     void openVoiceInvite(QWidget *context, const QString &guildId, const Channel &channel) override;

@@ -87,13 +87,13 @@ TEST_F(SettingsFrameTest, ListsTheBuiltPagesAndOpensTheOneAskedFor)
     QStringList titles;
     for (const SettingsPage &page : shown.pages())
         titles.append(page.title);
-    EXPECT_EQ(titles, (QStringList{"Profile", "Data & privacy", "Connections", "Devices", "Notifications",
-                                   "Appearance and language", "Windows", "About Tarvolin"}));
+    EXPECT_EQ(titles, (QStringList{"Profile", "Data & privacy", "Games", "Connections", "Devices",
+                                   "Notifications", "Appearance and language", "Windows", "About Tarvolin"}));
     EXPECT_EQ(shown.selectedPage().title, "Notifications");
     EXPECT_EQ(shown.navigation(),
-              (QStringList{"# Account", "Profile", "Data & privacy", "Connections", "Devices", "# App", "Notifications",
-                           "Appearance and language", "Windows", "About Tarvolin"}));
-    for (const char *missing : {"Games", "Partners", "Voice", "Keys"}) {
+              (QStringList{"# Account", "Profile", "Data & privacy", "Games", "Connections", "Devices", "# App",
+                           "Notifications", "Appearance and language", "Windows", "About Tarvolin"}));
+    for (const char *missing : {"Partners", "Voice", "Keys"}) {
         shown.go(QString::fromUtf8(missing));   // not among the pages: the first stands in
         EXPECT_EQ(shown.selectedPage().title, "Profile") << missing;
     }
@@ -103,7 +103,7 @@ TEST_F(SettingsFrameTest, ListsTheBuiltPagesAndOpensTheOneAskedFor)
 TEST_F(SettingsFrameTest, SearchWordsOfPagesStillToComeFindNothing)
 {
     open();
-    for (const char *word : {"hidden games", "microphone", "partner", "quick switcher", "push to talk"}) {
+    for (const char *word : {"microphone", "partner", "quick switcher", "push to talk"}) {
         frame().searchField()->setText(QString::fromUtf8(word));
         EXPECT_EQ(frame().navigation(), QStringList{"Nothing found"}) << word;
     }
@@ -436,8 +436,8 @@ TEST_F(SettingsFrameTest, NarrowWindowsShowChipsInsteadOfTheNavigation)
         if (chip->isVisible())
             chips.append(chip);
     }
-    ASSERT_EQ(chips.size(), 8);
-    EXPECT_TRUE(chips[3]->isSelected());
+    ASSERT_EQ(chips.size(), 9);
+    EXPECT_TRUE(chips[4]->isSelected());
     QTest::mouseClick(chips[0], Qt::LeftButton);
     EXPECT_EQ(frame().selectedPage().title, "Profile");
     window.resize(600, 700);
