@@ -47,6 +47,7 @@ declare -A links=(
     [ui/servers]="$screen ui/common ui/actions ui/menus ui/skeletons ui/settings"
     [ui/groups]="$screen ui/common ui/actions ui/menus ui/pictures ui/servers"
     [ui/friends]="$screen ui/text ui/common ui/actions ui/menus ui/chat ui/settings"
+    [ui/partners]="$screen ui/text ui/common"
     [ui/voice]="$screen voice ui/common ui/skeletons ui/title_bar ui/menus ui/actions ui/sidebars"
     [ui/voice_panels]="$screen voice ui/common ui/actions ui/sidebars ui/voice"
     [ui/shell]="$screen ui/text ui/common ui/skeletons ui/title_bar ui/menus ui/actions
