@@ -120,10 +120,12 @@ public:
     // The re-poll delay in force; none while no poll is due.
     std::optional<std::chrono::seconds> pollDelay() const;
 
-    // Flags the screens set and consume; the store only holds them.
+    // Flags the screens set, notify and consume; the store only holds them.
     bool partnersTab = false;
     bool openPreview = false;
     bool openWishes = false;
+    // Tells the listeners; nothing once disposed.
+    void notify();
     // The screen of the account's own request removes an ended one.
     void dropMyAsk(const QString &roomId);
 
@@ -184,7 +186,6 @@ private:
     [[nodiscard]] QCoro::Task<> refreshConversation(std::optional<QString> channelId);
     bool wantsPoll() const;
     void poll();
-    void notify();
     OrderedJsonObject body(const QString &action, const std::optional<QString> &id = {}) const;
 
     PartnerHooks m_hooks;
