@@ -157,6 +157,7 @@ void Partners::reload()
         return;
     m_issue.reset();
     m_unsaved = false;
+    m_issueHeld = false;
     m_loading = true;
     m_failed = false;
     notify();
@@ -353,7 +354,7 @@ QCoro::Task<bool> Partners::run(std::optional<OrderedJsonObject> body, QString a
         const JsonValue reply = co_await m_hooks.request(std::move(body));
         if (superseded())
             co_return false;
-        previous = apply(read(reply), settingsWrite);
+        previous = apply(read(reply), action);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -458,20 +459,25 @@ Partners::Document Partners::read(const JsonValue &reply) const
     return document;
 }
 
-Partners::Invites Partners::apply(Document document, bool settingsWrite)
+Partners::Invites Partners::apply(Document document, const QString &action)
 {
-    // Settings and profile: not over the user's values while a save waits or after one failed;
-    // after a refusal for a change made elsewhere, the server's values show.
-    if (settingsWrite || (!m_saveAgain && !m_unsaved)) {
-        m_version = document.version;
-        if (!m_saveAgain)
-            m_settings = document.settings;
+    // Settings and profile: not over the user's values while a save waits or after a settings
+    // write failed; after a refusal for a change made elsewhere, the server's values show.
+    const bool settingsWrite = action == kSettings || action == kProfile;
+    if (settingsWrite || !m_saveAgain) {
+        if (settingsWrite || !m_unsaved) {
+            m_version = document.version;
+            if (!m_saveAgain && (action == kSettings || !m_unsaved))
+                m_settings = document.settings;
+        }
         if (document.profile)
             m_profile = std::move(*document.profile);
-        if (m_issue != SaveIssue::Conflict)
-            m_issue.reset();
         if (settingsWrite)
+            m_issueHeld = false;
+        if (action == kSettings)
             m_unsaved = false;
+        if (m_issue != SaveIssue::Conflict && !m_issueHeld)
+            m_issue.reset();
     }
     m_failed = false;
     m_loading = false;
@@ -616,7 +622,9 @@ void Partners::fail(const std::exception_ptr &error, const QString &action, bool
             m_syncAgain = true;
         } else {
             m_issue = status || malformed ? SaveIssue::Failed : SaveIssue::Offline;
-            m_unsaved = true;
+            m_issueHeld = true;
+            if (action == kSettings)
+                m_unsaved = true;
         }
         m_saveAgain = false;
     } else if (action == QLatin1String("skip") || action == QLatin1String("exclude")

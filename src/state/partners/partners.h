@@ -179,7 +179,7 @@ private:
     void start(std::optional<OrderedJsonObject> body, QString action);
     Document read(const JsonValue &reply) const;
     // Applies a read document; the previous invites, for the conversations of ended ones.
-    Invites apply(Document document, bool settingsWrite);
+    Invites apply(Document document, const QString &action);
     void fail(const std::exception_ptr &error, const QString &action, bool settingsWrite);
     // Ends the latest cycle; a save or read asked meanwhile follows.
     void finish(bool write);
@@ -217,9 +217,12 @@ private:
     bool m_syncAgain = false;
     bool m_saveAgain = false;
     bool m_revoked = false;
-    // A settings write failed: the values here are the user's, not the server's, until one
-    // goes through or the user reloads.
+    // A settings save failed: the values here are the user's, not the server's, until one goes
+    // through or the user reloads.
     bool m_unsaved = false;
+    // A settings or profile write failed: its issue stands until one goes through or the user
+    // reloads.
+    bool m_issueHeld = false;
     bool m_disposed = false;
     QTimer m_timer;
     TaskScope m_tasks;

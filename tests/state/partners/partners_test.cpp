@@ -249,6 +249,17 @@ TEST_F(PartnerStore, ASettingsWriteThatDidNotGoThroughKeepsTheUsersValuesAndSays
     partners->save();
     ASSERT_TRUE(waitUntil([&] { return partners->version() == 2; }));
     EXPECT_EQ(partners->issue(), std::nullopt);
+
+    // A profile that did not save is said so past the next read too; reloading starts over.
+    backend.once("POST", kPath, FakeReply::json(500, R"({"error":"x"})"));
+    EXPECT_FALSE(runTask(partners->saveProfile(PartnerProfile{.message = "Evenings"})));
+    EXPECT_EQ(partners->issue(), SaveIssue::Failed);
+    readWith(doc({}, settingsJson(2, 5)));
+    EXPECT_EQ(partners->issue(), SaveIssue::Failed);
+    backend.once("GET", kPath, FakeReply::json(200, doc({}, settingsJson(2, 1))));
+    partners->reload();
+    EXPECT_EQ(partners->issue(), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return partners->settings().reserve == 1; }));
 }
 
 struct ReadFailure
