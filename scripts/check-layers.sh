@@ -23,6 +23,7 @@ declare -A links=(
     [ui/title_bar]="$screen"
     [ui/menus]="$screen ui/common"
     [ui/actions]="$screen ui/menus"
+    [ui/games]="$screen ui/common ui/actions ui/skeletons"
     [ui/reactions]="$screen ui/text ui/common"
     [ui/pictures]="$screen ui/common"
     [ui/search]="$screen ui/text ui/common ui/skeletons"
@@ -53,7 +54,8 @@ declare -A links=(
     [ui/shell]="$screen ui/text ui/common ui/skeletons ui/title_bar ui/menus ui/actions
                 ui/reactions ui/pictures ui/search ui/chat ui/expressions ui/composer ui/messages ui/sidebars
                 ui/members ui/quick_switcher ui/saved ui/sign_in ui/update ui/backdrop
-                ui/settings ui/first_steps ui/voice_settings ui/server_expressions ui/server_settings ui/alerts ui/profiles ui/servers ui/groups ui/friends ui/voice ui/voice_panels"
+                ui/settings ui/first_steps ui/voice_settings ui/server_expressions ui/server_settings ui/alerts ui/profiles ui/servers ui/groups ui/friends ui/voice ui/voice_panels
+                ui/games"
     [app]="ui/shell voice"
     [host]="app"
 )
