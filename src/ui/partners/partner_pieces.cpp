@@ -7,6 +7,7 @@
 #include "state/games/game_card.h"
 #include "state/games/game_data.h"
 #include "state/workspace.h"
+#include "ui/games/game_texts.h"
 
 #include <cmath>
 
@@ -23,7 +24,7 @@ PartnerTextStyle partnerMeta(const TarvolinPalette &palette)
 QString partnerGameTitle(Workspace &store, const QString &gameId, const L10n &l10n)
 {
     const GameCard *card = store.catalog().known(gameId);
-    return card ? card->name(l10n.localeName()) : QString();
+    return card ? card->name(localeOf(l10n)) : QString();
 }
 
 } // namespace tarvolin
