@@ -8,6 +8,8 @@
 #include "state/workspace_fixture.h"
 #include "l10n/l10n_en.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QTest>
 
 namespace tarvolin {
