@@ -3,6 +3,7 @@
 #include "api/models/model_reading.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QTimeZone>
 
 namespace tarvolin {
