@@ -667,7 +667,8 @@ TEST_F(DevServerTest, LivelyMembersActOnTheGateway)
         }
     }
     EXPECT_EQ(names, (QSet<QString>{"TYPING_START", "MESSAGE_CREATE", "VOICE_STATE_UPDATE",
-                                    "PRESENCE_UPDATE", "SOUND_PLAY", "SESSION_CHANGED"}));
+                                    "PRESENCE_UPDATE", "SOUND_PLAY", "SESSION_CHANGED",
+                                    "PARTNER_CHANGED", "OFFER_SHOWN", "INVITE_CHANGED"}));
 
     // A later READY shows what the events told.
     Gateway later(api.gateway(), *api.token());
@@ -1824,6 +1825,16 @@ namespace tarvolin {
 
 namespace {
 
+QCoro::Task<QList<PartnerGame>> allGamesOf(Api &api, QString user, QString suggestionId)
+{
+    Api::Query query{{"id", suggestionId}};
+    const JsonValue reply = co_await api.get(routes::partnersGames(), std::move(query));
+    QList<PartnerGame> games;
+    for (const JsonValue &item : reply["items"].items())
+        games.append(PartnerGame::fromJson(item, user));
+    co_return games;
+}
+
 // The client's partner store on the dev server, its requests made straight through the api.
 PartnerHooks devPartnerHooks(Api &api, const QString &user, QHash<QString, std::shared_ptr<GameSearch>> &teams)
 {
@@ -1842,6 +1853,7 @@ PartnerHooks devPartnerHooks(Api &api, const QString &user, QHash<QString, std::
         search->receive(snapshot);
         return search;
     };
+    hooks.allGames = [&api, user](QString suggestionId) { return allGamesOf(api, user, std::move(suggestionId)); };
     hooks.refreshDM = [](std::optional<QString>) -> QCoro::Task<> { co_return; };
     hooks.cards = [](QStringList) -> QCoro::Task<> { co_return; };
     hooks.refreshTeams = []() -> QCoro::Task<> { co_return; };
