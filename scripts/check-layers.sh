@@ -49,6 +49,7 @@ declare -A links=(
     [ui/servers]="$screen ui/common ui/actions ui/menus ui/skeletons ui/settings"
     [ui/groups]="$screen ui/common ui/actions ui/menus ui/pictures ui/servers"
     [ui/friends]="$screen ui/text ui/common ui/actions ui/menus ui/chat ui/settings"
+    [ui/partners]="$screen ui/text ui/common ui/actions ui/skeletons ui/games"
     [ui/voice]="$screen voice ui/common ui/skeletons ui/title_bar ui/menus ui/actions ui/sidebars"
     [ui/voice_panels]="$screen voice ui/common ui/actions ui/sidebars ui/voice"
     [ui/teams]="$screen ui/common ui/skeletons ui/actions ui/menus ui/games"

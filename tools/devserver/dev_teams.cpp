@@ -113,6 +113,24 @@ QString DevTeams::nameOf(const QString &accountId) const
     return accountId == m_me ? QStringLiteral("You") : m_names.value(accountId, accountId);
 }
 
+QString DevTeams::ownRoom() const
+{
+    for (const Team &team : m_teams) {
+        if (team.leaderId == m_me)
+            return team.roomId;
+    }
+    return {};
+}
+
+std::optional<QJsonObject> DevTeams::offerable() const
+{
+    for (const Team &team : m_teams) {
+        if (team.enabled && !team.isolated && team.leaderId != m_me && !team.roster.contains(m_me))
+            return told(team);
+    }
+    return std::nullopt;
+}
+
 QJsonObject DevTeams::told(const Team &team) const
 {
     const bool inside = team.roster.contains(m_me);

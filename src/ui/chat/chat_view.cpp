@@ -8,7 +8,7 @@
 #include "state/messages.h"
 #include "state/people.h"
 #include "state/place.h"
-#include "state/play_invites.h"
+#include "state/partners/partners.h"
 #include "state/preferences.h"
 #include "state/server_admin.h"
 #include "state/servers.h"
@@ -330,10 +330,10 @@ std::optional<InviteCard::Facts> ChatView::playInvite(const QString &channelId) 
     // Looked up only once the whole history is loaded.
     if (!m_store.account().partnersOn() || m_store.messages().hasMore(channelId))
         return std::nullopt;
-    const std::optional<PlayInvite> invite = m_store.playInvites().inviteIn(channelId);
-    if (!invite)
+    const std::shared_ptr<HeldInvite> held = m_store.partners().inviteIn(channelId);
+    if (!held)
         return std::nullopt;
-    return InviteCard::Facts::of(m_store, *invite, L10n::of());
+    return InviteCard::Facts::of(m_store, held->invite(), L10n::of());
 }
 
 StartBlock ChatView::startBlock() const
