@@ -1,6 +1,7 @@
 #include "ui/games/game_cross.h"
 
 #include "design_system/icon.h"
+#include "ui/common/plain_tooltip.h"
 
 #include <QPainter>
 
@@ -18,7 +19,7 @@ GameCross::GameCross(const QString &label, const QString &icon, QWidget *parent)
     setFixedSize(kSize, kSize);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setToolTip(label);
+    setToolTip(plainToolTip(label));
     setAccessibleName(label);
     setAttribute(Qt::WA_Hover);
 }

@@ -5,6 +5,7 @@
 #include "l10n/l10n.h"
 #include "ui/common/bone.h"
 #include "ui/common/open_external.h"
+#include "ui/common/plain_tooltip.h"
 #include "ui/common/tone_label.h"
 #include "ui/common/wrap_layout.h"
 #include "ui/games/facts_table.h"
@@ -52,7 +53,7 @@ public:
         : QAbstractButton(parent), m_icon(icon), m_url(std::move(url))
     {
         setFixedSize(kCell, kCell);
-        setToolTip(label);
+        setToolTip(plainToolTip(label));
         setAccessibleName(label);
         setAttribute(Qt::WA_Hover);
         if (m_url) {

@@ -7,6 +7,7 @@
 #include "ui/common/bone.h"
 #include "ui/common/open_external.h"
 #include "ui/common/picture_cache.h"
+#include "ui/common/plain_tooltip.h"
 #include "ui/common/tone_label.h"
 #include "ui/games/game_facts.h"
 #include "ui/games/game_icon.h"
@@ -131,7 +132,7 @@ QWidget *GameHero::actions(const GameWindowState &state, std::function<void()> o
         open->setIcon(TarvolinIcon::icon(QStringLiteral("external")));
         open->setIconSize(QSize(24, 24));
         const QString label = l10n.openInStore(game_facts::storeName(store->selectedProvider));
-        open->setToolTip(label);
+        open->setToolTip(plainToolTip(label));
         open->setAccessibleName(label);
         connect(open, &QToolButton::clicked, this, [url = QUrl(*store->storeUrl)] { openExternal(url); });
         row->addWidget(open);

@@ -7,6 +7,7 @@
 #include "state/games/game_data.h"
 #include "state/workspace.h"
 #include "ui/common/picture_cache.h"
+#include "ui/common/plain_tooltip.h"
 #include "ui/games/game_texts.h"
 #include "ui/games/game_tile.h"
 
@@ -50,7 +51,7 @@ QString PartnerGameIcon::name() const
 void PartnerGameIcon::refresh()
 {
     const QString title = name();
-    setToolTip(title);
+    setToolTip(plainToolTip(title));
     setAccessibleName(title);
     update();
 }

@@ -12,6 +12,8 @@
 #include "state/profile_writes.h"
 #include "state/workspace.h"
 #include "ui/common/elided_label.h"
+#include "ui/games/game_icon.h"
+#include "ui/games/game_picker.h"
 #include "ui/games/game_tile.h"
 #include "ui/settings/drafts.h"
 #include "ui/settings/setting_row.h"
@@ -25,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -321,22 +324,35 @@ QWidget *GamesPage::whichGame()
                 choose(id);
         });
         entry->addWidget(radio);
-        entry->addWidget(new GameTile(candidate.name, kCandidateTile, false, frame));
+        entry->addWidget(new CatalogGameIcon(m_ws.catalog(), candidate.id, candidate.name, kCandidateTile, frame));
         entry->addWidget(nameLine(candidate.name, frame), 1);
         column->addLayout(entry);
     }
+    auto *another = new QRadioButton(l10n.anotherGameFromCatalog(), frame);
+    another->setObjectName(QStringLiteral("candidate-catalog"));
+    another->setChecked(m_pick.isEmpty());
+    group->addButton(another);
+    connect(another, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            choose(QString());
+    });
+    column->addWidget(another);
     auto *buttons = new QHBoxLayout;
     auto *remember = new QPushButton(l10n.rememberGame(), frame);
     remember->setObjectName(QStringLiteral("rememberGame"));
     setLook(remember, looks::filled);
-    remember->setEnabled(!m_pick.isEmpty());
     auto *later = new QPushButton(l10n.notNow(), frame);
     later->setObjectName(QStringLiteral("notNow"));
     buttons->addWidget(remember);
     buttons->addWidget(later);
     buttons->addStretch();
     column->addLayout(buttons);
-    connect(remember, &QPushButton::clicked, this, [this] { answer(m_pick); });
+    connect(remember, &QPushButton::clicked, this, [this] {
+        if (m_pick.isEmpty())
+            m_tasks.start([this] { return answerFromCatalog(); }, QStringLiteral("games page: pick a game"));
+        else
+            answer(m_pick);
+    });
     connect(later, &QPushButton::clicked, this, [this] { answer(std::nullopt); });
     return frame;
 }
@@ -371,6 +387,19 @@ void GamesPage::fillHidden()
 void GamesPage::hide(const QString &name, bool hidden)
 {
     m_ws.gameStore().hideGame(name, hidden);
+}
+
+QCoro::Task<> GamesPage::answerFromCatalog()
+{
+    QPointer<GamesPage> self(this);
+    const QString exe = m_pickFor;
+    const std::optional<QString> picked = co_await pickCatalogGame(this, m_ws.catalog());
+    // Closed without a choice, or the page or its question gone meanwhile: the question stays.
+    if (!self || !picked)
+        co_return;
+    const std::optional<GameQuestion> &question = m_ws.games().question();
+    if (question && question->exe == exe)
+        answer(*picked);
 }
 
 void GamesPage::answer(std::optional<QString> gameId)

@@ -39,7 +39,8 @@ public:
     static QString shareCommonKey();
     static QString shareHoursKey();
 
-    // The answer the which-game panel would remember: a candidate's id.
+    // The answer the which-game panel would remember: a candidate's id, or "" for a game still to
+    // be found in the catalog.
     const QString &pick() const { return m_pick; }
     void choose(const QString &gameId);
 
@@ -51,6 +52,7 @@ private:
     QWidget *whichGame();
     void hide(const QString &name, bool hidden);
     void answer(std::optional<QString> gameId);
+    QCoro::Task<> answerFromCatalog();
 
     Workspace &m_ws;
     QWidget *m_now;

@@ -6,6 +6,7 @@
 #include "l10n/l10n.h"
 #include "state/workspace.h"
 #include "ui/common/elided_label.h"
+#include "ui/common/plain_tooltip.h"
 #include "ui/common/themed_icon.h"
 #include "ui/teams/team_facts.h"
 #include "ui/teams/team_pieces.h"
@@ -219,7 +220,7 @@ void TeamFilters::refresh()
     column->addSpacing(8);
     auto *company = new QHBoxLayout;
     auto *users = new ThemedIcon(QStringLiteral("users"), 20, &TarvolinPalette::textMuted, m_list);
-    users->setToolTip(l10n.howManyOfYou());
+    users->setToolTip(plainToolTip(l10n.howManyOfYou()));
     users->setAccessibleName(l10n.howManyOfYou());
     company->addWidget(users);
     QList<SegmentItem<int>> sizes;

@@ -11,6 +11,7 @@
 #include "ui/common/avatar.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/picture_cache.h"
+#include "ui/common/plain_tooltip.h"
 #include "ui/common/themed_icon.h"
 #include "ui/games/game_poster.h"
 #include "ui/games/game_texts.h"
@@ -60,7 +61,7 @@ StoreMarks::StoreMarks(const TeamFields &team, int size, QWidget *parent) : QWid
     QColor TarvolinPalette::*colour = unsure ? &TarvolinPalette::warning : &TarvolinPalette::textMuted;
     for (const QString &store : stores) {
         auto *icon = new ThemedIcon(storeIcon(store), size, colour, this);
-        icon->setToolTip(storeName(store));
+        icon->setToolTip(plainToolTip(storeName(store)));
         row->addWidget(icon);
     }
     if (unsure && !stores.isEmpty()) {
@@ -101,7 +102,7 @@ void Meter::paintEvent(QPaintEvent *)
 MatchPlate::MatchPlate(QStringList texts, QWidget *parent) : QWidget(parent), m_texts(std::move(texts))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setToolTip(m_texts.join(u'\n'));
+    setToolTip(plainToolTip(m_texts.join(u'\n')));
 }
 
 QString MatchPlate::line() const
@@ -216,7 +217,7 @@ TeamSlots::TeamSlots(Workspace &workspace, Inputs inputs, QWidget *parent) : QWi
         }
         const QString name = personName(workspace, id);
         auto *face = new Avatar({.name = name, .picture = picture, .size = qreal(inputs.avatarSize)}, this);
-        face->setToolTip(name);
+        face->setToolTip(plainToolTip(name));
         if (inputs.dimmed.contains(id)) {
             auto *fade = new QGraphicsOpacityEffect(face);
             fade->setOpacity(0.55);
@@ -262,7 +263,7 @@ Poster::Poster(Workspace &workspace, const QString &gameId, const QString &label
     if (const GameCard *card = workspace.catalog().known(gameId))
         m_card = *card;
     setFixedSize(width, width * 3 / 2);
-    setToolTip(label);
+    setToolTip(plainToolTip(label));
     setAccessibleName(label + QStringLiteral(": ") + m_name);
     setAttribute(Qt::WA_Hover);
     if (m_onTap)

@@ -11,6 +11,7 @@
 #include "ui/common/bone.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/icon_action.h"
+#include "ui/common/plain_tooltip.h"
 #include "ui/common/themed_icon.h"
 #include "ui/teams/team_facts.h"
 #include "ui/teams/team_pieces.h"
@@ -52,7 +53,7 @@ public:
     {
         setObjectName(QStringLiteral("team-close"));
         setFixedSize(roundButton, roundButton);
-        setToolTip(label);
+        setToolTip(plainToolTip(label));
         setAccessibleName(label);
         setCursor(Qt::PointingHandCursor);
         auto *layout = new QHBoxLayout(this);
@@ -330,7 +331,7 @@ void TeamView::rebuild()
         if (pair && team.myStore) {
             storeRow->addWidget(textLabel(l10n.storeYours(), tokens::bodySmall, &TarvolinPalette::textSecondary, stores));
             auto *mine = new ThemedIcon(storeIcon(*team.myStore), viewStoreIcon, &TarvolinPalette::textMuted, stores);
-            mine->setToolTip(storeName(*team.myStore));
+            mine->setToolTip(plainToolTip(storeName(*team.myStore)));
             storeRow->addWidget(mine);
         }
         fact(l10n.factStore(), stores);
@@ -369,7 +370,7 @@ void TeamView::rebuild()
                 row->addWidget(textLabel(l10n.teamLeader(), tokens::bodySmall, &TarvolinPalette::textMuted, person));
             if (storeOf.contains(id)) {
                 auto *mark = new ThemedIcon(storeIcon(storeOf.value(id)), 16, &TarvolinPalette::textMuted, person);
-                mark->setToolTip(storeName(storeOf.value(id)));
+                mark->setToolTip(plainToolTip(storeName(storeOf.value(id))));
                 row->addWidget(mark);
             }
             body->addWidget(person);

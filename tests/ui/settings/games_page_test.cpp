@@ -8,6 +8,7 @@
 #include "state/account.h"
 #include "state/games/game_watch.h"
 #include "state/preferences.h"
+#include "ui/games/game_picker.h"
 #include "ui/games/game_tile.h"
 #include "ui/settings/games_page.h"
 #include "ui/settings/save_bar.h"
@@ -17,7 +18,10 @@
 #include "support/named_cases.h"
 #include "support/wait_until.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -196,6 +200,40 @@ TEST_F(GamesPageQuestion, RememberStoresThePickedCandidate)
     ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("currentGame")); }));
     EXPECT_EQ(preferences.gameChoices().value("valheim.exe"), u"730002");
     EXPECT_FALSE(store->games().question());
+}
+
+// "Another one" asks the catalog: a picker closed without a game leaves the question open, a game
+// picked there is remembered.
+TEST_F(GamesPageQuestion, AnotherOneIsFoundInTheCatalog)
+{
+    backend.on("GET", "/api/v1/games", FakeReply::json(200, R"({"items":[{"id":"892970","name":"Valheim"}]})"));
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("whichGame")); }));
+    page().findChild<QRadioButton *>(QStringLiteral("candidate-catalog"))->click();
+    EXPECT_EQ(page().pick(), "");
+    const auto picker = [] {
+        for (QWidget *shown : QApplication::topLevelWidgets()) {
+            for (auto *found : shown->findChildren<GamePicker *>()) {
+                if (found->isVisible())
+                    return found;
+            }
+        }
+        return static_cast<GamePicker *>(nullptr);
+    };
+
+    button(QStringLiteral("rememberGame"))->click();
+    ASSERT_TRUE(waitUntil([&] { return picker() != nullptr; }));
+    picker()->reject();
+    ASSERT_TRUE(waitUntil([&] { return picker() == nullptr; }));
+    EXPECT_TRUE(store->games().question());
+    EXPECT_TRUE(preferences.gameChoices().isEmpty());
+
+    button(QStringLiteral("rememberGame"))->click();
+    ASSERT_TRUE(waitUntil([&] { return picker() != nullptr; }));
+    picker()->field()->setText(QStringLiteral("valheim"));
+    ASSERT_TRUE(waitUntil([&] { return picker()->shown() == GamePicker::Shown::Results; }));
+    picker()->findChild<QAbstractButton *>(QStringLiteral("game-892970"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !store->games().question(); }));
+    EXPECT_EQ(preferences.gameChoices().value("valheim.exe"), u"892970");
 }
 
 TEST_F(GamesPageQuestion, NotNowStoresNothingAndTheQuestionStaysAway)
