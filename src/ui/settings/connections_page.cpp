@@ -7,6 +7,7 @@
 #include "state/games/steam_link.h"
 #include "state/games/twitch_link.h"
 #include "state/workspace.h"
+#include "ui/common/attempt.h"
 #include "ui/common/bone.h"
 #include "ui/common/confirm.h"
 #include "ui/common/empty_state.h"
@@ -350,34 +351,19 @@ QWidget *ConnectionsPage::confirmation(LinkService service)
 
 QCoro::Task<> ConnectionsPage::start(LinkService service)
 {
-    QPointer<ConnectionsPage> self(this);
-    try {
-        co_await linking(service).start();
-    } catch (const Cancelled &) {
-        throw;
-    } catch (...) {
-        if (self)
-            toast(this, sayLinkFailure(L10n::of(), std::current_exception()));
-    }
+    co_await attempt(this, linking(service).start(), sayLinkFailure);
 }
 
 QCoro::Task<> ConnectionsPage::confirm(LinkService service, bool choice)
 {
     QPointer<ConnectionsPage> self(this);
-    try {
-        if (service == LinkService::Steam)
-            co_await m_steam->confirm(choice);
-        else
-            co_await m_twitch->confirm(choice);
-    } catch (const Cancelled &) {
-        throw;
-    } catch (...) {
-        // The card stays, enabled again, for another try.
-        if (self)
-            toast(this, sayLinkFailure(L10n::of(), std::current_exception()));
-        co_return;
-    }
-    if (!self)
+    // Named before the await: this compiler mishandles a task made by a conditional inside the
+    // awaited expression (the page crashed).
+    QCoro::Task<> confirming =
+        service == LinkService::Steam ? m_steam->confirm(choice) : m_twitch->confirm(choice);
+    const bool confirmed = co_await attempt(this, std::move(confirming), sayLinkFailure);
+    // On a failure the card stays, enabled again, for another try.
+    if (!self || !confirmed)
         co_return;
     const bool linked = service == LinkService::Steam ? m_steam->link() && m_steam->link()->linked
                                                       : m_twitch->link() && m_twitch->link()->linked;
@@ -387,15 +373,7 @@ QCoro::Task<> ConnectionsPage::confirm(LinkService service, bool choice)
 
 QCoro::Task<> ConnectionsPage::sync()
 {
-    QPointer<ConnectionsPage> self(this);
-    try {
-        co_await m_steam->sync();
-    } catch (const Cancelled &) {
-        throw;
-    } catch (...) {
-        if (self)
-            toast(this, sayLinkFailure(L10n::of(), std::current_exception()));
-    }
+    co_await attempt(this, m_steam->sync(), sayLinkFailure);
 }
 
 QCoro::Task<> ConnectionsPage::unlink(LinkService service)
@@ -408,19 +386,10 @@ QCoro::Task<> ConnectionsPage::unlink(LinkService service)
                                                  l10n.disconnectAccount());
     if (!self || !sure)
         co_return;
-    try {
-        if (steam)
-            co_await m_steam->unlink();
-        else
-            co_await m_twitch->unlink();
-    } catch (const Cancelled &) {
-        throw;
-    } catch (...) {
-        if (self)
-            toast(this, sayLinkFailure(L10n::of(), std::current_exception()));
-        co_return;
-    }
-    if (self)
+    // Named before the await, as in confirm().
+    QCoro::Task<> unlinking = steam ? m_steam->unlink() : m_twitch->unlink();
+    const bool unlinked = co_await attempt(this, std::move(unlinking), sayLinkFailure);
+    if (self && unlinked)
         show(std::nullopt);
 }
 
