@@ -8,11 +8,11 @@
 #include "state/workspace.h"
 #include "ui/common/confirm.h"
 #include "ui/common/empty_state.h"
+#include "ui/common/header_icon.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/modal_layer.h"
 #include "ui/common/panel_header.h"
 #include "ui/common/snack_bars.h"
-#include "ui/common/themed_icon.h"
 #include "ui/common/width_bands.h"
 #include "ui/teams/results_column.h"
 #include "ui/teams/team_filters.h"
@@ -66,7 +66,7 @@ FindTeamsPage::FindTeamsPage(Workspace &workspace, Inputs inputs, QWidget *paren
     column->setSpacing(0);
     QWidget *leading = m_in.onBack
                            ? static_cast<QWidget *>(new IconAction(QStringLiteral("back"), l10n.back(), m_in.onBack))
-                           : new ThemedIcon(QStringLiteral("search"), 20, &TarvolinPalette::textMuted);
+                           : headerIcon(QStringLiteral("search"));
     // Starting a team needs the find-players dialog, which this client does not have yet.
     column->addWidget(new PanelHeader(l10n.findATeam(), leading, {}, this));
     m_body = new QWidget(this);

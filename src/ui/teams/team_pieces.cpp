@@ -262,6 +262,13 @@ Poster::Poster(Workspace &workspace, const QString &gameId, const QString &label
 {
     if (const GameCard *card = workspace.catalog().known(gameId))
         m_card = *card;
+    // The card's pictures come later; each is drawn once it is in.
+    if (m_card) {
+        connect(&PictureCache::of(), &PictureCache::settled, this, [this](const QString &address) {
+            if (address == m_card->posterUrl || address == m_card->iconUrl)
+                update();
+        });
+    }
     setFixedSize(width, width * 3 / 2);
     setToolTip(plainToolTip(label));
     setAccessibleName(label + QStringLiteral(": ") + m_name);
