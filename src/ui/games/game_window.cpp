@@ -192,8 +192,10 @@ void GameWindow::rebuild()
     column->addWidget(hero);
     column->addWidget(body());
     column->addStretch(1);
-    // Later: a button of the old page may be what asked for this.
+    // Later: a button of the old page may be what asked for this. It stays the window's until
+    // then, so that it never outlives the state its views read.
     if (QWidget *old = m_scroll->takeWidget()) {
+        old->setParent(this);
         old->hide();
         old->deleteLater();
     }

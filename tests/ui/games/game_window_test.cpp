@@ -15,6 +15,7 @@
 #include "ui/common/snack_bars.h"
 #include "ui/shown_dialog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -204,6 +205,20 @@ TEST_F(GamePage, APageClosedMidLoadIsLeftAlone)
     ASSERT_TRUE(waitUntil([&] { return catalog.heldGame(QStringLiteral("7")).has_value(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(sent("GET", "/api/v1/games/7/storefront"), 0);
+}
+
+// The page is built again as its parts come; no earlier build outlives the page, since its views
+// read the page's state.
+TEST_F(GamePage, NoEarlierBuildOutlivesThePage)
+{
+    GameWindow *page = open();
+    ASSERT_TRUE(waitUntil([&] { return loaded(page) && page->findChild<GameGallery *>(); }));
+    Q_EMIT page->state().changed();   // built again: the last build waits for its deletion
+    delete page;
+    qsizetype left = 0;
+    for (QWidget *widget : QApplication::allWidgets())
+        left += qobject_cast<GameGallery *>(widget) ? 1 : 0;
+    EXPECT_EQ(left, 0);
 }
 
 TEST_F(GamePage, PinAsksFirstUnpinDoesNot)
