@@ -479,7 +479,17 @@ QJsonObject resolution(const QString &executable, const QString &provider, const
     return QJsonObject{{"status", "unmatched"}};
 }
 
-std::optional<QByteArray> picture(const QString &name)
+namespace {
+
+// What a picture's name asks for: the game, the kind of picture and its size.
+struct PictureAsk
+{
+    const Game *game;
+    QString kind;
+    QSize size;
+};
+
+std::optional<PictureAsk> pictureAsk(const QString &name)
 {
     static const QRegularExpression valid(
         QStringLiteral("^([0-9]{1,10})-(icon|poster|cover|shot([1-6])(\\.600x338|\\.1920x1080)?)\\.png$"));
@@ -495,6 +505,25 @@ std::optional<QByteArray> picture(const QString &name)
     const QSize size = kind == u"icon"     ? QSize(256, 256)
                        : kind == u"poster" ? QSize(400, 600)
                                            : QSize(960, 540);
+    return PictureAsk{game, kind, size};
+}
+
+} // namespace
+
+std::optional<QSize> pictureSize(const QString &name)
+{
+    const std::optional<PictureAsk> ask = pictureAsk(name);
+    return ask ? std::optional(ask->size) : std::nullopt;
+}
+
+std::optional<QByteArray> picture(const QString &name)
+{
+    const std::optional<PictureAsk> ask = pictureAsk(name);
+    if (!ask)
+        return std::nullopt;
+    const Game *game = ask->game;
+    const QString &kind = ask->kind;
+    const QSize size = ask->size;
     const QByteArray digest = QCryptographicHash::hash((game->english + kind).toUtf8(), QCryptographicHash::Md5);
     const QColor from = QColor::fromHsv(quint8(digest[0]) * 359 / 255, 160, 210);
     const QColor to = QColor::fromHsv(quint8(digest[1]) * 359 / 255, 190, 70);

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -60,5 +61,7 @@ QJsonObject resolution(const QString &executable, const QString &provider, const
 
 // A picture of the catalog ("<id>-poster.png" and the like); none for another name.
 std::optional<QByteArray> picture(const QString &name);
+// The size of that picture, without drawing it; none for another name.
+std::optional<QSize> pictureSize(const QString &name);
 
 } // namespace tarvolin::dev_games

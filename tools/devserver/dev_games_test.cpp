@@ -103,8 +103,8 @@ TEST_F(DevGames, EveryGameHasAPagesWorth)
         }
         for (const QString &shot : std::as_const(store.screenshots)) {
             const QString name = shot.section(u'/', -1);
-            EXPECT_TRUE(dev_games::picture(name)) << name.toStdString();
-            broken += !dev_games::picture(QString(name).replace(QStringLiteral(".600x338."), QStringLiteral(".1920x1080.")));
+            EXPECT_TRUE(dev_games::pictureSize(name)) << name.toStdString();
+            broken += !dev_games::pictureSize(QString(name).replace(QStringLiteral(".600x338."), QStringLiteral(".1920x1080.")));
         }
     }
     for (int count : {sparse, manyLinks, englishOnly, noStore, broken, phones})
