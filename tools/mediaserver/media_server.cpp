@@ -233,7 +233,7 @@ void MediaServer::admit(SignalSession *session)
     const std::vector<SignalSession *> others = room(name);
     m_sessions.push_back(session);
     auto *media = new ParticipantMedia(m_pipeline, QString::fromStdString(session->info().sid()),
-                                       m_receiveLatencyMs, session);
+                                       session);
     m_media.insert(session, media);
     connect(media, &ParticipantMedia::outgoing, session, &SignalSession::send);
     connect(media, &ParticipantMedia::speakingChanged, this, [this, session](bool speaking) {

@@ -32,9 +32,7 @@ public:
         QString caps;
     };
 
-    // What the participant publishes waits `latencyMs` in the receiving jitter buffer.
-    ParticipantMedia(GstElement *pipeline, QString participantSid, int latencyMs,
-                     QObject *parent = nullptr);
+    ParticipantMedia(GstElement *pipeline, QString participantSid, QObject *parent = nullptr);
     ~ParticipantMedia() override;
 
     // An offer, answer or candidate from the participant; anything else is not for media.
@@ -64,7 +62,6 @@ private:
 
     GstElement *m_pipeline;
     const QString m_sid;
-    const int m_latencyMs;
     std::unique_ptr<WebRtcPeer> m_subscriber;
     std::unique_ptr<WebRtcPeer> m_publisher;
     QList<Source> m_sources;

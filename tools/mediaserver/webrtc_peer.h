@@ -35,9 +35,7 @@ public:
     enum class Role { Subscriber, Publisher };
 
     // Adds its webrtcbin to `pipeline`, which must outlive it.
-    // What arrives waits `latencyMs` in the receiving jitter buffer (webrtcbin's own default:
-    // 200 ms).
-    WebRtcPeer(GstElement *pipeline, Role role, int latencyMs = 200, QObject *parent = nullptr);
+    WebRtcPeer(GstElement *pipeline, Role role, QObject *parent = nullptr);
     ~WebRtcPeer() override;
 
     // The participant's description of its side.

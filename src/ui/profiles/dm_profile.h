@@ -15,7 +15,6 @@ class QVBoxLayout;
 
 namespace tarvolin {
 
-class GameActions;
 class Workspace;
 
 class DmProfile : public QScrollArea
@@ -23,8 +22,7 @@ class DmProfile : public QScrollArea
     Q_OBJECT
 
 public:
-    // `games` opens the page of the game the person plays; none leaves it closed.
-    explicit DmProfile(Workspace &workspace, QWidget *parent = nullptr, GameActions *games = nullptr);
+    explicit DmProfile(Workspace &workspace, QWidget *parent = nullptr);
 
     // The other person of the open conversation; empty when there is none.
     const QString &accountId() const { return m_accountId; }
@@ -40,7 +38,6 @@ private:
     void openFull(int tab);
 
     Workspace &m_ws;
-    GameActions *m_games;
     QString m_accountId;
     std::optional<PersonShared> m_shared;
     TaskScope m_tasks;

@@ -211,7 +211,10 @@ StickerSettings::StickerSettings(Workspace &workspace, QString guildId, QWidget 
     auto *head = new ExpressionHead(l10n.stickers(), l10n.stickerPageHint(), l10n.addSticker(), [this] {
         m_tasks.start([this] { return add(); }, QStringLiteral("sticker page: add"));
     });
-    m_page = ExpressionPage::filling(this, head);
+    m_page = new ExpressionPage(head, this);
+    auto *fill = new QHBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(m_page);
     followExpressions(m_ws, m_guildId, this, [this] { refresh(); });
     refresh();
 }

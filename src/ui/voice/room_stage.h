@@ -15,7 +15,7 @@ class RoomStage : public QScrollArea
     Q_OBJECT
 
 public:
-    // Makes one tile at its first size; the stage resizes it after.
+    // Makes one tile at a size; called again for every tile when the size changes.
     using Maker = std::function<QWidget *(QSize size, QWidget *parent)>;
 
     RoomStage(QList<Maker> makers, bool narrow, QWidget *parent = nullptr);
@@ -30,6 +30,7 @@ private:
 
     QList<Maker> m_makers;
     bool m_narrow;
+    QSize m_tile;
     QList<QWidget *> m_tiles;
 };
 

@@ -1,7 +1,6 @@
 // MePanel: the signed-in account at the bottom of the sidebars, its avatar, name and status, the
 // voice buttons that are there in a call or not (microphone, deafen and their device menus) and
-// the settings button. A tap on the account opens the own profile card. Follows the account's
-// changes in place.
+// the settings button. A tap on the account opens the own profile card.
 #pragma once
 
 #include <QWidget>
@@ -11,8 +10,6 @@
 
 namespace tarvolin {
 
-class Avatar;
-class ElidedLabel;
 class PersonActions;
 class Voice;
 class Workspace;
@@ -34,17 +31,14 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    QWidget *makeAccount();
-    // Sets the account's picture, name and status in place.
-    void refresh();
+    void rebuild();
 
     Workspace &m_workspace;
     std::function<void(std::optional<QString>)> m_onSettings;
     PersonActions *m_people;
-    QWidget *m_account = nullptr;
-    Avatar *m_avatar = nullptr;
-    ElidedLabel *m_name = nullptr;
-    ElidedLabel *m_status = nullptr;
+    QWidget *m_content = nullptr;   // the account, made again at each change
+    QString m_name;
+    QString m_status;
 };
 
 } // namespace tarvolin

@@ -226,9 +226,12 @@ QLabel *VoiceSettings::denoiseHint() const
 void VoiceSettings::choosePushToTalk(bool on)
 {
     Preferences &preferences = m_preferences;
-    Drafts::changeSetting<bool>(
-        this, kPushToTalkKey, on, [&preferences](bool value) { preferences.setPushToTalk(value); },
-        preferences.pushToTalk());
+    Drafts::change<bool>(this, kPushToTalkKey, on,
+                         [&preferences](bool value) -> QCoro::Task<> {
+                             preferences.setPushToTalk(value);
+                             co_return;
+                         },
+                         preferences.pushToTalk());
     refresh();
 }
 
@@ -279,9 +282,12 @@ void VoiceSettings::chooseGain(bool on)
 void VoiceSettings::chooseHearSounds(bool on)
 {
     Preferences &preferences = m_preferences;
-    Drafts::changeSetting<bool>(
-        this, kHearSoundsKey, on, [&preferences](bool value) { preferences.setHearSounds(value); },
-        preferences.hearSounds());
+    Drafts::change<bool>(this, kHearSoundsKey, on,
+                         [&preferences](bool value) -> QCoro::Task<> {
+                             preferences.setHearSounds(value);
+                             co_return;
+                         },
+                         preferences.hearSounds());
     refresh();
 }
 
@@ -291,9 +297,12 @@ void VoiceSettings::chooseSoundsVolume(double volume)
     // Compared in whole steps: the stored volume keeps two decimals.
     const double steps = voice_settings_metrics::volumeSteps;
     const double stored = std::lround(preferences.soundsVolume() * steps) / steps;
-    Drafts::changeSetting<double>(
-        this, kSoundsVolumeKey, volume,
-        [&preferences](double value) { preferences.setSoundsVolume(value); }, stored);
+    Drafts::change<double>(this, kSoundsVolumeKey, volume,
+                           [&preferences](double value) -> QCoro::Task<> {
+                               preferences.setSoundsVolume(value);
+                               co_return;
+                           },
+                           stored);
     refresh();
 }
 

@@ -24,7 +24,6 @@
 #include "support/wait_until.h"
 
 #include <QCheckBox>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
