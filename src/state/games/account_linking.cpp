@@ -29,6 +29,11 @@ std::optional<QDateTime> readDate(const JsonValue &value)
     return value.isText() ? game_reading::date(value) : std::nullopt;
 }
 
+std::optional<QString> optionalText(const JsonValue &value)
+{
+    return value.isText() ? std::optional(value.text()) : std::nullopt;
+}
+
 QString statusOf(const JsonValue &answer)
 {
     const JsonValue status = answer["status"];
@@ -47,9 +52,10 @@ QCoro::Task<> sendIgnoring(Api &api, QByteArray method, QString path, Api::Heade
 
 } // namespace
 
-AccountLinking::AccountLinking(Api &api, QString service, BrowserOpener opener, SignInHosts hosts,
-                               GameClock &clock, QObject *parent)
-    : QObject(parent), m_api(api), m_service(std::move(service)), m_opener(std::move(opener)),
+AccountLinking::AccountLinking(Api &api, QString service, QString idField, BrowserOpener opener,
+                               SignInHosts hosts, GameClock &clock, QObject *parent)
+    : QObject(parent), m_api(api), m_service(std::move(service)), m_idField(std::move(idField)),
+      m_opener(std::move(opener)),
       m_hosts(std::move(hosts)), m_clock(clock)
 {
 }
@@ -87,11 +93,20 @@ void AccountLinking::sendQuietly(Api &api, QByteArray method, QString path, Api:
            QStringLiteral("games: link request"));
 }
 
+void AccountLinking::holdFound(const JsonValue &answer)
+{
+    m_foundId = optionalText(answer[m_idField.toStdString()]);
+    m_foundName = optionalText(answer["display_name"]);
+    m_foundPicture = optionalText(answer["avatar_url"]);
+}
+
 void AccountLinking::endAttempt(std::optional<SteamOutcome> outcome)
 {
     m_attempt.clear();
     m_secret.clear();
-    forgetFound();
+    m_foundId.reset();
+    m_foundName.reset();
+    m_foundPicture.reset();
     m_step = SteamStep::Idle;
     m_outcome = outcome;
     notify();
@@ -276,6 +291,33 @@ QCoro::Task<bool> AccountLinking::confirmAttempt(JsonBody body, std::function<vo
         endAttempt(std::nullopt);
     setBusy(false);
     co_return true;
+}
+
+QCoro::Task<> AccountLinking::removeLink(Api::Headers headers, std::function<void()> unlinked,
+                                         std::function<void(const ApiError &)> refused)
+{
+    QPointer<AccountLinking> self(this);
+    setBusy(true);
+    Api::RequestOptions options;
+    options.headers = std::move(headers);
+    try {
+        co_await m_api.request(QByteArrayLiteral("DELETE"), routes::linkedAccount(m_service), std::move(options));
+    } catch (const ApiError &refusal) {
+        if (self) {
+            if (refused)
+                refused(refusal);
+            setBusy(false);
+        }
+        throw;
+    } catch (...) {
+        if (self)
+            setBusy(false);
+        throw;
+    }
+    if (!self)
+        co_return;
+    unlinked();
+    setBusy(false);
 }
 
 } // namespace tarvolin

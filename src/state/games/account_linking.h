@@ -4,6 +4,7 @@
 #pragma once
 
 #include "api/api.h"
+#include "api/api_error.h"
 #include "api/json_body.h"
 #include "api/task_scope.h"
 #include "api/json_value.h"
@@ -47,6 +48,9 @@ public:
     std::optional<SteamOutcome> outcome() const { return m_outcome; }
     bool busy() const { return m_busy; }
     bool attemptOpen() const { return !m_attempt.isEmpty(); }
+    // The account found by the attempt, while the step is confirm.
+    const std::optional<QString> &displayName() const { return m_foundName; }
+    const std::optional<QString> &avatarUrl() const { return m_foundPicture; }
 
     // Opens an attempt, hands its sign-in page to the opener and polls it until the account is
     // verified (step confirm) or the attempt ends with an outcome. A poll that gets no answer is
@@ -66,7 +70,8 @@ Q_SIGNALS:
     void changed();
 
 protected:
-    AccountLinking(Api &api, QString service, BrowserOpener opener, SignInHosts hosts,
+    // `idField` names the found account's id in the verified answer.
+    AccountLinking(Api &api, QString service, QString idField, BrowserOpener opener, SignInHosts hosts,
                    GameClock &clock, QObject *parent);
 
     Api &api() const { return m_api; }
@@ -82,9 +87,12 @@ protected:
     // Forgets the attempt and what it found, and notifies.
     void endAttempt(std::optional<SteamOutcome> outcome);
 
-    // The verified answer of a poll: the account it found, held until the attempt ends.
-    virtual void holdFound(const JsonValue &answer) = 0;
-    virtual void forgetFound() = 0;
+    // The id of the account found by the attempt.
+    const std::optional<QString> &foundId() const { return m_foundId; }
+    // The DELETE of the link with `headers`, busy while it runs; `unlinked` puts the link's record
+    // in place once it is removed, `refused` sees a refusal before it is thrown.
+    QCoro::Task<> removeLink(Api::Headers headers, std::function<void()> unlinked,
+                             std::function<void(const ApiError &)> refused = {});
 
     // Owned work that nobody awaits (reloads, a sync after confirming); ends with dispose.
     TaskScope &tasks() { return m_tasks; }
@@ -93,11 +101,13 @@ protected:
 
 private:
     Api::Headers secretHeader() const;
+    void holdFound(const JsonValue &answer);
     // Still alive, not disposed, and `serial` is the attempt held.
     bool holds(const QPointer<AccountLinking> &self, quint64 serial) const;
 
     Api &m_api;
     QString m_service;
+    QString m_idField;
     BrowserOpener m_opener;
     SignInHosts m_hosts;
     GameClock &m_clock;
@@ -107,6 +117,9 @@ private:
     bool m_disposed = false;
     QString m_attempt;   // the open attempt's id, empty when none is open
     QString m_secret;    // its poll secret: memory only, never logged
+    std::optional<QString> m_foundId;
+    std::optional<QString> m_foundName;
+    std::optional<QString> m_foundPicture;
     quint64 m_serial = 0;   // counts attempts, so that an older poll knows it is superseded
     quint64 m_opening = 0;  // the attempt whose opening request is in flight, which keeps busy
     TaskScope m_tasks;      // last, so its tasks are cancelled first

@@ -84,22 +84,9 @@ const QStringList &SteamLinking::permissionNames()
 }
 
 SteamLinking::SteamLinking(Api &api, BrowserOpener opener, GameClock &clock, QObject *parent)
-    : AccountLinking(api, kSteam, std::move(opener), SignInHosts(api.site()), clock, parent)
+    : AccountLinking(api, kSteam, QStringLiteral("steam_id"), std::move(opener), SignInHosts(api.site()),
+                     clock, parent)
 {
-}
-
-void SteamLinking::holdFound(const JsonValue &answer)
-{
-    m_steamId = optionalText(answer["steam_id"]);
-    m_displayName = optionalText(answer["display_name"]);
-    m_avatarUrl = optionalText(answer["avatar_url"]);
-}
-
-void SteamLinking::forgetFound()
-{
-    m_steamId.reset();
-    m_displayName.reset();
-    m_avatarUrl.reset();
 }
 
 void SteamLinking::setLink(SteamLink link)
@@ -228,31 +215,19 @@ QCoro::Task<> SteamLinking::unlink()
 {
     if (!m_link || !m_link->linked)
         co_return;
-    QPointer<SteamLinking> self(this);
-    setBusy(true);
-    Api::RequestOptions options;
-    options.headers.append({QStringLiteral("If-Match"), u'"' + QString::number(m_link->revision) + u'"'});
-    try {
-        co_await api().request(QByteArrayLiteral("DELETE"), routes::linkedAccount(kSteam), std::move(options));
-    } catch (const ApiError &refusal) {
-        if (!self)
-            throw;
-        if (refusal.error() == u"precondition_failed")
-            reloadLater();
-        setBusy(false);
-        throw;
-    } catch (...) {
-        if (self)
-            setBusy(false);
-        throw;
-    }
-    if (!self)
-        co_return;
-    SteamLink unlinked;
-    unlinked.available = m_link->available;
-    unlinked.importAvailable = m_link->importAvailable;
-    setLink(unlinked);
-    setBusy(false);
+    const Api::Headers precondition{{QStringLiteral("If-Match"), u'"' + QString::number(m_link->revision) + u'"'}};
+    co_await removeLink(
+        precondition,
+        [this] {
+            SteamLink unlinked;
+            unlinked.available = m_link->available;
+            unlinked.importAvailable = m_link->importAvailable;
+            setLink(unlinked);
+        },
+        [this](const ApiError &refusal) {
+            if (refusal.error() == u"precondition_failed")
+                reloadLater();
+        });
 }
 
 } // namespace tarvolin

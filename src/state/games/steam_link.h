@@ -55,10 +55,8 @@ public:
     const std::optional<SteamLink> &link() const { return m_link; }
     // The failure of the last load, null when it succeeded.
     std::exception_ptr error() const { return m_error; }
-    // The Steam account found by the attempt, while the step is confirm.
-    const std::optional<QString> &steamId() const { return m_steamId; }
-    const std::optional<QString> &displayName() const { return m_displayName; }
-    const std::optional<QString> &avatarUrl() const { return m_avatarUrl; }
+    // The Steam id of the account found by the attempt, while the step is confirm.
+    const std::optional<QString> &steamId() const { return foundId(); }
 
     // Never throws; a failure is kept in error().
     [[nodiscard]] QCoro::Task<> load();
@@ -77,10 +75,6 @@ Q_SIGNALS:
     // A followed library import is no longer queued or running: the library has new play times.
     void synced();
 
-protected:
-    void holdFound(const JsonValue &answer) override;
-    void forgetFound() override;
-
 private:
     void setLink(SteamLink link);
     void reloadLater();
@@ -89,9 +83,6 @@ private:
     std::optional<SteamLink> m_link;
     quint64 m_linkSerial = 0;   // counts the changes of m_link
     std::exception_ptr m_error;
-    std::optional<QString> m_steamId;
-    std::optional<QString> m_displayName;
-    std::optional<QString> m_avatarUrl;
 };
 
 } // namespace tarvolin

@@ -58,22 +58,9 @@ std::optional<QUrl> TwitchLink::channelPage() const
 }
 
 TwitchLinking::TwitchLinking(Api &api, BrowserOpener opener, GameClock &clock, QObject *parent)
-    : AccountLinking(api, kTwitch, std::move(opener), SignInHosts(api.site()), clock, parent)
+    : AccountLinking(api, kTwitch, QStringLiteral("login"), std::move(opener), SignInHosts(api.site()),
+                     clock, parent)
 {
-}
-
-void TwitchLinking::holdFound(const JsonValue &answer)
-{
-    m_login = optionalText(answer["login"]);
-    m_displayName = optionalText(answer["display_name"]);
-    m_avatarUrl = optionalText(answer["avatar_url"]);
-}
-
-void TwitchLinking::forgetFound()
-{
-    m_login.reset();
-    m_displayName.reset();
-    m_avatarUrl.reset();
 }
 
 void TwitchLinking::setLink(std::optional<TwitchLink> link)
@@ -144,21 +131,11 @@ QCoro::Task<> TwitchLinking::unlink()
 {
     if (!m_link || !m_link->linked)
         co_return;
-    QPointer<TwitchLinking> self(this);
-    setBusy(true);
-    try {
-        co_await api().deleteResource(routes::linkedAccount(kTwitch));
-    } catch (...) {
-        if (self)
-            setBusy(false);
-        throw;
-    }
-    if (!self)
-        co_return;
-    TwitchLink unlinked;
-    unlinked.available = m_link->available;
-    setLink(unlinked);
-    setBusy(false);
+    co_await removeLink({}, [this] {
+        TwitchLink unlinked;
+        unlinked.available = m_link->available;
+        setLink(unlinked);
+    });
 }
 
 } // namespace tarvolin

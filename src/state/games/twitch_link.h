@@ -42,10 +42,8 @@ public:
 
     // None before the first load and after a failed one.
     const std::optional<TwitchLink> &link() const { return m_link; }
-    // The Twitch account found by the attempt, while the step is confirm.
-    const std::optional<QString> &login() const { return m_login; }
-    const std::optional<QString> &displayName() const { return m_displayName; }
-    const std::optional<QString> &avatarUrl() const { return m_avatarUrl; }
+    // The login of the account found by the attempt, while the step is confirm.
+    const std::optional<QString> &login() const { return foundId(); }
 
     // Never throws; a failure leaves no link.
     [[nodiscard]] QCoro::Task<> load();
@@ -56,18 +54,11 @@ public:
     [[nodiscard]] QCoro::Task<> set(std::optional<bool> channel, std::optional<bool> live);
     [[nodiscard]] QCoro::Task<> unlink();
 
-protected:
-    void holdFound(const JsonValue &answer) override;
-    void forgetFound() override;
-
 private:
     void setLink(std::optional<TwitchLink> link);
 
     std::optional<TwitchLink> m_link;
     quint64 m_linkSerial = 0;   // counts the changes of m_link
-    std::optional<QString> m_login;
-    std::optional<QString> m_displayName;
-    std::optional<QString> m_avatarUrl;
 };
 
 } // namespace tarvolin
