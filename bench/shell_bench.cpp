@@ -1,6 +1,7 @@
 // From the READY of a large account (500 servers) to the shell's first painted frame with the
-// rail filled, offscreen, beside the READY applied to a store alone in the same run; and what one
-// typing notice, one presence change and one speaking change cost the shown shell of that account.
+// rail filled, offscreen: the first such step of a process beside warm ones, and beside the READY
+// applied to a store alone in the same run; and what one typing notice, one presence change and
+// one speaking change cost the shown shell of that account.
 #include "api/api.h"
 #include "api/gateway.h"
 #include "platform/memory_secure_store.h"
@@ -28,8 +29,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace tarvolin {
 
@@ -60,6 +64,83 @@ struct SignedIn
     Session session{api, secrets};
 };
 
+std::unique_ptr<Shell> shownShell(SignedIn &signedIn)
+{
+    auto shell = std::make_unique<Shell>(signedIn.session, signedIn.preferences, ShellSeams{.push = nullptr});
+    shell->resize(1280, 800);
+    shell->show();
+    QCoreApplication::processEvents();
+    return shell;
+}
+
+// One READY into a shown shell: the READY applied with the shell's layout on its notification,
+// and the paint of the frame after it.
+struct ShellFrameStep
+{
+    qint64 readyNs = 0;
+    qint64 frameNs = 0;
+};
+
+ShellFrameStep readyInto(Shell &shell, const GatewayEvent &event)
+{
+    ShellFrameStep step;
+    QElapsedTimer clock;
+    clock.start();
+    Q_EMIT shell.gateway().event(event);
+    step.readyNs = clock.nsecsElapsed();
+    const QPixmap frame = shell.grab();
+    benchmark::DoNotOptimize(frame.cacheKey());
+    step.frameNs = clock.nsecsElapsed() - step.readyNs;
+    return step;
+}
+
+void closeShell(std::unique_ptr<Shell> &shell)
+{
+    shell.reset();
+    QCoreApplication::processEvents();
+}
+
+// The same step as the first READY of a fresh process meets it (its code not yet run, the heap
+// not yet grown), beside warm steps of the same process: the real start pays the first. Registered
+// first and measured once per process, since no benchmark before it may have run the step; the
+// pages freed while the READY's text was built are given back, so that the store takes fresh ones
+// as the client's does.
+void firstReadyToShellFrame(benchmark::State &state)
+{
+    static bool measured = false;
+    if (std::exchange(measured, true)) {
+        state.SkipWithError("measures only once per process");
+        return;
+    }
+    const std::string text = large_account::ready();
+    const GatewayEvent event = readyEvent(text);
+    SignedIn signedIn;
+    constexpr int kWarmSteps = 5;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto shell = shownShell(signedIn);
+        malloc_trim(0);
+        state.ResumeTiming();
+        const ShellFrameStep first = readyInto(*shell, event);
+        state.PauseTiming();
+        closeShell(shell);
+        qint64 warmNs = 0;
+        for (int step = 0; step < kWarmSteps; ++step) {
+            shell = shownShell(signedIn);
+            const ShellFrameStep warm = readyInto(*shell, event);
+            warmNs += warm.readyNs + warm.frameNs;
+            closeShell(shell);
+        }
+        const double firstMs = double(first.readyNs + first.frameNs) / 1e6;
+        const double warmMs = double(warmNs) / 1e6 / kWarmSteps;
+        state.counters["first_ms"] = firstMs;
+        state.counters["warm_ms"] = warmMs;
+        state.counters["first_x_warm"] = firstMs / warmMs;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(firstReadyToShellFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void readyToStore(benchmark::State &state)
 {
     const std::string text = large_account::ready();
@@ -87,34 +168,22 @@ void readyToShellFrame(benchmark::State &state)
     const GatewayEvent event = readyEvent(text);
     SignedIn signedIn;
     qsizetype railItems = 0;
-    // The READY with the shell's layout on its notification, and the paint of the frame after it.
-    qint64 readyNs = 0;
-    qint64 frameNs = 0;
+    ShellFrameStep sum;
     for (auto _ : state) {
         state.PauseTiming();
-        auto shell = std::make_unique<Shell>(signedIn.session, signedIn.preferences,
-                                             ShellSeams{.push = nullptr});
-        shell->resize(1280, 800);
-        shell->show();
-        QCoreApplication::processEvents();
+        auto shell = shownShell(signedIn);
         state.ResumeTiming();
-        QElapsedTimer clock;
-        clock.start();
-        Q_EMIT shell->gateway().event(event);
-        const qint64 applied = clock.nsecsElapsed();
-        const QPixmap frame = shell->grab();
-        benchmark::DoNotOptimize(frame.cacheKey());
+        const ShellFrameStep step = readyInto(*shell, event);
         state.PauseTiming();
-        readyNs += applied;
-        frameNs += clock.nsecsElapsed() - applied;
+        sum.readyNs += step.readyNs;
+        sum.frameNs += step.frameNs;
         railItems = shell->body().rail()->items().size();
-        shell.reset();
-        QCoreApplication::processEvents();
+        closeShell(shell);
         state.ResumeTiming();
     }
     state.counters["rail_items"] = double(railItems);
-    state.counters["ready_ms"] = double(readyNs) / 1e6 / double(state.iterations());
-    state.counters["paint_ms"] = double(frameNs) / 1e6 / double(state.iterations());
+    state.counters["ready_ms"] = double(sum.readyNs) / 1e6 / double(state.iterations());
+    state.counters["paint_ms"] = double(sum.frameNs) / 1e6 / double(state.iterations());
 }
 BENCHMARK(readyToShellFrame)->Unit(benchmark::kMillisecond);
 

@@ -37,12 +37,12 @@ wait_for() {
 
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
-wait_for 10 "virtual display" test -s "$work/display"
+wait_for 30 "virtual display" test -s "$work/display"
 export DISPLAY=":$(head -n 1 "$work/display")"
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
-wait_for 10 "window manager" has_window_manager
+wait_for 30 "window manager" has_window_manager
 
 # In a session of its own, so that what it leaves behind can be seen (and ended) as one group.
 setsid scripts/run.sh >"$artefacts/run.log" 2>&1 </dev/null &

@@ -10,6 +10,11 @@ onest_version=0.4.2
 simple_icons_version=16.38.0
 # The brands the app names, each drawn from the simple-icons mark of the same name.
 brands=(discord steam twitch)
+# The marks of the sites and stores a game's page links to, as brand-<name>, each from the
+# simple-icons mark after the colon.
+brand_marks=(x:x youtube:youtube reddit:reddit telegram:telegram vk:vk bluesky:bluesky
+             facebook:facebook instagram:instagram tiktok:tiktok steam:steam playstation:playstation
+             epicgames:epicgames gog:gogdotcom itch:itchdotio appstore:appstore googleplay:googleplay)
 vendor=assets/vendor
 modules=$vendor/node_modules
 
@@ -56,6 +61,14 @@ for brand in "${brands[@]}"; do
         exit 1
     fi
     cp "$source" "$icons/$brand.svg"
+done
+for pair in "${brand_marks[@]}"; do
+    source="$modules/simple-icons/icons/${pair#*:}.svg"
+    if [ ! -f "$source" ]; then
+        echo "fetch-assets: simple-icons $simple_icons_version has no mark \"${pair#*:}\"" >&2
+        exit 1
+    fi
+    cp "$source" "$icons/brand-${pair%%:*}.svg"
 done
 cp assets/artwork/*.svg "$icons/"
 cp "$modules/lucide-static/LICENSE" "$icons/LICENSE.lucide-static.txt"

@@ -442,6 +442,31 @@ QString partners()
     return QStringLiteral("/partners");
 }
 
+QString partnersPreview()
+{
+    return QStringLiteral("/partners/preview");
+}
+
+QString partnersPlayer()
+{
+    return QStringLiteral("/partners/player");
+}
+
+QString partnersGames()
+{
+    return QStringLiteral("/partners/games");
+}
+
+QString matchInteractions()
+{
+    return QStringLiteral("/match/interactions");
+}
+
+QString matchInteraction(const QString &tail)
+{
+    return matchInteractions() + u'/' + tail;
+}
+
 } // namespace routes
 
 } // namespace tarvolin

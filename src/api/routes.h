@@ -105,6 +105,12 @@ QString linkAttempt(const QString &service, const QString &attempt);
 QString linkConfirm(const QString &service, const QString &attempt);
 QString steamSync();
 QString partners();
+QString partnersPreview();
+QString partnersPlayer();
+QString partnersGames();
+QString matchInteractions();
+// Below the interactions: the write of a part (the game's id, "/" and the part's name).
+QString matchInteraction(const QString &tail);
 
 } // namespace routes
 

@@ -125,4 +125,9 @@ bool Compositing::seeThrough(QWidget *window)
     return clear;
 }
 
+qreal Compositing::cornerOf(const QWidget *widget, qreal radius)
+{
+    return widget->window()->testAttribute(Qt::WA_TranslucentBackground) ? radius : 0;
+}
+
 } // namespace tarvolin

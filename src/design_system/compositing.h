@@ -28,6 +28,10 @@ public:
     // Makes `window` (a top-level widget not shown yet) see-through when the desktop composites,
     // opaque otherwise; answers whether it is see-through, which is what its painting follows.
     static bool seeThrough(QWidget *window);
+    // The corner radius of a popup's panel inside `widget`'s window: `radius` on a see-through
+    // window, none on an opaque one, whose corners would show. A window's shape (a mask) is no
+    // way out: a shaped popup shows black on an X server without a compositor.
+    static qreal cornerOf(const QWidget *widget, qreal radius);
 
 Q_SIGNALS:
     void changed(bool composites);

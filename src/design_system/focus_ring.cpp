@@ -132,6 +132,7 @@ void FocusRing::showAround(QWidget *control)
 {
     hide();
     m_mark = new RingMark(control);
+    control->update();
 }
 
 void FocusRing::hide()
@@ -140,6 +141,9 @@ void FocusRing::hide()
     if (m_mark) {
         m_mark->hide();
         m_mark->deleteLater();
+        // Its control drew its keyboard focus too.
+        if (QWidget *control = m_mark->parentWidget())
+            control->update();
     }
     m_mark = nullptr;
 }

@@ -1,6 +1,7 @@
 // TarvolinStyle's polish, sizes and rects; its painting is in tarvolin_style_drawing.cpp.
 #include "design_system/tarvolin_style.h"
 
+#include "design_system/compositing.h"
 #include "design_system/control_looks.h"
 #include "design_system/dark_area.h"
 #include "design_system/looks.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -106,13 +106,6 @@ void polishLabel(QLabel *label)
     }
 }
 
-void shapeRounded(QWidget *menu)
-{
-    QPainterPath rounded;
-    rounded.addRoundedRect(QRectF(menu->rect()), panelRadius, panelRadius);
-    menu->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
-}
-
 }  // namespace
 
 TarvolinStyle::TarvolinStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -121,10 +114,14 @@ void TarvolinStyle::polish(QWidget *widget)
 {
     QProxyStyle::polish(widget);
     // Polished again on every look change: one filter each.
-    if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QMenu *>(widget)) {
+    if (qobject_cast<QAbstractButton *>(widget)) {
         widget->removeEventFilter(this);
         widget->installEventFilter(this);
     }
+    // A menu is rounded while the desktop composites and square otherwise; it is polished
+    // before its window is made.
+    if (auto *menu = qobject_cast<QMenu *>(widget); menu && !menu->testAttribute(Qt::WA_WState_Created))
+        Compositing::seeThrough(menu);
     if (isPushButton(widget)) {
         takeTextStyle(widget, tokens::button);
         keepLeastSize(widget, buttonKind(widget));
@@ -157,7 +154,7 @@ void TarvolinStyle::polish(QWidget *widget)
 
 void TarvolinStyle::unpolish(QWidget *widget)
 {
-    if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QMenu *>(widget))
+    if (qobject_cast<QAbstractButton *>(widget))
         widget->removeEventFilter(this);
     QProxyStyle::unpolish(widget);
 }
@@ -365,12 +362,6 @@ QRect TarvolinStyle::subControlRect(ComplexControl control, const QStyleOptionCo
 
 bool TarvolinStyle::eventFilter(QObject *watched, QEvent *event)
 {
-    // A see-through window would show its corners black without a compositor: the menu's
-    // window takes the rounded shape instead.
-    if (event->type() == QEvent::Resize) {
-        if (auto *menu = qobject_cast<QMenu *>(watched))
-            shapeRounded(menu);
-    }
     // Outside dialogs the toolkit's buttons answer Space only.
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);

@@ -1,8 +1,8 @@
 // The app's widget style: Fusion, which follows the palette, with the app's own looks painted
 // over it from the palette in force and the tokens: buttons by their look, check boxes, text
-// fields, sliders, scroll bars, menus, dialogs, cards and the dialog labels. Popup menus are cut
-// to their rounded shape (a window shape, so no compositor is needed) and Enter activates a
-// focused button as Space does. The keyboard focus ring is FocusRing's.
+// fields, sliders, scroll bars, menus, dialogs, cards and the dialog labels. Popup menus are
+// rounded where the desktop composites and square otherwise, and Enter activates a focused button
+// as Space does. The keyboard focus ring is FocusRing's.
 #pragma once
 
 #include <QProxyStyle>

@@ -1,7 +1,9 @@
 // TarvolinStyle's painting: each look drawn from the palette in force and the tokens.
 #include "design_system/tarvolin_style.h"
 
+#include "design_system/compositing.h"
 #include "design_system/control_looks.h"
+#include "design_system/focus_ring.h"
 #include "design_system/icon.h"
 #include "design_system/looks.h"
 #include "design_system/style_painting.h"
@@ -86,10 +88,19 @@ void paintPanel(QPainter *painter, const QRect &rect, const QWidget *widget)
                  p.border, thinLine);
 }
 
+// A control shows its focus only where the keys moved it (the ring's control): one focused by a
+// press, or by a dialog that opened, is drawn at rest.
+QStyle::State shownState(QStyle::State state, const QWidget *widget)
+{
+    if (widget && FocusRing::instance().target() != widget)
+        state &= ~QStyle::State_HasFocus;
+    return state;
+}
+
 void paintButtonBevel(const QStyleOption *option, QPainter *painter, const QWidget *widget)
 {
     const ButtonKind kind = buttonKind(widget);
-    ButtonLook look = buttonLook(kind, option->state, colours(widget));
+    ButtonLook look = buttonLook(kind, shownState(option->state, widget), colours(widget));
     // A background the button's own sheet gives it (handed over as the button colour) stands
     // in every state.
     if (widget && widget->styleSheet().contains(QLatin1String("background")))
@@ -135,7 +146,8 @@ void TarvolinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *
     case PE_PanelMenu:
         if (qobject_cast<const QMenu *>(widget)) {
             const TarvolinPalette &p = colours(widget);
-            paintBox(painter, option->rect, panelRadius, p.surface, p.borderStrong, thinLine);
+            paintBox(painter, option->rect, Compositing::cornerOf(widget, panelRadius), p.surface, p.borderStrong,
+                     thinLine);
             return;
         }
         break;
@@ -244,7 +256,7 @@ void TarvolinStyle::drawPushButton(const QStyleOption *option, QPainter *painter
     static const QRegularExpression textColour(QStringLiteral("(^|[;{\\s])color\\s*:"));
     const bool ownText = widget && (option->state & State_Enabled) && widget->styleSheet().contains(textColour);
     if (!ownText)
-        label.palette.setColor(QPalette::ButtonText, buttonLook(buttonKind(widget), option->state, colours(widget)).text);
+        label.palette.setColor(QPalette::ButtonText, buttonLook(buttonKind(widget), shownState(option->state, widget), colours(widget)).text);
     label.features &= ~QStyleOptionButton::HasMenu;
     QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
 }
@@ -260,7 +272,7 @@ void TarvolinStyle::drawCheckBox(const QStyleOption *option, QPainter *painter, 
     drawPrimitive(PE_IndicatorCheckBox, &part, painter, widget);
     part.rect = subElementRect(SE_CheckBoxContents, option, widget);
     drawControl(CE_CheckBoxLabel, &part, painter, widget);
-    if (box->state & State_HasFocus) {
+    if (shownState(box->state, widget) & State_HasFocus) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(*box);
         focus.rect = subElementRect(SE_CheckBoxFocusRect, option, widget);
@@ -274,7 +286,7 @@ void TarvolinStyle::drawIconToolButton(const QStyleOptionComplex *option, QPaint
     const auto *tool = qstyleoption_cast<const QStyleOptionToolButton *>(option);
     if (!tool)
         return;
-    const ButtonLook look = buttonLook(ButtonKind::Icon, option->state, colours(widget));
+    const ButtonLook look = buttonLook(ButtonKind::Icon, shownState(option->state, widget), colours(widget));
     paintBox(painter, option->rect, controlRadius, look.fill);
     QStyleOptionToolButton label(*tool);
     label.state &= ~(State_Sunken | State_On);
@@ -289,7 +301,7 @@ void TarvolinStyle::drawTabScrollButton(const QStyleOptionComplex *option, QPain
     if (!tool)
         return;
     const TarvolinPalette &p = colours(widget);
-    const ButtonLook look = buttonLook(ButtonKind::Icon, option->state, p);
+    const ButtonLook look = buttonLook(ButtonKind::Icon, shownState(option->state, widget), p);
     painter->fillRect(option->rect, colours(widget).surfaceRaised);
     paintBox(painter, option->rect, controlRadius, look.fill);
     const QString name = tool->arrowType == Qt::LeftArrow ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right");

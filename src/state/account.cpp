@@ -34,6 +34,7 @@ bool Account::reviewsOn() const
 void Account::take(Me me)
 {
     m_me = std::move(me);
+    Q_EMIT changed();
     m_root.notifyListeners();
 }
 
@@ -42,6 +43,7 @@ void Account::apply(Me me, std::set<Feature> features, std::optional<QString> gi
     m_me = std::move(me);
     m_features = std::move(features);
     m_gifKey = std::move(gifKey);
+    Q_EMIT changed();
 }
 
 } // namespace tarvolin

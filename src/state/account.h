@@ -34,8 +34,12 @@ public:
 
     // Takes the account the server answered with and notifies.
     void take(Me me);
-    // READY's account, features and GIF key; does not notify.
+    // READY's account, features and GIF key; tells `changed` only, the root being told by READY.
     void apply(Me me, std::set<Feature> features, std::optional<QString> gifKey);
+
+Q_SIGNALS:
+    // The account's name, picture, status or features may have changed.
+    void changed();
 
 private:
     Workspace &m_root;

@@ -10,7 +10,9 @@
 #include "state/messages.h"
 #include "state/people.h"
 #include "state/place.h"
-#include "state/play_invites.h"
+#include "state/partners/game_feedback.h"
+#include "state/partners/partner_glue.h"
+#include "state/partners/partners.h"
 #include "state/preferences.h"
 #include "state/profile_writes.h"
 #include "state/server_admin.h"
@@ -33,6 +35,10 @@ Workspace::Workspace(Api &api, Gateway &gateway, Me me, Preferences &preferences
         m_services.teams = m_teams->service();
     if (!m_services.teamFinder)
         m_services.teamFinder = m_teams->finderService();
+    if (!m_services.partners)
+        m_services.partners = ownPartnerService(*this);
+    if (!m_services.feedback)
+        m_services.feedback = ownFeedbackService(*this);
     m_services.fillGaps();
     m_account = std::make_unique<Account>(*this, std::move(me));
     m_servers = std::make_unique<Servers>(*this);
@@ -80,19 +86,22 @@ GameWatch &Workspace::games()
     return m_games->watch();
 }
 
-PlayInvites &Workspace::playInvites()
+Partners &Workspace::partners()
 {
-    if (!m_invites) {
-        m_invites = std::make_unique<PlayInvites>(m_api, m_gateway, m_account->me().id);
-        connect(m_invites.get(), &PlayInvites::changed, this, [this] {
-            // The cards name the invites' games; a card that cannot be had leaves the title empty.
-            m_tasks.start([this] { return catalog().cards(m_invites->gameIds()); },
-                          QStringLiteral("invites: game cards"));
-            notifyListeners();
-        });
+    if (!m_partners) {
+        m_partners = std::make_unique<Partners>(partnerHooks(*this));
+        connect(m_partners.get(), &Partners::changed, this, &Workspace::notifyListeners);
+        // The cards name the games; a card that cannot be had leaves the title empty.
         connect(&catalog(), &GameData::cardsArrived, this, &Workspace::notifyListeners);
     }
-    return *m_invites;
+    return *m_partners;
+}
+
+GameFeedback &Workspace::feedback()
+{
+    if (!m_feedback)
+        m_feedback = makeFeedback(*this);
+    return *m_feedback;
 }
 
 void Workspace::dispose()
@@ -100,14 +109,11 @@ void Workspace::dispose()
     if (m_disposed)
         return;
     m_sessionTimer.stop();
-    if (m_account->partnersOn())
-        m_services.partners->dispose();
-    if (m_account->feedbackOn())
-        m_services.feedback->dispose();
+    // Whatever the features are now: a store made under an earlier READY must not outlive this.
+    m_services.partners->dispose();
+    m_services.feedback->dispose();
     m_services.catalog->close();
     m_games->dispose();
-    if (m_invites)
-        m_invites->dispose();
     m_gifs.reset();
     m_disposed = true;
     m_teams->dispose();

@@ -29,11 +29,12 @@ class Conversations;
 class GameData;
 class GameStore;
 class GameWatch;
+class GameFeedback;
 class Klipy;
 class Messages;
+class Partners;
 class People;
 class Place;
-class PlayInvites;
 class Preferences;
 class ProfileWrites;
 class ServerAdmin;
@@ -114,8 +115,12 @@ public:
     GameStore &gameStore() { return *m_games; }
     GameData &catalog();
     GameWatch &games();
-    // The play invites of the account's conversations, made on first use.
-    PlayInvites &playInvites();
+    // The partner store and the after-game ratings, each made on first use and disposed with
+    // the store; null until made.
+    Partners &partners();
+    Partners *madePartners() const { return m_partners.get(); }
+    GameFeedback &feedback();
+    GameFeedback *madeFeedback() const { return m_feedback.get(); }
     // The GIF client, made on first use while READY gave a key; null without one or once
     // disposed. Another key or none drops it.
     Klipy *gifs();
@@ -189,7 +194,8 @@ private:
     std::unique_ptr<ServerAdmin> m_admin;
     std::unique_ptr<ProfileWrites> m_profile;
     std::unique_ptr<GameStore> m_games;
-    std::unique_ptr<PlayInvites> m_invites;
+    std::unique_ptr<Partners> m_partners;
+    std::unique_ptr<GameFeedback> m_feedback;
     std::unique_ptr<Klipy> m_gifs;
     std::unique_ptr<Teams> m_teams;
 };

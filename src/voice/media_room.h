@@ -146,6 +146,22 @@ Q_SIGNALS:
     void level(double peak);
 };
 
+// The thumbnails of share sources, made off the UI thread one by one and told as each is ready;
+// the work stops with the object.
+class SourceThumbnails : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    // A source's thumbnail as PNG; a source that cannot be read gets none.
+    void thumbnail(const QString &sourceId, const QByteArray &png);
+    // Every thumbnail that could be made was told.
+    void finished();
+};
+
 class MediaRoom : public QObject
 {
     Q_OBJECT
@@ -197,7 +213,10 @@ public:
     virtual QCoro::Task<QList<MediaDevice>> devices() = 0;
     virtual QCoro::Task<> setAudioOutput(QString deviceId) = 0;
     virtual QCoro::Task<> setAudioInput(QString deviceId) = 0;
+    // What can be shared, the screens first; quick to list, so their thumbnails may be left for
+    // `thumbnails` to make.
     virtual QCoro::Task<QList<ScreenSource>> screenSources() = 0;
+    virtual std::unique_ptr<SourceThumbnails> thumbnails(QList<ScreenSource> sources) = 0;
 
 Q_SIGNALS:
     // The state, the participants, their tracks or speaking flags changed.

@@ -151,6 +151,10 @@ void Voice::changeStep()
         m_shown = now;
         Q_EMIT phaseChanged();
     }
+    if (m_awayIn != m_awayShown) {
+        m_awayShown = m_awayIn;
+        Q_EMIT awayChanged();
+    }
     const bool mine = microphoneOn();
     const bool sharing = sharingScreen();
     if (mine != m_selfShown || sharing != m_sharingShown) {
@@ -186,7 +190,7 @@ void Voice::announce()
 
 Voice::Shown Voice::shown() const
 {
-    Shown now{.phase = phase(), .channelId = m_channelId, .issue = m_issue, .awayIn = m_awayIn,
+    Shown now{.phase = phase(), .channelId = m_channelId, .issue = m_issue, .away = m_awayIn.has_value(),
               .canSpeak = m_canSpeak, .busy = m_busy, .micSilent = m_micSilent, .mySound = m_board.mySound(), .watched = m_watched,
               .stoppingScreen = m_stoppingScreen, .deafened = m_preferences.deafened(), .people = {}};
     if (m_room) {

@@ -178,6 +178,8 @@ public:
     QCoro::Task<> stopScreen();
     bool stoppingScreen() const { return m_stoppingScreen; }
     QCoro::Task<QList<ScreenSource>> screenSources();
+    // The thumbnails of sources listed, as they are made; null while there is no room.
+    std::unique_ptr<SourceThumbnails> sourceThumbnails(QList<ScreenSource> sources);
     QList<VideoFeed> feeds() const;
     // The frames of a feed while the answer is held; a remote feed nobody holds is not received.
     // Null once the feed is gone.
@@ -208,6 +210,8 @@ Q_SIGNALS:
     void leaveFinished();
     // A device came or went.
     void devicesChanged();
+    // The away countdown's seconds changed; its start and end also change the phase's signal.
+    void awayChanged();
 
 private:
     // What the screens are told of, compared on every change to tell them only what changed.
@@ -216,7 +220,7 @@ private:
         VoicePhase phase = VoicePhase::Idle;
         std::optional<QString> channelId;
         std::optional<VoiceIssue> issue;
-        std::optional<std::chrono::seconds> awayIn;
+        bool away = false;   // the countdown's seconds are told apart
         bool canSpeak = true;
         bool busy = false;
         bool micSilent = false;
@@ -321,6 +325,7 @@ private:
 
     Soundboard m_board;
     Shown m_shown;
+    std::optional<std::chrono::seconds> m_awayShown;   // awayIn as last told
     bool m_selfShown = false;   // microphoneOn, sharingScreen as last told
     bool m_sharingShown = false;
     QSet<QString> m_speakingShown;

@@ -131,6 +131,11 @@ QCoro::Task<QList<ScreenSource>> Voice::screenSources()
     co_return co_await room->screenSources();
 }
 
+std::unique_ptr<SourceThumbnails> Voice::sourceThumbnails(QList<ScreenSource> sources)
+{
+    return m_room ? m_room->thumbnails(std::move(sources)) : nullptr;
+}
+
 QList<VideoFeed> Voice::feeds() const
 {
     QList<VideoFeed> feeds;

@@ -1,6 +1,7 @@
 // The keyboard focus ring: every control that Tab reaches shows it in the palette's focus
 // colour, text fields keep their own focused border, and a press of the pointer takes it away.
 #include "design_system/focus_ring.h"
+#include "design_system/looks.h"
 #include "design_system/theme.h"
 
 #include "support/wait_until.h"
@@ -57,6 +58,13 @@ protected:
         return picture.pixelColor(at);
     }
 
+    // The colour drawn in the control's middle.
+    QColor middleOf(QWidget *control)
+    {
+        const QImage picture = window.grab().toImage();
+        return picture.pixelColor(control->mapTo(&window, QPoint(control->width() / 2, 2)));
+    }
+
     QWidget window;
     QLineEdit *field = nullptr;
     QPushButton *button = nullptr;
@@ -105,6 +113,30 @@ TEST_F(FocusRingTest, AControlHiddenAfterAClickPassesTheFocusOnWithoutARing)
     // The keys bring it back.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_NE(FocusRing::instance().target(), nullptr);
+}
+
+// A button focused by a press or by a program is drawn as at rest: only the keys show its focus.
+TEST_F(FocusRingTest, ButtonsShowTheirFocusOnlyWhenTheKeysMovedIt)
+{
+    setLook(tool, looks::icon);
+    tool->setFixedSize(40, 40);
+    for (QWidget *control : {static_cast<QWidget *>(button), static_cast<QWidget *>(tool)}) {
+        field->setFocus(Qt::OtherFocusReason);
+        const QColor rest = middleOf(control);
+        for (const Qt::FocusReason reason : {Qt::OtherFocusReason, Qt::MouseFocusReason, Qt::PopupFocusReason}) {
+            control->setFocus(reason);
+            ASSERT_TRUE(control->hasFocus());
+            EXPECT_EQ(middleOf(control), rest) << control->metaObject()->className() << " " << reason;
+        }
+        field->setFocus(Qt::OtherFocusReason);
+        while (QApplication::focusWidget() != control)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_NE(middleOf(control), rest) << control->metaObject()->className();
+        // A press elsewhere takes the ring away, and the fill with it.
+        QTest::mouseClick(tile, Qt::LeftButton);
+        control->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(middleOf(control), rest) << control->metaObject()->className();
+    }
 }
 
 TEST_F(FocusRingTest, GoesWithItsControl)

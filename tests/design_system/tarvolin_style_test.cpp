@@ -1,6 +1,7 @@
 // The app's style paints the common widgets in the theme in force without a style sheet: the
 // looks of buttons by state, the sizes that layouts rest on, and a theme change reaching widgets
 // already shown.
+#include "design_system/compositing.h"
 #include "design_system/control_looks.h"
 #include "colour_expect.h"
 #include "design_system/looks.h"
@@ -14,7 +15,9 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -160,6 +163,24 @@ TEST_F(StyleTest, FieldsAndCheckBoxesKeepTheirBoxes)
 
     QScrollBar bar(Qt::Vertical);
     EXPECT_EQ(bar.sizeHint().width(), tokens::scrollBarWidth);
+}
+
+// A toolkit menu is see-through (and painted rounded) only while the desktop composites, and
+// never cut by a window shape, which shows black on an X desktop without a compositor.
+TEST_F(StyleTest, MenusAreSeeThroughOnlyWhileTheDesktopComposites)
+{
+    const auto restore = qScopeGuard([] { Compositing::instance().setComposites(false); });
+    for (const bool composites : {false, true}) {
+        Compositing::instance().setComposites(composites);
+        QMenu menu;
+        menu.addAction(QStringLiteral("One"));
+        menu.ensurePolished();
+        EXPECT_EQ(menu.testAttribute(Qt::WA_TranslucentBackground), composites);
+        menu.resize(menu.sizeHint());
+        EXPECT_TRUE(menu.mask().isEmpty());
+        const QImage drawn = menu.grab().toImage();
+        EXPECT_EQ(qAlpha(drawn.pixel(0, 0)) == 255, !composites) << composites;
+    }
 }
 
 TEST_F(StyleTest, DialogLabelsTakeTheirTextStyles)

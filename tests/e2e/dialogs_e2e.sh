@@ -6,7 +6,9 @@
 # quick switcher; for each it
 # takes the panel's place from the client's log, keeps a screenshot, checks that the panel is not
 # one flat colour, that its title row holds drawing (the title) and that the window around it is
-# dimmed, then closes it with Escape. Each step waits on what the screen shows.
+# dimmed, then closes it with Escape. The windows of their own (a reaction's tip, a tooltip, a
+# message's and a server's menus, a drop-down of Settings) open, and Escape in the drop-down closes
+# it alone. Each step waits on what the screen shows.
 # Usage: dialogs_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
 server_options=(--newer-release)
 client_logging="tarvolin.ui.debug=true"
@@ -62,6 +64,16 @@ changed_at() {
 client_windows() { xdotool search --onlyvisible --pid "$client" 2>/dev/null | sort; }
 new_windows() { comm -13 <(echo "$windows_before") <(client_windows); }
 has_new_window() { popup=$(new_windows | head -n 1); [ -n "$popup" ]; }
+no_new_window() { [ -z "$(new_windows)" ]; }
+
+# Runs the command that opens a window of its own (a menu, a drop-down, a tip) and waits for it.
+opens_window() {
+    local what=$1
+    shift
+    windows_before=$(client_windows)
+    "$@"
+    wait_for 10 "$what" has_new_window
+}
 
 before="$artefacts/dialogs-before.png"
 screenshot dialogs-before.png
@@ -133,6 +145,15 @@ check_dialog "What's new" whats-new
 # A right click on the first message's reaction chip lists who reacted.
 xdotool mousemove --window "$window" 445 160 click 3
 check_dialog "Reactions" reactions
+# The same chip's tip and a header button's tooltip are windows of their own too.
+# The pointer still rests where it pressed: it comes to the chip anew.
+xdotool mousemove --window "$window" 640 500
+opens_window "the reaction's tip" xdotool mousemove --window "$window" 445 160
+xdotool mousemove --window "$window" 640 500
+wait_for 5 "the reaction's tip closing" no_new_window
+opens_window "a tooltip" xdotool mousemove --window "$window" 881 $header_y
+xdotool mousemove --window "$window" 640 500
+wait_for 5 "the tooltip closing" no_new_window
 
 # The toolbar over a message, while the pointer rests on it, forwards it.
 screenshot dialogs-resting.png
@@ -149,9 +170,7 @@ screenshot dialogs-typed.png
 xdotool key Return
 wait_for 20 "message at the server" has_line server "message [0-9]* in [0-9]*: $text\$"
 wait_for 10 "the new message in the list" changed_at "$artefacts/dialogs-typed.png" 300 630 600 30
-windows_before=$(client_windows)
-xdotool mousemove --window "$window" 640 645 click 3
-wait_for 10 "the message's menu" has_new_window
+opens_window "the message's menu" xdotool mousemove --window "$window" 640 645 click 3
 xdotool key Up Return
 check_dialog "Delete the message?" delete
 
@@ -170,3 +189,22 @@ done
 [ "$card" -lt 200 ] || fail "the update card stays bright ($card) above the quick switcher"
 xdotool key Escape
 screenshot dialogs-explore.png
+
+# A server's menu and a drop-down inside Settings open as windows of their own.
+# The server's name over its channels opens its menu.
+opens_window "the server menu" xdotool mousemove --window "$window" 210 56 click 1
+xdotool key Escape
+wait_for 5 "the server menu closing" no_new_window
+
+# Escape in an open drop-down closes the drop-down alone; the next one closes Settings.
+click_control "Settings" Button
+click_control "Voice"
+wait_for 20 "the microphone picker" find_control "Microphone" ComboBox
+opens_window "the microphone drop-down" click_control "Microphone" ComboBox
+xdotool key Escape
+wait_for 5 "the drop-down closing" no_new_window
+poll 1 no_control "Microphone" ComboBox && fail "Escape in the drop-down closed Settings too"
+xdotool key Escape
+wait_for 5 "Settings closing" no_control "Microphone" ComboBox
+
+screenshot dialogs-end.png

@@ -56,14 +56,14 @@ poll() {
 # A display of our own on a free number.
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
-wait_for 10 "virtual display" test -s "$work/display"
+wait_for 30 "virtual display" test -s "$work/display"
 export DISPLAY=":$(head -n 1 "$work/display")"
 # A window manager, as on a real desktop: without one keys reach no window, and a dialog opened
 # as a window of its own would not show what a user meets.
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
-wait_for 10 "window manager" has_window_manager
+wait_for 30 "window manager" has_window_manager
 
 # The program keeps the list of its named controls here (see src/app/controls_report.h: x, y,
 # width and height on the screen, role, states and name, tab-separated), rewritten whenever its
@@ -153,7 +153,7 @@ wait_focused() { wait_for 20 "the focus in \"$1\"" control_is "$1" focused "${2:
 # (more logging rules) before sourcing this.
 "$devserver" --requests "$work/requests.log" ${server_options[@]+"${server_options[@]}"} >"$work/server.log" 2>&1 &
 pids+=($!)
-wait_for 10 "dev server" has_line server "listening on"
+wait_for 30 "dev server" has_line server "listening on"
 address=$(sed -n 's/^devserver: listening on //p' "$work/server.log")
 
 # The throw-away keyring is the suite's: what an earlier scenario stored (a draft it left,

@@ -292,6 +292,14 @@ QCoro::Task<QList<ScreenSource>> FakeRoom::screenSources()
     co_return QList<ScreenSource>(sourceList);
 }
 
+std::unique_ptr<SourceThumbnails> FakeRoom::thumbnails(QList<ScreenSource> sources)
+{
+    Q_UNUSED(sources)
+    auto made = std::make_unique<SourceThumbnails>();
+    givenThumbnails = made.get();
+    return made;
+}
+
 void FakeRoom::addRemote(const QString &identity)
 {
     m_remote << RoomParticipant{.identity = identity, .speaking = false, .publications = {}};

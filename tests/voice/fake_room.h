@@ -60,6 +60,8 @@ public:
     QCoro::Task<> setAudioOutput(QString deviceId) override;
     QCoro::Task<> setAudioInput(QString deviceId) override;
     QCoro::Task<QList<ScreenSource>> screenSources() override;
+    // Kept in `givenThumbnails`, whose thumbnails the test tells.
+    std::unique_ptr<SourceThumbnails> thumbnails(QList<ScreenSource> sources) override;
 
     // The script.
     std::optional<QString> connectFailure;   // connectTo fails with this text
@@ -88,6 +90,8 @@ public:
     bool holdLocalAudio = false;
     // The last local audio given, while it lives; the test tells its levels.
     QPointer<LocalAudio> localAudio;
+    // The last thumbnails asked for, while they live.
+    QPointer<SourceThumbnails> givenThumbnails;
     // Ends every held operation.
     void release();
     bool isDisposed() const { return m_disposed; }

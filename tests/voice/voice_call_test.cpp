@@ -150,6 +150,8 @@ TEST_F(VoiceCall, AloneAndAwayCountsDownThenLeaves)
     joinCall("103");
     advanceTo(239s);
     EXPECT_EQ(voice.awayIn(), std::nullopt);
+    QSignalSpy phases(&voice, &VoiceEngine::phaseChanged);
+    QSignalSpy seconds(&voice, &Voice::awayChanged);
 
     advanceTo(240s);
     EXPECT_EQ(voice.awayIn(), 61s);
@@ -157,6 +159,9 @@ TEST_F(VoiceCall, AloneAndAwayCountsDownThenLeaves)
     EXPECT_EQ(voice.awayIn(), 60s);
     advanceTo(299s);
     EXPECT_EQ(voice.awayIn(), 2s);
+    // The countdown's start changes the panel's shape; its seconds are their own signal.
+    EXPECT_EQ(phases.size(), 1);
+    EXPECT_EQ(seconds.size(), 3);
 
     nowMs = 300000;
     ASSERT_TRUE(waitUntil([&] { return voice.issue() == VoiceIssue::Afk; }));

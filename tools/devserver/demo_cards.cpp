@@ -54,47 +54,4 @@ void addCardForms(QJsonObject &message, qsizetype fromEnd, const DemoAuthor &me,
 
 }  // namespace demo
 
-DemoInvites::DemoInvites(const QString &myId)
-{
-    // Sam, who asked to be friends, invites the account to play in their conversation.
-    m_invites.append(QJsonObject{
-        {"id", "5001"},
-        {"channel_id", "9007"},
-        {"from_id", "104"},
-        {"to_id", myId},
-        {"game_id", "730002"},
-        {"at", iso(QDateTime::currentMSecsSinceEpoch() - 20 * 60'000)},
-        {"text", "Got two hours tonight, want to try the harbour map together?"},
-        {"reason", "shared_game"},
-        {"state", "sent"},
-        {"friends", false},
-    });
-}
-
-QJsonObject DemoInvites::document() const
-{
-    QJsonArray invites;
-    for (const QJsonObject &invite : m_invites)
-        invites.append(invite);
-    return QJsonObject{{"invites", invites}, {"remaining", 3}, {"limit", 3}};
-}
-
-bool DemoInvites::answer(const QString &action, const QString &inviteId)
-{
-    static const QHash<QString, QString> kEnds{{"accept", "accepted"}, {"decline", "declined"},
-                                              {"cancel", "cancelled"}, {"finish", "finished"}};
-    for (QJsonObject &invite : m_invites) {
-        if (invite.value(u"id").toString() != inviteId || !kEnds.contains(action))
-            continue;
-        const QString state = invite.value(u"state").toString();
-        const bool open = state == u"sent";
-        const bool meeting = state == u"accepted" || state == u"playing";
-        if ((action == u"finish" && !meeting) || (action != u"finish" && !open))
-            return false;
-        invite.insert(u"state", kEnds.value(action));
-        return true;
-    }
-    return false;
-}
-
 } // namespace tarvolin

@@ -190,6 +190,11 @@ QList<DevRoute> DevServer::accountRoutes()
             privacy.insert(u"friend_requests", friends);
             privacy.insert(u"message_requests", messages);
             privacy.insert(u"show_game", body["show_game"].flagOr(true));
+            // The other game switches come one at a time; one not sent keeps its value.
+            for (const char *flag : {"record_play", "share_common", "share_hours"}) {
+                if (body[flag].isBool())
+                    privacy.insert(QLatin1String(flag), body[flag].flagOr(false));
+            }
             mine.changes.insert(u"privacy", privacy);
             return answerMe(r);
         }),

@@ -74,11 +74,20 @@ TEST_F(DevAccountSettings, KeepsPrivacyNameAndIntroForTheRun)
     signIn();
     runTask(api.put(QStringLiteral("/me/privacy"),
                     QJsonObject{{"friend_requests", "servers"}, {"message_requests", "friends"}, {"show_game", true}}));
+    runTask(api.put(QStringLiteral("/me/privacy"), QJsonObject{{"friend_requests", "servers"}, {"message_requests", "friends"},
+                                                               {"show_game", false}, {"share_common", true}}));
+    runTask(api.put(QStringLiteral("/me/privacy"), QJsonObject{{"friend_requests", "servers"}, {"message_requests", "friends"},
+                                                               {"show_game", false}, {"record_play", false}}));
     runTask(api.put(QStringLiteral("/me/intro"), QJsonObject{{"state", "later"}}));
     runTask(api.patch(QStringLiteral("/me"), QJsonObject{{"display_name", "Demo Two"}}));
     const Me now = me();
     EXPECT_EQ(now.friendRequests, "servers");
     EXPECT_EQ(now.messageRequests, "friends");
+    // Each game switch sent alone keeps the ones sent before.
+    EXPECT_FALSE(now.showGame);
+    EXPECT_FALSE(now.recordPlay);
+    EXPECT_TRUE(now.shareCommon);
+    EXPECT_FALSE(now.shareHours);
     EXPECT_EQ(now.intro, "later");
     EXPECT_EQ(now.displayName, "Demo Two");
     EXPECT_THROW(runTask(api.put(QStringLiteral("/me/intro"), QJsonObject{{"state", "whenever"}})), ApiError);

@@ -231,6 +231,65 @@ QJsonArray texts(const QStringList &list)
     return QJsonArray::fromStringList(list);
 }
 
+// The codes the catalog names platforms by.
+QStringList platformCodes(const Game &game, quint64 h)
+{
+    static const QHash<QString, QString> codes{{"Windows", "pc"}, {"macOS", "mac"}, {"Linux", "linux"},
+                                               {"PlayStation 5", "playstation"}, {"Xbox Series X|S", "xbox"},
+                                               {"Nintendo Switch", "switch"}};
+    QStringList out;
+    for (const QString &platform : game.platforms)
+        out.append(codes.value(platform, platform));
+    if ((h >> 3) % 4 == 0)
+        out << QStringLiteral("ios") << QStringLiteral("android");
+    return out;
+}
+
+bool englishOnly(const Game &game)
+{
+    return game.russian.isEmpty() || hashOf(game.english + QStringLiteral("/ru")) % 6 == 0;
+}
+
+bool sparse(const Game &game)
+{
+    return hashOf(game.english + QStringLiteral("/facts")) % 5 == 0;
+}
+
+int shotCount(const Game &game)
+{
+    return 1 + int(hashOf(game.english + QStringLiteral("/shots")) % 6);
+}
+
+// A game whose second large screenshot is missing, as a store's broken picture would be.
+bool brokenShot(const Game &game)
+{
+    return shotCount(game) >= 3 && hashOf(game.english + QStringLiteral("/broken")) % 3 == 0;
+}
+
+QJsonObject details(const Game &game, quint64 h)
+{
+    static const char *const kinds[] = {"official", "discord", "youtube", "x", "reddit", "twitch", "telegram",
+                                        "vk", "steam", "bluesky", "tiktok", "itch"};
+    const QString slug = game.english.toLower().remove(QRegularExpression(QStringLiteral("[^a-z0-9]+")));
+    QJsonArray links;
+    const int count = 1 + int((h >> 8) % std::size(kinds));
+    for (int i = 0; i < count; ++i) {
+        const QString kind = QString::fromLatin1(kinds[i]);
+        links.append(QJsonObject{{"kind", kind}, {"url", QStringLiteral("https://%1.example.com/%2").arg(kind, slug)}});
+    }
+    const bool igdb = (h >> 16) % 2 == 0;
+    QJsonObject facts{{"source", igdb ? QStringLiteral("igdb") : game.store},
+                      {"source_url", igdb ? QStringLiteral("https://www.igdb.example.com/games/") + slug
+                                          : QStringLiteral("https://store.example.com/%1/app/%2").arg(game.store, game.id)},
+                      {"developers", QJsonArray{game.developer}},
+                      // Some catalogs know no publisher: the page then shows none.
+                      {"publishers", (h >> 20) % 3 == 0 ? QJsonArray{} : QJsonArray{game.developer + QStringLiteral(" Publishing")}},
+                      {"platforms", texts(platformCodes(game, h))},
+                      {"release_date", game.released.startOfDay(Qt::UTC).toString(Qt::ISODate)},
+                      {"links", links}};
+    return facts;
+}
+
 } // namespace
 
 const QList<Game> &catalog()
@@ -278,8 +337,10 @@ QJsonObject core(const Game &game, const QString &origin)
 
 QJsonObject storefront(const Game &game, const QString &locale, const QString &origin)
 {
-    const bool russian = locale == u"ru";
+    const quint64 h = hashOf(game.english + QStringLiteral("/store"));
     const bool coreOnly = game.store == u"core_only";
+    // Some games have no store page in Russian: the stores answer in English.
+    const bool russian = locale == u"ru" && !englishOnly(game);
     QJsonObject view{{"status", coreOnly ? "core_only" : "ok"},
                      {"game", core(game, origin)},
                      {"locale", russian ? "ru" : "en"},
@@ -287,12 +348,10 @@ QJsonObject storefront(const Game &game, const QString &locale, const QString &o
                      {"developers", QJsonArray{game.developer}},
                      {"publishers", QJsonArray{game.developer}},
                      {"platforms", texts(game.platforms)},
-                     {"release_date", game.released.startOfDay(Qt::UTC).toString(Qt::ISODate)},
-                     {"details", QJsonObject{{"source", "catalog"},
-                                             {"developers", QJsonArray{game.developer}},
-                                             {"platforms", texts(game.platforms)},
-                                             {"links", QJsonArray{QJsonObject{{"kind", "website"},
-                                                                              {"url", "https://games.example.com/" + game.id}}}}}}};
+                     {"release_date", game.released.startOfDay(Qt::UTC).toString(Qt::ISODate)}};
+    // A fresh entry has no facts beyond the catalog's own.
+    if (!sparse(game))
+        view.insert(u"details", details(game, h));
     if (!coreOnly) {
         view.insert(u"selected_provider", game.store);
         view.insert(u"store_url", QStringLiteral("https://store.example.com/%1/app/%2").arg(game.store, game.id));
@@ -300,10 +359,18 @@ QJsonObject storefront(const Game &game, const QString &locale, const QString &o
     if (game.pictures) {
         view.insert(u"cover_url", pictureUrl(game, origin, "cover"));
         view.insert(u"poster_url", pictureUrl(game, origin, "poster"));
-        view.insert(u"screenshots", QJsonArray{pictureUrl(game, origin, "shot1"), pictureUrl(game, origin, "shot2"),
-                                               pictureUrl(game, origin, "shot3")});
+        QJsonArray shots;
+        for (int shot = 1; shot <= shotCount(game); ++shot)
+            shots.append(origin + QLatin1String(kPicturePath)
+                         + QStringLiteral("%1-shot%2.600x338.png").arg(game.id).arg(shot));
+        view.insert(u"screenshots", shots);
     }
     return view;
+}
+
+bool storesSilentFirst(const Game &game)
+{
+    return game.english == u"Signal Lost" || game.english == u"Harbor Lights";
 }
 
 QJsonObject taxonomy()
@@ -412,17 +479,51 @@ QJsonObject resolution(const QString &executable, const QString &provider, const
     return QJsonObject{{"status", "unmatched"}};
 }
 
-std::optional<QByteArray> picture(const QString &name)
+namespace {
+
+// What a picture's name asks for: the game, the kind of picture and its size.
+struct PictureAsk
 {
-    static const QRegularExpression valid(QStringLiteral("^([0-9]{1,10})-(icon|poster|cover|shot[1-3])\\.png$"));
+    const Game *game;
+    QString kind;
+    QSize size;
+};
+
+std::optional<PictureAsk> pictureAsk(const QString &name)
+{
+    static const QRegularExpression valid(
+        QStringLiteral("^([0-9]{1,10})-(icon|poster|cover|shot([1-6])(\\.600x338|\\.1920x1080)?)\\.png$"));
     const auto match = valid.match(name);
     const Game *game = match.hasMatch() ? find(match.captured(1)) : nullptr;
     if (!game || !game->pictures)
         return std::nullopt;
-    const QString kind = match.captured(2);
+    const QString kind = match.captured(2).section(u'.', 0, 0);
+    if (!match.captured(3).isEmpty() && match.captured(3).toInt() > shotCount(*game))
+        return std::nullopt;
+    if (kind == u"shot2" && match.captured(4) == u".1920x1080" && brokenShot(*game))
+        return std::nullopt;
     const QSize size = kind == u"icon"     ? QSize(256, 256)
                        : kind == u"poster" ? QSize(400, 600)
                                            : QSize(960, 540);
+    return PictureAsk{game, kind, size};
+}
+
+} // namespace
+
+std::optional<QSize> pictureSize(const QString &name)
+{
+    const std::optional<PictureAsk> ask = pictureAsk(name);
+    return ask ? std::optional(ask->size) : std::nullopt;
+}
+
+std::optional<QByteArray> picture(const QString &name)
+{
+    const std::optional<PictureAsk> ask = pictureAsk(name);
+    if (!ask)
+        return std::nullopt;
+    const Game *game = ask->game;
+    const QString &kind = ask->kind;
+    const QSize size = ask->size;
     const QByteArray digest = QCryptographicHash::hash((game->english + kind).toUtf8(), QCryptographicHash::Md5);
     const QColor from = QColor::fromHsv(quint8(digest[0]) * 359 / 255, 160, 210);
     const QColor to = QColor::fromHsv(quint8(digest[1]) * 359 / 255, 190, 70);

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,8 @@ QJsonObject card(const Game &game, const QString &origin);
 QJsonObject core(const Game &game, const QString &origin);
 QJsonObject storefront(const Game &game, const QString &locale, const QString &origin);
 QJsonObject taxonomy();
+// The games whose stores fail the first storefront asked after the server started.
+bool storesSilentFirst(const Game &game);
 // Up to `limit` hits whose title in either language holds `query`, ignoring case.
 QJsonArray search(const QString &query, const QString &locale, int limit, const QString &origin);
 
@@ -58,5 +61,7 @@ QJsonObject resolution(const QString &executable, const QString &provider, const
 
 // A picture of the catalog ("<id>-poster.png" and the like); none for another name.
 std::optional<QByteArray> picture(const QString &name);
+// The size of that picture, without drawing it; none for another name.
+std::optional<QSize> pictureSize(const QString &name);
 
 } // namespace tarvolin::dev_games

@@ -156,7 +156,14 @@ QList<DevRoute> DevServer::gameRoutes()
         {"GET", routes::gameStorefront(p), kSignedIn, [this, game](Request r, Parts parts) -> Reply {
              const dev_games::Game *found = game(parts[0]);
              const QString locale = queryValue(r, QStringLiteral("locale")).value_or(QStringLiteral("en"));
-             return found ? Reply(dev::json(200, dev_games::storefront(*found, locale, origin()))) : std::nullopt;
+             if (!found)
+                 return std::nullopt;
+             // A store that does not answer at first, so that the page's note and its retry are seen.
+             const bool first = !m_storesAsked.contains(found->id);
+             m_storesAsked.insert(found->id);
+             if (first && dev_games::storesSilentFirst(*found))
+                 return dev::refusal(503, QStringLiteral("stores_unavailable"));
+             return Reply(dev::json(200, dev_games::storefront(*found, locale, origin())));
          }},
         {"GET", routes::gameViewer(p), kSignedIn, [this, game](Request r, Parts parts) -> Reply {
              if (!game(parts[0]))

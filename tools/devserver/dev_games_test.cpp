@@ -7,6 +7,7 @@
 #include "api/api.h"
 #include "api/api_error.h"
 #include "api/gateway.h"
+#include "api/json_value.h"
 #include "api/routes.h"
 #include "channels/method_channel.h"
 #include "platform/memory_secure_store.h"
@@ -18,6 +19,7 @@
 #include "support/async.h"
 
 #include <QImage>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -78,6 +80,37 @@ TEST_F(DevGames, ServesAboutTwoHundredGamesWithTheirPages)
     ASSERT_TRUE(poster);
     EXPECT_EQ(QImage::fromData(*poster).size(), QSize(400, 600));
     EXPECT_FALSE(dev_games::picture("../730001-poster.png"));
+}
+
+// Every game has a page: pictures, screenshots of which a few large ones are missing, facts with
+// platforms and links of several kinds, rich and sparse entries, pages in English only, and two
+// games whose stores fail the first ask.
+TEST_F(DevGames, EveryGameHasAPagesWorth)
+{
+    const QString origin = server.baseUrl().toString(QUrl::RemovePath | QUrl::StripTrailingSlash);
+    int sparse = 0, manyLinks = 0, englishOnly = 0, noStore = 0, broken = 0, phones = 0;
+    for (const dev_games::Game &game : dev_games::catalog()) {
+        const StoreView store = StoreView::fromJson(JsonValue::parse(
+            QJsonDocument(dev_games::storefront(game, QStringLiteral("ru"), origin)).toJson()));
+        EXPECT_EQ(store.screenshots.isEmpty(), !game.pictures) << game.english.toStdString();
+        sparse += !store.details;
+        noStore += !store.hasStore();
+        englishOnly += !game.russian.isEmpty() && store.locale == u"en";
+        if (store.details) {
+            EXPECT_FALSE(store.details->platforms.isEmpty());
+            manyLinks += store.details->links.size() > 7;
+            phones += store.details->platforms.contains(QStringLiteral("android"));
+        }
+        for (const QString &shot : std::as_const(store.screenshots)) {
+            const QString name = shot.section(u'/', -1);
+            EXPECT_TRUE(dev_games::pictureSize(name)) << name.toStdString();
+            broken += !dev_games::pictureSize(QString(name).replace(QStringLiteral(".600x338."), QStringLiteral(".1920x1080.")));
+        }
+    }
+    for (int count : {sparse, manyLinks, englishOnly, noStore, broken, phones})
+        EXPECT_GT(count, 0);
+    EXPECT_THROW(runTask(catalog.storefront("730002", "en")), ApiError);
+    EXPECT_EQ(runTask(catalog.storefront("730002", "en")).status, u"ok");
 }
 
 TEST_F(DevGames, PinsUpToFiveGames)

@@ -45,8 +45,6 @@ QList<DevRoute> DevServer::routeTable()
          }},
         {"GET", routes::search(), kSignedIn, [this](Request r, Parts) -> Reply { return search(r); }},
         {"GET", routes::gameCards(), kSignedIn, [this](Request r, Parts) -> Reply { return gameCards(r); }},
-        {"GET", routes::partners(), kSignedIn, [this](Request, Parts) -> Reply { return jsonOf(m_invites.document()); }},
-        {"POST", routes::partners(), kSignedIn, [this](Request r, Parts) -> Reply { return answerInvite(r); }},
         {"GET", routes::privateChannels(), kSignedIn, [this](Request, Parts) -> Reply { return jsonOf(m_account.conversations()); }},
         {"GET", routes::guild(p), kSignedIn, [this](Request, Parts parts) -> Reply {
              const auto view = m_account.guildView(parts[0]);
@@ -98,6 +96,7 @@ QList<DevRoute> DevServer::routeTable()
     rows.append(soundboardRoutes());
     rows.append(gameRoutes());
     rows.append(teamRoutes());
+    rows.append(partnerRoutes());
     rows.append(linkRoutes());
     return rows;
 }

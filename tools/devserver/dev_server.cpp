@@ -432,6 +432,8 @@ QList<DevEvent> DevServer::stepLively()
         events << *sound;
     if (std::optional<DevEvent> team = livelyTeam())
         events << *team;
+    for (const QString &partner : livelyPartners())
+        events << DevEvent{partner, QJsonObject{}};
     for (const DevEvent &event : events)
         broadcast(event.name, event.data);
     seatSpeakingBots();

@@ -7,6 +7,7 @@
 #include "demo_account.h"
 #include "demo_cards.h"
 #include "dev_lively.h"
+#include "dev_partners.h"
 #include "dev_teams.h"
 #include "dev_routes.h"
 
@@ -198,7 +199,7 @@ private:
 
     // `me` with what the account changed in its settings during this run.
     QJsonObject withSettings(QJsonObject me) const;
-    // The game catalog's cards, and the answer to a play invite of the partner document.
+    // The game catalog's cards.
     FakeReply gameCards(const FakeRequest &request) const;
     // The game calls (dev_games.cpp): the catalog, the library, pins, rules, the resolution and
     // the now-playing heartbeat.
@@ -219,7 +220,11 @@ private:
     std::optional<FakeReply> pinGame(const FakeRequest &request, const QString &gameId, bool add);
     // The address the catalog's pictures are served from.
     QString origin() const;
-    FakeReply answerInvite(const FakeRequest &request);
+    // The partner service and the ratings of played games (dev_cards.cpp); a change told as the
+    // service tells it.
+    QList<DevRoute> partnerRoutes();
+    FakeReply toldPartners(DevPartners::Answer answer);
+    QStringList livelyPartners();
     // A newly signed-up account is offered first steps.
     static void offerFirstSteps(QJsonObject &ready);
 
@@ -259,13 +264,15 @@ private:
     QHash<QString, LinkAttempt> m_linkAttempts;   // by attempt id
     QHash<QString, QJsonObject> m_accountLinks;   // by account id, "/" and service
     QSet<QString> m_steamImported;                // accounts whose Steam library was imported
+    QSet<QString> m_storesAsked;                  // games whose storefront was asked since the start
     QHash<QString, QJsonObject> m_plays;          // the last now-playing heartbeat, by account id
-    DemoInvites m_invites{m_account.me().value(u"id").toString()};
     // A caller stays while the account is in their call: answered, it is not an empty one.
     DevLively m_lively{m_account, 1, [this](const QString &channelId) {
         return m_media.participants(QStringLiteral("voice:") + channelId).contains(m_account.me().value(u"id").toString());
     }};
     DevTeams m_teams{seedTeams(m_account)};
+    DevPartners m_partners{m_account.me().value(u"id").toString(), m_teams.ownRoom(),
+                           m_teams.offerable(), QDateTime::currentMSecsSinceEpoch()};
     qint64 m_livelySteps = 0;
     QTimer m_livelyTimer;
     // The voice tickets' media server; its secret is drawn anew for every run.

@@ -11,8 +11,11 @@ namespace tarvolin {
 
 namespace {
 
-// The demo catalog's games.
-const QStringList kGames{QStringLiteral("730001"), QStringLiteral("730002"), QStringLiteral("730003")};
+// The demo catalog's games with pictures; the first three are the busiest.
+const QStringList kGames{QStringLiteral("730001"), QStringLiteral("730002"), QStringLiteral("730003"),
+                         QStringLiteral("730004"), QStringLiteral("730005"), QStringLiteral("730006"),
+                         QStringLiteral("730007"), QStringLiteral("730008"), QStringLiteral("730009"),
+                         QStringLiteral("730010"), QStringLiteral("730011"), QStringLiteral("730012")};
 const QStringList kFirstNames{
     "Mira", "Oskar", "Lena", "Tomas", "Ilya", "Sasha", "Yuki", "Pavel", "Greta", "Nils",
     "Vera", "Artem", "Kaito", "Dana", "Felix", "Zoya", "Rafael", "Olga", "Emil", "Ksenia",
@@ -70,10 +73,11 @@ DevTeams::DevTeams(QString myId, QList<Room> rooms, qint64 nowMs)
                         .admitted = {m_me}});
 
     // The others: in the servers' rooms or across the service, some full, paused or private.
-    for (qsizetype i = 0; i < 34; ++i) {
+    for (qsizetype i = 0; i < 120; ++i) {
         Team team;
         team.id = QString::number(m_nextTeam++);
-        team.gameId = kGames[i % kGames.size()];
+        // Half of the teams play the three busiest games, the rest spread over the others.
+        team.gameId = kGames[i % 2 == 0 ? (i / 2) % 3 : 3 + (i / 2) % (kGames.size() - 3)];
         team.size = 2 + i % 4;
         const qsizetype taken = i % 9 == 4 ? team.size : 1 + (i * 7) % team.size;
         for (qsizetype n = 0; n < taken; ++n) {
@@ -107,6 +111,24 @@ DevTeams::DevTeams(QString myId, QList<Room> rooms, qint64 nowMs)
 QString DevTeams::nameOf(const QString &accountId) const
 {
     return accountId == m_me ? QStringLiteral("You") : m_names.value(accountId, accountId);
+}
+
+QString DevTeams::ownRoom() const
+{
+    for (const Team &team : m_teams) {
+        if (team.leaderId == m_me)
+            return team.roomId;
+    }
+    return {};
+}
+
+std::optional<QJsonObject> DevTeams::offerable() const
+{
+    for (const Team &team : m_teams) {
+        if (team.enabled && !team.isolated && team.leaderId != m_me && !team.roster.contains(m_me))
+            return told(team);
+    }
+    return std::nullopt;
 }
 
 QJsonObject DevTeams::told(const Team &team) const

@@ -66,6 +66,10 @@ public:
     QStringList stepLively();
 
     qsizetype count() const { return m_teams.size(); }
+    // The voice room of the team the account leads; empty without one.
+    QString ownRoom() const;
+    // A running team the account is not in, as told, for the partner service to offer.
+    std::optional<QJsonObject> offerable() const;
 
 private:
     struct Team

@@ -31,6 +31,9 @@
 #include "api/models/model_reading.h"
 #include "platform/memory_secure_store.h"
 #include "state/conversations.h"
+#include "state/partners/game_feedback.h"
+#include "state/partners/partners.h"
+#include "state/teams/game_search.h"
 #include "state/games/game_card.h"
 #include "state/ready_snapshot.h"
 #include "state/session.h"
@@ -664,7 +667,8 @@ TEST_F(DevServerTest, LivelyMembersActOnTheGateway)
         }
     }
     EXPECT_EQ(names, (QSet<QString>{"TYPING_START", "MESSAGE_CREATE", "VOICE_STATE_UPDATE",
-                                    "PRESENCE_UPDATE", "SOUND_PLAY", "SESSION_CHANGED"}));
+                                    "PRESENCE_UPDATE", "SOUND_PLAY", "SESSION_CHANGED",
+                                    "PARTNER_CHANGED", "OFFER_SHOWN", "INVITE_CHANGED"}));
 
     // A later READY shows what the events told.
     Gateway later(api.gateway(), *api.token());
@@ -957,14 +961,27 @@ TEST_F(DevServerTest, ShowsCallsAGameLinkAndAPlayInviteThatAnswers)
             all.append(invite);
         return all;
     };
+    // An invite in every state, one per conversation.
     const QList<PlayInvite> held = invites(runTask(api.get("/partners", {{"zone", "0"}})));
-    ASSERT_EQ(held.size(), 1);
-    EXPECT_EQ(held[0].state, InviteState::Sent);
-    EXPECT_EQ(held[0].toId, session.me()->id);
+    QSet<InviteState> states;
+    QSet<QString> channels;
+    for (const PlayInvite &invite : held) {
+        states.insert(invite.state);
+        channels.insert(invite.channelId);
+    }
+    EXPECT_EQ(states.size(), 7);
+    EXPECT_EQ(channels.size(), held.size());
+    const auto open = std::find_if(held.begin(), held.end(), [&](const PlayInvite &invite) {
+        return invite.state == InviteState::Sent && invite.toId == session.me()->id;
+    });
+    ASSERT_NE(open, held.end());
     OrderedJsonObject accept;
     accept.insert("action", QStringLiteral("accept"));
-    accept.insert("id", held[0].id);
-    EXPECT_EQ(invites(runTask(api.post("/partners", JsonBody(accept))))[0].state, InviteState::Accepted);
+    accept.insert("id", open->id);
+    const QList<PlayInvite> answered = invites(runTask(api.post("/partners", JsonBody(accept))));
+    EXPECT_EQ(std::find_if(answered.begin(), answered.end(), [&](const PlayInvite &invite) {
+                  return invite.id == open->id;
+              })->state, InviteState::Accepted);
     // An invite answered already cannot be accepted again.
     EXPECT_EQ(outcomeOf(api.post("/partners", JsonBody(accept))), Outcome::Refused);
 }
@@ -1005,6 +1022,13 @@ QList<ClientCall> servedCalls(const DemoIds &d)
         {"GET", routes::gameCards()},
         {"GET", routes::partners()},
         {"POST", routes::partners()},
+        {"GET", routes::partnersPreview()},
+        {"GET", routes::partnersPlayer()},
+        {"GET", routes::partnersGames()},
+        {"GET", routes::matchInteractions()},
+        {"PUT", routes::matchInteraction(d.any + "/impression")},
+        {"PUT", routes::matchInteraction(d.any + "/feedback")},
+        {"POST", routes::matchInteraction(d.any + "/comments")},
         {"GET", routes::privateChannels()},
         {"GET", routes::guild(d.guild)},
         {"GET", routes::guildMembers(d.guild)},
@@ -1794,5 +1818,104 @@ TEST_F(DevServerTest, TheSoundboardPlaysItsOwnClipsIntoTheChannel)
 }
 
 } // namespace
+
+} // namespace tarvolin
+
+namespace tarvolin {
+
+namespace {
+
+QCoro::Task<QList<PartnerGame>> allGamesOf(Api &api, QString user, QString suggestionId)
+{
+    Api::Query query{{"id", suggestionId}};
+    const JsonValue reply = co_await api.get(routes::partnersGames(), std::move(query));
+    QList<PartnerGame> games;
+    for (const JsonValue &item : reply["items"].items())
+        games.append(PartnerGame::fromJson(item, user));
+    co_return games;
+}
+
+// The client's partner store on the dev server, its requests made straight through the api.
+PartnerHooks devPartnerHooks(Api &api, const QString &user, QHash<QString, std::shared_ptr<GameSearch>> &teams)
+{
+    PartnerHooks hooks;
+    hooks.user = user;
+    hooks.request = [&api](std::optional<OrderedJsonObject> body) -> QCoro::Task<JsonValue> {
+        Api::RequestOptions options{.query = {{"zone", "0"}}};
+        if (body)
+            options.body = JsonBody(*body);
+        return api.request(body ? "POST" : "GET", routes::partners(), std::move(options));
+    };
+    hooks.team = [&teams](const TeamSnapshot &snapshot) {
+        std::shared_ptr<GameSearch> &search = teams[snapshot.id];
+        if (!search)
+            search = std::make_shared<GameSearch>(snapshot.roomId, snapshot.gameId, QString(), SearchScope::Server, 2);
+        search->receive(snapshot);
+        return search;
+    };
+    hooks.allGames = [&api, user](QString suggestionId) { return allGamesOf(api, user, std::move(suggestionId)); };
+    hooks.refreshDM = [](std::optional<QString>) -> QCoro::Task<> { co_return; };
+    hooks.cards = [](QStringList) -> QCoro::Task<> { co_return; };
+    hooks.refreshTeams = []() -> QCoro::Task<> { co_return; };
+    hooks.now = [] { return QDateTime::currentDateTime(); };
+    return hooks;
+}
+
+} // namespace
+
+TEST_F(DevServerTest, ThePartnerServiceServesTheWholeDocumentAndItsActions)
+{
+    signIn();
+    QHash<QString, std::shared_ptr<GameSearch>> teams;
+    Partners partners(devPartnerHooks(api, session.me()->id, teams));
+    int changes = 0;
+    QObject::connect(&partners, &Partners::changed, &partners, [&] { ++changes; });
+    partners.reload();
+    ASSERT_TRUE(waitUntil([&] { return !partners.loading(); }));
+    ASSERT_FALSE(partners.failed());
+    ASSERT_TRUE(partners.suggestion());
+    EXPECT_FALSE(partners.suggestion()->games.isEmpty());
+    ASSERT_TRUE(partners.offer());
+    EXPECT_EQ(partners.offer()->state, OfferState::Shown);
+    EXPECT_FALSE(partners.roomAsks().isEmpty());
+    EXPECT_FALSE(partners.myAsks().isEmpty());
+    EXPECT_FALSE(partners.saved().isEmpty());
+    EXPECT_FALSE(partners.excluded().isEmpty());
+    EXPECT_FALSE(partners.profile().windows.isEmpty());
+    EXPECT_TRUE(partners.pollDelay());
+
+    // Each action comes back as the new document.
+    const QString first = partners.suggestion()->id;
+    runTask(partners.decide("skip"));
+    EXPECT_NE(partners.suggestion()->id, first);
+    partners.settings().reserve = 5;
+    partners.save();
+    ASSERT_TRUE(waitUntil([&] { return partners.version() == 2 && !partners.busy(); }));
+    EXPECT_EQ(partners.settings().reserve, 5);
+    EXPECT_TRUE(runTask(partners.saveProfile(partners.profile().copyWith({.message = QString("Evenings")}))));
+    EXPECT_EQ(partners.profile().message, "Evenings");
+    EXPECT_TRUE(runTask(partners.pause("hour")));
+    EXPECT_TRUE(partners.pausedUntil());
+    EXPECT_TRUE(runTask(partners.unpause()));
+    EXPECT_FALSE(partners.pausedUntil());
+    EXPECT_EQ(runTask(partners.loadAllGames()).size(), partners.suggestion()->games.size() + 1);
+    EXPECT_EQ(partners.moreGames().size(), 1);
+    EXPECT_EQ(partners.issue(), std::nullopt);
+
+    // The played games read as the ratings store reads them, and take a rating.
+    GameFeedback feedback([this] { return api.get(routes::matchInteractions()); },
+                          [this](QByteArray method, QString part, OrderedJsonObject body) {
+                              Api::RequestOptions options{.body = JsonBody(body)};
+                              return api.request(std::move(method), routes::matchInteraction(part), std::move(options));
+                          },
+                          [] { return QDateTime::currentDateTime(); });
+    runTask(feedback.load());
+    EXPECT_FALSE(feedback.failed());
+    ASSERT_TRUE(feedback.prompt());
+    EXPECT_EQ(feedback.open().size(), 3);
+    EXPECT_TRUE(runTask(feedback.impression(*feedback.prompt(), "again")));
+    EXPECT_EQ(feedback.games()[0].impression, "again");
+    EXPECT_FALSE(feedback.prompt());
+}
 
 } // namespace tarvolin

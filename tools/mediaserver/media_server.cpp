@@ -233,7 +233,7 @@ void MediaServer::admit(SignalSession *session)
     const std::vector<SignalSession *> others = room(name);
     m_sessions.push_back(session);
     auto *media = new ParticipantMedia(m_pipeline, QString::fromStdString(session->info().sid()),
-                                       session);
+                                       m_receiveLatencyMs, session);
     m_media.insert(session, media);
     connect(media, &ParticipantMedia::outgoing, session, &SignalSession::send);
     connect(media, &ParticipantMedia::speakingChanged, this, [this, session](bool speaking) {

@@ -71,6 +71,9 @@ public:
 
     // `port` 0 takes a free one.
     bool listen(quint16 port = 0);
+    // How long published media waits in the server's jitter buffer, for those who join from now
+    // on: over a real network 200 ms; on this machine alone next to nothing reorders.
+    void setReceiveLatency(int ms) { m_receiveLatencyMs = ms; }
     QUrl url() const;
     const AccessKeys &keys() const { return m_keys; }
     // The identities connected to `room`, in the order they joined (bots are not among them).
@@ -130,6 +133,7 @@ private:
     GstElement *m_pipeline;
     QTimer m_busReader;
     int m_lastSid = 0;
+    int m_receiveLatencyMs = 200;
 };
 
 } // namespace tarvolin

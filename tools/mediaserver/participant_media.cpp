@@ -4,10 +4,12 @@
 
 namespace tarvolin {
 
-ParticipantMedia::ParticipantMedia(GstElement *pipeline, QString participantSid, QObject *parent)
+ParticipantMedia::ParticipantMedia(GstElement *pipeline, QString participantSid, int latencyMs,
+                                   QObject *parent)
     : QObject(parent),
       m_pipeline(pipeline),
       m_sid(std::move(participantSid)),
+      m_latencyMs(latencyMs),
       m_subscriber(std::make_unique<WebRtcPeer>(pipeline, WebRtcPeer::Role::Subscriber))
 {
     connectPeer(*m_subscriber, media_signal::SUBSCRIBER);
@@ -46,7 +48,8 @@ void ParticipantMedia::take(const media_signal::SignalRequest &request)
     switch (request.message_case()) {
     case Message::kOffer:
         if (!m_publisher) {
-            m_publisher = std::make_unique<WebRtcPeer>(m_pipeline, WebRtcPeer::Role::Publisher);
+            m_publisher =
+                std::make_unique<WebRtcPeer>(m_pipeline, WebRtcPeer::Role::Publisher, m_latencyMs);
             connectPeer(*m_publisher, media_signal::PUBLISHER);
         }
         m_publisher->takeRemote(QStringLiteral("offer"), QString::fromStdString(request.offer().sdp()));

@@ -32,7 +32,9 @@ public:
         QString caps;
     };
 
-    ParticipantMedia(GstElement *pipeline, QString participantSid, QObject *parent = nullptr);
+    // What the participant publishes waits `latencyMs` in the receiving jitter buffer.
+    ParticipantMedia(GstElement *pipeline, QString participantSid, int latencyMs,
+                     QObject *parent = nullptr);
     ~ParticipantMedia() override;
 
     // An offer, answer or candidate from the participant; anything else is not for media.
@@ -62,6 +64,7 @@ private:
 
     GstElement *m_pipeline;
     const QString m_sid;
+    const int m_latencyMs;
     std::unique_ptr<WebRtcPeer> m_subscriber;
     std::unique_ptr<WebRtcPeer> m_publisher;
     QList<Source> m_sources;

@@ -121,7 +121,7 @@ void onPadAdded(GstElement *webrtc, GstPad *pad, gpointer data)
 
 } // namespace
 
-WebRtcPeer::WebRtcPeer(GstElement *pipeline, Role role, QObject *parent)
+WebRtcPeer::WebRtcPeer(GstElement *pipeline, Role role, int latencyMs, QObject *parent)
     : QObject(parent),
       m_pipeline(pipeline),
       m_webrtc(gst_element_factory_make("webrtcbin", nullptr)),
@@ -131,7 +131,8 @@ WebRtcPeer::WebRtcPeer(GstElement *pipeline, Role role, QObject *parent)
 {
     m_mailbox->peer = this;
     gst_object_ref(m_pipeline);
-    g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
+    g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency",
+                 guint(std::max(0, latencyMs)), nullptr);
     gst_bin_add(GST_BIN(m_pipeline), m_webrtc);
 
     listen("on-ice-candidate", &onIceCandidate);

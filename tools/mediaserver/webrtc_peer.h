@@ -35,7 +35,9 @@ public:
     enum class Role { Subscriber, Publisher };
 
     // Adds its webrtcbin to `pipeline`, which must outlive it.
-    WebRtcPeer(GstElement *pipeline, Role role, QObject *parent = nullptr);
+    // What arrives waits `latencyMs` in the receiving jitter buffer (webrtcbin's own default:
+    // 200 ms).
+    WebRtcPeer(GstElement *pipeline, Role role, int latencyMs = 200, QObject *parent = nullptr);
     ~WebRtcPeer() override;
 
     // The participant's description of its side.

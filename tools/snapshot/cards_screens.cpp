@@ -9,7 +9,6 @@
 #include "state/games/game_data.h"
 #include "state/messages.h"
 #include "state/place.h"
-#include "state/play_invites.h"
 #include "state/voice_engine.h"
 #include "ui/chat/chat_view.h"
 #include "ui/chat/message_list_view.h"

@@ -1,6 +1,6 @@
 // The composer in its states over the dev server's demo account: empty, replying, editing, with
 // files, with a note over the limit, with the mention or emoji list open and with the expression
-// picker open; and the forward dialog.
+// picker open; the forward dialog and the game-time picker.
 #include "snapshot_modal.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
@@ -20,6 +20,7 @@
 #include "ui/composer/composer.h"
 #include "ui/composer/composer_field.h"
 #include "ui/expressions/expression_picker.h"
+#include "ui/game_time/game_time.h"
 #include "ui/messages/forward_dialog.h"
 #include "ui/messages/message_actions.h"
 #include "ui/menus/action_menu.h"
@@ -215,6 +216,20 @@ const SnapshotScreen forward("composer-forward", [](SnapshotScene &) {
     openOver(screen.get(), dialog, ForwardDialog::kPlacement);
     return screen;
 });
+
+// The game-time picker opened at a fixed moment, on its start time, and with a time already gone.
+std::unique_ptr<QWidget> gameTimeOn(std::optional<QTime> picked)
+{
+    auto screen = std::make_unique<ComposerScreen>();
+    auto *dialog = new GameTimeDialog(QDateTime(QDate(2026, 12, 28), QTime(14, 23)), screen.get());
+    if (picked)
+        dialog->pickTime(*picked);
+    openOver(screen.get(), dialog, GameTimeDialog::kPlacement);
+    return screen;
+}
+
+const SnapshotScreen gameTime("composer-game-time", [](SnapshotScene &) { return gameTimeOn(std::nullopt); });
+const SnapshotScreen gameTimePast("composer-game-time-past", [](SnapshotScene &) { return gameTimeOn(QTime(9, 30)); });
 
 // The menu of someone else's message, as a right click opens it.
 const SnapshotScreen menu("composer-message-menu", [](SnapshotScene &) {

@@ -6,8 +6,13 @@
 #include "snapshot_screen.h"
 
 #include "snapshot_account.h"
+#include "snapshot_browser.h"
 
 #include "api/api.h"
+#include "api/gateway.h"
+#include "api/models/me.h"
+#include "support/fake_backend.h"
+#include "ui/common/explain.h"
 #include "api/detach.h"
 #include "channels/method_channel.h"
 #include "channels/messenger.h"
@@ -22,14 +27,19 @@
 #include "ui/first_steps/first_steps_pane.h"
 #include "ui/settings/account_settings.h"
 #include "ui/settings/appearance_page.h"
+#include "ui/settings/connections_page.h"
 #include "ui/settings/delete_account_dialog.h"
 #include "ui/settings/devices_page.h"
+#include "ui/settings/drafts.h"
+#include "state/games/steam_link.h"
+#include "state/games/twitch_link.h"
 #include "ui/settings/draft_page.h"
 #include "ui/settings/notify_dialog.h"
 #include "ui/settings/settings_dialog.h"
 #include "ui/settings/settings_frame.h"
 #include "ui/settings/startup_page.h"
 #include "ui/settings/theme_tiles.h"
+#include "ui/settings/toggle_switch.h"
 #include "ui/settings/unsaved_guard.h"
 #include "ui/shell/shell.h"
 #include "ui/voice_settings/binding_editor.h"
@@ -44,6 +54,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QPainter>
 #include <QRegularExpression>
@@ -138,6 +149,20 @@ const SnapshotScreen profile("settings-profile", [](SnapshotScene &) {
 
 const SnapshotScreen privacy("settings-privacy", [](SnapshotScene &) {
     return settingsOn(u"Data & privacy", u"Приватность");
+});
+
+const SnapshotScreen games("settings-games", [](SnapshotScene &) {
+    return settingsOn(u"Games", u"Игры");
+});
+
+// Two names hidden from others: the list under the running game, in text order.
+const SnapshotScreen hiddenGames("settings-games-hidden", [](SnapshotScene &) {
+    auto screen = std::make_unique<SignedInScreen>();
+    Preferences &preferences = screen->workspace().preferences();
+    preferences.setGameHidden(QStringLiteral("Valheim"), true);
+    preferences.setGameHidden(QStringLiteral("Harbor Lights"), true);
+    screen->openSettings(inLanguage(u"Games", u"Игры"));
+    return screen;
 });
 
 const SnapshotScreen appearance("settings-appearance", [](SnapshotScene &) {
@@ -398,6 +423,164 @@ const SnapshotScreen firstStepsRow("first-steps-row", [](SnapshotScene &) {
     screen->findChild<FirstStepsPane *>()->later();
     SnapshotAccount::waitFor([&] { return screen->workspace().account().me().intro == u"later"; }, "the postponed intro");
     return screen;
+});
+
+// The connections page of the demo account; `browser` follows the sign-in page's link, `act`
+// drives the page to the case shown, which holds once `ready` does.
+class ConnectionsScreen : public QWidget
+{
+public:
+    ConnectionsScreen(const QString &follow, const std::function<void(ConnectionsPage &)> &act,
+                      const std::function<bool(ConnectionsPage &)> &ready)
+        : m_browser(follow), m_screen(std::make_unique<SignedInScreen>())
+    {
+        auto *fill = new QVBoxLayout(this);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(m_screen.get());
+        SettingsFrame &frame = m_screen->openSettings(ConnectionsPage::title());
+        auto *page = frame.page()->findChild<ConnectionsPage *>();
+        SnapshotAccount::waitFor([&] {
+            return page->shows() == ConnectionsPage::Shows::List && page->twitch().link();
+        }, "the links");
+        act(*page);
+        SnapshotAccount::waitFor([&] { return ready(*page); }, "the connections case");
+        QTest::qWait(100);
+    }
+    // The settings, a child of this window, go before the account whose requests they make.
+    ~ConnectionsScreen() override { delete findChild<SettingsDialog *>(); }
+
+private:
+    SnapshotBrowser m_browser;
+    std::unique_ptr<SignedInScreen> m_screen;
+};
+
+using Shows = ConnectionsPage::Shows;
+
+// Presses the visible button named `name` on the page.
+void press(ConnectionsPage &page, const QString &name)
+{
+    for (QPushButton *button : page.findChildren<QPushButton *>(name)) {
+        if (button->isVisibleTo(&page)) {
+            button->click();
+            return;
+        }
+    }
+}
+
+std::unique_ptr<QWidget> connectionsOn(const QString &follow, const std::function<void(ConnectionsPage &)> &act,
+                                       const std::function<bool(ConnectionsPage &)> &ready)
+{
+    return std::make_unique<ConnectionsScreen>(follow, act, ready);
+}
+
+// Links `service` through the dev page, confirms and shows its detail.
+void linkThrough(ConnectionsPage &page, const QString &service)
+{
+    press(page, service + QStringLiteral("Connect"));
+    const Shows confirming = service == u"steam" ? Shows::SteamConfirm : Shows::TwitchConfirm;
+    SnapshotAccount::waitFor([&] { return page.shows() == confirming; }, "the account found");
+    press(page, QStringLiteral("confirmConnect"));
+}
+
+const SnapshotScreen connections("settings-connections", [](SnapshotScene &) {
+    return connectionsOn({}, [](ConnectionsPage &) {}, [](ConnectionsPage &) { return true; });
+});
+
+const SnapshotScreen connectionsWaiting("settings-connections-waiting", [](SnapshotScene &) {
+    return connectionsOn({}, [](ConnectionsPage &page) { press(page, QStringLiteral("steamConnect")); },
+                         [](ConnectionsPage &page) { return page.shows() == Shows::SteamWaiting; });
+});
+
+const SnapshotScreen connectionsTwitchWaiting("settings-connections-twitch-waiting", [](SnapshotScene &) {
+    return connectionsOn({}, [](ConnectionsPage &page) { press(page, QStringLiteral("twitchConnect")); },
+                         [](ConnectionsPage &page) { return page.shows() == Shows::TwitchWaiting; });
+});
+
+const SnapshotScreen connectionsConfirm("settings-connections-confirm", [](SnapshotScene &) {
+    return connectionsOn(QStringLiteral("sign-in"), [](ConnectionsPage &page) { press(page, QStringLiteral("steamConnect")); },
+                         [](ConnectionsPage &page) { return page.shows() == Shows::SteamConfirm; });
+});
+
+const SnapshotScreen connectionsTwitchConfirm("settings-connections-twitch-confirm", [](SnapshotScene &) {
+    return connectionsOn(QStringLiteral("sign-in"), [](ConnectionsPage &page) { press(page, QStringLiteral("twitchConnect")); },
+                         [](ConnectionsPage &page) { return page.shows() == Shows::TwitchConfirm; });
+});
+
+// A refused sign-in: the row's outcome under it.
+const SnapshotScreen connectionsRefused("settings-connections-refused", [](SnapshotScene &) {
+    return connectionsOn(QStringLiteral("taken"), [](ConnectionsPage &page) { linkThrough(page, QStringLiteral("steam")); },
+                         [](ConnectionsPage &page) {
+                             return page.shows() == Shows::List && page.steam().outcome().has_value();
+                         });
+});
+
+// The Steam detail with a pending switch and the save bar.
+const SnapshotScreen connectionsSteam("settings-connections-steam", [](SnapshotScene &) {
+    return connectionsOn(QStringLiteral("sign-in"),
+                         [](ConnectionsPage &page) {
+                             linkThrough(page, QStringLiteral("steam"));
+                             SnapshotAccount::waitFor([&] { return page.shows() == Shows::SteamDetail && !page.steam().busy(); }, "the detail");
+                             SnapshotAccount::waitFor([&] { return !page.steam().link()->syncing(); }, "the library import");
+                             for (ToggleSwitch *toggle : page.findChildren<ToggleSwitch *>(QStringLiteral("recent_games")))
+                                 toggle->click();
+                         },
+                         [](ConnectionsPage &page) { return Drafts::maybeOf(&page) && Drafts::maybeOf(&page)->dirty(); });
+});
+
+const SnapshotScreen connectionsTwitch("settings-connections-twitch", [](SnapshotScene &) {
+    return connectionsOn(QStringLiteral("sign-in"), [](ConnectionsPage &page) { linkThrough(page, QStringLiteral("twitch")); },
+                         [](ConnectionsPage &page) { return page.shows() == Shows::TwitchDetail; });
+});
+
+// Both linked, on the list.
+const SnapshotScreen connectionsLinked("settings-connections-linked", [](SnapshotScene &) {
+    return connectionsOn(QStringLiteral("sign-in"),
+                         [](ConnectionsPage &page) {
+                             linkThrough(page, QStringLiteral("steam"));
+                             SnapshotAccount::waitFor([&] { return page.shows() == Shows::SteamDetail; }, "the detail");
+                             page.show(std::nullopt);
+                             linkThrough(page, QStringLiteral("twitch"));
+                             SnapshotAccount::waitFor([&] { return page.shows() == Shows::TwitchDetail; }, "the detail");
+                             page.show(std::nullopt);
+                         },
+                         [](ConnectionsPage &page) { return page.shows() == Shows::List; });
+});
+
+// The page alone over a scripted server whose Steam answer fails or has not come yet: the cases
+// the dev server never shows.
+class ConnectionsAloneScreen : public QWidget
+{
+public:
+    ConnectionsAloneScreen(SnapshotScene &scene, FakeReply steam)
+        : m_store(m_api, m_gateway, Me{}, scene.preferences())
+    {
+        m_backend.on("GET", "/api/v1/me/steam", std::move(steam));
+        m_backend.on("GET", "/api/v1/me/twitch", FakeReply::json(200, R"({"linked":false,"available":true})"));
+        auto *fill = new QVBoxLayout(this);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(new DraftPage(
+            [this](QWidget *parent) { return new ConnectionsPage(m_store, {}, SystemGameClock::instance(), parent); },
+            [](std::exception_ptr failure) { return explain(L10n::of(), failure); }, this));
+        show();
+        SnapshotScene::settle([] { return false; }, 400);   // the answer, or the placeholder's delay
+    }
+    // The page goes before the store and the server it asks.
+    ~ConnectionsAloneScreen() override { qDeleteAll(findChildren<DraftPage *>(Qt::FindDirectChildrenOnly)); }
+
+private:
+    FakeBackend m_backend;
+    Api m_api{m_backend.baseUrl(), std::nullopt};
+    Gateway m_gateway{m_api.gateway(), QStringLiteral("snapshot")};
+    Workspace m_store;
+};
+
+const SnapshotScreen connectionsFailed("settings-connections-failed", [](SnapshotScene &scene) {
+    return std::make_unique<ConnectionsAloneScreen>(scene, FakeReply::json(500, R"({"error":"internal"})"));
+});
+
+const SnapshotScreen connectionsLoading("settings-connections-loading", [](SnapshotScene &scene) {
+    return std::make_unique<ConnectionsAloneScreen>(
+        scene, FakeReply::json(200, R"({"linked":false,"available":true})").bodyDelayed(std::chrono::seconds(30)));
 });
 
 } // namespace

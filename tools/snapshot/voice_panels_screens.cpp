@@ -19,16 +19,27 @@
 #include "voice/media_voice_maker.h"
 #include "voice/voice.h"
 
+#include <functional>
+
 namespace tarvolin {
 
 namespace {
 
+// Whether the call has come where its scene draws it.
+using CallReady = std::function<bool(Voice &)>;
+
+bool connected(Voice &voice)
+{
+    return voice.phase() == VoicePhase::Connected;
+}
+
 // The first voice room of the last server whose soundboard the account may use, the one the dev
-// server gives its sounds, joined.
-std::unique_ptr<ShellScreen> inCall()
+// server gives its sounds, joined over `rooms` until `ready`.
+std::unique_ptr<ShellScreen> inCall(std::shared_ptr<FakeRoomFactory> rooms = std::make_shared<FakeRoomFactory>(),
+                                    const CallReady &ready = connected)
 {
     auto screen = std::make_unique<ShellScreen>(
-        ShellSeams{.voice = std::make_shared<MediaVoiceMaker>(std::make_shared<FakeRoomFactory>()), .push = nullptr});
+        ShellSeams{.voice = std::make_shared<MediaVoiceMaker>(rooms), .push = nullptr});
     Shell &shell = screen->shell();
     Workspace &store = shell.workspace();
     auto *voice = qobject_cast<Voice *>(shell.voice());
@@ -46,8 +57,9 @@ std::unique_ptr<ShellScreen> inCall()
     if (voice && !room.isEmpty()) {
         voice->startJoin(room);
         shell.openGuild(*store.servers().guildOf(room));
-        SnapshotScene::settle([&] { return voice->phase() == VoicePhase::Connected; });
-        SnapshotScene::settle([&] { return soundboardGuild(store, *voice) != nullptr; });
+        SnapshotScene::settle([&] { return ready(*voice); });
+        if (voice->phase() == VoicePhase::Connected)
+            SnapshotScene::settle([&] { return soundboardGuild(store, *voice) != nullptr; });
     }
     screen->resize(pictureSize());   // the sheets and popups open for the size drawn
     screen->show();
@@ -63,6 +75,34 @@ VoicePanel *voicePanelOf(ShellScreen &screen)
 
 // The call connected: the voice panel above the own panel.
 const SnapshotScreen panel("voice-panel", [](SnapshotScene &) { return inCall(); });
+
+// The call on its way in: the room has not answered yet.
+const SnapshotScreen joining("voice-panel-joining", [](SnapshotScene &) {
+    auto rooms = std::make_shared<FakeRoomFactory>();
+    rooms->room()->holdConnect = true;
+    return inCall(rooms, [](Voice &voice) { return voice.phase() == VoicePhase::Joining; });
+});
+
+// The call on its way out: the room has not let go yet.
+const SnapshotScreen leaving("voice-panel-leaving", [](SnapshotScene &) {
+    auto rooms = std::make_shared<FakeRoomFactory>();
+    auto screen = inCall(rooms);
+    auto *voice = qobject_cast<Voice *>(screen->shell().voice());
+    if (voice && rooms->room()) {
+        rooms->room()->holdLeave = true;
+        voice->leave();
+        SnapshotScene::settle([&] { return voice->phase() == VoicePhase::Leaving; });
+    }
+    SnapshotScene::settle([] { return false; }, 300);
+    return screen;
+});
+
+// A join the media server refused: the panel tells the problem.
+const SnapshotScreen issue("voice-panel-issue", [](SnapshotScene &) {
+    auto rooms = std::make_shared<FakeRoomFactory>();
+    rooms->room()->connectFailure = QStringLiteral("could not reach the media server");
+    return inCall(rooms, [](Voice &voice) { return voice.issue().has_value(); });
+});
 
 // The inline soundboard opened from the voice panel's button.
 const SnapshotScreen inlined("voice-soundboard-inline", [](SnapshotScene &) {

@@ -2,6 +2,8 @@
 
 #include "api/models/model_reading.h"
 
+#include <QJsonArray>
+
 namespace tarvolin {
 
 namespace {
@@ -51,6 +53,104 @@ PartnerWindow PartnerWindow::fromJson(const JsonValue &v)
     for (const JsonValue &day : days)
         window.days.append(day.integer());
     return window;
+}
+
+OrderedJsonObject PartnerWindow::toJson() const
+{
+    QJsonArray list;
+    for (const std::int64_t day : days)
+        list.append(qint64(day));
+    OrderedJsonObject object;
+    object.insert(QStringLiteral("days"), list);
+    object.insert(QStringLiteral("from"), qint64(from));
+    object.insert(QStringLiteral("to"), qint64(to));
+    return object;
+}
+
+const QStringList &PartnerProfile::traitWords()
+{
+    static const QStringList words{
+        QStringLiteral("talkative"),   QStringLiteral("friendly"),    QStringLiteral("patient"),
+        QStringLiteral("reliable"),    QStringLiteral("initiative"),  QStringLiteral("cooperation"),
+        QStringLiteral("helpful"),     QStringLiteral("respect"),     QStringLiteral("experience"),
+        QStringLiteral("coordination"), QStringLiteral("pace")};
+    return words;
+}
+
+PartnerProfile PartnerProfile::fromJson(const JsonValue &v)
+{
+    QStringList wishes = model::ids(v["wishes"]);
+    wishes.removeIf([](const QString &word) { return !traitWords().contains(word); });
+    return PartnerProfile{
+        .message = v["message"].textOr({}),
+        .languages = model::ids(v["languages"]),
+        .wishes = std::move(wishes),
+        .games = model::ids(v["games"]),
+        .company = v["company"].optText(),
+        .talk = v["talk"].optText(),
+        .zone = v["zone"].optText(),
+        .showTraits = v["show_traits"].isTrue(),
+        .windows = model::list<PartnerWindow>(v["windows"]),
+    };
+}
+
+OrderedJsonObject PartnerProfile::toJson(std::int64_t version) const
+{
+    OrderedJsonObject object;
+    object.insert(QStringLiteral("version"), qint64(version));
+    if (const QString trimmed = message.trimmed(); !trimmed.isEmpty())
+        object.insert(QStringLiteral("message"), trimmed);
+    object.insert(QStringLiteral("languages"), QJsonArray::fromStringList(languages));
+    if (company)
+        object.insert(QStringLiteral("company"), *company);
+    if (talk)
+        object.insert(QStringLiteral("talk"), *talk);
+    object.insert(QStringLiteral("wishes"), QJsonArray::fromStringList(wishes));
+    object.insert(QStringLiteral("show_traits"), showTraits);
+    // The windows are meant in a zone; without windows the zone says nothing.
+    if (!windows.isEmpty())
+        object.insert(QStringLiteral("zone"), zone ? QJsonValue(*zone) : QJsonValue(QJsonValue::Null));
+    QList<QByteArray> list;
+    list.reserve(windows.size());
+    for (const PartnerWindow &window : windows)
+        list.append(window.toJson().toJson());
+    object.insertJson(QStringLiteral("windows"), jsonList(list));
+    object.insert(QStringLiteral("games"), QJsonArray::fromStringList(games));
+    return object;
+}
+
+PartnerProfile PartnerProfile::copyWith(Changes changes) const
+{
+    PartnerProfile copy = *this;
+    if (changes.message)
+        copy.message = std::move(*changes.message);
+    if (changes.languages)
+        copy.languages = std::move(*changes.languages);
+    if (changes.wishes)
+        copy.wishes = std::move(*changes.wishes);
+    if (changes.games)
+        copy.games = std::move(*changes.games);
+    if (changes.company)
+        copy.company = std::move(*changes.company);
+    if (changes.talk)
+        copy.talk = std::move(*changes.talk);
+    if (changes.zone)
+        copy.zone = std::move(changes.zone);
+    if (changes.showTraits)
+        copy.showTraits = *changes.showTraits;
+    if (changes.windows)
+        copy.windows = std::move(*changes.windows);
+    return copy;
+}
+
+PartnerPerson PartnerPerson::fromJson(const JsonValue &v)
+{
+    return PartnerPerson{
+        .id = v["id"].text(),
+        .playerId = v["player_id"].text(),
+        .name = v["name"].textOr({}),
+        .avatarUrl = v["avatar_url"].optText(),
+    };
 }
 
 PartnerReview PartnerReview::fromJson(const JsonValue &v, QStringView user)

@@ -2,28 +2,11 @@
 
 #include "api/models/model_reading.h"
 
-#include <array>
+#include <QDebug>
 
 namespace tarvolin {
 
 namespace {
-
-// Looks `v` up by its exact name among `names`, in the order of the enumeration's values.
-template<typename E, std::size_t N>
-E stateNamed(const JsonValue &v, const std::array<std::string_view, N> &names)
-{
-    const std::string_view name = v.textView();
-    for (std::size_t i = 0; i < N; ++i) {
-        if (names[i] == name)
-            return E(i);
-    }
-    v.fail("unknown state \"" + std::string(name) + '"');
-}
-
-constexpr std::array<std::string_view, 5> kAskStates = {"sent", "accepted", "declined", "expired",
-                                                         "stopped"};
-constexpr std::array<std::string_view, 7> kInviteStates = {
-    "sent", "accepted", "playing", "declined", "expired", "cancelled", "finished"};
 
 void requireObject(const JsonValue &v)
 {
@@ -37,6 +20,19 @@ std::optional<QDateTime> localTime(const JsonValue &v)
     if (time)
         *time = time->toLocalTime();
     return time;
+}
+
+// A record in a state this client does not know is left out, so that one newer record does not
+// break the whole document.
+template<typename T, std::optional<T> (*read)(const JsonValue &)>
+std::optional<T> knownOnly(const JsonValue &v)
+{
+    try {
+        return read(v);
+    } catch (const UnknownName &unknown) {
+        qDebug().noquote() << "partners: left out" << unknown.what();
+        return std::nullopt;
+    }
 }
 
 std::optional<PartnerSnapshot::Request> readRequest(const JsonValue &v)
@@ -56,7 +52,7 @@ std::optional<PartnerSnapshot::Request> readRequest(const JsonValue &v)
             .store = std::move(store),
             .unknownFit = v["unknown_fit"].isTrue(),
             .termsAccepted = v["terms_accepted"].isTrue(),
-            .state = stateNamed<AskState>(v["state"], kAskStates),
+            .state = partnerValue<AskState>(v["state"]),
         },
     };
 }
@@ -74,7 +70,7 @@ std::optional<PlayInvite> readInvite(const JsonValue &v)
         .text = v["text"].textOr({}),
         .reason = v["reason"].optText(),
         .afterId = v["after_id"].optText(),
-        .state = stateNamed<InviteState>(v["state"], kInviteStates),
+        .state = partnerValue<InviteState>(v["state"]),
         .friends = v["friends"].isTrue(),
     };
 }
@@ -128,12 +124,12 @@ const std::optional<TeamSnapshot> &PartnerSnapshot::team() const
 
 LazySequence<PartnerSnapshot::Request> PartnerSnapshot::requests() const
 {
-    return LazySequence<Request>(m_json["asks"], readRequest);
+    return LazySequence<Request>(m_json["asks"], knownOnly<Request, readRequest>);
 }
 
 LazySequence<PlayInvite> PartnerSnapshot::invites() const
 {
-    return LazySequence<PlayInvite>(m_json["invites"], readInvite);
+    return LazySequence<PlayInvite>(m_json["invites"], knownOnly<PlayInvite, readInvite>);
 }
 
 const std::optional<Suggestion> &PartnerSnapshot::current() const

@@ -116,6 +116,16 @@ QCoro::Task<> TeamFinder::refresh()
     co_await load(true);
 }
 
+void TeamFinder::startRefresh()
+{
+    m_tasks.start([this] { return refresh(); }, QStringLiteral("teams: refresh"));
+}
+
+void TeamFinder::startNext()
+{
+    m_tasks.start([this] { return next(); }, QStringLiteral("teams: next page"));
+}
+
 QCoro::Task<> TeamFinder::next()
 {
     if (m_loading)

@@ -111,6 +111,9 @@ public:
     // The next page, the next groups, or the first page again after a failure; nothing while
     // loading or at the end.
     [[nodiscard]] QCoro::Task<> next();
+    // The same two, owned by the finder: a load outlives the page that asked for it.
+    void startRefresh();
+    void startNext();
     // Collapses an open group, or opens it and fetches its preview.
     void toggle(const QString &gameId);
     // Hides a team at once and tells the server behind the earlier changes; its index in the

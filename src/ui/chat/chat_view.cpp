@@ -8,13 +8,14 @@
 #include "state/messages.h"
 #include "state/people.h"
 #include "state/place.h"
-#include "state/play_invites.h"
+#include "state/partners/partners.h"
 #include "state/preferences.h"
 #include "state/server_admin.h"
 #include "state/servers.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_metrics.h"
 #include "ui/actions/channel_actions.h"
+#include "ui/actions/game_actions.h"
 #include "ui/actions/message_menus.h"
 #include "ui/actions/person_actions.h"
 #include "ui/actions/report_actions.h"
@@ -329,10 +330,10 @@ std::optional<InviteCard::Facts> ChatView::playInvite(const QString &channelId) 
     // Looked up only once the whole history is loaded.
     if (!m_store.account().partnersOn() || m_store.messages().hasMore(channelId))
         return std::nullopt;
-    const std::optional<PlayInvite> invite = m_store.playInvites().inviteIn(channelId);
-    if (!invite)
+    const std::shared_ptr<HeldInvite> held = m_store.partners().inviteIn(channelId);
+    if (!held)
         return std::nullopt;
-    return InviteCard::Facts::of(m_store, *invite, L10n::of());
+    return InviteCard::Facts::of(m_store, held->invite(), L10n::of());
 }
 
 StartBlock ChatView::startBlock() const
@@ -400,6 +401,7 @@ void ChatView::resetFor(const std::optional<QString> &channelId)
     m_list->setVoice(m_inputs.voice);
     m_list->setOffersReport(m_inputs.reports && m_inputs.reports->canReport());
     m_list->setOffersProfile(offersProfile());
+    m_list->setOffersGame(m_inputs.games && m_inputs.games->canOpenGame());
     m_list->toolbar()->setOffersPicker(m_offersPicker);
     if (m_backdrop)
         m_list->setBackdrop(m_backdrop);
@@ -421,6 +423,8 @@ void ChatView::resetFor(const std::optional<QString> &channelId)
         });
     }
     connect(list, &MessageListView::reportAsked, this, &ChatView::report);
+    if (GameActions *games = m_inputs.games; games && games->canOpenGame())
+        connect(list, &MessageListView::gameAsked, this, [this, games](const QString &gameId) { games->openGame(this, gameId); });
     if (ChannelActions *channels = m_inputs.channels; channels && channels->canFollowInvite()) {
         list->setInviteFaces([channels](const QString &code) { return channels->inviteFace(code); });
         channels->watchInviteFaces(list, [list] { list->inviteFacesChanged(); });

@@ -30,6 +30,7 @@ namespace tarvolin {
 struct Channel;
 struct Conversation;
 class ChannelActions;
+class GameActions;
 class EmptyState;
 class MentionScopeProvider;
 class MessageMenus;
@@ -55,6 +56,7 @@ public:
         PersonActions *people = nullptr;     // the profile card
         ReportActions *reports = nullptr;    // the play invite's report
         ChannelActions *channels = nullptr;  // invite links in message text
+        GameActions *games = nullptr;        // the game cards' page
     };
 
     ChatView(Workspace &store, Inputs inputs, QWidget *parent = nullptr);

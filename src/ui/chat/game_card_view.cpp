@@ -4,8 +4,10 @@
 #include "l10n/l10n.h"
 #include "state/games/game_data.h"
 #include "ui/chat/chat_paint.h"
-#include "ui/common/avatar.h"
 #include "ui/common/picture_cache.h"
+#include "ui/games/game_icon.h"
+#include "ui/games/game_texts.h"
+#include "ui/games/game_tile.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -76,11 +78,6 @@ QRect aboutButton(const QRect &box, const L10n &l10n)
     return QRect(box.right() + 1 - kPadding - width, box.bottom() + 1 - kPadding - kButtonHeight, width, kButtonHeight);
 }
 
-QString localeOf(const L10n &l10n)
-{
-    return l10n.isRussian() ? QStringLiteral("ru") : QStringLiteral("en");
-}
-
 void paint(QPainter *p, const QRect &box, Form form, const GameCard *card, bool hovered,
            const TarvolinPalette &palette, const L10n &l10n, PictureCache &pictures)
 {
@@ -109,15 +106,12 @@ void paint(QPainter *p, const QRect &box, Form form, const GameCard *card, bool 
         p->setClipPath(clip);
         const QPixmap poster = pictures.picture(*card->posterUrl, (QSizeF(picture.size()) * ratio).toSize());
         if (poster.isNull())
-            p->fillRect(picture, Avatar::tintOf(palette, name));
+            p->fillRect(picture, GameTile::colour(name));
         else
             p->drawPixmap(picture, poster);
         p->restore();
     } else {
-        Avatar::paint(p, picture.topLeft(),
-                      AvatarLook{.name = name, .picture = card->iconUrl.value_or(QString()), .size = qreal(kIcon),
-                                 .roundedSquare = true},
-                      palette, pictures);
+        GameIcon::paint(p, QRectF(picture), card->iconUrl, name, palette, pictures);
     }
     const int x = picture.right() + 1 + kGap;
     const int textWidth = inner.right() + 1 - x;

@@ -29,8 +29,6 @@ Form formOf(const GameData *catalog, const QString &gameId);
 int height(Form form, const GameCard *card);
 // The "About the game" button inside a card laid in `box`.
 QRect aboutButton(const QRect &box, const L10n &l10n);
-// "en", or "ru" while the interface is Russian: the language of the catalog's titles.
-QString localeOf(const L10n &l10n);
 
 void paint(QPainter *painter, const QRect &box, Form form, const GameCard *card, bool hovered,
            const TarvolinPalette &palette, const L10n &l10n, PictureCache &pictures);

@@ -8,6 +8,7 @@
 #include "state/workspace.h"
 #include "ui/chat/chat_paint.h"
 #include "ui/chat/game_card_view.h"
+#include "ui/games/game_texts.h"
 #include "ui/text/time_text.h"
 #include "ui/common/avatar.h"
 #include "ui/common/picture_cache.h"
@@ -56,7 +57,7 @@ InviteCard::Facts InviteCard::Facts::of(Workspace &store, const PlayInvite &invi
     facts.otherName = store.people().nameOf(facts.otherId);
     // The card never asks the catalog itself: a game it does not hold yet has no title.
     if (const GameCard *card = store.catalog().known(invite.gameId)) {
-        facts.game = card->name(game_card_view::localeOf(l10n));
+        facts.game = card->name(localeOf(l10n));
         facts.gameIcon = card->iconUrl;
     }
     const Relationship *relationship = store.people().relationships().find(facts.otherId);

@@ -63,9 +63,8 @@ bool MessageListView::leadsSomewhere(const TileTarget &target) const
         return m_offersProfile;
     if (target.kind == TileTarget::Kind::Text && target.text && target.text->kind == MarkdownTarget::Kind::Person)
         return m_scope && m_scope->onPerson;
-    // A game card would open the game's page, which this client does not have yet.
     if (target.kind == TileTarget::Kind::Game)
-        return false;
+        return m_offersGame;
     return true;
 }
 
@@ -141,8 +140,11 @@ void MessageListView::activate(const TileTarget &target, const Message &message,
         if (message.extras().forward && message.extras().forward->channelId && message.extras().forward->messageId)
             m_store.place().goToMessage(*message.extras().forward->channelId, *message.extras().forward->messageId);
         return;
-    case Kind::Gif:
     case Kind::Game:
+        if (m_offersGame)
+            Q_EMIT gameAsked(target.value);
+        return;
+    case Kind::Gif:
         return;
     case Kind::InviteLink:
         Q_EMIT inviteAsked(target.value);

@@ -6,7 +6,7 @@
 #include "l10n/l10n.h"
 #include "state/messages.h"
 #include "state/people.h"
-#include "state/play_invites.h"
+#include "state/partners/partners.h"
 #include "state/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/confirm.h"
@@ -68,10 +68,13 @@ void MessageListView::activateInvite(InviteCard::Action action)
     if (!m_invite)
         return;
     const InviteCard::Facts facts = *m_invite;
-    PlayInvites &invites = m_store.playInvites();
-    auto answer = [this, &invites, id = facts.invite.id](InviteState state) {
+    // The invite as the store holds it now; the card may show an older document's.
+    const std::shared_ptr<HeldInvite> held = m_store.partners().inviteIn(facts.invite.channelId);
+    if (!held || held->invite().id != facts.invite.id)
+        return;
+    auto answer = [this, held](InviteState state) {
         // A failure marks the invite; its card says so and keeps the buttons.
-        m_tasks.start([&] { return invites.set(id, state); }, QStringLiteral("chat: play invite"));
+        m_tasks.start([&] { return held->set(state); }, QStringLiteral("chat: play invite"));
     };
     switch (action) {
     case InviteCard::Action::Profile:
@@ -86,7 +89,8 @@ void MessageListView::activateInvite(InviteCard::Action action)
     case InviteCard::Action::More:
         return;
     case InviteCard::Action::End: {
-        auto finish = [](QPointer<MessageListView> self, PlayInvites &all, InviteCard::Facts ended) -> QCoro::Task<> {
+        auto finish = [](QPointer<MessageListView> self, std::shared_ptr<HeldInvite> invite,
+                         InviteCard::Facts ended) -> QCoro::Task<> {
             const L10n &l10n = L10n::of();
             // Between friends the meeting's messages stay, so nothing needs confirming.
             if (!ended.friends) {
@@ -98,9 +102,9 @@ void MessageListView::activateInvite(InviteCard::Action action)
                 if (!sure || !self)
                     co_return;
             }
-            co_await all.set(ended.invite.id, InviteState::Finished);
+            co_await invite->set(InviteState::Finished);
         };
-        m_tasks.start([&] { return finish(QPointer(this), invites, facts); },
+        m_tasks.start([&] { return finish(QPointer(this), held, facts); },
                       QStringLiteral("chat: end a meeting"));
         return;
     }

@@ -76,6 +76,8 @@ public:
     void setOffersReport(bool offers) { m_offersReport = offers; }
     // Authors' names and pictures lead to the profile card only while there is one to open.
     void setOffersProfile(bool offers) { m_offersProfile = offers; }
+    // Whether a game card leads to the game's page (gameAsked).
+    void setOffersGame(bool offers) { m_offersGame = offers; }
     // The tip of the reaction chip under the pointer; null while there is none.
     ReactionTip *reactionTip() const;
 
@@ -148,6 +150,8 @@ Q_SIGNALS:
     // The profile card of a person, and a report about one, asked from a play invite.
     void personAsked(const QString &accountId);
     void reportAsked(const QString &accountId);
+    // A game card was pressed: the page of the catalog game is to be opened.
+    void gameAsked(const QString &gameId);
     // The message's action sheet, after a long press on it.
     void sheetAsked(const Message &message);
     void selectionChanged(const std::optional<QString> &text);
@@ -246,6 +250,7 @@ private:
     std::optional<QString> m_focusKey;
     bool m_offersReport = false;
     bool m_offersProfile = false;
+    bool m_offersGame = false;
 
     HoverToolbar *m_toolbar;
     MessageListSelection *m_selection;

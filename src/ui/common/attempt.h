@@ -16,10 +16,14 @@
 
 namespace tarvolin {
 
-// True when `action` completed. A failure shows its sentence, but only while `context` is still
-// there; the log gets its kind, never its details. A cancelled action is no failure.
+// What a failure says to the user.
+using FailureSentence = QString (*)(const L10n &l10n, std::exception_ptr failure);
+
+// True when `action` completed. A failure shows its sentence (`say`'s, else the usual one), but
+// only while `context` is still there; the log gets its kind, never its details. A cancelled
+// action is no failure.
 template<typename T>
-QCoro::Task<bool> attempt(QWidget *context, QCoro::Task<T> action)
+QCoro::Task<bool> attempt(QWidget *context, QCoro::Task<T> action, FailureSentence say = nullptr)
 {
     QPointer<QWidget> self(context);
     std::exception_ptr failure;
@@ -34,7 +38,7 @@ QCoro::Task<bool> attempt(QWidget *context, QCoro::Task<T> action)
         co_return true;
     qCWarning(lcUi).noquote() << "action failed:" << failureKind(failure);
     if (self)
-        toast(self, explain(L10n::of(), failure));
+        toast(self, say ? say(L10n::of(), failure) : explain(L10n::of(), failure));
     co_return false;
 }
 

@@ -25,6 +25,15 @@ Avatar::Avatar(AvatarLook look, QWidget *parent) : QWidget(parent), m_look(std::
     });
 }
 
+void Avatar::setLook(AvatarLook look)
+{
+    const bool resized = look.size != m_look.size;
+    m_look = std::move(look);
+    if (resized)
+        updateGeometry();
+    update();
+}
+
 QString Avatar::initials(QStringView name, int count)
 {
     static const QRegularExpression space(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);

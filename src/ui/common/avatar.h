@@ -55,6 +55,7 @@ public:
     static qreal radiusOf(const AvatarLook &look);
 
     const AvatarLook &look() const { return m_look; }
+    void setLook(AvatarLook look);
     QSize sizeHint() const override;
 
 protected:

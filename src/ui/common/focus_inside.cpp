@@ -1,6 +1,10 @@
 #include "ui/common/focus_inside.h"
 
+#include "ui/common/keep_on_top.h"
+
+#include <QApplication>
 #include <QList>
+#include <QTimer>
 #include <QWidget>
 
 namespace tarvolin {
@@ -26,6 +30,44 @@ bool focusAround(QWidget *root, bool next)
     const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
     stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
+}
+
+FocusInside::FocusInside(QWidget *layer, QWidget *root) : QObject(layer), m_layer(layer), m_root(root)
+{
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { follow(now); });
+}
+
+bool FocusInside::holds() const
+{
+    return m_root && m_root->isVisible() && m_layer->isVisible();
+}
+
+void FocusInside::follow(QWidget *now)
+{
+    if (!holds())
+        return;
+    if (now && (now->window() != m_layer->window() || KeepOnTop::standsIn(m_layer, now)))
+        return;
+    // Later: the focus may be leaving a control that is being destroyed, or be passed on
+    // through several hands in one go.
+    if (m_pending)
+        return;
+    m_pending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_pending = false;
+        if (holds())
+            bringBack();
+    });
+}
+
+void FocusInside::bringBack()
+{
+    QWidget *window = m_layer->window();
+    QWidget *focused = QApplication::focusWidget();
+    if (focused ? focused->window() != window || KeepOnTop::standsIn(m_layer, focused) : !window->isActiveWindow())
+        return;
+    const QList<QWidget *> stops = tabStopsInside(m_root);
+    (stops.isEmpty() ? m_root.data() : stops.first())->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace tarvolin

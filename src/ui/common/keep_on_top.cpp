@@ -77,6 +77,17 @@ KeepOnTop::KeepOnTop(QWidget *layer, Band band) : QObject(layer), m_layer(layer)
     stack(window);
 }
 
+bool KeepOnTop::standsIn(const QWidget *layer, const QWidget *widget)
+{
+    const QWidget *window = layer->parentWidget();
+    const QWidget *part = widget;
+    while (part && part->parentWidget() != window)
+        part = part->parentWidget();
+    if (!part)
+        return false;
+    return part == layer || (part->property(kOrder).isValid() && rankOf(part) > rankOf(layer));
+}
+
 void KeepOnTop::watch(QObject *sibling)
 {
     if (sibling != m_layer && sibling->isWidgetType())

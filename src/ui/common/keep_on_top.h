@@ -21,6 +21,9 @@ public:
     // for as long as `layer` lives (it is the parent).
     explicit KeepOnTop(QWidget *layer, Band band = Band::Layer);
 
+    // Whether `widget` (inside `layer`'s window) stands in `layer` or in a layer in front of it.
+    static bool standsIn(const QWidget *layer, const QWidget *widget);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -88,7 +88,8 @@ ModalLayer *ModalLayer::of(const QDialog *dialog)
 
 ModalLayer::ModalLayer(QDialog *dialog, QWidget *window, ModalPlacement placement)
     : QWidget(window), m_dialog(dialog), m_scroll(new QScrollArea(this)), m_placement(placement),
-      m_narrow(width_bands::isNarrow(window->width()))
+      m_narrow(placement.narrowBelow > 0 ? window->width() < placement.narrowBelow
+                                         : width_bands::isNarrow(window->width()))
 {
     setObjectName(QStringLiteral("modalLayer"));
     if (QWidget *focused = QApplication::focusWidget(); focused && window->isAncestorOf(focused))
@@ -115,6 +116,7 @@ ModalLayer::ModalLayer(QDialog *dialog, QWidget *window, ModalPlacement placemen
     connect(dialog, &QDialog::finished, this, &ModalLayer::leave);
     connect(dialog, &QObject::destroyed, this, &QObject::deleteLater);
     new KeepOnTop(this);
+    new FocusInside(this, dialog);
     arrange();
 }
 
@@ -153,6 +155,16 @@ void ModalLayer::leave()
     qCDebug(lcUi).noquote() << QStringLiteral("the dialog \"%1\" closed").arg(m_dialog->windowTitle());
 }
 
+int ModalLayer::inset() const
+{
+    return m_placement.inset > 0 ? m_placement.inset : modalInset;
+}
+
+qreal ModalLayer::radius() const
+{
+    return m_placement.radius > 0 ? m_placement.radius : kRadius;
+}
+
 void ModalLayer::arrange()
 {
     const QWidget *window = parentWidget();
@@ -171,7 +183,7 @@ void ModalLayer::arrange()
         m_dialog->setMaximumHeight(grows ? QWIDGETSIZE_MAX : std::max(natural, m_dialog->minimumHeight()));
     } else {
         const QSize fits = m_narrow ? QSize(room.width(), int(room.height() * modalSheetMaxHeight))
-                                    : room - QSize(2 * modalInset, 2 * modalInset);
+                                    : room - QSize(2 * inset(), 2 * inset());
         border = m_narrow ? QMargins(0, kLine, 0, 0) : QMargins(kLine, kLine, kLine, kLine);
         const QSize frame(border.left() + border.right(), border.top() + border.bottom());
         const int wanted = m_placement.width > 0 ? m_placement.width : m_dialog->sizeHint().width();
@@ -187,8 +199,8 @@ void ModalLayer::arrange()
         if (m_narrow) {
             m_panel = QRect(0, room.height() - height, width, height);
         } else {
-            const int spare = room.height() - 2 * modalInset - height;
-            const int top = modalInset + int(spare / 2.0 * (1 + std::clamp(m_placement.alignY, -1.0, 1.0)));
+            const int spare = room.height() - 2 * inset() - height;
+            const int top = inset() + int(spare / 2.0 * (1 + std::clamp(m_placement.alignY, -1.0, 1.0)));
             m_panel = QRect((room.width() - width) / 2, top, width, height);
         }
     }
@@ -203,7 +215,7 @@ void ModalLayer::arrange()
     if (border.isNull()) {
         m_scroll->clearMask();
     } else {
-        const QPainterPath shape = outline(QRectF(QPointF(0, 0), inside.size()), m_narrow, kRadius - kLine);
+        const QPainterPath shape = outline(QRectF(QPointF(0, 0), inside.size()), m_narrow, radius() - kLine);
         m_scroll->setMask(QRegion(shape.toFillPolygon().toPolygon()));
     }
     update();
@@ -269,10 +281,10 @@ void ModalLayer::paintEvent(QPaintEvent *)
     const qreal half = kLine / 2.0;
     const QRectF panel = QRectF(m_panel).adjusted(half, half, -half, m_narrow ? half : -half);
     if (!m_narrow)
-        paintSoftShadow(painter, panel, kRadius, palette.shadow1, modalShadowSpread, modalShadowOffset);
+        paintSoftShadow(painter, panel, radius(), palette.shadow1, modalShadowSpread, modalShadowOffset);
     painter.setPen(QPen(palette.border, kLine));
     painter.setBrush(palette.surfaceRaised);
-    painter.drawPath(outline(panel, m_narrow, kRadius));
+    painter.drawPath(outline(panel, m_narrow, radius()));
 }
 
 QCoro::Task<int> showModal(QDialog *dialog, ModalPlacement placement)

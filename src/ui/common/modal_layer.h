@@ -16,7 +16,7 @@ class QScrollArea;
 
 namespace tarvolin {
 
-// How a dialog stands below 600 wide; the form is chosen once, when it opens.
+// How a dialog stands below 600 wide (or its own width); the form is chosen once, when it opens.
 enum class NarrowForm { FullWindow, Sheet };
 
 struct ModalPlacement
@@ -29,6 +29,12 @@ struct ModalPlacement
     qreal alignY = 0;
     NarrowForm narrowForm = NarrowForm::FullWindow;
     bool eases = false;   // fades in, decelerating, unless motion is reduced
+    // The window width below which the narrow form is taken; 0 for the app's narrow band.
+    int narrowBelow = 0;
+    // The least room to the window's edges on wide windows; 0 for the usual.
+    int inset = 0;
+    // The corner radius of the frame on wide windows; 0 for the usual.
+    qreal radius = 0;
 };
 
 class ModalLayer : public QWidget
@@ -59,6 +65,8 @@ protected:
 private:
     ModalLayer(QDialog *dialog, QWidget *window, ModalPlacement placement);
     void arrange();
+    int inset() const;
+    qreal radius() const;
     void enter();
     void leave();
 

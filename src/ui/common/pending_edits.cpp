@@ -32,6 +32,11 @@ QCoro::Task<> storeNow(QPointer<QWidget> context, PendingEdits::Saver saver)
 
 } // namespace
 
+QCoro::Task<> PendingEdits::done()
+{
+    co_return;
+}
+
 void PendingEdits::storeAtOnce(QWidget *context, Saver saver)
 {
     detach(storeNow(QPointer<QWidget>(context), std::move(saver)), QStringLiteral("ui: setting"));

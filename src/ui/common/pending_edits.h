@@ -58,7 +58,23 @@ public:
         storeAtOnce(context, std::move(saver));
     }
 
+    // The same for an edit that one plain call stores, such as a preference's setter.
+    template<typename T>
+    static void changeSetting(QWidget *context, const QString &key, const T &value,
+                              std::function<void(T)> store, const T &stored)
+    {
+        change<T>(
+            context, key, value,
+            [store = std::move(store)](T chosen) {
+                store(chosen);
+                return done();
+            },
+            stored);
+    }
+
 private:
+    // A saver's task that has nothing left to do.
+    static QCoro::Task<> done();
     static void storeAtOnce(QWidget *context, Saver saver);
 };
 

@@ -5,9 +5,6 @@ namespace tarvolin::friends_metrics {
 
 inline constexpr int pagePaddingX = 24;
 inline constexpr int pageGap = 12;
-inline constexpr int headerIconSize = 20;
-inline constexpr int headerIconInsetX = 16;
-inline constexpr int headerIconGap = 12;
 inline constexpr int rowPaddingX = 8;
 inline constexpr int rowPaddingY = 8;
 inline constexpr int rowGap = 12;

@@ -12,6 +12,8 @@
 #include "ui/actions/person_actions.h"
 #include "ui/common/attempt.h"
 #include "ui/common/avatar.h"
+#include "ui/games/game_icon.h"
+#include "ui/games/game_tile.h"
 #include "ui/common/divider.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/icon_action.h"
@@ -382,7 +384,10 @@ QWidget *FriendsNow::gameCard(const NowGame &game, QWidget *parent)
     auto *head = new QHBoxLayout;
     head->setContentsMargins(cardPadding, 0, cardPadding, 0);
     head->setSpacing(10);
-    head->addWidget(new Avatar({.name = game.name, .size = roomTile, .roundedSquare = true}, frame));
+    if (game.gameId)
+        head->addWidget(new CatalogGameIcon(m_ws.catalog(), *game.gameId, game.name, int(roomTile), frame));
+    else
+        head->addWidget(new GameTile(game.name, int(roomTile), false, frame));
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
     names->addWidget(new ElidedLabel(game.name, kName, &TarvolinPalette::text, frame));

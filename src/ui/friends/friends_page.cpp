@@ -15,12 +15,12 @@
 #include "ui/common/elided_label.h"
 #include "ui/common/empty_state.h"
 #include "ui/common/explain.h"
+#include "ui/common/header_icon.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/panel_header.h"
 #include "ui/common/theme_change.h"
 #include "ui/friends/emptied.h"
 #include "ui/friends/friends_metrics.h"
-#include "ui/friends/header_icon.h"
 #include "ui/friends/friends_now.h"
 #include "ui/settings/choice_chip.h"
 

@@ -14,12 +14,12 @@
 #include "ui/common/elided_label.h"
 #include "ui/common/empty_state.h"
 #include "ui/common/group_label.h"
+#include "ui/common/header_icon.h"
 #include "ui/common/held_list.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/panel_header.h"
 #include "ui/friends/emptied.h"
 #include "ui/friends/friends_metrics.h"
-#include "ui/friends/header_icon.h"
 #include "ui/text/plain_text.h"
 #include "ui/text/time_text.h"
 

@@ -1,10 +1,10 @@
 #include "ui/menus/action_menu.h"
 
+#include "design_system/compositing.h"
 #include "design_system/theme.h"
 #include "ui/menus/menus_metrics.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -33,7 +33,8 @@ void ActionMenuPanel::paintEvent(QPaintEvent *)
     const qreal half = tokens::thinLine / 2.0;
     painter.setPen(QPen(palette.borderStrong, tokens::thinLine));
     painter.setBrush(palette.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), menuRadius, menuRadius);
+    const qreal radius = Compositing::cornerOf(this, menuRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), radius, radius);
 }
 
 ActionMenu::ActionMenu(QWidget *owner, QPoint position, const QList<ActionEntry> &entries,
@@ -41,8 +42,9 @@ ActionMenu::ActionMenu(QWidget *owner, QPoint position, const QList<ActionEntry>
     : ActionChooser(owner->window(), Qt::Popup | Qt::FramelessWindowHint),
       m_panel(new ActionMenuPanel(entries, quick, this))
 {
-    // The popup's window is exactly the panel, cut to its rounded shape: a see-through margin
-    // for a shadow would be drawn black where no compositor runs.
+    // The popup's window is exactly the panel: rounded while the desktop composites, square
+    // otherwise.
+    Compositing::seeThrough(this);
     auto *room = new QVBoxLayout(this);
     room->setContentsMargins(0, 0, 0, 0);
     room->addWidget(m_panel);
@@ -55,14 +57,6 @@ ActionMenu::ActionMenu(QWidget *owner, QPoint position, const QList<ActionEntry>
         area = area.intersected(screen->availableGeometry());
     const QPoint corner = placement(position, m_panel->sizeHint().expandedTo(m_panel->size()), area);
     move(corner);
-}
-
-void ActionMenu::resizeEvent(QResizeEvent *event)
-{
-    ActionChooser::resizeEvent(event);
-    QPainterPath rounded;
-    rounded.addRoundedRect(QRectF(rect()), menuRadius, menuRadius);
-    setMask(QRegion(rounded.toFillPolygon().toPolygon()));
 }
 
 QPoint ActionMenu::placement(QPoint position, QSize size, const QRect &area)

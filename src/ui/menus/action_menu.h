@@ -43,7 +43,6 @@ public:
 
 protected:
     void hideEvent(QHideEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void dismiss() override;
 
 private:

@@ -89,7 +89,8 @@ protected:
 
 }  // namespace
 
-DmProfile::DmProfile(Workspace &workspace, QWidget *parent) : QScrollArea(parent), m_ws(workspace)
+DmProfile::DmProfile(Workspace &workspace, QWidget *parent, GameActions *games)
+    : QScrollArea(parent), m_ws(workspace), m_games(games)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -170,7 +171,7 @@ QWidget *DmProfile::makeBody(const Member &person)
     column->addWidget(settingsLabel(person.displayName, displayName, &TarvolinPalette::text, body));
     column->addWidget(new ElidedLabel(u'@' + person.username, cardText, &TarvolinPalette::textSecondary, body));
     person_lines::addStatus(column, status, body);
-    person_lines::addPresence(column, m_ws, person.accountId.text(), body);
+    person_lines::addPresence(column, m_ws, person.accountId.text(), body, m_games);
     person_lines::addFriendButton(column, m_ws, person, body);
     if (m_shared)
         person_lines::addAbout(column, m_shared->look.bio, body);

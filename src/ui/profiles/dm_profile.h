@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace tarvolin {
 
+class GameActions;
 class Workspace;
 
 class DmProfile : public QScrollArea
@@ -22,7 +23,8 @@ class DmProfile : public QScrollArea
     Q_OBJECT
 
 public:
-    explicit DmProfile(Workspace &workspace, QWidget *parent = nullptr);
+    // `games` opens the page of the game the person plays; none leaves it closed.
+    explicit DmProfile(Workspace &workspace, QWidget *parent = nullptr, GameActions *games = nullptr);
 
     // The other person of the open conversation; empty when there is none.
     const QString &accountId() const { return m_accountId; }
@@ -38,6 +40,7 @@ private:
     void openFull(int tab);
 
     Workspace &m_ws;
+    GameActions *m_games;
     QString m_accountId;
     std::optional<PersonShared> m_shared;
     TaskScope m_tasks;

@@ -11,6 +11,7 @@
 #include "ui/common/formatters.h"
 #include "ui/common/status_dot.h"
 #include "ui/common/voice_line.h"
+#include "ui/games/playing_line.h"
 #include "ui/profiles/profiles_metrics.h"
 #include "ui/settings/settings_text.h"
 
@@ -46,15 +47,19 @@ void addStatus(QVBoxLayout *column, PresenceStatus status, QWidget *parent)
     column->addLayout(line);
 }
 
-void addPresence(QVBoxLayout *column, const Workspace &workspace, const QString &accountId, QWidget *parent)
+PlayingLine *addPresence(QVBoxLayout *column, Workspace &workspace, const QString &accountId, QWidget *parent,
+                         GameActions *games)
 {
     const std::optional<Presence> presence = workspace.people().presence(accountId);
     if (presence && presence->customStatus && !presence->customStatus->isEmpty())
         column->addWidget(text(*presence->customStatus, &TarvolinPalette::text, parent));
     if (const std::optional<Channel> voice = workspace.calls().voiceChannelOf(accountId))
         column->addWidget(new VoiceLine(voice->name, parent));
-    if (presence && presence->activity && !presence->activity->isEmpty())
-        column->addWidget(text(L10n::of().playing() + *presence->activity, &TarvolinPalette::text, parent));
+    if (!presence || !presence->activity || presence->activity->isEmpty())
+        return nullptr;
+    auto *line = new PlayingLine(workspace.catalog(), *presence->activity, presence->extras().gameId, games, parent);
+    column->addWidget(line);
+    return line;
 }
 
 void addAbout(QVBoxLayout *column, const QString &about, QWidget *parent)

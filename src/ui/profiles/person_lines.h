@@ -12,6 +12,9 @@ class QWidget;
 
 namespace tarvolin {
 
+class GameActions;
+class PlayingLine;
+
 class ThemedLabel;
 class Workspace;
 struct Member;
@@ -21,8 +24,10 @@ namespace person_lines {
 
 // The status dot and name; in the accent colour on a phone.
 void addStatus(QVBoxLayout *column, PresenceStatus status, QWidget *parent);
-// The status line, the voice channel and the activity, each when the person has one.
-void addPresence(QVBoxLayout *column, const Workspace &workspace, const QString &accountId, QWidget *parent);
+// The status line, the voice channel and the activity, each when the person has one; the
+// activity's line opens the game's page through `games`. Gives that line, if any.
+PlayingLine *addPresence(QVBoxLayout *column, Workspace &workspace, const QString &accountId, QWidget *parent,
+                         GameActions *games = nullptr);
 // "About me" over the text, when the text is not empty.
 void addAbout(QVBoxLayout *column, const QString &about, QWidget *parent);
 // The friend button at full width; it follows the store and hides where friendship is settled.

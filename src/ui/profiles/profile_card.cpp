@@ -18,6 +18,7 @@
 #include "ui/common/themed_icon.h"
 #include "ui/common/toast.h"
 #include "ui/profiles/full_profile.h"
+#include "ui/games/playing_line.h"
 #include "ui/profiles/person_lines.h"
 #include "ui/profiles/profile_head.h"
 #include "ui/profiles/profiles_metrics.h"
@@ -223,7 +224,13 @@ QWidget *ProfileCard::makeBody()
         addSharedLine(column);
         person_lines::addStatus(column, status, body);
     }
-    person_lines::addPresence(column, m_ws, m_accountId, body);
+    if (PlayingLine *playing = person_lines::addPresence(column, m_ws, m_accountId, body, m_inputs.games)) {
+        // The game's page takes the card's place.
+        connect(playing, &PlayingLine::clicked, this, [this] {
+            if (m_inputs.close)
+                m_inputs.close();
+        });
+    }
 
     const std::optional<QString> guildId = openServer(m_ws);
     const Member *member = guildId ? m_ws.servers().member(*guildId, m_accountId) : nullptr;

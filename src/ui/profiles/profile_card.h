@@ -18,6 +18,7 @@ class QVBoxLayout;
 
 namespace tarvolin {
 
+class GameActions;
 class PersonActions;
 class VoiceEngine;
 class Workspace;
@@ -25,6 +26,7 @@ class Workspace;
 struct CardInputs
 {
     PersonActions *people = nullptr;   // opens the member menu; none hides it
+    GameActions *games = nullptr;      // the page of the game being played; none leaves it closed
     VoiceEngine *voice = nullptr;      // the own card's voice box
     std::function<void()> onEdit;      // the own card's "Edit profile"; none hides it
     std::function<void()> onOpenVoice; // the voice box's "Open"; none hides it

@@ -5,6 +5,7 @@
 #include "state/games/game_data.h"
 #include "state/workspace.h"
 #include "ui/chat/game_card_view.h"
+#include "ui/games/game_texts.h"
 #include "ui/common/avatar.h"
 #include "ui/common/bone.h"
 #include "ui/common/icon_action.h"
@@ -184,7 +185,7 @@ GameView::GameView(Workspace &workspace, QString gameId, QWidget *parent)
 
 QString GameView::title() const
 {
-    return m_card ? m_card->name(game_card_view::localeOf(L10n::of())) : QString();
+    return m_card ? m_card->name(localeOf(L10n::of())) : QString();
 }
 
 void GameView::lookUp()

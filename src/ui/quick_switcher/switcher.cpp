@@ -78,6 +78,7 @@ Switcher::Switcher(QWidget *owner, Workspace &workspace, std::function<void()> f
     parentWidget()->installEventFilter(this);
     reload();
     new KeepOnTop(this);
+    new FocusInside(this, this);
     show();
     m_field->setFocus(Qt::PopupFocusReason);
 }

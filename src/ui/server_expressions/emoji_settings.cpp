@@ -89,10 +89,7 @@ EmojiSettings::EmojiSettings(Workspace &workspace, QString guildId, QWidget *par
     auto *head = new ExpressionHead(l10n.emoji(), l10n.emojiPageHint(), l10n.uploadEmoji(), [this] {
         m_tasks.start([this] { return add(); }, QStringLiteral("emoji page: upload"));
     });
-    m_page = new ExpressionPage(head, this);
-    auto *fill = new QHBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(m_page);
+    m_page = ExpressionPage::filling(this, head);
     followExpressions(m_ws, m_guildId, this, [this] { refresh(); });
     refresh();
 }

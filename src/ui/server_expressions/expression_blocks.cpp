@@ -134,6 +134,15 @@ ExpressionPage::ExpressionPage(ExpressionHead *head, QWidget *parent) : QWidget(
     m_body->addSpace(headGap);
 }
 
+ExpressionPage *ExpressionPage::filling(QWidget *owner, ExpressionHead *head)
+{
+    auto *page = new ExpressionPage(head, owner);
+    auto *fill = new QHBoxLayout(owner);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(page);
+    return page;
+}
+
 bool ExpressionPage::follow(const QString &shape, int count, int limit, const std::function<void()> &build)
 {
     m_head->setCount(count, limit);

@@ -56,6 +56,8 @@ class ExpressionPage : public QWidget
 
 public:
     explicit ExpressionPage(ExpressionHead *head, QWidget *parent = nullptr);
+    // A page under `head` that fills the whole of `owner`.
+    static ExpressionPage *filling(QWidget *owner, ExpressionHead *head);
 
     ExpressionHead *head() const { return m_head; }
     // Puts `count` of `limit` in the head and, unless the page already shows `shape`, shows the

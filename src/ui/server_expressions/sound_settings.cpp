@@ -76,10 +76,7 @@ SoundSettings::SoundSettings(Workspace &workspace, ClipPlayer &clips, QString gu
     auto *head = new ExpressionHead(l10n.sounds(), l10n.soundPageHint(), l10n.addSound(), [this] {
         m_tasks.start([this] { return add(); }, QStringLiteral("sound page: add"));
     });
-    m_page = new ExpressionPage(head, this);
-    auto *fill = new QHBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(m_page);
+    m_page = ExpressionPage::filling(this, head);
     m_playEnd.setSingleShot(true);
     connect(&m_playEnd, &QTimer::timeout, this, [this] {
         showPlaying(m_mark.playing(), false);

@@ -211,10 +211,7 @@ StickerSettings::StickerSettings(Workspace &workspace, QString guildId, QWidget 
     auto *head = new ExpressionHead(l10n.stickers(), l10n.stickerPageHint(), l10n.addSticker(), [this] {
         m_tasks.start([this] { return add(); }, QStringLiteral("sticker page: add"));
     });
-    m_page = new ExpressionPage(head, this);
-    auto *fill = new QHBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(m_page);
+    m_page = ExpressionPage::filling(this, head);
     followExpressions(m_ws, m_guildId, this, [this] { refresh(); });
     refresh();
 }

@@ -1,5 +1,6 @@
 #include "ui/server_settings/overview_page.h"
 
+#include "design_system/graphemes.h"
 #include "design_system/icon.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
@@ -16,6 +17,7 @@
 #include "ui/common/new_mark.h"
 #include "ui/common/pick_image.h"
 #include "ui/common/picture_cache.h"
+#include "ui/common/plain_tooltip.h"
 #include "ui/common/server_cover.h"
 #include "ui/common/themed_icon.h"
 #include "ui/common/toast.h"
@@ -28,7 +30,6 @@
 #include "ui/settings/save_bar.h"
 #include "ui/settings/settings_metrics.h"
 #include "ui/settings/settings_text.h"
-#include "ui/common/plain_tooltip.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -41,7 +42,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTextBoundaryFinder>
 
 namespace tarvolin {
 
@@ -49,18 +49,9 @@ using namespace server_settings_metrics;
 
 namespace {
 
-int graphemes(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
 QString counter(const QString &text, int limit)
 {
-    return QString::number(graphemes(text)) + QStringLiteral(" / ") + QString::number(limit);
+    return QString::number(graphemeCount(text)) + QStringLiteral(" / ") + QString::number(limit);
 }
 
 // The picture of a built-in scene, when this build carries it.

@@ -13,10 +13,13 @@
 #include "state/workspace.h"
 #include "ui/actions/person_actions.h"
 #include "ui/backdrop/chat_background_settings.h"
+#include "ui/common/open_external.h"
 #include "ui/settings/account_header.h"
 #include "ui/settings/alerts_page.h"
 #include "ui/settings/appearance_page.h"
+#include "ui/settings/connections_page.h"
 #include "ui/settings/devices_page.h"
+#include "ui/settings/games_page.h"
 #include "ui/settings/privacy_page.h"
 #include "ui/settings/profile_page.h"
 #include "ui/settings/settings_dialog.h"
@@ -74,8 +77,8 @@ SettingsFrame *makeAccountSettings(AccountSettingsInputs in, QWidget *parent)
     const QString app = l10n.app();
     const QString privacy = l10n.dataPrivacy();
 
-    // The games, partners and connections pages join the list once their screens are built;
-    // until then no entry or search word leads to them.
+    // The partners page joins the list once its screens are built; until then no entry or
+    // search word leads to it.
     QList<SettingsPage> pages;
     pages.append({QStringLiteral("user"), l10n.profile(), std::nullopt,
                   [&ws, hooks](QWidget *page) { return new ProfilePage(ws, hooks, page); }, account,
@@ -88,6 +91,19 @@ SettingsFrame *makeAccountSettings(AccountSettingsInputs in, QWidget *parent)
                            &L10n::whoCanWriteToYou,
                            &L10n::downloadMyData,
                            &L10n::deleteAccount})});
+    pages.append({QStringLiteral("gamepad"), l10n.games(), std::nullopt,
+                  [&ws](QWidget *page) { return new GamesPage(ws, page); }, std::nullopt,
+                  keywords({&L10n::showWhatIPlay, &L10n::hiddenGames, &L10n::recordTimeInGames,
+                           &L10n::showFriendsCommonGames})});
+    BrowserOpener browser = [&ws, open = hooks.openUrl](const QUrl &address) {
+        if (open)
+            open(address);
+        else
+            openExternal(address, ws.api().base());
+    };
+    pages.append({QStringLiteral("link"), ConnectionsPage::title(), std::nullopt,
+                  [&ws, browser](QWidget *page) { return new ConnectionsPage(ws, browser, SystemGameClock::instance(), page); },
+                  std::nullopt, {QStringLiteral("Steam")}});
     pages.append({QStringLiteral("monitor"), l10n.devices(), std::nullopt,
                   [&ws](QWidget *page) { return new DevicesPage(ws, page); }, std::nullopt,
                   keywords({&L10n::signOut})});

@@ -76,24 +76,19 @@ QString AlertsPage::soundKey(SoundGroup group)
 void AlertsPage::chooseAlerts(bool on)
 {
     Preferences &preferences = m_preferences;
-    Drafts::change<bool>(this, kAlerts, on,
-                         [&preferences](bool value) -> QCoro::Task<> {
-                             preferences.setAlerts(value);
-                             co_return;
-                         },
-                         preferences.alerts());
+    Drafts::changeSetting<bool>(
+        this, kAlerts, on, [&preferences](bool value) { preferences.setAlerts(value); },
+        preferences.alerts());
     refresh();
 }
 
 void AlertsPage::chooseSounds(SoundGroup group, bool on)
 {
     Preferences &preferences = m_preferences;
-    Drafts::change<bool>(this, soundKey(group), on,
-                         [&preferences, group](bool value) -> QCoro::Task<> {
-                             preferences.setSounds(group, value);
-                             co_return;
-                         },
-                         preferences.soundsOn(group));
+    Drafts::changeSetting<bool>(
+        this, soundKey(group), on,
+        [&preferences, group](bool value) { preferences.setSounds(group, value); },
+        preferences.soundsOn(group));
     refresh();
 }
 

@@ -125,12 +125,9 @@ void AppearancePage::chooseLocale(const QString &code)
 void AppearancePage::chooseDense(bool dense)
 {
     Preferences &preferences = m_preferences;
-    Drafts::change<bool>(this, kDense, dense,
-                         [&preferences](bool value) -> QCoro::Task<> {
-                             preferences.setDense(value);
-                             co_return;
-                         },
-                         preferences.dense());
+    Drafts::changeSetting<bool>(
+        this, kDense, dense, [&preferences](bool value) { preferences.setDense(value); },
+        preferences.dense());
     refresh();
 }
 
@@ -139,24 +136,18 @@ void AppearancePage::chooseScale(double scale)
     Preferences &preferences = m_preferences;
     // The stored scale is kept with two decimals; compare in whole percent.
     const double stored = std::lround(preferences.textScale() * 100) / 100.0;
-    Drafts::change<double>(this, kScale, scale,
-                           [&preferences](double value) -> QCoro::Task<> {
-                               preferences.setTextScale(value);
-                               co_return;
-                           },
-                           stored);
+    Drafts::changeSetting<double>(
+        this, kScale, scale, [&preferences](double value) { preferences.setTextScale(value); },
+        stored);
     refresh();
 }
 
 void AppearancePage::chooseReduceMotion(bool on)
 {
     Preferences &preferences = m_preferences;
-    Drafts::change<bool>(this, kMotion, on,
-                         [&preferences](bool value) -> QCoro::Task<> {
-                             preferences.setReduceMotion(value);
-                             co_return;
-                         },
-                         preferences.reduceMotion());
+    Drafts::changeSetting<bool>(
+        this, kMotion, on, [&preferences](bool value) { preferences.setReduceMotion(value); },
+        preferences.reduceMotion());
     refresh();
 }
 

@@ -9,10 +9,13 @@
 #include "ui/settings/unsaved_guard.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QShortcut>
+
+#include <utility>
 
 namespace tarvolin {
 
@@ -22,14 +25,31 @@ SettingsDialog::SettingsDialog(SettingsFrame *frame, QWidget *window) : QWidget(
 {
     setFocusPolicy(Qt::StrongFocus);
     // Escape closes from wherever the focus is inside; a child that takes Escape itself (an
-    // open list, a field that cancels) accepts the override and keeps it.
+    // open list, a field that cancels) accepts the override and keeps it. An open drop-down or
+    // menu is the innermost: Escape closes it alone, as it would itself.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &SettingsDialog::requestClose);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (!std::exchange(m_escapeForPopup, false)) {
+            requestClose();
+            return;
+        }
+        // A drop-down closes itself on the key's override already; anything else is closed as
+        // it would close itself.
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(popup->focusWidget() ? popup->focusWidget() : popup, &press);
+            if (QApplication::activePopupWidget() == popup)
+                popup->close();
+        }
+    });
     replaceFrame(frame);
     window->installEventFilter(this);
+    // Whether a popup was open as a key came, before the popup could close on it.
+    qApp->installEventFilter(this);
     // Cards and popups raised or added later stay under the scrim.
     new KeepOnTop(this);
+    new FocusInside(this, this);
 }
 
 void SettingsDialog::replaceFrame(SettingsFrame *frame)
@@ -90,6 +110,15 @@ bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         arrange();
+    // The override passes from the popup's control up through its parents, and the popup may
+    // close on the way: the first sight of each press counts.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->timestamp() != m_escapeAt) {
+            m_escapeAt = key->timestamp();
+            m_escapeForPopup = QApplication::activePopupWidget() != nullptr;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -47,6 +47,9 @@ private:
 
     SettingsFrame *m_frame;
     bool m_closed = false;
+    // Whether the Escape pressed at `m_escapeAt` came while a popup was open.
+    bool m_escapeForPopup = false;
+    quint64 m_escapeAt = 0;
 };
 
 } // namespace tarvolin

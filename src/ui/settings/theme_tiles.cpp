@@ -94,12 +94,9 @@ QString ThemeTiles::shownLook() const
 void ThemeTiles::choose(const QString &look)
 {
     Preferences &preferences = m_preferences;
-    Drafts::change<QString>(this, QStringLiteral("look"), look,
-                            [&preferences](QString value) -> QCoro::Task<> {
-                                preferences.setLook(value);
-                                co_return;
-                            },
-                            preferences.look());
+    Drafts::changeSetting<QString>(
+        this, QStringLiteral("look"), look,
+        [&preferences](QString value) { preferences.setLook(value); }, preferences.look());
     update();
 }
 

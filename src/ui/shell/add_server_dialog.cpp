@@ -12,7 +12,7 @@
 #include "ui/common/toast.h"
 #include "ui/servers/create_server_dialog.h"
 #include "ui/servers/invite_join.h"
-#include "ui/update/tone_label.h"
+#include "ui/common/tone_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -70,6 +70,7 @@ ChatView *makeChatPane(Shell &shell, ChatView::Inputs inputs, QWidget *parent)
     inputs.people = &offered;
     inputs.reports = &offered;
     inputs.channels = &offered;
+    inputs.games = &offered;
     auto *voice = qobject_cast<Voice *>(inputs.voice);
     auto *chat = new ChatView(store, std::move(inputs), parent);
     const std::optional<QString> open = store.place().channelId();

@@ -4,6 +4,7 @@
 
 #include "ui/actions/channel_actions.h"
 #include "ui/actions/expression_actions.h"
+#include "ui/actions/game_actions.h"
 #include "ui/actions/person_actions.h"
 #include "ui/actions/report_actions.h"
 #include "ui/actions/room_game_actions.h"
@@ -19,7 +20,8 @@ class PaneActions : public ServerActions,
                     public ReportActions,
                     public ExpressionActions,
                     public TeamActions,
-                    public RoomGameActions
+                    public RoomGameActions,
+                    public GameActions
 {
 public:
     SidebarActions sidebar() { return {*this, *this, *this, *this, *this}; }

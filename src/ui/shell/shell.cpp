@@ -124,7 +124,7 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
     m_cards->hide();   // until a card stands in it
     m_drawer = new ShellDrawer(this);
     m_drawer->setMembersMaker([this](QWidget *host) { return new MembersPanel(*m_ws, *m_actions, host); });
-    m_drawer->setProfileMaker([this](QWidget *host) { return new DmProfile(*m_ws, host); });
+    m_drawer->setProfileMaker([this](QWidget *host) { return new DmProfile(*m_ws, host, m_actions.get()); });
     // The quick switcher, from Control+K as from the home sidebar.
     connect(this, &Shell::switcherAsked, this, [this] { m_actions->openSwitcher(this); });
     m_alerts = std::make_unique<ShellAlerts>(*this, *m_ws, m_voice.get(), *m_sounds, *m_popups, *m_actions);

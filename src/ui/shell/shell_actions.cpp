@@ -1,5 +1,6 @@
 #include "ui/shell/shell_actions.h"
 
+#include "ui/games/game_window.h"
 #include "ui/groups/group_title.h"
 #include "ui/groups/new_group_dialog.h"
 #include "ui/profiles/open_profile.h"
@@ -19,6 +20,7 @@
 #include "ui/voice_panels/voice_invite_dialog.h"
 #include "ui/voice/volume_slider.h"
 
+#include "api/path_segment.h"
 #include "l10n/l10n.h"
 #include "state/preferences.h"
 #include "state/servers.h"
@@ -56,7 +58,7 @@ void ShellActions::openProfile(QWidget *context, QRect anchor, const QString &ac
     if (m_card)
         m_card->deleteLater();
     m_card = openProfileCard(context, anchor, m_shell.workspace(), accountId,
-                             {.people = this, .voice = m_shell.voice()});
+                             {.people = this, .games = this, .voice = m_shell.voice()});
 }
 
 void ShellActions::openProfileEditor(QWidget *context)
@@ -189,6 +191,15 @@ void ShellActions::openVolume(QWidget *context, const QString &accountId)
                           if (voice)
                               voice->setVolume(accountId, volume);
                       });
+}
+
+void ShellActions::openGame(QWidget *context, const QString &gameId)
+{
+    // Catalog ids only: the page asks the server by it.
+    if (!context || !isWireId(gameId))
+        return;
+    m_tasks.start([&] { return tarvolin::openGame(context, m_shell.workspace(), gameId); },
+                  QStringLiteral("shell: game page"));
 }
 
 } // namespace tarvolin

@@ -56,6 +56,8 @@ public:
     void openPicker(QWidget *anchor) override;
     bool canPickReaction() const override { return true; }
     void pickReaction(const Message &message, QWidget *anchor) override;
+    bool canPickGameTime() const override { return true; }
+    QCoro::Task<std::optional<QString>> pickGameTime(QWidget *context) override;
 
     bool canInviteToVoice() const override { return true; }
     void openVoiceInvite(QWidget *context, const QString &guildId, const Channel &channel) override;
@@ -65,9 +67,14 @@ public:
     void followInvite(QWidget *context, const QString &code) override;
     std::optional<InviteFace> inviteFace(const QString &code) override;
     void watchInviteFaces(QObject *context, std::function<void()> changed) override;
+    bool canFindTeams() const override { return true; }
+
     // The person's volume slider at the pointer, applied at every step.
     bool canSetVolume() const override;
     void openVolume(QWidget *context, const QString &accountId) override;
+
+    bool canOpenGame() const override { return true; }
+    void openGame(QWidget *context, const QString &gameId) override;
 
 private:
     QCoro::Task<> follow(QWidget *context, QString code);

@@ -23,6 +23,7 @@
 #include "ui/sidebars/home_sidebar.h"
 #include "ui/sidebars/painted_rows.h"
 #include "ui/skeletons/app_skeleton.h"
+#include "ui/teams/find_teams_page.h"
 #include "ui/voice/voice_room.h"
 #include "ui/voice_panels/me_card.h"
 #include "ui/voice_settings/windows_mic_text.h"
@@ -173,7 +174,17 @@ QWidget *ShellBody::makeContent()
     case ContentPane::VoiceRoom:
         return makeRoom(back);
     case ContentPane::FindTeams:
-        return page(&L10n::findATeam);
+    {
+        // Posters open the game page only where the shell offers it.
+        std::function<void(const QString &)> openGame;
+        if (shell.actions().canOpenGame())
+            openGame = [&shell, this](const QString &gameId) { shell.actions().openGame(this, gameId); };
+        return new FindTeamsPage(shell.workspace(), {.voice = shell.voice(),
+                                                     .onOpened = [&shell] { shell.opened(); },
+                                                     .onBack = back,
+                                                     .onOpenGame = std::move(openGame)},
+                                 this);
+    }
     case ContentPane::Requests:
         return new RequestsPage(shell.workspace(), [&shell] { shell.opened(); }, back, this);
     case ContentPane::Saved:
@@ -241,7 +252,7 @@ QWidget *ShellBody::makeSide()
     case SidePanelKind::Members:
         return new MembersPanel(m_shell.workspace(), m_shell.actions(), this);
     case SidePanelKind::DmProfile:
-        return new DmProfile(m_shell.workspace(), this);
+        return new DmProfile(m_shell.workspace(), this, &m_shell.actions());
     case SidePanelKind::GroupMembers:
         return new GroupMembers(m_shell.workspace(), m_shape.channelId, m_shell.actions(), m_shell.actions(), this);
     case SidePanelKind::None:

@@ -1,5 +1,5 @@
 // The shell's answer for the expression picker: at a composer's emoji button it does what that
-// composer says; for a reaction it reacts with the picked emoji.
+// composer says; for a reaction it reacts with the picked emoji; a game time comes from its picker.
 #include "ui/shell/shell_actions.h"
 
 #include "state/messages.h"
@@ -7,6 +7,7 @@
 #include "ui/common/attempt.h"
 #include "ui/composer/composer.h"
 #include "ui/expressions/expression_picker.h"
+#include "ui/game_time/game_time.h"
 #include "ui/shell/shell.h"
 
 namespace tarvolin {
@@ -30,6 +31,11 @@ void ShellActions::pickReaction(const Message &message, QWidget *anchor)
                       QStringLiteral("shell: react"));
     };
     showExpressionPicker(anchor, m_shell.workspace(), std::move(calls));
+}
+
+QCoro::Task<std::optional<QString>> ShellActions::pickGameTime(QWidget *context)
+{
+    return tarvolin::pickGameTime(context);
 }
 
 } // namespace tarvolin

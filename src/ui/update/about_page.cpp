@@ -10,7 +10,7 @@
 #include "ui/update/notes_loader.h"
 #include "ui/update/progress_line.h"
 #include "ui/update/rule.h"
-#include "ui/update/tone_label.h"
+#include "ui/common/tone_label.h"
 #include "ui/update/update_metrics.h"
 #include "ui/update/update_words.h"
 #include "ui/update/version_view.h"

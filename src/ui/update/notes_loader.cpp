@@ -6,7 +6,7 @@
 #include "ui/common/ui_logging.h"
 #include "ui/skeletons/skeleton.h"
 #include "ui/update/rule.h"
-#include "ui/update/tone_label.h"
+#include "ui/common/tone_label.h"
 #include "ui/update/update_metrics.h"
 
 #include <QFrame>

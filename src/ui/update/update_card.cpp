@@ -8,7 +8,7 @@
 #include "ui/update/button_row.h"
 #include "ui/update/icon_tile.h"
 #include "ui/update/progress_line.h"
-#include "ui/update/tone_label.h"
+#include "ui/common/tone_label.h"
 #include "ui/update/update_metrics.h"
 #include "ui/update/update_words.h"
 

@@ -4,7 +4,7 @@
 #include "l10n/l10n.h"
 #include "ui/common/icon_action.h"
 #include "ui/update/icon_tile.h"
-#include "ui/update/tone_label.h"
+#include "ui/common/tone_label.h"
 #include "ui/update/update_metrics.h"
 #include "ui/update/update_words.h"
 #include "ui/update/version_view.h"

@@ -7,7 +7,7 @@
 #include "ui/common/themed_icon.h"
 #include "ui/update/platform_names.h"
 #include "ui/update/rule.h"
-#include "ui/update/tone_label.h"
+#include "ui/common/tone_label.h"
 #include "ui/update/update_metrics.h"
 
 #include <QHBoxLayout>

@@ -12,7 +12,7 @@
 #include "ui/common/width_bands.h"
 #include "ui/update/notes_loader.h"
 #include "ui/update/rule.h"
-#include "ui/update/tone_label.h"
+#include "ui/common/tone_label.h"
 #include "ui/update/update_metrics.h"
 #include "ui/update/update_words.h"
 #include "ui/update/version_view.h"

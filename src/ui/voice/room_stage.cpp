@@ -6,8 +6,6 @@
 #include <QHBoxLayout>
 #include <QScrollBar>
 
-#include <utility>
-
 namespace tarvolin {
 
 namespace {
@@ -44,16 +42,10 @@ void RoomStage::place()
     const StageLayout layout = stageLayout(int(m_makers.size()), viewport()->size(), m_narrow);
     QWidget *box = widget();
     box->resize(layout.box);
-    if (layout.tile != m_tile) {
-        // Tiles are made at their size, so their avatar and tag fit it. The old ones go later: a
-        // resize may come from a theme change, which still has them in its list of widgets.
-        for (QWidget *old : std::exchange(m_tiles, {})) {
-            old->hide();
-            old->deleteLater();
-        }
+    // Made once at the first size; a new size only moves and resizes them.
+    if (m_tiles.isEmpty()) {
         for (const Maker &make : std::as_const(m_makers))
             m_tiles << make(layout.tile, box);
-        m_tile = layout.tile;
     }
     for (int index = 0; index < m_tiles.size(); ++index) {
         m_tiles.at(index)->setGeometry(layout.places.value(index));

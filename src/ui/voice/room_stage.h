@@ -15,7 +15,7 @@ class RoomStage : public QScrollArea
     Q_OBJECT
 
 public:
-    // Makes one tile at a size; called again for every tile when the size changes.
+    // Makes one tile at its first size; the stage resizes it after.
     using Maker = std::function<QWidget *(QSize size, QWidget *parent)>;
 
     RoomStage(QList<Maker> makers, bool narrow, QWidget *parent = nullptr);
@@ -30,7 +30,6 @@ private:
 
     QList<Maker> m_makers;
     bool m_narrow;
-    QSize m_tile;
     QList<QWidget *> m_tiles;
 };
 

@@ -57,6 +57,11 @@ public:
     }
 
     QSize sizeHint() const override { return {sourceCellWidth, sourceCellHeight}; }
+    void setThumbnail(const QImage &thumbnail)
+    {
+        m_thumbnail = thumbnail;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -160,6 +165,25 @@ QCoro::Task<> ShareDialog::load()
     m_selected = firstChoice(sources);
     showSources();
     Q_EMIT sourcesListed();
+    // The pictures come one by one into the tiles shown.
+    m_thumbnails = m_voice.sourceThumbnails(sources);
+    if (m_thumbnails)
+        connect(m_thumbnails.get(), &SourceThumbnails::thumbnail, this, &ShareDialog::showThumbnail);
+}
+
+void ShareDialog::showThumbnail(const QString &sourceId, const QByteArray &png)
+{
+    if (!m_sources)
+        return;
+    const auto source = std::find_if(m_sources->begin(), m_sources->end(),
+                                     [&](const ScreenSource &candidate) { return candidate.id == sourceId; });
+    if (source == m_sources->end())
+        return;
+    source->thumbnailPng = png;
+    const QList<QWidget *> shown = tiles();
+    const qsizetype index = source - m_sources->begin();
+    if (index < shown.size())
+        static_cast<SourceTile *>(shown.at(index))->setThumbnail(QImage::fromData(png));
 }
 
 QList<QWidget *> ShareDialog::tiles() const

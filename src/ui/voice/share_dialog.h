@@ -1,5 +1,6 @@
-// ShareDialog: what to share and in which quality: the screens and windows with their
-// thumbnails, read once as it opens, the first screen chosen, and "Go live" once one is chosen.
+// ShareDialog: what to share and in which quality: the screens and windows, read once as it
+// opens, their thumbnails filled in as the engine makes them, the first screen chosen, and
+// "Go live" once one is chosen.
 // shareScreen opens it over a window and starts the share that was picked.
 #pragma once
 
@@ -43,6 +44,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> load();
+    void showThumbnail(const QString &sourceId, const QByteArray &png);
     void showSources();
     // Sizes the body for the columns that `context`'s window has room for; their number.
     int fitBody(const QWidget *context);
@@ -58,6 +60,7 @@ private:
     QScrollArea *m_scroll;
     QPushButton *m_goLive;
     SegmentsFrame *m_qualityView;
+    std::unique_ptr<SourceThumbnails> m_thumbnails;   // being made; stops with the dialog
     TaskScope m_tasks;
 };
 

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarvolin {
 
 using namespace voice_metrics;
@@ -106,6 +108,12 @@ VoiceRoom::VoiceRoom(Workspace &store, Voice &voice, QString channelId, Inputs i
     m_areaColumn->setContentsMargins(roomMargin, roomMargin, roomMargin, roomMargin);
     m_areaColumn->setSpacing(roomMargin);
     connect(&store, &Workspace::changed, this, [this] { refresh(); });
+    // Voice states do not go through the root.
+    connect(&store.calls(), &Calls::voiceStatesChanged, this,
+            [this](const QString &, const QString &, const QStringList &channelIds) {
+                if (channelIds.contains(m_channelId))
+                    refresh();
+            });
     connect(&voice, &VoiceEngine::phaseChanged, this, [this] { refresh(); });
     connect(&voice, &VoiceEngine::selfChanged, this, [this] { refresh(); });
     connect(&voice.prefs(), &Preferences::changed, this, [this] { refresh(); });
@@ -164,10 +172,10 @@ void VoiceRoom::refresh(bool force)
         m_header = new RoomHeader(m_store, m_voice, channel, m_inputs.toggles, this);
         m_column->insertWidget(0, m_header);
     }
-    QByteArray areaShown = flag(now.inRoom) + flag(now.narrow) + flag(m_voice.microphoneOn())
-                           + flag(m_voice.prefs().deafened());
+    // Who is there and which feeds: the tiles' own states are followed in place.
+    QByteArray areaShown = flag(now.inRoom) + flag(now.narrow);
     for (const VoiceState &state : now.participants)
-        areaShown += (state.accountId + u':' + state.guildId).toUtf8() + flag(state.selfMute) + flag(state.selfDeaf);
+        areaShown += (state.accountId + u':' + state.guildId).toUtf8();
     if (now.inRoom) {
         for (const VideoFeed &feed : m_voice.feeds())
             areaShown += (u'|' + feed.key() + u'=' + feed.trackSid).toUtf8();
@@ -179,6 +187,8 @@ void VoiceRoom::refresh(bool force)
         retire(m_area);
         m_area = makeArea(now);
         m_areaColumn->insertWidget(0, m_area, 1);
+    } else {
+        followStates(now);
     }
     const QByteArray bottomShown = flag(now.inRoom) + flag(now.noSeats) + flag(now.narrow);
     if (force || bottomShown != m_bottomShown) {
@@ -248,6 +258,18 @@ QWidget *VoiceRoom::makeBottom(const Shown &now)
     const QString channelId = m_channelId;
     connect(join, &QPushButton::clicked, this, [voice, channelId] { voice->startJoin(channelId); });
     return join;
+}
+
+void VoiceRoom::followStates(const Shown &now)
+{
+    if (!m_area)
+        return;
+    for (VoiceTile *tile : m_area->findChildren<VoiceTile *>()) {
+        const auto state = std::find_if(now.participants.cbegin(), now.participants.cend(),
+                                        [&](const VoiceState &each) { return each.accountId == tile->accountId(); });
+        if (state != now.participants.cend())
+            tile->setState(*state);
+    }
 }
 
 void VoiceRoom::followSpeaking()

@@ -54,6 +54,8 @@ private:
     Shown shown() const;
     QWidget *makeArea(const Shown &now);
     QWidget *makeBottom(const Shown &now);
+    // Tells the tiles shown their people's states of now.
+    void followStates(const Shown &now);
     void followSpeaking();
     bool narrow() const;
 

@@ -113,6 +113,12 @@ void VoiceTile::setSpeaking(bool speaking)
     update();
 }
 
+void VoiceTile::setState(const VoiceState &state)
+{
+    m_state = state;
+    refreshState();
+}
+
 void VoiceTile::refreshState()
 {
     const TileState shown = stateOf(m_store, m_voice, m_state, m_speaking);

@@ -45,6 +45,8 @@ public:
     bool isSpeaking() const { return m_speaking; }
     // Speaking changes many times a second: the tile follows it in place.
     void setSpeaking(bool speaking);
+    // The person's mute and deafen, and the user's own switches, followed in place.
+    void setState(const VoiceState &state);
     // Taps and the menu are offered: another person in the user's own call.
     bool reacts() const;
     // The camera shown in the tile; empty without one.

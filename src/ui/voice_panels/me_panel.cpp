@@ -51,64 +51,64 @@ MePanel::MePanel(Workspace &workspace, Voice *voice, std::function<void(std::opt
             m_onSettings(std::nullopt);
     }, nullptr, nullptr, panelButton, this));
     layout->addLayout(buttons);
-    connect(&m_workspace, &Workspace::changed, this, &MePanel::rebuild);
-    rebuild();
+    layout->insertWidget(0, makeAccount(), 1);
+    connect(&m_workspace.account(), &Account::changed, this, &MePanel::refresh);
+    refresh();
 }
 
 QString MePanel::name() const
 {
-    return m_name;
+    return m_name->text();
 }
 
 QString MePanel::status() const
 {
-    return m_status;
+    return m_status->text();
 }
 
 void MePanel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        rebuild();
+        refresh();
     QWidget::changeEvent(event);
 }
 
-void MePanel::rebuild()
+QWidget *MePanel::makeAccount()
 {
-    const L10n &l10n = L10n::of();
-    const Me &me = m_workspace.account().me();
-    m_name = me.displayName;
-    m_status = statusName(l10n, me.status);
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = new QWidget(this);
-    static_cast<QHBoxLayout *>(layout())->insertWidget(0, m_content, 1);
-    auto *row = new QHBoxLayout(m_content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-
-    auto *account = new TapArea(m_content);
+    auto *account = new TapArea(this);
     auto *inside = new QHBoxLayout(account);
     inside->setContentsMargins(4, 4, 4, 4);
     inside->setSpacing(panelSpacing);
-    inside->addWidget(new Avatar({.name = me.displayName, .picture = me.avatarUrl.value_or(QString()),
-                                  .size = meAvatar, .status = me.status}, account));
+    m_avatar = new Avatar({.size = meAvatar}, account);
+    inside->addWidget(m_avatar);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(0);
-    lines->addWidget(new ElidedLabel(m_name, tokens::labelLarge.withWeight(tokens::semiBold), &TarvolinPalette::text, account));
-    lines->addWidget(new ElidedLabel(m_status, tokens::labelMedium, &TarvolinPalette::textMuted, account));
+    m_name = new ElidedLabel({}, tokens::labelLarge.withWeight(tokens::semiBold), &TarvolinPalette::text, account);
+    lines->addWidget(m_name);
+    m_status = new ElidedLabel({}, tokens::labelMedium, &TarvolinPalette::textMuted, account);
+    lines->addWidget(m_status);
     inside->addLayout(lines, 1);
-    account->setAccessibleName(m_name);
     const bool profile = m_people && m_people->canOpenProfile();
     account->setEnabled(profile);
     account->setCursor(profile ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (profile) {
-        connect(account, &QAbstractButton::clicked, this, [this, account, id = me.id] {
-            m_people->openProfile(account, QRect(account->mapTo(window(), QPoint(0, 0)), account->size()), id);
+        connect(account, &QAbstractButton::clicked, this, [this, account] {
+            m_people->openProfile(account, QRect(account->mapTo(window(), QPoint(0, 0)), account->size()),
+                                  m_workspace.account().me().id);
         });
     }
-    row->addWidget(account, 1);
+    m_account = account;
+    return account;
+}
+
+void MePanel::refresh()
+{
+    const Me &me = m_workspace.account().me();
+    m_avatar->setLook({.name = me.displayName, .picture = me.avatarUrl.value_or(QString()), .size = meAvatar,
+                       .status = me.status});
+    m_name->setText(me.displayName);
+    m_status->setText(statusName(L10n::of(), me.status));
+    m_account->setAccessibleName(me.displayName);
 }
 
 } // namespace tarvolin

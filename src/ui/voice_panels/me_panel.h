@@ -1,6 +1,7 @@
 // MePanel: the signed-in account at the bottom of the sidebars, its avatar, name and status, the
 // voice buttons that are there in a call or not (microphone, deafen and their device menus) and
-// the settings button. A tap on the account opens the own profile card.
+// the settings button. A tap on the account opens the own profile card. Follows the account's
+// changes in place.
 #pragma once
 
 #include <QWidget>
@@ -10,6 +11,8 @@
 
 namespace tarvolin {
 
+class Avatar;
+class ElidedLabel;
 class PersonActions;
 class Voice;
 class Workspace;
@@ -31,14 +34,17 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void rebuild();
+    QWidget *makeAccount();
+    // Sets the account's picture, name and status in place.
+    void refresh();
 
     Workspace &m_workspace;
     std::function<void(std::optional<QString>)> m_onSettings;
     PersonActions *m_people;
-    QWidget *m_content = nullptr;   // the account, made again at each change
-    QString m_name;
-    QString m_status;
+    QWidget *m_account = nullptr;
+    Avatar *m_avatar = nullptr;
+    ElidedLabel *m_name = nullptr;
+    ElidedLabel *m_status = nullptr;
 };
 
 } // namespace tarvolin

@@ -14,6 +14,21 @@
 
 namespace tarvolin {
 
+QByteArray SoundboardContent::signature() const
+{
+    if (!guild)
+        return {};
+    QStringList parts{guild->guild.id, guild->guild.name, channelName, QString::number(volume),
+                      QString::number(int(canSpeak)) + QString::number(int(mayAddSounds))
+                          + QString::number(int(searchShown))};
+    for (const QList<ServerSound> *list : {&sounds, &shown, &recent}) {
+        parts << QStringLiteral("|");
+        for (const ServerSound &sound : *list)
+            parts << sound.id << sound.name << sound.emoji;
+    }
+    return parts.join(QChar(0)).toUtf8();
+}
+
 int soundboardColumns(SoundboardForm form)
 {
     using namespace voice_panels_metrics;

@@ -1,11 +1,12 @@
 // What the soundboard shows for the store, the call and the search text: the server, the sounds
-// the search leaves, the recently played ones and the own sound's progress. Rebuilt on every
-// change; holds no widgets.
+// the search leaves, the recently played ones and the own sound's progress. Made anew on every
+// change and compared with what is shown; holds no widgets.
 #pragma once
 
 #include "api/models/expressions.h"
 #include "api/models/guild_view.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -32,6 +33,8 @@ struct SoundboardContent
 
     static SoundboardContent of(const Workspace &workspace, const Voice &voice, SoundboardForm form,
                                 const QString &search);
+    // All that the panel shows of it: two contents of one signature look the same.
+    QByteArray signature() const;
 };
 
 int soundboardColumns(SoundboardForm form);

@@ -20,6 +20,7 @@
 #include "l10n/l10n.h"
 #include "state/account.h"
 #include "state/preferences.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 #include "voice/voice.h"
 
@@ -64,7 +65,7 @@ SoundboardPanel::SoundboardPanel(Workspace &workspace, Voice &voice, SoundboardF
     m_search = new QLineEdit(this);
     m_search->addAction(TarvolinIcon::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
     m_search->setClearButtonEnabled(true);
-    connect(m_search, &QLineEdit::textChanged, this, &SoundboardPanel::rebuild);
+    connect(m_search, &QLineEdit::textChanged, this, [this] { rebuild(); });
 
     auto *header = new QHBoxLayout;
     header->setSpacing(panelSpacing);
@@ -131,8 +132,11 @@ SoundboardPanel::SoundboardPanel(Workspace &workspace, Voice &voice, SoundboardF
 
     m_ticker.setInterval(kFrame);
     connect(&m_ticker, &QTimer::timeout, this, &SoundboardPanel::tick);
-    connect(&m_workspace, &Workspace::changed, this, &SoundboardPanel::rebuild);
-    connect(&m_workspace, &Workspace::preferencesChanged, this, &SoundboardPanel::rebuild);
+    // The server, its sounds, the volume and the recent ones come from these.
+    connect(&m_workspace.servers(), &Servers::guildsChanged, this, &SoundboardPanel::refresh);
+    connect(&m_workspace.servers(), &Servers::expressionsChanged, this, &SoundboardPanel::refresh);
+    connect(&m_workspace, &Workspace::preferencesChanged, this, &SoundboardPanel::refresh);
+    connect(&m_voice, &VoiceEngine::phaseChanged, this, &SoundboardPanel::refresh);
     connect(&m_voice, &VoiceEngine::phaseChanged, this, &SoundboardPanel::voiceChanged);
     rebuild();
     voiceChanged();
@@ -162,10 +166,24 @@ void SoundboardPanel::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+void SoundboardPanel::refresh()
+{
+    SoundboardContent now = SoundboardContent::of(m_workspace, m_voice, m_form, m_search->text());
+    if (now.signature() != m_content.signature())
+        rebuild(std::move(now));
+    else
+        m_content = std::move(now);   // the same, with the server's view of now
+}
+
 void SoundboardPanel::rebuild()
 {
+    rebuild(SoundboardContent::of(m_workspace, m_voice, m_form, m_search->text()));
+}
+
+void SoundboardPanel::rebuild(SoundboardContent content)
+{
     const L10n &l10n = L10n::of();
-    m_content = SoundboardContent::of(m_workspace, m_voice, m_form, m_search->text());
+    m_content = std::move(content);
     const bool present = m_content.guild != nullptr;
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->setVisible(present);

@@ -58,7 +58,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Rebuilds when what it shows changed.
+    void refresh();
+    // Makes the shown part anew for the content of now, or for `content`.
     void rebuild();
+    void rebuild(SoundboardContent content);
     QWidget *makeSounds();
     QWidget *makeEmpty();
     QWidget *makeGrid(const QList<ServerSound> &sounds, QWidget *parent);

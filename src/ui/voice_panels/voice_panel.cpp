@@ -19,6 +19,8 @@
 #include "design_system/theme.h"
 #include "design_system/tokens.h"
 #include "l10n/l10n.h"
+#include "state/conversations.h"
+#include "state/servers.h"
 #include "state/workspace.h"
 #include "voice/voice.h"
 
@@ -36,11 +38,15 @@ using namespace voice_panels_metrics;
 
 namespace {
 
+// How far the status lines stand in from the panel's content; the notes below them line up.
+constexpr int kLineInset = 4;
+
 QLabel *plainLabel(const QString &text, QColor TarvolinPalette::*colour, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    label->setContentsMargins(kLineInset, 0, kLineInset, 0);
     QPalette coloured = label->palette();
     coloured.setColor(QPalette::WindowText, TarvolinTheme::paletteOf(parent).*colour);
     label->setPalette(coloured);
@@ -67,9 +73,13 @@ VoicePanel::VoicePanel(Workspace &workspace, Voice &voice, std::function<void()>
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 1);   // the closing divider
     m_column->setSpacing(0);
-    connect(&m_voice, &VoiceEngine::phaseChanged, this, &VoicePanel::rebuild);
-    connect(&m_voice, &VoiceEngine::selfChanged, this, &VoicePanel::rebuild);
-    connect(&m_workspace, &Workspace::changed, this, &VoicePanel::rebuild);
+    connect(&m_voice, &VoiceEngine::phaseChanged, this, &VoicePanel::refresh);
+    connect(&m_voice, &VoiceEngine::selfChanged, this, &VoicePanel::refresh);
+    connect(&m_voice, &Voice::awayChanged, this, &VoicePanel::showAway);
+    // The place's names and the soundboard's server come from these.
+    connect(&m_workspace.servers(), &Servers::guildsChanged, this, &VoicePanel::refresh);
+    connect(&m_workspace.servers(), &Servers::expressionsChanged, this, &VoicePanel::refresh);
+    connect(&m_workspace.conversations(), &Conversations::changed, this, &VoicePanel::refresh);
     qApp->installEventFilter(this);
     rebuild();
 }
@@ -114,6 +124,44 @@ void VoicePanel::paintEvent(QPaintEvent *)
     painter.fillRect(QRect(0, height() - 1, width(), 1), TarvolinTheme::paletteOf(this).border);
 }
 
+QByteArray VoicePanel::shapeNow()
+{
+    // What decides the rows and their buttons; the texts in them are set in place.
+    const VoicePhase phase = m_voice.phase();
+    const bool connected = phase == VoicePhase::Connected;
+    QByteArray shape;
+    for (const bool on :
+         {soundboardGuild(m_workspace, m_voice) != nullptr, m_soundboardOpen, m_voice.micSilent() && connected,
+          m_voice.sharingScreen() && connected, m_voice.canSpeak(), m_voice.awayIn().has_value(),
+          width_bands::isNarrow(window()->width())})
+        shape += on ? '1' : '0';
+    shape += QByteArray::number(int(phase));
+    if (const std::optional<VoiceIssue> &issue = m_voice.issue())
+        shape += '!' + QByteArray::number(int(*issue)) + m_voice.consent().value_or(QString()).toUtf8();
+    return shape;
+}
+
+void VoicePanel::refresh()
+{
+    if (shapeNow() != m_shape) {
+        rebuild();
+        return;
+    }
+    if (m_place)
+        m_place->setText(voice_panel_text::place(m_workspace, m_voice.channelId().value_or(QString())));
+    if (const std::optional<std::chrono::seconds> &left = m_voice.awayIn(); left && m_away)
+        m_away->setText(voice_panel_text::away(*left, L10n::of()));
+}
+
+void VoicePanel::showAway()
+{
+    const std::optional<std::chrono::seconds> &left = m_voice.awayIn();
+    if (left && m_away)
+        m_away->setText(voice_panel_text::away(*left, L10n::of()));
+    else
+        refresh();
+}
+
 void VoicePanel::setSoundboardOpen(bool open)
 {
     if (open == m_soundboardOpen)
@@ -141,6 +189,7 @@ void VoicePanel::rebuild()
     if (!soundboard || narrow)
         m_soundboardOpen = false;
     setVisible(phase != VoicePhase::Idle || m_voice.issue().has_value());
+    m_shape = shapeNow();
 
     if (m_soundboardOpen && !m_soundboard) {
         m_soundboard = new SoundboardPanel(m_workspace, m_voice, SoundboardForm::Inline, m_onVoiceSettings, m_server, this);
@@ -155,6 +204,8 @@ void VoicePanel::rebuild()
         m_content->deleteLater();   // its buttons may have led here
     }
     m_listenOnly = false;
+    m_place = nullptr;
+    m_away = nullptr;
     m_content = new QWidget(this);
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(panelSpacing, panelSpacing, panelSpacing, panelSpacing);
@@ -179,8 +230,10 @@ void VoicePanel::rebuild()
         share->addStretch(1);
         column->addLayout(share);
     }
-    if (const std::optional<std::chrono::seconds> &left = m_voice.awayIn())
-        column->addWidget(plainLabel(voice_panel_text::away(*left, l10n), &TarvolinPalette::warning, m_content));
+    if (const std::optional<std::chrono::seconds> &left = m_voice.awayIn()) {
+        m_away = plainLabel(voice_panel_text::away(*left, l10n), &TarvolinPalette::warning, m_content);
+        column->addWidget(m_away);
+    }
     if (const std::optional<VoiceIssue> &issue = m_voice.issue()) {
         QLabel *text = plainLabel(voice_panel_text::issue(*issue, l10n, m_voice.consent(), m_micAdvice),
                                   &TarvolinPalette::danger, m_content);
@@ -204,7 +257,7 @@ void VoicePanel::addStatusRow(QVBoxLayout *column, bool soundboard)
             m_onOpenVoice();
     });
     auto *lines = new QVBoxLayout(status);
-    lines->setContentsMargins(4, 2, 4, 2);
+    lines->setContentsMargins(kLineInset, 2, kLineInset, 2);
     lines->setSpacing(0);
     auto *first = new QHBoxLayout;
     first->setSpacing(6);
@@ -213,8 +266,9 @@ void VoicePanel::addStatusRow(QVBoxLayout *column, bool soundboard)
     first->addWidget(new ElidedLabel(voice_panel_text::phase(phase, l10n), tokens::labelLarge.withWeight(tokens::semiBold),
                                      colour, status), 1);
     lines->addLayout(first);
-    lines->addWidget(new ElidedLabel(voice_panel_text::place(m_workspace, m_voice.channelId().value_or(QString())),
-                                     tokens::labelMedium, &TarvolinPalette::textMuted, status));
+    m_place = new ElidedLabel(voice_panel_text::place(m_workspace, m_voice.channelId().value_or(QString())),
+                              tokens::labelMedium, &TarvolinPalette::textMuted, status);
+    lines->addWidget(m_place);
     status->setAccessibleName(voice_panel_text::phase(phase, l10n));
     row->addWidget(status, 1);
 

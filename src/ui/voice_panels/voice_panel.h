@@ -21,6 +21,7 @@ class QVBoxLayout;
 
 namespace tarvolin {
 
+class ElidedLabel;
 class ServerActions;
 class Voice;
 class Workspace;
@@ -49,7 +50,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Rebuilds when the rows to show changed, else sets their texts in place.
+    void refresh();
+    // Makes every row anew.
     void rebuild();
+    QByteArray shapeNow();
+    void showAway();
     void addStatusRow(QVBoxLayout *column, bool soundboard);
     void pressSoundboard();
     void setSoundboardOpen(bool open);
@@ -65,6 +71,9 @@ private:
 
     QVBoxLayout *m_column;
     QPointer<QWidget> m_content;   // replaced at each rebuild
+    QByteArray m_shape;            // of the rows in it
+    QPointer<ElidedLabel> m_place;
+    QPointer<QLabel> m_away;
     QPointer<SoundboardPanel> m_soundboard;
     QPointer<SoundboardButton> m_soundboardButton;
     QPointer<PanelButton> m_disconnect;

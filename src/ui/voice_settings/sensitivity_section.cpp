@@ -96,24 +96,20 @@ QLabel *SensitivitySection::line() const
 void SensitivitySection::chooseAutomatic(bool on)
 {
     Preferences &preferences = m_preferences;
-    Drafts::change<bool>(this, kAutoKey, on,
-                         [&preferences](bool value) -> QCoro::Task<> {
-                             preferences.setSensitivity({.automatic = value});
-                             co_return;
-                         },
-                         preferences.sensitivityAuto());
+    Drafts::changeSetting<bool>(
+        this, kAutoKey, on,
+        [&preferences](bool value) { preferences.setSensitivity({.automatic = value}); },
+        preferences.sensitivityAuto());
     refresh();
 }
 
 void SensitivitySection::chooseThreshold(int db)
 {
     Preferences &preferences = m_preferences;
-    Drafts::change<double>(this, kThresholdKey, double(db),
-                           [&preferences](double value) -> QCoro::Task<> {
-                               preferences.setSensitivity({.db = value});
-                               co_return;
-                           },
-                           preferences.sensitivity());
+    Drafts::changeSetting<double>(
+        this, kThresholdKey, double(db),
+        [&preferences](double value) { preferences.setSensitivity({.db = value}); },
+        preferences.sensitivity());
     refresh();
 }
 

@@ -226,12 +226,9 @@ QLabel *VoiceSettings::denoiseHint() const
 void VoiceSettings::choosePushToTalk(bool on)
 {
     Preferences &preferences = m_preferences;
-    Drafts::change<bool>(this, kPushToTalkKey, on,
-                         [&preferences](bool value) -> QCoro::Task<> {
-                             preferences.setPushToTalk(value);
-                             co_return;
-                         },
-                         preferences.pushToTalk());
+    Drafts::changeSetting<bool>(
+        this, kPushToTalkKey, on, [&preferences](bool value) { preferences.setPushToTalk(value); },
+        preferences.pushToTalk());
     refresh();
 }
 
@@ -282,12 +279,9 @@ void VoiceSettings::chooseGain(bool on)
 void VoiceSettings::chooseHearSounds(bool on)
 {
     Preferences &preferences = m_preferences;
-    Drafts::change<bool>(this, kHearSoundsKey, on,
-                         [&preferences](bool value) -> QCoro::Task<> {
-                             preferences.setHearSounds(value);
-                             co_return;
-                         },
-                         preferences.hearSounds());
+    Drafts::changeSetting<bool>(
+        this, kHearSoundsKey, on, [&preferences](bool value) { preferences.setHearSounds(value); },
+        preferences.hearSounds());
     refresh();
 }
 
@@ -297,12 +291,9 @@ void VoiceSettings::chooseSoundsVolume(double volume)
     // Compared in whole steps: the stored volume keeps two decimals.
     const double steps = voice_settings_metrics::volumeSteps;
     const double stored = std::lround(preferences.soundsVolume() * steps) / steps;
-    Drafts::change<double>(this, kSoundsVolumeKey, volume,
-                           [&preferences](double value) -> QCoro::Task<> {
-                               preferences.setSoundsVolume(value);
-                               co_return;
-                           },
-                           stored);
+    Drafts::changeSetting<double>(
+        this, kSoundsVolumeKey, volume,
+        [&preferences](double value) { preferences.setSoundsVolume(value); }, stored);
     refresh();
 }
 

@@ -13,7 +13,7 @@ namespace tarvolin {
 class AudioRing
 {
 public:
-    // Room for 0.68 s at 48 kHz, three times what the mix lets a stream fall behind.
+    // Room for 0.68 s at 48 kHz, far more than the mix lets a stream fall behind.
     static constexpr std::size_t kCapacity = 32768;
 
     AudioRing() : m_samples(std::make_unique<std::int16_t[]>(kCapacity)) {}

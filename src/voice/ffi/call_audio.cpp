@@ -18,6 +18,7 @@ namespace {
 // How often the echo reference's delay is measured again: every half second of playback.
 constexpr int kDelayFrames = 50;
 constexpr std::chrono::milliseconds kStartTimeout{10000};
+constexpr int kSpeakerBufferMs = 45;
 
 } // namespace
 
@@ -72,27 +73,17 @@ void CallAudio::setOutput(QAudioDevice output)
 
 QCoro::Task<> CallAudio::startMicrophone(std::shared_ptr<CaptureChain> chain, QAudioDevice input)
 {
-    auto answer = std::make_shared<AudioAnswer>();
-    QMetaObject::invokeMethod(
-        this,
-        [this, answer, chain = std::move(chain), input] {
-            std::string error;
-            try {
-                m_chain = chain;
-                startCapture(input);
-            } catch (const MediaError &failure) {
-                m_chain.reset();
-                error = failure.what();
-            }
-            QMetaObject::invokeMethod(
-                answer.get(), [answer, error] { answer->give(error); }, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
-    // Only the answer is touched from here: this may be gone when it comes.
-    if (!co_await qCoro(answer.get(), &AudioAnswer::given, kStartTimeout))
-        throw MediaError("NotReadableError: the microphone did not start in time");
-    if (!answer->error.empty())
-        throw MediaError(answer->error);
+    // Named: a temporary in the awaited expression would be destroyed twice by this compiler.
+    std::function<void()> start = [this, chain = std::move(chain), input] {
+        m_chain = chain;
+        try {
+            startCapture(input);
+        } catch (const MediaError &) {
+            m_chain.reset();
+            throw;
+        }
+    };
+    co_await startOnMediaThread(this, std::move(start));
 }
 
 void CallAudio::stopMicrophone()
@@ -148,6 +139,8 @@ void CallAudio::startSpeaker()
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
     m_speaker = std::make_unique<QAudioSink>(m_output, format);
+    // A short buffer: what it holds is heard that much later.
+    m_speaker->setBufferSize(kSpeakerBufferMs * PlaybackMix::kSampleRate / 1000 * 2);
     m_speaker->start(m_mix.get());
 }
 
@@ -186,6 +179,28 @@ void CallAudio::echoReference(std::span<std::int16_t> frame)
     } catch (const MediaError &error) {
         qCWarning(lcMedia) << "microphone: the echo reference was lost:" << error.what();
     }
+}
+
+QCoro::Task<> startOnMediaThread(QObject *context, std::function<void()> start)
+{
+    auto answer = std::make_shared<AudioAnswer>();
+    QMetaObject::invokeMethod(
+        context,
+        [answer, start = std::move(start)] {
+            std::string error;
+            try {
+                start();
+            } catch (const MediaError &failure) {
+                error = failure.what();
+            }
+            QMetaObject::invokeMethod(
+                answer.get(), [answer, error] { answer->give(error); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    if (!co_await qCoro(answer.get(), &AudioAnswer::given, kStartTimeout))
+        throw MediaError("NotReadableError: the microphone did not start in time");
+    if (!answer->error.empty())
+        throw MediaError(answer->error);
 }
 
 } // namespace tarvolin

@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -78,5 +79,10 @@ public:
 Q_SIGNALS:
     void given();
 };
+
+// Runs `start` on `context`'s thread (the media thread) and answers when it is done; rethrows the
+// MediaError it threw, and fails when no answer comes within 10 s. Only the answer is touched
+// after the wait, so `context` may be gone by then.
+QCoro::Task<> startOnMediaThread(QObject *context, std::function<void()> start);
 
 } // namespace tarvolin

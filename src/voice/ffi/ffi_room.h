@@ -61,6 +61,7 @@ public:
     QCoro::Task<> setAudioOutput(QString deviceId) override;
     QCoro::Task<> setAudioInput(QString deviceId) override;
     QCoro::Task<QList<ScreenSource>> screenSources() override;
+    std::unique_ptr<SourceThumbnails> thumbnails(QList<ScreenSource> sources) override;
 
 private:
     struct Publication

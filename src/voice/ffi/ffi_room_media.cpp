@@ -260,7 +260,7 @@ QCoro::Task<std::unique_ptr<LocalAudio>> FfiRoom::openLocalAudio(CaptureOptions 
     const QAudioDevice device = options.deviceId
                                     ? deviceById(QMediaDevices::audioInputs(), *options.deviceId)
                                     : QMediaDevices::defaultAudioInput();
-    co_return std::make_unique<FfiLocalAudio>(m_client, options, device);
+    co_return co_await FfiLocalAudio::open(m_client, options, device);
 }
 
 QCoro::Task<SenderStats> FfiRoom::senderStats(QString trackSid)

@@ -181,4 +181,9 @@ QCoro::Task<QList<ScreenSource>> FfiRoom::screenSources()
     co_return ScreenCapture::sources();
 }
 
+std::unique_ptr<SourceThumbnails> FfiRoom::thumbnails(QList<ScreenSource> sources)
+{
+    return std::make_unique<ScreenThumbnails>(std::move(sources));
+}
+
 } // namespace tarvolin

@@ -1,20 +1,20 @@
 // The microphone check's track on the media client: the microphone captured through the same
-// processing chain as a call's, its level told every 50 ms, nothing published.
+// processing chain as a call's, on the media thread, its level told every 50 ms, nothing
+// published.
 #pragma once
 
-#include "voice/ffi/capture_chain.h"
 #include "voice/media_room.h"
 
 #include <QAudioDevice>
 
-#include <cstdint>
+#include <QCoroTask>
+
 #include <memory>
-#include <span>
 
 namespace tarvolin {
 
 class FfiClient;
-class MicrophoneCapture;
+class LocalCapture;
 
 class FfiLocalAudio : public LocalAudio
 {
@@ -23,19 +23,22 @@ class FfiLocalAudio : public LocalAudio
 public:
     static constexpr int kFramesPerLevel = 5;
 
-    // Starts capturing at once; throws MediaError as the capture and the chain do.
-    FfiLocalAudio(std::shared_ptr<FfiClient> client, const CaptureOptions &options,
-                  const QAudioDevice &device);
+    // Starts capturing `device` on the media thread; throws MediaError as the capture and the
+    // chain do.
+    static QCoro::Task<std::unique_ptr<FfiLocalAudio>> open(std::shared_ptr<FfiClient> client,
+                                                            CaptureOptions options,
+                                                            QAudioDevice device);
+    // Ends the capture; what it holds goes on the media thread.
     ~FfiLocalAudio() override;
 
+    // Seconds of samples captured so far.
+    double capturedSeconds() const;
+
 private:
-    void onFrame(std::span<std::int16_t> frame);
+    FfiLocalAudio(std::shared_ptr<FfiClient> client, const CaptureOptions &options);
 
     std::shared_ptr<FfiClient> m_client;   // outlives the chain made on it
-    CaptureChain m_chain;
-    int m_frames = 0;
-    int m_peak = 0;
-    std::unique_ptr<MicrophoneCapture> m_capture;
+    LocalCapture *m_capture = nullptr;     // lives on the media thread
 };
 
 } // namespace tarvolin

@@ -12,6 +12,8 @@ namespace {
 
 // A ticket lives as long as a check may run.
 constexpr qint64 kTicketSeconds = 24 * 3600;
+// Both ends are on this machine: nothing arrives late or out of order to wait for.
+constexpr int kReceiveLatencyMs = 10;
 
 QString randomText()
 {
@@ -30,6 +32,7 @@ QCoro::Task<LoopbackTickets> LocalRelay::open()
 {
     if (!m_server) {
         auto server = std::make_unique<MediaServer>(AccessKeys{randomText(), randomText()});
+        server->setReceiveLatency(kReceiveLatencyMs);
         if (!server->listen())
             throw MediaError("the loop-back server cannot listen");
         m_server = std::move(server);

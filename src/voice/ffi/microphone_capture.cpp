@@ -28,7 +28,7 @@ MicrophoneCapture::MicrophoneCapture(const QAudioDevice &device, FrameSink sink,
 {
     if (device.isNull())
         throw MediaError("NotFoundError: no microphone was found");
-    m_source.setBufferSize(4 * kFrameBytes);
+    m_source.setBufferSize(2 * kFrameBytes);
     m_input = m_source.start();
     if (!m_input || m_source.error() != QAudio::NoError)
         throw MediaError("NotReadableError: Could not start audio source");

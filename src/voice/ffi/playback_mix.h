@@ -25,7 +25,7 @@ public:
     static constexpr int kSampleRate = 48000;
     static constexpr int kFrameSamples = kSampleRate / 100;
     // A stream further behind than this loses its oldest samples: late voice is worse than lost.
-    static constexpr std::size_t kMaxQueuedSamples = kSampleRate / 5;
+    static constexpr std::size_t kMaxQueuedSamples = kSampleRate * 6 / 100;
 
     using Reverse = std::function<void(std::span<std::int16_t> frame)>;
 

@@ -1,11 +1,13 @@
 #include "voice/ffi/screen_capture.h"
 
+#include "voice/ffi/x11_grab.h"
 #include "voice/ffi/x11_windows.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
 
 namespace tarvolin {
 
@@ -32,11 +34,29 @@ QByteArray thumbnailOf(const QImage &picture)
     return png;
 }
 
-QImage grabOf(QScreen *screen, quint32 window)
+// Where a source is read: the root at a screen's place, or a window whole. False when there is
+// no such source.
+bool locate(const QString &sourceId, xcb_connection_t *connection, quint32 *drawable, QRect *area)
 {
-    if (!screen)
-        return {};
-    return screen->grabWindow(WId(window)).toImage();
+    bool known = false;
+    if (sourceId.startsWith(kScreenPrefix)) {
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        const int index = sourceId.mid(kScreenPrefix.size()).toInt(&known);
+        if (!known || index < 0 || index >= screens.size())
+            return false;
+        const QScreen *screen = screens[index];
+        const qreal ratio = screen->devicePixelRatio();
+        const QRect place = screen->geometry();
+        *drawable = x11Root(connection);
+        *area = QRect(place.topLeft() * ratio, place.size() * ratio);
+        return true;
+    }
+    if (sourceId.startsWith(kWindowPrefix)) {
+        *drawable = sourceId.mid(kWindowPrefix.size()).toUInt(&known);
+        *area = {};
+        return known;
+    }
+    return false;
 }
 
 } // namespace
@@ -48,7 +68,7 @@ void ScreenCapture::requireX11()
     const QString platform = gui ? QGuiApplication::platformName() : QString();
     if (platform.startsWith(QStringLiteral("wayland")))
         throw MediaError("NotSupportedError: screen share needs an X11 session, not Wayland");
-    if (platform != QStringLiteral("xcb"))
+    if (platform != QStringLiteral("xcb") || !x11Connection())
         throw MediaError("NotSupportedError: screen share needs an X11 session");
 }
 
@@ -56,31 +76,40 @@ ScreenCapture::ScreenCapture(const QString &sourceId, int framesPerSecond, QObje
     : VideoCapture(parent)
 {
     requireX11();
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    bool known = false;
-    if (sourceId.startsWith(kScreenPrefix)) {
-        const int index = sourceId.mid(kScreenPrefix.size()).toInt(&known);
-        known = known && index >= 0 && index < screens.size();
-        if (known)
-            m_screen = screens[index];
-    } else if (sourceId.startsWith(kWindowPrefix)) {
-        m_window = sourceId.mid(kWindowPrefix.size()).toUInt(&known);
-        m_screen = QGuiApplication::primaryScreen();
-    }
-    if (!known || !m_screen)
+    m_connection = x11Connection();
+    if (!locate(sourceId, m_connection, &m_drawable, &m_area))
         throw MediaError("NotFoundError: no screen or window " + sourceId.toStdString());
-    m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(1000 / std::max(1, framesPerSecond));
-    connect(&m_timer, &QTimer::timeout, this, [this] {
+    m_intervalMs = 1000 / std::max(1, framesPerSecond);
+    m_thread.setObjectName(QStringLiteral("screen share"));
+}
+
+ScreenCapture::~ScreenCapture()
+{
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void ScreenCapture::start()
+{
+    if (m_thread.isRunning())
+        return;
+    auto *timer = new QTimer;
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(m_intervalMs);
+    timer->moveToThread(&m_thread);
+    connect(timer, &QTimer::timeout, timer, [this] {
         const QImage picture = grab();
         if (!picture.isNull())
             Q_EMIT frame(picture);
     });
+    connect(&m_thread, &QThread::started, timer, qOverload<>(&QTimer::start));
+    connect(&m_thread, &QThread::finished, timer, &QObject::deleteLater);
+    m_thread.start();
 }
 
 QImage ScreenCapture::grab() const
 {
-    return grabOf(m_screen, m_window);
+    return x11Grab(m_connection, m_drawable, m_area);
 }
 
 QList<ScreenSource> ScreenCapture::sources()
@@ -89,13 +118,47 @@ QList<ScreenSource> ScreenCapture::sources()
     QList<ScreenSource> out;
     const QList<QScreen *> screens = QGuiApplication::screens();
     for (qsizetype i = 0; i < screens.size(); ++i)
-        out.append({kScreenPrefix + QString::number(i), screens[i]->name(),
-                    thumbnailOf(grabOf(screens[i], 0))});
-    QScreen *primary = QGuiApplication::primaryScreen();
+        out.append({kScreenPrefix + QString::number(i), screens[i]->name(), {}, false});
     for (const X11Window &window : x11Windows())
-        out.append({kWindowPrefix + QString::number(window.id), window.name,
-                    thumbnailOf(grabOf(primary, window.id))});
+        out.append({kWindowPrefix + QString::number(window.id), window.name, {}, true});
     return out;
+}
+
+ScreenThumbnails::ScreenThumbnails(QList<ScreenSource> sources)
+{
+    struct Place
+    {
+        QString id;
+        quint32 drawable = 0;
+        QRect area;
+    };
+    xcb_connection_t *connection = x11Connection();
+    QList<Place> places;
+    for (const ScreenSource &source : sources) {
+        Place place{source.id, 0, {}};
+        if (connection && locate(source.id, connection, &place.drawable, &place.area))
+            places << place;
+    }
+    m_worker = QThread::create([this, connection, places] {
+        for (const Place &place : places) {
+            if (m_stopped)
+                return;
+            const QByteArray png = thumbnailOf(x11Grab(connection, place.drawable, place.area));
+            if (!png.isEmpty())
+                Q_EMIT thumbnail(place.id, png);
+        }
+        if (!m_stopped)
+            Q_EMIT finished();
+    });
+    m_worker->setObjectName(QStringLiteral("share thumbnails"));
+    m_worker->start(QThread::LowPriority);
+}
+
+ScreenThumbnails::~ScreenThumbnails()
+{
+    m_stopped = true;
+    m_worker->wait();
+    delete m_worker;
 }
 
 } // namespace tarvolin

@@ -1,6 +1,6 @@
 #include "voice/ffi/x11_windows.h"
 
-#include <QGuiApplication>
+#include "voice/ffi/x11_grab.h"
 
 #include <xcb/xcb.h>
 
@@ -74,8 +74,7 @@ QList<xcb_window_t> clientList(xcb_connection_t *connection, xcb_window_t root)
 
 QList<X11Window> x11Windows()
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = x11Connection();
     if (!connection)
         return {};
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;

@@ -116,7 +116,7 @@ TEST(PartnerSnapshot, SequencesFailAtTheBrokenElement)
 {
     const PartnerSnapshot s = snapshot({
         {"asks", jsonList({kAsk.text(), kAsk.without("until").text()})},
-        {"invites", jsonList({kInvite.text(), kInvite.with("state", R"("paused")").text()})},
+        {"invites", jsonList({kInvite.text(), kInvite.with("state", "7").text()})},
     });
     std::vector<QString> produced;
     const std::string asks = failurePath([&] {
@@ -176,7 +176,6 @@ const BadJson kBadSequences[] = {
     {"ask_name_number", asks(kAsk.with("name", "5")), "asks[0].name"},
     {"ask_until_unreadable", asks(kAsk.with("until", R"("soon")")), "asks[0].until"},
     {"ask_store_number", asks(kAsk.with("store", "1")), "asks[0].store"},
-    {"ask_state_unknown", asks(kAsk.with("state", R"("Sent")")), "asks[0].state"},
     {"ask_no_state", asks(kAsk.without("state")), "asks[0].state"},
     {"invite_no_channel", invites(kInvite.without("channel_id")), "invites[0].channel_id"},
     {"invite_game_number", invites(kInvite.with("game_id", "42")), "invites[0].game_id"},
@@ -185,6 +184,16 @@ const BadJson kBadSequences[] = {
     {"invite_reason_list", invites(kInvite.with("reason", "[]")), "invites[0].reason"},
     {"invite_state_null", invites(kInvite.with("state", "null")), "invites[0].state"},
 };
+
+TEST(PartnerSnapshot, LeavesOutARecordInAStateItDoesNotKnow)
+{
+    const JsonFields document{
+        {"asks", "[" + kAsk.with("state", R"("Sent")").text() + "," + kAsk.text() + "]"},
+        {"invites", "[" + kInvite.with("state", R"("paused")").text() + "," + kInvite.text() + "]"}};
+    const PartnerSnapshot s = snapshot(document);
+    EXPECT_EQ(all(s.requests()).size(), 1u);
+    EXPECT_EQ(all(s.invites()).size(), 1u);
+}
 
 class PartnerSequencesMalformed : public testing::TestWithParam<BadJson> {};
 

@@ -551,7 +551,7 @@ TEST_F(ChatPane, EntriesOfScreensStillToComeAreAbsent)
     ASSERT_TRUE(composerButton(composer, "Emoji and stickers"));
     EXPECT_FALSE(composerButton(composer, "Emoji and stickers")->isHidden());
     ASSERT_TRUE(composerEntry(composer, "Set a game time"));
-    EXPECT_FALSE(composerEntry(composer, "Set a game time")->isVisible());
+    EXPECT_TRUE(composerEntry(composer, "Set a game time")->isVisible());
     EXPECT_TRUE(composerEntry(composer, "Attach a file")->isVisible());
 }
 

@@ -1,9 +1,10 @@
 // The game card of a link the server recognised as a catalog game: bones while the catalog asks
-// for the card, the card once it arrives (no link: the game's page is not built), and nothing for
-// a game the catalog does not know.
+// for the card, the card once it arrives, which opens the game's page, and nothing for a game the
+// catalog does not know.
 #include "chat_cards_fixture.h"
 
 #include "state/games/game_data.h"
+#include "ui/games/game_window.h"
 
 #include <QTest>
 #include <QUrlQuery>
@@ -38,9 +39,14 @@ TEST_F(GameCardView, ShowsBonesWhileAskingThenTheCard)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(QUrlQuery(QString::fromLatin1(asked[0].query)).queryItemValue(QStringLiteral("ids"), QUrl::FullyDecoded), u"77");
     EXPECT_GT(rowHeight(), bones);
-    // It leads nowhere yet, so it does not look like a link.
-    QTest::mouseMove(list()->viewport(), *pointOf("600", TileTarget::Kind::Game));
-    EXPECT_NE(list()->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    // It leads to the game's page.
+    const QPoint card = *pointOf("600", TileTarget::Kind::Game);
+    QTest::mouseMove(list()->viewport(), card);
+    EXPECT_EQ(list()->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, card);
+    GameWindow *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (page = shell->findChild<GameWindow *>()) != nullptr && page->isVisible(); }));
+    EXPECT_EQ(page->state().gameId(), u"77");
 }
 
 TEST_F(GameCardView, LeavesNothingForAGameTheCatalogDoesNotKnow)

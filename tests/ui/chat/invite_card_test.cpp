@@ -8,7 +8,7 @@
 #include "l10n/l10n_en.h"
 #include "l10n/l10n_ru.h"
 #include "state/place.h"
-#include "state/play_invites.h"
+#include "state/partners/partners.h"
 
 #include "support/async.h"
 #include "support/named_cases.h"
@@ -108,7 +108,9 @@ TEST(InviteCard, NamesWhoInvitesWhomToWhichGameInBothLanguages)
 
 QByteArray document(const QByteArray &state)
 {
-    return R"({"invites":[{"id":"i1","channel_id":"300","from_id":"2","to_id":"1","game_id":"77",)"
+    return R"({"settings":{"version":1,"receive":false,"offers":false,"show_me":false,"personalize":false,)"
+           R"("show_games":false,"show_hours":false,"show_week":false,"show_reviews":false,"reserve":3},)"
+           R"("invites":[{"id":"i1","channel_id":"300","from_id":"2","to_id":"1","game_id":"77",)"
            R"("at":"2026-05-01T20:00:00Z","text":"Raid tonight?","reason":"shared_game","state":")"
            + state + R"("}]})";
 }
@@ -179,7 +181,7 @@ TEST_F(InviteInPane, AnAnswerThatANewerReadOvertookIsNoFailure)
     openWithInvite();
     backend.on("GET", "/api/v1/partners", FakeReply::json(200, document("accepted")));
     backend.once("POST", "/api/v1/partners", FakeReply::json(200, document("accepted")).delayed(300ms));
-    QCoro::Task<bool> answering = store().playInvites().set(QStringLiteral("i1"), InviteState::Accepted);
+    QCoro::Task<bool> answering = store().partners().changeInvite(QStringLiteral("i1"), InviteState::Accepted);
     ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("POST", "/api/v1/partners").size() == 1; }));
     backend.gateway().dispatch("INVITE_CHANGED", "{}");
     ASSERT_TRUE(waitUntil([&] { return topInvite()->facts().invite.state == InviteState::Accepted; }));

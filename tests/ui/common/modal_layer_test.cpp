@@ -3,6 +3,7 @@
 #include "ui/common/modal_layer.h"
 
 #include "design_system/theme.h"
+#include "ui/common/keep_on_top.h"
 #include "support/async.h"
 #include "support/named_cases.h"
 
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace tarvolin {
@@ -134,6 +136,47 @@ TEST(Modal, FocusGoesInStaysInsideAndComesBack)
     EXPECT_EQ(*result, QDialog::Rejected);
     EXPECT_FALSE(ModalLayer::of(at.dialog)->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), at.before);
+}
+
+// Focus that lands outside the dialog, behind it or nowhere, comes back inside, so Tab and
+// Escape still reach the dialog; a layer in front of it keeps the focus it takes.
+TEST(Modal, FocusThatLandsOutsideComesBackInside)
+{
+    struct Leave
+    {
+        const char *name;
+        std::function<void(Window &)> away;
+    };
+    const Leave leaves[] = {
+        {"the focused control goes", [](Window &at) { delete at.field; }},
+        {"a control behind takes it", [](Window &at) { at.before->setFocus(); }},
+        {"the focus is cleared", [](Window &at) { at.first->clearFocus(); }},
+    };
+    for (const Leave &leave : leaves) {
+        Window at({1000, 700});
+        std::optional<int> result;
+        auto run = [&]() -> QCoro::Task<> { result = co_await showModal(at.dialog); };
+        auto task = run();
+        at.first->setFocus();
+        leave.away(at);
+        ASSERT_TRUE(waitUntil([&] { return at.dialog->isAncestorOf(QApplication::focusWidget()); }))
+            << leave.name;
+        QWidget *inside = QApplication::focusWidget();
+        QTest::keyClick(inside, Qt::Key_Tab);
+        EXPECT_TRUE(at.dialog->isAncestorOf(QApplication::focusWidget())) << leave.name;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); })) << leave.name;
+    }
+
+    Window at({1000, 700});
+    ModalLayer::open(at.dialog);
+    auto *card = new QWidget(&at.window);
+    new KeepOnTop(card);
+    auto *cardField = new QLineEdit(card);
+    card->show();
+    cardField->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), cardField);
 }
 
 TEST(Modal, APressOnTheScrimClosesAndOneOnThePanelDoesNot)

@@ -24,6 +24,7 @@
 #include "support/wait_until.h"
 
 #include <QCheckBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>

@@ -7,6 +7,7 @@
 #include "ui/menus/quick_row.h"
 #include "ui/menus/show_actions.h"
 
+#include "design_system/compositing.h"
 #include "design_system/motion.h"
 #include "design_system/theme.h"
 #include "support/async.h"
@@ -14,6 +15,7 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -214,6 +216,26 @@ TEST_F(ActionsTest, UpFirstHighlightsTheLastEntryAndEnterWithoutAHighlightDoesNo
     QTest::keyClick(menu->list(), Qt::Key_Enter);
     ASSERT_TRUE(waitUntil([&] { return task.isReady(); }));
     EXPECT_EQ(ran, QStringList{"c"});
+}
+
+// A menu is see-through with rounded corners only while the desktop composites; otherwise it is
+// opaque and square to its corners, and never cut by a window shape (which shows black on an X
+// desktop without a compositor).
+TEST_F(ActionsTest, MenusAreSeeThroughOnlyWhileTheDesktopComposites)
+{
+    const auto restore = qScopeGuard([] { Compositing::instance().setComposites(false); });
+    for (const bool composites : {false, true}) {
+        Compositing::instance().setComposites(composites);
+        QCoro::Task<> task = showActionMenu(&window, pointer(), recordedGroups());
+        ActionMenu *menu = opened<ActionMenu>();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->testAttribute(Qt::WA_TranslucentBackground), composites);
+        EXPECT_TRUE(menu->mask().isEmpty());
+        const QImage drawn = menu->grab().toImage();
+        EXPECT_EQ(qAlpha(drawn.pixel(0, 0)) == 255, !composites) << composites;
+        QTest::keyClick(menu->list(), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return task.isReady(); }));
+    }
 }
 
 TEST_F(ActionsTest, EscapeOrAClickElsewhereClosesWithoutRunningAnything)

@@ -20,6 +20,7 @@
 #include "support/named_cases.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,13 +87,13 @@ TEST_F(SettingsFrameTest, ListsTheBuiltPagesAndOpensTheOneAskedFor)
     QStringList titles;
     for (const SettingsPage &page : shown.pages())
         titles.append(page.title);
-    EXPECT_EQ(titles, (QStringList{"Profile", "Data & privacy", "Devices", "Notifications",
-                                   "Appearance and language", "Windows", "About Tarvolin"}));
+    EXPECT_EQ(titles, (QStringList{"Profile", "Data & privacy", "Games", "Connections", "Devices",
+                                   "Notifications", "Appearance and language", "Windows", "About Tarvolin"}));
     EXPECT_EQ(shown.selectedPage().title, "Notifications");
     EXPECT_EQ(shown.navigation(),
-              (QStringList{"# Account", "Profile", "Data & privacy", "Devices", "# App", "Notifications",
-                           "Appearance and language", "Windows", "About Tarvolin"}));
-    for (const char *missing : {"Games", "Partners", "Connections", "Voice", "Keys"}) {
+              (QStringList{"# Account", "Profile", "Data & privacy", "Games", "Connections", "Devices", "# App",
+                           "Notifications", "Appearance and language", "Windows", "About Tarvolin"}));
+    for (const char *missing : {"Partners", "Voice", "Keys"}) {
         shown.go(QString::fromUtf8(missing));   // not among the pages: the first stands in
         EXPECT_EQ(shown.selectedPage().title, "Profile") << missing;
     }
@@ -102,7 +103,7 @@ TEST_F(SettingsFrameTest, ListsTheBuiltPagesAndOpensTheOneAskedFor)
 TEST_F(SettingsFrameTest, SearchWordsOfPagesStillToComeFindNothing)
 {
     open();
-    for (const char *word : {"steam", "hidden games", "microphone", "partner", "quick switcher", "push to talk"}) {
+    for (const char *word : {"microphone", "partner", "quick switcher", "push to talk"}) {
         frame().searchField()->setText(QString::fromUtf8(word));
         EXPECT_EQ(frame().navigation(), QStringList{"Nothing found"}) << word;
     }
@@ -272,6 +273,31 @@ TEST_F(SettingsFrameTest, AChildThatTakesEscapeKeepsIt)
     EXPECT_TRUE(settings->isVisible());
 }
 
+// Escape in an open drop-down closes the drop-down only; the next one closes the dialog.
+TEST_F(SettingsFrameTest, EscapeInAnOpenDropDownClosesTheDropDownOnly)
+{
+    open();
+    auto *choices = new QComboBox(frame().page());
+    choices->addItems({QStringLiteral("One"), QStringLiteral("Two")});
+    choices->show();
+    QApplication::setActiveWindow(&window);
+    choices->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return choices->hasFocus(); }));
+    choices->showPopup();
+    QWidget *popup = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (popup = QApplication::activePopupWidget()) != nullptr; }));
+    // As the platform delivers it: to the popup's window.
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !QApplication::activePopupWidget(); }));
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->isVisible());
+    QApplication::setActiveWindow(&window);
+    choices->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return choices->hasFocus(); }));
+    QTest::keyClick(choices, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !settings; }));
+}
+
 // Tab goes round the dialog's controls and never reaches the window behind it; Escape still closes.
 TEST_F(SettingsFrameTest, TabStaysInsideTheDialog)
 {
@@ -410,8 +436,8 @@ TEST_F(SettingsFrameTest, NarrowWindowsShowChipsInsteadOfTheNavigation)
         if (chip->isVisible())
             chips.append(chip);
     }
-    ASSERT_EQ(chips.size(), 7);
-    EXPECT_TRUE(chips[2]->isSelected());
+    ASSERT_EQ(chips.size(), 9);
+    EXPECT_TRUE(chips[4]->isSelected());
     QTest::mouseClick(chips[0], Qt::LeftButton);
     EXPECT_EQ(frame().selectedPage().title, "Profile");
     window.resize(600, 700);

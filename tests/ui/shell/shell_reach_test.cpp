@@ -136,7 +136,9 @@ TEST_F(ShellEntries, SettingsListOnlyBuiltPages)
     QStringList titles;
     for (const SettingsPage &page : dialog->frame().pages())
         titles.append(page.title);
-    for (const char *toCome : {"Games", "Partners", "Connections", "Voice", "Keys"})
+    EXPECT_TRUE(titles.contains(QStringLiteral("Games")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Connections")));
+    for (const char *toCome : {"Partners", "Voice", "Keys"})
         EXPECT_FALSE(titles.contains(QString::fromUtf8(toCome))) << toCome;
     dialog->closeNow();
 }

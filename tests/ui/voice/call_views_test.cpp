@@ -14,6 +14,7 @@
 #include "l10n/l10n.h"
 #include "support/named_cases.h"
 
+#include <QBuffer>
 #include <QPushButton>
 #include <QTest>
 
@@ -197,6 +198,32 @@ TEST_F(CallViews, GoingLiveWithTheDefaultsSharesTheFirstScreenIn720p)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(waitUntil([&] { return !room().shares.isEmpty(); }));
     EXPECT_EQ(room().shares.first(), screenShareOptions(StreamQuality::P720, QStringLiteral("s1")));
+}
+
+TEST_F(CallViews, ThumbnailsFillTheShownTilesAsTheyCome)
+{
+    readyRoom({});
+    joinCall("103");
+    room().sourceList = {{"s1", "Screen 1", {}, false}, {"w1", "Game", {}, true}};
+    ShareDialog dialog(voice);
+    dialog.resize(900, 700);
+    dialog.show();
+    ASSERT_TRUE(waitUntil([&] { return dialog.sources().has_value() && room().givenThumbnails; }));
+    const QList<QWidget *> tiles = dialog.tiles();
+    ASSERT_EQ(tiles.size(), 2);
+    QImage red(32, 18, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    red.save(&out, "PNG");
+    Q_EMIT room().givenThumbnails->thumbnail(QStringLiteral("w1"), png);
+    EXPECT_EQ(dialog.tiles(), tiles) << "the tiles were made anew";
+    EXPECT_EQ(dialog.sources()->at(1).thumbnailPng, png);
+    const QImage shown = tiles.at(1)->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 3), QColor(Qt::red));
+    EXPECT_NE(tiles.at(0)->grab().toImage().pixelColor(shown.width() / 2, shown.height() / 3),
+              QColor(Qt::red));
 }
 
 TEST_F(CallViews, WithoutSourcesOnlyCancelIsLeft)

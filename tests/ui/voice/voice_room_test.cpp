@@ -164,6 +164,32 @@ TEST_F(VoiceRooms, SpeakingIsFollowedInPlace)
     EXPECT_TRUE(waitUntil([&] { return !two->isSpeaking(); }));
 }
 
+TEST_F(VoiceRooms, TilesFollowTheirPeopleInPlaceAndTheStageIsMadeAnewForSomeoneNew)
+{
+    readyRoom({voiceStateJson("1"), voiceStateJson("2")});
+    joinCall("103");
+    room().addRemote(QStringLiteral("2"));
+    VoiceRoom *page = show();
+    ASSERT_TRUE(waitUntil([&] { return shown<VoiceTile>(page).size() == 2; }));
+    QWidget *stage = page->area();
+    const QList<VoiceTile *> tiles = shown<VoiceTile>(page);
+    // Someone's mute, the user's own switches and a larger window: the same tiles.
+    dispatch("VOICE_STATE_UPDATE", voiceStateJson("2", "103", "10", true));
+    EXPECT_TRUE(waitUntil([&] { return tiles.at(1)->accessibleName() == "Two: mic off"; }));
+    runTask(voice.toggleDeafen());
+    EXPECT_TRUE(waitUntil([&] { return tiles.at(0)->accessibleName() == "Me: sound off"; }));
+    page->resize(1200, 800);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(page->area(), stage);
+    EXPECT_EQ(shown<VoiceTile>(page), tiles);
+
+    // Someone new: a stage of three.
+    dispatch("VOICE_STATE_UPDATE", voiceStateJson("3"));
+    EXPECT_TRUE(waitUntil([&] { return shown<VoiceTile>(page).size() == 3; }));
+    EXPECT_NE(page->area(), stage);
+}
+
 TEST_F(VoiceRooms, TheStageFollowsTheLayoutRule)
 {
     readyRoom({voiceStateJson("2"), voiceStateJson("3"), voiceStateJson("4"), voiceStateJson("5")});

@@ -13,6 +13,8 @@
 
 #include "l10n/l10n_en.h"
 #include "l10n/l10n_ru.h"
+#include "state/account.h"
+#include "ui/common/formatters.h"
 
 #include "support/named_cases.h"
 
@@ -20,6 +22,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace tarvolin {
 
@@ -256,6 +259,80 @@ TEST_F(VoicePanelTest, TheSilentNoteChecksTheMicrophoneInTheVoiceSettings)
             button->click();
     }
     EXPECT_EQ(settings, 1);
+}
+
+// Every widget under `root` now, to tell a rebuild from an update in place.
+QSet<QWidget *> widgetsOf(const QWidget *root)
+{
+    const QList<QWidget *> all = root->findChildren<QWidget *>();
+    return {all.begin(), all.end()};
+}
+
+struct QuietCase {
+    const char *name;
+    std::function<QWidget *(Workspace &, Voice &, QWidget *)> make;
+};
+
+const QuietCase kQuiet[] = {
+    {"own_card", [](Workspace &store, Voice &voice, QWidget *parent) -> QWidget * {
+         return new MeCard(store, &voice, {}, parent);
+     }},
+    {"voice_panel", [](Workspace &store, Voice &voice, QWidget *parent) -> QWidget * {
+         return new VoicePanel(store, voice, {}, {}, {}, nullptr, parent);
+     }},
+    {"soundboard", [](Workspace &store, Voice &voice, QWidget *parent) -> QWidget * {
+         return new SoundboardPanel(store, voice, SoundboardForm::Popup, {}, nullptr, parent);
+     }},
+};
+
+class QuietPanels : public VoicePanelTest, public testing::WithParamInterface<QuietCase> {};
+
+TEST_P(QuietPanels, AMessageInAnotherChannelRebuildsNoWidget)
+{
+    startCall(2);
+    window.resize(1000, 700);
+    QWidget *shown = GetParam().make(*store, voice, &window);
+    window.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QSet<QWidget *> before = widgetsOf(shown);
+    ASSERT_FALSE(before.isEmpty());
+    dispatch("MESSAGE_CREATE", messageJson("900", "101", "2"));
+    dispatch("MESSAGE_CREATE", messageJson("901", "101", "2", R"("mentions":["1"])"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(widgetsOf(shown), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(VoicePanels, QuietPanels, testing::ValuesIn(kQuiet), CaseName());
+
+TEST_F(VoicePanelTest, TheCountdownCountsInPlaceAndTheAccountChangesInPlace)
+{
+    startCall(2);
+    MeCard card(*store, &voice, {});
+    card.resize(353, 400);
+    card.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    nowMs = 1000 + 250000;
+    ASSERT_TRUE(waitUntil([&] { return voice.awayIn().has_value(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QSet<QWidget *> counting = widgetsOf(&card);
+    const std::chrono::seconds first = *voice.awayIn();
+    nowMs += 5000;
+    ASSERT_TRUE(waitUntil([&] { return voice.awayIn() && *voice.awayIn() < first; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(card.voicePanel()->shownTexts().contains(voice_panel_text::away(*voice.awayIn(), L10n::of())));
+    EXPECT_EQ(widgetsOf(&card), counting);
+
+    // The account's own change: its name and status in the same labels.
+    voice.active();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QSet<QWidget *> account = widgetsOf(card.mePanel());
+    Me renamed = store->account().me();
+    renamed.displayName = QStringLiteral("Renamed");
+    renamed.status = PresenceStatus::Busy;
+    store->account().take(renamed);
+    EXPECT_EQ(card.mePanel()->name(), "Renamed");
+    EXPECT_EQ(card.mePanel()->status(), statusName(L10n::of(), PresenceStatus::Busy));
+    EXPECT_EQ(widgetsOf(card.mePanel()), account);
 }
 
 } // namespace

@@ -67,7 +67,8 @@ protected:
     Sounds sounds{preferences, clips, [this] { return nowMs; }};
     qint64 nowMs = 1000;
     std::shared_ptr<FakeRoomFactory> media = std::make_shared<FakeRoomFactory>();
-    Voice voice{api, gateway, preferences, sounds, media, VoiceTiming{.clock = [this] { return nowMs; }}};
+    Voice voice{api, gateway, preferences, sounds, media,
+                VoiceTiming{.clock = [this] { return nowMs; }, .awayTick = std::chrono::milliseconds(2)}};
 };
 
 } // namespace tarvolin

@@ -1,10 +1,12 @@
 // A call on the real library against the loopback media server, heard at the test speaker's
 // monitor: joins and leaves while a bot is being heard, over and over in one process; a bot that
-// goes; and a UI thread stalled in the middle of a call that the speaker does not hear.
+// goes; a UI thread stalled in the middle of a call that the speaker does not hear; and the
+// microphone check captured while the UI thread is busy.
 #include "media_server.h"
 #include "outside_call.h"
 
 #include "voice/ffi/ffi_room.h"
+#include "voice/ffi/local_audio.h"
 
 #include "support/async.h"
 #include "support/log_capture.h"
@@ -168,6 +170,30 @@ TEST(FfiCall, AStalledUIThreadIsNotHeardAtTheSpeaker)
     EXPECT_EQ(monitor.longestGapMs(steady, 24000), 0) << "the call was not steady before";
     EXPECT_LE(monitor.longestGapMs(from, 48000), kJitterMs);
     runTask(room.leave(), 5000);
+}
+
+// The UI thread never turns its loop here: only a capture of another thread can advance.
+TEST(FfiCall, TheMicrophoneCheckCapturesWhileTheUIThreadIsBusy)
+{
+    if (!qEnvironmentVariableIsSet("TARVOLIN_PULSE"))
+        GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
+    FeedTone tone;
+    ASSERT_TRUE(tone.isPlaying());
+    FfiRoom room(FfiClient::acquire());
+    std::unique_ptr<LocalAudio> audio = runTask(room.openLocalAudio({}), 10000);
+    auto *local = qobject_cast<FfiLocalAudio *>(audio.get());
+    ASSERT_NE(local, nullptr);
+    double loudest = 0;
+    QObject::connect(local, &LocalAudio::level, local,
+                     [&](double peak) { loudest = std::max(loudest, peak); });
+    const double before = local->capturedSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    while (local->capturedSeconds() < before + 0.2 && clock.elapsed() < 5000) {
+    }
+    EXPECT_GE(local->capturedSeconds(), before + 0.2) << "nothing was captured off the UI thread";
+    // The levels of that stretch come once the loop turns again.
+    EXPECT_TRUE(waitUntil([&] { return loudest > kHeard; }, 5000)) << loudest;
 }
 
 } // namespace

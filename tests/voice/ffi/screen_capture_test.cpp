@@ -1,5 +1,6 @@
 // The screen share's sources on a real X server (the test runs under Xvfb): the screens and the
-// windows listed with their thumbnails, frames grabbed and made into frames of the asked size,
+// windows listed, then their thumbnails made off the UI thread, frames grabbed off it and made
+// into frames of the asked size,
 // and a shared screen's frames arriving in another room through the loopback media server.
 #include "media_server.h"
 
@@ -10,13 +11,16 @@
 #include "support/async.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QRasterWindow>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace tarvolin {
 
@@ -48,7 +52,17 @@ bool isRed(QRgb pixel)
     return qRed(pixel) > 180 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
 }
 
-TEST(ScreenCapture, ListsTheScreenAndTheWindowsWithTheirThumbnails)
+// Counts what comes from another thread while this one never turns its loop.
+bool comesWhileBusy(const std::atomic<int> &count, int atLeast)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (count < atLeast && clock.elapsed() < 5000) {
+    }
+    return count >= atLeast;
+}
+
+TEST(ScreenCapture, ListsTheScreenAndTheWindowsThenTheirThumbnailsOffTheUIThread)
 {
     ColourWindow window(Qt::red);
     ASSERT_TRUE(waitUntil([&] { return window.isExposed(); }, 3000));
@@ -62,23 +76,39 @@ TEST(ScreenCapture, ListsTheScreenAndTheWindowsWithTheirThumbnails)
         3000));
     ASSERT_FALSE(sources.isEmpty());
     EXPECT_EQ(sources.first().id, "screen:0");
+    std::atomic<int> made{0};
+    QHash<QString, QByteArray> thumbnails;
+    bool finished = false;
+    ScreenThumbnails making(sources);
+    QObject::connect(&making, &SourceThumbnails::thumbnail, &making, [&] { ++made; },
+                     Qt::DirectConnection);
+    QObject::connect(&making, &SourceThumbnails::thumbnail, &making,
+                     [&](const QString &id, const QByteArray &png) { thumbnails[id] = png; });
+    QObject::connect(&making, &SourceThumbnails::finished, &making, [&] { finished = true; });
+    EXPECT_TRUE(comesWhileBusy(made, 1)) << "no thumbnail was made off the UI thread";
+    ASSERT_TRUE(waitUntil([&] { return finished; }, 5000));
+    EXPECT_EQ(thumbnails.size(), sources.size());
     for (const ScreenSource &source : std::as_const(sources)) {
-        const QImage thumbnail = QImage::fromData(source.thumbnailPng, "PNG");
+        const QImage thumbnail = QImage::fromData(thumbnails.value(source.id), "PNG");
         EXPECT_EQ(thumbnail.size(), ScreenCapture::kThumbnail) << source.id.toStdString();
     }
-    const QImage screen = QImage::fromData(sources.first().thumbnailPng, "PNG");
+    const QImage screen = QImage::fromData(thumbnails.value(sources.first().id), "PNG");
     EXPECT_TRUE(isRed(screen.pixel(160, 90)));
 }
 
-TEST(ScreenCapture, GrabsFramesMadeIntoTheAskedSize)
+TEST(ScreenCapture, GrabsFramesOffTheUIThreadMadeIntoTheAskedSize)
 {
     ColourWindow window(Qt::red);
     ASSERT_TRUE(waitUntil([&] { return window.isExposed(); }, 3000));
     ScreenCapture capture(QStringLiteral("screen:0"), 30);
+    std::atomic<int> grabbed{0};
     QList<QImage> frames;
+    QObject::connect(&capture, &VideoCapture::frame, &capture, [&] { ++grabbed; },
+                     Qt::DirectConnection);
     QObject::connect(&capture, &VideoCapture::frame, &capture,
                      [&](const QImage &picture) { frames << picture; });
     capture.start();
+    EXPECT_TRUE(comesWhileBusy(grabbed, 3)) << "no frame was grabbed off the UI thread";
     ASSERT_TRUE(waitUntil([&] { return frames.size() >= 3; }, 2000));
     EXPECT_EQ(frames.first().size(), QSize(1920, 1080));
     for (const QSize asked : {QSize(1280, 720), QSize(1920, 1080)}) {

@@ -1,4 +1,4 @@
-#include "ui/update/tone_label.h"
+#include "ui/common/tone_label.h"
 
 #include "design_system/theme.h"
 #include "ui/common/theme_change.h"

@@ -1,0 +1,49 @@
+// The side panel of the partner views: over the whole window, behind it a dimming barrier that
+// closes the panel when pressed, the panel 400 px wide along the right edge and as high as the
+// window, sliding in from the right. Escape closes it too.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <QCoroTask>
+
+class QPropertyAnimation;
+
+namespace tarvolin {
+
+class PartnerPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 400;
+    static constexpr int kSlideMs = 240;
+
+    // Shows `child` in a panel over the window of `context`; the panel takes the child.
+    PartnerPanel(QWidget *context, QWidget *child);
+
+    QWidget *panel() const { return m_panel; }
+    void close();
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void arrange();
+
+    QWidget *m_panel;
+    QPropertyAnimation *m_slide = nullptr;
+    QPointer<QWidget> m_focusBefore;
+};
+
+// Shows `child` in the side panel and completes once the panel has closed.
+QCoro::Task<> openPartnerPanel(QWidget *context, QWidget *child);
+
+} // namespace tarvolin

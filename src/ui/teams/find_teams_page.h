@@ -1,0 +1,89 @@
+// FindTeamsPage: the "Find a team" page: the results column, the filters beside it from 720 px
+// (a sheet when narrower) and the open team beside them from 1100 px, all over the workspace's
+// team finder, which keeps the list, the conditions and the place across visits. It opens a team,
+// hides one with undo and joins a team's room through the voice engine.
+#pragma once
+
+#include "api/task_scope.h"
+#include "state/teams/team_finder.h"
+#include "ui/teams/team_facts.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+class QTimer;
+
+namespace tarvolin {
+
+class ResultsColumn;
+class TeamFilters;
+class VoiceEngine;
+class Workspace;
+
+class FindTeamsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Search = TeamFinder::Search;
+    using Change = std::function<void(TeamFinder &)>;
+    struct Inputs
+    {
+        VoiceEngine *voice = nullptr;
+        std::function<void()> onOpened;   // the user was put into a team's room
+        std::function<void()> onBack;     // given in the narrow shell only
+        std::function<void(const QString &)> onOpenGame;   // none: posters open nothing
+    };
+    FindTeamsPage(Workspace &workspace, Inputs inputs, QWidget *parent = nullptr);
+    ~FindTeamsPage() override;
+
+    const FindLayout &shownLayout() const { return m_layout; }
+    ResultsColumn *results() const { return m_results; }
+    // The team in the side column; null without one or while its skeleton shows.
+    Search shownTeam() const { return m_shownTeam; }
+
+    void apply(Change change);
+    void type(const QString &text);
+    void openTeam(const Search &team);
+    void hide(const Search &team);
+    void join(const Search &team);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    TeamFinder &finder() const;
+    void changed();
+    void rebuild();
+    void arrange();
+    void scrolled();
+    void fillBelow();
+    void openFilters();
+    void reset();
+    QCoro::Task<> joining(Search team);
+
+    Workspace &m_ws;
+    Inputs m_in;
+    FindLayout m_layout;
+    QWidget *m_body;
+    QWidget *m_nobody;
+    QPointer<QWidget> m_box;
+    QHBoxLayout *m_row = nullptr;
+    ResultsColumn *m_results;
+    QPointer<TeamFilters> m_filters;
+    QPointer<TeamFilters> m_sheetFilters;
+    QWidget *m_teamColumn = nullptr;
+    Search m_shownTeam;
+    QTimer *m_typing;
+    QString m_typed;
+    quint64 m_undo = 0;   // the snack bar of the last hide
+    bool m_dirty = false;
+    bool m_arranged = false;
+    TaskScope m_tasks;
+};
+
+} // namespace tarvolin
