@@ -1,6 +1,7 @@
 // Runs the tests inside a Qt application, so that sockets, timers and coroutines have an event loop.
 #include "platform/sound_server_quiet.h"
 #include "support/fake_problems.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,7 @@ int main(int argc, char **argv)
     testing::UnitTest::GetInstance()->listeners().Append(new PointerPark);   // gtest owns it
 #endif
     const int failed = RUN_ALL_TESTS();
+    settleEventLoop();
     letSoundServerRepliesArrive();
     return failed;
 }

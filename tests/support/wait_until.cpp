@@ -1,8 +1,13 @@
 #include "support/wait_until.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <chrono>
+#include <thread>
 
 namespace tarvolin {
 
@@ -21,6 +26,23 @@ bool waitUntil(const std::function<bool()> &predicate, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+void settleEventLoop(int quietMs, int atMostMs)
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher)
+        return;
+    const QDeadlineTimer deadline(atMostMs);
+    QElapsedTimer quiet;
+    quiet.start();
+    while (!deadline.hasExpired() && quiet.elapsed() < quietMs) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (dispatcher->processEvents(QEventLoop::AllEvents))
+            quiet.restart();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 } // namespace tarvolin

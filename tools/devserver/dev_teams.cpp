@@ -6,6 +6,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <iterator>
 
 namespace tarvolin {
 
@@ -428,9 +429,10 @@ QJsonObject DevTeams::matchOf(const QString &matchId) const
             person.insert(u"choice", counted ? "yes" : "no");
         persons.append(person);
     }
+    // The room's common games are the three busiest, one of each compatibility.
     static const char *const kCompatibility[] = {"same", "compatible", "unknown"};
     QJsonArray games;
-    for (qsizetype i = 0; i < kGames.size() && covered > 1; ++i) {
+    for (qsizetype i = 0; i < qsizetype(std::size(kCompatibility)) && covered > 1; ++i) {
         games.append(QJsonObject{{"game_id", kGames[i]},
                                  {"owners", std::max<qint64>(covered - i, 2)},
                                  {"compatibility", kCompatibility[i]}});

@@ -317,9 +317,11 @@ TEST(MediaServerFfi, TheChecksOwnTrackTellsTheLevelOfTheMicrophone)
         FfiRoom room(FfiClient::acquire());
         std::unique_ptr<LocalAudio> audio = runTask(room.openLocalAudio(plainCapture()), 5000);
         ASSERT_TRUE(audio);
+        // The loudest told: on a loaded machine several arrive at once, and the noise
+        // suppression lowers a steady tone's later ones.
         double peak = 0;
         QObject::connect(audio.get(), &LocalAudio::level, audio.get(),
-                         [&](double level) { peak = level; });
+                         [&](double level) { peak = std::max(peak, level); });
         EXPECT_TRUE(waitUntil([&] { return peak > kHeard; }, 5000)) << "peak " << peak;
         EXPECT_LE(peak, 1.0);
         EXPECT_EQ(room.localParticipant(), std::nullopt) << "nothing is published";

@@ -46,6 +46,17 @@ CaptureChain::CaptureChain(FfiClient &client, const CaptureOptions &options)
 CaptureChain::~CaptureChain()
 {
     letGoCapturePostProcessing(this);
+    // The library's own capture thread keeps reading the source's queue while the source is let
+    // go, and reads it freed when samples are left in it: it goes empty first.
+    if (m_source) {
+        proto::FfiRequest clear;
+        clear.mutable_clear_audio_buffer()->set_source_handle(m_source.id());
+        try {
+            m_client.request(clear);
+        } catch (const MediaError &) {
+            // A library that cannot clear it reads no queue either.
+        }
+    }
 }
 
 void CaptureChain::reconfigure(const CaptureOptions &options)

@@ -225,6 +225,11 @@ TEST_P(Waits, HideTheOtherServiceAndCancelBackToAListWithoutAMessage)
     EXPECT_TRUE(waitUntil([&] { return backend.requestsTo("DELETE", "/api/v1/me/" + c.service + "/link/a1").size() == 1; }));
     EXPECT_FALSE(find<ThemedLabel>("linkMessage"));
     EXPECT_EQ(entries(), 2);
+    // The cancelled attempt's poll wakes to find it over and asks no more.
+    const qsizetype polls = backend.requestsTo("GET", "/api/v1/me/" + c.service + "/link/a1").size();
+    clock.advance(AccountLinking::kPollEvery);
+    EXPECT_FALSE(waitUntil([&] { return backend.requestsTo("GET", "/api/v1/me/" + c.service + "/link/a1").size() > polls; }, 300));
+    EXPECT_EQ(clock.waiting(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ConnectionsPage, Waits, testing::ValuesIn(kWaits), CaseName());
