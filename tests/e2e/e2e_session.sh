@@ -10,9 +10,27 @@ mkdir -p "$artefacts"
 work=$(mktemp -d)
 pids=()
 cleanup() {
+    local status=$?
+    # The client ends first, while its display and its server are there: a display that goes
+    # first makes the toolkit exit the process from under its running threads, where the leak
+    # checker of the sanitizer build can hang for good.
+    if [ -n "${client:-}" ] && kill -0 "$client" 2>/dev/null; then
+        kill "$client" 2>/dev/null || true
+        local waited=0
+        while kill -0 "$client" 2>/dev/null && ((waited < 300)); do
+            sleep 0.1
+            waited=$((waited + 1))
+        done
+        if kill -0 "$client" 2>/dev/null; then
+            echo "e2e: the client did not end within 30 s of SIGTERM" >&2
+            kill -KILL "$client" 2>/dev/null || true
+            status=1
+        fi
+    fi
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$work"
+    exit "$status"
 }
 trap cleanup EXIT
 

@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QNetworkReply>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -33,6 +35,17 @@ void settleEventLoop(int quietMs, int atMostMs)
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     if (!dispatcher)
         return;
+    // Web requests of the application's own objects (the picture cache's) end first: a manager
+    // deleted with one on its way leaves its network thread's part behind.
+    const auto replies = [] { return QCoreApplication::instance()->findChildren<QNetworkReply *>(); };
+    waitUntil([&] {
+        const QList<QNetworkReply *> open = replies();
+        return std::all_of(open.begin(), open.end(), [](const QNetworkReply *reply) { return reply->isFinished(); });
+    }, atMostMs);
+    for (QNetworkReply *reply : replies()) {
+        if (!reply->isFinished())
+            reply->abort();
+    }
     const QDeadlineTimer deadline(atMostMs);
     QElapsedTimer quiet;
     quiet.start();

@@ -122,7 +122,9 @@ protected:
         QObject::connect(&gateway, &Gateway::event, &gateway,
                          [this](const GatewayEvent &event) { events.append(event); });
         gateway.open();
-        EXPECT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
+        // The large account's READY is megabytes: with the sanitizers on a loaded machine it
+        // takes longer than the common patience.
+        EXPECT_TRUE(waitUntil([&] { return !events.isEmpty(); }, 6 * patienceMs));
         return events.isEmpty() ? GatewayEvent{} : events.takeFirst();
     }
 

@@ -186,15 +186,19 @@ QCoro::Task<> startOnMediaThread(QObject *context, std::function<void()> start)
     auto answer = std::make_shared<AudioAnswer>();
     QMetaObject::invokeMethod(
         context,
-        [answer, start = std::move(start)] {
+        [answer, start = std::move(start)]() mutable {
             std::string error;
             try {
                 start();
             } catch (const MediaError &failure) {
                 error = failure.what();
             }
+            // The answer lives on the UI thread and must be let go there: this thread keeps no
+            // hold of it once the reply is posted, or the last hold could delete it from here
+            // while the UI thread's loop is delivering events to it.
+            AudioAnswer *target = answer.get();
             QMetaObject::invokeMethod(
-                answer.get(), [answer, error] { answer->give(error); }, Qt::QueuedConnection);
+                target, [answer = std::move(answer), error] { answer->give(error); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     if (!co_await qCoro(answer.get(), &AudioAnswer::given, kStartTimeout))

@@ -20,6 +20,9 @@ QAudioFormat captureFormat()
 }
 
 constexpr qsizetype kFrameBytes = CaptureChain::kFrameSamples * qsizetype(sizeof(std::int16_t));
+// Frames taken per wake-up: on a machine slower than the microphone the reading would never end,
+// and the thread's loop (a stop, the speaker, a quit) would never get its turn again.
+constexpr int kFramesPerTurn = 4;
 
 } // namespace
 
@@ -42,7 +45,7 @@ MicrophoneCapture::~MicrophoneCapture()
 
 void MicrophoneCapture::readFrames()
 {
-    for (;;) {
+    for (int frames = 0; frames < kFramesPerTurn;) {
         const qint64 read = m_input->read(reinterpret_cast<char *>(m_frame.data()) + m_filled,
                                           kFrameBytes - m_filled);
         if (read <= 0)
@@ -52,7 +55,11 @@ void MicrophoneCapture::readFrames()
             continue;
         m_filled = 0;
         m_sink(m_frame);
+        ++frames;
     }
+    // The rest after what else waits; the source may tell of it no more once its buffer is full.
+    if (m_input->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &MicrophoneCapture::readFrames, Qt::QueuedConnection);
 }
 
 } // namespace tarvolin
