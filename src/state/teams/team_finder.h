@@ -42,6 +42,7 @@ struct TeamFilter
     // Active conditions, the search text not counted.
     int count() const;
     void reset() { *this = TeamFilter(); }
+    bool operator==(const TeamFilter &) const = default;
 };
 
 enum class TeamSort { Fit, Fresh, Almost };

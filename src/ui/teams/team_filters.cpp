@@ -135,6 +135,16 @@ void TeamFilters::refresh()
 {
     const L10n &l10n = L10n::of();
     const TeamFilter &filter = m_finder.filter;
+    const auto &all = m_finder.allGames();
+    QHash<QString, QString> names;
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        names.insert(it.key(), gameName(m_ws, it.key()));
+    // The page tells the filters of every change of its list; rows made anew under a press would
+    // lose its release (and the focus), so they are made again only when what they show changes.
+    Shown shown{filter, all, names, m_gamesQuery, m_expanded, l10n.isRussian(), textScaleInForce()};
+    if (m_shown == shown)
+        return;
+    m_shown = std::move(shown);
     qDeleteAll(m_list->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
     delete m_list->layout();
     auto *column = new QVBoxLayout(m_list);
@@ -170,7 +180,6 @@ void TeamFilters::refresh()
 
     // Games, from the unfiltered counts so choosing never shrinks the choice.
     title(l10n.games());
-    const auto &all = m_finder.allGames();
     if (m_expanded) {
         auto *search = new QLineEdit(m_gamesQuery, m_list);
         search->setObjectName(QStringLiteral("games-search"));
@@ -186,9 +195,6 @@ void TeamFilters::refresh()
         });
         column->addWidget(search);
     }
-    QHash<QString, QString> names;
-    for (auto it = all.cbegin(); it != all.cend(); ++it)
-        names.insert(it.key(), gameName(m_ws, it.key()));
     const QLocale locale(L10n::of().isRussian() ? QLocale::Russian : QLocale::English);
     for (const QString &game : listedGames(all, filter.games, names, m_gamesQuery, m_expanded)) {
         column->addWidget(new Pick(filter.games.contains(game), names.value(game), new GameMark(m_ws, game, 20),

@@ -4,9 +4,12 @@
 
 #include "state/teams/team_finder.h"
 
+#include <QHash>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class QVBoxLayout;
 
@@ -28,6 +31,19 @@ public:
     void refresh();
 
 private:
+    // What the rows were made from.
+    struct Shown
+    {
+        TeamFilter filter;
+        QHash<QString, std::int64_t> games;
+        QHash<QString, QString> names;
+        QString query;
+        bool expanded = false;
+        bool russian = false;
+        double scale = 1;
+        bool operator==(const Shown &) const = default;
+    };
+
     void apply(Change change);
 
     Workspace &m_ws;
@@ -38,6 +54,7 @@ private:
     bool m_expanded = false;
     QString m_gamesQuery;
     QWidget *m_list = nullptr;
+    std::optional<Shown> m_shown;
 };
 
 } // namespace tarvolin

@@ -185,11 +185,19 @@ TEST_F(FindTeams, AsksForTheNextPageNearTheEnd)
     QScrollBar *bar = shown->results()->list()->verticalScrollBar();
     ASSERT_TRUE(waitUntil([&] { return settle(), bar->maximum() > 0; }));
     ASSERT_EQ(backend.requestsTo("GET", kList).size(), 1) << "a list taller than the window fills nothing";
+    // The filters' rows stay while only the list changes: one made anew under a press loses it.
+    QPointer<QWidget> pick;
+    for (QWidget *row : shown->findChildren<QWidget *>(QStringLiteral("filter-pick"))) {
+        if (row->accessibleName() == u"Right away")
+            pick = row;
+    }
+    ASSERT_TRUE(pick);
     bar->setValue(bar->maximum());
     ASSERT_TRUE(waitUntil([&] { return settle(), rows().size() == 40; }));
     const QList<FakeRequest> asked = backend.requestsTo("GET", kList);
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked[1].query.contains("cursor=c2")) << asked[1].query.toStdString();
+    EXPECT_TRUE(pick) << "the filters were made anew for a page of the list";
 }
 
 TEST_F(FindTeams, HidesATeamUntilUndo)
