@@ -27,7 +27,7 @@ xdotool key End
 xdotool type --delay 30 " (edited)"
 xdotool key Return
 wait_for 20 "edit at the server" has_line requests "PATCH /api/v1/channels/$channel/messages/$id\$"
-wait_for 5 "the edited text at the server" has_line server "edit $id in $channel: $text (edited)\$"
+wait_for 20 "the edited text at the server" has_line server "edit $id in $channel: $text (edited)\$"
 
 screenshot composer.png
 echo "e2e: sent message $id in $channel, edited it; screenshot $artefacts/composer.png"

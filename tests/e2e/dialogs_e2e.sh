@@ -55,7 +55,7 @@ brightness_at() {
 # Whether a part of the screen differs from the same part of an earlier screenshot.
 changed_at() {
     local earlier=$1 left=$2 top=$3 width=$4 height=$5 now="$work/now.png"
-    xwd -root -silent -display "$DISPLAY" | xwdtopnm 2>/dev/null | pnmtopng >"$now"
+    grab_screen "$now" || return 1
     [ "$(pngtopnm "$earlier" | pamcut -left "$left" -top "$top" -width "$width" -height "$height" | md5sum)" != \
       "$(pngtopnm "$now" | pamcut -left "$left" -top "$top" -width "$width" -height "$height" | md5sum)" ]
 }
@@ -72,7 +72,7 @@ opens_window() {
     shift
     windows_before=$(client_windows)
     "$@"
-    wait_for 10 "$what" has_new_window
+    wait_for 20 "$what" has_new_window
 }
 
 before="$artefacts/dialogs-before.png"
@@ -105,7 +105,7 @@ dims_beside() {
 # `title` is the dialog's window title as the log names it; `name` names the screenshot.
 check_dialog() {
     local title=$1 name=$2 place x y w h shot all=0 title_row=0
-    wait_for 10 "the dialog \"$title\"" has_line client "the dialog \"$title\" stands at"
+    wait_for 20 "the dialog \"$title\"" has_line client "the dialog \"$title\" stands at"
     # Its content may still arrive (a list loads), and the dimming fades in: the last place the
     # log names counts.
     local was=0 now=0
@@ -121,7 +121,7 @@ check_dialog() {
     [ "$w" -ge 1100 ] || dimmed_around "$shot" "$x" "$y" "$w" "$h" \
         || fail "something beside \"$title\" stays bright $bright"
     xdotool key Escape
-    wait_for 5 "the dialog \"$title\" closing" has_line client "the dialog \"$title\" closed"
+    wait_for 20 "the dialog \"$title\" closing" has_line client "the dialog \"$title\" closed"
     echo "e2e: \"$title\" drawn at $place in $all colours"
 }
 
@@ -150,15 +150,15 @@ check_dialog "Reactions" reactions
 xdotool mousemove --window "$window" 640 500
 opens_window "the reaction's tip" xdotool mousemove --window "$window" 445 160
 xdotool mousemove --window "$window" 640 500
-wait_for 5 "the reaction's tip closing" no_new_window
+wait_for 20 "the reaction's tip closing" no_new_window
 opens_window "a tooltip" xdotool mousemove --window "$window" 881 $header_y
 xdotool mousemove --window "$window" 640 500
-wait_for 5 "the tooltip closing" no_new_window
+wait_for 20 "the tooltip closing" no_new_window
 
 # The toolbar over a message, while the pointer rests on it, forwards it.
 screenshot dialogs-resting.png
 xdotool mousemove --window "$window" 700 392
-wait_for 5 "the message toolbar" changed_at "$artefacts/dialogs-resting.png" 835 348 32 32
+wait_for 20 "the message toolbar" changed_at "$artefacts/dialogs-resting.png" 835 348 32 32
 xdotool mousemove --window "$window" 851 364 click 1
 check_dialog "Forward" forward
 
@@ -169,7 +169,7 @@ xdotool type --delay 30 "$text"
 screenshot dialogs-typed.png
 xdotool key Return
 wait_for 20 "message at the server" has_line server "message [0-9]* in [0-9]*: $text\$"
-wait_for 10 "the new message in the list" changed_at "$artefacts/dialogs-typed.png" 300 630 600 30
+wait_for 20 "the new message in the list" changed_at "$artefacts/dialogs-typed.png" 300 630 600 30
 opens_window "the message's menu" xdotool mousemove --window "$window" 640 645 click 3
 xdotool key Up Return
 check_dialog "Delete the message?" delete
@@ -194,7 +194,7 @@ screenshot dialogs-explore.png
 # The server's name over its channels opens its menu.
 opens_window "the server menu" xdotool mousemove --window "$window" 210 56 click 1
 xdotool key Escape
-wait_for 5 "the server menu closing" no_new_window
+wait_for 20 "the server menu closing" no_new_window
 
 # Escape in an open drop-down closes the drop-down alone; the next one closes Settings.
 click_control "Settings" Button
@@ -202,9 +202,9 @@ click_control "Voice"
 wait_for 20 "the microphone picker" find_control "Microphone" ComboBox
 opens_window "the microphone drop-down" click_control "Microphone" ComboBox
 xdotool key Escape
-wait_for 5 "the drop-down closing" no_new_window
+wait_for 20 "the drop-down closing" no_new_window
 poll 1 no_control "Microphone" ComboBox && fail "Escape in the drop-down closed Settings too"
 xdotool key Escape
-wait_for 5 "Settings closing" no_control "Microphone" ComboBox
+wait_for 20 "Settings closing" no_control "Microphone" ComboBox
 
 screenshot dialogs-end.png

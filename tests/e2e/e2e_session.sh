@@ -218,8 +218,17 @@ open_second_server() {
     wait_for 20 "GET of the second server's members" has_line requests "GET /api/v1/guilds/$second/members\$"
 }
 
+# A picture of the whole display into `file` (PNG). xwd walks the display's windows, and one that
+# closes meanwhile (a menu, a tip) fails it with BadWindow: it tries again.
+grab_screen() {
+    for _ in 1 2 3 4 5; do
+        xwd -root -silent -display "$DISPLAY" 2>/dev/null | xwdtopnm 2>/dev/null | pnmtopng >"$1" 2>/dev/null
+        test -s "$1" && return 0
+        sleep 0.2
+    done
+    return 1
+}
 # Keeps a picture of the whole display under `name`.
 screenshot() {
-    xwd -root -silent -display "$DISPLAY" | xwdtopnm 2>/dev/null | pnmtopng >"$artefacts/$1"
-    test -s "$artefacts/$1" || fail "no screenshot"
+    grab_screen "$artefacts/$1" || fail "no screenshot"
 }

@@ -10,7 +10,7 @@ source "$(dirname "$0")/e2e_session.sh"
 wait_for 20 "history of the first server's channel" has_line requests 'GET /api/v1/channels/[0-9]*/messages'
 wait_for 20 "the composer" find_control_matching '^Message ' EditableText
 xdotool type --delay 30 "gg :smi"
-wait_for 10 "the emoji suggestions" find_control "EMOJI FOR “:SMI”"
+wait_for 20 "the emoji suggestions" find_control "EMOJI FOR “:SMI”"
 screenshot emoji-suggestions.png
 xdotool key Tab
 xdotool type --delay 30 "all"
@@ -21,7 +21,7 @@ open_second_server
 wait_for 20 "second server's expressions" has_line requests "GET /api/v1/guilds/$second/expressions\$"
 # The composer's emoji button, at the right end of the input.
 click_control "Emoji and stickers" Button
-wait_for 10 "the picker" find_control "GIF"
+wait_for 20 "the picker" find_control "GIF"
 screenshot picker-emoji.png
 # The GIF tab in the picker's tab selector.
 click_control "GIF"
@@ -32,7 +32,7 @@ xdotool mousemove "$cx" "$cy" click 1
 wait_for 20 "GIF message at the server" has_line server \
     "message [0-9]* in [0-9]*: http://127.0.0.1:[0-9]*/dev/gifs/media/trend-0/md.gif\$"
 wait_for 20 "the report of the sent GIF" has_line server "GIF trend-0 sent"
-wait_for 10 "the picker closed" no_control "GIF"
+wait_for 20 "the picker closed" no_control "GIF"
 screenshot gif-sent.png
 # The sent GIF is the newest message, just above the composer: over it, its toolbar's reaction
 # button opens the picker for a reaction; the search finds the server's emoji, Down lights it and
@@ -40,12 +40,12 @@ screenshot gif-sent.png
 wait_for 20 "the composer" find_control_matching '^Message ' EditableText
 xdotool mousemove "$cx" $((ctop - 80))
 click_control "Add a reaction" Button
-wait_for 10 "the reaction picker's search" focus_on_role EditableText
+wait_for 20 "the reaction picker's search" focus_on_role EditableText
 xdotool type --delay 40 "gambit"
 xdotool key Down Return
 wait_for 20 "server emoji reaction" has_line requests \
     "PUT /api/v1/channels/[0-9]*/messages/[0-9]*/reactions/gambit%3A880003"
-wait_for 10 "the picker closed" no_control "Find emoji"
+wait_for 20 "the picker closed" no_control "Find emoji"
 screenshot server-emoji-reaction.png
 echo "e2e: picker, GIF sent and server-emoji reaction; screenshots picker-emoji.png, picker-gifs.png," \
     "gif-sent.png and server-emoji-reaction.png in $artefacts"

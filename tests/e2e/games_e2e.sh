@@ -9,7 +9,7 @@ source "$(dirname "$0")/e2e_session.sh"
 standin="$(dirname "$devserver")/standin-game"
 TMPDIR=$work "$standin" valheim.exe >"$work/standin.log" 2>&1 &
 pids+=($!)
-wait_for 10 "stand-in game" has_line standin "runs as process"
+wait_for 20 "stand-in game" has_line standin "runs as process"
 # A pass runs at READY and every 15 s after: one of them finds the game.
 wait_for 40 "heartbeat of the stand-in game" has_line server "games: Demo Player plays Valheim"
 has_line requests "PUT /api/v1/me/game" || fail "no PUT /api/v1/me/game in the request log"

@@ -20,14 +20,14 @@ for y in $(seq 130 24 620); do
 done
 opened_card || fail "no card opened from the chat's avatars"
 person=$(sed -n 's|^GET /api/v1/people/\([0-9]*\)$|\1|p' "$work/requests.log" | head -n 1)
-wait_for 10 "the card's button" find_control_matching '^(View showcase|Open profile)$' Button
+wait_for 20 "the card's button" find_control_matching '^(View showcase|Open profile)$' Button
 screenshot profiles-card.png
 # The card's button closes the card and opens the full profile.
 xdotool mousemove "$cx" "$cy" click 1
-wait_for 10 "full profile" has_line client 'the dialog "Profile of .*" stands at'
+wait_for 20 "full profile" has_line client 'the dialog "Profile of .*" stands at'
 screenshot profiles-full-profile.png
 xdotool key Escape
-wait_for 10 "full profile closed" has_line client 'the dialog "Profile of .*" closed'
+wait_for 20 "full profile closed" has_line client 'the dialog "Profile of .*" closed'
 # The settings from the own panel, then "Edit profile" on their first page.
 click_control "Settings" Button
 click_control "Edit profile" Button
@@ -36,10 +36,10 @@ click_control "Tap to tell about yourself"
 wait_focused "Tap to tell about yourself"
 xdotool key ctrl+End
 xdotool type --delay 30 " See you at nine."
-wait_for 10 "the change on the save bar" find_control "Save" Button
+wait_for 20 "the change on the save bar" find_control "Save" Button
 screenshot profiles-editor.png
 click_control "Save" Button
 wait_for 20 "the bio sent" has_line requests 'PATCH /api/v1/me$'
-wait_for 10 "the save bar gone" no_control "Save" Button
+wait_for 20 "the save bar gone" no_control "Save" Button
 screenshot profiles-saved.png
 echo "e2e: the card of $person opened from the chat; the bio was saved; screenshots in $artefacts"

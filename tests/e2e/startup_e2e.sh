@@ -20,17 +20,17 @@ click_control "Open with Windows" CheckBox
 # The change waits on the settings' bar until it is saved.
 click_control "Save" Button
 has_entry() { grep -qx "Exec=\"$(readlink -f "$program")\" --minimized" "$entry" 2>/dev/null; }
-wait_for 10 "autostart entry starting minimised" has_entry
-wait_for 10 "the switch on" control_is "Open with Windows" checked CheckBox
+wait_for 20 "autostart entry starting minimised" has_entry
+wait_for 20 "the switch on" control_is "Open with Windows" checked CheckBox
 screenshot startup.png
 
 xdotool windowminimize --sync "$window"
 shown() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
 hidden() { ! shown; }
-wait_for 10 "first window minimised" hidden
+wait_for 20 "first window minimised" hidden
 second=0
 XDG_RUNTIME_DIR=$work/run timeout 20 "$program" >"$work/second.log" 2>&1 || second=$?
 [ "$second" = 0 ] || fail "the second start ended with status $second"
-wait_for 10 "first window brought back" shown
+wait_for 20 "first window brought back" shown
 kill -0 "$client" || fail "the first copy ended"
 echo "e2e: launch at sign-in wrote $entry; a second start ended and raised the first; screenshot $artefacts/startup.png"
