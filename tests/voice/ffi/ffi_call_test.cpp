@@ -1,7 +1,8 @@
 // A call on the real library against the loopback media server, heard at the test speaker's
 // monitor: joins and leaves while a bot is being heard, over and over in one process; a bot that
-// goes; a UI thread stalled in the middle of a call that the speaker does not hear; and the
-// microphone check captured while the UI thread is busy.
+// goes; a UI thread stalled in the middle of a call that the speaker does not hear; the
+// microphone check captured while the UI thread is busy; and twenty joins and leaves that keep
+// nothing of ours.
 #include "media_server.h"
 #include "outside_call.h"
 
@@ -15,6 +16,7 @@
 #include <QDateTime>
 #include <QProcess>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +172,61 @@ TEST(FfiCall, AStalledUIThreadIsNotHeardAtTheSpeaker)
     EXPECT_EQ(monitor.longestGapMs(steady, 24000), 0) << "the call was not steady before";
     EXPECT_LE(monitor.longestGapMs(from, 48000), kJitterMs);
     runTask(room.leave(), 5000);
+}
+
+// The resident memory of this process, in kilobytes.
+qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// What the media library itself keeps of each room it closed (about 0.45 MB of heap a join,
+// allocated on its own threads, kept also when the library is disposed), over nineteen joins
+// and with room to spare; a join that leaked something of ours as well goes past it.
+constexpr qint64 kLibraryKeepsKb = 16 * 1024;
+
+// A call joined with the microphone on and someone heard, then left, twenty times: each leave
+// lets go of every handle of the library, and the joins after the first keep no more than the
+// library's own share.
+TEST(FfiCall, JoiningAndLeavingKeepsNoMemory)
+{
+    if (!qEnvironmentVariableIsSet("TARVOLIN_PULSE"))
+        GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
+    OutsideServer server;
+    ASSERT_FALSE(server.url().isEmpty());
+    FeedTone tone;
+    ASSERT_TRUE(tone.isPlaying());
+    OutsidePeer talking(server.url(), OutsideServer::ticket("1001", kRoom));
+    ASSERT_TRUE(talking.hasPublished(15000));
+    SpeakerLevel speaker;
+    ASSERT_TRUE(speaker.isOpen());
+    const std::shared_ptr<FfiClient> client = FfiClient::acquire();
+    qint64 afterFirst = 0;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        {
+            FfiRoom room(client);
+            runTask(room.connectTo(server.url(), OutsideServer::ticket("1002", kRoom)), 15000);
+            runTask(room.setMicrophoneEnabled(true, {}), 10000);
+            ASSERT_TRUE(waitUntil([&] { return speaker.level() > kHeard; }, 15000));
+            runTask(room.leave(), 5000);
+        }
+        ASSERT_TRUE(waitUntil([] { return FfiHandle::live() == 0; })) << FfiHandle::live();
+        if (round == 0)
+            afterFirst = residentKb();
+    }
+    EXPECT_EQ(FfiHandle::unknownDrops(), 0);
+#ifndef __SANITIZE_ADDRESS__
+    // The address sanitizer keeps freed memory aside for a while: the figure means nothing there.
+    EXPECT_LT(residentKb() - afterFirst, kLibraryKeepsKb) << "kB kept over nineteen joins";
+#endif
 }
 
 // The UI thread never turns its loop here: only a capture of another thread can advance.
