@@ -1,8 +1,8 @@
 // A call on the real library against the loopback media server, heard at the test speaker's
 // monitor: joins and leaves while a bot is being heard, over and over in one process; a bot that
 // goes; a UI thread stalled in the middle of a call that the speaker does not hear; the
-// microphone check captured while the UI thread is busy; and twenty joins and leaves that keep
-// nothing of ours.
+// microphone check captured while the UI thread is busy; twenty joins and leaves that keep
+// nothing of ours; and a microphone unplugged in a call.
 #include "media_server.h"
 #include "outside_call.h"
 
@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QElapsedTimer>
 #include <QFile>
+
+#include <glib.h>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +229,98 @@ TEST(FfiCall, JoiningAndLeavingKeepsNoMemory)
     // The address sanitizer keeps freed memory aside for a while: the figure means nothing there.
     EXPECT_LT(residentKb() - afterFirst, kLibraryKeepsKb) << "kB kept over nineteen joins";
 #endif
+}
+
+// A microphone of its own on the test's sound server, there while it lives.
+class PluggedMicrophone
+{
+public:
+    PluggedMicrophone()
+    {
+        m_modules << load({"module-null-sink", "sink_name=usb_feed"})
+                  << load({"module-remap-source", "master=usb_feed.monitor", "source_name=usb_mic",
+                           "source_properties=device.description=USB"});
+    }
+    ~PluggedMicrophone() { unplug(); }
+    bool isPlugged() const { return !m_modules.contains(QString()); }
+    void unplug()
+    {
+        while (!m_modules.isEmpty())
+            QProcess::execute(QStringLiteral("pactl"), {"unload-module", m_modules.takeLast()});
+    }
+
+private:
+    static QString load(const QStringList &arguments)
+    {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"), QStringList{"load-module"} + arguments);
+        pactl.waitForFinished(3000);
+        return QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
+    }
+
+    QStringList m_modules;
+};
+
+// Counts GLib's criticals while it lives.
+class GlibCriticals
+{
+public:
+    GlibCriticals() : m_before(g_log_set_default_handler(&GlibCriticals::count, this)) {}
+    ~GlibCriticals() { g_log_set_default_handler(m_before, nullptr); }
+    int count() const { return m_count; }
+
+private:
+    static void count(const gchar *domain, GLogLevelFlags level, const gchar *message, gpointer self)
+    {
+        if (level & G_LOG_LEVEL_CRITICAL)
+            ++static_cast<GlibCriticals *>(self)->m_count;
+        g_log_default_handler(domain, level, message, nullptr);
+    }
+
+    GLogFunc m_before;
+    int m_count = 0;
+};
+
+bool listed(FfiRoom &room, const QString &deviceId)
+{
+    const QList<MediaDevice> devices = runTask(room.devices(), 5000);
+    return std::any_of(devices.cbegin(), devices.cend(),
+                       [&](const MediaDevice &device) { return device.deviceId == deviceId; });
+}
+
+// The microphone in use unplugged in a call: the room tells the devices changed (the system moves
+// the capture to another source without a word), nothing is let go twice, GLib says nothing on
+// this thread, and the call leaves cleanly.
+TEST(FfiCall, AMicrophoneUnpluggedInACallIsToldAndLetGoOnce)
+{
+    if (!qEnvironmentVariableIsSet("TARVOLIN_PULSE"))
+        GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
+    OutsideServer server;
+    ASSERT_FALSE(server.url().isEmpty());
+    PluggedMicrophone usb;
+    ASSERT_TRUE(usb.isPlugged());
+    GlibCriticals criticals;
+    FfiRoom room(FfiClient::acquire());
+    runTask(room.connectTo(server.url(), OutsideServer::ticket("1002", kRoom)), 15000);
+    ASSERT_TRUE(waitUntil([&] { return listed(room, QStringLiteral("usb_mic")); }));
+    runTask(room.setAudioInput(QStringLiteral("usb_mic")), 5000);
+    runTask(room.setMicrophoneEnabled(true, {}), 10000);
+    const std::optional<RoomParticipant> me = room.localParticipant();
+    ASSERT_TRUE(me && !me->publications.isEmpty());
+    const QString microphone = me->publications.first().sid;
+    ASSERT_TRUE(waitUntil([&] {
+        return runTask(room.senderStats(microphone), 5000).totalSamplesDuration.value_or(0) > 0.1;
+    }));
+    bool told = false;
+    QObject::connect(&room, &MediaRoom::devicesChanged, [&] { told = true; });
+
+    usb.unplug();
+    EXPECT_TRUE(waitUntil([&] { return told; }, 5000));
+    EXPECT_FALSE(listed(room, QStringLiteral("usb_mic")));
+    EXPECT_EQ(criticals.count(), 0);
+    runTask(room.leave(), 5000);
+    EXPECT_TRUE(waitUntil([] { return FfiHandle::live() == 0; })) << FfiHandle::live();
+    EXPECT_EQ(FfiHandle::unknownDrops(), 0);
 }
 
 // The UI thread never turns its loop here: only a capture of another thread can advance.
