@@ -13,7 +13,8 @@ qint64 nowMs()
 
 } // namespace
 
-SoundThread::SoundThread() : m_thread(new QThread), m_context(new QObject)
+SoundThread::SoundThread(std::chrono::milliseconds stuckAfter)
+    : m_stuckAfter(stuckAfter), m_thread(new QThread), m_context(new QObject)
 {
     m_thread->setObjectName(QStringLiteral("sound players"));
     QObject::connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
@@ -46,7 +47,7 @@ void SoundThread::post(std::function<void()> work)
 bool SoundThread::stuck() const
 {
     const qint64 since = m_busySince->load();
-    return since != 0 && nowMs() - since > kStuckAfter.count();
+    return since != 0 && nowMs() - since > m_stuckAfter.count();
 }
 
 } // namespace tarvolin

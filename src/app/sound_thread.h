@@ -21,7 +21,7 @@ public:
     // How long one piece of work may run before the thread counts as stuck.
     static constexpr std::chrono::milliseconds kStuckAfter{5000};
 
-    SoundThread();
+    explicit SoundThread(std::chrono::milliseconds stuckAfter = kStuckAfter);
     // The thread ends once the work queued before has run; a stuck one is left to the process's end.
     ~SoundThread();
 
@@ -33,6 +33,7 @@ public:
     bool stuck() const;
 
 private:
+    const std::chrono::milliseconds m_stuckAfter;
     QThread *m_thread;
     QObject *m_context;   // lives on m_thread, for the queued calls
     // When the work running now began, in ms of the steady clock; 0 while idle.
