@@ -2,9 +2,9 @@
 
 #include "app/app_logging.h"
 #include "app/app_folder.h"
+#include "app/sound_thread.h"
 
 #include <QDir>
-#include <QThread>
 
 #include <functional>
 #include <mutex>
@@ -29,26 +29,18 @@ struct FailureRelay
     }
 };
 
-// A clip of the module's player, which is made, driven and destroyed on a thread of its own:
-// a player whose sound server went away can block for good in its teardown, and then it blocks
-// only that thread, never the caller's; the next clip's player, on a new thread, plays again
-// once the server is back. Without the module every clip fails once it is loaded, as a player
-// does that cannot play.
+// A clip of the module's player, which is made, driven and destroyed on its output's sound
+// thread. Without the module every clip fails once it is loaded, as a player does that cannot
+// play.
 class MediaClip : public AudioClip
 {
 public:
-    MediaClip(SoundPlayer::Make make, QString failure) : m_failure(std::move(failure))
+    MediaClip(std::shared_ptr<SoundThread> home, SoundPlayer::Make make, QString failure)
+        : m_failure(std::move(failure)), m_home(std::move(home))
     {
         m_relay->clip = this;
         if (!make)
             return;
-        m_home = new QThread;
-        m_home->setObjectName(QStringLiteral("sound player"));
-        // Let go once it has finished; a thread blocked for good is left to the process's end.
-        QObject::connect(m_home, &QThread::finished, m_home, &QObject::deleteLater);
-        m_context = new QObject;
-        m_context->moveToThread(m_home);
-        m_home->start();
         post([make, relay = m_relay](std::unique_ptr<SoundPlayer> &player) {
             player.reset(make([relay](const QString &error) { relay->tell(error); }));
         });
@@ -59,15 +51,7 @@ public:
             const std::lock_guard guard(m_relay->lock);
             m_relay->clip = nullptr;
         }
-        if (!m_home)
-            return;
-        QObject *context = m_context;
-        QThread *home = m_home;
-        post([context, home](std::unique_ptr<SoundPlayer> &player) {
-            player.reset();
-            context->deleteLater();   // goes with the thread's end
-            home->quit();
-        });
+        post([](std::unique_ptr<SoundPlayer> &player) { player.reset(); });
     }
 
     void setLooping(bool looping) override
@@ -101,14 +85,11 @@ public:
     }
 
 private:
-    // Queued to the player's thread, in the order asked; nothing without the module.
+    // Queued to the sound thread, in the order asked; nothing without the module.
     void post(std::function<void(std::unique_ptr<SoundPlayer> &)> work)
     {
-        if (!m_home)
-            return;
-        QMetaObject::invokeMethod(
-            m_context, [player = m_player, work = std::move(work)] { work(*player); },
-            Qt::QueuedConnection);
+        if (m_home)
+            m_home->post([player = m_player, work = std::move(work)] { work(*player); });
     }
     void run(std::function<void(SoundPlayer &)> work)
     {
@@ -120,11 +101,10 @@ private:
 
     const QString m_failure;
     const std::shared_ptr<FailureRelay> m_relay = std::make_shared<FailureRelay>();
-    // Touched only on the player's thread.
+    // Touched only on the sound thread.
     const std::shared_ptr<std::unique_ptr<SoundPlayer>> m_player =
         std::make_shared<std::unique_ptr<SoundPlayer>>();
-    QThread *m_home = nullptr;
-    QObject *m_context = nullptr;   // lives on m_home, for the queued calls
+    const std::shared_ptr<SoundThread> m_home;   // null without the module
 };
 
 } // namespace
@@ -152,7 +132,14 @@ SoundPlayer::Make MediaAudio::maker()
 std::unique_ptr<AudioClip> MediaAudio::make()
 {
     const SoundPlayer::Make found = maker();
-    return std::make_unique<MediaClip>(found, m_failure);
+    if (!found)
+        return std::make_unique<MediaClip>(nullptr, found, m_failure);
+    if (!m_home || m_home->stuck()) {
+        if (m_home)
+            qCWarning(lcApp) << "sounds: a player did not come back; later sounds play on a new thread";
+        m_home = std::make_shared<SoundThread>();
+    }
+    return std::make_unique<MediaClip>(m_home, found, m_failure);
 }
 
 } // namespace tarvolin

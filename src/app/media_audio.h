@@ -14,6 +14,8 @@
 
 namespace tarvolin {
 
+class SoundThread;
+
 class MediaAudio : public AudioOutput
 {
 public:
@@ -31,6 +33,8 @@ private:
     QLibrary m_module;
     SoundPlayer::Make m_make = nullptr;
     QString m_failure;
+    // Where the clips' players live; a new one once it is stuck.
+    std::shared_ptr<SoundThread> m_home;
 };
 
 } // namespace tarvolin

@@ -1,6 +1,7 @@
 // The sound module: built on its own and loaded at run time, so that Qt Multimedia and the audio
 // libraries under it are loaded with the first sound, not at start-up.
 #include "app/modules/sound_player.h"
+#include "voice/ffi/sound_device_provider.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -41,6 +42,7 @@ private:
 extern "C" __attribute__((visibility("default"))) SoundPlayer *
 tarvolinMakeSoundPlayer(SoundPlayer::Failed failed)
 {
+    keepSoundDevicesOutOfDeviceMonitors();
     return new MediaSoundPlayer(std::move(failed));
 }
 

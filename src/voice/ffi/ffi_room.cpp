@@ -4,8 +4,8 @@
 #include "voice/ffi/capture_chain.h"
 #include "voice/ffi/ffi_log.h"
 #include "voice/ffi/ffi_values.h"
+#include "voice/ffi/sound_device_watch.h"
 
-#include <QMediaDevices>
 #include <QPointer>
 
 namespace tarvolin {
@@ -37,13 +37,10 @@ FfiRoom::FfiRoom(std::shared_ptr<FfiClient> client, std::chrono::milliseconds co
                  std::chrono::milliseconds callTimeout)
     : m_client(std::move(client)), m_connectTimeout(connectTimeout), m_callTimeout(callTimeout)
 {
-    auto *watch = new QMediaDevices(this);
-    const auto tell = [this] {
+    connect(new SoundDeviceWatch(this), &SoundDeviceWatch::changed, this, [this] {
         if (!m_disposed)
             Q_EMIT devicesChanged();
-    };
-    connect(watch, &QMediaDevices::audioInputsChanged, this, tell);
-    connect(watch, &QMediaDevices::audioOutputsChanged, this, tell);
+    });
 }
 
 FfiRoom::~FfiRoom()

@@ -1,7 +1,8 @@
 // A call on the real library against the loopback media server, heard at the test speaker's
 // monitor: joins and leaves while a bot is being heard, over and over in one process; a bot that
-// goes; a UI thread stalled in the middle of a call that the speaker does not hear; and the
-// microphone check captured while the UI thread is busy.
+// goes; a UI thread stalled in the middle of a call that the speaker does not hear; the
+// microphone check captured while the UI thread is busy; twenty joins and leaves that keep
+// nothing of ours; and a microphone unplugged in a call.
 #include "media_server.h"
 #include "outside_call.h"
 
@@ -15,6 +16,9 @@
 #include <QDateTime>
 #include <QProcess>
 #include <QElapsedTimer>
+#include <QFile>
+
+#include <glib.h>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +176,153 @@ TEST(FfiCall, AStalledUIThreadIsNotHeardAtTheSpeaker)
     EXPECT_LE(monitor.longestGapMs(steady, 24000), kJitterMs) << "the call was not steady before";
     EXPECT_LE(monitor.longestGapMs(from, 48000), kJitterMs);
     runTask(room.leave(), 5000);
+}
+
+// The resident memory of this process, in kilobytes.
+qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// What the media library itself keeps of each room it closed (about 0.45 MB of heap a join,
+// allocated on its own threads, kept also when the library is disposed), over nineteen joins
+// and with room to spare; a join that leaked something of ours as well goes past it.
+constexpr qint64 kLibraryKeepsKb = 16 * 1024;
+
+// A call joined with the microphone on and someone heard, then left, twenty times: each leave
+// lets go of every handle of the library, and the joins after the first keep no more than the
+// library's own share.
+TEST(FfiCall, JoiningAndLeavingKeepsNoMemory)
+{
+    if (!qEnvironmentVariableIsSet("TARVOLIN_PULSE"))
+        GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
+    OutsideServer server;
+    ASSERT_FALSE(server.url().isEmpty());
+    FeedTone tone;
+    ASSERT_TRUE(tone.isPlaying());
+    OutsidePeer talking(server.url(), OutsideServer::ticket("1001", kRoom));
+    ASSERT_TRUE(talking.hasPublished(15000));
+    SpeakerLevel speaker;
+    ASSERT_TRUE(speaker.isOpen());
+    const std::shared_ptr<FfiClient> client = FfiClient::acquire();
+    qint64 afterFirst = 0;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        {
+            FfiRoom room(client);
+            runTask(room.connectTo(server.url(), OutsideServer::ticket("1002", kRoom)), 15000);
+            runTask(room.setMicrophoneEnabled(true, {}), 10000);
+            ASSERT_TRUE(waitUntil([&] { return speaker.level() > kHeard; }, 15000));
+            runTask(room.leave(), 5000);
+        }
+        ASSERT_TRUE(waitUntil([] { return FfiHandle::live() == 0; })) << FfiHandle::live();
+        if (round == 0)
+            afterFirst = residentKb();
+    }
+    EXPECT_EQ(FfiHandle::unknownDrops(), 0);
+#ifndef __SANITIZE_ADDRESS__
+    // The address sanitizer keeps freed memory aside for a while: the figure means nothing there.
+    EXPECT_LT(residentKb() - afterFirst, kLibraryKeepsKb) << "kB kept over nineteen joins";
+#endif
+}
+
+// A microphone of its own on the test's sound server, there while it lives.
+class PluggedMicrophone
+{
+public:
+    PluggedMicrophone()
+    {
+        m_modules << load({"module-null-sink", "sink_name=usb_feed"})
+                  << load({"module-remap-source", "master=usb_feed.monitor", "source_name=usb_mic",
+                           "source_properties=device.description=USB"});
+    }
+    ~PluggedMicrophone() { unplug(); }
+    bool isPlugged() const { return !m_modules.contains(QString()); }
+    void unplug()
+    {
+        while (!m_modules.isEmpty())
+            QProcess::execute(QStringLiteral("pactl"), {"unload-module", m_modules.takeLast()});
+    }
+
+private:
+    static QString load(const QStringList &arguments)
+    {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"), QStringList{"load-module"} + arguments);
+        pactl.waitForFinished(3000);
+        return QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
+    }
+
+    QStringList m_modules;
+};
+
+// Counts GLib's criticals while it lives.
+class GlibCriticals
+{
+public:
+    GlibCriticals() : m_before(g_log_set_default_handler(&GlibCriticals::count, this)) {}
+    ~GlibCriticals() { g_log_set_default_handler(m_before, nullptr); }
+    int count() const { return m_count; }
+
+private:
+    static void count(const gchar *domain, GLogLevelFlags level, const gchar *message, gpointer self)
+    {
+        if (level & G_LOG_LEVEL_CRITICAL)
+            ++static_cast<GlibCriticals *>(self)->m_count;
+        g_log_default_handler(domain, level, message, nullptr);
+    }
+
+    GLogFunc m_before;
+    int m_count = 0;
+};
+
+bool listed(FfiRoom &room, const QString &deviceId)
+{
+    const QList<MediaDevice> devices = runTask(room.devices(), 5000);
+    return std::any_of(devices.cbegin(), devices.cend(),
+                       [&](const MediaDevice &device) { return device.deviceId == deviceId; });
+}
+
+// The microphone in use unplugged in a call: the room tells the devices changed (the system moves
+// the capture to another source without a word), nothing is let go twice, GLib says nothing on
+// this thread, and the call leaves cleanly.
+TEST(FfiCall, AMicrophoneUnpluggedInACallIsToldAndLetGoOnce)
+{
+    if (!qEnvironmentVariableIsSet("TARVOLIN_PULSE"))
+        GTEST_SKIP() << "no sound server (scripts/with-pulse.sh starts one)";
+    OutsideServer server;
+    ASSERT_FALSE(server.url().isEmpty());
+    PluggedMicrophone usb;
+    ASSERT_TRUE(usb.isPlugged());
+    GlibCriticals criticals;
+    FfiRoom room(FfiClient::acquire());
+    runTask(room.connectTo(server.url(), OutsideServer::ticket("1002", kRoom)), 15000);
+    ASSERT_TRUE(waitUntil([&] { return listed(room, QStringLiteral("usb_mic")); }));
+    runTask(room.setAudioInput(QStringLiteral("usb_mic")), 5000);
+    runTask(room.setMicrophoneEnabled(true, {}), 10000);
+    const std::optional<RoomParticipant> me = room.localParticipant();
+    ASSERT_TRUE(me && !me->publications.isEmpty());
+    const QString microphone = me->publications.first().sid;
+    ASSERT_TRUE(waitUntil([&] {
+        return runTask(room.senderStats(microphone), 5000).totalSamplesDuration.value_or(0) > 0.1;
+    }));
+    bool told = false;
+    QObject::connect(&room, &MediaRoom::devicesChanged, [&] { told = true; });
+
+    usb.unplug();
+    EXPECT_TRUE(waitUntil([&] { return told; }, 5000));
+    EXPECT_FALSE(listed(room, QStringLiteral("usb_mic")));
+    EXPECT_EQ(criticals.count(), 0);
+    runTask(room.leave(), 5000);
+    EXPECT_TRUE(waitUntil([] { return FfiHandle::live() == 0; })) << FfiHandle::live();
+    EXPECT_EQ(FfiHandle::unknownDrops(), 0);
 }
 
 // The UI thread never turns its loop here: only a capture of another thread can advance.
