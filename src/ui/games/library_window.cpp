@@ -9,13 +9,10 @@
 #include "state/games/game_data.h"
 #include "state/games/steam_link.h"
 #include "state/people.h"
-#include "state/settings_hook.h"
 #include "state/workspace.h"
-#include "ui/common/attempt.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/empty_state.h"
 #include "ui/common/explain.h"
-#include "ui/common/icon_action.h"
 #include "ui/common/modal_layer.h"
 #include "ui/common/open_external.h"
 #include "ui/common/tone_label.h"
@@ -23,9 +20,8 @@
 #include "ui/games/game_window.h"
 #include "ui/games/library_bones.h"
 #include "ui/games/library_grid_view.h"
-#include "ui/text/time_text.h"
+#include "ui/games/library_metrics.h"
 
-#include <QAccessible>
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -33,67 +29,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVariantAnimation>
 
 namespace tarvolin {
-
-namespace {
-
-constexpr int kFramedWidth = 1000;
-constexpr int kFramedHeight = 820;
-constexpr int kFramedInset = 40;
-constexpr qreal kFramedRadius = 16;
-constexpr int kFieldHeight = 40;
-constexpr int kSpinner = 14;
-constexpr tokens::TextStyle kTitle{20, 1.3, tokens::bold};
-constexpr tokens::TextStyle kSubtitle{13, 1.35, tokens::regular};
-constexpr tokens::TextStyle kSmall{12, 1.35, tokens::regular};
-constexpr tokens::TextStyle kCount{14, 1.35, tokens::bold};
-const QString kImport = QStringLiteral("import_library");
-
-// A small turning arc, in place of an icon while something runs.
-class Spinner : public QWidget
-{
-public:
-    explicit Spinner(QWidget *parent = nullptr) : QWidget(parent)
-    {
-        setFixedSize(kSpinner, kSpinner);
-        auto *turn = new QVariantAnimation(this);
-        turn->setStartValue(0.0);
-        turn->setEndValue(360.0);
-        turn->setDuration(900);
-        turn->setLoopCount(-1);
-        connect(turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &angle) {
-            m_angle = angle.toReal();
-            update();
-        });
-        turn->start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(TarvolinTheme::paletteOf(this).textMuted, 2, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), int(-m_angle * 16), 270 * 16);
-    }
-
-private:
-    qreal m_angle = 0;
-};
-
-QWidget *column(QWidget *parent, QVBoxLayout **layout, const QMargins &margins, int spacing)
-{
-    auto *area = new QWidget(parent);
-    auto *inner = new QVBoxLayout(area);
-    inner->setContentsMargins(margins);
-    inner->setSpacing(spacing);
-    *layout = inner;
-    return area;
-}
-
-} // namespace
 
 LibraryWindow::LibraryWindow(Inputs inputs, QWidget *parent) : QDialog(parent), m_in(std::move(inputs))
 {
@@ -105,7 +42,7 @@ LibraryWindow::LibraryWindow(Inputs inputs, QWidget *parent) : QDialog(parent), 
     m_column->setSpacing(0);
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("librarySearch"));
-    m_field->setFixedHeight(kFieldHeight);
+    m_field->setFixedHeight(library_metrics::fieldHeight);
     m_field->addAction(TarvolinIcon::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
     m_field->hide();
     m_searchTimer = new QTimer(this);
@@ -155,16 +92,16 @@ ModalPlacement LibraryWindow::placement(bool compact)
     placement.narrowBelow = kCompactBelow;
     placement.narrowForm = NarrowForm::FullWindow;
     placement.eases = !compact;
-    placement.width = kFramedWidth;
-    placement.height = kFramedHeight;
-    placement.inset = kFramedInset;
-    placement.radius = kFramedRadius;
+    placement.width = library_metrics::framedWidth;
+    placement.height = library_metrics::framedHeight;
+    placement.inset = library_metrics::framedInset;
+    placement.radius = library_metrics::framedRadius;
     return placement;
 }
 
 QSize LibraryWindow::sizeHint() const
 {
-    return {kFramedWidth, kFramedHeight};
+    return {library_metrics::framedWidth, library_metrics::framedHeight};
 }
 
 void LibraryWindow::changeEvent(QEvent *event)
@@ -265,79 +202,6 @@ void LibraryWindow::rebuild()
         m_field->setFocus(Qt::OtherFocusReason);
 }
 
-QWidget *LibraryWindow::head()
-{
-    const L10n &l10n = L10n::of();
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("libraryHead"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(m_in.compact ? 8 : 24, m_in.compact ? 8 : 20, m_in.compact ? 12 : 16, 12);
-    row->setSpacing(8);
-    if (m_in.compact) {
-        auto *back = new IconAction(QStringLiteral("chevron-left"), l10n.close(), [this] { reject(); });
-        back->setObjectName(QStringLiteral("closeLibrary"));
-        row->addWidget(back, 0, Qt::AlignVCenter);
-    }
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    QString title;
-    if (m_in.friendId)
-        title = l10n.inCommonWith(friendName());
-    else if (m_in.selection)
-        title = l10n.gamesForMatching();
-    else if (m_in.onPick)
-        title = l10n.chooseAGame();
-    else
-        title = l10n.gameLibrary();
-    auto *heading = new ElidedLabel(title, kTitle, &TarvolinPalette::text, bar);
-    heading->setObjectName(QStringLiteral("libraryTitle"));
-    texts->addWidget(heading);
-    if (m_load && !m_load->games.isEmpty()) {
-        const qint64 count = m_load->games.size();
-        QString subtitle = isCommon() ? l10n.libraryCommonSub(count) : l10n.libraryGames(count);
-        const std::optional<SteamLink> &link = m_steam ? m_steam->link() : std::nullopt;
-        if (!isCommon() && !m_in.compact && link && link->lastSuccessAt) {
-            subtitle += QStringLiteral(" · ")
-                        + l10n.updatedAgo(relative(l10n, *link->lastSuccessAt, QDateTime::currentDateTimeUtc()));
-        }
-        auto *sub = new ElidedLabel(subtitle, kSubtitle, &TarvolinPalette::textMuted, bar);
-        sub->setObjectName(QStringLiteral("librarySubtitle"));
-        texts->addWidget(sub);
-    }
-    row->addLayout(texts, 1);
-    const std::optional<SteamLink> link = m_steam ? m_steam->link() : std::nullopt;
-    if (link && link->linked && link->allows(kImport)) {
-        const bool syncing = link->syncing();
-        if (m_in.compact) {
-            auto *refresh = new IconAction(QStringLiteral("retry"), l10n.refreshLibrary(),
-                                           syncing ? std::function<void()>() : [this] { refreshSteam(); });
-            refresh->setObjectName(QStringLiteral("refreshSteam"));
-            row->addWidget(refresh, 0, Qt::AlignVCenter);
-        } else {
-            auto *refresh = new QPushButton(l10n.refreshLibrary(), bar);
-            refresh->setObjectName(QStringLiteral("refreshSteam"));
-            refresh->setEnabled(!syncing);
-            if (syncing) {
-                auto *inside = new QHBoxLayout(refresh);
-                inside->setContentsMargins(10, 0, 0, 0);
-                inside->addWidget(new Spinner(refresh), 0, Qt::AlignVCenter);
-                inside->addStretch(1);
-                refresh->setText(QStringLiteral("     ") + l10n.refreshLibrary());
-            } else {
-                TarvolinIcon::setLeadingIcon(refresh, TarvolinIcon::icon(QStringLiteral("retry")), 16);
-            }
-            connect(refresh, &QPushButton::clicked, this, &LibraryWindow::refreshSteam);
-            row->addWidget(refresh, 0, Qt::AlignVCenter);
-        }
-    }
-    if (!m_in.compact) {
-        auto *close = new IconAction(QStringLiteral("close"), l10n.close(), [this] { reject(); });
-        close->setObjectName(QStringLiteral("closeLibrary"));
-        row->addWidget(close, 0, Qt::AlignVCenter);
-    }
-    return bar;
-}
-
 QWidget *LibraryWindow::makeBody()
 {
     const L10n &l10n = L10n::of();
@@ -381,6 +245,17 @@ QWidget *LibraryWindow::makeBody()
                           this);
 }
 
+QWidget *LibraryWindow::area(QWidget *parent, QVBoxLayout **layout)
+{
+    auto *content = new QWidget(parent);
+    auto *inner = new QVBoxLayout(content);
+    const int side = library_metrics::side(m_in.compact);
+    inner->setContentsMargins(side, 4, side, 24);
+    inner->setSpacing(12);
+    *layout = inner;
+    return content;
+}
+
 QWidget *LibraryWindow::scrolled(QWidget *content)
 {
     m_scroll = new QScrollArea(this);
@@ -395,21 +270,6 @@ QWidget *LibraryWindow::scrolled(QWidget *content)
     return m_scroll;
 }
 
-QWidget *LibraryWindow::sources(bool libraryEmpty)
-{
-    const L10n &l10n = L10n::of();
-    using Source = Segments<bool>;
-    auto *selector = new Source({{false, l10n.myLibrary(), {}, !libraryEmpty}, {true, l10n.catalogSource()}},
-                                {m_catalogChosen.value_or(libraryEmpty)},
-                                [this](const QSet<bool> &picked) {
-                                    if (!picked.isEmpty())
-                                        toCatalog(*picked.cbegin());
-                                },
-                                m_in.compact);
-    selector->setObjectName(QStringLiteral("librarySources"));
-    return selector;
-}
-
 QWidget *LibraryWindow::note(const QString &icon, const QString &text)
 {
     auto *box = new QFrame;
@@ -419,7 +279,7 @@ QWidget *LibraryWindow::note(const QString &icon, const QString &text)
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(8);
     row->addWidget(new TarvolinIcon(icon, 16, TarvolinTheme::paletteOf(this).textMuted), 0, Qt::AlignTop);
-    auto *label = new ToneLabel(text, kSmall, &TarvolinPalette::textMuted);
+    auto *label = new ToneLabel(text, library_metrics::small, &TarvolinPalette::textMuted);
     label->setWordWrap(true);
     row->addWidget(label, 1);
     return box;
@@ -478,11 +338,11 @@ QWidget *LibraryWindow::libraryList()
     const QString locale = localeOf();
     const bool hidden = hoursHidden();
     QVBoxLayout *list = nullptr;
-    const int side = m_in.compact ? 16 : 24;
-    QWidget *content = column(nullptr, &list, {side, 4, side, 24}, 12);
+    QWidget *content = area(nullptr, &list);
     if (canBrowseCatalog())
         list->addWidget(sources(false));
     m_field->setPlaceholderText(l10n.searchTheLibrary());
+    m_field->setAccessibleName(l10n.searchTheLibrary());
     const bool withOrder = !isCommon() && !hidden;
     const LibraryOrder order = effectiveOrder(m_order, hidden);
     QBoxLayout *top = !isCommon() && !m_in.compact && !hidden ? static_cast<QBoxLayout *>(new QHBoxLayout)
@@ -539,7 +399,7 @@ QWidget *LibraryWindow::libraryList()
         list->addWidget(grid);
     }
     if (m_load->missing > 0 && m_field->text().trimmed().isEmpty() && !isPicking()) {
-        auto *missing = new ToneLabel(l10n.libraryMissing(m_load->missing), kSmall, &TarvolinPalette::textDisabled);
+        auto *missing = new ToneLabel(l10n.libraryMissing(m_load->missing), library_metrics::small, &TarvolinPalette::textDisabled);
         missing->setObjectName(QStringLiteral("libraryMissing"));
         missing->setWordWrap(true);
         list->addWidget(missing);
@@ -548,71 +408,12 @@ QWidget *LibraryWindow::libraryList()
     return scrolled(content);
 }
 
-QWidget *LibraryWindow::catalogBody()
-{
-    const L10n &l10n = L10n::of();
-    const bool empty = m_load->games.isEmpty();
-    QVBoxLayout *list = nullptr;
-    const int side = m_in.compact ? 16 : 24;
-    QWidget *content = column(nullptr, &list, {side, 4, side, 24}, 12);
-    list->addWidget(sources(empty));
-    m_field->setPlaceholderText(l10n.gameTitleHint());
-    list->addWidget(m_field);
-    m_field->show();
-    if (empty)
-        list->addWidget(note(QStringLiteral("gamepad"), l10n.libraryHasNoGamesYet()));
-    switch (m_search) {
-    case Search::None:
-        list->addWidget(new EmptyState(QStringLiteral("search"), l10n.findAGameByItsTitle()));
-        break;
-    case Search::Running:
-        list->addWidget(new LibraryBones(m_in.compact, 2, false));
-        break;
-    case Search::Failed: {
-        auto *again = new QPushButton(l10n.tryLoadingAgain());
-        again->setObjectName(QStringLiteral("searchAgain"));
-        setLook(again, looks::outlined);
-        connect(again, &QPushButton::clicked, this, [this] { ask(true); });
-        list->addWidget(new EmptyState(QStringLiteral("warning"), explain(l10n, m_searchError), {}, again));
-        break;
-    }
-    case Search::Done:
-        if (m_found.isEmpty()) {
-            list->addWidget(new EmptyState(QStringLiteral("search"), l10n.noSuchGameInLibrary()));
-            break;
-        }
-        QList<LibraryTile::Spec> specs;
-        GameData &catalog = m_in.workspace.catalog();
-        for (const QString &id : std::as_const(m_found)) {
-            const GameCard *card = catalog.known(id);
-            if (!card)
-                continue;
-            LibraryTile::Spec spec;
-            spec.card = *card;
-            if (const auto own = m_load->mine.constFind(id); own != m_load->mine.cend())
-                spec.lines = meta(*own);
-            else
-                spec.lines = {MetaLine{{{l10n.notInYourLibrary(), false}}, true}};
-            spec.chosen = m_in.current == id;
-            spec.action = [pick = m_in.onPick, id] { pick(id); };
-            specs.append(std::move(spec));
-        }
-        auto *grid = new LibraryGridView(std::move(specs), m_in.compact, 2);
-        grid->setObjectName(QStringLiteral("catalogGrid"));
-        list->addWidget(grid);
-        break;
-    }
-    list->addStretch(1);
-    return scrolled(content);
-}
-
 QWidget *LibraryWindow::bones(bool importing)
 {
     QVBoxLayout *list = nullptr;
-    const int side = m_in.compact ? 16 : 24;
-    QWidget *content = column(this, &list, {side, 4, side, 24}, 12);
+    QWidget *content = area(this, &list);
     if (importing) {
-        auto *line = new ToneLabel(L10n::of().loadingYourGames(), kSubtitle, &TarvolinPalette::textSecondary);
+        auto *line = new ToneLabel(L10n::of().loadingYourGames(), library_metrics::subtitle, &TarvolinPalette::textSecondary);
         line->setObjectName(QStringLiteral("importingGames"));
         list->addWidget(line);
         list->addWidget(new LibraryProgress);
@@ -620,133 +421,6 @@ QWidget *LibraryWindow::bones(bool importing)
     list->addWidget(new LibraryBones(m_in.compact, lines(), true));
     list->addStretch(1);
     return content;
-}
-
-QWidget *LibraryWindow::selectionBar()
-{
-    const L10n &l10n = L10n::of();
-    auto *bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("selectionBar"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(m_in.compact ? 16 : 24, 12, m_in.compact ? 16 : 24, 12);
-    row->setSpacing(12);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    const QString count = l10n.selectedOfMax(QString::number(m_selected.size()), QString::number(kBarCounts));
-    auto *counted = new ToneLabel(count, kCount, &TarvolinPalette::text);
-    counted->setObjectName(QStringLiteral("selectedCount"));
-    counted->setAccessibleName(count);
-    texts->addWidget(counted);
-    QString hint;
-    if (m_selected.isEmpty())
-        hint = l10n.nothingChosenAllAllowed();
-    else if (m_selected.size() < kBarCounts)
-        hint = l10n.selectAgainToRemove();
-    else
-        hint = l10n.deselectBeforeChoosing();
-    auto *hinted = new ToneLabel(hint, kSmall, &TarvolinPalette::textMuted);
-    hinted->setObjectName(QStringLiteral("selectionHint"));
-    hinted->setWordWrap(true);
-    texts->addWidget(hinted);
-    row->addLayout(texts, 1);
-    auto *done = new QPushButton(l10n.done(), bar);
-    done->setObjectName(QStringLiteral("selectionDone"));
-    setLook(done, looks::filled);
-    connect(done, &QPushButton::clicked, this, &QDialog::accept);
-    row->addWidget(done, 0, Qt::AlignVCenter);
-    if (!m_lastCount.isEmpty() && m_lastCount != count) {
-        QAccessibleEvent said(counted, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&said);
-    }
-    m_lastCount = count;
-    // The line above it.
-    bar->setStyleSheet(QStringLiteral("#selectionBar { border-top: 1px solid %1; }")
-                           .arg(TarvolinTheme::paletteOf(this).border.name(QColor::HexArgb)));
-    return bar;
-}
-
-void LibraryWindow::toCatalog(bool value)
-{
-    m_catalogChosen = value;
-    rebuild();
-    if (value)
-        ask(true);
-}
-
-void LibraryWindow::ask(bool now)
-{
-    m_searchTimer->stop();
-    if (m_field->text().trimmed().size() < 2) {
-        ++m_searches;   // an answer still on its way is no longer wanted
-        if (m_search != Search::None) {
-            m_search = Search::None;
-            rebuild();
-        }
-        return;
-    }
-    if (now)
-        runSearch();
-    else
-        m_searchTimer->start();
-}
-
-void LibraryWindow::runSearch()
-{
-    m_searchTimer->stop();
-    const QString query = m_field->text().trimmed();
-    if (query.size() < 2)
-        return;
-    const int ticket = ++m_searches;
-    m_search = Search::Running;
-    rebuild();
-    auto run = [](QPointer<LibraryWindow> self, GameData &catalog, QString asked, QString locale,
-                  int search) -> QCoro::Task<> {
-        QPointer<GameData> held(&catalog);
-        QStringList found;
-        std::exception_ptr failure;
-        try {
-            const QList<GameHit> hits = co_await catalog.search(asked, locale);
-            QStringList ids;
-            for (const GameHit &hit : hits)
-                ids.append(hit.id);
-            if (!held)
-                co_return;
-            const QHash<QString, GameCard> cards = co_await held->cards(ids);
-            for (const QString &id : std::as_const(ids)) {
-                if (cards.contains(id))
-                    found.append(id);
-            }
-        } catch (const Cancelled &) {
-            co_return;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        // A newer search has taken its place: this answer is dropped.
-        if (!self || search != self->m_searches)
-            co_return;
-        self->m_found = found;
-        self->m_searchError = failure;
-        self->m_search = failure ? Search::Failed : Search::Done;
-        self->rebuild();
-    };
-    m_tasks.start([&] { return run(QPointer(this), m_in.workspace.catalog(), query, localeOf(), ticket); },
-                  QStringLiteral("library: the catalog search"));
-}
-
-void LibraryWindow::refreshSteam()
-{
-    if (!m_steam)
-        return;
-    QPointer<SteamLinking> steam = m_steam;
-    m_tasks.start([&] { return attempt(this, steam->sync()); }, QStringLiteral("library: the steam refresh"));
-}
-
-void LibraryWindow::connectSteam()
-{
-    Workspace &workspace = m_in.workspace;
-    const QString page = L10n::of().connectionsTitle();
-    reject();
-    SettingsHook::open(workspace, page);
 }
 
 QCoro::Task<std::optional<QString>> openLibrary(QWidget *context, Workspace &workspace, LibraryMode mode)

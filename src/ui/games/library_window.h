@@ -113,6 +113,8 @@ private:
     QWidget *selectionBar();
     QWidget *sources(bool libraryEmpty);
     QWidget *note(const QString &icon, const QString &text);
+    // A column with the body's margins, for the content of a body.
+    QWidget *area(QWidget *parent, QVBoxLayout **layout);
     QWidget *scrolled(QWidget *content);
     QList<MetaLine> meta(const OwnedGame &entry) const;
     std::function<void()> gameAction(const QString &gameId);
