@@ -196,6 +196,11 @@ void LibraryWindow::rebuild()
         m_bar = selectionBar();
         m_column->addWidget(m_bar);
     }
+    // Shown now, not on the layout's next turn, so that what this change shows is there at once.
+    for (QWidget *part : {m_head, m_content, m_bar}) {
+        if (part)
+            part->show();
+    }
     if (m_scroll && before == m_body)
         m_scroll->verticalScrollBar()->setValue(scrolled);
     if (m_field->parentWidget() != this && (fieldFocused || (m_body == Body::Catalog && before != Body::Catalog)))
