@@ -94,7 +94,7 @@ class PosterRow : public QWidget
 public:
     PosterRow()
     {
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
     }
@@ -107,6 +107,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent *) override
     {
+        // Not every column it stands in asks for the height of a width: it asks for its own.
+        if (const int tall = heightForWidth(width()); minimumHeight() != tall)
+            setMinimumHeight(tall);
         const qreal slot = slotWidth(width());
         int i = 0;
         for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {

@@ -21,7 +21,7 @@ class GridBones : public QWidget
 public:
     GridBones(bool compact, int lines) : m_compact(compact), m_lines(lines)
     {
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
     }

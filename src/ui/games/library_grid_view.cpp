@@ -12,7 +12,7 @@ LibraryGridView::LibraryGridView(QList<LibraryTile::Spec> specs, bool compact, i
 {
     m_tiles.resize(m_specs.size());
     m_grid = LibraryGrid::at(std::max(width(), 1), m_compact, m_lines);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
