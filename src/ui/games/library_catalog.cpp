@@ -85,6 +85,7 @@ QWidget *LibraryWindow::catalogBody()
             else
                 spec.lines = {MetaLine{{{l10n.notInYourLibrary(), false}}, true}};
             spec.chosen = m_in.current == id;
+            spec.choosable = true;
             spec.action = [pick = m_in.onPick, id] { pick(id); };
             specs.append(std::move(spec));
         }

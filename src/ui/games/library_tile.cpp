@@ -40,7 +40,7 @@ LibraryTile::LibraryTile(Spec spec, QWidget *parent) : QAbstractButton(parent), 
 {
     setObjectName(QStringLiteral("libraryGame-") + m_spec.card.id);
     setAccessibleName(title());
-    setCheckable(true);
+    setCheckable(m_spec.choosable || m_spec.chosen);
     setChecked(m_spec.chosen);
     setEnabled(hasAction());
     setFocusPolicy(hasAction() ? Qt::StrongFocus : Qt::NoFocus);

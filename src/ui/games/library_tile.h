@@ -48,6 +48,7 @@ public:
         QList<MetaLine> lines;
         bool pinned = false;
         bool chosen = false;
+        bool choosable = false;          // a pick or a choice: read out as checked or not
         std::function<void()> action;   // none: the tile does nothing
     };
 

@@ -396,6 +396,7 @@ QWidget *LibraryWindow::libraryList()
             spec.pinned = !isCommon() && !isPicking() && pins.contains(entry.gameId);
             spec.chosen = m_in.selection ? m_selected.contains(entry.gameId)
                                          : m_in.onPick && m_in.current == entry.gameId;
+            spec.choosable = isPicking();
             spec.action = gameAction(entry.gameId);
             specs.append(std::move(spec));
         }
