@@ -86,6 +86,28 @@ LibraryWindow::~LibraryWindow()
     }
 }
 
+LibraryWindow *LibraryWindow::embedded(Inputs inputs, QWidget *parent)
+{
+    auto *view = new LibraryWindow(std::move(inputs), parent);
+    view->setWindowFlags(Qt::Widget);
+    view->m_embedded = true;
+    return view;
+}
+
+void LibraryWindow::done(int result)
+{
+    if (isEmbedded()) {
+        for (QWidget *above = parentWidget(); above; above = above->parentWidget()) {
+            if (auto *dialog = qobject_cast<QDialog *>(above)) {
+                dialog->done(result);
+                return;
+            }
+        }
+        return;
+    }
+    QDialog::done(result);
+}
+
 ModalPlacement LibraryWindow::placement(bool compact)
 {
     ModalPlacement placement;

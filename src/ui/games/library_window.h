@@ -77,6 +77,12 @@ public:
     explicit LibraryWindow(Inputs inputs, QWidget *parent = nullptr);
     ~LibraryWindow() override;
 
+    // The view as a part of another dialog (the find-players dialog's first step): no window of
+    // its own, and its close actions close the dialog around it.
+    static LibraryWindow *embedded(Inputs inputs, QWidget *parent);
+    bool isEmbedded() const { return m_embedded; }
+    void done(int result) override;
+
     static bool compactAt(int windowWidth) { return windowWidth < kCompactBelow; }
     // Full window when compact, else framed at most 1000 x 820, 40 px in from the window's edges.
     static ModalPlacement placement(bool compact);
@@ -149,6 +155,7 @@ private:
     int m_searches = 0;
     QStringList m_selected;
     QString m_lastCount;
+    bool m_embedded = false;
     TaskScope m_tasks;
 };
 

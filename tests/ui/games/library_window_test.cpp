@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace tarvolin {
 
@@ -448,6 +449,35 @@ TEST_F(LibraryWindowTest, AFinishedSteamImportReloadsOnce)
     runTask(shown->steam()->load());
     settleEventLoop();
     EXPECT_EQ(backend.requestsTo("GET", "/api/v1/me/games").size(), loads + 1);
+}
+
+TEST_F(LibraryWindowTest, EmbeddedItClosesTheDialogAroundIt)
+{
+    titled(11, 11);
+    library({owned("11", 10)});
+    QDialog outer(&window);
+    auto *column = new QVBoxLayout(&outer);
+    QStringList picked;
+    LibraryWindow *inside = LibraryWindow::embedded(
+        {.workspace = *store, .onPick = [&](const QString &id) { picked << id; }}, &outer);
+    column->addWidget(inside);
+    outer.resize(1000, 800);
+    outer.show();
+    EXPECT_FALSE(inside->isWindow());
+    ASSERT_TRUE(waitUntil([&] { return inside->body() == LibraryWindow::Body::Library; }));
+    EXPECT_TRUE(inside->canBrowseCatalog());
+    QAbstractButton *close = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QAbstractButton *found : inside->findChildren<QAbstractButton *>(QStringLiteral("closeLibrary"))) {
+            if (found->isVisibleTo(inside))
+                close = found;
+        }
+        return close != nullptr;
+    }));
+    close->click();
+    EXPECT_EQ(outer.result(), QDialog::Rejected);
+    EXPECT_FALSE(outer.isVisible());
+    EXPECT_TRUE(picked.isEmpty());
 }
 
 struct FormCase
