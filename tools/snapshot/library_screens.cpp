@@ -1,16 +1,19 @@
 // The game library over the dev server's demo account: the own library, the games in common
 // with a friend, the choice of several games, the pick with the catalog searched, and the two
 // small ways into it (the library entry and the games in common of a profile).
+#include "snapshot_browser.h"
 #include "snapshot_modal.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
 #include "snapshot_shell.h"
 
+#include "api/detach.h"
 #include "design_system/segments.h"
 #include "state/games/steam_link.h"
 #include "state/workspace.h"
 #include "support/in_language.h"
 #include "ui/common/modal_layer.h"
+#include "ui/common/open_external.h"
 #include "ui/games/common_games.h"
 #include "ui/games/library_entry.h"
 #include "ui/games/library_window.h"
@@ -26,13 +29,16 @@ namespace {
 // The library opened over the shell with `inputs` (the workspace and the form are filled in);
 // `prepare` acts on it once it has loaded.
 std::unique_ptr<QWidget> libraryOf(std::function<LibraryWindow::Inputs(Workspace &)> inputs,
-                                   std::function<void(LibraryWindow &)> prepare = {})
+                                   std::function<void(LibraryWindow &)> prepare = {},
+                                   std::function<void(Workspace &)> before = {})
 {
     auto screen = std::make_unique<ShellScreen>();
     screen->shell().opened();
     screen->resize(pictureSize());
     screen->show();
     Workspace &store = screen->shell().workspace();
+    if (before)
+        before(store);
     LibraryWindow::Inputs given = inputs(store);
     given.compact = LibraryWindow::compactAt(screen->width());
     auto *library = new LibraryWindow(std::move(given), screen.get());
@@ -55,6 +61,22 @@ const SnapshotScreen own("game-library", [](SnapshotScene &) {
 const SnapshotScreen ownNoMatch("game-library-no-match", [](SnapshotScene &) {
     return libraryOf([](Workspace &store) { return LibraryWindow::Inputs{.workspace = store}; },
                      [](LibraryWindow &library) { library.field()->setText(QStringLiteral("zzz")); });
+});
+
+// Steam linked through the dev server's sign-in page, its first import still running: the
+// refresh waits with its spinner.
+const SnapshotScreen steam("game-library-steam", [](SnapshotScene &) {
+    SnapshotBrowser browser(QStringLiteral("sign-in"));
+    return libraryOf([](Workspace &store) { return LibraryWindow::Inputs{.workspace = store}; }, {},
+                     [](Workspace &store) {
+                         const QUrl server = store.api().base();
+                         SteamLinking linking(store.api(), [server](const QUrl &address) { openExternal(address, server); });
+                         detach(linking.start(), QStringLiteral("snapshot: steam link"));
+                         SnapshotScene::settle([&] { return linking.step() == SteamStep::Confirm; });
+                         detach(linking.confirm(true), QStringLiteral("snapshot: steam confirm"));
+                         SnapshotScene::settle([&] { return linking.link() && linking.link()->linked; });
+                         linking.dispose();
+                     });
 });
 
 // In common with Mira; Kate keeps her hours hidden.
