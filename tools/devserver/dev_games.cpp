@@ -19,6 +19,7 @@ namespace {
 constexpr auto kSignedIn = DevRoute::Access::SignedIn;
 constexpr int kMaxPins = 5;
 const QStringList kFriends{"101", "102", "103", "106", "107", "108", "109", "114"};
+const QString kHoursHidden = QStringLiteral("103");
 
 quint8 byteOf(const QString &text)
 {
@@ -189,11 +190,22 @@ QList<DevRoute> DevServer::gameRoutes()
              return page(library(accountId, m_steamImported.contains(accountId)), r, QJsonObject{{"missing", 2}});
          }},
         {"GET", routes::commonGames(p), kSignedIn, [this](Request r, Parts parts) -> Reply {
+             // The other person's entries of the games both have, with their own play times; Kate
+             // keeps her hours to herself.
              QJsonArray common;
              const QString accountId = meOf(r)->value(u"id").toString();
              for (const QJsonValue &owned : library(accountId, m_steamImported.contains(accountId))) {
-                 if (byteOf(parts[0] + owned["game_id"].toString()) % 2 == 0)
-                     common.append(owned);
+                 const QString gameId = owned["game_id"].toString();
+                 if (byteOf(parts[0] + gameId) % 2 != 0)
+                     continue;
+                 QJsonObject entry{{"game_id", gameId}};
+                 if (parts[0] != kHoursHidden) {
+                     const quint8 b = byteOf(parts[0] + gameId);
+                     entry.insert(u"minutes_total", int(b) * 23 + 40);
+                     if (b % 3 == 0)
+                         entry.insert(u"minutes_14d", int(b % 60) * 5);
+                 }
+                 common.append(entry);
              }
              return page(common, r);
          }},

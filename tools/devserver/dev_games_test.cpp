@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tarvolin {
 
 namespace {
@@ -70,7 +72,13 @@ TEST_F(DevGames, ServesAboutTwoHundredGamesWithTheirPages)
     const StoreView store = runTask(catalog.storefront("730001", "ru"));
     EXPECT_FALSE(store.description.value_or(QString()).isEmpty());
     EXPECT_FALSE(runTask(catalog.search("raid", "en")).isEmpty());
-    EXPECT_FALSE(runTask(catalog.commonGames("101")).isEmpty());
+    // Games in common carry the other person's play times, except for one who hides them.
+    const QList<OwnedGame> withMira = runTask(catalog.commonGames("101"));
+    EXPECT_FALSE(withMira.isEmpty());
+    EXPECT_TRUE(std::all_of(withMira.cbegin(), withMira.cend(), [](const OwnedGame &g) { return g.minutesTotal.has_value(); }));
+    const QList<OwnedGame> withKate = runTask(catalog.commonGames("103"));
+    EXPECT_FALSE(withKate.isEmpty());
+    EXPECT_TRUE(std::none_of(withKate.cbegin(), withKate.cend(), [](const OwnedGame &g) { return g.minutesTotal.has_value(); }));
     // A game with pictures has them drawn; one without has none.
     for (const dev_games::Game &game : dev_games::catalog()) {
         const QJsonObject card = dev_games::card(game, server.baseUrl().toString(QUrl::RemovePath | QUrl::StripTrailingSlash));

@@ -25,6 +25,7 @@
 #include "state/workspace.h"
 #include "support/in_language.h"
 #include "ui/first_steps/first_steps_pane.h"
+#include "ui/games/library_entry.h"
 #include "ui/settings/account_settings.h"
 #include "ui/settings/appearance_page.h"
 #include "ui/settings/connections_page.h"
@@ -152,7 +153,15 @@ const SnapshotScreen privacy("settings-privacy", [](SnapshotScene &) {
 });
 
 const SnapshotScreen games("settings-games", [](SnapshotScene &) {
-    return settingsOn(u"Games", u"Игры");
+    auto screen = std::make_unique<SignedInScreen>();
+    SettingsFrame &frame = screen->openSettings(inLanguage(u"Games", u"Игры"));
+    // The library row with its count and covers.
+    SnapshotScene::settle([&] {
+        auto *entry = frame.findChild<LibraryEntry *>();
+        return entry && entry->count().has_value();
+    });
+    SnapshotScene::settle([] { return false; }, 800);
+    return screen;
 });
 
 // Two names hidden from others: the list under the running game, in text order.

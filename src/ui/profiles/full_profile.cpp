@@ -4,6 +4,7 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
 #include "state/people.h"
 #include "state/place.h"
 #include "state/voice_engine.h"
@@ -16,6 +17,7 @@
 #include "ui/common/modal_layer.h"
 #include "ui/common/nav_row.h"
 #include "ui/common/picture_cache.h"
+#include "ui/games/common_games.h"
 #include "ui/profiles/person_lines.h"
 #include "ui/profiles/profiles_metrics.h"
 #include "ui/profiles/showcase_view.h"
@@ -246,6 +248,9 @@ QWidget *FullProfile::makeSide()
         column->addWidget(settingsLabel(l10n.memberSince(), cardHeading, &TarvolinPalette::textSecondary, side));
         column->addWidget(person_lines::text(timeBySkeleton(l10n, m_shared->createdAt.toLocalTime(), "yMMMMd"),
                                              &TarvolinPalette::text, side));
+        const bool blocked = relationship && relationship->kind == RelationshipKind::Blocked;
+        if (!blocked && m_person.accountId.text() != m_ws.account().me().id)
+            column->addWidget(new CommonGames(m_ws, m_person.accountId.text(), side));
     }
     outer->addStretch();
     return side;

@@ -9,6 +9,7 @@
 #include "state/place.h"
 #include "state/preferences.h"
 #include "state/session.h"
+#include "state/settings_hook.h"
 #include "state/teams/teams.h"
 #include "state/ui_sounds.h"
 #include "state/workspace.h"
@@ -23,6 +24,8 @@
 #include "ui/profiles/dm_profile.h"
 #include "ui/search/search_view.h"
 #include "ui/settings/account_settings.h"
+#include "ui/settings/settings_dialog.h"
+#include "ui/settings/settings_frame.h"
 #include "ui/shell/add_server_dialog.h"
 #include "ui/shell/pane_rules.h"
 #include "ui/shell/shell_actions.h"
@@ -153,6 +156,16 @@ void Shell::start()
     services.roomGames = std::make_unique<AlertsRoomGames>(m_alerts);
     m_ws = std::make_unique<Workspace>(api, *m_gateway, m_session.me().value_or(Me{}),
                                        m_preferences, WorkspaceTiming{}, std::move(services));
+    SettingsHook::set(*m_ws, [this](const QString &page) {
+        // Settings already open (what asked was opened from them) turn to the page.
+        for (SettingsDialog *open : window()->findChildren<SettingsDialog *>()) {
+            if (open->isVisible()) {
+                open->frame().go(page);
+                return;
+            }
+        }
+        openSettings(page);
+    });
 
     static SilentClips silence;
     m_sounds = std::make_unique<Sounds>(m_preferences, m_seams.clips ? *m_seams.clips : silence);

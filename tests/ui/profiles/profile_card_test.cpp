@@ -13,6 +13,7 @@
 #include "ui/common/elided_label.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/nav_row.h"
+#include "ui/games/common_games.h"
 #include "ui/profiles/dm_profile.h"
 #include "ui/profiles/full_profile.h"
 #include "ui/profiles/open_profile.h"
@@ -497,6 +498,24 @@ TEST_F(FullProfileTest, ABlockedPersonOffersNothingToDo)
     const QStringList texts = textsOf(profile);
     for (const char *absent : {"Message", "Add a friend"})
         EXPECT_FALSE(texts.contains(QString::fromUtf8(absent))) << absent;
+}
+
+TEST_F(FullProfileTest, GamesInCommonStandBesideAnyoneNotBlocked)
+{
+    for (const QByteArray id : {"2", "3"})
+        backend.on("GET", "/api/v1/people/" + id, FakeReply::json(200, kSharedWithAll));
+    backend.on("GET", "/api/v1/me/games", FakeReply::json(200, R"({"items":[{"game_id":"7","minutes_total":90}]})"));
+    backend.on("GET", "/api/v1/accounts/2/games/common", FakeReply::json(200, R"({"items":[{"game_id":"7"}]})"));
+    backend.on("GET", "/api/v1/game-cards", FakeReply::json(200, R"({"items":[{"id":"7","titles":{"en":"Night Raid"}}]})"));
+    FullProfile profile(*store, personOf("2"), nullptr, full_profile::First);
+    ASSERT_TRUE(waitUntil([&] {
+        const CommonGames *games = profile.findChild<CommonGames *>();
+        return games && games->loaded();
+    }));
+    EXPECT_EQ(profile.findChild<CommonGames *>()->focused(), "7");
+    FullProfile blocked(*store, personOf("3"), nullptr, full_profile::First);
+    ASSERT_TRUE(waitUntil([&] { return blocked.tabs() != nullptr; }));
+    EXPECT_EQ(blocked.findChild<CommonGames *>(), nullptr);
 }
 
 TEST_F(FullProfileTest, AFailedRecordSaysSoAndKeepsWhatTheStoreKnows)

@@ -9,6 +9,7 @@
 #include "state/games/twitch_link.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/explain.h"
+#include "ui/games/library_entry.h"
 #include "ui/settings/confirm_card.h"
 #include "ui/settings/connections_page.h"
 #include "ui/settings/draft_page.h"
@@ -338,6 +339,28 @@ TEST_F(LinkedPages, SteamSwitchesWaitForSaveAndSaveInTheOrderFirstChanged)
     EXPECT_EQ(patches[0].body, R"({"recommendations":false,"revision":4})");
     EXPECT_EQ(patches[1].body, R"({"recent_games":true,"revision":4})");
     EXPECT_FALSE(draft->drafts().dirty());
+}
+
+TEST_F(LinkedPages, TheSteamDetailLeadsIntoTheLibraryWhileTheImportIsAllowed)
+{
+    backend.on("GET", "/api/v1/me/games", FakeReply::json(200, R"({"items":[{"game_id":"5","minutes_total":60}]})"));
+    backend.on("GET", "/api/v1/game-cards", FakeReply::json(200, R"({"items":[]})"));
+    QByteArray importOff = kSteamLinked;
+    importOff.replace(R"("import_library":true)", R"("import_library":false)");
+    backend.on("PATCH", "/api/v1/me/steam", FakeReply::json(200, importOff));
+    open();
+    click("steamManage");
+    ASSERT_TRUE(showsNow(Shows::SteamDetail));
+    auto *library = find<LibraryEntry>(QStringLiteral("libraryEntry"));
+    ASSERT_TRUE(library);
+    ASSERT_TRUE(waitUntil([&] { return library->count() == 1; }));
+    EXPECT_TRUE(library->line().startsWith("1 game · updated ")) << library->line().toStdString();
+    EXPECT_TRUE(library->isVisibleTo(page));
+    // The stored permission decides, as for the refresh: a pending switch leaves the card.
+    toggle("import_library")->click();
+    EXPECT_TRUE(library->isVisibleTo(page));
+    runTask(draft->save());
+    EXPECT_FALSE(library->isVisibleTo(page));
 }
 
 TEST_F(LinkedPages, ARefusedSteamSwitchStaysPendingWithTheLinksOwnSentence)

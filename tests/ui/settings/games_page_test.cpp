@@ -10,6 +10,8 @@
 #include "state/preferences.h"
 #include "ui/games/game_picker.h"
 #include "ui/games/game_tile.h"
+#include "ui/games/library_entry.h"
+#include "ui/games/library_window.h"
 #include "ui/settings/games_page.h"
 #include "ui/settings/save_bar.h"
 #include "ui/settings/setting_row.h"
@@ -101,6 +103,24 @@ protected:
 private:
     MethodChannel m_host{"tarvolin/games", messenger};
 };
+
+TEST_F(GamesSettings, LeadsIntoTheLibraryWithoutAnImportTime)
+{
+    backend.on("GET", "/api/v1/me/games", FakeReply::json(200, R"({"items":[{"game_id":"5","minutes_total":60}]})"));
+    backend.on("GET", "/api/v1/game-cards", FakeReply::json(200, R"({"items":[]})"));
+    ready(settingsReadyJson());
+    open(QStringLiteral("Games"));
+    auto *library = page().findChild<LibraryEntry *>();
+    ASSERT_TRUE(library);
+    ASSERT_TRUE(waitUntil([&] { return library->count() == 1; }));
+    EXPECT_EQ(library->line(), "1 game");
+    library->click();
+    LibraryWindow *shown = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (shown = window.findChild<LibraryWindow *>()) && shown->isVisible(); }));
+    EXPECT_FALSE(shown->isPicking());
+    shown->reject();
+    ASSERT_TRUE(waitUntil([&] { return !window.findChild<LibraryWindow *>(); }));
+}
 
 TEST_F(GamesSettings, SwitchesWaitForSaveAndHoursFollowTheCommonGamesSwitch)
 {

@@ -5,10 +5,13 @@
 #include "design_system/motion.h"
 #include "state/calls.h"
 #include "state/place.h"
+#include "state/settings_hook.h"
 #include "ui/alerts/floating_card.h"
 #include "ui/chat/chat_view.h"
 #include "ui/profiles/dm_profile.h"
 #include "ui/search/search_view.h"
+#include "ui/settings/settings_dialog.h"
+#include "ui/settings/settings_frame.h"
 #include "ui/shell/add_server_dialog.h"
 #include "ui/shell/pane_placeholder.h"
 #include "ui/shell/rail.h"
@@ -398,6 +401,29 @@ TEST_F(ShellFixture, ARingingCallShowsTheRingCardWhoseAnswerJoins)
     EXPECT_EQ(shell->workspace().calls().ringing(), std::nullopt);
     EXPECT_TRUE(!ring || !ring->isVisible());
     EXPECT_EQ(shell->workspace().place().channelId(), u"300");
+}
+
+// The store's settings hook opens the settings at the page asked, or turns open ones to it.
+TEST_F(ShellFixture, TheSettingsHookOpensThePageOnce)
+{
+    start(1200);
+    Workspace &store = shell->workspace();
+    const auto shownDialogs = [&] {
+        QList<SettingsDialog *> shown;
+        for (SettingsDialog *dialog : shell->window()->findChildren<SettingsDialog *>()) {
+            if (dialog->isVisible())
+                shown << dialog;
+        }
+        return shown;
+    };
+    ASSERT_TRUE(SettingsHook::open(store, QStringLiteral("Games")));
+    ASSERT_TRUE(waitUntil([&] { return shownDialogs().size() == 1; }));
+    SettingsFrame &frame = shownDialogs().first()->frame();
+    EXPECT_EQ(frame.pages().at(frame.selectedIndex()).title, "Games");
+    ASSERT_TRUE(SettingsHook::open(store, QStringLiteral("Connections")));
+    settleEventLoop();
+    ASSERT_EQ(shownDialogs().size(), 1);
+    EXPECT_EQ(frame.pages().at(frame.selectedIndex()).title, "Connections");
 }
 
 // The ring card stands above every dialog, whether the dialog opened before it rang or after.
