@@ -54,11 +54,12 @@ declare -A links=(
     [ui/voice_panels]="$screen voice ui/common ui/actions ui/sidebars ui/voice"
     [ui/teams]="$screen ui/common ui/skeletons ui/actions ui/menus ui/games"
     [ui/game_pick]="$screen ui/common ui/skeletons ui/actions ui/games"
+    [ui/game_search]="$screen ui/common ui/skeletons ui/actions ui/menus ui/games ui/teams ui/game_pick"
     [ui/shell]="$screen ui/text ui/common ui/skeletons ui/title_bar ui/menus ui/actions
                 ui/reactions ui/pictures ui/search ui/chat ui/expressions ui/composer ui/messages ui/sidebars
                 ui/members ui/quick_switcher ui/saved ui/sign_in ui/update ui/backdrop
                 ui/settings ui/first_steps ui/voice_settings ui/server_expressions ui/server_settings ui/alerts ui/profiles ui/servers ui/groups ui/friends ui/voice ui/voice_panels
-                ui/games ui/game_time ui/teams ui/game_pick"
+                ui/games ui/game_time ui/teams ui/game_pick ui/game_search"
     [app]="ui/shell voice"
     [host]="app"
 )
