@@ -174,7 +174,7 @@ GamePick::GamePick(Workspace &workspace, Inputs inputs, QWidget *parent)
             m_why = Why::Unasked;
             m_whyTasks.cancelAll();
         }
-        rebuild();
+        changed();
     });
     rebuild();
     m_tasks.start([this] { return m_pick.open(); }, QStringLiteral("game pick: open"));
@@ -183,6 +183,16 @@ GamePick::GamePick(Workspace &workspace, Inputs inputs, QWidget *parent)
 GamePick::~GamePick()
 {
     m_pick.dispose();
+}
+
+void GamePick::changed()
+{
+    if (std::exchange(m_pending, true))
+        return;
+    QMetaObject::invokeMethod(this, [this] {
+        m_pending = false;
+        rebuild();
+    }, Qt::QueuedConnection);
 }
 
 QWidget *GamePick::text(const QString &shown, bool small)
@@ -326,7 +336,7 @@ void GamePick::askWhy()
             co_return;
         self->m_link = link;
         self->m_why = link ? Why::Known : Why::Failed;
-        self->rebuild();
+        self->changed();
     };
     m_whyTasks.start([&] { return ask(QPointer(this), m_ws.api()); }, QStringLiteral("game pick: steam"));
 }
@@ -380,13 +390,13 @@ void GamePick::offer(const QString &gameId, const QString &title)
         co_await catalog.storefrontCached(std::move(id), std::move(locale));
     };
     m_tasks.start([&] { return fetch(m_ws.catalog(), gameId, localeOf()); }, QStringLiteral("game pick: storefront"));
-    rebuild();
+    changed();
 }
 
 void GamePick::cancelOffer()
 {
     m_gameId.reset();
-    rebuild();
+    changed();
 }
 
 void GamePick::draftView(QVBoxLayout *column)
@@ -447,7 +457,7 @@ void GamePick::send()
         return;
     m_sending = true;
     m_failed = false;
-    rebuild();
+    changed();
     m_tasks.start([&] { return sending(*target, text, *m_gameId); }, QStringLiteral("game pick: send"));
 }
 
@@ -486,7 +496,7 @@ QCoro::Task<> GamePick::sending(Channel target, QString text, QString gameId)
         co_return;
     }
     m_failed = true;
-    rebuild();
+    changed();
 }
 
 QCoro::Task<> openGamePick(QWidget *context, Channel channel, Workspace &workspace, GamePickHooks hooks)

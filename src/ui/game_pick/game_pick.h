@@ -65,6 +65,8 @@ public:
     void send();
 
 private:
+    // Rebuilds once the event that asked has ended: the pressed control goes with the rebuild.
+    void changed();
     void rebuild();
     void pickView(QVBoxLayout *column);
     void draftView(QVBoxLayout *column);
@@ -82,6 +84,7 @@ private:
     std::optional<QString> m_gameId;
     bool m_sending = false;
     bool m_failed = false;
+    bool m_pending = false;
     // The user's Steam link behind the exclusion line: asked once until the next choice.
     enum class Why { Unasked, Asking, Known, Failed };
     Why m_why = Why::Unasked;

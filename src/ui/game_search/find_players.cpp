@@ -45,7 +45,8 @@ GameStep::GameStep(Workspace &workspace, std::function<void(const QString &)> on
 void GameStep::setCurrent(const std::optional<QString> &gameId)
 {
     m_current = gameId;
-    rebuild();
+    // After the press that picked the game has ended: its button goes with the rebuild.
+    QMetaObject::invokeMethod(this, &GameStep::rebuild, Qt::QueuedConnection);
 }
 
 void GameStep::rebuild()

@@ -117,11 +117,21 @@ SearchPanel::SearchPanel(Workspace &workspace, VoiceEngine *voice, Inputs inputs
     setObjectName(QStringLiteral("search-panel"));
     new QVBoxLayout(this);
     layout()->setContentsMargins(0, 0, 0, 0);
-    connect(&workspace, &Workspace::changed, this, &SearchPanel::rebuild);
+    connect(&workspace, &Workspace::changed, this, &SearchPanel::changed);
     if (voice)
-        connect(voice, &VoiceEngine::phaseChanged, this, &SearchPanel::rebuild);
-    connect(&workspace.catalog(), &GameData::cardsArrived, this, &SearchPanel::rebuild);
+        connect(voice, &VoiceEngine::phaseChanged, this, &SearchPanel::changed);
+    connect(&workspace.catalog(), &GameData::cardsArrived, this, &SearchPanel::changed);
     rebuild();
+}
+
+void SearchPanel::changed()
+{
+    if (std::exchange(m_pending, true))
+        return;
+    QMetaObject::invokeMethod(this, [this] {
+        m_pending = false;
+        rebuild();
+    }, Qt::QueuedConnection);
 }
 
 void SearchPanel::rebuild()

@@ -45,6 +45,8 @@ public:
     SearchPanel(Workspace &workspace, VoiceEngine *voice, Inputs inputs, QWidget *parent = nullptr);
 
 private:
+    // Rebuilds once the event that asked has ended: the pressed control goes with the rebuild.
+    void changed();
     void rebuild();
     void header(QVBoxLayout *column, GameSearch &search, bool leader, bool offeredToMe);
     void answer(QVBoxLayout *column, GameSearch &search);
@@ -58,6 +60,7 @@ private:
     VoiceEngine *m_voice;
     Inputs m_in;
     QWidget *m_body = nullptr;
+    bool m_pending = false;
     TaskScope m_tasks;
 };
 
