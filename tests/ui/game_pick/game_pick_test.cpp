@@ -12,6 +12,7 @@
 #include "support/wait_until.h"
 #include "../voice/room_fixture.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -52,14 +53,14 @@ const WhyCase kWhy[] = {
     {"fresh", linked(), PickExclusion::NotCounted},
 };
 
-class Why : public testing::TestWithParam<WhyCase> {};
+class PickWhyExcluded : public testing::TestWithParam<WhyCase> {};
 
-TEST_P(Why, TheFirstReasonThatHolds)
+TEST_P(PickWhyExcluded, TheFirstReasonThatHolds)
 {
     EXPECT_EQ(exclusionOf(GetParam().link, kNow), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(GamePick, Why, testing::ValuesIn(kWhy), CaseName());
+INSTANTIATE_TEST_SUITE_P(GamePick, PickWhyExcluded, testing::ValuesIn(kWhy), CaseName());
 
 PartyMatch matchOf(std::int64_t covered, QList<PartyPerson> people, QList<PartyGame> games = {})
 {
@@ -124,16 +125,16 @@ QByteArray personJson(const char *id, const char *choice, bool counted)
            + (counted ? "true" : "false") + "}";
 }
 
-class Pick : public RoomFixture
+class GamePickView : public RoomFixture
 {
 protected:
-    Pick()
+    GamePickView()
     {
         window.resize(900, 700);
         readyRoom({voiceStateJson("1"), voiceStateJson("2")});
         backend.on("GET", "/api/v1/games/730001", FakeReply::json(200, kGame));
     }
-    ~Pick() override { delete pick; }
+    ~GamePickView() override { delete pick; }
 
     void open(const QByteArray &match)
     {
@@ -143,7 +144,7 @@ protected:
                                      .onClose = [this] { ++closed; }},
                             &window);
         pick->show();
-        ASSERT_TRUE(waitUntil([&] { return pick->pick().match().has_value(); }));
+        ASSERT_TRUE(waitUntil([&] { return pick->pick().match() && pick->findChild<Faces *>(); }));
     }
 
     QStringList shown(const char *name) const
@@ -158,7 +159,7 @@ protected:
     int closed = 0;
 };
 
-TEST_F(Pick, OneCountedPersonSeesNoGamesEvenWhenTheServerSentSome)
+TEST_F(GamePickView, OneCountedPersonSeesNoGamesEvenWhenTheServerSentSome)
 {
     backend.on("GET", "/api/v1/me/steam", FakeReply::json(500, R"({"error":"x"})"));
     open(R"({"id":"77","covered":1,"games":[{"game_id":"730001","owners":1,"compatibility":"same"}],"people":[)"
@@ -171,7 +172,7 @@ TEST_F(Pick, OneCountedPersonSeesNoGamesEvenWhenTheServerSentSome)
     EXPECT_TRUE(said);
 }
 
-TEST_F(Pick, InvitesFromTheFirstRowAndPostsTheOfferWithTheStore)
+TEST_F(GamePickView, InvitesFromTheFirstRowAndPostsTheOfferWithTheStore)
 {
     backend.on("GET", "/api/v1/games/730001/storefront",
                FakeReply::json(200, R"({"status":"ok","game":{"id":"730001"},"selected_provider":"steam","store_url":"https://store.example.com/raid"})"));
@@ -196,7 +197,7 @@ TEST_F(Pick, InvitesFromTheFirstRowAndPostsTheOfferWithTheStore)
         << posts.first().body.toStdString();
 }
 
-TEST_F(Pick, AnOfferKeptAsFailedLeavesThePanelOpenWithItsText)
+TEST_F(GamePickView, AnOfferKeptAsFailedLeavesThePanelOpenWithItsText)
 {
     backend.on("GET", "/api/v1/games/730001/storefront", FakeReply::json(200, R"({"status":"core_only","game":{"id":"730001"}})"));
     backend.on("POST", "/api/v1/channels/101/messages", FakeReply::json(503, R"({"error":"unavailable"})"));
@@ -218,13 +219,13 @@ TEST_F(Pick, AnOfferKeptAsFailedLeavesThePanelOpenWithItsText)
     EXPECT_FALSE(posts.first().body.contains("https://"));
 }
 
-TEST_F(Pick, ARoomOutsideEveryServerOffersNoInvite)
+TEST_F(GamePickView, ARoomOutsideEveryServerOffersNoInvite)
 {
     EXPECT_EQ(pickTarget(*store, QStringLiteral("103"))->id, "101");
     EXPECT_FALSE(pickTarget(*store, QStringLiteral("nowhere")).has_value());
 }
 
-TEST_F(Pick, TenPeopleShowEightFacesAndTheUncountedFaded)
+TEST_F(GamePickView, TenPeopleShowEightFacesAndTheUncountedFaded)
 {
     QList<PartyPerson> people;
     for (int i = 1; i <= 10; ++i)

@@ -73,9 +73,9 @@ const LineCase kLines[] = {
      &TarvolinPalette::successText, SearchControl::Stop},
 };
 
-class Lines : public testing::TestWithParam<LineCase> {};
+class RoomSearchLines : public testing::TestWithParam<LineCase> {};
 
-TEST_P(Lines, FollowTheStateAndTheRole)
+TEST_P(RoomSearchLines, FollowTheStateAndTheRole)
 {
     const LineCase &c = GetParam();
     const auto search = local(c.team);
@@ -85,11 +85,23 @@ TEST_P(Lines, FollowTheStateAndTheRole)
     EXPECT_EQ(searchControl(*search, c.present, c.limit), c.control);
 }
 
-INSTANTIATE_TEST_SUITE_P(RoomGames, Lines, testing::ValuesIn(kLines), CaseName());
+INSTANTIATE_TEST_SUITE_P(RoomGames, RoomSearchLines, testing::ValuesIn(kLines), CaseName());
 
-class Games : public TeamRoom {};
+class RoomGamesOffer : public TeamRoom
+{
+protected:
+    // A search kept for the room without the server: team sessions need not be on for it.
+    void keepLocal(const QString &leader, bool active)
+    {
+        auto search = std::make_shared<GameSearch>(QStringLiteral("103"), QStringLiteral("730001"), leader,
+                                                   SearchScope::Server, 4);
+        search->active = active;
+        search->enabled = active;
+        store->teams().keepSearch(search);
+    }
+};
 
-TEST_F(Games, OnlyAJoinedRoomOffersWhatTheFeaturesTurnOn)
+TEST_F(RoomGamesOffer, OnlyAJoinedRoomOffersWhatTheFeaturesTurnOn)
 {
     struct Row { QByteArray features; bool join; RoomOffers expected; };
     const Row rows[] = {
@@ -108,20 +120,20 @@ TEST_F(Games, OnlyAJoinedRoomOffersWhatTheFeaturesTurnOn)
     }
 }
 
-TEST_F(Games, TheButtonSaysWhatToPlayOnlyWithoutSessionsOrSearch)
+TEST_F(RoomGamesOffer, TheButtonSaysWhatToPlayOnlyWithoutSessionsOrSearch)
 {
     readyTeams({}, {voiceStateJson("1")}, 0, R"(["party_intersection"])");
     joinCall("103");
     EXPECT_EQ(RoomHeader::gamesLabel(*store, voice, lounge(), false), "What to play");
-    readyTeams({teamJson(R"("active":false)", "2")}, {voiceStateJson("1"), voiceStateJson("2")}, 0,
-               R"(["party_intersection"])");
+    keepLocal(QStringLiteral("2"), false);
     EXPECT_EQ(RoomHeader::gamesLabel(*store, voice, lounge(), false), "Games");
     EXPECT_EQ(RoomHeader::gamesLabel(*store, voice, lounge(), true), "Games: answer");
 }
 
-TEST_F(Games, AKeptSearchOpensItsPanelWhateverTheFeaturesSay)
+TEST_F(RoomGamesOffer, AKeptSearchOpensItsPanelWhateverTheFeaturesSay)
 {
-    readyTeams({teamJson(R"("active":true,"enabled":true,"occupied":1)")}, {voiceStateJson("1")}, 0, R"([])");
+    readyTeams({}, {voiceStateJson("1")}, 0, R"([])");
+    keepLocal(QStringLiteral("1"), true);
     ASSERT_TRUE(search());
     window.show();
     RoomGamesContext context{*store, &voice, {}};

@@ -47,8 +47,8 @@ const ShownCase kShown[] = {
      {"search-withdraw"}, {"search-ask"}},
     {"member_admitted", R"("active":true,"enabled":true,"occupied":2,"admitted":["1"])", "2", 0, true,
      {"search-join"}, {"search-withdraw"}},
-    {"member_not_in_voice", R"("active":true,"enabled":true,"occupied":2)", "2", 0, false, {},
-     {"search-joining", "search-line"}},
+    {"member_not_in_voice", R"("active":true,"enabled":true,"occupied":2)", "2", 0, false, {"search-line"},
+     {"search-joining"}},
     {"isolated_never_joins", R"("active":true,"enabled":true,"occupied":2,"isolated":true)", "2", 0, true, {},
      {"search-joining"}},
     {"paused_leader", R"("active":true,"enabled":false,"occupied":2)", "1", 0, false,
@@ -61,14 +61,14 @@ const ShownCase kShown[] = {
      {"search-start", "search-stop"}},
 };
 
-class Shown : public TeamRoom, public testing::WithParamInterface<ShownCase> {};
+class SearchPanelShown : public TeamRoom, public testing::WithParamInterface<ShownCase> {};
 
 bool has(QWidget *root, const QString &name)
 {
     return root->findChild<QWidget *>(name) != nullptr;
 }
 
-TEST_P(Shown, ByStateAndRole)
+TEST_P(SearchPanelShown, ByStateAndRole)
 {
     const ShownCase &c = GetParam();
     readyTeams({teamJson(c.team, c.leader)}, kStates, c.limit);
@@ -82,9 +82,9 @@ TEST_P(Shown, ByStateAndRole)
         EXPECT_FALSE(has(&panel, name)) << name.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(SearchPanel, Shown, testing::ValuesIn(kShown), CaseName());
+INSTANTIATE_TEST_SUITE_P(SearchPanel, SearchPanelShown, testing::ValuesIn(kShown), CaseName());
 
-class Panel : public TeamRoom
+class SearchPanelAct : public TeamRoom
 {
 protected:
     QString textOf(QWidget *root, const char *name) { return shownText(root, name); }
@@ -96,7 +96,7 @@ protected:
     }
 };
 
-TEST_F(Panel, ARoomWithoutASearchIsEmpty)
+TEST_F(SearchPanelAct, ARoomWithoutASearchIsEmpty)
 {
     readyTeams({}, kStates);
     SearchPanel panel(*store, &voice, {.room = lounge()}, &window);
@@ -104,7 +104,7 @@ TEST_F(Panel, ARoomWithoutASearchIsEmpty)
     EXPECT_TRUE(panel.findChildren<QLabel *>().isEmpty());
 }
 
-TEST_F(Panel, RequestsCountApplicantsAndAdmittedOnlyWait)
+TEST_F(SearchPanelAct, RequestsCountApplicantsAndAdmittedOnlyWait)
 {
     readyTeams({teamJson(R"("active":true,"enabled":true,"occupied":2,"applicants":["2","3"],"admitted":["4"],"terms_required":true)")},
                kStates);
@@ -121,7 +121,7 @@ TEST_F(Panel, RequestsCountApplicantsAndAdmittedOnlyWait)
     EXPECT_TRUE(backend.requestsTo("POST", kCommands).first().body.contains(R"("target":"2")"));
 }
 
-TEST_F(Panel, ChangeAnswerFlipsIt)
+TEST_F(SearchPanelAct, ChangeAnswerFlipsIt)
 {
     readyTeams({teamJson(R"("active":false,"answers":{"1":true})", "2")}, kStates);
     SearchPanel panel(*store, &voice, {.room = lounge()}, &window);
@@ -132,7 +132,7 @@ TEST_F(Panel, ChangeAnswerFlipsIt)
 }
 
 // The leader's box words a failure by its kind, and Retry sends the command that failed.
-TEST_F(Panel, RetrySendsTheFailedCommandAgain)
+TEST_F(SearchPanelAct, RetrySendsTheFailedCommandAgain)
 {
     struct Row { FakeReply reply; const char *said; };
     const Row rows[] = {
@@ -146,7 +146,7 @@ TEST_F(Panel, RetrySendsTheFailedCommandAgain)
         SearchPanel panel(*store, &voice, {.room = lounge()}, &window);
         backend.on("POST", kCommands, row.reply);
         press(panel.findChild<QWidget *>(QStringLiteral("search-applicant")), "search-decline");
-        ASSERT_TRUE(waitUntil([&] { return search()->error().has_value() && !search()->busy(); }));
+        ASSERT_TRUE(waitUntil([&] { return !textOf(&panel, "search-failed-text").isEmpty() && !search()->busy(); }));
         EXPECT_EQ(textOf(&panel, "search-failed-text"), QString::fromUtf8(row.said));
         backend.on("POST", kCommands, FakeReply::json(200, teamJson(R"("active":true,"enabled":true,"occupied":2)", "1", revision + 1)));
         const qsizetype before = actionsSent().size();
@@ -157,7 +157,7 @@ TEST_F(Panel, RetrySendsTheFailedCommandAgain)
     }
 }
 
-TEST_F(Panel, ASearchWithoutATeamIdNeverOffersTheEnd)
+TEST_F(SearchPanelAct, ASearchWithoutATeamIdNeverOffersTheEnd)
 {
     readyTeams({}, kStates);
     auto local = std::make_shared<GameSearch>(QStringLiteral("103"), QStringLiteral("730001"), QStringLiteral("1"),

@@ -55,14 +55,14 @@ const SummaryCase kSummaries[] = {
      }), "Entry: by request · to relax"},
 };
 
-class Summaries : public testing::TestWithParam<SummaryCase> {};
+class SetupSummaries : public testing::TestWithParam<SummaryCase> {};
 
-TEST_P(Summaries, JoinTheParts)
+TEST_P(SetupSummaries, JoinTheParts)
 {
     EXPECT_EQ(GetParam().form.summary(L10n::of()), QString::fromUtf8(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(SearchSetup, Summaries, testing::ValuesIn(kSummaries), CaseName());
+INSTANTIATE_TEST_SUITE_P(SearchSetup, SetupSummaries, testing::ValuesIn(kSummaries), CaseName());
 
 TEST(SetupSizes, TypedSizesAreReadWithinSixteen)
 {
@@ -76,10 +76,10 @@ TEST(SetupSizes, TypedSizesAreReadWithinSixteen)
     }
 }
 
-class Setup : public TeamRoom
+class SearchSetupSave : public TeamRoom
 {
 protected:
-    ~Setup() override { delete setup; }
+    ~SearchSetupSave() override { delete setup; }
 
     void open(std::function<void(const std::shared_ptr<GameSearch> &)> onCreate = {})
     {
@@ -99,7 +99,7 @@ protected:
     int closed = 0;
 };
 
-TEST_F(Setup, AloneInTheRoomStartsASearchWithItsOrigin)
+TEST_F(SearchSetupSave, AloneInTheRoomStartsASearchWithItsOrigin)
 {
     readyTeams({}, {voiceStateJson("1")});
     open();
@@ -116,7 +116,7 @@ TEST_F(Setup, AloneInTheRoomStartsASearchWithItsOrigin)
     ASSERT_TRUE(search());
 }
 
-TEST_F(Setup, ANewRoomHasNoOriginAndHandsTheSearchOver)
+TEST_F(SearchSetupSave, ANewRoomHasNoOriginAndHandsTheSearchOver)
 {
     readyTeams({}, {voiceStateJson("1"), voiceStateJson("2")});
     std::shared_ptr<GameSearch> created;
@@ -132,7 +132,7 @@ TEST_F(Setup, ANewRoomHasNoOriginAndHandsTheSearchOver)
     EXPECT_EQ(body.value("scope").toString(), "everywhere");
 }
 
-TEST_F(Setup, FourInTheRoomRefuseThreeSeats)
+TEST_F(SearchSetupSave, FourInTheRoomRefuseThreeSeats)
 {
     readyTeams({}, {voiceStateJson("1"), voiceStateJson("2"), voiceStateJson("3"), voiceStateJson("4")});
     open();
@@ -152,7 +152,7 @@ TEST_F(Setup, FourInTheRoomRefuseThreeSeats)
     EXPECT_EQ(text("seats-label"), "Everyone is here");
 }
 
-TEST_F(Setup, AKeptSearchIsChangedNotMadeAgain)
+TEST_F(SearchSetupSave, AKeptSearchIsChangedNotMadeAgain)
 {
     struct Row { QByteArray team; const char *label; };
     const Row rows[] = {{R"("active":true,"enabled":true,"occupied":1,"roster":["1"])", "Save"},
