@@ -25,14 +25,14 @@ namespace {
 constexpr int kMaxWidth = 640;
 constexpr int kMark = 20;
 
-bool inRoom(const VoiceEngine &voice, const QString &roomId)
+bool inRoom(const VoiceEngine *voice, const QString &roomId)
 {
-    return voice.channelId() == roomId && voice.phase() != VoicePhase::Idle;
+    return voice && voice->channelId() == roomId && voice->phase() != VoicePhase::Idle;
 }
 
 } // namespace
 
-SessionPage::Shows SessionPage::showsFor(const Workspace &workspace, const VoiceEngine &voice, const QString &roomId)
+SessionPage::Shows SessionPage::showsFor(const Workspace &workspace, const VoiceEngine *voice, const QString &roomId)
 {
     const GameSearch *search = workspace.teams().roomSearch(roomId);
     if (!workspace.channelById(roomId) || !search || !search->active)
@@ -42,7 +42,7 @@ SessionPage::Shows SessionPage::showsFor(const Workspace &workspace, const Voice
     return Shows::Team;
 }
 
-SessionPage::SessionPage(Workspace &workspace, Voice &voice, Inputs inputs, QWidget *parent)
+SessionPage::SessionPage(Workspace &workspace, Voice *voice, Inputs inputs, QWidget *parent)
     : QWidget(parent), m_ws(workspace), m_voice(voice), m_in(std::move(inputs))
 {
     setObjectName(QStringLiteral("session-page"));
@@ -51,7 +51,8 @@ SessionPage::SessionPage(Workspace &workspace, Voice &voice, Inputs inputs, QWid
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     connect(&workspace, &Workspace::changed, this, &SessionPage::refresh);
-    connect(&voice, &VoiceEngine::phaseChanged, this, &SessionPage::refresh);
+    if (voice)
+        connect(voice, &VoiceEngine::phaseChanged, this, &SessionPage::refresh);
     refresh();
 }
 
@@ -78,7 +79,7 @@ void SessionPage::refresh()
         VoiceRoom::Inputs room = m_in.room;
         room.openSettings = m_in.onVoiceSettings;
         room.toggles = RoomToggles{.back = m_in.onBack};
-        m_body = new VoiceRoom(m_ws, m_voice, m_in.roomId, std::move(room), this);
+        m_body = new VoiceRoom(m_ws, *m_voice, m_in.roomId, std::move(room), this);
         break;
     }
     case Shows::Team: {
@@ -104,7 +105,7 @@ void SessionPage::refresh()
                                        if (!room)
                                            return;
                                        Workspace &ws = self->m_ws;
-                                       VoiceEngine *engine = &self->m_voice;
+                                       VoiceEngine *engine = self->m_voice;
                                        self->m_tasks.start([&] { return joinLocalTeam(self.data(), *room, team, engine, ws); },
                                                            QStringLiteral("session: join"));
                                    },

@@ -34,16 +34,17 @@ public:
         std::function<void()> onBack;          // the shell's narrow form only
         VoiceRoom::Inputs room;                // what the live room is given besides
     };
-    SessionPage(Workspace &workspace, Voice &voice, Inputs inputs, QWidget *parent = nullptr);
+    // Without a voice engine the page shows the team alone.
+    SessionPage(Workspace &workspace, Voice *voice, Inputs inputs, QWidget *parent = nullptr);
 
     Shows shows() const { return m_shows; }
-    static Shows showsFor(const Workspace &workspace, const VoiceEngine &voice, const QString &roomId);
+    static Shows showsFor(const Workspace &workspace, const VoiceEngine *voice, const QString &roomId);
 
 private:
     void refresh();
 
     Workspace &m_ws;
-    Voice &m_voice;
+    Voice *m_voice;
     Inputs m_in;
     Shows m_shows = Shows::Nothing;
     GameSearch *m_shownSearch = nullptr;

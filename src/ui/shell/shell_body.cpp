@@ -213,12 +213,12 @@ QWidget *ShellBody::makeContent()
     case ContentPane::Session: {
         auto *voice = qobject_cast<Voice *>(shell.voice());
         const std::optional<QString> &roomId = shell.workspace().place().sessionId();
-        if (!voice || !roomId)
+        if (!roomId)
             return page(&L10n::gameSession);
         VoiceRoom::Inputs room;
         room.people = &shell.actions();
         room.games = shell.actions().roomGameHooks(this);
-        return new SessionPage(shell.workspace(), *voice,
+        return new SessionPage(shell.workspace(), voice,
                                {.roomId = *roomId, .onVoiceSettings = [&shell] { shell.openVoiceSettings(); },
                                 .onBack = back, .room = std::move(room)},
                                this);
