@@ -496,8 +496,6 @@ QWidget *SearchSetup::toggle(const QString &title, const QString &note, bool Set
     auto *box = new QCheckBox(title);
     box->setObjectName(QString::fromLatin1(name));
     box->setChecked(m_form.*field);
-    if (!note.isEmpty())
-        box->setToolTip(QString());
     connect(box, &QCheckBox::toggled, this, [this, field](bool on) { m_form.*field = on; });
     if (note.isEmpty())
         return box;

@@ -242,7 +242,7 @@ RoomHeader::RoomHeader(Workspace &store, Voice &voice, const Channel &channel, c
         QObject::connect(status, &QPushButton::clicked, status, [&store, &voice, channel, games, status] {
             openGames(store, voice, channel, games, status);
         });
-        row->addWidget(status, 1);
+        row->addWidget(status);
     }
     row->addStretch(1);
     QWidget *leading = nullptr;
