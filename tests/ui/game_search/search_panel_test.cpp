@@ -116,7 +116,7 @@ TEST_F(SearchPanelAct, RequestsCountApplicantsAndAdmittedOnlyWait)
     EXPECT_FALSE(waiting.first()->findChild<QWidget *>(QStringLiteral("search-admit")));
     backend.on("POST", kCommands, FakeReply::json(200, teamJson(R"("active":true,"enabled":true,"occupied":2)", "1", 4)));
     press(panel.findChildren<QWidget *>(QStringLiteral("search-applicant")).first(), "search-admit");
-    ASSERT_TRUE(waitUntil([&] { return actionsSent().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return actionsSent().size() == 1 && !search()->busy(); }));
     EXPECT_EQ(actionsSent(), QStringList{"admit"});
     EXPECT_TRUE(backend.requestsTo("POST", kCommands).first().body.contains(R"("target":"2")"));
 }
@@ -127,7 +127,7 @@ TEST_F(SearchPanelAct, ChangeAnswerFlipsIt)
     SearchPanel panel(*store, &voice, {.room = lounge()}, &window);
     backend.on("POST", kCommands, FakeReply::json(200, teamJson(R"("active":false,"answers":{"1":false})", "2", 4)));
     press(&panel, "search-change-answer");
-    ASSERT_TRUE(waitUntil([&] { return textOf(&panel, "search-answered") == "You skipped this game"; }));
+    ASSERT_TRUE(waitUntil([&] { return textOf(&panel, "search-answered") == "You skipped this game" && !search()->busy(); }));
     EXPECT_TRUE(backend.requestsTo("POST", kCommands).first().body.contains(R"("yes":false)"));
 }
 
