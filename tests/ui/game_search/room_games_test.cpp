@@ -6,10 +6,12 @@
 #include "support/named_cases.h"
 #include "support/wait_until.h"
 #include "ui/game_pick/room_panel.h"
+#include "ui/menus/action_menu.h"
 #include "ui/voice/room_header.h"
 #include "team_room_fixture.h"
 
 #include <QAbstractButton>
+#include <QTest>
 
 namespace tarvolin {
 
@@ -150,6 +152,32 @@ TEST_F(RoomGamesOffer, AKeptSearchOpensItsPanelWhateverTheFeaturesSay)
     window.findChild<RoomPanelLayer *>()->close();
     ASSERT_TRUE(waitUntil([&] { return *done; }));
     EXPECT_FALSE(gamePickOpen().roomId().has_value());
+}
+
+// With both on and no search, the button offers a menu of both; the room is held while it shows.
+TEST_F(RoomGamesOffer, BothOnWithoutASearchOfferAMenu)
+{
+    readyTeams({}, {voiceStateJson("1")});
+    joinCall("103");
+    window.show();
+    auto *button = new QWidget(&window);
+    button->setGeometry(600, 0, 40, 40);
+    button->show();
+    RoomGamesContext context{*store, &voice, {}};
+    auto done = std::make_shared<bool>(false);
+    auto run = [](QCoro::Task<> task, std::shared_ptr<bool> flag) -> QCoro::Task<> {
+        co_await std::move(task);
+        *flag = true;
+    };
+    TaskScope scope;
+    scope.start([&] { return run(openRoomGames(button, &window, lounge(), context), done); }, QStringLiteral("test"));
+    ASSERT_TRUE(waitUntil([&] { return window.findChild<ActionMenu *>() != nullptr; }));
+    EXPECT_TRUE(gamePickOpen().holds(QStringLiteral("103")));
+    QTest::keyClick(window.findChild<ActionMenu *>()->list(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return *done; }));
+    EXPECT_FALSE(gamePickOpen().roomId().has_value());
+    // Dismissed: nothing else opens.
+    EXPECT_FALSE(window.findChild<RoomPanelLayer *>());
 }
 
 } // namespace
