@@ -44,6 +44,26 @@ QWidget *note(const QString &icon, const QString &text, QWidget *parent)
     return box;
 }
 
+// The dialog's head over the game's art, which follows the head's size.
+class Head : public QWidget
+{
+public:
+    Head(const QString &name, QWidget *parent) : QWidget(parent), m_art(new GameBackdrop(name, false, this))
+    {
+        m_art->lower();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        m_art->setGeometry(rect());
+    }
+
+private:
+    GameBackdrop *m_art;
+};
+
 } // namespace
 
 JoinFacts joinFactsOf(const Workspace &workspace, const GameSearch &search)
@@ -72,7 +92,9 @@ JoinDialog::JoinDialog(Workspace &workspace, const GameSearch &search, std::opti
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(14);
 
-    auto *head = new QHBoxLayout;
+    auto *top = new Head(gameName(workspace, search.gameId), this);
+    auto *head = new QHBoxLayout(top);
+    head->setContentsMargins(12, 12, 12, 12);
     head->setSpacing(14);
     if (const GameCard *card = workspace.catalog().known(search.gameId)) {
         auto *poster = new GamePoster(*card, 5, this);
@@ -89,7 +111,8 @@ JoinDialog::JoinDialog(Workspace &workspace, const GameSearch &search, std::opti
     name->setObjectName(QStringLiteral("join-game"));
     texts->addWidget(name);
     head->addLayout(texts, 1);
-    column->addLayout(head);
+    top->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    column->addWidget(top);
 
     auto *team = new QHBoxLayout;
     team->addWidget(new TeamSlots(workspace, {.members = facts.people, .size = search.size, .avatarSize = kSeat,
@@ -116,6 +139,7 @@ JoinDialog::JoinDialog(Workspace &workspace, const GameSearch &search, std::opti
     if (leaving)
         column->addWidget(note(QStringLiteral("volume"), l10n.youWillLeaveVoice(*leaving), this));
 
+    column->addStretch(1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto *cancel = new QPushButton(l10n.cancel(), this);
