@@ -3,6 +3,8 @@
 // room, or the "change" of the room's kept search.
 #include "ui/game_search/search_setup.h"
 
+#include "ui/game_search/find_players.h"
+
 #include "design_system/segments.h"
 #include "l10n/l10n.h"
 #include "support/named_cases.h"
@@ -175,6 +177,24 @@ TEST_F(SearchSetupSave, AKeptSearchIsChangedNotMadeAgain)
         setup = nullptr;
         closed = 0;
     }
+}
+
+// A room with a kept search opens at its setup; the same game brings the form back, another starts afresh.
+TEST_F(SearchSetupSave, FindPlayersKeepsTheFormOfTheSameGame)
+{
+    readyTeams({teamJson(R"("active":false)", "1")}, {voiceStateJson("1")});
+    FindPlayers players(*store, {.room = lounge()}, &window);
+    ASSERT_TRUE(players.showsSetup());
+    EXPECT_EQ(players.game(), "730001");
+    QPointer<SearchSetup> first(players.setup());
+    players.changeGame();
+    EXPECT_FALSE(players.showsSetup());
+    players.pick(QStringLiteral("730001"));
+    EXPECT_TRUE(players.showsSetup());
+    EXPECT_EQ(players.setup(), first.data());
+    players.pick(QStringLiteral("730002"));
+    EXPECT_NE(players.setup(), first.data());
+    EXPECT_EQ(players.game(), "730002");
 }
 
 } // namespace
