@@ -289,9 +289,21 @@ QJsonObject DevTeams::games(const QUrlQuery &query) const
 QJsonObject DevTeams::mine() const
 {
     QJsonArray items;
+    QSet<QString> rooms;
     for (const Team &team : m_teams) {
-        if (team.roster.contains(m_me) || team.leaderId == m_me || team.applicants.contains(m_me))
+        if (team.roster.contains(m_me) || team.leaderId == m_me || team.applicants.contains(m_me)) {
             items.append(told(team));
+            rooms.insert(team.roomId);
+        }
+    }
+    // The sessions of the account's servers: the first team of each of their voice rooms.
+    for (const Room &room : m_rooms) {
+        for (const Team &team : m_teams) {
+            if (team.originId != room.channelId || rooms.contains(room.channelId))
+                continue;
+            items.append(told(team));
+            rooms.insert(room.channelId);
+        }
     }
     return QJsonObject{{"items", items}, {"total", qint64(items.size())}, {"personal", true}};
 }

@@ -50,12 +50,19 @@ TEST_F(DevTeamsTest, SeedsTheAccountsTeamsAndAFewDozenOthers)
 {
     EXPECT_GE(teams.count(), 30);
     const auto mine = read(teams.mine());
-    ASSERT_EQ(mine.size(), 2);
+    ASSERT_GE(mine.size(), 3);
     EXPECT_EQ(mine[0]->leaderId, "100");
     EXPECT_EQ(mine[0]->roomId, "2072");
     EXPECT_TRUE(mine[1]->inside);
     EXPECT_TRUE(mine[1]->isolated);
     EXPECT_NE(mine[1]->leaderId, "100");
+    // Then one session of each other voice room of the account's servers, to join.
+    QSet<QString> rooms{mine[0]->roomId, mine[1]->roomId};
+    for (qsizetype i = 2; i < mine.size(); ++i) {
+        EXPECT_FALSE(mine[i]->inside) << i;
+        EXPECT_FALSE(rooms.contains(mine[i]->roomId)) << i;
+        rooms.insert(mine[i]->roomId);
+    }
 
     const auto listed = read(teams.page(QUrlQuery("limit=100")));
     EXPECT_GE(listed.size(), 20);

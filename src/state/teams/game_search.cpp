@@ -136,6 +136,7 @@ void GameSearch::receive(const TeamSnapshot &snapshot)
     readInto(next, snapshot);
     static_cast<TeamFields &>(*this) = std::move(next);
     m_error.reset();
+    m_failedAction.reset();
     Q_EMIT changed();
 }
 
@@ -145,10 +146,14 @@ QCoro::Task<bool> GameSearch::send(QString action, Args args)
         co_return false;
     m_busy = true;
     m_error.reset();
+    m_failedAction.reset();
     Q_EMIT changed();
     QPointer self(this);
     const Sender sender = m_sender;   // the search may go while the command runs
+    const QString sent = action;
+    const Args sentArgs = args;
     std::optional<QString> failure;
+    bool refusal = false;
     bool result = false;
     try {
         result = co_await sender(*this, std::move(action), std::move(args));
@@ -156,10 +161,14 @@ QCoro::Task<bool> GameSearch::send(QString action, Args args)
         throw;
     } catch (const std::exception &error) {
         failure = failureText(error);
+        refusal = dynamic_cast<const ApiError *>(&error) != nullptr;
     }
     if (!self)
         co_return false;
     if (failure) {
+        m_failedAction = sent;
+        m_failedArgs = sentArgs;
+        m_refused = refusal;
         fail(*failure);
         co_return false;
     }
@@ -182,6 +191,13 @@ QString GameSearch::failureText(const std::exception &failure)
                + refused->error() + u')';
     }
     return QString::fromUtf8(failure.what());
+}
+
+void GameSearch::retry()
+{
+    if (!m_failedAction || !live())
+        return;
+    post(*m_failedAction, m_failedArgs);
 }
 
 GameSearch::Args GameSearch::setup() const

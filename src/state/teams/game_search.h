@@ -79,6 +79,10 @@ public:
 
     bool busy() const { return m_busy; }
     const std::optional<QString> &error() const { return m_error; }
+    // The command whose failure error() tells, until the next command or a newer snapshot.
+    const std::optional<QString> &failedAction() const { return m_failedAction; }
+    // That failure was the server's refusal, not a lost connection.
+    bool refused() const { return m_refused; }
     bool live() const { return bool(m_sender); }
     void setSender(Sender sender) { m_sender = std::move(sender); }
 
@@ -90,6 +94,8 @@ public:
     [[nodiscard]] QCoro::Task<bool> send(QString action, Args args = {});
     // Ends a pending command or a failed save with this text.
     void fail(QString text);
+    // Sends the command that failed once more; nothing without one.
+    void retry();
     // The body that makes or changes the team.
     Args setup() const;
 
@@ -127,6 +133,9 @@ private:
     Sender m_sender;
     bool m_busy = false;
     std::optional<QString> m_error;
+    std::optional<QString> m_failedAction;
+    Args m_failedArgs;
+    bool m_refused = false;
     TaskScope m_tasks;
 };
 

@@ -13,6 +13,7 @@
 #include "ui/common/empty_state.h"
 #include "ui/common/explain.h"
 #include "ui/common/icon_action.h"
+#include "ui/common/spinner.h"
 #include "ui/common/toast.h"
 #include "ui/settings/confirm_card.h"
 #include "ui/settings/drafts.h"
@@ -29,7 +30,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace tarvolin {
 
@@ -42,49 +42,18 @@ constexpr int kWaitingPadding = 24;
 constexpr int kWaitingTextWidth = 380;
 constexpr int kSpinner = 28;
 constexpr int kSpinnerStroke = 3;
-constexpr int kSpinnerTurnMs = 1000;
 constexpr int kListGap = 12;
 constexpr int kBackIcon = 20;
 constexpr tokens::TextStyle kBackTitle{18, 1.4, tokens::semiBold};
 
 // A turning arc while an attempt waits for the browser.
-class Spinner : public QWidget
-{
-public:
-    explicit Spinner(QWidget *parent) : QWidget(parent), m_turn(new QVariantAnimation(this))
-    {
-        setFixedSize(kSpinner, kSpinner);
-        m_turn->setStartValue(0.0);
-        m_turn->setEndValue(360.0);
-        m_turn->setDuration(kSpinnerTurnMs);
-        m_turn->setLoopCount(-1);
-        connect(m_turn, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-        m_turn->start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(TarvolinTheme::paletteOf(this).accent, kSpinnerStroke, Qt::SolidLine, Qt::RoundCap));
-        const qreal inset = kSpinnerStroke / 2.0;
-        const QRectF ring = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-        const int from = int(-m_turn->currentValue().toDouble() * 16);
-        painter.drawArc(ring, from, 270 * 16);
-    }
-
-private:
-    QVariantAnimation *m_turn;
-};
-
 QWidget *waitingCard(const QString &title, const QString &text, std::function<void()> cancel)
 {
     auto *box = new ConnectionBox(kWaitingRadius, false);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(kWaitingPadding, kWaitingPadding, kWaitingPadding, kWaitingPadding);
     column->setSpacing(mediumGap);
-    column->addWidget(new Spinner(box), 0, Qt::AlignHCenter);
+    column->addWidget(new Spinner(kSpinner, kSpinnerStroke, &TarvolinPalette::accent, box), 0, Qt::AlignHCenter);
     ThemedLabel *heading = settingsLabel(title, rowTitle, &TarvolinPalette::text, box);
     heading->setAlignment(Qt::AlignHCenter);
     column->addWidget(heading);

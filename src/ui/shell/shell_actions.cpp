@@ -1,5 +1,13 @@
 #include "ui/shell/shell_actions.h"
 
+#include "state/games/game_data.h"
+#include "state/teams/game_search.h"
+#include "state/teams/teams.h"
+#include "ui/game_pick/room_panel.h"
+#include "ui/game_search/search_panel.h"
+#include "ui/shell/session_rows.h"
+#include "ui/teams/team_pieces.h"
+
 #include "ui/games/game_window.h"
 #include "ui/groups/group_title.h"
 #include "ui/groups/new_group_dialog.h"
@@ -200,6 +208,70 @@ void ShellActions::openGame(QWidget *context, const QString &gameId)
         return;
     m_tasks.start([&] { return tarvolin::openGame(context, m_shell.workspace(), gameId); },
                   QStringLiteral("shell: game page"));
+}
+
+bool ShellActions::gamePickOpen(const QString &roomId) const
+{
+    return tarvolin::gamePickOpen().holds(roomId);
+}
+
+GamePickHooks ShellActions::roomGameHooks(QWidget *context)
+{
+    QPointer<QWidget> held(context);
+    QPointer<Shell> shell(&m_shell);
+    return {.onOpenGame = [this, held](const QString &gameId) {
+                if (held)
+                    openGame(held, gameId);
+            },
+            .onConnections = [shell] {
+                if (shell)
+                    shell->openSettings(L10n::of().connectionsTitle());
+            }};
+}
+
+void ShellActions::openGamePick(const QString &roomId)
+{
+    const std::optional<Channel> room = m_shell.workspace().channelById(roomId);
+    if (!room)
+        return;
+    QWidget *window = m_shell.window();
+    m_tasks.start([&] { return tarvolin::openGamePick(window, *room, m_shell.workspace(), roomGameHooks(window)); },
+                  QStringLiteral("shell: game pick"));
+}
+
+bool ShellActions::keepsSearch(const QString &roomId, const QString &searchId) const
+{
+    const GameSearch *search = m_shell.workspace().teams().roomSearch(roomId);
+    return search && search->id == searchId;
+}
+
+void ShellActions::openSearchPanel(const QString &roomId)
+{
+    const std::optional<Channel> room = m_shell.workspace().channelById(roomId);
+    if (!room)
+        return;
+    QWidget *window = m_shell.window();
+    RoomGamesContext context{m_shell.workspace(), m_shell.voice(), roomGameHooks(window)};
+    m_tasks.start([&] { return tarvolin::openSearchPanel(window, *room, context); },
+                  QStringLiteral("shell: search panel"));
+}
+
+std::optional<QString> ShellActions::gameTitle(const QString &gameId) const
+{
+    const GameCard *card = m_shell.workspace().catalog().known(gameId);
+    if (!card)
+        return std::nullopt;
+    return gameName(m_shell.workspace(), gameId);
+}
+
+QList<SidebarRow> ShellActions::sessionRows(const GuildView &view) const
+{
+    return tarvolin::sessionRows(m_shell.workspace(), m_shell.voice(), view);
+}
+
+void ShellActions::toggleSessionGame(const QString &gameId)
+{
+    m_shell.workspace().teams().toggleSessionGame(gameId);
 }
 
 } // namespace tarvolin

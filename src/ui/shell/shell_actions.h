@@ -6,6 +6,7 @@
 #include "api/task_scope.h"
 #include "ui/shell/pane_actions.h"
 #include "ui/common/one_open.h"
+#include "ui/game_pick/game_pick.h"
 
 #include <QPointer>
 #include <QSet>
@@ -68,6 +69,11 @@ public:
     std::optional<InviteFace> inviteFace(const QString &code) override;
     void watchInviteFaces(QObject *context, std::function<void()> changed) override;
     bool canFindTeams() const override { return true; }
+    // The server's team sessions under "Game sessions", their pages and the page of them all.
+    QList<SidebarRow> sessionRows(const GuildView &view) const override;
+    bool canOpenSession() const override { return true; }
+    bool canOpenServerGames() const override { return true; }
+    void toggleSessionGame(const QString &gameId) override;
 
     // The person's volume slider at the pointer, applied at every step.
     bool canSetVolume() const override;
@@ -75,6 +81,17 @@ public:
 
     bool canOpenGame() const override { return true; }
     void openGame(QWidget *context, const QString &gameId) override;
+
+    // The room's game pick and search panel, for the notice of a game picked in the user's room.
+    bool canOpenGamePick() const override { return true; }
+    bool gamePickOpen(const QString &roomId) const override;
+    void openGamePick(const QString &roomId) override;
+    bool canOpenSearchPanel() const override { return true; }
+    bool keepsSearch(const QString &roomId, const QString &searchId) const override;
+    void openSearchPanel(const QString &roomId) override;
+    std::optional<QString> gameTitle(const QString &gameId) const override;
+    // What the room's panels open of the shell: a game's page and the Connections settings.
+    GamePickHooks roomGameHooks(QWidget *context);
 
 private:
     QCoro::Task<> follow(QWidget *context, QString code);

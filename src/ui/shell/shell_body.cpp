@@ -1,5 +1,8 @@
 #include "ui/shell/shell_body.h"
 
+#include "ui/server_games/server_games_page.h"
+#include "ui/server_games/session_page.h"
+
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/place.h"
@@ -206,9 +209,20 @@ QWidget *ShellBody::makeContent()
         }, shell.actions().canFindTeams(), this);
     }
     case ContentPane::ServerGames:
-        return page(&L10n::serverGames);
-    case ContentPane::Session:
-        return page(&L10n::gameSession);
+        return new ServerGamesPage(shell.workspace(), [&shell] { shell.opened(); }, back, this);
+    case ContentPane::Session: {
+        auto *voice = qobject_cast<Voice *>(shell.voice());
+        const std::optional<QString> &roomId = shell.workspace().place().sessionId();
+        if (!roomId)
+            return page(&L10n::gameSession);
+        VoiceRoom::Inputs room;
+        room.people = &shell.actions();
+        room.games = shell.actions().roomGameHooks(this);
+        return new SessionPage(shell.workspace(), voice,
+                               {.roomId = *roomId, .onVoiceSettings = [&shell] { shell.openVoiceSettings(); },
+                                .onBack = back, .room = std::move(room)},
+                               this);
+    }
     case ContentPane::Chat:
         return makeTalk(back, {});
     }
@@ -241,6 +255,7 @@ QWidget *ShellBody::makeRoom(std::function<void()> back)
     }
     inputs.openSettings = [&shell] { shell.openVoiceSettings(); };
     inputs.people = &shell.actions();
+    inputs.games = shell.actions().roomGameHooks(this);
     return new VoiceRoom(shell.workspace(), *voice, *channelId, std::move(inputs), this);
 }
 

@@ -1,12 +1,13 @@
 #include "ui/teams/find_teams_page.h"
 
+#include "ui/teams/join_team.h"
+
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/teams/teams.h"
 #include "state/voice_engine.h"
 #include "state/workspace.h"
-#include "ui/common/confirm.h"
 #include "ui/common/empty_state.h"
 #include "ui/common/header_icon.h"
 #include "ui/common/icon_action.h"
@@ -357,42 +358,8 @@ void FindTeamsPage::hide(const Search &team)
 
 void FindTeamsPage::join(const Search &team)
 {
-    m_tasks.start([this, team] { return joining(team); }, QStringLiteral("teams: join"));
-}
-
-QCoro::Task<> FindTeamsPage::joining(Search team)
-{
-    const L10n &l10n = L10n::of();
-    QPointer self(this);
-    std::optional<Channel> current;
-    if (m_in.voice) {
-        if (const std::optional<QString> id = m_in.voice->channelId())
-            current = m_ws.channelById(*id);
-    }
-    const bool agree = !team->inside && team->termsRequired && !team->terms.isEmpty();
-    if (agree || current) {
-        QStringList body;
-        if (agree)
-            body << team->terms << l10n.teamAsksToAgree();
-        if (current)
-            body << l10n.youWillLeaveVoice(current->name);
-        const bool yes = co_await confirm(this, l10n.joinTheTeam(), body.join(QStringLiteral("\n\n")), l10n.join());
-        if (!self || !yes)
-            co_return;
-    }
-    Channel room;
-    room.id = team->roomId;
-    room.kind = ChannelKind::Voice;
-    room.name = l10n.teamRoomName(gameName(m_ws, team->gameId));
-    room.voiceLimit = team->size;
-    const bool reserved = co_await team->reserve();
-    if (!self || !reserved)
-        co_return;
-    m_ws.teams().enterTeam(team, room, team->roster);
-    if (m_in.voice)
-        m_in.voice->startJoin(room.id);
-    if (m_in.onOpened)
-        m_in.onOpened();
+    m_tasks.start([&] { return joinWorldTeam(this, m_in.onOpened, team, m_in.voice, m_ws); },
+                  QStringLiteral("teams: join"));
 }
 
 void FindTeamsPage::openFilters()

@@ -64,7 +64,6 @@ private:
     void fillBelow();
     void openFilters();
     void reset();
-    QCoro::Task<> joining(Search team);
 
     Workspace &m_ws;
     Inputs m_in;

@@ -13,6 +13,7 @@
 #include "ui/common/picture_cache.h"
 #include "ui/common/plain_tooltip.h"
 #include "ui/common/themed_icon.h"
+#include "ui/games/game_icon.h"
 #include "ui/games/game_poster.h"
 #include "ui/games/game_texts.h"
 #include "ui/games/game_tile.h"
@@ -242,6 +243,15 @@ GameMark::GameMark(Workspace &workspace, const QString &gameId, int size, QWidge
     : QWidget(parent), m_name(gameName(workspace, gameId)), m_size(size)
 {
     setFixedSize(size, size);
+    // Only what the catalog holds already: the mark asks the network for nothing but the icon.
+    if (const GameCard *card = workspace.catalog().known(gameId))
+        m_icon = card->iconUrl;
+    if (m_icon) {
+        connect(&PictureCache::of(), &PictureCache::settled, this, [this](const QString &address) {
+            if (address == m_icon)
+                update();
+        });
+    }
 }
 
 QSize GameMark::sizeHint() const
@@ -253,6 +263,11 @@ void GameMark::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (m_icon) {
+        GameIcon::paint(&painter, QRectF(rect()), m_icon, m_name, TarvolinTheme::paletteOf(this), PictureCache::of(),
+                        kMarkRadius);
+        return;
+    }
     GameTile::paint(&painter, QRectF(rect()), m_name, false, TarvolinTheme::paletteOf(this));
 }
 

@@ -108,7 +108,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static constexpr qreal kMarkRadius = 3;
+
     QString m_name;
+    std::optional<QString> m_icon;
     int m_size;
 };
 

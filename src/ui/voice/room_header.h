@@ -4,6 +4,7 @@
 
 #include "api/models/channel.h"
 #include "design_system/palette.h"
+#include "ui/game_pick/game_pick.h"
 
 #include <QString>
 #include <QWidget>
@@ -34,13 +35,28 @@ struct RoomHeading
     friend bool operator==(const RoomHeading &, const RoomHeading &) = default;
 };
 
+// What the header shows of the room's team search and games.
+struct RoomHeaderGames
+{
+    GamePickHooks hooks;
+    QWidget *room = nullptr;   // the room's page, which the room panels stand by
+    bool showName = true;      // the status names the game
+    int width = 0;             // the header's width
+};
+
 class RoomHeader : public QWidget
 {
     Q_OBJECT
 
 public:
     RoomHeader(Workspace &store, Voice &voice, const Channel &channel, const RoomToggles &toggles,
-               QWidget *parent = nullptr);
+               const RoomHeaderGames &games = {}, QWidget *parent = nullptr);
+
+    // The header's width bands over the text scale: the status from 560, the toggle from 720.
+    static bool showsStatus(int width, double scale) { return width >= 560 * scale; }
+    static bool showsToggle(int width, double scale) { return width >= 720 * scale; }
+    // The games button's label: "What to play" or "Games", with the status when narrow.
+    static QString gamesLabel(const Workspace &store, const Voice &voice, const Channel &channel, bool narrow);
 
     static RoomHeading headingOf(const Workspace &store, const Voice &voice, const Channel &channel);
     // The chat button's label, and its badge: a count (mentions) or a dot (unread).

@@ -12,7 +12,15 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "design_system/tokens.h"
+#include "state/account.h"
 #include "state/calls.h"
+#include "state/place.h"
+#include "state/teams/game_search.h"
+#include "state/teams/teams.h"
+#include "ui/game_pick/room_panel.h"
+#include "ui/game_search/room_games.h"
+#include "ui/teams/team_pieces.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
 #include "ui/common/theme_change.h"
@@ -118,6 +126,7 @@ VoiceRoom::VoiceRoom(Workspace &store, Voice &voice, QString channelId, Inputs i
     connect(&voice, &VoiceEngine::selfChanged, this, [this] { refresh(); });
     connect(&voice.prefs(), &Preferences::changed, this, [this] { refresh(); });
     connect(&voice, &VoiceEngine::speakingChanged, this, &VoiceRoom::followSpeaking);
+    connect(&gamePickOpen(), &RoomPanelHolder::changed, this, [this] { refresh(); });
     refresh(true);
 }
 
@@ -158,18 +167,43 @@ VoiceRoom::Shown VoiceRoom::shown() const
     return now;
 }
 
+RoomHeaderGames VoiceRoom::headerGames(const Channel &channel)
+{
+    const std::optional<Channel> &team = m_store.place().teamRoom();
+    return {.hooks = m_inputs.games, .room = this, .showName = !(team && team->id == channel.id), .width = width()};
+}
+
+// What the header shows of the room's search and games, as the key of its look.
+QByteArray VoiceRoom::gamesKey(const Channel &channel, const RoomHeaderGames &games) const
+{
+    const double scale = TarvolinTheme::font(tokens::bodyMedium).pixelSize() / double(tokens::bodyMedium.size);
+    QByteArray key = flag(RoomHeader::showsStatus(games.width, scale)) + flag(RoomHeader::showsToggle(games.width, scale))
+                     + flag(gamePickOpen().holds(channel.id)) + flag(games.showName);
+    const RoomOffers offers = roomGames(m_store, &m_voice, channel.id);
+    key += flag(offers.sessions) + flag(offers.pick);
+    if (const GameSearch *search = m_store.teams().roomSearch(channel.id)) {
+        const SearchLine line = searchLine(L10n::of(), *search, m_store.account().me().id,
+                                           m_store.teams().present(channel.id), channel.voiceLimit);
+        key += (search->gameId + line.text + gameName(m_store, search->gameId)).toUtf8() + flag(search->busy())
+               + flag(search->enabled) + flag(search->active) + QByteArray::number(search->applicants.size())
+               + QByteArray::number(int(searchControl(*search, m_store.teams().present(channel.id), channel.voiceLimit)));
+    }
+    return key;
+}
+
 void VoiceRoom::refresh(bool force)
 {
     const Shown now = shown();
     const Channel channel = now.channel.value_or(Channel{.id = m_channelId});
     const RoomHeading heading = RoomHeader::headingOf(m_store, m_voice, channel);
     const RoomHeader::ChatLook chat = RoomHeader::chatLookOf(m_store, channel, m_inputs.toggles.chatShown);
+    const RoomHeaderGames games = headerGames(channel);
     const QByteArray headerShown = (channel.name + heading.count + heading.phase + chat.label).toUtf8()
-                                   + flag(chat.dot) + QByteArray::number(chat.mentions);
+                                   + flag(chat.dot) + QByteArray::number(chat.mentions) + gamesKey(channel, games);
     if (force || headerShown != m_headerShown) {
         m_headerShown = headerShown;
         retire(m_header);
-        m_header = new RoomHeader(m_store, m_voice, channel, m_inputs.toggles, this);
+        m_header = new RoomHeader(m_store, m_voice, channel, m_inputs.toggles, games, this);
         m_column->insertWidget(0, m_header);
     }
     // Who is there and which feeds: the tiles' own states are followed in place.

@@ -31,6 +31,7 @@ public:
         RoomToggles toggles;
         std::function<void()> openSettings;   // the settings on the voice page
         PersonActions *people = nullptr;      // the profile card of a tile
+        GamePickHooks games;                  // what the room's game panels open
     };
 
     VoiceRoom(Workspace &store, Voice &voice, QString channelId, Inputs inputs, QWidget *parent = nullptr);
@@ -51,6 +52,8 @@ private:
     struct Shown;
 
     void refresh(bool force = false);
+    RoomHeaderGames headerGames(const Channel &channel);
+    QByteArray gamesKey(const Channel &channel, const RoomHeaderGames &games) const;
     Shown shown() const;
     QWidget *makeArea(const Shown &now);
     QWidget *makeBottom(const Shown &now);

@@ -7,6 +7,7 @@
 #include "state/place.h"
 #include "ui/common/icon_action.h"
 #include "ui/menus/message_action.h"
+#include "ui/server_games/server_games_page.h"
 #include "ui/offered_actions.h"
 #include "ui/quick_switcher/switcher.h"
 #include "ui/settings/notify_dialog.h"
@@ -73,6 +74,12 @@ const ReachCase kReach[] = {
          ASSERT_TRUE(choose(menu->groups(), QStringLiteral("Notifications")));
      },
      &NotifyDialog::staticMetaObject},
+    {"server_games",
+     [](Shell &shell) {
+         shell.openGuild(QStringLiteral("10"));
+         shell.workspace().place().openServerGames();
+     },
+     &ServerGamesPage::staticMetaObject},
 };
 
 bool shows(const QMetaObject *screen)
@@ -110,8 +117,6 @@ struct ToComeCase
 
 const ToComeCase kToCome[] = {
     {"requests", [](ShellActions &actions) { return actions.canOpenRequests(); }},
-    {"server_games", [](ShellActions &actions) { return actions.canOpenServerGames(); }},
-    {"game_session", [](ShellActions &actions) { return actions.canOpenSession(); }},
 };
 
 class ToCome : public ShellFixture, public testing::WithParamInterface<ToComeCase> {};
