@@ -151,6 +151,34 @@ protected:
     }
 };
 
+// A button of the head, at least `least` high: the style sets every button's least size when it
+// polishes it, so the least height stands in the size the button asks for.
+class HeadButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+    void setLeast(int least)
+    {
+        m_least = least;
+        updateGeometry();
+    }
+    QSize sizeHint() const override
+    {
+        QSize size = QPushButton::sizeHint();
+        size.setHeight(std::max(size.height(), m_least));
+        return size;
+    }
+    QSize minimumSizeHint() const override
+    {
+        QSize size = QPushButton::minimumSizeHint();
+        size.setHeight(std::max(size.height(), m_least));
+        return size;
+    }
+
+private:
+    int m_least = 0;
+};
+
 QWidget *lockLine(const QString &name, QWidget *parent)
 {
     auto *line = new QWidget(parent);
@@ -170,7 +198,11 @@ PartnerCard::PartnerCard(Workspace &workspace, Inputs inputs, QWidget *parent)
       m_reviews(new ReviewPages(workspace.api(), workspace.account().me().id, this))
 {
     setObjectName(QStringLiteral("partner-card"));
+    // The card takes the width it is given and lays itself out for it; its content never holds
+    // it wider.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(this);
+    column->setSizeConstraint(QLayout::SetNoConstraint);
     column->setContentsMargins(0, 0, 0, 0);
     connect(&m_ws.partners(), &Partners::changed, this, &PartnerCard::later);
     connect(&m_ws.catalog(), &GameData::cardsArrived, this, &PartnerCard::later);
@@ -231,6 +263,7 @@ void PartnerCard::rebuild()
     const bool blocksPlain = m_in.preview || m_in.readOnly;
 
     auto *column = new QVBoxLayout(m_content);
+    column->setSizeConstraint(QLayout::SetNoConstraint);
     column->setContentsMargins(form.margin, form.margin, form.margin, form.margin);
     column->setSpacing(0);
     column->addWidget(head(w));
@@ -311,9 +344,9 @@ QWidget *PartnerCard::head(double w)
         return box;
     }
 
-    QPushButton *message = nullptr;
+    HeadButton *message = nullptr;
     if (m_in.onMessage || m_in.preview) {
-        message = new QPushButton(l10n.message(), box);
+        message = new HeadButton(l10n.message(), box);
         message->setObjectName(QStringLiteral("partner-message-button"));
         setLook(message, looks::filled);
         TarvolinIcon::setLeadingIcon(message, TarvolinIcon::icon(s.canWrite ? QStringLiteral("chat") : QStringLiteral("lock")));
@@ -328,7 +361,7 @@ QWidget *PartnerCard::head(double w)
             });
         }
     }
-    auto *skip = new QPushButton(l10n.skipPartner(), box);
+    auto *skip = new HeadButton(l10n.skipPartner(), box);
     skip->setObjectName(QStringLiteral("partner-skip"));
     if (!m_in.preview) {
         skip->setEnabled(!store.busy());
@@ -364,10 +397,10 @@ QWidget *PartnerCard::head(double w)
     outer->addLayout(top);
     QBoxLayout *buttons = form.sideBySide ? static_cast<QBoxLayout *>(new QHBoxLayout) : new QVBoxLayout;
     buttons->setSpacing(8);
-    for (QPushButton *button : {message, skip}) {
+    for (HeadButton *button : {message, skip}) {
         if (!button)
             continue;
-        button->setMinimumHeight(48);
+        button->setLeast(48);
         buttons->addWidget(button, button == message && form.sideBySide ? 1 : 0);
     }
     outer->addLayout(buttons);

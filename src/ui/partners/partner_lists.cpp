@@ -49,7 +49,6 @@ QWidget *sheetTitle(const QString &text, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     QLabel *title = partnerText(text, tokens::dialogTitle, &TarvolinPalette::text, box);
     title->setObjectName(QStringLiteral("sheet-title"));
-    title->setAccessibleDescription(QStringLiteral("heading"));
     title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
     row->addWidget(title, 1);
     QPointer<QWidget> inside(box);
@@ -506,7 +505,6 @@ ExcludedPage::ExcludedPage(Workspace &workspace, std::function<void()> onBack, Q
     back->setObjectName(QStringLiteral("excluded-back"));
     row->addWidget(back);
     QLabel *title = partnerText(l10n.exclusions(), tokens::dialogTitle, &TarvolinPalette::text, header);
-    title->setAccessibleDescription(QStringLiteral("heading"));
     row->addWidget(title, 1);
     body->add(header);
     body->add(partnerMetaText(l10n.exclusionsExplained()));

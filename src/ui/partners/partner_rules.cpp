@@ -61,6 +61,8 @@ GamesForm gamesForm(double w)
 std::optional<PartnerGame> chosenGame(const Suggestion &suggestion, const QList<PartnerGame> &more,
                                       const std::optional<QString> &picked)
 {
+    if (suggestion.games.isEmpty())
+        return std::nullopt;
     if (picked) {
         for (const QList<PartnerGame> *list : {&suggestion.games, &more}) {
             for (const PartnerGame &game : *list) {
@@ -69,8 +71,6 @@ std::optional<PartnerGame> chosenGame(const Suggestion &suggestion, const QList<
             }
         }
     }
-    if (suggestion.games.isEmpty())
-        return std::nullopt;
     return suggestion.games.first();
 }
 

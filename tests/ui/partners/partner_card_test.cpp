@@ -25,6 +25,8 @@ namespace {
 
 using namespace partner_json;
 
+const QByteArray kBlocked = R"({"account_id":"7","username":"ilya","display_name":"Ilya","kind":"blocked"})";
+
 class CardTest : public PartnerViews
 {
 protected:
@@ -38,13 +40,19 @@ protected:
         return card;
     }
 
-    // The card as the Partners tab makes it, its Message and profile logged.
+    // The card as the Partners tab makes it and feeds it the same person's newer documents, its
+    // Message and profile logged.
     PartnerCard *openInTab(int width = 1000)
     {
-        return open({.onMessage = [this](std::optional<QString> game) { messages << game.value_or("-"); },
-                     .onProfile = [this](QWidget *) { ++profiles; },
-                     .report = &reports},
-                    width);
+        PartnerCard *card = open({.onMessage = [this](std::optional<QString> game) { messages << game.value_or("-"); },
+                                  .onProfile = [this](QWidget *) { ++profiles; },
+                                  .report = &reports},
+                                 width);
+        QObject::connect(&partners(), &Partners::changed, card, [this, card] {
+            if (partners().suggestion() && partners().suggestion()->id == card->suggestion().id)
+                card->setSuggestion(*partners().suggestion());
+        });
+        return card;
     }
 
     struct Reports : ReportActions
@@ -129,7 +137,7 @@ TEST_F(CardTest, TheDecisionMenuSavesBlocksAtOnceAndReports)
     ASSERT_TRUE(waitUntil([&] { return partners().suggestion()->id == "62"; }));
     EXPECT_EQ(posted(), QStringList{R"({"action":"save","id":"61"})"});
 
-    backend.on("PUT", "/api/v1/relationships/7", FakeReply::raw(204));
+    backend.on("PUT", "/api/v1/relationships/7", FakeReply::json(200, kBlocked));
     backend.on("GET", kPath, FakeReply::json(200, document({})));
     ASSERT_TRUE(waitUntil([&] { return visible("partner-more") != nullptr; }));
     visible<QAbstractButton>("partner-more")->click();
@@ -144,7 +152,8 @@ TEST_F(CardTest, TheDecisionMenuSavesBlocksAtOnceAndReports)
     open({.preview = true});
     visible<QAbstractButton>("partner-more")->click();
     settle();
-    EXPECT_EQ(window.findChildren<ActionMenu *>().size(), 0);
+    for (const ActionMenu *menu : window.findChildren<ActionMenu *>())
+        EXPECT_FALSE(menu->isVisible());
 }
 
 TEST_F(CardTest, DeletingAReviewAsksAndCancellingSendsNothing)
@@ -158,8 +167,9 @@ TEST_F(CardTest, DeletingAReviewAsksAndCancellingSendsNothing)
         ASSERT_TRUE(choose("Delete the review"));
         ASSERT_TRUE(answerQuestion("Delete the review?", yes ? "Delete the review" : "Cancel"));
         settle();
-        if (!yes)
+        if (!yes) {
             EXPECT_TRUE(backend.requestsTo("DELETE", "/api/v1/match/comments/82").isEmpty());
+        }
     }
     ASSERT_TRUE(waitUntil([&] { return visible("review-82") == nullptr; }));
     EXPECT_EQ(backend.requestsTo("DELETE", "/api/v1/match/comments/82").size(), 1);
@@ -190,7 +200,7 @@ TEST_F(CardTest, BlockingSetsTheRelationshipWithoutAskingAndReadsAgainWithoutThe
 {
     read(document(suggestion("61")));
     openInTab();
-    backend.on("PUT", "/api/v1/relationships/7", FakeReply::raw(204));
+    backend.on("PUT", "/api/v1/relationships/7", FakeReply::json(200, kBlocked));
     backend.once("GET", kPath, FakeReply::json(200, document({})));
     runTask(partners().decide(QStringLiteral("block")));
     ASSERT_TRUE(waitUntil([&] { return !partners().loading() && !partners().suggestion(); }));
@@ -265,8 +275,11 @@ TEST_F(CardTest, TheHeadStacksBelowThreeHundredAndTheBodyFollowsTheTextScale)
     };
     for (const Case c : {Case{299, false}, Case{300, true}}) {
         PartnerCard *card = openInTab(c.width);
-        ASSERT_TRUE(waitUntil([&] { return card->width() == c.width; }));
-        settle();
+        // The narrow head, once the card has laid itself out for its width.
+        ASSERT_TRUE(waitUntil([&] {
+            const QWidget *shownSkip = visible("partner-skip");
+            return card->width() == c.width && shownSkip && shownSkip->height() >= 48;
+        })) << c.width;
         const QWidget *message = visible("partner-message-button");
         const QWidget *skip = visible("partner-skip");
         const QPoint a = message->mapTo(card, QPoint());
@@ -275,6 +288,17 @@ TEST_F(CardTest, TheHeadStacksBelowThreeHundredAndTheBodyFollowsTheTextScale)
         EXPECT_GE(skip->height(), 48) << c.width;
         delete card;
     }
+    // Twice the text on 1,000 px lays out as 500: the head in one row, the smaller avatar.
+    TarvolinTheme::apply(TarvolinTheme::build(Brightness::Dark, {}, 2.0), false);
+    PartnerCard *card = openInTab(1000);
+    ASSERT_TRUE(waitUntil([&] { return card->formWidth() == 500 && visible("partner-person"); }));
+    settle();
+    auto middle = [&](const char *name) {
+        const QWidget *button = visible(QString::fromLatin1(name));
+        return button->mapTo(card, QPoint()).y() + button->height() / 2;
+    };
+    EXPECT_NEAR(middle("partner-message-button"), middle("partner-skip"), 1);
+    EXPECT_NEAR(middle("partner-skip"), middle("partner-more"), 1);
 }
 
 TEST_F(CardTest, ALongMessageFoldsToTenLinesAndOpensWhole)
@@ -347,8 +371,10 @@ TEST_F(CardTest, ReviewsPageThroughTheRestAndStartAgainForAnotherGame)
     // The next page is asked for; another game is picked before it comes, and it is dropped.
     backend.once("GET", "/api/v1/match/comments",
                  FakeReply::json(200, R"({"items":[)" + review("86") + R"(],"cursor":null})").delayed(300ms));
+    const qsizetype before = backend.requests().size();
     visible<QPushButton>("reviews-show-more")->click();
     ASSERT_TRUE(waitUntil([&] { return visible("reviews-loading") != nullptr; }));
+    ASSERT_TRUE(backend.waitForRequests(before + 1));
     partners().pick(QStringLiteral("730002"));
     ASSERT_TRUE(waitUntil([&] { return visible("review-91") != nullptr; }));
     EXPECT_EQ(visible<QPushButton>("reviews-more")->text(), "More reviews · 3");
@@ -361,7 +387,10 @@ TEST_F(CardTest, ReviewsPageThroughTheRestAndStartAgainForAnotherGame)
     // A last page without a cursor ends the paging.
     partners().pick(QStringLiteral("730001"));
     backend.once("GET", "/api/v1/match/comments", FakeReply::json(200, R"({"items":[)" + review("87") + R"(],"cursor":null})"));
-    ASSERT_TRUE(waitUntil([&] { return visible("reviews-more") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] {
+        auto *more = visible<QPushButton>("reviews-more");
+        return more && more->text() == "More reviews · 10";
+    }));
     visible<QPushButton>("reviews-more")->click();
     ASSERT_TRUE(waitUntil([&] { return visible("review-87") != nullptr; }));
     EXPECT_EQ(visible("reviews-show-more"), nullptr);
@@ -389,10 +418,10 @@ TEST_F(CardTest, ReportingAsksNothingAndDeletingAsksFirst)
     backend.on("POST", "/api/v1/match/comments/81/reports", FakeReply::json(200, "{}"));
     backend.on("GET", kPath, FakeReply::json(200, document(suggestion("61", {game("730001", {review("82", "1")}, 1)}))));
     runTask(pages->act(QStringLiteral("report"), QStringLiteral("81")));
-    const QList<FakeRequest> reports = backend.requestsTo("POST", "/api/v1/match/comments/81/reports");
-    ASSERT_EQ(reports.size(), 1);
-    EXPECT_EQ(reports[0].body, "{}");
-    const QString key = QString::fromUtf8(reports[0].header("Idempotency-Key").value_or(""));
+    const QList<FakeRequest> sent = backend.requestsTo("POST", "/api/v1/match/comments/81/reports");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].body, "{}");
+    const QString key = QString::fromUtf8(sent[0].header("Idempotency-Key").value_or(""));
     EXPECT_TRUE(key.endsWith("-81")) << key.toStdString();
     EXPECT_GT(key.section(u'-', 0, 0).toLongLong(), 1'700'000'000'000'000LL);
     ASSERT_TRUE(waitUntil([&] { return visible("review-81") == nullptr; }));

@@ -2,6 +2,7 @@
 // shown over and a window to show them in.
 #pragma once
 
+#include "design_system/theme.h"
 #include "state/partners/partners.h"
 
 #include "state/workspace_fixture.h"
@@ -65,6 +66,8 @@ class PartnerViews : public WorkspaceFixture
 protected:
     PartnerViews()
     {
+        // Widths are measured over the text scale: every test starts from the usual one.
+        TarvolinTheme::apply(TarvolinTheme::build(Brightness::Dark), false);
         backend.on("GET", "/api/v1/game-cards",
                    FakeReply::json(200, R"({"items":[{"id":"730001","titles":{"en":"Night Raid"}},)"
                                         R"({"id":"730002","titles":{"en":"Star Drift"}}]})"));
@@ -75,7 +78,11 @@ protected:
         window.resize(1000, 900);
     }
 
-    ~PartnerViews() override { delete shownWidget; }
+    ~PartnerViews() override
+    {
+        delete shownWidget;
+        TarvolinTheme::apply(TarvolinTheme::build(Brightness::Dark), false);
+    }
 
     Partners &partners() { return store->partners(); }
 
@@ -83,9 +90,13 @@ protected:
     void read(const QByteArray &document)
     {
         backend.on("GET", partner_json::kPath, FakeReply::json(200, document));
-        const quint64 before = reads();
+        // A read is applied, then its cycle ends: two notices.
+        int notified = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(&partners(), &Partners::changed, &partners(), [&] { ++notified; });
         partners().sync();
-        ASSERT_TRUE(waitUntil([&] { return reads() > before && !partners().loading(); }));
+        EXPECT_TRUE(waitUntil([&] { return notified >= 2; }));
+        QObject::disconnect(counting);
         settle();
     }
 
@@ -93,16 +104,6 @@ protected:
     void answer(const QByteArray &document)
     {
         backend.once("POST", partner_json::kPath, FakeReply::json(200, document));
-    }
-
-    quint64 reads()
-    {
-        quint64 count = 0;
-        for (const FakeRequest &request : backend.requests()) {
-            if (request.path == partner_json::kPath)
-                ++count;
-        }
-        return count;
     }
 
     // The bodies the store posted to /partners.

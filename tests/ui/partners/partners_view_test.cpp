@@ -67,8 +67,9 @@ TEST_F(TabTest, TheBodyFollowsTheStore)
         PartnersView *view = openView();
         EXPECT_NE(visible(QString::fromLatin1(c.shown)), nullptr) << c.name;
         for (const char *other : {"partners-off", "partners-failed", "partner-card", "partners-empty", "partner-card-bone"}) {
-            if (QLatin1String(other) != QLatin1String(c.shown))
+            if (QLatin1String(other) != QLatin1String(c.shown)) {
                 EXPECT_EQ(visible(QString::fromLatin1(other)), nullptr) << c.name << " shows " << other;
+            }
         }
         delete view;
     }
