@@ -177,7 +177,7 @@ QJsonObject DevPartners::suggestion(qsizetype at) const
         {"talk", who.talk},
         {"message", QString::fromUtf16(who.message)},
         {"time", QJsonArray{QJsonObject{{"days", QJsonArray{0, 1, 2, 3}}, {"from", 1140}, {"to", 1380}}}},
-        {"for_viewer", QJsonArray{"same_games", "same_hours"}},
+        {"for_viewer", QJsonArray{"friendly", "reliable", "patient"}},
         {"for_player", QJsonArray{"experience"}},
         {"games", games},
         {"common_count", 1},

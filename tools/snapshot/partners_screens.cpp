@@ -16,6 +16,7 @@
 #include "ui/common/surface_fill.h"
 #include "ui/partners/availability_button.h"
 #include "ui/partners/partner_card.h"
+#include "ui/partners/partner_lists.h"
 #include "ui/partners/partners_view.h"
 #include "ui/teams/find_teams_page.h"
 #include "ui/partners/partner_panel.h"
@@ -26,6 +27,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tarvolin {
@@ -126,6 +128,11 @@ const SnapshotScreen reviews("partners-more-reviews", [](SnapshotScene &) {
     auto screen = partnersTab();
     press(*screen, "reviews-more");
     SnapshotScene::settle([&] { return shown(*screen, "reviews-show-more") != nullptr; }, 3000);
+    if (auto *scroll = shown<QScrollArea>(*screen, "partners-scroll")) {
+        if (QWidget *block = shown(*screen, "partner-reviews"))
+            scroll->ensureWidgetVisible(block, 0, 0);
+    }
+    SnapshotScene::settle([] { return false; }, 300);
     return screen;
 });
 

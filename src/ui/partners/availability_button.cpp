@@ -183,6 +183,12 @@ void AvailabilityMenu::keyPressEvent(QKeyEvent *event)
         focusNextPrevChild(event->key() == Qt::Key_Down);
         return;
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto *item = qobject_cast<QAbstractButton *>(focusWidget())) {
+            item->click();
+            return;
+        }
+    }
     QFrame::keyPressEvent(event);
 }
 
@@ -221,7 +227,7 @@ void AvailabilityButton::toggle()
     }
     m_menu = new AvailabilityMenu(m_ws, this);
     m_menu->show();
-    if (QWidget *first = m_menu->findChild<MenuItem *>())
+    if (QWidget *first = m_menu->findChild<QAbstractButton *>())
         first->setFocus(Qt::PopupFocusReason);
 }
 
@@ -230,7 +236,7 @@ QSize AvailabilityButton::sizeHint() const
     if (m_compact)
         return {48, 48};
     const QFontMetrics metrics(TarvolinTheme::font(tokens::button));
-    return {14 + kDot + 8 + metrics.horizontalAdvance(text()) + 8 + 14 + 14, 40};
+    return {14 + kDot + 8 + metrics.horizontalAdvance(text()) + 2 + 8 + 14 + 14, 40};
 }
 
 void AvailabilityButton::paintEvent(QPaintEvent *)
@@ -262,7 +268,7 @@ void AvailabilityButton::paintEvent(QPaintEvent *)
         paintDot(p, QPointF(14 + kDot / 2.0, height() / 2.0), tone);
         p.setFont(TarvolinTheme::font(tokens::button));
         p.setPen(palette.text);
-        const QRect room(14 + kDot + 8, 0, width() - (14 + kDot + 8) - 14 - 8 - 14, height());
+        const QRect room(14 + kDot + 8, 0, width() - (14 + kDot + 8) - 8 - 14 - 14, height());
         p.drawText(room, int(Qt::AlignLeft | Qt::AlignVCenter), p.fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
         p.drawPixmap(QRect(width() - 14 - 14, (height() - 14) / 2, 14, 14),
                      TarvolinIcon::pixmap(QStringLiteral("chevron"), 14, palette.textSecondary, devicePixelRatioF()));

@@ -125,6 +125,7 @@ QWidget *stacked(const Fact &fact, double w, QWidget *parent)
         missing->setObjectName(QStringLiteral("fact-value"));
         texts->addWidget(missing);
     }
+    texts->addStretch(1);
     row->addLayout(texts, 1);
     return box;
 }

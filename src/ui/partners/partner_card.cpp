@@ -110,9 +110,10 @@ public:
         auto *name = new ElidedLabel(s.name, tokens::TextStyle{form.nameSize, 1.3, tokens::bold},
                                      &TarvolinPalette::text, this);
         name->setObjectName(QStringLiteral("partner-name"));
-        nameRow->addWidget(name, 1);
+        nameRow->addWidget(name);
         if (tappable)
             nameRow->addWidget(new ThemedIcon(QStringLiteral("chevron-right"), 16, &TarvolinPalette::textSecondary, this));
+        nameRow->addStretch(1);
         texts->addStretch(1);
         texts->addLayout(nameRow);
         texts->addWidget(partnerMetaText(L10n::of().tarvolinProfile(), this));

@@ -236,6 +236,7 @@ AllGames::AllGames(Workspace &workspace, Suggestion suggestion, QWidget *parent)
     : QWidget(parent), m_ws(workspace), m_suggestion(std::move(suggestion))
 {
     setObjectName(QStringLiteral("all-games-sheet"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     const L10n &l10n = L10n::of();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);

@@ -114,9 +114,14 @@ PartnerTabs::PartnerTabs(Workspace &workspace, QWidget *parent) : QWidget(parent
             // Told even when it did not change: the page draws itself anew.
             store->notify();
         });
-        row->addWidget(tab, 1);
+        row->addWidget(tab);
         tabs.append(tab);
     }
+    // Equal widths, as wide as the wider label needs, and the rest of the header left free.
+    const int wide = std::max(tabs[0]->sizeHint().width(), tabs[1]->sizeHint().width());
+    for (QAbstractButton *tab : tabs)
+        tab->setMaximumWidth(wide);
+    row->addStretch(1);
     auto follow = [store, tabs] {
         tabs[0]->setChecked(!store->partnersTab);
         tabs[1]->setChecked(store->partnersTab);
