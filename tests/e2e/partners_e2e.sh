@@ -12,11 +12,22 @@ click_control "Find a team"
 wait_for 20 "the tabs" find_control "Partners"
 click_control "Partners"
 wait_for 20 "the suggested person" find_control "Ilya"
-wait_for 20 "the reviews" find_control "Like"
 screenshot partners-card.png
+# The reviews lie below the head, the facts and the message: the wheel brings them up.
+find_control "Ilya"
+xdotool mousemove "$cx" $((cy + 200))
+for _ in $(seq 10); do
+    poll 1 find_control "Like" && break
+    xdotool click --repeat 3 --delay 20 5
+done
+wait_for 20 "the reviews" find_control "Like"
+screenshot partners-reviews.png
 click_control "Like"
 wait_for 20 "the like" has_line requests 'POST /api/v1/partners'
 likes=$(grep -c 'POST /api/v1/partners' "$work/requests.log")
+screenshot partners-liked.png
+xdotool click --repeat 30 --delay 10 4
+wait_for 20 "the head again" find_control "More actions"
 click_control "More actions"
 click_control "Save"
 wait_for 20 "the save" posted_more "$likes"
@@ -28,6 +39,6 @@ click_control "Open to play"
 wait_for 20 "the availability menu" find_control "Looking now"
 screenshot partners-availability.png
 click_control "Looking now"
-wait_for 20 "the looking-now label" find_control_matching "^Looking until [0-9]{2}:[0-9]{2}$"
+wait_for 20 "the looking-now label" find_control_matching "^Looking until [0-9][0-9]:[0-9][0-9]$"
 screenshot partners-looking.png
 echo "e2e: a review was liked, the person saved and availability set; screenshots in $artefacts"
