@@ -29,6 +29,9 @@ screenshot partners-liked.png
 xdotool click --repeat 30 --delay 10 4
 wait_for 20 "the head again" find_control "More actions"
 click_control "More actions"
+wait_for 20 "the card's menu" find_control "Save"
+poll 1 false || true
+screenshot partners-menu.png
 click_control "Save"
 wait_for 20 "the save" posted_more "$likes"
 wait_for 20 "the next suggestion" find_control "Noor"
@@ -37,6 +40,8 @@ click_control "Teams"
 wait_for 20 "the availability button" find_control "Open to play"
 click_control "Open to play"
 wait_for 20 "the availability menu" find_control "Looking now"
+# The picture only: the menu's window is given a moment to be drawn once mapped.
+poll 1 false || true
 screenshot partners-availability.png
 click_control "Looking now"
 wait_for 20 "the looking-now label" find_control_matching "^Looking until [0-9][0-9]:[0-9][0-9]$"

@@ -142,17 +142,15 @@ QColor availabilityTone(const TarvolinPalette &palette, Availability value)
 }
 
 AvailabilityMenu::AvailabilityMenu(Workspace &workspace, QWidget *anchor)
-    : QFrame(anchor, Qt::Popup), m_ws(workspace)
+    : QFrame(anchor->window(), Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), m_ws(workspace)
 {
     setObjectName(QStringLiteral("availability-menu"));
     // A press on the button that closes the menu must not open it again.
     setAttribute(Qt::WA_NoMouseReplay);
     setAttribute(Qt::WA_DeleteOnClose);
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, TarvolinTheme::paletteOf(anchor).surface);
-    setPalette(colours);
-    setFrameShape(QFrame::Box);
+    // Square and opaque: drawn whole whether or not the desktop composites.
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(1, 4, 1, 4);
     column->setSpacing(0);
@@ -175,6 +173,15 @@ void AvailabilityMenu::choose(Availability value)
 {
     close();
     m_ws.partners().setAvailability(value);
+}
+
+void AvailabilityMenu::paintEvent(QPaintEvent *)
+{
+    const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
+    QPainter p(this);
+    p.fillRect(rect(), palette.surface);
+    p.setPen(QPen(palette.borderStrong, 1));
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void AvailabilityMenu::keyPressEvent(QKeyEvent *event)
