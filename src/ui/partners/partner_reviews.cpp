@@ -179,7 +179,8 @@ void FoldedText::paintEvent(QPaintEvent *)
 LikeChip::LikeChip(const PartnerReview &review, std::function<void()> onLike, QWidget *parent)
     : QAbstractButton(parent), m_likes(review.likes)
 {
-    setObjectName(QStringLiteral("like-chip"));
+    // Named by its review, so that the focus finds it again when the card is built anew.
+    setObjectName(QStringLiteral("like-") + review.id);
     setAccessibleName(L10n::of().likeReview());
     setCheckable(true);
     setChecked(review.liked);
@@ -303,7 +304,7 @@ QWidget *PartnerReviews::reviewBox(const PartnerReview &review)
                 openMenu(review, *anchor);
         }, {}, false, box);
         *anchor = menu;
-        menu->setObjectName(QStringLiteral("review-menu"));
+        menu->setObjectName(QStringLiteral("review-menu-") + review.id);
         first->addWidget(menu);
     }
     texts->addLayout(first);

@@ -162,7 +162,7 @@ TEST_F(CardTest, DeletingAReviewAsksAndCancellingSendsNothing)
     openInTab();
     backend.on("DELETE", "/api/v1/match/comments/82", FakeReply::json(200, "{}"));
     for (const bool yes : {false, true}) {
-        visible<QAbstractButton>("review-menu")->click();
+        visible<QAbstractButton>("review-menu-82")->click();
         EXPECT_EQ(labelsOfOpenMenu(), QStringList{"Delete the review"});
         ASSERT_TRUE(choose("Delete the review"));
         ASSERT_TRUE(answerQuestion("Delete the review?", yes ? "Delete the review" : "Cancel"));
