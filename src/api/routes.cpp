@@ -467,6 +467,21 @@ QString matchInteraction(const QString &tail)
     return matchInteractions() + u'/' + tail;
 }
 
+QString matchComments()
+{
+    return QStringLiteral("/match/comments");
+}
+
+QString matchComment(const QString &commentId)
+{
+    return withIds({commentId}, matchComments() + u'/' + pathSegment(commentId));
+}
+
+QString matchCommentReports(const QString &commentId)
+{
+    return withIds({commentId}, matchComment(commentId) + QStringLiteral("/reports"));
+}
+
 } // namespace routes
 
 } // namespace tarvolin

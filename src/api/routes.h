@@ -111,6 +111,10 @@ QString partnersGames();
 QString matchInteractions();
 // Below the interactions: the write of a part (the game's id, "/" and the part's name).
 QString matchInteraction(const QString &tail);
+// The public reviews of players, one of them and its reports.
+QString matchComments();
+QString matchComment(const QString &commentId);
+QString matchCommentReports(const QString &commentId);
 
 } // namespace routes
 

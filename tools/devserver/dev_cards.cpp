@@ -39,6 +39,18 @@ QList<DevRoute> DevServer::partnerRoutes()
         {"GET", routes::partnersGames(), kSignedIn, [this](Request r, Path) -> Reply {
              return dev::json(200, m_partners.games(r.queryItems().queryItemValue(QStringLiteral("id"))));
          }},
+        {"GET", routes::matchComments(), kSignedIn, [this](Request r, Path) -> Reply {
+             const QUrlQuery query = r.queryItems();
+             return dev::json(200, m_partners.comments(query.queryItemValue(QStringLiteral("subject")),
+                                                       query.queryItemValue(QStringLiteral("game_id")),
+                                                       query.queryItemValue(QStringLiteral("cursor"))));
+         }},
+        {"POST", routes::matchComment(p) + QStringLiteral("/reports"), kSignedIn, [this](Request, Path path) -> Reply {
+             return toldPartners(m_partners.review(path[0], true));
+         }},
+        {"DELETE", routes::matchComment(p), kSignedIn, [this](Request, Path path) -> Reply {
+             return toldPartners(m_partners.review(path[0], false));
+         }},
         {"GET", routes::matchInteractions(), kSignedIn, [this](Request, Path) -> Reply {
              return dev::json(200, m_partners.interactions());
          }},

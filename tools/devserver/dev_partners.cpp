@@ -156,19 +156,15 @@ QJsonObject DevPartners::suggestion(qsizetype at) const
     const QString id = QString::number(6200 + at);
     QJsonArray games;
     for (int i = 0; i < 2; ++i) {
-        const QString reviewId = id + QString::number(i);
+        const QString gameId = QString::fromLatin1(kGames[(at + i) % 3]);
+        const QList<QJsonObject> all = i == 0 ? reviewsOf(id, gameId) : QList<QJsonObject>{};
         QJsonArray reviews;
-        if (i == 0) {
-            reviews.append(QJsonObject{{"id", reviewId}, {"name", "Kate"}, {"author", "103"},
-                                       {"text", "Patient and keeps calls. Would play again."},
-                                       {"published_at", "2026-11-30T19:20:00Z"},
-                                       {"likes", m_liked.contains(reviewId) ? 4 : 3},
-                                       {"liked", m_liked.contains(reviewId)}});
-        }
-        games.append(QJsonObject{{"game_id", kGames[(at + i) % 3]}, {"common", i == 0},
+        for (const QJsonObject &review : all.mid(0, 2))
+            reviews.append(review);
+        games.append(QJsonObject{{"game_id", gameId}, {"common", i == 0},
                                  {"minutes", 5400 - 1200 * i}, {"source", "steam"},
                                  {"role", i == 0 ? "support" : "scout"}, {"week", weekOf(int(at) + i)},
-                                 {"reviews", reviews}, {"review_count", reviews.size()}});
+                                 {"reviews", reviews}, {"review_count", all.size()}});
     }
     return QJsonObject{
         {"id", id},
@@ -181,13 +177,73 @@ QJsonObject DevPartners::suggestion(qsizetype at) const
         {"talk", who.talk},
         {"message", QString::fromUtf16(who.message)},
         {"time", QJsonArray{QJsonObject{{"days", QJsonArray{0, 1, 2, 3}}, {"from", 1140}, {"to", 1380}}}},
-        {"for_viewer", QJsonArray{"same_games", "same_hours"}},
+        {"for_viewer", QJsonArray{"friendly", "reliable", "patient"}},
         {"for_player", QJsonArray{"experience"}},
         {"games", games},
         {"common_count", 1},
         {"visible_count", 3},
         {"can_write", true},
     };
+}
+
+QList<QJsonObject> DevPartners::reviewsOf(const QString &suggestionId, const QString &gameId) const
+{
+    // Who wrote what about the player, newest first; one of them by the account itself.
+    const struct
+    {
+        const char *author;
+        const char16_t *name;
+        const char16_t *text;
+        const char *at;
+    } kWritten[] = {
+        {"103", u"Kate", u"Patient and keeps calls. Would play again.", "2026-11-30T19:20:00Z"},
+        {"", u"Demo Player", u"Good at holding the flank, explains the plan before the pull.", "2026-11-21T18:05:00Z"},
+        {"101", u"Mira", u"Always on time for raids.", "2026-11-12T20:40:00Z"},
+        {"104", u"Oleg", u"Спокойный, не ругается, помогает новичкам.", "2026-10-28T17:15:00Z"},
+        {"107", u"Jun", u"Fun evening, a bit quiet on voice.", "2026-10-03T21:00:00Z"},
+    };
+    QList<QJsonObject> out;
+    for (qsizetype i = 0; i < qsizetype(std::size(kWritten)); ++i) {
+        const QString reviewId = suggestionId + gameId.right(1) + QString::number(i);
+        if (m_removed.contains(reviewId))
+            continue;
+        const auto &written = kWritten[i];
+        const QString author = *written.author ? QString::fromLatin1(written.author) : m_me;
+        out.append(QJsonObject{{"id", reviewId}, {"name", QString::fromUtf16(written.name)}, {"author", author},
+                               {"text", QString::fromUtf16(written.text)}, {"published_at", written.at},
+                               {"likes", 3 - int(i % 3) + (m_liked.contains(reviewId) ? 1 : 0)},
+                               {"liked", m_liked.contains(reviewId)}});
+    }
+    return out;
+}
+
+QJsonObject DevPartners::comments(const QString &playerId, const QString &gameId, const QString &cursor) const
+{
+    constexpr qsizetype kPage = 3;
+    for (qsizetype at = 0; at <= m_current; ++at) {
+        const QJsonObject shown = suggestion(at);
+        if (shown.value(u"player_id").toString() != playerId)
+            continue;
+        const QList<QJsonObject> all = reviewsOf(shown.value(u"id").toString(), gameId);
+        const qsizetype from = cursor.isEmpty() ? 0 : cursor.toLongLong();
+        QJsonArray items;
+        for (const QJsonObject &review : all.mid(from, kPage))
+            items.append(review);
+        const qsizetype next = from + kPage;
+        return QJsonObject{{"items", items},
+                           {"cursor", next < all.size() ? QJsonValue(QString::number(next)) : QJsonValue()}};
+    }
+    return QJsonObject{{"items", QJsonArray{}}, {"cursor", QJsonValue()}};
+}
+
+DevPartners::Answer DevPartners::review(const QString &reviewId, bool report)
+{
+    if (report) {
+        m_reported.insert(reviewId);
+        return Answer{200, QJsonObject{}, {}};
+    }
+    m_removed.insert(reviewId);
+    return Answer{200, QJsonObject{}, {QStringLiteral("PARTNER_CHANGED")}};
 }
 
 QJsonObject DevPartners::offer(qint64 nowMs) const

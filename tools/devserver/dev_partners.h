@@ -42,6 +42,10 @@ public:
     std::optional<QJsonObject> player(const QString &playerId) const;
     // GET /partners/games: every game of the suggestion.
     QJsonObject games(const QString &suggestionId) const;
+    // GET /match/comments: a page of the public reviews of a player in a game.
+    QJsonObject comments(const QString &playerId, const QString &gameId, const QString &cursor) const;
+    // POST /match/comments/{id}/reports (`report`), else DELETE /match/comments/{id}.
+    Answer review(const QString &reviewId, bool report);
     // GET /match/interactions.
     QJsonObject interactions() const;
     // A rating of a played game ("impression", "feedback" or "comments"); 404 for an unknown one.
@@ -51,6 +55,8 @@ public:
 
 private:
     QJsonObject suggestion(qsizetype at) const;
+    // Every review of the player of a suggestion in a game, newest first.
+    QList<QJsonObject> reviewsOf(const QString &suggestionId, const QString &gameId) const;
     QJsonObject offer(qint64 nowMs) const;
     Answer told(QStringList events, qint64 nowMs) const;
     static Answer refused(int status, const QString &error);
@@ -64,6 +70,8 @@ private:
     QJsonArray m_saved;
     QJsonArray m_excluded;
     QSet<QString> m_liked;   // review ids
+    QSet<QString> m_reported;
+    QSet<QString> m_removed;
     QString m_availability = QStringLiteral("open");
     std::optional<qint64> m_pausedUntilMs;
     QString m_offerId = QStringLiteral("6001");

@@ -33,6 +33,7 @@
 #include "state/conversations.h"
 #include "state/partners/game_feedback.h"
 #include "state/partners/partners.h"
+#include "state/partners/review_pages.h"
 #include "state/teams/game_search.h"
 #include "state/games/game_card.h"
 #include "state/ready_snapshot.h"
@@ -1918,6 +1919,38 @@ TEST_F(DevServerTest, ThePartnerServiceServesTheWholeDocumentAndItsActions)
     EXPECT_TRUE(runTask(feedback.impression(*feedback.prompt(), "again")));
     EXPECT_EQ(feedback.games()[0].impression, "again");
     EXPECT_FALSE(feedback.prompt());
+}
+
+TEST_F(DevServerTest, TheReviewsOfTheSuggestionComeInPagesAndOnesOwnCanBeDeleted)
+{
+    signIn();
+    QHash<QString, std::shared_ptr<GameSearch>> teams;
+    Partners partners(devPartnerHooks(api, session.me()->id, teams));
+    partners.reload();
+    ASSERT_TRUE(waitUntil([&] { return !partners.loading() && partners.suggestion(); }));
+    const Suggestion suggestion = *partners.suggestion();
+    const PartnerGame game = suggestion.games.first();
+    ASSERT_EQ(game.reviews.size(), 2);
+    EXPECT_GT(game.reviewCount, 2);
+    EXPECT_TRUE(game.reviews[1].mine);
+
+    ReviewPages pages(api, session.me()->id);
+    pages.follow(suggestion.playerId, game);
+    EXPECT_EQ(pages.rest(), game.reviewCount - 2);
+    pages.load();
+    ASSERT_TRUE(waitUntil([&] { return !pages.loading(); }));
+    ASSERT_FALSE(pages.failed());
+    EXPECT_TRUE(pages.hasMore());
+    pages.load();
+    ASSERT_TRUE(waitUntil([&] { return !pages.loading(); }));
+    EXPECT_EQ(pages.shown().size(), game.reviewCount);
+    EXPECT_FALSE(pages.hasMore());
+
+    runTask(pages.act(QStringLiteral("report"), game.reviews[0].id));
+    runTask(pages.act(QStringLiteral("delete"), game.reviews[1].id));
+    EXPECT_EQ(pages.shown().size(), game.reviewCount - 2);
+    partners.sync();
+    ASSERT_TRUE(waitUntil([&] { return partners.suggestion()->games.first().reviewCount == game.reviewCount - 1; }));
 }
 
 } // namespace tarvolin

@@ -32,8 +32,13 @@ PartnerPanel::PartnerPanel(QWidget *context, QWidget *child)
     new SurfaceFill(m_panel);
     auto *column = new QVBoxLayout(m_panel);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(child, 0, Qt::AlignTop);
-    column->addStretch(1);
+    // A child that asks for height (a list that scrolls) takes the panel's; others keep to the top.
+    if (child->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag) {
+        column->addWidget(child, 1);
+    } else {
+        column->addWidget(child, 0, Qt::AlignTop);
+        column->addStretch(1);
+    }
     parentWidget()->installEventFilter(this);
     arrange();
     show();

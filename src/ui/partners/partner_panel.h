@@ -20,7 +20,8 @@ public:
     static constexpr int kWidth = 400;
     static constexpr int kSlideMs = 240;
 
-    // Shows `child` in a panel over the window of `context`; the panel takes the child.
+    // Shows `child` in a panel over the window of `context`; the panel takes the child, which
+    // keeps to the top unless it expands vertically.
     PartnerPanel(QWidget *context, QWidget *child);
 
     QWidget *panel() const { return m_panel; }

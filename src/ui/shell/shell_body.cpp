@@ -182,10 +182,20 @@ QWidget *ShellBody::makeContent()
         std::function<void(const QString &)> openGame;
         if (shell.actions().canOpenGame())
             openGame = [&shell, this](const QString &gameId) { shell.actions().openGame(this, gameId); };
+        // The partner settings page, the ratings sheet and the play-invite composer are not in
+        // this client yet: the Partners tab offers no way to them.
+        PartnerViewHooks partners{.report = &shell.actions()};
+        if (shell.actions().canOpenProfile()) {
+            partners.onProfile = [&shell](QWidget *context, const Suggestion &suggestion) {
+                const QRect anchor(context->mapToGlobal(QPoint(0, 0)), context->size());
+                shell.actions().openProfile(context, anchor, suggestion.playerId);
+            };
+        }
         return new FindTeamsPage(shell.workspace(), {.voice = shell.voice(),
                                                      .onOpened = [&shell] { shell.opened(); },
                                                      .onBack = back,
-                                                     .onOpenGame = std::move(openGame)},
+                                                     .onOpenGame = std::move(openGame),
+                                                     .partners = std::move(partners)},
                                  this);
     }
     case ContentPane::Requests:

@@ -5,6 +5,8 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/partners/partners.h"
 #include "state/teams/teams.h"
 #include "state/voice_engine.h"
 #include "state/workspace.h"
@@ -15,6 +17,7 @@
 #include "ui/common/panel_header.h"
 #include "ui/common/snack_bars.h"
 #include "ui/common/width_bands.h"
+#include "ui/partners/availability_button.h"
 #include "ui/teams/results_column.h"
 #include "ui/teams/team_filters.h"
 #include "ui/teams/team_pieces.h"
@@ -62,14 +65,10 @@ FindTeamsPage::FindTeamsPage(Workspace &workspace, Inputs inputs, QWidget *paren
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     const L10n &l10n = L10n::of();
     auto *column = new QVBoxLayout(this);
+    m_column = column;
     column->setSizeConstraint(QLayout::SetNoConstraint);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QWidget *leading = m_in.onBack
-                           ? static_cast<QWidget *>(new IconAction(QStringLiteral("back"), l10n.back(), m_in.onBack))
-                           : headerIcon(QStringLiteral("search"));
-    // Starting a team needs the find-players dialog, which this client does not have yet.
-    column->addWidget(new PanelHeader(l10n.findATeam(), leading, {}, this));
     m_body = new QWidget(this);
     m_body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(m_body, 1);
@@ -101,6 +100,9 @@ FindTeamsPage::FindTeamsPage(Workspace &workspace, Inputs inputs, QWidget *paren
     connect(bar, &QScrollBar::valueChanged, this, &FindTeamsPage::scrolled);
     connect(bar, &QScrollBar::rangeChanged, this, &FindTeamsPage::fillBelow);
     connect(&finder(), &TeamFinder::changed, this, &FindTeamsPage::changed);
+    connect(&m_ws.partners(), &Partners::changed, this, &FindTeamsPage::followPartners);
+    connect(&m_ws.account(), &Account::changed, this, &FindTeamsPage::followPartners);
+    followPartners();
 
     const double offset = finder().scrollOffset;
     if (finder().results().isEmpty() && !finder().loading())
@@ -129,9 +131,55 @@ void FindTeamsPage::changed()
     });
 }
 
+void FindTeamsPage::followPartners()
+{
+    const bool on = m_ws.account().partnersOn();
+    const bool tab = on && m_ws.partners().partnersTab;
+    const bool compact = width_bands::isNarrow(window()->width());
+    const std::tuple side{on, tab, compact};
+    if (m_partnerSide == side)
+        return;
+    const bool tabChanged = !m_partnerSide || std::get<1>(*m_partnerSide) != tab;
+    m_partnerSide = side;
+    const L10n &l10n = L10n::of();
+    QWidget *leading = m_in.onBack
+                           ? static_cast<QWidget *>(new IconAction(QStringLiteral("back"), l10n.back(), m_in.onBack))
+                           : headerIcon(QStringLiteral("search"));
+    // Starting a team needs the find-players dialog, which this client does not have yet.
+    QList<QWidget *> actions;
+    if (on && !tab)
+        actions.append(new AvailabilityButton(m_ws, compact));
+    auto *header = on ? new PanelHeader(new PartnerTabs(m_ws), leading, actions, this)
+                      : new PanelHeader(l10n.findATeam(), leading, actions, this);
+    header->setObjectName(QStringLiteral("find-teams-header"));
+    // The old header may hold the tab whose press led here.
+    if (m_header) {
+        m_header->hide();
+        m_header->deleteLater();
+    }
+    m_header = header;
+    m_column->insertWidget(0, header);
+    if (!tabChanged)
+        return;
+    if (m_partnersView) {
+        m_partnersView->hide();
+        m_partnersView->deleteLater();
+    }
+    m_partnersView = nullptr;
+    if (tab) {
+        m_partnersView = new PartnersView(m_ws, m_in.partners, this);
+        m_column->addWidget(m_partnersView, 1);
+        m_body->hide();
+        m_nobody->hide();
+    } else {
+        changed();
+    }
+}
+
 void FindTeamsPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    followPartners();
     if (findLayout(width(), textScaleInForce()) != m_layout)
         changed();
 }
@@ -167,8 +215,9 @@ void FindTeamsPage::rebuild()
         }
     }
     const bool nobody = f.loaded() && !f.loading() && !f.failed() && f.allGames().isEmpty();
-    m_nobody->setVisible(nobody);
-    m_body->setVisible(!nobody);
+    const bool teams = !m_partnersView;
+    m_nobody->setVisible(teams && nobody);
+    m_body->setVisible(teams && !nobody);
     m_results->refresh(!m_layout.filters, shown.get(), m_layout.team);
     if (m_filters)
         m_filters->refresh();

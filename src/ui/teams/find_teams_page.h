@@ -6,15 +6,19 @@
 
 #include "api/task_scope.h"
 #include "state/teams/team_finder.h"
+#include "ui/partners/partners_view.h"
 #include "ui/teams/team_facts.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <tuple>
 
 class QHBoxLayout;
 class QTimer;
+class QVBoxLayout;
 
 namespace tarvolin {
 
@@ -36,12 +40,16 @@ public:
         std::function<void()> onOpened;   // the user was put into a team's room
         std::function<void()> onBack;     // given in the narrow shell only
         std::function<void(const QString &)> onOpenGame;   // none: posters open nothing
+        // What the Partners tab opens of other screens.
+        PartnerViewHooks partners;
     };
     FindTeamsPage(Workspace &workspace, Inputs inputs, QWidget *parent = nullptr);
     ~FindTeamsPage() override;
 
     const FindLayout &shownLayout() const { return m_layout; }
     ResultsColumn *results() const { return m_results; }
+    // The Partners tab's body while it is chosen; null otherwise.
+    PartnersView *partnersView() const { return m_partnersView; }
     // The team in the side column; null without one or while its skeleton shows.
     Search shownTeam() const { return m_shownTeam; }
 
@@ -58,6 +66,8 @@ protected:
 private:
     TeamFinder &finder() const;
     void changed();
+    // The header and the body follow the "partners" feature, the chosen tab and the window's form.
+    void followPartners();
     void rebuild();
     void arrange();
     void scrolled();
@@ -68,6 +78,11 @@ private:
     Workspace &m_ws;
     Inputs m_in;
     FindLayout m_layout;
+    QVBoxLayout *m_column;
+    QPointer<QWidget> m_header;
+    QPointer<PartnersView> m_partnersView;
+    // The partner side last laid out: feature on, Partners chosen, compact header.
+    std::optional<std::tuple<bool, bool, bool>> m_partnerSide;
     QWidget *m_body;
     QWidget *m_nobody;
     QPointer<QWidget> m_box;

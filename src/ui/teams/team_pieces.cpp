@@ -46,12 +46,6 @@ QString personName(Workspace &workspace, const QString &accountId)
     return workspace.people().nameOf(accountId);
 }
 
-double textScaleInForce()
-{
-    const QFont font = TarvolinTheme::font(tokens::bodyMedium);
-    return font.pixelSize() > 0 ? font.pixelSize() / double(tokens::bodyMedium.size) : 1.0;
-}
-
 StoreMarks::StoreMarks(const TeamFields &team, int size, QWidget *parent) : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);

@@ -4,6 +4,7 @@
 
 #include "state/games/game_card.h"
 #include "state/teams/game_search.h"
+#include "ui/common/text_scale.h"
 
 #include <QSet>
 #include <QString>
@@ -21,8 +22,6 @@ class Workspace;
 QString gameName(Workspace &workspace, const QString &gameId);
 // The name a team view shows for an account.
 QString personName(Workspace &workspace, const QString &accountId);
-// The text scale in force, as the theme's default text tells it.
-double textScaleInForce();
 
 // The team's store icons; in the warning colour, with an "info" mark, while crossplay is unsure.
 class StoreMarks : public QWidget
