@@ -82,7 +82,7 @@ void GameStep::rebuild()
         });
         column->addWidget(current);
     }
-    auto *choose = new QPushButton(l10n.chooseAGame(), m_body);
+    auto *choose = new QPushButton(l10n.pickTheGame(), m_body);
     choose->setObjectName(QStringLiteral("players-choose"));
     setLook(choose, looks::filled);
     connect(choose, &QPushButton::clicked, this, &GameStep::choose);
