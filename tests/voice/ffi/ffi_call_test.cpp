@@ -212,7 +212,7 @@ TEST(FfiCall, JoiningAndLeavingKeepsNoMemory)
     SpeakerLevel speaker;
     ASSERT_TRUE(speaker.isOpen());
     const std::shared_ptr<FfiClient> client = FfiClient::acquire();
-    qint64 afterFirst = 0;
+    [[maybe_unused]] qint64 afterFirst = 0;
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
         {
