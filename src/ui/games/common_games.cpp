@@ -180,7 +180,7 @@ void CommonGames::focus(const QString &gameId)
     m_focused = gameId;
     if (m_details) {
         QWidget *next = details();
-        m_inner->replaceWidget(m_details, next);
+        delete m_inner->replaceWidget(m_details, next);   // the old item is ours
         m_details->deleteLater();
         m_details = next;
     }

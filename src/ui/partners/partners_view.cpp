@@ -251,7 +251,7 @@ void PartnersView::refresh()
         if (m_card) {
             m_card->setSuggestion(*s);
             QWidget *fresh = lists(m_content);
-            static_cast<QBoxLayout *>(m_content->layout())->replaceWidget(m_lists, fresh);
+            delete static_cast<QBoxLayout *>(m_content->layout())->replaceWidget(m_lists, fresh);   // the old item is ours
             delete m_lists;
             m_lists = fresh;
         }
@@ -259,7 +259,7 @@ void PartnersView::refresh()
     }
     if (shown == Shown::Empty && m_shown == Shown::Empty && m_body && m_lists) {
         QWidget *fresh = lists(m_body);
-        static_cast<QBoxLayout *>(m_body->layout())->replaceWidget(m_lists, fresh);
+        delete static_cast<QBoxLayout *>(m_body->layout())->replaceWidget(m_lists, fresh);   // the old item is ours
         delete m_lists;
         m_lists = fresh;
         return;
