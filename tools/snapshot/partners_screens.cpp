@@ -8,7 +8,7 @@
 #include "l10n/l10n.h"
 #include "ui/common/surface_fill.h"
 #include "ui/partners/partner_panel.h"
-#include "ui/partners/partner_pieces.h"
+#include "ui/partners/partner_widgets.h"
 #include "ui/partners/time_left.h"
 #include "ui/text/partner_words.h"
 

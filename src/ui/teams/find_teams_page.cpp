@@ -16,7 +16,7 @@
 #include "ui/common/width_bands.h"
 #include "ui/teams/results_column.h"
 #include "ui/teams/team_filters.h"
-#include "ui/teams/team_pieces.h"
+#include "ui/teams/team_widgets.h"
 #include "ui/teams/team_view.h"
 #include "ui/teams/teams_metrics.h"
 
