@@ -20,7 +20,7 @@
 #include "ui/partners/partners_view.h"
 #include "ui/teams/find_teams_page.h"
 #include "ui/partners/partner_panel.h"
-#include "ui/partners/partner_pieces.h"
+#include "ui/partners/partner_widgets.h"
 #include "ui/partners/time_left.h"
 #include "ui/text/partner_words.h"
 

@@ -20,7 +20,7 @@
 #include "ui/partners/availability_button.h"
 #include "ui/teams/results_column.h"
 #include "ui/teams/team_filters.h"
-#include "ui/teams/team_pieces.h"
+#include "ui/teams/team_widgets.h"
 #include "ui/teams/team_view.h"
 #include "ui/teams/teams_metrics.h"
 

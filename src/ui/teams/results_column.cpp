@@ -11,7 +11,7 @@
 #include "ui/common/empty_state.h"
 #include "ui/common/themed_icon.h"
 #include "ui/teams/team_facts.h"
-#include "ui/teams/team_pieces.h"
+#include "ui/teams/team_widgets.h"
 #include "ui/teams/team_row.h"
 #include "ui/teams/teams_metrics.h"
 

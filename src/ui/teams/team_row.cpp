@@ -8,7 +8,7 @@
 #include "ui/common/elided_label.h"
 #include "ui/common/themed_icon.h"
 #include "ui/teams/team_facts.h"
-#include "ui/teams/team_pieces.h"
+#include "ui/teams/team_widgets.h"
 #include "ui/teams/teams_metrics.h"
 
 #include <QGraphicsOpacityEffect>

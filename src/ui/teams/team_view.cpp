@@ -14,7 +14,7 @@
 #include "ui/common/plain_tooltip.h"
 #include "ui/common/themed_icon.h"
 #include "ui/teams/team_facts.h"
-#include "ui/teams/team_pieces.h"
+#include "ui/teams/team_widgets.h"
 #include "ui/teams/teams_metrics.h"
 
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 // initials tile, a card that arrives names it; a press and a pointer tell the owner, and the
 // selection stays the owner's to set.
 #include "ui/partners/partner_game_icon.h"
-#include "ui/partners/partner_pieces.h"
+#include "ui/partners/partner_widgets.h"
 
 #include "state/games/game_data.h"
 #include "state/workspace_fixture.h"

@@ -54,10 +54,35 @@ struct FakeLibrary
     }
 };
 
-FakeLibrary &fake()
+// The stand-in under its lock, for as long as the expression that asked for it: the media thread
+// captures and drops handles while the test reads what the stand-in saw. Recursive, since an
+// answer sent from inside a request can drop handles on the same thread.
+class LockedLibrary
 {
-    static FakeLibrary library;
-    return library;
+public:
+    LockedLibrary()
+        : m_lock(mutex())
+    {
+    }
+    FakeLibrary *operator->() const { return &library(); }
+
+private:
+    static std::recursive_mutex &mutex()
+    {
+        static std::recursive_mutex lock;
+        return lock;
+    }
+    static FakeLibrary &library()
+    {
+        static FakeLibrary instance;
+        return instance;
+    }
+    std::unique_lock<std::recursive_mutex> m_lock;
+};
+
+LockedLibrary fake()
+{
+    return LockedLibrary();
 }
 
 // The first answer of the request's case, with its async id where it has one.
@@ -85,16 +110,16 @@ extern "C" {
 
 void fake_media_initialize(Callback callback)
 {
-    fake().callback = callback;
+    fake()->callback = callback;
 }
 
 std::uint64_t fake_media_request(const std::uint8_t *data, std::size_t size,
                                  const std::uint8_t **out, std::size_t *outSize)
 {
-    FakeLibrary &library = fake();
+    const LockedLibrary library = fake();
     proto::FfiRequest request;
     request.ParsePartialFromArray(data, int(size));
-    library.requests.push_back(request);
+    library->requests.push_back(request);
     std::uint64_t asyncId = 0;
     std::string caseName;
     proto::FfiResponse response = answerOf(request, asyncId, caseName);
@@ -102,10 +127,10 @@ std::uint64_t fake_media_request(const std::uint8_t *data, std::size_t size,
     switch (request.message_case()) {
     case proto::FfiRequest::kConnect: {
         auto *result = callback.mutable_connect()->mutable_result();
-        library.room = library.hand();
-        result->mutable_room()->mutable_handle()->set_id(library.room);
+        library->room = library->hand();
+        result->mutable_room()->mutable_handle()->set_id(library->room);
         result->mutable_room()->mutable_info()->set_name("voice:2074");
-        result->mutable_local_participant()->mutable_handle()->set_id(library.hand());
+        result->mutable_local_participant()->mutable_handle()->set_id(library->hand());
         auto *info = result->mutable_local_participant()->mutable_info();
         info->set_sid("PA_1");
         info->set_name("Mira");
@@ -118,8 +143,8 @@ std::uint64_t fake_media_request(const std::uint8_t *data, std::size_t size,
         break;
     case proto::FfiRequest::kPublishTrack: {
         auto *publication = callback.mutable_publish_track()->mutable_publication();
-        library.lastPublication = library.hand();
-        publication->mutable_handle()->set_id(library.lastPublication);
+        library->lastPublication = library->hand();
+        publication->mutable_handle()->set_id(library->lastPublication);
         publication->mutable_info()->set_sid("TR_1");
         publication->mutable_info()->set_name("microphone");
         publication->mutable_info()->set_kind(proto::KIND_AUDIO);
@@ -127,11 +152,11 @@ std::uint64_t fake_media_request(const std::uint8_t *data, std::size_t size,
         publication->mutable_info()->set_muted(false);
         publication->mutable_info()->set_remote(false);
         callback.mutable_publish_track()->set_async_id(asyncId);
-        if (library.disconnectBeforePublish) {
+        if (library->disconnectBeforePublish) {
             proto::FfiEvent lost;
-            lost.mutable_room_event()->set_room_handle(library.room);
+            lost.mutable_room_event()->set_room_handle(library->room);
             lost.mutable_room_event()->mutable_disconnected()->set_reason(proto::UNKNOWN_REASON);
-            library.send(lost);
+            library->send(lost);
         }
         break;
     }
@@ -140,37 +165,37 @@ std::uint64_t fake_media_request(const std::uint8_t *data, std::size_t size,
         break;
     case proto::FfiRequest::kCreateAudioTrack:
         response.mutable_create_audio_track()->mutable_track()->mutable_handle()->set_id(
-            library.hand());
+            library->hand());
         break;
     case proto::FfiRequest::kNewAudioSource:
         response.mutable_new_audio_source()->mutable_source()->mutable_handle()->set_id(
-            library.hand());
+            library->hand());
         break;
     case proto::FfiRequest::kNewApm:
-        response.mutable_new_apm()->mutable_apm()->mutable_handle()->set_id(library.hand());
+        response.mutable_new_apm()->mutable_apm()->mutable_handle()->set_id(library->hand());
         break;
     default:
         break;
     }
-    const std::uint64_t buffer = library.nextHandle++;
-    std::string &bytes = library.buffers[buffer] = response.SerializePartialAsString();
+    const std::uint64_t buffer = library->nextHandle++;
+    std::string &bytes = library->buffers[buffer] = response.SerializePartialAsString();
     *out = reinterpret_cast<const std::uint8_t *>(bytes.data());
     *outSize = bytes.size();
     if (callback.message_case() != proto::FfiEvent::MESSAGE_NOT_SET) {
-        if (library.unanswered.count(caseName))
-            library.heldAnswers.push_back(callback);
+        if (library->unanswered.count(caseName))
+            library->heldAnswers.push_back(callback);
         else
-            library.send(callback);
+            library->send(callback);
     }
     return buffer;
 }
 
 bool fake_media_drop_handle(std::uint64_t handle)
 {
-    FakeLibrary &library = fake();
-    if (library.buffers.erase(handle) || library.owned.erase(handle))
+    const LockedLibrary library = fake();
+    if (library->buffers.erase(handle) || library->owned.erase(handle))
         return true;
-    ++library.unknownDrops;
+    ++library->unknownDrops;
     return false;
 }
 
@@ -190,15 +215,15 @@ protected:
         // Read where the library is first loaded: this program never loads the real one.
         qputenv("TARVOLIN_MEDIA_CLIENT", TARVOLIN_FAKE_MEDIA_LIBRARY);
         client = FfiClient::acquire();
-        fake().reset();
+        fake()->reset();
     }
     void TearDown() override
     {
         client.reset();
         if (IsSkipped())
             return;
-        EXPECT_TRUE(fake().owned.empty()) << fake().owned.size() << " handles were never dropped";
-        EXPECT_EQ(fake().unknownDrops, 0);
+        EXPECT_TRUE(fake()->owned.empty()) << fake()->owned.size() << " handles were never dropped";
+        EXPECT_EQ(fake()->unknownDrops, 0);
         EXPECT_EQ(FfiHandle::live(), 0);
     }
     static CaptureOptions plain()
@@ -211,7 +236,8 @@ protected:
     int requestsOf(proto::FfiRequest::MessageCase kind) const
     {
         int count = 0;
-        for (const proto::FfiRequest &request : fake().requests)
+        const LockedLibrary library = fake();
+        for (const proto::FfiRequest &request : library->requests)
             count += request.message_case() == kind;
         return count;
     }
@@ -224,7 +250,7 @@ TEST_F(FfiRoomOnAFakeLibrary, APublishAnsweredAfterTheServerDisconnectedFailsAnd
     FfiRoom room(client);
     runTask(room.connectTo(QStringLiteral("ws://127.0.0.1:1"), QStringLiteral("token")));
     ASSERT_EQ(room.state(), RoomState::Connected);
-    fake().disconnectBeforePublish = true;
+    fake()->disconnectBeforePublish = true;
     int lost = 0;
     QObject::connect(&room, &MediaRoom::disconnected, [&] { ++lost; });
     try {
@@ -236,25 +262,25 @@ TEST_F(FfiRoomOnAFakeLibrary, APublishAnsweredAfterTheServerDisconnectedFailsAnd
     EXPECT_EQ(lost, 1);
     EXPECT_EQ(room.state(), RoomState::Disconnected);
     EXPECT_EQ(room.localParticipant(), std::nullopt);
-    EXPECT_FALSE(fake().owned.count(fake().lastPublication)) << "the publication was kept";
+    EXPECT_FALSE(fake()->owned.count(fake()->lastPublication)) << "the publication was kept";
 }
 
 TEST_F(FfiRoomOnAFakeLibrary, ALibraryThatNeverAnswersTimesOutEveryCall)
 {
-    fake().unanswered = {"publish_track", "unpublish_track", "disconnect"};
+    fake()->unanswered = {"publish_track", "unpublish_track", "disconnect"};
     FfiRoom room(client, FfiRoom::kConnectTimeout, std::chrono::milliseconds(300));
     runTask(room.connectTo(QStringLiteral("ws://127.0.0.1:1"), QStringLiteral("token")));
     EXPECT_THROW(runTask(room.setMicrophoneEnabled(true, plain())), MediaError);
     EXPECT_TRUE(room.localParticipant()->publications.isEmpty());
     // The publication that comes too late is taken back.
-    const proto::FfiEvent late = fake().heldAnswers.back();
-    fake().heldAnswers.clear();
-    fake().send(late);
-    EXPECT_TRUE(waitUntil([&] { return !fake().owned.count(fake().lastPublication); }));
+    const proto::FfiEvent late = fake()->heldAnswers.back();
+    fake()->heldAnswers.clear();
+    fake()->send(late);
+    EXPECT_TRUE(waitUntil([&] { return !fake()->owned.count(fake()->lastPublication); }));
     EXPECT_TRUE(waitUntil([&] { return requestsOf(proto::FfiRequest::kUnpublishTrack) == 1; }));
 
     // The microphone is free again, and a leave that is never answered still leaves.
-    fake().unanswered.erase("publish_track");
+    fake()->unanswered.erase("publish_track");
     runTask(room.setMicrophoneEnabled(true, plain()));
     ASSERT_EQ(room.localParticipant()->publications.size(), 1);
     EXPECT_THROW(runTask(room.unpublish(QStringLiteral("TR_1"))), MediaError);
@@ -264,8 +290,8 @@ TEST_F(FfiRoomOnAFakeLibrary, ALibraryThatNeverAnswersTimesOutEveryCall)
 
 TEST_F(FfiRoomOnAFakeLibrary, EventsOfARoomNobodyListensToDropWhatTheyHandOver)
 {
-    const std::uint64_t participant = fake().hand();
-    const std::uint64_t publication = fake().hand();
+    const std::uint64_t participant = fake()->hand();
+    const std::uint64_t publication = fake()->hand();
     proto::FfiEvent joined;
     joined.mutable_room_event()->set_room_handle(77);
     auto *info = joined.mutable_room_event()->mutable_participant_connected()->mutable_info();
@@ -278,9 +304,9 @@ TEST_F(FfiRoomOnAFakeLibrary, EventsOfARoomNobodyListensToDropWhatTheyHandOver)
     auto *track = published.mutable_room_event()->mutable_track_published();
     track->set_participant_identity("1002");
     track->mutable_publication()->mutable_handle()->set_id(publication);
-    fake().send(joined);
-    fake().send(published);
-    EXPECT_TRUE(waitUntil([&] { return fake().owned.empty(); }));
+    fake()->send(joined);
+    fake()->send(published);
+    EXPECT_TRUE(waitUntil([&] { return fake()->owned.empty(); }));
 }
 
 } // namespace

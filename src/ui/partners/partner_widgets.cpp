@@ -1,4 +1,4 @@
-#include "ui/partners/partner_pieces.h"
+#include "ui/partners/partner_widgets.h"
 
 #include "design_system/palette.h"
 #include "design_system/theme.h"

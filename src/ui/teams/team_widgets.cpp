@@ -1,4 +1,4 @@
-#include "ui/teams/team_pieces.h"
+#include "ui/teams/team_widgets.h"
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"

@@ -1,7 +1,7 @@
 // The pieces the partner views share: the countdown's text and its ticking, the side panel's
 // place and the ways it closes, and the secondary text style.
 #include "ui/partners/partner_panel.h"
-#include "ui/partners/partner_pieces.h"
+#include "ui/partners/partner_widgets.h"
 #include "ui/partners/time_left.h"
 
 #include "design_system/motion.h"

@@ -2,7 +2,7 @@
 // meter lights at least one bar, the store marks warn while crossplay is unsure, and the scope
 // picker reports every tap, also on the chosen card.
 #include "ui/teams/scope_picker.h"
-#include "ui/teams/team_pieces.h"
+#include "ui/teams/team_widgets.h"
 
 #include "state/workspace_fixture.h"
 #include "ui/common/avatar.h"
