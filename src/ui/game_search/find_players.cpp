@@ -12,7 +12,7 @@
 #include "ui/common/modal_layer.h"
 #include "ui/common/tone_label.h"
 #include "ui/games/game_picker.h"
-#include "ui/teams/team_pieces.h"
+#include "ui/teams/team_widgets.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -17,7 +17,7 @@
 #include "ui/common/spinner.h"
 #include "ui/game_pick/room_panel.h"
 #include "ui/menus/show_actions.h"
-#include "ui/teams/team_pieces.h"
+#include "ui/teams/team_widgets.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

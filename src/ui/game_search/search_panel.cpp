@@ -26,7 +26,7 @@
 #include "ui/game_pick/game_pick.h"
 #include "ui/game_pick/room_panel.h"
 #include "ui/games/game_poster.h"
-#include "ui/teams/team_pieces.h"
+#include "ui/teams/team_widgets.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

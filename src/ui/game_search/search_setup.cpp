@@ -19,7 +19,7 @@
 #include "ui/common/tone_label.h"
 #include "ui/games/game_poster.h"
 #include "ui/teams/scope_picker.h"
-#include "ui/teams/team_pieces.h"
+#include "ui/teams/team_widgets.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -9,7 +9,7 @@
 #include "ui/partners/partner_card_parts.h"
 #include "ui/partners/partner_game_icon.h"
 #include "ui/partners/partner_lists.h"
-#include "ui/partners/partner_pieces.h"
+#include "ui/partners/partner_widgets.h"
 #include "ui/partners/partner_rules.h"
 #include "ui/text/partner_words.h"
 

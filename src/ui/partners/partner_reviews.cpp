@@ -14,7 +14,7 @@
 #include "ui/common/toast.h"
 #include "ui/menus/show_actions.h"
 #include "ui/partners/partner_card_parts.h"
-#include "ui/partners/partner_pieces.h"
+#include "ui/partners/partner_widgets.h"
 #include "ui/partners/partner_rules.h"
 
 #include <QHBoxLayout>

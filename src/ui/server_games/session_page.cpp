@@ -10,7 +10,7 @@
 #include "ui/common/panel_header.h"
 #include "ui/common/surface_fill.h"
 #include "ui/teams/join_team.h"
-#include "ui/teams/team_pieces.h"
+#include "ui/teams/team_widgets.h"
 #include "ui/teams/team_view.h"
 #include "voice/voice.h"
 

@@ -9,7 +9,7 @@
 #include "state/teams/teams.h"
 #include "state/voice_engine.h"
 #include "state/workspace.h"
-#include "ui/teams/team_pieces.h"
+#include "ui/teams/team_widgets.h"
 
 namespace tarvolin {
 

@@ -6,7 +6,7 @@
 #include "ui/game_pick/room_panel.h"
 #include "ui/game_search/search_panel.h"
 #include "ui/shell/session_rows.h"
-#include "ui/teams/team_pieces.h"
+#include "ui/teams/team_widgets.h"
 
 #include "ui/games/game_window.h"
 #include "ui/groups/group_title.h"

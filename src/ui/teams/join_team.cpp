@@ -14,7 +14,7 @@
 #include "ui/common/themed_icon.h"
 #include "ui/common/tone_label.h"
 #include "ui/games/game_poster.h"
-#include "ui/teams/team_pieces.h"
+#include "ui/teams/team_widgets.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -20,7 +20,7 @@
 #include "state/teams/teams.h"
 #include "ui/game_pick/room_panel.h"
 #include "ui/game_search/room_games.h"
-#include "ui/teams/team_pieces.h"
+#include "ui/teams/team_widgets.h"
 #include "state/preferences.h"
 #include "state/workspace.h"
 #include "ui/common/theme_change.h"
