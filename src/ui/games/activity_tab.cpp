@@ -413,7 +413,7 @@ QWidget *ActivityTab::makeBody(activity::Body body)
     const L10n &l10n = L10n::of();
     switch (body) {
     case activity::Body::Failed: {
-        auto *retry = new QPushButton(l10n.retryConnection());
+        auto *retry = new QPushButton(l10n.tryLoadingAgain());
         retry->setObjectName(QStringLiteral("activity-retry"));
         setLook(retry, looks::outlined);
         connect(retry, &QPushButton::clicked, this, &ActivityTab::reload);

@@ -35,7 +35,7 @@ QString thumbnailAt(const QString &address, const QDateTime &now)
 QString liveText(const LiveStream &stream)
 {
     const L10n &l10n = L10n::of();
-    return stream.game && !stream.game->isEmpty() ? l10n.liveWithGame(*stream.game) : l10n.liveLine();
+    return stream.game && !stream.game->isEmpty() ? l10n.liveWithGame(*stream.game) : l10n.nowLive();
 }
 
 QString metaLine(const LiveStream &stream, const QDateTime &now)
@@ -76,7 +76,7 @@ void watchStream(const QString &login, const BrowserOpener &open)
         openExternal(*address);
 }
 
-LiveBadge::LiveBadge(bool small, QWidget *parent) : QWidget(parent), m_small(small)
+StreamBadge::StreamBadge(bool small, QWidget *parent) : QWidget(parent), m_small(small)
 {
     setFixedSize(sizeOf(small));
     setAccessibleName(L10n::of().liveBadge());
@@ -93,13 +93,13 @@ QFont badgeFont(bool small)
 
 }  // namespace
 
-QSize LiveBadge::sizeOf(bool small)
+QSize StreamBadge::sizeOf(bool small)
 {
     const int side = small ? 5 : 6;
     return {QFontMetrics(badgeFont(small)).horizontalAdvance(L10n::of().liveBadge()) + 2 * side, small ? 16 : 18};
 }
 
-void LiveBadge::paint(QPainter *p, QPointF at, bool small, const TarvolinPalette &palette)
+void StreamBadge::paint(QPainter *p, QPointF at, bool small, const TarvolinPalette &palette)
 {
     const QRectF box(at, QSizeF(sizeOf(small)));
     p->save();
@@ -113,7 +113,7 @@ void LiveBadge::paint(QPainter *p, QPointF at, bool small, const TarvolinPalette
     p->restore();
 }
 
-void LiveBadge::paintEvent(QPaintEvent *)
+void StreamBadge::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     paint(&p, QPointF(0, 0), m_small, TarvolinTheme::paletteOf(this));
@@ -166,7 +166,7 @@ void StreamThumb::paintEvent(QPaintEvent *)
     } else {
         p.drawPixmap(box.toRect(), picture);
     }
-    LiveBadge::paint(&p, QPointF(8, 8), true, palette);
+    StreamBadge::paint(&p, QPointF(8, 8), true, palette);
     const QString viewers = viewersText();
     if (!viewers.isEmpty()) {
         const QFont font = TarvolinTheme::font({12, 1.3333, tokens::regular});

@@ -32,12 +32,12 @@ QString metaLine(const LiveStream &stream, const QDateTime &now);
 // that is not one.
 void watchStream(const QString &login, const BrowserOpener &open = {});
 
-class LiveBadge : public QWidget
+class StreamBadge : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit LiveBadge(bool small, QWidget *parent = nullptr);
+    explicit StreamBadge(bool small, QWidget *parent = nullptr);
 
     static QSize sizeOf(bool small);
     static void paint(QPainter *painter, QPointF at, bool small, const TarvolinPalette &palette);

@@ -20,6 +20,7 @@
 #include "ui/games/game_texts.h"
 #include "ui/games/game_tile.h"
 #include "ui/games/game_window.h"
+#include "ui/games/library_window.h"
 #include "ui/skeletons/rows_skeleton.h"
 
 #include <QHBoxLayout>
@@ -84,9 +85,9 @@ public:
                     settle();
             });
             CatalogGameIcon::heldOrAsk(catalog, *m_gameId, m_tasks);
+            settle();
         }
         connect(&PictureCache::of(), &PictureCache::settled, this, [this] { update(); });
-        settle();
     }
 
     static int heightAt(int width) { return qRound(width * 1.5) + kTitleGap + titleHeight(); }
@@ -341,7 +342,12 @@ ProfileGames::ProfileGames(Workspace &workspace, QStringList games, bool mine, Q
     head->setSpacing(kGap);
     head->addWidget(new ToneLabel(mine ? l10n.myGames() : l10n.games(), kHeadTitle, &TarvolinPalette::text, this), 1);
     if (mine) {
-        // The library window is not offered yet: its button stays out until it is.
+        QPushButton *libraryButton = textButton(l10n.gameLibrary(), this);
+        libraryButton->setObjectName(QStringLiteral("profile-games-library"));
+        connect(libraryButton, &QPushButton::clicked, this, [this] {
+            m_tasks.start([&] { return showLibrary(); }, QStringLiteral("games: library"));
+        });
+        head->addWidget(libraryButton);
         QPushButton *editButton = textButton(l10n.edit(), this);
         editButton->setObjectName(QStringLiteral("profile-games-edit"));
         TarvolinIcon::setLeadingIcon(editButton, TarvolinIcon::icon(QStringLiteral("edit")));
@@ -378,9 +384,38 @@ void ProfileGames::fill(const QStringList &games)
         m_row->place(i, pin);
     }
     if (m_add) {
-        auto *slot = new PinSlot(m_ws, std::nullopt, [this] { edit(); }, m_row);
+        auto *slot = new PinSlot(m_ws, std::nullopt, [this] {
+            m_tasks.start([&] { return pickAndPin(); }, QStringLiteral("games: pin from the library"));
+        }, m_row);
         slot->setObjectName(QStringLiteral("profile-game-add"));
         m_row->place(int(m_shown.size()), slot);
+    }
+}
+
+QCoro::Task<> ProfileGames::showLibrary()
+{
+    co_await openLibrary(this, m_ws);
+}
+
+QCoro::Task<> ProfileGames::pickAndPin()
+{
+    QPointer self(this);
+    const std::optional<QString> picked = co_await openLibrary(this, m_ws, LibraryMode{.pick = true});
+    if (!self || !picked)
+        co_return;
+    // The window of the block, taken now: the block may be rebuilt by the answer.
+    QPointer<QWidget> window = this->window();
+    try {
+        co_await m_ws.gameStore().pinGame(*picked, true);
+    } catch (const Cancelled &) {
+        throw;
+    } catch (const ApiError &error) {
+        if (window)
+            toast(window, error.error() == u"profile_games_full" ? L10n::of().profileGamesFull()
+                                                                   : L10n::of().gameCatalogDoesNotAnswer());
+    } catch (...) {
+        if (window)
+            toast(window, L10n::of().gameCatalogDoesNotAnswer());
     }
 }
 
@@ -486,7 +521,7 @@ void PinsEditor::redraw()
         m_results->addWidget(new RowsSkeleton(4, true, m_resultsBox));
         break;
     case Search::Failed: {
-        auto *retry = new QPushButton(l10n.retryConnection());
+        auto *retry = new QPushButton(l10n.tryLoadingAgain());
         retry->setObjectName(QStringLiteral("pins-retry"));
         setLook(retry, looks::outlined);
         connect(retry, &QPushButton::clicked, this, [this] { typed(m_field->text()); });

@@ -1,5 +1,6 @@
 // ProfileGames: the games pinned on a profile, five slots side by side; on the own profile an add
-// slot after the last pin, "Edit" and a caption. editProfileGames opens the pins editor: a
+// slot after the last pin (a game picked in the library is pinned), "Library", "Edit" and a
+// caption. editProfileGames opens the pins editor: a
 // catalog search whose results are pinned or unpinned one at a time, each change saved at once.
 #pragma once
 
@@ -51,6 +52,9 @@ public:
 private:
     void fill(const QStringList &games);
     void edit();
+    QCoro::Task<> showLibrary();
+    // The add slot: a game picked in the library, the catalog in it, is pinned.
+    QCoro::Task<> pickAndPin();
 
     Workspace &m_ws;
     bool m_mine;

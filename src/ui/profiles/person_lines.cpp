@@ -80,7 +80,7 @@ QHBoxLayout *nameLine(QWidget *name, const Workspace &workspace, const QString &
     line->setSpacing(8);
     line->addWidget(name, 0, Qt::AlignVCenter);
     if (streamOf(workspace, accountId))
-        line->addWidget(new LiveBadge(false, parent), 0, Qt::AlignVCenter);
+        line->addWidget(new StreamBadge(false, parent), 0, Qt::AlignVCenter);
     line->addStretch();
     return line;
 }

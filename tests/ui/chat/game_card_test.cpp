@@ -4,6 +4,7 @@
 // the storefront asked again in a new language; nothing for a game whose record failed.
 #include "chat_cards_fixture.h"
 
+#include "l10n/active_language.h"
 #include "state/games/game_data.h"
 #include "state/people.h"
 #include "state/preferences.h"
@@ -87,6 +88,7 @@ TEST_F(GameCardView, ShowsNothingForAGameWhoseRecordFailed)
     // Laid out again, even in another language, it stays hidden and asks nothing more.
     list()->setDense(true);
     preferences.setLocale(QLocale(QLocale::Russian));
+    ActiveLanguage::instance().setStoredLocale(QStringLiteral("ru"));
     QCoreApplication::processEvents();
     EXPECT_FALSE(pointOf("600", TileTarget::Kind::Game));
     EXPECT_EQ(asked("/api/v1/games/77/storefront"), 0);
@@ -97,6 +99,7 @@ TEST_F(GameCardView, AsksTheStorefrontAgainInANewLanguage)
     open("[" + kGameLink + "]");
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
     preferences.setLocale(QLocale(QLocale::Russian));
+    ActiveLanguage::instance().setStoredLocale(QStringLiteral("ru"));
     ASSERT_TRUE(waitUntil([&] { return asked("/api/v1/games/77/storefront") == 2; }));
     EXPECT_EQ(backend.requestsTo("GET", "/api/v1/games/77/storefront")[1].queryItems().queryItemValue("locale"), u"ru");
     // The record and the labels are the catalog's and come from its caches.

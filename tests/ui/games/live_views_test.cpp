@@ -4,6 +4,7 @@
 #include "ui/games/live_views.h"
 
 #include "l10n/active_language.h"
+#include "l10n/l10n.h"
 
 #include "support/named_cases.h"
 
@@ -61,7 +62,7 @@ LiveStream stream(std::optional<QString> game, std::optional<qint64> viewers = s
 
 TEST(LiveViews, AddTheMinuteToTheThumbnailsAddress)
 {
-    const QDateTime at = QDateTime::fromSecsSinceEpoch(600 * 60 + 59, QTimeZone::UTC);
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(600 * 60 + 59, Qt::UTC);
     EXPECT_EQ(live_views::thumbnailAt("https://cdn.example.com/t.jpg", at), u"https://cdn.example.com/t.jpg?m=600");
     EXPECT_EQ(live_views::thumbnailAt("https://cdn.example.com/t.jpg?w=320", at),
               u"https://cdn.example.com/t.jpg?w=320&m=600");
@@ -86,8 +87,8 @@ TEST(LiveViews, NameTheGameWhenThereIsOne)
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const L10n &l10n = L10n::of();
     EXPECT_EQ(live_views::liveText(stream("Copper Marches")), l10n.liveWithGame("Copper Marches"));
-    EXPECT_EQ(live_views::liveText(stream(QString())), l10n.liveLine());
-    EXPECT_EQ(live_views::liveText(stream(std::nullopt)), l10n.liveLine());
+    EXPECT_EQ(live_views::liveText(stream(QString())), l10n.nowLive());
+    EXPECT_EQ(live_views::liveText(stream(std::nullopt)), l10n.nowLive());
     EXPECT_EQ(live_views::metaLine(stream("Go"), now), QStringLiteral("Go · ") + l10n.playedJustNow());
     EXPECT_EQ(live_views::metaLine(stream(QString()), now), l10n.playedJustNow());
     LiveStream long_ = stream(std::nullopt);

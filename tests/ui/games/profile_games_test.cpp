@@ -4,6 +4,7 @@
 #include "ui/games/profile_games.h"
 
 #include "api/models/me.h"
+#include "l10n/l10n.h"
 #include "state/account.h"
 #include "state/workspace_fixture.h"
 #include "ui/common/empty_state.h"
