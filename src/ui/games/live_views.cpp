@@ -248,7 +248,8 @@ StreamCard::StreamCard(const LiveStream &stream, BrowserOpener open, QWidget *pa
     watch->setLayoutDirection(Qt::RightToLeft);
     TarvolinIcon::setLeadingIcon(watch, TarvolinIcon::icon(QStringLiteral("external")));
     connect(watch, &QPushButton::clicked, this, [this] { m_watch(); });
-    column->addWidget(watch, 0, Qt::AlignLeft);
+    // At the left whatever the direction that puts the icon after the text.
+    column->addWidget(watch, 0, Qt::AlignLeft | Qt::AlignAbsolute);
 }
 
 void StreamCard::mouseReleaseEvent(QMouseEvent *event)
