@@ -386,6 +386,15 @@ QJsonObject taxonomy()
     return QJsonObject{{"genres", list(kGenreTerms)}, {"categories", list(kCategoryTerms)}};
 }
 
+std::optional<QString> streamPicture(const QString &english, const QString &origin)
+{
+    for (const Game &game : catalog()) {
+        if (game.english == english && game.pictures)
+            return origin + QLatin1String(kPicturePath) + QStringLiteral("%1-shot1.600x338.png").arg(game.id);
+    }
+    return std::nullopt;
+}
+
 QJsonArray search(const QString &query, const QString &locale, int limit, const QString &origin)
 {
     QJsonArray hits;

@@ -44,6 +44,9 @@ QJsonObject storefront(const Game &game, const QString &locale, const QString &o
 QJsonObject taxonomy();
 // The games whose stores fail the first storefront asked after the server started.
 bool storesSilentFirst(const Game &game);
+// The first screenshot of the game of that English title, as a live stream's preview; none for
+// a game the catalog does not have or one without pictures.
+std::optional<QString> streamPicture(const QString &english, const QString &origin);
 // Up to `limit` hits whose title in either language holds `query`, ignoring case.
 QJsonArray search(const QString &query, const QString &locale, int limit, const QString &origin);
 

@@ -81,6 +81,34 @@ QString DevServer::origin() const
     return baseUrl().toString(QUrl::RemovePath | QUrl::StripTrailingSlash);
 }
 
+void DevServer::withStreamPictures(QJsonObject &ready) const
+{
+    QJsonArray presences = ready.value(u"presences").toArray();
+    for (qsizetype i = 0; i < presences.size(); ++i) {
+        QJsonObject presence = presences[i].toObject();
+        QJsonObject stream = presence.value(u"stream").toObject();
+        if (stream.isEmpty() || stream.contains(u"thumbnail_url"))
+            continue;
+        if (const std::optional<QString> picture = dev_games::streamPicture(stream.value(u"game").toString(), origin())) {
+            stream.insert(u"thumbnail_url", *picture);
+            presence.insert(u"stream", stream);
+            presences[i] = presence;
+        }
+    }
+    ready.insert(u"presences", presences);
+}
+
+// Up to five of the account's library games pinned on its profile: none, some or all of them.
+QJsonArray DevServer::pinsOf(const QString &accountId) const
+{
+    const QJsonArray owned = library(accountId, false);
+    const int count = std::min<int>(byteOf(accountId) % 7, kMaxPins);
+    QJsonArray pins;
+    for (qsizetype i = 0; i < owned.size() && pins.size() < count; ++i)
+        pins.append(owned[i]["game_id"].toString());
+    return pins;
+}
+
 FakeReply DevServer::gameCards(const FakeRequest &request) const
 {
     const QString ids = queryValue(request, QStringLiteral("ids")).value_or(QString());

@@ -1,6 +1,7 @@
 // The dev server's game catalog as the client's own catalog, rules and watch read it: two hundred
-// games, a library over two pages, storefronts and pictures, the rules' current revision over
-// pages and the older one gone, the three kinds of resolution, and a heartbeat told to friends.
+// games, a library over two pages, storefronts and pictures, profiles' pins and a streamer's
+// channel, the rules' current revision over pages and the older one gone, the three kinds of
+// resolution, and a heartbeat told to friends.
 #include "dev_game_catalog.h"
 #include "dev_server.h"
 
@@ -8,6 +9,7 @@
 #include "api/api_error.h"
 #include "api/gateway.h"
 #include "api/json_value.h"
+#include "api/models/person_shared.h"
 #include "api/routes.h"
 #include "channels/method_channel.h"
 #include "platform/memory_secure_store.h"
@@ -134,6 +136,18 @@ TEST_F(DevGames, PinsUpToFiveGames)
     }
     runTask(catalog.unpin("730003"));
     EXPECT_FALSE(runTask(catalog.pinned("730003")));
+}
+
+TEST_F(DevGames, ProfilesShowTheirPinsAndTheStreamersChannel)
+{
+    const PersonShared streamer = PersonShared::fromJson(runTask(api.get(routes::person(QStringLiteral("109")))));
+    EXPECT_EQ(streamer.games.size(), 4);
+    for (const QString &id : streamer.games)
+        EXPECT_NE(dev_games::find(id), nullptr) << id.toStdString();
+    EXPECT_EQ(streamer.twitchLogin, u"timur_plays");
+    const PersonShared quiet = PersonShared::fromJson(runTask(api.get(routes::person(QStringLiteral("101")))));
+    EXPECT_TRUE(quiet.games.isEmpty());
+    EXPECT_FALSE(quiet.twitchLogin);
 }
 
 TEST_F(DevGames, HandsOutTheCurrentRulesOverPagesAndSaysTheOlderOnesAreGone)

@@ -466,6 +466,7 @@ void DevServer::onFrame(const ClientFrame &frame)
             m_sessions.insert(sessionId);
             m_connections[connection] = {sessionId, 0};
             QJsonObject ready = m_account.ready(sessionId);
+            withStreamPictures(ready);
             const auto fresh = m_newAccounts.constFind(m_tokens.value(data["token"].text()));
             if (fresh != m_newAccounts.cend()) {
                 // A new account has nobody and nothing yet.

@@ -220,6 +220,9 @@ private:
     std::optional<FakeReply> pinGame(const FakeRequest &request, const QString &gameId, bool add);
     // The address the catalog's pictures are served from.
     QString origin() const;
+    // The live streams of READY's presences get a preview picture of the game they stream.
+    void withStreamPictures(QJsonObject &ready) const;
+    QJsonArray pinsOf(const QString &accountId) const;
     // The partner service and the ratings of played games (dev_cards.cpp); a change told as the
     // service tells it.
     QList<DevRoute> partnerRoutes();

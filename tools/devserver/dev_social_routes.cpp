@@ -229,7 +229,11 @@ QList<DevRoute> DevServer::socialRoutes()
              shared.insert(u"created_at", QDateTime::currentDateTimeUtc().addDays(-qint64(90 + hash % 900)).toString(Qt::ISODate));
              shared.insert(u"mutual_guilds", m_account.mutualGuilds(parts[0]));
              shared.insert(u"mutual_friends", QJsonArray());
-             shared.insert(u"games", QJsonArray());
+             shared.insert(u"games", pinsOf(parts[0]));
+             // Whoever streams has linked a channel.
+             const std::optional<QJsonObject> presence = m_account.presenceOf(parts[0]);
+             if (presence && presence->contains(u"stream"))
+                 shared.insert(u"twitch", QJsonObject{{"login", (*presence)[u"stream"][u"login"].toString()}});
              return dev::json(200, shared);
          }},
         {"POST", routes::relationships(), kSignedIn, [this](Request r, Parts) -> Reply {

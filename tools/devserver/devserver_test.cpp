@@ -305,7 +305,7 @@ TEST_F(DevServerTest, ReadyReadsThroughTheModels)
     EXPECT_GE(count(snapshot.relationships,
                     [](const Relationship &r) { return r.kind == RelationshipKind::Incoming; }), 1);
     // The friends' Now panel: someone live, someone playing for a while.
-    EXPECT_GE(count(presences, [](const Presence &p) { return p.extras().stream.has_value(); }), 1);
+    EXPECT_GE(count(presences, [](const Presence &p) { return p.extras().stream && p.extras().stream->thumbnailUrl; }), 1);
     EXPECT_GE(count(presences, [](const Presence &p) { return p.extras().activitySince.has_value(); }), 3);
 
     // Conversations: direct and group ones, some unread, a message request.

@@ -12,7 +12,6 @@
 #include "state/voice_engine.h"
 #include "ui/chat/chat_view.h"
 #include "ui/chat/message_list_view.h"
-#include "ui/common/picture_cache.h"
 
 #include <functional>
 
@@ -54,16 +53,15 @@ std::unique_ptr<ShellScreen> conversation(const QString &channelId, const std::f
     screen->resize(1100, 700);
     screen->show();
     SnapshotScene::settle([&] { return shown(store); });
-    if (const GameCard *card = store.catalog().known(QStringLiteral("730001")); card && card->posterUrl)
-        PictureCache::of().picture(*card->posterUrl, QSize(1, 1));
-    SnapshotScene::settle([] { return false; }, 400);
+    // The storefront, the labels, the friends and the pictures.
+    SnapshotScene::settle([] { return false; }, 1200);
     return screen;
 }
 
 // A call going on, one that lasted 47 minutes and a link to a game.
 const SnapshotScreen calls("cards-calls", [](SnapshotScene &) {
     return conversation(QStringLiteral("9006"),
-                        [](Workspace &store) { return store.catalog().known(QStringLiteral("730001")) != nullptr; });
+                        [](Workspace &store) { return store.catalog().heldGame(QStringLiteral("730001")).has_value(); });
 });
 
 // The start block's "Wants to be friends · Accept" and the play invite under it.

@@ -1,6 +1,7 @@
 #include "state/games/game_store.h"
 
 #include "api/api.h"
+#include "api/errors.h"
 #include "api/models/me.h"
 #include "api/routes.h"
 #include "state/account.h"
@@ -86,6 +87,31 @@ QCoro::Task<> GameStore::pinGame(QString gameId, bool add)
         co_await catalog().unpin(gameId);
     if (!self || m_disposed)
         co_return;
+    // The change is saved: a failed read of the account must not report it as failed, or a retry
+    // would pin or unpin a second time. The account shows the change at once and is read later.
+    try {
+        const JsonValue answer = co_await m_root.api().get(routes::me());
+        if (!self || m_disposed)
+            co_return;
+        m_root.account().take(Me::fromJson(answer));
+        co_return;
+    } catch (const Cancelled &) {
+        throw;
+    } catch (...) {
+    }
+    if (!self || m_disposed)
+        co_return;
+    Me me = m_root.account().me();
+    me.games.removeAll(gameId);
+    if (add)
+        me.games.append(gameId);
+    m_root.account().take(std::move(me));
+    m_tasks.start([this] { return readMe(); }, QStringLiteral("games: account after a pin"));
+}
+
+QCoro::Task<> GameStore::readMe()
+{
+    QPointer self(this);
     const JsonValue answer = co_await m_root.api().get(routes::me());
     if (!self || m_disposed)
         co_return;

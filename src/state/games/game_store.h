@@ -36,8 +36,9 @@ public:
 
     // Hides or shows a game name in the reports, then looks again without waiting.
     void hideGame(const QString &name, bool hidden);
-    // Pins or unpins the game on the profile, then reads the account again. Any failure reaches
-    // the caller; the account changes only when every call went through.
+    // Pins or unpins the game on the profile, then reads the account again. A failed pin or unpin
+    // reaches the caller and changes nothing; once it went through, a failed read of the account
+    // shows the change on the account held and reads it again later, without a failure.
     [[nodiscard]] QCoro::Task<> pinGame(QString gameId, bool add);
     // A detection pass, not waited for.
     void look();
@@ -46,6 +47,8 @@ public:
     void dispose();
 
 private:
+    QCoro::Task<> readMe();
+
     Workspace &m_root;
     Messenger m_noHost;   // answers nothing, for a run without the host
     Messenger &m_host;

@@ -10,6 +10,7 @@ namespace {
 
 const QString kSteamCommunity = QStringLiteral("steamcommunity.com");
 const QString kTwitchSite = QStringLiteral("www.twitch.tv");
+const QString kTwitchDomain = QStringLiteral("twitch.tv");
 
 QUrl page(const QString &host, const QString &path)
 {
@@ -53,12 +54,22 @@ std::optional<QUrl> steamProfile(const QString &steamId)
     return page(kSteamCommunity, QStringLiteral("/profiles/") + steamId);
 }
 
+QUrl steamPrivacySettings()
+{
+    return page(kSteamCommunity, QStringLiteral("/my/edit/settings"));
+}
+
 std::optional<QUrl> twitchChannel(const QString &login)
 {
     static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_]{1,25}$"));
     if (!form.match(login).hasMatch())
         return std::nullopt;
     return page(kTwitchSite, u'/' + pathSegment(login));
+}
+
+QString twitchShortAddress(const QString &login)
+{
+    return kTwitchDomain + u'/' + login;
 }
 
 } // namespace tarvolin

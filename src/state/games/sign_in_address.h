@@ -30,7 +30,11 @@ private:
 
 // The community profile of a Steam id of 1 to 20 ASCII digits; none for any other id.
 std::optional<QUrl> steamProfile(const QString &steamId);
+// The privacy settings of the signed-in user's own Steam community profile.
+QUrl steamPrivacySettings();
 // The channel page of a Twitch login (1 to 25 ASCII letters, digits or "_"); none for another.
 std::optional<QUrl> twitchChannel(const QString &login);
+// The channel's short address to show: the site's bare domain, "/" and the login.
+QString twitchShortAddress(const QString &login);
 
 } // namespace tarvolin

@@ -4,6 +4,7 @@
 #include "l10n/l10n.h"
 #include "state/account.h"
 #include "state/games/game_data.h"
+#include "state/people.h"
 #include "state/messages.h"
 #include "state/preferences.h"
 #include "state/server_admin.h"
@@ -44,7 +45,8 @@ MessageListView::MessageListView(Workspace &store, QString channelId, QWidget *p
     : QAbstractScrollArea(parent), m_store(store), m_channelId(std::move(channelId)),
       m_layout([this](qsizetype item) { return measure(item); }, estimatedRow, newestGap),
       m_toolbar(new HoverToolbar(viewport())), m_selection(new MessageListSelection(*this, viewport())),
-      m_pointer(new MessageListPointer(*this, store, *m_selection, m_toolbar, viewport()))
+      m_pointer(new MessageListPointer(*this, store, *m_selection, m_toolbar, viewport())),
+      m_gameCards(new GameCardLoads(store.catalog(), this))
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -76,7 +78,9 @@ MessageListView::MessageListView(Workspace &store, QString channelId, QWidget *p
             dropTiles();
         viewport()->update();
     });
-    connect(&store.catalog(), &GameData::cardsArrived, this, &MessageListView::onCardsArrived);
+    connect(m_gameCards, &GameCardLoads::changed, this, &MessageListView::onGameCardChanged);
+    // The friends line names who plays the game now.
+    connect(&store.people(), &People::presencesChanged, this, [this] { viewport()->update(); });
     connect(&GifStore::of(), &GifStore::settled, this, [this] {
         // A GIF seen for the first time now knows its height.
         dropTiles();
@@ -219,7 +223,8 @@ TileLook MessageListView::look() const
             const std::optional<Channel> channel = store.channelById(id);
             return channel ? std::optional(channel->name) : std::nullopt;
         },
-        .catalog = &m_store.catalog(),
+        .gameCards = m_gameCards,
+        .people = &m_store.people(),
     };
 }
 

@@ -10,6 +10,7 @@
 
 #include "api/models/message.h"
 #include "api/task_scope.h"
+#include "ui/chat/game_card_loads.h"
 #include "ui/chat/list_selection.h"
 #include "ui/chat/list_top.h"
 #include "ui/chat/message_list_layout.h"
@@ -189,9 +190,9 @@ private:
     void dropTile(qsizetype row);
     void dropTiles();
     void dropCallTiles();
-    // Asks the catalog for the cards of the message's games it does not hold yet.
+    // Loads the game cards of the message's links in the interface's catalog locale.
     void askGames(const Message &message);
-    void onCardsArrived();
+    void onGameCardChanged(const QString &gameId);
     void trimTiles();
     void syncScrollBar();
     void maybeLoadOlder();
@@ -234,7 +235,6 @@ private:
     const MentionScope *m_scope = nullptr;
     bool m_dense = false;
     QPointer<VoiceEngine> m_voice;
-    QSet<QString> m_gamesAsked;   // on their way from the catalog
     std::optional<InviteCard::Facts> m_invite;
     InviteFaces m_inviteFaces;
     std::function<void(QPainter &, const QRect &)> m_backdrop;
@@ -255,6 +255,7 @@ private:
     HoverToolbar *m_toolbar;
     MessageListSelection *m_selection;
     MessageListPointer *m_pointer;
+    GameCardLoads *m_gameCards;
     TaskScope m_tasks;
 };
 

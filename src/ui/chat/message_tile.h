@@ -26,10 +26,11 @@ class QPainter;
 
 namespace tarvolin {
 
-class GameData;
+class GameCardLoads;
 class GifPiece;
 class L10n;
 class LeadingPiece;
+class People;
 class PictureCache;
 class ReactionsPiece;
 class TextPiece;
@@ -75,8 +76,9 @@ struct TileLook {
     int windowHeight = 800;      // bounds vertical videos
     // The name of any channel the account can see, for a forwarded message's origin.
     std::function<std::optional<QString>(const QString &channelId)> channelNamed;
-    // The game catalog's held cards, for links the server recognised as games.
-    const GameData *catalog = nullptr;
+    // What the cards of links the server recognised as games show, and the friends they name.
+    const GameCardLoads *gameCards = nullptr;
+    const People *people = nullptr;
 };
 
 // What a tile shows and how; its pieces read it.

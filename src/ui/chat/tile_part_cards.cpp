@@ -20,32 +20,9 @@ namespace tarvolin {
 
 using namespace chat_metrics;
 using namespace tile_paint;
+using chat_paint::wrapped;
 
 namespace {
-
-// Up to `maxLines` lines of `text` wrapped at `width`, the last cut with an ellipsis.
-QStringList wrapped(const QString &text, const QFont &font, int width, int maxLines)
-{
-    QStringList lines;
-    if (text.isEmpty() || width <= 0)
-        return lines;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (lines.size() + 1 == maxLines) {
-            const QString rest = text.mid(line.textStart()).simplified();
-            lines.append(QFontMetrics(font).elidedText(rest, Qt::ElideRight, width));
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
-}
 
 bool isVideo(const Embed &embed)
 {
@@ -204,24 +181,37 @@ const QString &GameCardPiece::gameId() const
     return *m_in.message.extras().embeds[m_index].gameId;
 }
 
+game_card_view::Inputs GameCardPiece::inputs() const
+{
+    game_card_view::Inputs in;
+    if (!m_in.look.gameCards)
+        return in;
+    in.card = m_in.look.gameCards->card(gameId());
+    const std::optional<GameTerms> &terms = m_in.look.gameCards->terms();
+    in.terms = terms ? &*terms : nullptr;
+    in.locale = in.card ? in.card->locale : QString();
+    return in;
+}
+
 int GameCardPiece::layOut(const TileColumn &column, int y)
 {
-    const game_card_view::Form form = game_card_view::formOf(m_in.look.catalog, gameId());
+    const game_card_view::Inputs in = inputs();
+    m_form = game_card_view::formOf(in.card, column.width);
     m_rect = QRect();
-    // A game the catalog does not know shows nothing at all.
-    if (form == game_card_view::Form::Hidden)
+    // A game whose record failed shows nothing at all.
+    if (m_form == game_card_view::Form::Hidden)
         return y;
-    const GameCard *card = m_in.look.catalog ? m_in.look.catalog->known(gameId()) : nullptr;
-    const int height = game_card_view::height(form, card);
+    const int width = std::min(game_card_view::maxWidth, column.width);
+    const int height = game_card_view::height(m_form, in, width);
     y += 8;
-    m_rect = QRect(column.x, y, std::min(game_card_view::maxWidth, column.width), height);
+    m_rect = QRect(column.x, y, width, height);
     return y + height;
 }
 
 std::optional<TileTarget> GameCardPiece::targetAt(QPoint point) const
 {
-    if (m_rect.contains(point)
-        && game_card_view::formOf(m_in.look.catalog, gameId()) == game_card_view::Form::Card)
+    // While the game loads the card does not react.
+    if (m_rect.contains(point) && m_form != game_card_view::Form::Bones)
         return TileTarget{TileTarget::Kind::Game, m_index, gameId()};
     return std::nullopt;
 }
@@ -230,9 +220,11 @@ void GameCardPiece::paint(QPainter *p, const PieceState &state) const
 {
     if (m_rect.isNull())
         return;
-    const game_card_view::Form form = game_card_view::formOf(m_in.look.catalog, gameId());
-    game_card_view::paint(p, m_rect, form, m_in.look.catalog ? m_in.look.catalog->known(gameId()) : nullptr,
-                          state.active, m_in.look.palette, *m_in.look.l10n, state.pictures);
+    game_card_view::Inputs in = inputs();
+    // Worked out at every drawing: who plays it now changes without the tile.
+    if (in.card && m_in.look.people)
+        in.social = game_card_view::socialOf(*m_in.look.people, gameId(), in.card->friends);
+    game_card_view::paint(p, m_rect, m_form, in, state.active, m_in.look.palette, *m_in.look.l10n, state.pictures);
 }
 
 int CallPiece::layOut(const TileColumn &column, int y)

@@ -4,6 +4,7 @@
 // reactions, the "Not sent" line and the play invite under the tile.
 #pragma once
 
+#include "ui/chat/game_card_view.h"
 #include "ui/chat/invite_card.h"
 #include "ui/chat/markdown_layout.h"
 #include "ui/chat/tile_part.h"
@@ -194,7 +195,8 @@ private:
     QRect m_picture;   // a link's picture
 };
 
-// The card of a link the server recognised as a catalog game; nothing for an unknown game.
+// The card of a link the server recognised as a catalog game; nothing for a game whose record
+// failed.
 class GameCardPiece : public TilePart
 {
 public:
@@ -205,7 +207,9 @@ public:
 
 private:
     const QString &gameId() const;
+    game_card_view::Inputs inputs() const;
     int m_index;
+    game_card_view::Form m_form = game_card_view::Form::Hidden;
     QRect m_rect;
 };
 

@@ -14,6 +14,7 @@
 #include "ui/common/avatar.h"
 #include "ui/games/game_icon.h"
 #include "ui/games/game_tile.h"
+#include "ui/games/live_views.h"
 #include "ui/common/divider.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/icon_action.h"
@@ -275,9 +276,16 @@ void FriendsNow::rebuild()
 QWidget *FriendsNow::liveCard(const NowLive &live, QWidget *parent)
 {
     QFrame *frame = card(parent);
-    auto *row = new QHBoxLayout(frame);
+    auto *column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *thumb = new StreamThumb(live.stream, 0, true, [login = live.stream.login] { watchStream(login); }, frame);
+    thumb->setObjectName(QStringLiteral("now-stream-thumb"));
+    column->addWidget(thumb);
+    auto *row = new QHBoxLayout;
     row->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     row->setSpacing(8);
+    column->addLayout(row);
     const QString name = m_ws.people().nameOf(live.accountId);
     const std::optional<Member> person = m_ws.people().person(live.accountId);
     auto *avatar = new Avatar({.name = name, .picture = person ? person->avatarUrl.value_or(QString()) : QString(),

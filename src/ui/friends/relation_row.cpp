@@ -9,6 +9,7 @@
 #include "ui/common/formatters.h"
 #include "ui/common/icon_action.h"
 #include "ui/friends/friends_metrics.h"
+#include "ui/games/live_views.h"
 #include "ui/menus/show_actions.h"
 
 #include <QHBoxLayout>
@@ -42,10 +43,6 @@ QString lineOf(const L10n &l10n, const Workspace &workspace, const Relationship 
     const std::optional<Presence> presence = people.presence(member.accountId.text());
     if (!presence)
         return statusName(l10n, status);
-    // A stream running now tells more than any status.
-    const std::optional<LiveStream> &stream = presence->extras().stream;
-    if (stream && status != PresenceStatus::Offline)
-        return l10n.live() + QStringLiteral(" · ") + stream->title;
     return presenceLine(l10n, presence).value_or(statusName(l10n, status));
 }
 
@@ -60,8 +57,13 @@ RelationRowLook RelationRowLook::of(const L10n &l10n, const Workspace &workspace
                        .picture = member.avatarUrl.value_or(QString()),
                        .kind = relationship.kind,
                        .line = lineOf(l10n, workspace, relationship)};
-    if (relationship.kind == RelationshipKind::Friend)
+    if (relationship.kind == RelationshipKind::Friend) {
         look.status = workspace.people().statusOf(member.accountId.text());
+        // A stream running now tells more than any status.
+        const std::optional<Presence> presence = workspace.people().presence(member.accountId.text());
+        if (presence && presence->extras().stream && look.status != PresenceStatus::Offline)
+            look.live = live_views::liveText(*presence->extras().stream);
+    }
     return look;
 }
 
@@ -71,7 +73,7 @@ RelationRow::RelationRow(const RelationRowLook &look, std::function<void(Action)
     const L10n &l10n = L10n::of();
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     setAttribute(Qt::WA_Hover);
-    setAccessibleName(look.name + QStringLiteral(". ") + look.line);
+    setAccessibleName(look.name + QStringLiteral(". ") + (look.live.isEmpty() ? look.line : look.live));
     if (look.kind == RelationshipKind::Friend)
         setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(this);
@@ -94,7 +96,10 @@ RelationRow::RelationRow(const RelationRowLook &look, std::function<void(Action)
                                      &TarvolinPalette::textSecondary, this);
     names->addWidget(username, 1);
     texts->addLayout(names);
-    texts->addWidget(new ElidedLabel(look.line, tokens::bodySmall, &TarvolinPalette::textSecondary, this));
+    if (!look.live.isEmpty())
+        texts->addWidget(new LiveLine(look.live, 13, this));
+    else
+        texts->addWidget(new ElidedLabel(look.line, tokens::bodySmall, &TarvolinPalette::textSecondary, this));
     row->addLayout(texts, 1);
 
     switch (look.kind) {

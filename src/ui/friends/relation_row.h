@@ -28,6 +28,7 @@ struct RelationRowLook
     RelationshipKind kind = RelationshipKind::None;
     std::optional<PresenceStatus> status;   // friends only
     QString line;
+    QString live;   // a friend streaming now: the live line in place of `line`; empty otherwise
 
     static RelationRowLook of(const L10n &l10n, const Workspace &workspace, const Relationship &relationship);
     bool operator==(const RelationRowLook &) const = default;

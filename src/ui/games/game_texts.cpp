@@ -27,4 +27,19 @@ QString hoursText(const L10n &l10n, qint64 minutes)
     return l10n.playHours(QLocale(l10n.localeName()).toString(hours));
 }
 
+QString playedFor(const L10n &l10n, std::chrono::seconds duration)
+{
+    const qint64 minutes = std::chrono::duration_cast<std::chrono::minutes>(duration).count();
+    const qint64 hours = minutes / 60;
+    if (minutes < 1)
+        return l10n.playedJustNow();
+    if (hours >= 24)
+        return l10n.playedOver24Hours();
+    if (hours == 0)
+        return l10n.playMinutes(QString::number(minutes));
+    if (minutes % 60 != 0)
+        return l10n.playHoursMinutes(QString::number(hours), QString::number(minutes % 60));
+    return l10n.playHours(QString::number(hours));
+}
+
 } // namespace tarvolin

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 namespace tarvolin {
 
 class L10n;
@@ -16,5 +18,8 @@ QString localeOf();
 // Minutes under an hour as minutes, else whole hours (halves rounded up), grouped the way the
 // language writes numbers.
 QString hoursText(const L10n &l10n, qint64 minutes);
+// A play or live duration as a short text: "just now" under a minute (or when negative),
+// "over 24 h", else minutes, hours, or both.
+QString playedFor(const L10n &l10n, std::chrono::seconds duration);
 
 } // namespace tarvolin

@@ -11,6 +11,7 @@
 #include "ui/common/elided_label.h"
 #include "ui/common/theme_change.h"
 #include "ui/common/themed_icon.h"
+#include "ui/games/live_views.h"
 #include "ui/profiles/full_profile.h"
 #include "ui/profiles/person_lines.h"
 #include "ui/profiles/profile_head.h"
@@ -168,10 +169,13 @@ QWidget *DmProfile::makeBody(const Member &person)
     column->setContentsMargins(cardPaddingX, cardGap, cardPaddingX, 0);
     column->setSpacing(cardGap);
     outer->addLayout(column);
-    column->addWidget(settingsLabel(person.displayName, displayName, &TarvolinPalette::text, body));
+    column->addLayout(person_lines::nameLine(settingsLabel(person.displayName, displayName, &TarvolinPalette::text, body),
+                                             m_ws, person.accountId.text(), body));
     column->addWidget(new ElidedLabel(u'@' + person.username, cardText, &TarvolinPalette::textSecondary, body));
     person_lines::addStatus(column, status, body);
     person_lines::addPresence(column, m_ws, person.accountId.text(), body, m_games);
+    if (m_shared && m_shared->twitchLogin)
+        column->addWidget(new TwitchChannelLink(*m_shared->twitchLogin, {}, body), 0, Qt::AlignLeft);
     person_lines::addFriendButton(column, m_ws, person, body);
     if (m_shared)
         person_lines::addAbout(column, m_shared->look.bio, body);

@@ -4,6 +4,7 @@
 #include "l10n/l10n.h"
 #include "state/account.h"
 #include "state/workspace.h"
+#include "ui/games/activity_tab.h"
 #include "ui/profiles/look_reading.h"
 #include "ui/profiles/profile_cover.h"
 #include "ui/profiles/profile_edits.h"
@@ -13,12 +14,16 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace tarvolin {
 
@@ -40,31 +45,6 @@ qreal blockWidth(int width)
 }  // namespace editor_board
 
 namespace {
-
-// The board's tab row: the showcase tab, selected, over a line across the board.
-class TabRow : public QWidget
-{
-public:
-    explicit TabRow(QWidget *parent) : QWidget(parent)
-    {
-        setFixedHeight(QFontMetrics(TarvolinTheme::font(blockTitle)).height() + 2 * boardTabPadding + boardTabLine);
-        setAccessibleName(L10n::of().showcase());
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
-        QPainter p(this);
-        p.fillRect(QRect(0, height() - tokens::thinLine, width(), tokens::thinLine), palette.border);
-        p.setFont(TarvolinTheme::font(blockTitle));
-        p.setPen(palette.text);
-        const QString label = L10n::of().showcase();
-        const int labelWidth = p.fontMetrics().horizontalAdvance(label);
-        p.drawText(QRect(0, boardTabPadding, labelWidth, p.fontMetrics().height()), Qt::AlignCenter, label);
-        p.fillRect(QRect(0, height() - boardTabLine, labelWidth, boardTabLine), palette.accent);
-    }
-};
 
 // A block of the showcase to come: title, subtitle, the "Soon" tag and its scene fading in at
 // the right.
@@ -202,34 +182,136 @@ private:
 
 }  // namespace
 
+// The board's tab row: "Showcase" and "Activity", 20 apart, over a line across the board; the
+// selected one in the text colour and underlined, the other muted. Left and Right move between
+// them.
+class EditorBoardTabs : public QWidget
+{
+public:
+    EditorBoardTabs(std::function<void(int)> select, QWidget *parent) : QWidget(parent), m_select(std::move(select))
+    {
+        setFixedHeight(QFontMetrics(TarvolinTheme::font(blockTitle)).height() + 2 * boardTabPadding + boardTabLine);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(label(m_selected));
+    }
+
+    int selected() const { return m_selected; }
+    void setSelected(int tab)
+    {
+        if (tab == m_selected)
+            return;
+        m_selected = tab;
+        setAccessibleName(label(tab));
+        update();
+        m_select(tab);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        for (int tab = 0; tab < kTabs; ++tab) {
+            if (labelBox(tab).adjusted(0, -boardTabPadding, 0, boardTabPadding).contains(event->position().toPoint()))
+                setSelected(tab);
+        }
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Left)
+            setSelected(0);
+        else if (event->key() == Qt::Key_Right)
+            setSelected(kTabs - 1);
+        else
+            QWidget::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
+        QPainter p(this);
+        p.fillRect(QRect(0, height() - tokens::thinLine, width(), tokens::thinLine), palette.border);
+        p.setFont(TarvolinTheme::font(blockTitle));
+        for (int tab = 0; tab < kTabs; ++tab) {
+            const QRect box = labelBox(tab);
+            p.setPen(tab == m_selected ? palette.text : palette.textMuted);
+            p.drawText(box, Qt::AlignCenter, label(tab));
+            if (tab == m_selected)
+                p.fillRect(QRect(box.left(), height() - boardTabLine, box.width(), boardTabLine), palette.accent);
+        }
+        if (hasFocus()) {
+            p.setPen(QPen(palette.focus, 1));
+            p.drawRect(labelBox(m_selected).adjusted(-2, -2, 1, 1));
+        }
+    }
+
+private:
+    static constexpr int kTabs = 2;
+    static constexpr int kTabGap = 20;
+
+    static QString label(int tab) { return tab == 0 ? L10n::of().showcase() : L10n::of().activity(); }
+    QRect labelBox(int tab) const
+    {
+        const QFontMetrics metrics(TarvolinTheme::font(blockTitle));
+        int left = 0;
+        for (int before = 0; before < tab; ++before)
+            left += metrics.horizontalAdvance(label(before)) + kTabGap;
+        return QRect(left, boardTabPadding, metrics.horizontalAdvance(label(tab)), metrics.height());
+    }
+
+    std::function<void(int)> m_select;
+    int m_selected = 0;
+};
+
 EditorBoard::EditorBoard(Workspace &workspace, ProfileEdits &edits, QWidget *parent)
-    : QWidget(parent), m_edits(edits)
+    : QWidget(parent), m_ws(workspace), m_edits(edits), m_pages(new QStackedWidget(this))
 {
     const L10n &l10n = L10n::of();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(editorInset, editorInset, editorInset, editorInset);
     column->setSpacing(boardGap);
-    column->addWidget(new TabRow(this));
+    m_tabs = new EditorBoardTabs([this](int tab) { select(tab); }, this);
+    column->addWidget(m_tabs);
+    auto *showcasePage = new QWidget(m_pages);
+    auto *showcaseColumn = new QVBoxLayout(showcasePage);
+    showcaseColumn->setContentsMargins(0, 0, 0, 0);
+    showcaseColumn->setSpacing(boardGap);
     auto *heading = new QVBoxLayout;
     heading->setContentsMargins(0, showcaseGap, 0, showcaseGap);
     heading->setSpacing(4);
-    ThemedLabel *title = settingsLabel(l10n.showWhatYouPlay(), boardHeading, &TarvolinPalette::text, this);
-    ThemedLabel *hint = settingsLabel(l10n.showcaseBoardHint(), tokens::bodyMedium, &TarvolinPalette::textMuted, this);
+    ThemedLabel *title = settingsLabel(l10n.showWhatYouPlay(), boardHeading, &TarvolinPalette::text, showcasePage);
+    ThemedLabel *hint = settingsLabel(l10n.showcaseBoardHint(), tokens::bodyMedium, &TarvolinPalette::textMuted, showcasePage);
     for (ThemedLabel *label : {title, hint}) {
         label->setAlignment(Qt::AlignCenter);
         heading->addWidget(label);
     }
-    column->addLayout(heading);
+    showcaseColumn->addLayout(heading);
     if (workspace.account().showcaseOn()) {
         m_editor = new ShowcaseEditor(workspace, [this](Showcase showcase) { m_edits.setShowcase(std::move(showcase)); },
-                                      [this] { m_edits.startLoadShowcase(); }, {}, this);
-        column->addWidget(m_editor);
+                                      [this] { m_edits.startLoadShowcase(); }, {}, showcasePage);
+        showcaseColumn->addWidget(m_editor);
     } else {
-        m_placeholders = new PlaceholderGrid(this);
-        column->addWidget(m_placeholders);
+        m_placeholders = new PlaceholderGrid(showcasePage);
+        showcaseColumn->addWidget(m_placeholders);
     }
+    showcaseColumn->addStretch();
+    m_pages->addWidget(showcasePage);
+    column->addWidget(m_pages);
     column->addStretch();
     refresh();
+}
+
+void EditorBoard::select(int tab)
+{
+    // The activity is made, and starts loading, the first time it is shown.
+    if (tab == 1 && !m_activity) {
+        m_activity = new ActivityTab(m_ws, {}, m_pages);
+        m_pages->addWidget(m_activity);
+    }
+    m_pages->setCurrentIndex(tab == 1 ? m_pages->indexOf(m_activity) : 0);
+}
+
+void EditorBoard::showActivity()
+{
+    m_tabs->setSelected(1);
 }
 
 void EditorBoard::refresh()

@@ -18,6 +18,8 @@
 #include "ui/common/nav_row.h"
 #include "ui/common/picture_cache.h"
 #include "ui/games/common_games.h"
+#include "ui/games/live_views.h"
+#include "ui/games/profile_games.h"
 #include "ui/profiles/person_lines.h"
 #include "ui/profiles/profiles_metrics.h"
 #include "ui/profiles/showcase_view.h"
@@ -224,10 +226,13 @@ QWidget *FullProfile::makeSide()
     column->setContentsMargins(cardPaddingX, cardGap, cardPaddingX, 0);
     column->setSpacing(cardGap);
     outer->addLayout(column);
-    column->addWidget(settingsLabel(m_person.displayName, fullName, &TarvolinPalette::text, side));
+    column->addLayout(person_lines::nameLine(settingsLabel(m_person.displayName, fullName, &TarvolinPalette::text, side),
+                                             m_ws, m_person.accountId.text(), side));
     column->addWidget(new ElidedLabel(u'@' + m_person.username, cardText, &TarvolinPalette::textSecondary, side));
     person_lines::addStatus(column, status, side);
     person_lines::addPresence(column, m_ws, m_person.accountId.text(), side);
+    if (m_shared && m_shared->twitchLogin)
+        column->addWidget(new TwitchChannelLink(*m_shared->twitchLogin, {}, side), 0, Qt::AlignLeft);
 
     const Relationship *relationship = m_ws.people().relationships().find(m_person.accountId.text());
     if (!relationship || relationship->kind != RelationshipKind::Blocked) {
@@ -248,8 +253,12 @@ QWidget *FullProfile::makeSide()
         column->addWidget(settingsLabel(l10n.memberSince(), cardHeading, &TarvolinPalette::textSecondary, side));
         column->addWidget(person_lines::text(timeBySkeleton(l10n, m_shared->createdAt.toLocalTime(), "yMMMMd"),
                                              &TarvolinPalette::text, side));
+        const bool mine = m_person.accountId.text() == m_ws.account().me().id;
+        auto *games = new ProfileGames(m_ws, mine ? m_ws.account().me().games : m_shared->games, mine, side);
+        games->setObjectName(QStringLiteral("profile-games"));
+        column->addWidget(games);
         const bool blocked = relationship && relationship->kind == RelationshipKind::Blocked;
-        if (!blocked && m_person.accountId.text() != m_ws.account().me().id)
+        if (!blocked && !mine)
             column->addWidget(new CommonGames(m_ws, m_person.accountId.text(), side));
     }
     outer->addStretch();

@@ -11,6 +11,7 @@
 #include "ui/common/formatters.h"
 #include "ui/common/status_dot.h"
 #include "ui/common/voice_line.h"
+#include "ui/games/live_views.h"
 #include "ui/games/playing_line.h"
 #include "ui/profiles/profiles_metrics.h"
 #include "ui/settings/settings_text.h"
@@ -55,10 +56,32 @@ PlayingLine *addPresence(QVBoxLayout *column, Workspace &workspace, const QStrin
         column->addWidget(text(*presence->customStatus, &TarvolinPalette::text, parent));
     if (const std::optional<Channel> voice = workspace.calls().voiceChannelOf(accountId))
         column->addWidget(new VoiceLine(voice->name, parent));
-    if (!presence || !presence->activity || presence->activity->isEmpty())
-        return nullptr;
-    auto *line = new PlayingLine(workspace.catalog(), *presence->activity, presence->extras().gameId, games, parent);
-    column->addWidget(line);
+    PlayingLine *line = nullptr;
+    if (presence && presence->activity && !presence->activity->isEmpty()) {
+        line = new PlayingLine(workspace.catalog(), *presence->activity, presence->extras().gameId, games, parent);
+        column->addWidget(line);
+    }
+    if (const std::optional<LiveStream> stream = streamOf(workspace, accountId))
+        column->addWidget(new StreamCard(*stream, {}, parent));
+    return line;
+}
+
+std::optional<LiveStream> streamOf(const Workspace &workspace, const QString &accountId)
+{
+    const std::optional<Presence> presence = workspace.people().presence(accountId);
+    if (!presence || workspace.people().statusOf(accountId) == PresenceStatus::Offline)
+        return std::nullopt;
+    return presence->extras().stream;
+}
+
+QHBoxLayout *nameLine(QWidget *name, const Workspace &workspace, const QString &accountId, QWidget *parent)
+{
+    auto *line = new QHBoxLayout;
+    line->setSpacing(8);
+    line->addWidget(name, 0, Qt::AlignVCenter);
+    if (streamOf(workspace, accountId))
+        line->addWidget(new StreamBadge(false, parent), 0, Qt::AlignVCenter);
+    line->addStretch();
     return line;
 }
 

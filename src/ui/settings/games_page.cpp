@@ -14,6 +14,7 @@
 #include "ui/common/elided_label.h"
 #include "ui/games/game_icon.h"
 #include "ui/games/game_picker.h"
+#include "ui/games/game_texts.h"
 #include "ui/games/game_tile.h"
 #include "ui/games/library_entry.h"
 #include "ui/settings/drafts.h"
@@ -96,21 +97,6 @@ void clear(QVBoxLayout *rows)
 }
 
 } // namespace
-
-QString playedFor(const L10n &l10n, std::chrono::seconds duration)
-{
-    const qint64 minutes = std::chrono::duration_cast<std::chrono::minutes>(duration).count();
-    const qint64 hours = minutes / 60;
-    if (minutes < 1)
-        return l10n.playedJustNow();
-    if (hours >= 24)
-        return l10n.playedOver24Hours();
-    if (hours == 0)
-        return l10n.playMinutes(QString::number(minutes));
-    if (minutes % 60 != 0)
-        return l10n.playHoursMinutes(QString::number(hours), QString::number(minutes % 60));
-    return l10n.playHours(QString::number(hours));
-}
 
 GamesPage::GamesPage(Workspace &workspace, QWidget *parent)
     : QWidget(parent), m_ws(workspace)

@@ -22,10 +22,6 @@ class SettingRow;
 class ToggleSwitch;
 class Workspace;
 
-// A play duration as a short text: "just now" under a minute (or when negative), "over 24 h",
-// else minutes, hours, or both.
-QString playedFor(const L10n &l10n, std::chrono::seconds duration);
-
 class GamesPage : public QWidget
 {
     Q_OBJECT

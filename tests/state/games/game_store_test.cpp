@@ -109,6 +109,28 @@ TEST_P(Pins, ReadTheAccountAgainOnlyWhenTheyWentThrough)
 
 INSTANTIATE_TEST_SUITE_P(GameStore, Pins, testing::ValuesIn(kPins), CaseName());
 
+// A pin or unpin that went through is saved even when reading the account fails: the account
+// shows the change at once and is read again later, so that a retry cannot act twice.
+TEST_P(Pins, AreSavedWhenOnlyTheAccountReadFails)
+{
+    if (!GetParam().replaced)
+        GTEST_SKIP() << "a refused change reads nothing";
+    const QByteArray pinned = GetParam().add ? R"(["730001"])" : "[]";
+    backend.on(GetParam().method, "/api/v1/me/profile-games/730001", GetParam().reply);
+    backend.once("GET", "/api/v1/me", FakeReply::json(500, R"({"error":"internal"})"));
+    backend.on("GET", "/api/v1/me", FakeReply::json(200, R"({"id":"1","username":"me","display_name":"Me again","status":"online","games":)" + pinned + "}"));
+    if (!GetParam().add) {
+        Me me = store->account().me();
+        me.games = {"730001"};
+        store->account().take(me);
+    }
+    EXPECT_NO_THROW(runTask(store->gameStore().pinGame("730001", GetParam().add)));
+    EXPECT_EQ(store->account().me().games, GetParam().add ? QStringList{"730001"} : QStringList{});
+    ASSERT_TRUE(waitUntil([&] { return store->account().me().displayName == u"Me again"; }));
+    EXPECT_EQ(store->account().me().games, GetParam().add ? QStringList{"730001"} : QStringList{});
+    EXPECT_EQ(backend.requestsTo(GetParam().method, "/api/v1/me/profile-games/730001").size(), 1);
+}
+
 TEST_F(GameMembers, EndWithTheStore)
 {
     backend.on("GET", "/api/v1/game-cards", FakeReply::json(200, R"({"items":[{"id":"730001"}]})"));

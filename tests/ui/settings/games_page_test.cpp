@@ -9,6 +9,7 @@
 #include "state/games/game_watch.h"
 #include "state/preferences.h"
 #include "ui/games/game_picker.h"
+#include "ui/games/game_texts.h"
 #include "ui/games/game_tile.h"
 #include "ui/games/library_entry.h"
 #include "ui/games/library_window.h"
