@@ -3,6 +3,8 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/partners/partners.h"
 #include "state/teams/teams.h"
 #include "state/voice_engine.h"
 #include "state/workspace.h"
@@ -87,7 +89,8 @@ FindTeamsPage::FindTeamsPage(Workspace &workspace, Inputs inputs, QWidget *paren
          .open = [this](const Search &team) { openTeam(team); },
          .select = [this](const Search &team) { openTeam(team); },
          .rowJoin = [this](const Search &team) { join(team); },
-         .openGame = m_in.onOpenGame},
+         .openGame = m_in.onOpenGame,
+         .offerCard = offerCard()},
         m_body);
 
     m_typing->setSingleShot(true);
@@ -100,6 +103,17 @@ FindTeamsPage::FindTeamsPage(Workspace &workspace, Inputs inputs, QWidget *paren
     connect(bar, &QScrollBar::valueChanged, this, &FindTeamsPage::scrolled);
     connect(bar, &QScrollBar::rangeChanged, this, &FindTeamsPage::fillBelow);
     connect(&finder(), &TeamFinder::changed, this, &FindTeamsPage::changed);
+    if (m_in.offerCard && m_ws.account().partnersOn()) {
+        // The offered team leaves the list while its card stands above it.
+        connect(&m_ws.partners(), &Partners::changed, this, [this] {
+            const std::optional<TeamOffer> &offer = m_ws.partners().offer();
+            const QString now = offer ? offer->id : QString();
+            if (now == m_offered)
+                return;
+            m_offered = now;
+            changed();
+        });
+    }
 
     const double offset = finder().scrollOffset;
     if (finder().results().isEmpty() && !finder().loading())
@@ -183,7 +197,8 @@ void FindTeamsPage::rebuild()
                                  .onJoin = [this](const Search &team) { join(team); },
                                  .personal = f.personal(),
                                  .onHide = [this](const Search &team) { hide(team); },
-                                 .onOpenGame = m_in.onOpenGame},
+                                 .onOpenGame = m_in.onOpenGame,
+                                 .myAsk = m_in.myAsk},
                                 m_teamColumn);
         } else {
             view = new TeamBone(m_teamColumn);
@@ -332,12 +347,23 @@ void FindTeamsPage::openTeam(const Search &team)
                                             held->reject();
                                     },
                                     .closeIcon = narrow ? QStringLiteral("back") : QStringLiteral("close"),
-                                    .onOpenGame = m_in.onOpenGame},
+                                    .onOpenGame = m_in.onOpenGame,
+                                    .myAsk = m_in.myAsk},
                                    dialog));
     dialog->resize(dialogWidth, std::max(480, window()->height() - 48));
     m_tasks.start([dialog] {
         return showModalOnce(dialog, {.width = dialogWidth, .height = dialog->height(), .eases = true});
     }, QStringLiteral("teams: team dialog"));
+}
+
+ResultsColumn::OfferCard FindTeamsPage::offerCard()
+{
+    if (!m_in.offerCard || !m_ws.account().partnersOn())
+        return {};
+    return [this](QWidget *parent) {
+        return m_in.offerCard(parent, [this](const Search &team) { join(team); },
+                              [this](const Search &team) { openTeam(team); });
+    };
 }
 
 void FindTeamsPage::hide(const Search &team)
@@ -362,12 +388,22 @@ void FindTeamsPage::join(const Search &team)
 
 QCoro::Task<> FindTeamsPage::joining(Search team)
 {
-    const L10n &l10n = L10n::of();
     QPointer self(this);
+    const bool joined = co_await joinTeam(this, m_ws, m_in.voice, std::move(team));
+    if (self && joined && m_in.onOpened)
+        m_in.onOpened();
+}
+
+QCoro::Task<bool> joinTeam(QWidget *context, Workspace &workspace, VoiceEngine *voice, TeamFinder::Search team)
+{
+    const L10n &l10n = L10n::of();
+    QPointer caller(context);
+    QPointer<Workspace> store(&workspace);
+    QPointer<VoiceEngine> engine(voice);
     std::optional<Channel> current;
-    if (m_in.voice) {
-        if (const std::optional<QString> id = m_in.voice->channelId())
-            current = m_ws.channelById(*id);
+    if (voice) {
+        if (const std::optional<QString> id = voice->channelId())
+            current = workspace.channelById(*id);
     }
     const bool agree = !team->inside && team->termsRequired && !team->terms.isEmpty();
     if (agree || current) {
@@ -376,23 +412,22 @@ QCoro::Task<> FindTeamsPage::joining(Search team)
             body << team->terms << l10n.teamAsksToAgree();
         if (current)
             body << l10n.youWillLeaveVoice(current->name);
-        const bool yes = co_await confirm(this, l10n.joinTheTeam(), body.join(QStringLiteral("\n\n")), l10n.join());
-        if (!self || !yes)
-            co_return;
+        const bool yes = co_await confirm(context, l10n.joinTheTeam(), body.join(QStringLiteral("\n\n")), l10n.join());
+        if (!caller || !store || !yes)
+            co_return false;
     }
     Channel room;
     room.id = team->roomId;
     room.kind = ChannelKind::Voice;
-    room.name = l10n.teamRoomName(gameName(m_ws, team->gameId));
+    room.name = l10n.teamRoomName(gameName(workspace, team->gameId));
     room.voiceLimit = team->size;
     const bool reserved = co_await team->reserve();
-    if (!self || !reserved)
-        co_return;
-    m_ws.teams().enterTeam(team, room, team->roster);
-    if (m_in.voice)
-        m_in.voice->startJoin(room.id);
-    if (m_in.onOpened)
-        m_in.onOpened();
+    if (!caller || !store || !reserved)
+        co_return false;
+    store->teams().enterTeam(team, room, team->roster);
+    if (engine)
+        engine->startJoin(room.id);
+    co_return true;
 }
 
 void FindTeamsPage::openFilters()

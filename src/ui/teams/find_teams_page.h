@@ -6,7 +6,9 @@
 
 #include "api/task_scope.h"
 #include "state/teams/team_finder.h"
+#include "ui/teams/results_column.h"
 #include "ui/teams/team_facts.h"
+#include "ui/teams/team_view.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -36,6 +38,12 @@ public:
         std::function<void()> onOpened;   // the user was put into a team's room
         std::function<void()> onBack;     // given in the narrow shell only
         std::function<void(const QString &)> onOpenGame;   // none: posters open nothing
+        // Partner matching on the page, none without it: the team offer's card above the list,
+        // given what joins and what opens a team, and the user's own request in a team's view.
+        std::function<QWidget *(QWidget *parent, std::function<void(const Search &)> onJoin,
+                                std::function<void(const Search &)> onOpen)>
+            offerCard;
+        TeamView::MyAskView myAsk;
     };
     FindTeamsPage(Workspace &workspace, Inputs inputs, QWidget *parent = nullptr);
     ~FindTeamsPage() override;
@@ -57,6 +65,7 @@ protected:
 
 private:
     TeamFinder &finder() const;
+    ResultsColumn::OfferCard offerCard();
     void changed();
     void rebuild();
     void arrange();
@@ -79,11 +88,17 @@ private:
     QWidget *m_teamColumn = nullptr;
     Search m_shownTeam;
     QTimer *m_typing;
+    QString m_offered;   // the offer the list was built around
     QString m_typed;
     quint64 m_undo = 0;   // the snack bar of the last hide
     bool m_dirty = false;
     bool m_arranged = false;
     TaskScope m_tasks;
 };
+
+// The service-wide join of a team: the confirmation where the team asks to agree with its
+// description or the user would leave a voice room, the seat, then the team's room. True once the
+// user was put into it.
+QCoro::Task<bool> joinTeam(QWidget *context, Workspace &workspace, VoiceEngine *voice, TeamFinder::Search team);
 
 } // namespace tarvolin
