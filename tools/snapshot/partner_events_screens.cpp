@@ -7,6 +7,7 @@
 #include "snapshot_screen.h"
 #include "snapshot_shell.h"
 
+#include "state/account.h"
 #include "state/partners/partners.h"
 #include "state/place.h"
 #include "state/teams/game_search.h"

@@ -35,7 +35,6 @@ constexpr int kFace = 32;
 constexpr int kHeldFace = 24;
 constexpr int kFactsIndent = 40;
 constexpr int kButtonHeight = 40;
-constexpr int kButtonInset = 12;
 constexpr int kBlockGap = 8;
 constexpr int kNoteIcon = 16;
 constexpr int kJoinHeight = 44;
@@ -186,10 +185,8 @@ QWidget *AskList::pending(const QString &accountId, const Ask &ask)
     auto *accept = new QPushButton(l10n.accept(), block);
     accept->setObjectName(QStringLiteral("ask-accept"));
     setLook(accept, looks::filled);
-    for (QPushButton *button : {decline, accept}) {
+    for (QPushButton *button : {decline, accept})
         button->setFixedHeight(kButtonHeight);
-        button->setStyleSheet(QStringLiteral("padding-left:%1px;padding-right:%1px;").arg(kButtonInset));
-    }
     accept->setEnabled(m_search->storeFit != StoreFit::None);
     const std::shared_ptr<GameSearch> search = m_search;
     connect(decline, &QPushButton::clicked, this, [search, accountId] { search->decline(accountId); });

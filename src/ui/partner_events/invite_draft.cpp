@@ -6,6 +6,7 @@
 #include "design_system/theme.h"
 #include "design_system/tokens.h"
 #include "l10n/l10n.h"
+#include "state/games/game_data.h"
 #include "state/partners/partner_glue.h"
 #include "state/partners/partners.h"
 #include "state/place.h"
@@ -80,11 +81,25 @@ protected:
 void clear(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         else if (QLayout *inner = item->layout())
             clear(inner);
         delete item;
+    }
+}
+
+// Shows the widgets a layout holds now; those taken out wait hidden for their deletion.
+void showAll(QLayout *layout)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (QWidget *widget = item->widget())
+            widget->show();
+        else if (QLayout *inner = item->layout())
+            showAll(inner);
     }
 }
 
@@ -214,6 +229,8 @@ InviteDraft::InviteDraft(Workspace &workspace, Suggestion suggestion, QString ga
     outer->addLayout(bottom);
 
     connect(&m_ws.partners(), &Partners::changed, this, &InviteDraft::refresh);
+    // The game's title comes with its catalog card.
+    connect(&m_ws.catalog(), &GameData::cardsArrived, this, &InviteDraft::refresh);
     refresh();
 }
 
@@ -251,8 +268,7 @@ void InviteDraft::refresh()
     change->setObjectName(QStringLiteral("invite-draft-change"));
     connect(change, &QPushButton::clicked, this, &InviteDraft::changeGame);
     box->addWidget(change);
-    for (QWidget *widget : m_gameBox->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        widget->show();
+    showAll(box);
 
     clear(m_grid->layout());
     m_grid->setVisible(m_gridOpen);
@@ -281,8 +297,7 @@ void InviteDraft::refresh()
                              &TarvolinPalette::text, m_failure);
         text->setObjectName(QStringLiteral("invite-draft-failure-text"));
         failure->addWidget(text, 1);
-        for (QWidget *widget : m_failure->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            widget->show();
+        showAll(failure);
     }
 
     const QString label = live ? l10n.openTheConversation() : m_failed ? l10n.retry() : l10n.sendInvite();

@@ -5,6 +5,7 @@
 #include "design_system/tokens.h"
 #include "l10n/l10n.h"
 #include "state/account.h"
+#include "state/games/game_data.h"
 #include "state/teams/game_search.h"
 #include "state/workspace.h"
 #include "ui/common/icon_action.h"
@@ -225,10 +226,9 @@ QWidget *OfferCard::footer(const TeamOffer &offer)
         connect(later, &QPushButton::clicked, this, &OfferCard::dismiss);
         row->addWidget(later);
         row->addStretch(1);
-        auto *more = new IconAction(QStringLiteral("more"), l10n.offerPauses(), {}, {}, false, foot);
+        auto *more = new IconAction(QStringLiteral("more"), l10n.offerPauses(), [this] { openPauses(); }, {}, false, foot);
         more->setObjectName(QStringLiteral("offer-pauses"));
-        more->setEnabled(true);
-        connect(more, &QToolButton::clicked, this, [this, more] { openPauses(more); });
+        m_pausesButton = more;
         row->addWidget(more);
         return foot;
     }
@@ -278,8 +278,11 @@ void OfferCard::pause(const OfferPause &item)
                        QStringLiteral("partners: offer pause"));
 }
 
-void OfferCard::openPauses(QWidget *button)
+void OfferCard::openPauses()
 {
+    QWidget *button = m_pausesButton;
+    if (!button)
+        return;
     QList<ActionGroup> groups{{}, {}};
     const QList<OfferPause> items = offerPauses(L10n::of(), m_game);
     QPointer self(this);
@@ -318,6 +321,8 @@ OfferSpot::OfferSpot(Workspace &workspace, OfferCard::Inputs inputs, QWidget *pa
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     connect(&m_ws.partners(), &Partners::changed, this, &OfferSpot::refresh);
+    // The game's title comes with its catalog card.
+    connect(&m_ws.catalog(), &GameData::cardsArrived, this, &OfferSpot::refresh);
     refresh();
 }
 

@@ -52,13 +52,14 @@ private:
     QWidget *footer(const TeamOffer &offer);
     void dismiss();
     void pause(const OfferPause &item);
-    void openPauses(QWidget *button);
+    void openPauses();
 
     Workspace &m_ws;
     Inputs m_in;
     Search m_search;
     QString m_game;
     QString m_title;
+    QWidget *m_pausesButton = nullptr;
 };
 
 // Where an offer shows: the partner store's offer as an OfferCard, made again when the offer or

@@ -117,11 +117,7 @@ protected:
             out << QString::fromUtf8(request.body);
         return out;
     }
-    QString text(QWidget *in, const char *name) const
-    {
-        auto *label = in->findChild<QLabel *>(QString::fromLatin1(name));
-        return label ? label->text() : QStringLiteral("<none>");
-    }
+    QString text(QWidget *in, const char *name) const { return shownText(in, name); }
 };
 
 TEST_F(AsksShown, TheLeaderAdmitsAndDeclinesThroughTheTeamSearch)

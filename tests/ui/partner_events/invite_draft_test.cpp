@@ -46,7 +46,7 @@ protected:
     {
         if (InviteDraft *left = draft())
             Q_EMIT left->closeRequested();
-        waitUntil([&] { return opening.isReady(); });
+        waitUntil([&] { return !opening || opening->isReady(); });
     }
 
     void open(int width, InviteDraft::OnSend onSend = {})
@@ -59,7 +59,7 @@ protected:
         else
             opening = composePlayInvite(&window, *store, *partners().suggestion());
         ASSERT_TRUE(waitUntil([&] { return draft() != nullptr; }));
-        settleViews();
+        waitForCards();
     }
 
     InviteDraft *draft() const
@@ -71,15 +71,11 @@ protected:
         return nullptr;
     }
 
-    QString text(const char *name) const
-    {
-        auto *label = draft()->findChild<QLabel *>(QString::fromLatin1(name));
-        return label && label->isVisibleTo(draft()) ? label->text() : QStringLiteral("<none>");
-    }
+    QString text(const char *name) const { return shownText(draft(), name); }
 
     QAbstractButton *button() const { return draft()->findChild<QAbstractButton *>("invite-draft-send"); }
 
-    QCoro::Task<> opening;
+    std::optional<QCoro::Task<>> opening;
 };
 
 TEST_F(Composer, OpensBesideTheWindowFrom600AndAsASheetBelowWithThePersonsFirstGame)
@@ -90,7 +86,7 @@ TEST_F(Composer, OpensBesideTheWindowFrom600AndAsASheetBelowWithThePersonsFirstG
     EXPECT_EQ(text("invite-draft-game-title"), "Night Raid");
     EXPECT_EQ(text("invite-draft-common"), "Game in common");
     Q_EMIT draft()->closeRequested();
-    ASSERT_TRUE(waitUntil([&] { return opening.isReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return opening->isReady(); }));
 
     open(599);
     EXPECT_TRUE(window.findChild<QDialog *>("invite-draft-sheet"));
@@ -118,7 +114,7 @@ TEST_F(Composer, ASendThroughTheStoreClosesItAndOpensTheConversation)
     EXPECT_EQ(button()->text(), "Send invite");
     button()->click();
     EXPECT_FALSE(button()->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return opening.isReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return opening->isReady(); }));
     EXPECT_EQ(writes(), QStringList{R"({"action":"send","id":"s1","game_id":"g3","text":"I'm on at 9"})"});
     EXPECT_EQ(store->place().channelId(), "300");
 }
@@ -143,7 +139,7 @@ TEST_F(Composer, AFailedSendKeepsTheDraftForARetryOrOffersTheOpenInvite)
     EXPECT_EQ(text("invite-draft-failure-text"),
               "You and Mira already have an open invite. A conversation holds only one.");
     button()->click();
-    ASSERT_TRUE(waitUntil([&] { return opening.isReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return opening->isReady(); }));
     EXPECT_EQ(store->place().channelId(), "300");
 }
 
@@ -167,7 +163,7 @@ TEST_F(Composer, SendsTheMessageTrimmedAndAClosedComposerIgnoresTheLateAnswer)
     closing->send();
     EXPECT_EQ(sent.size(), 1);
     Q_EMIT closing->closeRequested();
-    ASSERT_TRUE(waitUntil([&] { return opening.isReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return opening->isReady(); }));
     gate->setObjectName("answered");
     settleViews();
     EXPECT_TRUE(writes().isEmpty());

@@ -125,14 +125,10 @@ protected:
                              &window);
         window.layout()->addWidget(spot);
         window.show();
-        settleViews();
+        waitForCards();
     }
 
-    QString text(const char *name) const
-    {
-        auto *label = named<QLabel>(name);
-        return label ? label->text() : QStringLiteral("<none>");
-    }
+    QString text(const char *name) const { return shownText(&window, name); }
 
     void choosePause(const QString &label)
     {

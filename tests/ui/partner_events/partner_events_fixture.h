@@ -7,13 +7,18 @@
 
 #include "design_system/motion.h"
 #include "design_system/theme.h"
+#include "state/games/game_data.h"
 #include "state/partners/partners.h"
 #include "state/teams/teams.h"
+#include "ui/common/elided_label.h"
 #include "ui/partners/time_left.h"
 
 #include "support/wait_until.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QTimeZone>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -38,9 +43,14 @@ inline QByteArray partnerDoc(const QByteArray &rest = {})
 // Team 5 of room 103 for game g3, led by Two; `more` adds or overrides members.
 inline QByteArray teamJson(const QByteArray &more = {})
 {
-    return R"({"id":"5","room_id":"103","game_id":"g3","revision":1,"scope":"server","leader_id":"2","size":4,)"
-           R"("names":{"2":"Two"},"roster":["2"],"occupied":1)"
-           + (more.isEmpty() ? QByteArray() : "," + more) + "}";
+    QJsonObject team = QJsonDocument::fromJson(
+                           R"({"id":"5","room_id":"103","game_id":"g3","revision":1,"scope":"server","leader_id":"2",)"
+                           R"("size":4,"names":{"2":"Two"},"roster":["2"],"occupied":1})")
+                           .object();
+    const QJsonObject changes = QJsonDocument::fromJson("{" + more + "}").object();
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        team.insert(it.key(), it.value());
+    return QJsonDocument(team).toJson(QJsonDocument::Compact);
 }
 
 class PartnerEventsFixture : public WorkspaceFixture
@@ -59,7 +69,8 @@ protected:
         backend.on("GET", "/api/v1/game-cards",
                    FakeReply::json(200, R"({"items":[{"id":"g3","titles":{"en":"Night Raid"}},)"
                                         R"({"id":"g4","titles":{"en":"Star Drift"}}]})"));
-        backend.on("GET", "/api/v1/private-channels", FakeReply::json(200, "[]"));
+        backend.on("GET", "/api/v1/private-channels",
+                   FakeReply::json(200, "[" + conversationJson("300", "900", kMe + "," + memberJson("2", "Two")) + "]"));
         ready(readyJson(kGuilds, R"("features":["partners","game_sessions"])"));
         auto *column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
@@ -86,6 +97,13 @@ protected:
         settleViews();
     }
 
+    // Waits until the catalog names the games.
+    void waitForCards()
+    {
+        ASSERT_TRUE(waitUntil([&] { return store->catalog().known("g3") != nullptr; }));
+        settleViews();
+    }
+
     // The bodies of the store's writes, in order.
     QStringList writes() const
     {
@@ -109,6 +127,20 @@ protected:
                 return widget;
         }
         return nullptr;
+    }
+
+    // The text of the label named `name` that shows inside `in`; "<none>" without one.
+    static QString shownText(const QWidget *in, const char *name)
+    {
+        for (QWidget *widget : in->findChildren<QWidget *>(QString::fromLatin1(name))) {
+            if (!widget->isVisibleTo(in))
+                continue;
+            if (auto *label = qobject_cast<QLabel *>(widget))
+                return label->text();
+            if (auto *elided = qobject_cast<ElidedLabel *>(widget))
+                return elided->text();
+        }
+        return QStringLiteral("<none>");
     }
 
     // The countdowns' clock: a whole second close to the real time, so that the store's own
