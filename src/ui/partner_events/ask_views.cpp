@@ -168,7 +168,7 @@ QWidget *AskList::pending(const QString &accountId, const Ask &ask)
     row->addWidget(face(accountId, kFace, block));
     auto *name = new ElidedLabel(m_ws.people().nameOf(accountId), tokens::labelLarge.withWeight(tokens::semiBold),
                                  &TarvolinPalette::text, block);
-    row->addWidget(name, 1);
+    row->addWidget(name);
     row->addSpacing(6 - kBlockGap);
     auto *left = new TimeLeft(
         ask.until,
@@ -179,6 +179,7 @@ QWidget *AskList::pending(const QString &accountId, const Ask &ask)
         block, m_now);
     left->setObjectName(QStringLiteral("ask-time-left"));
     row->addWidget(left);
+    row->addStretch(1);
     auto *decline = new QPushButton(l10n.decline(), block);
     decline->setObjectName(QStringLiteral("ask-decline"));
     setLook(decline, looks::outlined);

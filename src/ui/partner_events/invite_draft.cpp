@@ -136,6 +136,8 @@ InviteDraft::InviteDraft(Workspace &workspace, Suggestion suggestion, QString ga
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As tall as its content while the panel or sheet has room; it scrolls once it has not.
+    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     auto *content = new QWidget(scroll);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(kInset, kInset, kInset, kInset);

@@ -321,8 +321,9 @@ OfferSpot::OfferSpot(Workspace &workspace, OfferCard::Inputs inputs, QWidget *pa
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     connect(&m_ws.partners(), &Partners::changed, this, &OfferSpot::refresh);
-    // The game's title comes with its catalog card.
+    // The game's title comes with its catalog card, which the workspace tells of.
     connect(&m_ws.catalog(), &GameData::cardsArrived, this, &OfferSpot::refresh);
+    connect(&m_ws, &Workspace::changed, this, &OfferSpot::refresh);
     refresh();
 }
 

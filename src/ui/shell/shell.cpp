@@ -491,6 +491,12 @@ bool Shell::eventFilter(QObject *watched, QEvent *event)
         if (m_voice)
             m_voice->active();
         return onKey(static_cast<QKeyEvent *>(event));
+    case QEvent::LayoutRequest:
+        // A floating card whose content changed (the team offer's, as its document changes) asks
+        // for room of another height.
+        if (widget == m_cards && !m_cards->isHidden())
+            arrangeLayers();
+        return false;
     default:
         return false;
     }
