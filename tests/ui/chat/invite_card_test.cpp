@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tarvolin {
 
 namespace {
@@ -238,9 +240,13 @@ TEST_F(InviteInPane, TheOverflowMenuBlocksInTheDangerColour)
         }
         return !items.isEmpty();
     }));
+    std::sort(items.begin(), items.end(), [](const ActionItem *a, const ActionItem *b) {
+        return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+    });
     EXPECT_EQ(items[0]->action().label, u"Block");
     EXPECT_EQ(items[0]->action().icon, u"block");
-    EXPECT_TRUE(items[0]->action().danger);
+    for (const ActionItem *item : items)
+        EXPECT_TRUE(item->action().danger) << item->action().label.toStdString();
     QTest::keyClick(items[0]->parentWidget(), Qt::Key_Escape);
 }
 

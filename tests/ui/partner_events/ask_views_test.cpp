@@ -157,8 +157,10 @@ TEST_F(AsksShown, TheLeaderAdmitsAndDeclinesThroughTheTeamSearch)
 
     // The countdowns run out on their clock.
     now = now.addSecs(200);
-    ASSERT_TRUE(waitUntil([&] { return second->findChild<TimeLeft *>("ask-time-left")->look().text == "expired"; }));
-    EXPECT_EQ(list->findChild<TimeLeft *>("held-time-left")->look().text, "Hold expired");
+    const auto *asked = second->findChild<TimeLeft *>("ask-time-left");
+    const auto *held = list->findChild<TimeLeft *>("held-time-left");
+    EXPECT_TRUE(waitUntil([&] { return asked->look().text == "expired"; }));
+    EXPECT_TRUE(waitUntil([&] { return held->look().text == "Hold expired"; }));
 }
 
 TEST_F(AsksShown, AcceptStaysShutWhileTheStoresCannotPlayTogether)
