@@ -6,7 +6,9 @@
 
 #include "ui/partner_events/offer_card.h"
 #include "ui/partner_events/offer_facts.h"
+#include "ui/teams/find_teams_page.h"
 #include "ui/teams/team_facts.h"
+#include "ui/teams/team_row.h"
 
 #include "api/json_value.h"
 #include "api/models/team_snapshot.h"
@@ -262,6 +264,45 @@ TEST_F(OfferShown, AnOfferWithoutAccessShowsOnlyItsMessageAndOk)
     EXPECT_EQ(text("offer-reasons"), "<none>");
     EXPECT_FALSE(named<QAbstractButton>("offer-open"));
     EXPECT_TRUE(named<QAbstractButton>("offer-ok"));
+}
+
+// The page's own list leaves the offered team out while its card stands above the list.
+TEST_F(OfferShown, StandsAboveTheFindATeamListWhichLeavesTheOfferedTeamOut)
+{
+    const QByteArray other = teamJson(R"("id":"6","room_id":"104")");
+    backend.on("GET", "/api/v1/game-sessions",
+               FakeReply::json(200, R"({"items":[)" + teamJson() + "," + other
+                                        + R"(],"per_game":{"g3":2},"total":2,"personal":true,"cursor":null})"));
+    backend.on("GET", "/api/v1/game-sessions/games", FakeReply::json(200, R"({"items":[],"cursor":null})"));
+    read(offerDoc(now.addSecs(90)));
+    FindTeamsPage::Inputs inputs;
+    inputs.offerCard = [this](QWidget *parent, std::function<void(const FindTeamsPage::Search &)> onJoin,
+                              std::function<void(const FindTeamsPage::Search &)> onOpen) {
+        return new OfferSpot(*store, {.onJoin = std::move(onJoin), .onOpen = std::move(onOpen), .now = clock}, parent);
+    };
+    auto *page = new FindTeamsPage(*store, std::move(inputs), &window);
+    window.layout()->addWidget(page);
+    window.resize(800, 700);
+    window.show();
+    const auto rooms = [&] {
+        QStringList out;
+        for (TeamRow *row : page->findChildren<TeamRow *>()) {
+            if (row->isVisibleTo(page))
+                out << row->search()->roomId;
+        }
+        return out;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        settleViews();
+        return rooms() == QStringList{"104"} && named<OfferCard>("offer-card");
+    })) << rooms().join(u',').toStdString();
+    // Once the offer is gone, its team is one of the list again.
+    backend.once("POST", kPartners, FakeReply::json(200, partnerDoc()));
+    auto *notNow = named<QAbstractButton>("offer-not-now");
+    ASSERT_NE(notNow, nullptr);
+    notNow->click();
+    ASSERT_TRUE(waitUntil([&] { return settleViews(), rooms().size() == 2; }));
+    EXPECT_FALSE(named<OfferCard>("offer-card"));
 }
 
 } // namespace
