@@ -6,6 +6,8 @@
 source "$(dirname "$0")/e2e_session.sh"
 wait_for 30 "the partner document" has_line requests 'GET /api/v1/partners'
 wait_for 20 "the floating offer" find_control "Not now" Button
+# Once the catalog has named the game, the card stands as it stays.
+wait_for 20 "the offer's title" find_control "Night Raid needs one more player"
 wait_for 20 "the offer's pause menu" find_control "Offer pauses" Button
 screenshot offer-floating.png
 click_control "Not now" Button
