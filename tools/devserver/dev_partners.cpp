@@ -95,6 +95,8 @@ DevPartners::DevPartners(QString myId, QString ownRoom, std::optional<QJsonObjec
         {"5005", "9006", "107", false, "expired", "Co-op this weekend?", false},
         {"5006", "9021", "110", true, "cancelled", "Harbour map?", false},
         {"5007", "9004", "106", false, "finished", "Ещё раз завтра?", true},
+        // A message request that began with an invite.
+        {"5008", "9022", "117", false, "sent", "Сыграем вечером?\nВозьму второй аккаунт", false},
     };
     qint64 ago = 5;
     for (const auto &invite : invites) {

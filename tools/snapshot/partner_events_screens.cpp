@@ -8,6 +8,7 @@
 #include "snapshot_shell.h"
 
 #include "state/account.h"
+#include "api/models/model_reading.h"
 #include "state/partners/partners.h"
 #include "state/place.h"
 #include "state/teams/game_search.h"
@@ -48,12 +49,16 @@ const SnapshotScreen offer("partner-offer-popup", [](SnapshotScene &) {
 const SnapshotScreen invite("partner-invite-chat", [](SnapshotScene &) {
     auto screen = signedIn();
     Workspace &workspace = screen->shell().workspace();
-    // The conversation whose invite waits for the user's answer.
+    // The first conversation whose invite waits for the user's answer.
     QString channel;
+    QString first;
     for (auto it = workspace.partners().invites().cbegin(); it != workspace.partners().invites().cend(); ++it) {
         const PlayInvite &held = it.value()->invite();
-        if (held.state == InviteState::Sent && held.toId == workspace.account().me().id)
+        if (held.state == InviteState::Sent && held.toId == workspace.account().me().id
+            && (first.isEmpty() || compareIds(held.id, first) < 0)) {
+            first = held.id;
             channel = it.key();
+        }
     }
     workspace.place().openHome(channel);
     screen->shell().opened();

@@ -2,6 +2,8 @@
 
 #include "design_system/tokens.h"
 #include "l10n/l10n.h"
+#include "state/games/game_data.h"
+#include "state/workspace.h"
 #include "ui/common/elided_label.h"
 #include "ui/partners/partner_game_icon.h"
 #include "ui/partners/partner_pieces.h"
@@ -39,6 +41,12 @@ InviteRequestLine::InviteRequestLine(Workspace &workspace, const PlayInvite &inv
     auto *lead = new ElidedLabel(l10n.invitesYouToPlayGame(partnerGameTitle(workspace, invite.gameId, l10n)),
                                  tokens::bodySmall.withWeight(tokens::semiBold), &TarvolinPalette::text, this);
     lead->setObjectName(QStringLiteral("invite-lead"));
+    // The game's title comes with its catalog card.
+    const QString gameId = invite.gameId;
+    connect(&workspace.catalog(), &GameData::cardsArrived, lead, [&workspace, lead, gameId] {
+        const L10n &words = L10n::of();
+        lead->setText(words.invitesYouToPlayGame(partnerGameTitle(workspace, gameId, words)));
+    });
     row->addWidget(lead, 1);
     column->addLayout(row);
     if (const QString first = firstLine(invite.text); !first.isEmpty()) {
