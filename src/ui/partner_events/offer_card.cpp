@@ -18,6 +18,7 @@
 #include "ui/partners/partner_pieces.h"
 #include "ui/teams/team_pieces.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -116,6 +117,11 @@ OfferCard::OfferCard(Workspace &workspace, const TeamOffer &offer, Inputs inputs
     column->addWidget(header(offer));
     column->addWidget(body(offer, reasons));
     column->addWidget(footer(offer));
+    if (m_in.popup) {
+        // Over the app the offer is told as it comes, wherever the user is.
+        QAccessibleEvent shown(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&shown);
+    }
 }
 
 QWidget *OfferCard::header(const TeamOffer &offer)
