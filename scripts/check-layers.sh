@@ -48,7 +48,7 @@ declare -A links=(
     [ui/profiles]="$screen ui/text ui/common ui/actions ui/menus ui/pictures ui/chat ui/settings ui/games"
     [ui/servers]="$screen ui/common ui/actions ui/menus ui/skeletons ui/settings"
     [ui/groups]="$screen ui/common ui/actions ui/menus ui/pictures ui/servers"
-    [ui/friends]="$screen ui/text ui/common ui/actions ui/menus ui/chat ui/settings"
+    [ui/friends]="$screen ui/text ui/common ui/actions ui/menus ui/chat ui/settings ui/partner_events"
     [ui/partners]="$screen ui/text ui/common ui/actions ui/menus ui/skeletons ui/games ui/settings"
     [ui/voice]="$screen voice ui/common ui/skeletons ui/title_bar ui/menus ui/actions ui/sidebars ui/game_search"
     [ui/voice_panels]="$screen voice ui/common ui/actions ui/sidebars ui/voice"
@@ -56,11 +56,12 @@ declare -A links=(
     [ui/game_pick]="$screen ui/common ui/skeletons ui/actions ui/games"
     [ui/game_search]="$screen ui/common ui/skeletons ui/actions ui/menus ui/games ui/teams ui/game_pick"
     [ui/server_games]="$screen ui/common ui/skeletons ui/actions ui/games ui/teams ui/voice"
+    [ui/partner_events]="$screen ui/text ui/common ui/menus ui/actions ui/games ui/partners ui/teams"
     [ui/shell]="$screen ui/text ui/common ui/skeletons ui/title_bar ui/menus ui/actions
                 ui/reactions ui/pictures ui/search ui/chat ui/expressions ui/composer ui/messages ui/sidebars
                 ui/members ui/quick_switcher ui/saved ui/sign_in ui/update ui/backdrop
                 ui/settings ui/first_steps ui/voice_settings ui/server_expressions ui/server_settings ui/alerts ui/profiles ui/servers ui/groups ui/friends ui/voice ui/voice_panels
-                ui/games ui/game_time ui/partners ui/teams ui/game_pick ui/game_search ui/server_games"
+                ui/games ui/game_time ui/partners ui/teams ui/partner_events ui/game_pick ui/game_search ui/server_games"
     [app]="ui/shell voice"
     [host]="app"
 )

@@ -95,6 +95,8 @@ DevPartners::DevPartners(QString myId, QString ownRoom, std::optional<QJsonObjec
         {"5005", "9006", "107", false, "expired", "Co-op this weekend?", false},
         {"5006", "9021", "110", true, "cancelled", "Harbour map?", false},
         {"5007", "9004", "106", false, "finished", "Ещё раз завтра?", true},
+        // A message request that began with an invite.
+        {"5008", "9022", "117", false, "sent", "Сыграем вечером?\nВозьму второй аккаунт", false},
     };
     qint64 ago = 5;
     for (const auto &invite : invites) {
@@ -276,7 +278,7 @@ QJsonObject DevPartners::document(qint64 nowMs) const
         {"remaining", m_remaining},
         {"limit", 3},
     };
-    if (m_settings.value(u"offers").toBool() && m_offerTeam)
+    if (m_settings.value(u"offers").toBool() && m_offerTeam && !m_offerState.isEmpty())
         document.insert(u"offer", offer(nowMs));
     return document;
 }
@@ -365,7 +367,8 @@ DevPartners::Answer DevPartners::act(const JsonValue &body, qint64 nowMs)
     if (kPauses.contains(action)) {
         if (id != m_offerId)
             return refused(409, QStringLiteral("offer_changed"));
-        m_offerState = QStringLiteral("stopped");
+        // A dismissed or paused offer is gone from the document.
+        m_offerState.clear();
         if (action == u"hour")
             m_pausedUntilMs = nowMs + 60 * kMinute;
         else if (action == u"tomorrow")
@@ -473,6 +476,21 @@ DevPartners::Answer DevPartners::rate(const QString &gameId, const QString &part
     return refused(404, QStringLiteral("no_such_game"));
 }
 
+QStringList DevPartners::answerAsk(const QString &player, bool admitted, qint64 nowMs)
+{
+    for (qsizetype i = 0; i < m_asks.size(); ++i) {
+        QJsonObject ask = m_asks.at(i).toObject();
+        if (ask.value(u"room").toString() != m_ownRoom || ask.value(u"player").toString() != player)
+            continue;
+        ask.insert(u"state", admitted ? QStringLiteral("accepted") : QStringLiteral("declined"));
+        if (admitted)
+            ask.insert(u"until", iso(nowMs + 2 * kMinute));
+        m_asks.replace(i, ask);
+        return {QStringLiteral("REQUEST_CHANGED")};
+    }
+    return {};
+}
+
 QStringList DevPartners::stepLively(qint64 nowMs)
 {
     switch (m_steps++ % 3) {
@@ -480,6 +498,9 @@ QStringList DevPartners::stepLively(qint64 nowMs)
         ++m_current;
         return {QStringLiteral("PARTNER_CHANGED")};
     case 1:
+        // No new offer while offers are paused.
+        if (m_pausedUntilMs && nowMs < *m_pausedUntilMs)
+            return {};
         m_offerId = QString::number(m_nextId++);
         m_offerState = QStringLiteral("shown");
         m_offerUntilMs = nowMs + kOfferFor;

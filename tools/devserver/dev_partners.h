@@ -50,6 +50,9 @@ public:
     QJsonObject interactions() const;
     // A rating of a played game ("impression", "feedback" or "comments"); 404 for an unknown one.
     Answer rate(const QString &gameId, const QString &part, const JsonValue &body);
+    // The leader admitted or declined a request to the account's own room: an admitted one holds
+    // its seat for two minutes. The events to tell; none when nobody asked.
+    QStringList answerAsk(const QString &player, bool admitted, qint64 nowMs);
     // Now and then a new suggestion, a new offer or a new invite; the events to tell.
     QStringList stepLively(qint64 nowMs);
 

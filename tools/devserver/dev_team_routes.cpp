@@ -65,7 +65,15 @@ QList<DevRoute> DevServer::teamRoutes()
              return toldTeams(m_teams.create(r.json(), now()));
          }},
         {"POST", routes::sessionCommands(p), kSignedIn, [this, now](Request r, Path path) -> Reply {
-             return toldTeams(m_teams.command(path[0], r.json(), now()));
+             const JsonValue body = r.json();
+             DevTeams::Outcome outcome = m_teams.command(path[0], body, now());
+             // The leader's answer to a join request reaches the asker's request as well.
+             const QString action = body["action"].textOr({});
+             if (outcome.reply.status == 200 && (action == u"admit" || action == u"decline")) {
+                 for (const QString &event : m_partners.answerAsk(body["target"].textOr({}), action == u"admit", now()))
+                     broadcast(event, QJsonObject{});
+             }
+             return toldTeams(std::move(outcome));
          }},
         {"PUT", routes::sessionHidden(p), kSignedIn, [this](Request, Path path) -> Reply {
              return replyOf(m_teams.hide(path[0], true));

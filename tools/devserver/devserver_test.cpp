@@ -1899,6 +1899,8 @@ TEST_F(DevServerTest, ThePartnerServiceServesTheWholeDocumentAndItsActions)
     EXPECT_EQ(partners.profile().message, "Evenings");
     EXPECT_TRUE(runTask(partners.pause("hour")));
     EXPECT_TRUE(partners.pausedUntil());
+    // The paused offer is gone from the document.
+    EXPECT_FALSE(partners.offer());
     EXPECT_TRUE(runTask(partners.unpause()));
     EXPECT_FALSE(partners.pausedUntil());
     EXPECT_EQ(runTask(partners.loadAllGames()).size(), partners.suggestion()->games.size() + 1);

@@ -333,7 +333,7 @@ void InviteCard::paint(QPainter *p, QPoint origin, std::optional<Action> hovered
     const QColor colour = statusColour(palette);
     drawIcon(p, statusIcon(), QRect(m_status.left(), m_status.top() + 2, kIcon, kIcon), colour);
     p->setFont(metaFont());
-    p->setPen(invite.failed ? palette.warning : palette.textSecondary);
+    p->setPen(palette.textSecondary);
     p->drawText(m_status.adjusted(kIcon + 6, 0, 0, 0), Qt::AlignLeft | Qt::TextWordWrap, status());
 
     if (invite.busy) {

@@ -10,8 +10,8 @@
 #include "state/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/confirm.h"
+#include "ui/menus/show_actions.h"
 
-#include <QMenu>
 
 namespace tarvolin {
 
@@ -117,16 +117,27 @@ void MessageListView::inviteMenu(QPoint global)
         return;
     const QString other = m_invite->otherId;
     const L10n &l10n = L10n::of();
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(l10n.block(), this, [this, other] {
-        m_tasks.start(
-            [&] { return m_store.people().setRelationship(other, RelationshipKind::Blocked); },
-            QStringLiteral("chat: block"));
-    });
-    if (m_offersReport)
-        menu->addAction(l10n.report(), this, [this, other] { Q_EMIT reportAsked(other); });
-    menu->popup(global);
+    QPointer self(this);
+    // Blocking takes effect at once: the card's status follows the relationship.
+    ActionGroup group{{.icon = QStringLiteral("block"),
+                       .label = l10n.block(),
+                       .action = [self, other] {
+                           if (self)
+                               self->m_tasks.start(
+                                   [&] { return self->m_store.people().setRelationship(other, RelationshipKind::Blocked); },
+                                   QStringLiteral("chat: block"));
+                       },
+                       .danger = true}};
+    if (m_offersReport) {
+        group.append({.icon = QStringLiteral("report"),
+                      .label = l10n.report(),
+                      .action = [self, other] {
+                          if (self)
+                              Q_EMIT self->reportAsked(other);
+                      },
+                      .danger = true});
+    }
+    m_tasks.start([&] { return showActionMenu(this, global, {group}); }, QStringLiteral("chat: invite menu"));
 }
 
 } // namespace tarvolin

@@ -6,6 +6,7 @@
 #include "state/account.h"
 #include "state/conversations.h"
 #include "state/messages.h"
+#include "state/partners/partners.h"
 #include "state/people.h"
 #include "state/place.h"
 #include "state/workspace.h"
@@ -20,6 +21,7 @@
 #include "ui/common/panel_header.h"
 #include "ui/friends/emptied.h"
 #include "ui/friends/friends_metrics.h"
+#include "ui/partner_events/invite_request_line.h"
 #include "ui/text/plain_text.h"
 #include "ui/text/time_text.h"
 
@@ -49,8 +51,8 @@ QLabel *plainLabel(const QString &text, const tokens::TextStyle &style, QWidget 
 class RequestRow : public QWidget
 {
 public:
-    RequestRow(const RequestRowLook &look, std::function<void()> open, std::function<void(bool)> answer,
-               QWidget *parent)
+    RequestRow(Workspace &workspace, const RequestRowLook &look, std::function<void()> open,
+               std::function<void(bool)> answer, QWidget *parent)
         : QWidget(parent), m_open(std::move(open))
     {
         const L10n &l10n = L10n::of();
@@ -77,7 +79,10 @@ public:
         }
         first->addStretch(1);
         texts->addLayout(first);
-        if (!look.text.isEmpty()) {
+        if (look.inviteGame) {
+            texts->addWidget(new InviteRequestLine(
+                workspace, PlayInvite{.gameId = *look.inviteGame, .text = look.inviteText}, this));
+        } else if (!look.text.isEmpty()) {
             QLabel *text = plainLabel(look.text, tokens::bodySmall, this);
             text->setObjectName(QStringLiteral("text"));
             text->setWordWrap(true);
@@ -131,6 +136,13 @@ RequestRowLook RequestRowLook::of(const L10n &l10n, const Workspace &workspace, 
                         .picture = other ? other->avatarUrl.value_or(QString()) : QString()};
     if (other)
         look.status = workspace.people().statusOf(other->accountId.text());
+    if (const Partners *partners = workspace.account().partnersOn() ? workspace.madePartners() : nullptr) {
+        if (const std::shared_ptr<HeldInvite> held = partners->inviteIn(channelId);
+            held && held->invite().fromId != workspace.account().me().id) {
+            look.inviteGame = held->invite().gameId;
+            look.inviteText = held->invite().text;
+        }
+    }
     const MessageList &messages = workspace.messages().messagesIn(channelId);
     if (!messages.isEmpty()) {
         look.time = requestTime(l10n, messages.last().createdAt(), now);
@@ -211,7 +223,7 @@ void RequestsPage::rebuild()
     label->show();
     for (const RequestRowLook &look : looks) {
         const QString id = look.channelId;
-        auto *row = new RequestRow(look, [this, id] { open(id); }, [this, id](bool accept) { answer(id, accept); },
+        auto *row = new RequestRow(m_ws, look, [this, id] { open(id); }, [this, id](bool accept) { answer(id, accept); },
                                    holder);
         m_list->addWidget(row);
         row->show();

@@ -31,6 +31,9 @@ struct RequestRowLook
     std::optional<PresenceStatus> status;   // none for a group
     QString time;                           // empty without a loaded message
     QString text;                           // the last loaded message's text
+    // The play invite the person wrote first with: its game and message; none without one.
+    std::optional<QString> inviteGame;
+    QString inviteText;
 
     static RequestRowLook of(const L10n &l10n, const Workspace &workspace, const Conversation &conversation,
                              const QDateTime &now);

@@ -5,11 +5,15 @@
 #include "api/gateway.h"
 #include "design_system/tokens.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
 #include "state/calls.h"
+#include "state/partners/partners.h"
+#include "state/people.h"
 #include "state/place.h"
 #include "state/preferences.h"
 #include "state/session.h"
 #include "state/settings_hook.h"
+#include "state/teams/team_finder.h"
 #include "state/teams/teams.h"
 #include "state/ui_sounds.h"
 #include "state/workspace.h"
@@ -21,6 +25,7 @@
 #include "ui/common/keep_on_top.h"
 #include "ui/common/width_bands.h"
 #include "ui/members/members_panel.h"
+#include "ui/partner_events/offer_card.h"
 #include "ui/profiles/dm_profile.h"
 #include "ui/search/search_view.h"
 #include "ui/settings/account_settings.h"
@@ -34,6 +39,8 @@
 #include "ui/shell/shell_metrics.h"
 #include "ui/shell/shell_shortcuts.h"
 #include "ui/shell/team_naming.h"
+#include "ui/teams/find_teams_page.h"
+#include "ui/teams/join_team.h"
 #include "ui/update/update_card.h"
 #include "ui/update/updated_card.h"
 #include "ui/update/whats_new.h"
@@ -363,6 +370,8 @@ void Shell::refreshCards()
         wanted << QStringLiteral("notes");
     if (m_updateOffer)
         wanted << QStringLiteral("update");
+    if (offersFloat())
+        wanted << QStringLiteral("offer");
     QList<QString> shown;
     for (const QPointer<QWidget> &card : std::as_const(m_cardsShown)) {
         if (card)
@@ -411,7 +420,38 @@ void Shell::refreshCards()
                     [openNotes, version] { openNotes(version); }, m_cards),
                 QStringLiteral("update"));
     }
+    if (wanted.contains(QStringLiteral("offer"))) {
+        QPointer self(this);
+        auto join = [self](const FindTeamsPage::Search &team) {
+            if (!self)
+                return;
+            auto opened = [self] {
+                if (self)
+                    self->opened();
+            };
+            self->m_tasks.start([&] { return joinWorldTeam(self, opened, team, self->m_voice.get(), *self->m_ws); },
+                                QStringLiteral("shell: join the offered team"));
+        };
+        auto open = [self](const FindTeamsPage::Search &team) {
+            if (!self)
+                return;
+            self->m_ws->teams().finder().openTeam = team;
+            self->m_ws->place().openFindTeams();
+        };
+        addCard(new OfferSpot(*m_ws, {.onJoin = join, .onOpen = open, .popup = true}, m_cards),
+                QStringLiteral("offer"));
+    }
     showCards();
+}
+
+bool Shell::offersFloat() const
+{
+    // In "Do not disturb" no offer pops up; it waits on the find-a-team page.
+    if (!m_ws->loaded() || !m_ws->account().partnersOn() || !m_preferences.offerPopup())
+        return false;
+    const Partners *partners = m_ws->madePartners();
+    return partners && partners->offer()
+           && m_ws->people().statusOf(m_ws->account().me().id) != PresenceStatus::Busy;
 }
 
 void Shell::showCards()
@@ -465,6 +505,12 @@ bool Shell::eventFilter(QObject *watched, QEvent *event)
         if (m_voice)
             m_voice->active();
         return onKey(static_cast<QKeyEvent *>(event));
+    case QEvent::LayoutRequest:
+        // A floating card whose content changed (the team offer's, as its document changes) asks
+        // for room of another height.
+        if (widget == m_cards && !m_cards->isHidden())
+            arrangeLayers();
+        return false;
     default:
         return false;
     }

@@ -116,8 +116,10 @@ private:
     void refreshRing();
     void arrangeLayers();
     // The floating cards, top to bottom: what's new (while no update is offered and no call
-    // rings), then the update offer, then the message popups.
+    // rings), then the update offer, the team offer, then the message popups.
     void refreshCards();
+    // Whether the team offer stands among the floating cards.
+    bool offersFloat() const;
     void addCard(QWidget *card, const QString &name);
     void showCards();
     bool onKey(QKeyEvent *event);

@@ -5,6 +5,8 @@
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
+#include "state/partners/partners.h"
 #include "state/place.h"
 #include "state/workspace.h"
 #include "ui/chat/chat_view.h"
@@ -13,6 +15,8 @@
 #include "ui/friends/friends_page.h"
 #include "ui/friends/requests_page.h"
 #include "ui/groups/group_members.h"
+#include "ui/partner_events/ask_views.h"
+#include "ui/partner_events/offer_card.h"
 #include "ui/members/members_panel.h"
 #include "ui/profiles/dm_profile.h"
 #include "ui/saved/saved_page.h"
@@ -35,6 +39,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 namespace tarvolin {
 
@@ -182,6 +187,7 @@ QWidget *ShellBody::makeContent()
         std::function<void(const QString &)> openGame;
         if (shell.actions().canOpenGame())
             openGame = [&shell, this](const QString &gameId) { shell.actions().openGame(this, gameId); };
+        Workspace &workspace = shell.workspace();
         // The partner settings page, the ratings sheet and the play-invite composer are not in
         // this client yet: the Partners tab offers no way to them.
         PartnerViewHooks partners{.report = &shell.actions()};
@@ -191,12 +197,26 @@ QWidget *ShellBody::makeContent()
                 shell.actions().openProfile(context, anchor, suggestion.playerId);
             };
         }
-        return new FindTeamsPage(shell.workspace(), {.voice = shell.voice(),
-                                                     .onOpened = [&shell] { shell.opened(); },
-                                                     .onBack = back,
-                                                     .onOpenGame = std::move(openGame),
-                                                     .partners = std::move(partners)},
-                                 this);
+        FindTeamsPage::Inputs inputs{.voice = shell.voice(),
+                                     .onOpened = [&shell] { shell.opened(); },
+                                     .onBack = back,
+                                     .onOpenGame = std::move(openGame),
+                                     .partners = std::move(partners)};
+        if (workspace.account().partnersOn()) {
+            inputs.offerCard = [&workspace](QWidget *parent, std::function<void(const FindTeamsPage::Search &)> onJoin,
+                                            std::function<void(const FindTeamsPage::Search &)> onOpen) {
+                return new OfferSpot(workspace, {.onJoin = std::move(onJoin), .onOpen = std::move(onOpen)}, parent);
+            };
+            inputs.myAsk = [&workspace](const FindTeamsPage::Search &team, std::function<void()> onJoin,
+                                        QWidget *parent) -> QWidget * {
+                const QHash<QString, Ask> &mine = workspace.partners().myAsks();
+                const auto ask = mine.constFind(team->roomId);
+                if (ask == mine.cend())
+                    return nullptr;
+                return new MyAsk(workspace, team, *ask, std::move(onJoin), {}, parent);
+            };
+        }
+        return new FindTeamsPage(workspace, std::move(inputs), this);
     }
     case ContentPane::Requests:
         return new RequestsPage(shell.workspace(), [&shell] { shell.opened(); }, back, this);
@@ -266,7 +286,19 @@ QWidget *ShellBody::makeRoom(std::function<void()> back)
     inputs.openSettings = [&shell] { shell.openVoiceSettings(); };
     inputs.people = &shell.actions();
     inputs.games = shell.actions().roomGameHooks(this);
-    return new VoiceRoom(shell.workspace(), *voice, *channelId, std::move(inputs), this);
+    auto *room = new VoiceRoom(shell.workspace(), *voice, *channelId, std::move(inputs));
+    if (!shell.workspace().account().partnersOn()) {
+        room->setParent(this);
+        return room;
+    }
+    // The leader answers the room's join requests above the room.
+    auto *page = new QWidget(this);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new AskSpot(shell.workspace(), *channelId, &shell.actions(), page));
+    column->addWidget(room, 1);
+    return page;
 }
 
 QWidget *ShellBody::makeSide()

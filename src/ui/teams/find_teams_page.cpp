@@ -87,7 +87,8 @@ FindTeamsPage::FindTeamsPage(Workspace &workspace, Inputs inputs, QWidget *paren
          .open = [this](const Search &team) { openTeam(team); },
          .select = [this](const Search &team) { openTeam(team); },
          .rowJoin = [this](const Search &team) { join(team); },
-         .openGame = m_in.onOpenGame},
+         .openGame = m_in.onOpenGame,
+         .offerCard = offerCard()},
         m_body);
 
     m_typing->setSingleShot(true);
@@ -103,6 +104,17 @@ FindTeamsPage::FindTeamsPage(Workspace &workspace, Inputs inputs, QWidget *paren
     connect(&m_ws.partners(), &Partners::changed, this, &FindTeamsPage::followPartners);
     connect(&m_ws.account(), &Account::changed, this, &FindTeamsPage::followPartners);
     followPartners();
+    if (m_in.offerCard && m_ws.account().partnersOn()) {
+        // The offered team leaves the list while its card stands above it.
+        connect(&m_ws.partners(), &Partners::changed, this, [this] {
+            const std::optional<TeamOffer> &offer = m_ws.partners().offer();
+            const QString now = offer ? offer->id : QString();
+            if (now == m_offered)
+                return;
+            m_offered = now;
+            changed();
+        });
+    }
 
     const double offset = finder().scrollOffset;
     if (finder().results().isEmpty() && !finder().loading())
@@ -233,7 +245,8 @@ void FindTeamsPage::rebuild()
                                  .onJoin = [this](const Search &team) { join(team); },
                                  .personal = f.personal(),
                                  .onHide = [this](const Search &team) { hide(team); },
-                                 .onOpenGame = m_in.onOpenGame},
+                                 .onOpenGame = m_in.onOpenGame,
+                                 .myAsk = m_in.myAsk},
                                 m_teamColumn);
         } else {
             view = new TeamBone(m_teamColumn);
@@ -382,12 +395,23 @@ void FindTeamsPage::openTeam(const Search &team)
                                             held->reject();
                                     },
                                     .closeIcon = narrow ? QStringLiteral("back") : QStringLiteral("close"),
-                                    .onOpenGame = m_in.onOpenGame},
+                                    .onOpenGame = m_in.onOpenGame,
+                                    .myAsk = m_in.myAsk},
                                    dialog));
     dialog->resize(dialogWidth, std::max(480, window()->height() - 48));
     m_tasks.start([dialog] {
         return showModalOnce(dialog, {.width = dialogWidth, .height = dialog->height(), .eases = true});
     }, QStringLiteral("teams: team dialog"));
+}
+
+ResultsColumn::OfferCard FindTeamsPage::offerCard()
+{
+    if (!m_in.offerCard || !m_ws.account().partnersOn())
+        return {};
+    return [this](QWidget *parent) {
+        return m_in.offerCard(parent, [this](const Search &team) { join(team); },
+                              [this](const Search &team) { openTeam(team); });
+    };
 }
 
 void FindTeamsPage::hide(const Search &team)

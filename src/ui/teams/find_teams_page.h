@@ -7,7 +7,9 @@
 #include "api/task_scope.h"
 #include "state/teams/team_finder.h"
 #include "ui/partners/partners_view.h"
+#include "ui/teams/results_column.h"
 #include "ui/teams/team_facts.h"
+#include "ui/teams/team_view.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -42,6 +44,12 @@ public:
         std::function<void(const QString &)> onOpenGame;   // none: posters open nothing
         // What the Partners tab opens of other screens.
         PartnerViewHooks partners;
+        // Partner matching on the page, none without it: the team offer's card above the list,
+        // given what joins and what opens a team, and the user's own request in a team's view.
+        std::function<QWidget *(QWidget *parent, std::function<void(const Search &)> onJoin,
+                                std::function<void(const Search &)> onOpen)>
+            offerCard;
+        TeamView::MyAskView myAsk;
     };
     FindTeamsPage(Workspace &workspace, Inputs inputs, QWidget *parent = nullptr);
     ~FindTeamsPage() override;
@@ -65,6 +73,7 @@ protected:
 
 private:
     TeamFinder &finder() const;
+    ResultsColumn::OfferCard offerCard();
     void changed();
     // The header and the body follow the "partners" feature, the chosen tab and the window's form.
     void followPartners();
@@ -93,6 +102,7 @@ private:
     QWidget *m_teamColumn = nullptr;
     Search m_shownTeam;
     QTimer *m_typing;
+    QString m_offered;   // the offer the list was built around
     QString m_typed;
     quint64 m_undo = 0;   // the snack bar of the last hide
     bool m_dirty = false;

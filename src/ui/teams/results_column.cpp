@@ -5,6 +5,7 @@
 #include "design_system/segments.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/partners/partners.h"
 #include "state/workspace.h"
 #include "ui/common/bone.h"
 #include "ui/common/elided_label.h"
@@ -311,10 +312,22 @@ void ResultsColumn::buildHeader()
         found->setObjectName(QStringLiteral("found"));
         column->addWidget(found);
     }
+    if (m_actions.offerCard) {
+        if (QWidget *offer = m_actions.offerCard(m_header))
+            column->addWidget(offer);
+    }
     if (m_finder.arrived() > 0 && !m_finder.loading())
         column->addWidget(new Arrived(l10n.findArrived(int(m_finder.arrived())), [this] { m_actions.apply({}); },
                                       m_header));
     m_column->insertWidget(0, m_header);
+}
+
+const GameSearch *ResultsColumn::offered() const
+{
+    if (!m_actions.offerCard)
+        return nullptr;
+    const Partners *partners = m_ws.madePartners();
+    return partners && partners->offer() ? partners->offer()->search.get() : nullptr;
 }
 
 void ResultsColumn::buildList()
@@ -355,7 +368,7 @@ void ResultsColumn::buildList()
     auto *rows = new QVBoxLayout(content);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    const ResultEntries list = resultEntries(m_finder, nullptr);
+    const ResultEntries list = resultEntries(m_finder, offered());
     const bool single = m_finder.perGame().size() < 2;
     for (const ResultEntry &entry : list.entries) {
         switch (entry.kind) {

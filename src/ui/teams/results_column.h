@@ -25,6 +25,8 @@ class ResultsColumn : public QWidget
 public:
     using Search = TeamFinder::Search;
     using Change = std::function<void(TeamFinder &)>;
+    // Makes the card of the partner service's team offer; none: no offer shows on the page.
+    using OfferCard = std::function<QWidget *(QWidget *parent)>;
     struct Actions
     {
         std::function<void(const QString &)> type;
@@ -36,6 +38,7 @@ public:
         std::function<void(const Search &)> select;    // only with a team column
         std::function<void(const Search &)> rowJoin;   // only without one
         std::function<void(const QString &)> openGame;  // none until game pages open from here
+        OfferCard offerCard;
     };
     ResultsColumn(Workspace &workspace, TeamFinder &finder, Actions actions, QWidget *parent = nullptr);
 
@@ -53,6 +56,8 @@ private:
     void buildHeader();
     void buildList();
     QWidget *entryView(int index);
+    // The team of the offer shown above the list, which the list leaves out.
+    const GameSearch *offered() const;
 
     Workspace &m_ws;
     TeamFinder &m_finder;

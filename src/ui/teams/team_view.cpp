@@ -5,6 +5,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/account.h"
+#include "state/partners/partners.h"
 #include "state/servers.h"
 #include "state/workspace.h"
 #include "ui/common/avatar.h"
@@ -91,6 +92,9 @@ TeamView::TeamView(Workspace &workspace, Inputs inputs, QWidget *parent)
 {
     setObjectName(QStringLiteral("team-view"));
     connect(m_in.search.get(), &GameSearch::changed, this, &TeamView::rebuild);
+    // The user's request to the team comes and changes with the partner document.
+    if (m_in.myAsk)
+        connect(&m_ws.partners(), &Partners::changed, this, &TeamView::rebuild);
     rebuild();
 }
 
@@ -248,26 +252,31 @@ void TeamView::rebuild()
         area->addLayout(line);
     };
     const Search search = m_in.search;
-    switch (teamAction(team, me, members, shown)) {
-    case TeamAction::JoinVoice:
-        button(l10n.joinVoice(), looks::filled, [this, search] { m_in.onJoin(search); }, !team.busy());
-        break;
-    case TeamAction::InviteOnly:
-        notice(QStringLiteral("lock"), l10n.inviteOnly());
-        break;
-    case TeamAction::Requested:
-        notice(QStringLiteral("clock"), l10n.requestWithLeader());
-        button(l10n.withdrawRequest(), looks::bordered, [search, me] { search->apply(me, false); });
-        break;
-    case TeamAction::Join:
-        button(l10n.join(), looks::filled, [this, search] { m_in.onJoin(search); });
-        break;
-    case TeamAction::Ask:
-        button(l10n.askForAPlace(), looks::filled, [search, me] { search->apply(me); });
-        break;
-    case TeamAction::NoPlaces:
-        button(l10n.noPlacesLeft(), looks::outlined, {}, false);
-        break;
+    QWidget *ask = m_in.myAsk ? m_in.myAsk(search, [this, search] { m_in.onJoin(search); }, content) : nullptr;
+    if (ask) {
+        area->addWidget(ask);
+    } else {
+        switch (teamAction(team, me, members, shown)) {
+        case TeamAction::JoinVoice:
+            button(l10n.joinVoice(), looks::filled, [this, search] { m_in.onJoin(search); }, !team.busy());
+            break;
+        case TeamAction::InviteOnly:
+            notice(QStringLiteral("lock"), l10n.inviteOnly());
+            break;
+        case TeamAction::Requested:
+            notice(QStringLiteral("clock"), l10n.requestWithLeader());
+            button(l10n.withdrawRequest(), looks::bordered, [search, me] { search->apply(me, false); });
+            break;
+        case TeamAction::Join:
+            button(l10n.join(), looks::filled, [this, search] { m_in.onJoin(search); });
+            break;
+        case TeamAction::Ask:
+            button(l10n.askForAPlace(), looks::filled, [search, me] { search->apply(me); });
+            break;
+        case TeamAction::NoPlaces:
+            button(l10n.noPlacesLeft(), looks::outlined, {}, false);
+            break;
+        }
     }
     actions->addLayout(area, 1);
     if (m_in.onHide) {

@@ -23,6 +23,9 @@ class TeamView : public QWidget
 
 public:
     using Search = std::shared_ptr<GameSearch>;
+    // The view of the user's own request to the team, in place of its action, given what joins
+    // the team's room; null while the user has none.
+    using MyAskView = std::function<QWidget *(const Search &team, std::function<void()> onJoin, QWidget *parent)>;
     struct Inputs
     {
         Search search;
@@ -36,6 +39,7 @@ public:
         std::function<void()> onClose;                // none: no close button
         QString closeIcon = QStringLiteral("close");
         std::function<void(const QString &)> onOpenGame;   // none: the poster opens nothing
+        MyAskView myAsk;                                   // none: no request of the user shows
     };
     TeamView(Workspace &workspace, Inputs inputs, QWidget *parent = nullptr);
 

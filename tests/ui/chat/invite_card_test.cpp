@@ -10,12 +10,21 @@
 #include "state/place.h"
 #include "state/partners/partners.h"
 
+#include "ui/menus/action_item.h"
+#include "ui/shown_dialog.h"
+
 #include "support/async.h"
 #include "support/named_cases.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tarvolin {
 
@@ -188,6 +197,57 @@ TEST_F(InviteInPane, AnAnswerThatANewerReadOvertookIsNoFailure)
     EXPECT_TRUE(runTask(std::move(answering)));
     EXPECT_FALSE(topInvite()->facts().invite.failed);
     EXPECT_EQ(topInvite()->facts().invite.state, InviteState::Accepted);
+}
+
+TEST_F(InviteInPane, EndingAMeetingWithSomeoneNotAFriendAsksFirst)
+{
+    openWithInvite();
+    backend.on("GET", "/api/v1/partners", FakeReply::json(200, document("accepted")));
+    store().partners().sync();
+    ASSERT_TRUE(waitUntil([&] { return topInvite()->facts().invite.state == InviteState::Accepted; }));
+    click(*pointOf(Action::End));
+    QDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = shownDialog()) != nullptr; }));
+    dialog->reject();
+    ASSERT_TRUE(waitUntil([&] { return shownDialog() == nullptr; }));
+    EXPECT_TRUE(backend.requestsTo("POST", "/api/v1/partners").isEmpty());
+
+    click(*pointOf(Action::End));
+    ASSERT_TRUE(waitUntil([&] { return (dialog = shownDialog()) != nullptr; }));
+    QAbstractButton *end = nullptr;
+    for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+        if (button->text() == u"End meeting")
+            end = button;
+    }
+    ASSERT_NE(end, nullptr);
+    backend.once("POST", "/api/v1/partners", FakeReply::json(200, document("finished")));
+    end->click();
+    ASSERT_TRUE(waitUntil([&] { return topInvite()->facts().invite.state == InviteState::Finished; }));
+    EXPECT_EQ(backend.requestsTo("POST", "/api/v1/partners")[0].body, R"({"action":"finish","id":"i1"})");
+    EXPECT_TRUE(topInvite()->actions().isEmpty());
+}
+
+TEST_F(InviteInPane, TheOverflowMenuBlocksInTheDangerColour)
+{
+    openWithInvite();
+    click(*pointOf(Action::More));
+    QList<ActionItem *> items;
+    ASSERT_TRUE(waitUntil([&] {
+        items.clear();
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (auto *item = qobject_cast<ActionItem *>(widget); item && item->isVisible())
+                items << item;
+        }
+        return !items.isEmpty();
+    }));
+    std::sort(items.begin(), items.end(), [](const ActionItem *a, const ActionItem *b) {
+        return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+    });
+    EXPECT_EQ(items[0]->action().label, u"Block");
+    EXPECT_EQ(items[0]->action().icon, u"block");
+    for (const ActionItem *item : items)
+        EXPECT_TRUE(item->action().danger) << item->action().label.toStdString();
+    QTest::keyClick(items[0]->parentWidget(), Qt::Key_Escape);
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The real program's join requests: the demo account leads the team of the Night Raid server's
+# Lobby, so its room shows the requests waiting for an answer; "Accept" sends the team's "admit"
+# command and the accepted asker moves to a held seat. Keeps screenshots of both.
+# Usage: asks_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
+source "$(dirname "$0")/e2e_session.sh"
+# The floating team offer stands over the room's top right, where the requests' buttons are.
+wait_for 30 "the floating offer" find_control "Not now" Button
+# Once the catalog has named the game, the card stands as it stays.
+wait_for 20 "the offer's title" find_control "Night Raid needs one more player"
+click_control "Not now" Button
+wait_for 20 "the offer gone" no_control "Offer pauses" Button
+click_control "Night Raid" Button
+wait_for 20 "the server's channels" find_control "general" Button
+# The voice rooms stand below the text channels.
+xdotool mousemove "$(xdotool getwindowgeometry "$window" | awk '/Position/ { split($2, p, ","); print p[1] + 200 }')" 400
+for _ in $(seq 20); do xdotool click 5; done
+wait_for 20 "the Lobby" find_control "Lobby" Button
+click_control "Lobby" Button
+wait_for 20 "the requests" find_control "Requests · 2"
+screenshot asks-requests.png
+click_control "Accept" Button
+wait_for 20 "the admit command" has_line requests 'POST /api/v1/game-sessions/[0-9]*/commands'
+wait_for 20 "the held seat" find_control "Connecting — shows in the room once in voice"
+screenshot asks-admitted.png
+echo "e2e: a join request was admitted in the team's room; screenshots in $artefacts"
