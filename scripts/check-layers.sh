@@ -50,6 +50,9 @@ declare -A links=(
     [ui/groups]="$screen ui/common ui/actions ui/menus ui/pictures ui/servers"
     [ui/friends]="$screen ui/text ui/common ui/actions ui/menus ui/chat ui/settings"
     [ui/partners]="$screen ui/text ui/common ui/actions ui/skeletons ui/games"
+    [ui/partner_profile]="$screen ui/text ui/common ui/actions ui/skeletons ui/games ui/partners ui/settings"
+    [ui/partner_feedback]="$screen ui/text ui/common ui/actions ui/menus ui/skeletons ui/games ui/partners ui/settings ui/partner_profile"
+    [ui/partner_settings]="$screen ui/text ui/common ui/actions ui/menus ui/skeletons ui/games ui/partners ui/settings ui/partner_profile ui/partner_feedback"
     [ui/voice]="$screen voice ui/common ui/skeletons ui/title_bar ui/menus ui/actions ui/sidebars"
     [ui/voice_panels]="$screen voice ui/common ui/actions ui/sidebars ui/voice"
     [ui/teams]="$screen ui/common ui/skeletons ui/actions ui/menus ui/games"
@@ -57,7 +60,7 @@ declare -A links=(
                 ui/reactions ui/pictures ui/search ui/chat ui/expressions ui/composer ui/messages ui/sidebars
                 ui/members ui/quick_switcher ui/saved ui/sign_in ui/update ui/backdrop
                 ui/settings ui/first_steps ui/voice_settings ui/server_expressions ui/server_settings ui/alerts ui/profiles ui/servers ui/groups ui/friends ui/voice ui/voice_panels
-                ui/games ui/game_time ui/teams"
+                ui/games ui/game_time ui/teams ui/partners ui/partner_profile ui/partner_feedback ui/partner_settings"
     [app]="ui/shell voice"
     [host]="app"
 )

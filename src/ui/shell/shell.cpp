@@ -22,6 +22,7 @@
 #include "ui/members/members_panel.h"
 #include "ui/profiles/dm_profile.h"
 #include "ui/search/search_view.h"
+#include "ui/partner_settings/partner_pages.h"
 #include "ui/settings/account_settings.h"
 #include "ui/shell/add_server_dialog.h"
 #include "ui/shell/pane_rules.h"
@@ -542,14 +543,16 @@ void Shell::addServer(bool join)
 
 void Shell::openSettings(const std::optional<QString> &page)
 {
-    openAccountSettings(window(), AccountSettingsInputs{.workspace = *m_ws,
-                                                        .preferences = m_preferences,
-                                                        .session = m_session,
-                                                        .startup = m_seams.startup.get(),
-                                                        .hooks = AccountHooks{.people = m_actions.get()},
-                                                        .voicePage = voicePageBuilder(m_voice.get()),
-                                                        .keysPage = keysPageBuilder(m_voice.get()),
-                                                        .page = page});
+    AccountSettingsInputs inputs{.workspace = *m_ws,
+                                 .preferences = m_preferences,
+                                 .session = m_session,
+                                 .startup = m_seams.startup.get(),
+                                 .hooks = AccountHooks{.people = m_actions.get()},
+                                 .voicePage = voicePageBuilder(m_voice.get()),
+                                 .keysPage = keysPageBuilder(m_voice.get()),
+                                 .page = page};
+    addPartnerPages(inputs);
+    openAccountSettings(window(), std::move(inputs));
 }
 
 void Shell::openVoiceSettings()
