@@ -24,6 +24,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <QCoroSignal>
+
 #include <memory>
 
 namespace tarvolin {

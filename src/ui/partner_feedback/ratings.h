@@ -4,6 +4,7 @@
 #pragma once
 
 #include "state/partners/game_feedback.h"
+#include "ui/partner_feedback/rate_game.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -19,7 +20,6 @@ class QVBoxLayout;
 
 namespace tarvolin {
 
-class RateGame;
 class ReportActions;
 class Workspace;
 

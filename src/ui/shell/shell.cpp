@@ -22,6 +22,9 @@
 #include "ui/members/members_panel.h"
 #include "ui/profiles/dm_profile.h"
 #include "ui/search/search_view.h"
+#include "state/partners/game_feedback.h"
+#include "ui/partner_feedback/played_prompt.h"
+#include "ui/partner_feedback/ratings.h"
 #include "ui/partner_settings/partner_pages.h"
 #include "ui/settings/account_settings.h"
 #include "ui/shell/add_server_dialog.h"
@@ -351,6 +354,19 @@ void Shell::refreshCards()
         wanted << QStringLiteral("notes");
     if (m_updateOffer)
         wanted << QStringLiteral("update");
+    // The after-game question, made anew when its game or what it says of it changes.
+    std::optional<PlayedGame> played;
+    QString playedName;
+    if (m_ws->loaded() && PlayedPrompt::wanted(*m_ws)) {
+        GameFeedback &feedback = m_ws->feedback();
+        connect(&feedback, &GameFeedback::changed, this, &Shell::relayout, Qt::UniqueConnection);
+        played = feedback.prompt();
+    }
+    if (played) {
+        playedName = QStringLiteral("played:") + played->id + u':' + played->deadline.toString(Qt::ISODate) + u':'
+                     + played->gameId + u':' + playedNames(played->people);
+        wanted << playedName;
+    }
     QList<QString> shown;
     for (const QPointer<QWidget> &card : std::as_const(m_cardsShown)) {
         if (card)
@@ -399,6 +415,8 @@ void Shell::refreshCards()
                     [openNotes, version] { openNotes(version); }, m_cards),
                 QStringLiteral("update"));
     }
+    if (played)
+        addCard(new PlayedPrompt(*m_ws, *played, m_actions.get(), m_cards), playedName);
     showCards();
 }
 

@@ -116,7 +116,7 @@ private:
     void refreshRing();
     void arrangeLayers();
     // The floating cards, top to bottom: what's new (while no update is offered and no call
-    // rings), then the update offer, then the message popups.
+    // rings), then the update offer, then the after-game question, then the message popups.
     void refreshCards();
     void addCard(QWidget *card, const QString &name);
     void showCards();
