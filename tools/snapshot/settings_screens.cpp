@@ -589,9 +589,6 @@ const SnapshotScreen connectionsLoading("settings-connections-loading", [](Snaps
         scene, FakeReply::json(200, R"({"linked":false,"available":true})").bodyDelayed(std::chrono::seconds(30)));
 });
 
-} // namespace
-
-
 // The Partners page once the partner document is in, optionally on one of its sub-pages.
 std::unique_ptr<QWidget> partnersOn(const std::function<void(Workspace &)> &before,
                                     const std::function<void(PartnersSettings &)> &then = {})
@@ -639,7 +636,7 @@ const SnapshotScreen partnersGames("settings-partners-games", [](SnapshotScene &
     return partnersOn([](Workspace &) {}, [](PartnersSettings &page) { page.openPart(PartnerProfilePart::Games); });
 });
 
-} // namespace tarvolin// The ratings sheet over the main window, on its list or on the first game still open.
+// The ratings sheet over the main window, on its list or on the first game still open.
 std::unique_ptr<QWidget> ratingsOn(bool rate)
 {
     auto screen = std::make_unique<SignedInScreen>();
@@ -661,10 +658,10 @@ const SnapshotScreen rateGame("partner-rate-game", [](SnapshotScene &) { return 
 // The after-game question among the floating cards.
 const SnapshotScreen playedPrompt("partner-played-prompt", [](SnapshotScene &) {
     auto screen = std::make_unique<SignedInScreen>();
-    Workspace &ws = screen->workspace();
     SnapshotAccount::waitFor([&] { return screen->findChild<PlayedPrompt *>() != nullptr; }, "the after-game question");
-    Q_UNUSED(ws)
     return std::unique_ptr<QWidget>(std::move(screen));
 });
 
+} // namespace
 
+} // namespace tarvolin

@@ -136,6 +136,7 @@ RateGame::RateGame(Workspace &workspace, PlayedGame game, std::function<void()> 
     actions << new IconAction(QStringLiteral("close"), l10n.close(), [onClose = std::move(onClose)] { onClose(); },
                               palette.textSecondary);
     fill->addWidget(new PanelHeader(l10n.rateTheGame(), back, actions, this));
+    connect(&m_ws.feedback(), &GameFeedback::changed, this, &RateGame::followStore);
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -305,6 +306,17 @@ RateGame::RateGame(Workspace &workspace, PlayedGame game, std::function<void()> 
     refresh();
 }
 
+void RateGame::followStore()
+{
+    // A reload brings the game anew, with what was just saved.
+    for (const PlayedGame &game : m_ws.feedback().games()) {
+        if (game.id == m_game.id) {
+            setGame(game);
+            return;
+        }
+    }
+}
+
 const RatedPerson *RateGame::person() const
 {
     if (m_game.people.isEmpty())
@@ -377,6 +389,10 @@ void RateGame::pick(const QString &id)
     m_who = id;
     const RatedPerson *shown = person();
     m_marks = shown ? QSet<QString>(shown->marks.cbegin(), shown->marks.cend()) : QSet<QString>();
+    // A saved mark beyond the first three is never left out of sight.
+    m_allMarks = m_allMarks || std::any_of(m_marks.cbegin(), m_marks.cend(), [](const QString &key) {
+        return !firstMarks().contains(key);
+    });
     if (m_review)
         m_review->setPlainText(shown ? shown->comment : QString());
     m_saved = m_saveFailed = m_published = m_publishFailed = false;

@@ -70,6 +70,7 @@ public:
 
 private:
     const RatedPerson *person() const;
+    void followStore();
     void buildPeople();
     void refresh();
     void openMenu();

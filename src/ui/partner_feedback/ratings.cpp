@@ -77,11 +77,9 @@ void Ratings::rebuild()
             }
         }
     }
-    if (open && m_page) {
-        // The same page takes the reloaded game and keeps what the user chose.
-        m_page->setGame(*open);
+    // The page shown follows the store itself and keeps what the user chose.
+    if (open && m_page)
         return;
-    }
     if (m_shown) {
         m_shown->hide();
         m_shown->deleteLater();

@@ -66,18 +66,23 @@ void PartnersSettings::show(QWidget *page)
         m_current->hide();
         m_current->deleteLater();
     }
-    m_receive = m_offers = nullptr;
-    m_issue = m_hiddenNote = m_whoSees = nullptr;
-    m_retry = m_refresh = nullptr;
-    m_links.clear();
-    m_reserve = nullptr;
     m_current = page;
     m_fill->addWidget(page);
     page->show();
 }
 
+void PartnersSettings::forgetList()
+{
+    m_receive = m_offers = nullptr;
+    m_issue = m_hiddenNote = m_whoSees = nullptr;
+    m_retry = m_refresh = nullptr;
+    m_links.clear();
+    m_reserve = nullptr;
+}
+
 void PartnersSettings::openPart(PartnerProfilePart part)
 {
+    forgetList();
     m_shown = Shown::Part;
     m_part = part;
     show(new PartnerProfilePage(m_ws, part, [this] { showList(); }, this));
@@ -85,6 +90,7 @@ void PartnersSettings::openPart(PartnerProfilePart part)
 
 void PartnersSettings::openPreview()
 {
+    forgetList();
     m_shown = Shown::Preview;
     m_part.reset();
     show(new PartnerPreviewPage(m_ws, [this] { showList(); }, m_onPrivacy, this));
@@ -104,6 +110,7 @@ void PartnersSettings::showList()
         }
     }
     m_shown = Shown::List;
+    forgetList();
     show(buildList());
     refresh();
 }

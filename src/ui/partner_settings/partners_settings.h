@@ -59,6 +59,8 @@ public:
 
 private:
     void show(QWidget *page);
+    // The list's controls go with it.
+    void forgetList();
     QWidget *buildList();
     void refresh();
     void chooseReserve(int reserve);

@@ -208,7 +208,7 @@ TEST_F(AfterGame, ABlockAsksFirstThenReloadsAndGoesBack)
 {
     start(R"(["feedback"])", gameJson("31", kTwo));
     RateGame &page = rate(store->feedback().games().first());
-    backend.on("PUT", "/api/v1/relationships/2", FakeReply::raw(204));
+    backend.on("PUT", "/api/v1/relationships/2", FakeReply::json(200, memberJson("2", "Mira").chopped(1) + R"(,"kind":"blocked"})"));
     auto blocking = page.block();
     QDialog *dialog = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (dialog = shownDialog()) != nullptr; }));

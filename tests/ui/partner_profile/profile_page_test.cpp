@@ -13,6 +13,7 @@
 #include "support/scoped_time_zone.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -39,7 +40,7 @@ protected:
         QJsonObject found;
         for (const FakeRequest &request : backend.requests()) {
             const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-            if (request.method == "POST" && request.path == kPartnersPath && body["action"] == u"profile")
+            if (request.method == "POST" && request.path == kPartnersPath && body["action"].toString() == u"profile")
                 found = body["profile"].toObject();
         }
         return found;

@@ -72,7 +72,7 @@ protected:
             if (request.method != "POST" || request.path != kPartnersPath)
                 continue;
             const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-            if (body["action"] == u"settings")
+            if (body["action"].toString() == u"settings")
                 posts.append(body["settings"].toObject());
         }
         return posts;

@@ -13,6 +13,7 @@
 #include "ui/partner_settings/partner_settings_words.h"
 #include "ui/partner_settings/partners_settings.h"
 #include "ui/settings/save_bar.h"
+#include "ui/settings/toggle_switch.h"
 
 #include "support/named_cases.h"
 
@@ -128,11 +129,12 @@ TEST_F(PartnersPage, TogglesAndTheReserveWaitForSave)
     EXPECT_TRUE(settingsPosts().isEmpty());
     backend.on("POST", kPartnersPath, FakeReply::json(200, partnerDocument(5, R"("receive":true,"reserve":5)")));
     save();
-    ASSERT_TRUE(waitUntil([&] { return !settingsPosts().isEmpty() && !store->partners().busy(); }));
+    // Each saved value writes the settings; the second write follows the first.
+    ASSERT_TRUE(waitUntil([&] { return settingsPosts().size() == 2 && !store->partners().busy(); }));
+    EXPECT_EQ(settingsPosts().first()["version"], 4);
     const QJsonObject sent = settingsPosts().last();
     EXPECT_EQ(sent["receive"], true);
     EXPECT_EQ(sent["reserve"], 5);
-    EXPECT_EQ(sent["version"], 4);
     EXPECT_FALSE(drafts().dirty());
 }
 
@@ -223,9 +225,12 @@ TEST_P(AlertsBlock, HoldsWhatTheFeaturesAllow)
     if (!alerts.popupChoice())
         return;
     EXPECT_EQ(alerts.pauseText()->text().left(24), "Team offers are not paus");
+    alerts.show();
     alerts.resize(519, 400);
+    ASSERT_TRUE(waitUntil([&] { return alerts.width() == 519; }));
     EXPECT_FALSE(alerts.sideBySide());
     alerts.resize(520, 400);
+    ASSERT_TRUE(waitUntil([&] { return alerts.width() == 520; }));
     EXPECT_TRUE(alerts.sideBySide());
 }
 
