@@ -53,6 +53,8 @@ PartnerChoice::PartnerChoice(const QString &icon, const QString &title, const QS
     if (!subtitle.isEmpty()) {
         m_subtitle = settingsLabel(subtitle, tokens::bodySmall, &TarvolinPalette::textSecondary, this);
         texts->addWidget(m_subtitle);
+        // A tile stretched to its neighbour's height keeps its lines at the top.
+        texts->addStretch(1);
     }
     row->addLayout(texts, 1);
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {

@@ -6,9 +6,9 @@
 #include "l10n/l10n.h"
 #include "state/workspace.h"
 #include "ui/common/empty_state.h"
+#include "ui/common/header_icon.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/panel_header.h"
-#include "ui/common/themed_icon.h"
 #include "ui/games/game_texts.h"
 #include "ui/partner_feedback/rate_game.h"
 #include "ui/partners/partner_game_icon.h"
@@ -106,7 +106,7 @@ QWidget *Ratings::list()
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *star = new ThemedIcon(QStringLiteral("star"), 20, &TarvolinPalette::textSecondary);
+    QWidget *star = headerIcon(QStringLiteral("star"));
     auto *close = new IconAction(QStringLiteral("close"), l10n.close(), [this] { m_onClose(); }, palette.textSecondary);
     column->addWidget(new PanelHeader(l10n.ratings(), star, {close}, page));
     auto *scroll = new QScrollArea(page);

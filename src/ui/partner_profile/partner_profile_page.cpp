@@ -252,6 +252,7 @@ void PartnerProfilePage::buildMessage()
     m_body->addSpace(mediumGap);
     auto *label = settingsLabel(l10n.messageForPartners(), rowTitle, &TarvolinPalette::text, this);
     add(label);
+    m_body->addSpace(smallGap);
     m_message = new QPlainTextEdit(this);
     m_message->setPlaceholderText(l10n.forExamplePartnerMessage());
     m_message->setAccessibleName(l10n.messageForPartners());

@@ -25,6 +25,7 @@
 #include "state/partners/game_feedback.h"
 #include "ui/partner_feedback/played_prompt.h"
 #include "ui/partner_feedback/ratings.h"
+#include "ui/partners/partner_pieces.h"
 #include "ui/partner_settings/partner_pages.h"
 #include "ui/settings/account_settings.h"
 #include "ui/shell/add_server_dialog.h"
@@ -363,8 +364,9 @@ void Shell::refreshCards()
         played = feedback.prompt();
     }
     if (played) {
+        // The game's title joins the name, so the card shows it once the catalog knows it.
         playedName = QStringLiteral("played:") + played->id + u':' + played->deadline.toString(Qt::ISODate) + u':'
-                     + played->gameId + u':' + playedNames(played->people);
+                     + partnerGameTitle(*m_ws, played->gameId, L10n::of()) + u':' + playedNames(played->people);
         wanted << playedName;
     }
     QList<QString> shown;
