@@ -159,7 +159,7 @@ QWidget *firstFocusable(QWidget *area)
 } // namespace
 
 ConnectionsPage::ConnectionsPage(Workspace &workspace, BrowserOpener open, GameClock &clock, QWidget *parent)
-    : QWidget(parent), m_open(std::move(open)),
+    : QWidget(parent), m_ws(workspace), m_open(std::move(open)),
       m_steam(std::make_unique<SteamLinking>(workspace.api(), m_open, clock)),
       m_twitch(std::make_unique<TwitchLinking>(workspace.api(), m_open, clock))
 {
@@ -311,7 +311,7 @@ QWidget *ConnectionsPage::detail(LinkService service)
     auto back = [this] { show(std::nullopt); };
     if (service == LinkService::Steam) {
         auto *view = new SteamLinkedView(
-            *m_steam, [this] { m_tasks.start([this] { return sync(); }, QStringLiteral("ui: steam sync")); },
+            m_ws, *m_steam, [this] { m_tasks.start([this] { return sync(); }, QStringLiteral("ui: steam sync")); },
             [this] { m_tasks.start([this] { return unlink(LinkService::Steam); }, QStringLiteral("ui: steam unlink")); });
         m_refreshView = [view] { view->refresh(); };
         return column({backHeader(QStringLiteral("Steam"), back), view}, largeGap);

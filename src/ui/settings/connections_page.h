@@ -82,6 +82,7 @@ private:
     QCoro::Task<> sync();
     QCoro::Task<> unlink(LinkService service);
 
+    Workspace &m_ws;
     BrowserOpener m_open;
     std::unique_ptr<SteamLinking> m_steam;
     std::unique_ptr<TwitchLinking> m_twitch;

@@ -15,6 +15,7 @@
 #include "ui/games/game_icon.h"
 #include "ui/games/game_picker.h"
 #include "ui/games/game_tile.h"
+#include "ui/games/library_entry.h"
 #include "ui/settings/drafts.h"
 #include "ui/settings/setting_row.h"
 #include "ui/settings/settings_body.h"
@@ -161,6 +162,12 @@ GamesPage::GamesPage(Workspace &workspace, QWidget *parent)
     m_hiddenRows->setContentsMargins(0, 0, 0, sectionGap);
     m_hiddenRows->setSpacing(0);
     body->add(m_hidden);
+    body->addDivider();
+    body->add(caption(l10n.gameLibrary(), this));
+    body->addSpace(gap);
+    auto *library = new LibraryEntry(m_ws, std::nullopt, this);
+    body->add(library);
+    body->addSpace(sectionGap);
     body->addDivider();
     m_recordPlay = makeSwitch(l10n.recordTimeInGames(), l10n.howLongAGameWasOpen(), recordPlayKey(),
                               flip(recordPlayKey(), &Me::recordPlay, &PrivacyChanges::recordPlay)).first;

@@ -1,6 +1,7 @@
 // GamesPage: "Games": what the running-game watch sees now (or its question of which game a
 // program is), the games hidden from others, and the four game privacy switches, pending until
-// Save. Hiding and answering act at once.
+// Save, with the row that leads into the game library between them. Hiding and answering act at
+// once.
 #pragma once
 
 #include "api/task_scope.h"

@@ -5,6 +5,7 @@
 #include "state/games/twitch_link.h"
 #include "ui/common/avatar.h"
 #include "ui/common/divider.h"
+#include "ui/games/library_entry.h"
 #include "ui/settings/connection_parts.h"
 #include "ui/settings/drafts.h"
 #include "ui/settings/setting_row.h"
@@ -117,7 +118,7 @@ QCoro::Task<> saveTwitchSwitch(QPointer<TwitchLinking> twitch, std::optional<boo
 
 } // namespace
 
-SteamLinkedView::SteamLinkedView(SteamLinking &steam, std::function<void()> sync,
+SteamLinkedView::SteamLinkedView(Workspace &workspace, SteamLinking &steam, std::function<void()> sync,
                                  std::function<void()> unlink, QWidget *parent)
     : QWidget(parent), m_steam(steam)
 {
@@ -135,6 +136,8 @@ SteamLinkedView::SteamLinkedView(SteamLinking &steam, std::function<void()> sync
     m_row = new ConnectionRow(new Avatar(look), QString(), QString(), m_disconnect, this);
     column->addWidget(m_row);
     connect(m_disconnect, &QPushButton::clicked, this, [unlink = std::move(unlink)] { unlink(); });
+    m_library = new LibraryEntry(workspace, link.lastSuccessAt, this);
+    column->addWidget(m_library);
 
     QVBoxLayout *rows = switchBox(this, column);
     for (const SteamSwitch &entry : kSteamSwitches) {
@@ -196,6 +199,9 @@ void SteamLinkedView::refresh()
     for (auto it = m_switches.cbegin(); it != m_switches.cend(); ++it)
         it.value()->setChecked(Drafts::shown<bool>(this, keyOf(it.key()), link->allows(it.key())));
     m_hint->setText(syncHintOf(*link));
+    // The stored permission, like the refresh: a pending switch does not show the card yet.
+    m_library->setVisible(link->allows(kImport));
+    m_library->setSyncedAt(link->lastSuccessAt);
     // The stored permission decides, whatever a pending switch says.
     m_refresh->setVisible(link->importAvailable);
     m_refresh->setEnabled(link->allows(kImport) && !link->syncing());

@@ -13,18 +13,21 @@ class QPushButton;
 namespace tarvolin {
 
 class ConnectionRow;
+class LibraryEntry;
 class SteamLinking;
 class ThemedLabel;
 class ToggleSwitch;
 class TwitchLinking;
+class Workspace;
 
 class SteamLinkedView : public QWidget
 {
     Q_OBJECT
 
 public:
-    // `sync` and `unlink` are what "Refresh" and "Disconnect" run.
-    SteamLinkedView(SteamLinking &steam, std::function<void()> sync, std::function<void()> unlink,
+    // `sync` and `unlink` are what "Refresh" and "Disconnect" run; the library card under the
+    // account row leads into the library of `workspace`.
+    SteamLinkedView(Workspace &workspace, SteamLinking &steam, std::function<void()> sync, std::function<void()> unlink,
                     QWidget *parent = nullptr);
 
     // The key of a permission's pending change.
@@ -36,6 +39,7 @@ public:
     ConnectionRow *row() const { return m_row; }
     ToggleSwitch *toggle(const QString &permission) const { return m_switches.value(permission); }
     QPushButton *refreshButton() const { return m_refresh; }
+    LibraryEntry *libraryEntry() const { return m_library; }
     QPushButton *disconnectButton() const { return m_disconnect; }
     ThemedLabel *syncHint() const { return m_hint; }
 
@@ -43,6 +47,7 @@ private:
     SteamLinking &m_steam;
     ConnectionRow *m_row;
     QPushButton *m_disconnect;
+    LibraryEntry *m_library;
     QHash<QString, ToggleSwitch *> m_switches;
     ThemedLabel *m_hint;
     QPushButton *m_refresh;

@@ -9,6 +9,7 @@
 #include "state/place.h"
 #include "state/preferences.h"
 #include "state/session.h"
+#include "state/settings_hook.h"
 #include "state/teams/teams.h"
 #include "state/ui_sounds.h"
 #include "state/workspace.h"
@@ -158,6 +159,7 @@ void Shell::start()
     services.roomGames = std::make_unique<AlertsRoomGames>(m_alerts);
     m_ws = std::make_unique<Workspace>(api, *m_gateway, m_session.me().value_or(Me{}),
                                        m_preferences, WorkspaceTiming{}, std::move(services));
+    SettingsHook::set(*m_ws, [this](const QString &page) { openSettings(page); });
 
     static SilentClips silence;
     m_sounds = std::make_unique<Sounds>(m_preferences, m_seams.clips ? *m_seams.clips : silence);
