@@ -14,6 +14,7 @@
 #include "ui/common/themed_icon.h"
 #include "ui/common/toast.h"
 #include "ui/common/wrap_layout.h"
+#include "ui/games/library_window.h"
 #include "ui/partner_profile/partner_check.h"
 #include "ui/partner_profile/partner_rows.h"
 #include "ui/partner_profile/window_row.h"
@@ -420,6 +421,18 @@ void PartnerProfilePage::buildGames()
     m_gameRows->setContentsMargins(0, 0, 0, 0);
     m_gameRows->setSpacing(kRowGap);
     add(m_gamesBox);
+    m_body->addSpace(gap);
+    auto *choose = new QPushButton(this);
+    choose->setObjectName(QStringLiteral("chooseGames"));
+    setLook(choose, looks::outlined);
+    connect(choose, &QPushButton::clicked, this, &PartnerProfilePage::chooseGames);
+    m_chooseGames = choose;
+    auto *holder = new QWidget(this);
+    auto *start = new QHBoxLayout(holder);
+    start->setContentsMargins(0, 0, 0, 0);
+    start->addWidget(choose);
+    start->addStretch(1);
+    add(holder);
     // The titles the catalog fetches show once they arrive.
     connect(&m_ws.catalog(), &GameData::cardsArrived, this, &PartnerProfilePage::refreshGames);
 }
@@ -521,10 +534,27 @@ void PartnerProfilePage::refreshWindows()
     m_addTime->setVisible(windows.size() < kMostWindows);
 }
 
+void PartnerProfilePage::chooseGames()
+{
+    // Each change in the library replaces the games, in the order chosen.
+    QPointer self(this);
+    LibraryMode mode{.selection = LibrarySelection{.chosen = m_draft.games,
+                                                   .maximum = int(kMostGames),
+                                                   .changed = [self](const QStringList &games) {
+                                                       if (self)
+                                                           self->set(self->m_draft.copyWith({.games = games}));
+                                                   }}};
+    m_tasks.start([&] { return openLibrary(this, m_ws, std::move(mode)); }, QStringLiteral("partner profile: games"));
+}
+
 void PartnerProfilePage::refreshGames()
 {
     const L10n &l10n = L10n::of();
     m_gamesNote->setVisible(m_draft.games.isEmpty());
+    const bool none = m_draft.games.isEmpty();
+    m_chooseGames->setText(none ? l10n.addAGame() : l10n.editSelection());
+    TarvolinIcon::setLeadingIcon(m_chooseGames,
+                                 TarvolinIcon::icon(none ? QStringLiteral("plus") : QStringLiteral("edit")), 16);
     while (QLayoutItem *item = m_gameRows->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             widget->hide();

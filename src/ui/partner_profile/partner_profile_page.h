@@ -62,6 +62,7 @@ public:
     const QList<PartnerCheck *> &traitChecks() const { return m_traits; }
     const QList<WindowRow *> &windowRows() const { return m_windowRows; }
     QAbstractButton *addTimeButton() const { return m_addTime; }
+    QAbstractButton *chooseGamesButton() const { return m_chooseGames; }
     QLabel *summary() const { return m_summary; }
 
 protected:
@@ -75,6 +76,8 @@ private:
     void refresh();
     void refreshWindows();
     void refreshGames();
+    // Opens the game library to choose the games, at most kMostGames.
+    void chooseGames();
     void arrange();
     void add(QWidget *widget);
     void addSection(const QString &title, const QString &hint = {});
@@ -106,6 +109,7 @@ private:
     QWidget *m_gamesNote = nullptr;
     QVBoxLayout *m_gameRows = nullptr;
     QWidget *m_gamesBox = nullptr;
+    QAbstractButton *m_chooseGames = nullptr;
     TaskScope m_tasks;
 };
 

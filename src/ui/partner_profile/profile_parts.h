@@ -23,6 +23,7 @@ inline constexpr PartnerProfilePart kPartnerProfileParts[] = {
 const QStringList &partnerLanguages();
 inline constexpr qsizetype kMostLanguages = 5;
 inline constexpr qsizetype kMostWishes = 6;
+inline constexpr qsizetype kMostGames = 24;
 
 QString partTitle(const L10n &l10n, PartnerProfilePart part);
 // The summary of `part` of `profile`; `locale` is the interface locale's name, such as "en_US".
