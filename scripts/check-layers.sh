@@ -45,7 +45,8 @@ declare -A links=(
     [ui/server_expressions]="$screen ui/text ui/common ui/expressions ui/pictures ui/settings ui/skeletons"
     [ui/server_settings]="$screen ui/common ui/actions ui/pictures ui/settings ui/sidebars ui/skeletons ui/servers ui/server_expressions"
     [ui/alerts]="$screen ui/text ui/common ui/actions ui/title_bar"
-    [ui/profiles]="$screen ui/text ui/common ui/actions ui/menus ui/pictures ui/chat ui/settings ui/games"
+    [ui/partner_in_profile]="$screen ui/text ui/common ui/actions ui/skeletons ui/games ui/partners"
+    [ui/profiles]="$screen ui/text ui/common ui/actions ui/menus ui/pictures ui/chat ui/settings ui/games ui/partners ui/partner_in_profile"
     [ui/servers]="$screen ui/common ui/actions ui/menus ui/skeletons ui/settings"
     [ui/groups]="$screen ui/common ui/actions ui/menus ui/pictures ui/servers"
     [ui/friends]="$screen ui/text ui/common ui/actions ui/menus ui/chat ui/settings"
@@ -60,7 +61,7 @@ declare -A links=(
                 ui/reactions ui/pictures ui/search ui/chat ui/expressions ui/composer ui/messages ui/sidebars
                 ui/members ui/quick_switcher ui/saved ui/sign_in ui/update ui/backdrop
                 ui/settings ui/first_steps ui/voice_settings ui/server_expressions ui/server_settings ui/alerts ui/profiles ui/servers ui/groups ui/friends ui/voice ui/voice_panels
-                ui/games ui/game_time ui/teams ui/partners ui/partner_profile ui/partner_feedback ui/partner_settings"
+                ui/games ui/game_time ui/teams ui/partners ui/partner_profile ui/partner_feedback ui/partner_settings ui/partner_in_profile"
     [app]="ui/shell voice"
     [host]="app"
 )

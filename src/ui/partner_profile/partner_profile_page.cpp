@@ -413,7 +413,7 @@ void PartnerProfilePage::buildGames()
     auto *note = new Plate(this);
     auto *line = new QHBoxLayout(note);
     line->setContentsMargins(mediumGap, mediumGap, mediumGap, mediumGap);
-    line->addWidget(settingsLabel(l10n.nothingChosenTheCardShowsAll(), tokens::bodySmall, &TarvolinPalette::text, note));
+    line->addWidget(settingsLabel(l10n.nothingChosenAllAllowed(), tokens::bodySmall, &TarvolinPalette::text, note));
     m_gamesNote = note;
     add(note);
     m_gamesBox = new QWidget(this);

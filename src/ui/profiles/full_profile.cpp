@@ -4,6 +4,7 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "state/account.h"
 #include "state/people.h"
 #include "state/place.h"
 #include "state/voice_engine.h"
@@ -16,6 +17,7 @@
 #include "ui/common/modal_layer.h"
 #include "ui/common/nav_row.h"
 #include "ui/common/picture_cache.h"
+#include "ui/partner_in_profile/my_partners_row.h"
 #include "ui/profiles/person_lines.h"
 #include "ui/profiles/profiles_metrics.h"
 #include "ui/profiles/showcase_view.h"
@@ -241,6 +243,10 @@ QWidget *FullProfile::makeSide()
             actions->addWidget(new IconAction(QStringLiteral("phone"), l10n.startACall(), [this] { write(true); }, {}, false, side));
         column->addLayout(actions);
         person_lines::addFriendButton(column, m_ws, m_person, side);
+    }
+    if (m_person.accountId.text() == m_ws.account().me().id && m_ws.account().partnersOn()) {
+        column->addSpacing(partnerRowGap);
+        column->addWidget(new MyPartnersRow(m_ws, side));
     }
     if (m_shared) {
         column->addWidget(settingsLabel(l10n.memberSince(), cardHeading, &TarvolinPalette::textSecondary, side));

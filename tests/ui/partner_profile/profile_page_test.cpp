@@ -161,6 +161,27 @@ TEST_F(ProfileEditor, SixWindowsAreTheMostAndAnEndOnTheStartMovesOn)
     EXPECT_TRUE(page.addTimeButton()->isVisibleTo(&page));
 }
 
+TEST_F(ProfileEditor, TheGamesPartSaysWhatItsButtonDoes)
+{
+    start(partnerDocument(1));
+    PartnerProfilePage &page = editor(PartnerProfilePart::Games);
+    EXPECT_EQ(page.chooseGamesButton()->text(), "Add a game");
+    PartnerProfile draft = page.draft();
+    draft.games = {"730001"};
+    page.set(draft);
+    EXPECT_EQ(page.chooseGamesButton()->text(), "Edit selection");
+    QAbstractButton *remove = nullptr;
+    for (QAbstractButton *found : page.findChildren<QAbstractButton *>()) {
+        if (found->toolTip() == u"Remove the game" && found->isVisible())
+            remove = found;
+    }
+    ASSERT_NE(remove, nullptr);
+    remove->click();
+    EXPECT_TRUE(page.draft().games.isEmpty());
+    EXPECT_EQ(page.chooseGamesButton()->text(), "Add a game");
+    ASSERT_TRUE(waitUntil([&] { return !store->partners().busy(); }));
+}
+
 } // namespace
 
 } // namespace tarvolin
