@@ -410,9 +410,9 @@ void RateGame::toggleMark(const QString &key)
 void RateGame::impress(const QString &value)
 {
     GameFeedback &feedback = m_ws.feedback();
-    m_tasks.start([&feedback, game = m_game, value]() -> QCoro::Task<> {
-        co_await feedback.impression(game, value);
-    }, QStringLiteral("feedback: impression"));
+    PlayedGame game = m_game;
+    // The call takes its arguments into its own frame.
+    m_tasks.start([&] { return feedback.impression(std::move(game), value); }, QStringLiteral("feedback: impression"));
 }
 
 QCoro::Task<> RateGame::save()
@@ -498,7 +498,8 @@ void RateGame::openMenu()
                                    .danger = true});
     }
     const QPoint at = m_menu->mapToGlobal(QPoint(0, m_menu->height()));
-    m_tasks.start([&] { return showActionMenu(this, at, {group}); }, QStringLiteral("feedback: menu"));
+    QList<ActionGroup> groups{group};
+    m_tasks.start([&] { return showActionMenu(this, at, std::move(groups)); }, QStringLiteral("feedback: menu"));
 }
 
 void RateGame::refresh()

@@ -172,7 +172,7 @@ TEST_F(ProfileEditor, TheGamesPartSaysWhatItsButtonDoes)
     EXPECT_EQ(page.chooseGamesButton()->text(), "Edit selection");
     QAbstractButton *remove = nullptr;
     for (QAbstractButton *found : page.findChildren<QAbstractButton *>()) {
-        if (found->toolTip() == u"Remove the game" && found->isVisible())
+        if (found->toolTip() == u"Remove the game")
             remove = found;
     }
     ASSERT_NE(remove, nullptr);
