@@ -35,6 +35,42 @@ constexpr qreal kSectionSpacing = 0.4;
 constexpr tokens::TextStyle kTitle = tokens::labelLarge.withWeight(tokens::semiBold);
 constexpr tokens::TextStyle kSection = tokens::labelMedium.withWeight(tokens::bold);
 
+// A themed label in italics or with letter spacing, kept when the theme sets its font anew.
+class ShapedLabel : public ThemedLabel
+{
+public:
+    ShapedLabel(const QString &text, const tokens::TextStyle &style, QColor TarvolinPalette::*colour, bool italic,
+                qreal spacing, QWidget *parent)
+        : ThemedLabel(text, style, colour, parent), m_italic(italic), m_spacing(spacing)
+    {
+        setWordWrap(true);
+        setTextInteractionFlags(Qt::NoTextInteraction);
+        shape();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        ThemedLabel::changeEvent(event);
+        if (event->type() == QEvent::StyleChange)
+            shape();
+    }
+
+private:
+    void shape()
+    {
+        QFont shaped = font();
+        shaped.setItalic(m_italic);
+        if (m_spacing > 0)
+            shaped.setLetterSpacing(QFont::AbsoluteSpacing, m_spacing);
+        if (shaped != font())
+            setFont(shaped);
+    }
+
+    bool m_italic;
+    qreal m_spacing;
+};
+
 void paintHover(QWidget *widget, bool hovered, bool focused)
 {
     if (!hovered && !focused)
@@ -67,11 +103,7 @@ PartnerToggle::PartnerToggle(const QString &title, const QString &subtitle, cons
     texts->addWidget(m_title);
     texts->addWidget(settingsLabel(subtitle, tokens::bodySmall, &TarvolinPalette::textSecondary, this));
     if (!example.isEmpty()) {
-        ThemedLabel *line = settingsLabel(example, tokens::bodySmall, &TarvolinPalette::textMuted, this);
-        QFont font = line->font();
-        font.setItalic(true);
-        line->setFont(font);
-        texts->addWidget(line);
+        texts->addWidget(new ShapedLabel(example, tokens::bodySmall, &TarvolinPalette::textMuted, true, 0, this));
     }
     row->addLayout(texts, 1);
     m_switch = new ToggleSwitch(false, title, this);
@@ -212,11 +244,8 @@ QWidget *partnerSection(const QString &title, QWidget *parent)
     auto *holder = new QWidget(parent);
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(0, kSectionAbove, 0, kSectionBelow);
-    ThemedLabel *label = settingsLabel(QLocale(L10n::of().localeName()).toUpper(title), kSection,
-                                       &TarvolinPalette::textMuted, holder);
-    QFont font = label->font();
-    font.setLetterSpacing(QFont::AbsoluteSpacing, kSectionSpacing);
-    label->setFont(font);
+    auto *label = new ShapedLabel(QLocale(L10n::of().localeName()).toUpper(title), kSection,
+                                  &TarvolinPalette::textMuted, false, kSectionSpacing, holder);
     label->setAccessibleName(title);
     column->addWidget(label);
     return holder;

@@ -86,6 +86,8 @@ PartnerPrivacy::PartnerPrivacy(Partners &partners, QWidget *parent)
     m_leaving->set(QStringLiteral("info"), &TarvolinPalette::warning, l10n.onceSavedYoullBeTakenOut());
     column->addWidget(m_leaving);
     m_leavingLine = settingsLabel(l10n.ifYouTurnShowingOff(), tokens::bodySmall, &TarvolinPalette::textSecondary, this);
+    // In line with the texts of the switch rows.
+    m_leavingLine->setContentsMargins(gap, 0, gap, 0);
     column->addWidget(m_leavingLine);
     add(kPersonalize, &PartnerSettings::personalize, l10n.useMyDataToPersonalise(),
         l10n.sharedGamesTimeAndReviewsRefine(), {});
