@@ -45,12 +45,16 @@ declare -A links=(
     [ui/server_expressions]="$screen ui/text ui/common ui/expressions ui/pictures ui/settings ui/skeletons"
     [ui/server_settings]="$screen ui/common ui/actions ui/pictures ui/settings ui/sidebars ui/skeletons ui/servers ui/server_expressions"
     [ui/alerts]="$screen ui/text ui/common ui/actions ui/title_bar"
-    [ui/profiles]="$screen ui/text ui/common ui/actions ui/menus ui/pictures ui/chat ui/settings ui/games"
+    [ui/partner_in_profile]="$screen ui/text ui/common ui/actions ui/skeletons ui/games ui/partners"
+    [ui/profiles]="$screen ui/text ui/common ui/actions ui/menus ui/pictures ui/chat ui/settings ui/games ui/partners ui/partner_in_profile"
     [ui/servers]="$screen ui/common ui/actions ui/menus ui/skeletons ui/settings"
     [ui/groups]="$screen ui/common ui/actions ui/menus ui/pictures ui/servers"
     [ui/friends]="$screen ui/text ui/common ui/actions ui/menus ui/chat ui/settings ui/partner_events"
     [ui/partners]="$screen ui/text ui/common ui/actions ui/menus ui/skeletons ui/games ui/settings"
     [ui/voice]="$screen voice ui/common ui/skeletons ui/title_bar ui/menus ui/actions ui/sidebars ui/game_search"
+    [ui/partner_profile]="$screen ui/text ui/common ui/actions ui/skeletons ui/games ui/partners ui/settings"
+    [ui/partner_feedback]="$screen ui/text ui/common ui/actions ui/menus ui/skeletons ui/games ui/partners ui/settings ui/partner_profile"
+    [ui/partner_settings]="$screen ui/text ui/common ui/actions ui/menus ui/skeletons ui/games ui/partners ui/settings ui/partner_profile ui/partner_feedback"
     [ui/voice_panels]="$screen voice ui/common ui/actions ui/sidebars ui/voice"
     [ui/teams]="$screen ui/common ui/skeletons ui/actions ui/menus ui/games ui/partners"
     [ui/game_pick]="$screen ui/common ui/skeletons ui/actions ui/games"
@@ -61,7 +65,8 @@ declare -A links=(
                 ui/reactions ui/pictures ui/search ui/chat ui/expressions ui/composer ui/messages ui/sidebars
                 ui/members ui/quick_switcher ui/saved ui/sign_in ui/update ui/backdrop
                 ui/settings ui/first_steps ui/voice_settings ui/server_expressions ui/server_settings ui/alerts ui/profiles ui/servers ui/groups ui/friends ui/voice ui/voice_panels
-                ui/games ui/game_time ui/partners ui/teams ui/partner_events ui/game_pick ui/game_search ui/server_games"
+                ui/games ui/game_time ui/partners ui/teams ui/partner_events ui/game_pick ui/game_search ui/server_games
+                ui/partner_profile ui/partner_feedback ui/partner_settings ui/partner_in_profile"
     [app]="ui/shell voice"
     [host]="app"
 )

@@ -25,7 +25,13 @@
 #include "state/workspace.h"
 #include "support/in_language.h"
 #include "ui/first_steps/first_steps_pane.h"
+#include "state/partners/game_feedback.h"
+#include "state/partners/partners.h"
 #include "ui/games/library_entry.h"
+#include "ui/partner_feedback/played_prompt.h"
+#include "ui/partner_feedback/ratings.h"
+#include "ui/partner_profile/partner_profile_page.h"
+#include "ui/partner_settings/partners_settings.h"
 #include "ui/settings/account_settings.h"
 #include "ui/settings/appearance_page.h"
 #include "ui/settings/connections_page.h"
@@ -590,6 +596,79 @@ const SnapshotScreen connectionsFailed("settings-connections-failed", [](Snapsho
 const SnapshotScreen connectionsLoading("settings-connections-loading", [](SnapshotScene &scene) {
     return std::make_unique<ConnectionsAloneScreen>(
         scene, FakeReply::json(200, R"({"linked":false,"available":true})").bodyDelayed(std::chrono::seconds(30)));
+});
+
+// The Partners page once the partner document is in, optionally on one of its sub-pages.
+std::unique_ptr<QWidget> partnersOn(const std::function<void(Workspace &)> &before,
+                                    const std::function<void(PartnersSettings &)> &then = {})
+{
+    auto screen = std::make_unique<SignedInScreen>();
+    Workspace &ws = screen->workspace();
+    SnapshotAccount::waitFor([&] { return ws.partners().version() > 0 && !ws.partners().busy(); }, "the partner document");
+    before(ws);
+    SettingsFrame &frame = screen->openSettings(inLanguage(u"Partners", u"Напарники"));
+    auto *page = frame.page()->findChild<PartnersSettings *>();
+    if (page && then)
+        then(*page);
+    return screen;
+}
+
+const SnapshotScreen partnersPage("settings-partners", [](SnapshotScene &) {
+    return partnersOn([](Workspace &) {});
+});
+
+const SnapshotScreen partnersPreview("settings-partners-preview", [](SnapshotScene &) {
+    return partnersOn([](Workspace &ws) { ws.partners().openPreview = true; });
+});
+
+const SnapshotScreen partnersWishes("settings-partners-wishes", [](SnapshotScene &) {
+    return partnersOn([](Workspace &ws) { ws.partners().openWishes = true; });
+});
+
+const SnapshotScreen partnersMessage("settings-partners-message", [](SnapshotScene &) {
+    return partnersOn([](Workspace &) {}, [](PartnersSettings &page) { page.openPart(PartnerProfilePart::Message); });
+});
+
+const SnapshotScreen partnersTime("settings-partners-time", [](SnapshotScene &) {
+    return partnersOn([](Workspace &) {}, [](PartnersSettings &page) {
+        page.openPart(PartnerProfilePart::Time);
+        if (auto *editor = page.findChild<PartnerProfilePage *>()) {
+            PartnerProfile draft = editor->draft();
+            draft.windows = {PartnerWindow{.days = {4, 5}, .from = 1260, .to = 60},
+                             PartnerWindow{.days = {6}, .from = 840, .to = 1380}};
+            editor->set(draft);
+        }
+    });
+});
+
+const SnapshotScreen partnersGames("settings-partners-games", [](SnapshotScene &) {
+    return partnersOn([](Workspace &) {}, [](PartnersSettings &page) { page.openPart(PartnerProfilePart::Games); });
+});
+
+// The ratings sheet over the main window, on its list or on the first game still open.
+std::unique_ptr<QWidget> ratingsOn(bool rate)
+{
+    auto screen = std::make_unique<SignedInScreen>();
+    Workspace &ws = screen->workspace();
+    detach(openRatings(screen.get(), ws), QStringLiteral("snapshot: ratings"));
+    SnapshotAccount::waitFor([&] { return !ws.feedback().games().isEmpty() && !ws.feedback().loading(); }, "the played games");
+    auto *sheet = screen->findChild<Ratings *>();
+    if (rate && sheet) {
+        const QList<PlayedGame> open = ws.feedback().open();
+        if (!open.isEmpty())
+            sheet->rate(open.first().id);
+    }
+    return screen;
+}
+
+const SnapshotScreen ratingsList("partner-ratings", [](SnapshotScene &) { return ratingsOn(false); });
+const SnapshotScreen rateGame("partner-rate-game", [](SnapshotScene &) { return ratingsOn(true); });
+
+// The after-game question among the floating cards.
+const SnapshotScreen playedPrompt("partner-played-prompt", [](SnapshotScene &) {
+    auto screen = std::make_unique<SignedInScreen>();
+    SnapshotAccount::waitFor([&] { return screen->findChild<PlayedPrompt *>() != nullptr; }, "the after-game question");
+    return std::unique_ptr<QWidget>(std::move(screen));
 });
 
 } // namespace

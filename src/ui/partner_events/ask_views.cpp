@@ -16,7 +16,7 @@
 #include "ui/common/themed_icon.h"
 #include "ui/common/tone_label.h"
 #include "ui/partner_events/ask_facts.h"
-#include "ui/partners/partner_pieces.h"
+#include "ui/partners/partner_widgets.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

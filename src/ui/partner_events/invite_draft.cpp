@@ -22,7 +22,7 @@
 #include "ui/games/game_picker.h"
 #include "ui/partners/partner_game_icon.h"
 #include "ui/partners/partner_panel.h"
-#include "ui/partners/partner_pieces.h"
+#include "ui/partners/partner_widgets.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 #include "state/workspace.h"
 #include "ui/common/elided_label.h"
 #include "ui/partners/partner_game_icon.h"
-#include "ui/partners/partner_pieces.h"
+#include "ui/partners/partner_widgets.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

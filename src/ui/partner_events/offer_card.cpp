@@ -15,8 +15,8 @@
 #include "ui/menus/show_actions.h"
 #include "ui/partner_events/offer_facts.h"
 #include "ui/partners/partner_game_icon.h"
-#include "ui/partners/partner_pieces.h"
-#include "ui/teams/team_pieces.h"
+#include "ui/partners/partner_widgets.h"
+#include "ui/teams/team_widgets.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>

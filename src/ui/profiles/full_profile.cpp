@@ -20,6 +20,7 @@
 #include "ui/games/common_games.h"
 #include "ui/games/live_views.h"
 #include "ui/games/profile_games.h"
+#include "ui/partner_in_profile/my_partners_row.h"
 #include "ui/profiles/person_lines.h"
 #include "ui/profiles/profiles_metrics.h"
 #include "ui/profiles/showcase_view.h"
@@ -248,6 +249,10 @@ QWidget *FullProfile::makeSide()
             actions->addWidget(new IconAction(QStringLiteral("phone"), l10n.startACall(), [this] { write(true); }, {}, false, side));
         column->addLayout(actions);
         person_lines::addFriendButton(column, m_ws, m_person, side);
+    }
+    if (m_person.accountId.text() == m_ws.account().me().id && m_ws.account().partnersOn()) {
+        column->addSpacing(partnerRowGap);
+        column->addWidget(new MyPartnersRow(m_ws, side));
     }
     if (m_shared) {
         column->addWidget(settingsLabel(l10n.memberSince(), cardHeading, &TarvolinPalette::textSecondary, side));

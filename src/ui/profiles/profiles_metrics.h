@@ -26,6 +26,7 @@ inline constexpr int cardRadius = tokens::panelRadius;
 inline constexpr int cardPaddingX = 16;
 inline constexpr int cardPaddingBottom = 16;
 inline constexpr int cardGap = 8;
+inline constexpr int partnerRowGap = 12;   // above the partner box of the own full profile
 inline constexpr int cardSectionGap = 12;
 inline constexpr int groupRadius = 8;
 inline constexpr int groupPadding = 4;

@@ -77,15 +77,15 @@ SettingsFrame *makeAccountSettings(AccountSettingsInputs in, QWidget *parent)
     const QString app = l10n.app();
     const QString privacy = l10n.dataPrivacy();
 
-    // The partners page joins the list once its screens are built; until then no entry or
-    // search word leads to it.
     QList<SettingsPage> pages;
     pages.append({QStringLiteral("user"), l10n.profile(), std::nullopt,
                   [&ws, hooks](QWidget *page) { return new ProfilePage(ws, hooks, page); }, account,
                   keywords({&L10n::avatar, &L10n::displayName, &L10n::email,
                            &L10n::discord})});
     pages.append({QStringLiteral("lock"), privacy, std::nullopt,
-                  [&ws, &session, hooks](QWidget *page) { return new PrivacyPage(ws, session, hooks, page); },
+                  [&ws, &session, hooks, block = in.partnerPrivacy](QWidget *page) {
+                      return new PrivacyPage(ws, session, hooks, block, page);
+                  },
                   std::nullopt,
                   keywords({&L10n::whoCanAddYouAs,
                            &L10n::whoCanWriteToYou,
@@ -95,6 +95,11 @@ SettingsFrame *makeAccountSettings(AccountSettingsInputs in, QWidget *parent)
                   [&ws](QWidget *page) { return new GamesPage(ws, page); }, std::nullopt,
                   keywords({&L10n::showWhatIPlay, &L10n::hiddenGames, &L10n::recordTimeInGames,
                            &L10n::showFriendsCommonGames})});
+    if (in.partnersPage && ws.account().partnersOn()) {
+        pages.append({QStringLiteral("users"), l10n.partners(), std::nullopt, in.partnersPage, std::nullopt,
+                      keywords({&L10n::keywordPartner, &L10n::keywordMatching,
+                               &L10n::keywordRecommendations})});
+    }
     BrowserOpener browser = [&ws, open = hooks.openUrl](const QUrl &address) {
         if (open)
             open(address);
@@ -114,7 +119,9 @@ SettingsFrame *makeAccountSettings(AccountSettingsInputs in, QWidget *parent)
                                &L10n::automaticGain})});
     }
     pages.append({QStringLiteral("bell"), l10n.notifications(), std::nullopt,
-                  [&preferences, &ws](QWidget *page) { return new AlertsPage(preferences, ws, page); },
+                  [&preferences, &ws, block = in.partnerAlerts](QWidget *page) {
+                      return new AlertsPage(preferences, ws, block, page);
+                  },
                   in.voicePage ? std::nullopt : std::optional(app),
                   keywords({&L10n::showNotifications,
                            &L10n::offerToRateAGame,

@@ -32,6 +32,12 @@ struct AccountSettingsInputs
     // The "Voice" and "Keys" pages, made under `parent`; none leaves the page out.
     std::function<QWidget *(QWidget *parent)> voicePage;
     std::function<QWidget *(QWidget *parent)> keysPage;
+    // The partner screens, each made under `parent`; none leaves it out: the "Partners" page
+    // (listed only with the "partners" feature) and the partner blocks of "Data & privacy" and
+    // "Notifications".
+    std::function<QWidget *(QWidget *parent)> partnersPage;
+    std::function<QWidget *(QWidget *parent)> partnerPrivacy;
+    std::function<QWidget *(QWidget *parent)> partnerAlerts;
     // The title of the page to open first; none (or one that names no page) opens the first.
     std::optional<QString> page;
 };

@@ -35,7 +35,8 @@ constexpr GroupTexts kGroups[] = {
 
 } // namespace
 
-AlertsPage::AlertsPage(Preferences &preferences, Workspace &, QWidget *parent)
+AlertsPage::AlertsPage(Preferences &preferences, Workspace &,
+                       std::function<QWidget *(QWidget *parent)> partnerBlock, QWidget *parent)
     : QWidget(parent), m_preferences(preferences)
 {
     const L10n &l10n = L10n::of();
@@ -61,6 +62,10 @@ AlertsPage::AlertsPage(Preferences &preferences, Workspace &, QWidget *parent)
         connect(toggle, &ToggleSwitch::clicked, this, [this, group](bool on) { chooseSounds(group, on); });
         m_sounds.insert(group, toggle);
         body->add(new SettingRow(title, l10n.text(texts.subtitle), toggle));
+    }
+    if (partnerBlock) {
+        body->addSpace(largeGap);
+        body->add(partnerBlock(this));
     }
     connect(&m_preferences, &Preferences::changed, this, &AlertsPage::refresh);
     if (Drafts *drafts = Drafts::maybeOf(parent))

@@ -1,11 +1,13 @@
 // AlertsPage: "Notifications": desktop notifications on or off and the interface sound groups,
-// each a pending change of the page until Save.
+// each a pending change of the page until Save, and the partner block when it is given.
 #pragma once
 
 #include "state/sounds.h"
 
 #include <QHash>
 #include <QWidget>
+
+#include <functional>
 
 namespace tarvolin {
 
@@ -18,7 +20,9 @@ class AlertsPage : public QWidget
     Q_OBJECT
 
 public:
-    AlertsPage(Preferences &preferences, Workspace &workspace, QWidget *parent = nullptr);
+    // `partnerBlock`, when given, makes the block of partners and teams under its parent.
+    AlertsPage(Preferences &preferences, Workspace &workspace,
+               std::function<QWidget *(QWidget *parent)> partnerBlock = {}, QWidget *parent = nullptr);
 
     static QString soundKey(SoundGroup group);
     ToggleSwitch *alertsSwitch() const { return m_alerts; }

@@ -46,7 +46,8 @@ QCoro::Task<> openDeletion(QPointer<QWidget> page, Workspace &workspace, Session
 
 } // namespace
 
-PrivacyPage::PrivacyPage(Workspace &workspace, Session &session, AccountHooks hooks, QWidget *parent)
+PrivacyPage::PrivacyPage(Workspace &workspace, Session &session, AccountHooks hooks,
+                         std::function<QWidget *(QWidget *parent)> partnerBlock, QWidget *parent)
     : QWidget(parent), m_ws(workspace), m_session(session)
 {
     const L10n &l10n = L10n::of();
@@ -74,6 +75,11 @@ PrivacyPage::PrivacyPage(Workspace &workspace, Session &session, AccountHooks ho
     body->add(settingsLabel(l10n.peopleYouBlockCannotWrite(),
                             note, &TarvolinPalette::textSecondary, this));
     body->addSpace(sectionGap);
+    if (partnerBlock) {
+        body->addDivider();
+        body->addSpace(sectionGap);
+        body->add(partnerBlock(this));
+    }
     body->addDivider();
 
     m_download = new DataDownload(m_ws, std::move(hooks));

@@ -24,7 +24,9 @@ class PrivacyPage : public QWidget
     Q_OBJECT
 
 public:
-    PrivacyPage(Workspace &workspace, Session &session, AccountHooks hooks, QWidget *parent = nullptr);
+    // `partnerBlock`, when given, makes the partner part of the page under its parent.
+    PrivacyPage(Workspace &workspace, Session &session, AccountHooks hooks,
+                std::function<QWidget *(QWidget *parent)> partnerBlock = {}, QWidget *parent = nullptr);
 
     static QString friendTitle();
     static QString messageTitle();

@@ -28,6 +28,11 @@
 #include "ui/partner_events/offer_card.h"
 #include "ui/profiles/dm_profile.h"
 #include "ui/search/search_view.h"
+#include "state/partners/game_feedback.h"
+#include "ui/partner_feedback/played_prompt.h"
+#include "ui/partner_feedback/ratings.h"
+#include "ui/partners/partner_widgets.h"
+#include "ui/partner_settings/partner_pages.h"
 #include "ui/settings/account_settings.h"
 #include "ui/settings/settings_dialog.h"
 #include "ui/settings/settings_frame.h"
@@ -372,6 +377,20 @@ void Shell::refreshCards()
         wanted << QStringLiteral("update");
     if (offersFloat())
         wanted << QStringLiteral("offer");
+    // The after-game question, made anew when its game or what it says of it changes.
+    std::optional<PlayedGame> played;
+    QString playedName;
+    if (m_ws->loaded() && PlayedPrompt::wanted(*m_ws)) {
+        GameFeedback &feedback = m_ws->feedback();
+        connect(&feedback, &GameFeedback::changed, this, &Shell::relayout, Qt::UniqueConnection);
+        played = feedback.prompt();
+    }
+    if (played) {
+        // The game's title joins the name, so the card shows it once the catalog knows it.
+        playedName = QStringLiteral("played:") + played->id + u':' + played->deadline.toString(Qt::ISODate) + u':'
+                     + partnerGameTitle(*m_ws, played->gameId, L10n::of()) + u':' + playedNames(played->people);
+        wanted << playedName;
+    }
     QList<QString> shown;
     for (const QPointer<QWidget> &card : std::as_const(m_cardsShown)) {
         if (card)
@@ -441,6 +460,8 @@ void Shell::refreshCards()
         addCard(new OfferSpot(*m_ws, {.onJoin = join, .onOpen = open, .popup = true}, m_cards),
                 QStringLiteral("offer"));
     }
+    if (played)
+        addCard(new PlayedPrompt(*m_ws, *played, m_actions.get(), m_cards), playedName);
     showCards();
 }
 
@@ -601,14 +622,16 @@ void Shell::addServer(bool join)
 
 void Shell::openSettings(const std::optional<QString> &page)
 {
-    openAccountSettings(window(), AccountSettingsInputs{.workspace = *m_ws,
-                                                        .preferences = m_preferences,
-                                                        .session = m_session,
-                                                        .startup = m_seams.startup.get(),
-                                                        .hooks = AccountHooks{.people = m_actions.get()},
-                                                        .voicePage = voicePageBuilder(m_voice.get()),
-                                                        .keysPage = keysPageBuilder(m_voice.get()),
-                                                        .page = page});
+    AccountSettingsInputs inputs{.workspace = *m_ws,
+                                 .preferences = m_preferences,
+                                 .session = m_session,
+                                 .startup = m_seams.startup.get(),
+                                 .hooks = AccountHooks{.people = m_actions.get()},
+                                 .voicePage = voicePageBuilder(m_voice.get()),
+                                 .keysPage = keysPageBuilder(m_voice.get()),
+                                 .page = page};
+    addPartnerPages(inputs);
+    openAccountSettings(window(), std::move(inputs));
 }
 
 void Shell::openVoiceSettings()

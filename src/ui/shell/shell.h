@@ -116,7 +116,7 @@ private:
     void refreshRing();
     void arrangeLayers();
     // The floating cards, top to bottom: what's new (while no update is offered and no call
-    // rings), then the update offer, the team offer, then the message popups.
+    // rings), then the update offer, the team offer, the after-game question, then the message popups.
     void refreshCards();
     // Whether the team offer stands among the floating cards.
     bool offersFloat() const;
