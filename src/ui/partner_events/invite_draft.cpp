@@ -127,7 +127,7 @@ InviteDraft::InviteDraft(Workspace &workspace, Suggestion suggestion, QString ga
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(kGap);
     titleRow->addWidget(new ThemedIcon(QStringLiteral("invite"), 20, &TarvolinPalette::textSecondary, title));
-    titleRow->addWidget(new ElidedLabel(l10n.inviteToPlay(), tokens::labelLarge.withWeight(tokens::bold),
+    titleRow->addWidget(new ElidedLabel(l10n.playInviteTitle(), tokens::labelLarge.withWeight(tokens::bold),
                                         &TarvolinPalette::text, title),
                         1);
     outer->addWidget(new PanelHeader(title, nullptr, {close}, this));
@@ -266,7 +266,7 @@ void InviteDraft::refresh()
         titles->addWidget(common);
     }
     box->addLayout(titles, 1);
-    auto *change = new QPushButton(l10n.changeGame(), m_gameBox);
+    auto *change = new QPushButton(l10n.switchTheGame(), m_gameBox);
     change->setObjectName(QStringLiteral("invite-draft-change"));
     connect(change, &QPushButton::clicked, this, &InviteDraft::changeGame);
     box->addWidget(change);
@@ -388,7 +388,7 @@ QCoro::Task<> openInviteDraft(QWidget *context, Workspace &workspace, Suggestion
     }
     auto *sheet = new QDialog(caller->window());
     sheet->setObjectName(QStringLiteral("invite-draft-sheet"));
-    sheet->setAccessibleName(L10n::of().inviteToPlay());
+    sheet->setAccessibleName(L10n::of().playInviteTitle());
     auto *column = new QVBoxLayout(sheet);
     column->setContentsMargins(0, 0, 0, 0);
     draft->setParent(sheet);
