@@ -11,6 +11,7 @@
 #include "ui/partner_profile/partner_profile_page.h"
 #include "ui/partner_profile/partner_rows.h"
 #include "ui/partner_settings/partner_settings_words.h"
+#include "ui/partners/partner_lists.h"
 #include "ui/settings/drafts.h"
 #include "ui/settings/settings_body.h"
 #include "ui/settings/settings_metrics.h"
@@ -77,6 +78,7 @@ void PartnersSettings::forgetList()
     m_issue = m_hiddenNote = m_whoSees = nullptr;
     m_retry = m_refresh = nullptr;
     m_links.clear();
+    m_exclusions = nullptr;
     m_reserve = nullptr;
 }
 
@@ -94,6 +96,14 @@ void PartnersSettings::openPreview()
     m_shown = Shown::Preview;
     m_part.reset();
     show(new PartnerPreviewPage(m_ws, [this] { showList(); }, m_onPrivacy, this));
+}
+
+void PartnersSettings::openExclusions()
+{
+    forgetList();
+    m_shown = Shown::Exclusions;
+    m_part.reset();
+    show(new ExcludedPage(m_ws, [this] { showList(); }, this));
 }
 
 void PartnersSettings::showList()
@@ -152,7 +162,9 @@ QWidget *PartnersSettings::buildList()
         m_links.append(link);
         body->add(link);
     }
-    // The list of excluded people is another screen's; until it is built, no row leads to it.
+    m_exclusions = new PartnerLink(QStringLiteral("eye-off"), l10n.exclusions(), this);
+    connect(m_exclusions, &QAbstractButton::clicked, this, &PartnersSettings::openExclusions);
+    body->add(m_exclusions);
 
     body->addSpace(mediumGap);
     body->add(settingsLabel(l10n.partnersInReserve(), rowTitle, &TarvolinPalette::text, this));
@@ -232,6 +244,8 @@ void PartnersSettings::refresh()
 
     for (qsizetype i = 0; i < m_links.size(); ++i)
         m_links.at(i)->setValue(partnerPartValue(l10n, l10n.localeName(), partners.profile(), kPartLinks[i].part));
+    const qsizetype excluded = partners.excluded().size();
+    m_exclusions->setValue(excluded == 0 ? l10n.noExclusions() : l10n.excludedValue(excluded));
     m_reserve->setSelected({int(Drafts::shown(this, kReserve, qint64(stored.reserve)))});
 
     if (stored.showMe)

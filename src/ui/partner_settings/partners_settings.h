@@ -33,7 +33,7 @@ class PartnersSettings : public QWidget
     Q_OBJECT
 
 public:
-    enum class Shown { List, Preview, Part };
+    enum class Shown { List, Exclusions, Preview, Part };
 
     static inline const QString kReceive = QStringLiteral("p-receive");
     static inline const QString kOffers = QStringLiteral("p-offers");
@@ -46,6 +46,7 @@ public:
     QWidget *current() const { return m_current; }
     void openPart(PartnerProfilePart part);
     void openPreview();
+    void openExclusions();
     // Back to the list.
     void showList();
 
@@ -55,6 +56,7 @@ public:
     PartnerNote *hiddenNote() const { return m_hiddenNote; }
     PartnerNote *whoSeesNote() const { return m_whoSees; }
     const QList<PartnerLink *> &partLinks() const { return m_links; }
+    PartnerLink *exclusions() const { return m_exclusions; }
     Segments<int> *reserve() const { return m_reserve; }
 
 private:
@@ -81,6 +83,7 @@ private:
     PartnerNote *m_hiddenNote = nullptr;
     PartnerNote *m_whoSees = nullptr;
     QList<PartnerLink *> m_links;
+    PartnerLink *m_exclusions = nullptr;
     Segments<int> *m_reserve = nullptr;
 };
 

@@ -11,6 +11,8 @@
 #include "ui/games/game_window.h"
 #include "ui/groups/group_title.h"
 #include "ui/groups/new_group_dialog.h"
+#include "ui/partner_events/invite_draft.h"
+#include "ui/partner_feedback/ratings.h"
 #include "ui/profiles/open_profile.h"
 #include "ui/profiles/profile_editor.h"
 #include "ui/quick_switcher/open_switcher.h"
@@ -227,6 +229,31 @@ GamePickHooks ShellActions::roomGameHooks(QWidget *context)
                 if (shell)
                     shell->openSettings(L10n::of().connectionsTitle());
             }};
+}
+
+PartnerViewHooks ShellActions::partnerHooks(QWidget *context)
+{
+    QPointer<QWidget> held(context);
+    QPointer<Shell> shell(&m_shell);
+    PartnerViewHooks hooks{.report = this};
+    hooks.onSettings = [shell] {
+        if (shell)
+            shell->openSettings(L10n::of().partners());
+    };
+    hooks.onMessage = [this, held](const Suggestion &suggestion, std::optional<QString> gameId) {
+        if (held) {
+            m_tasks.start([&] { return composePlayInvite(held, m_shell.workspace(), suggestion, gameId); },
+                          QStringLiteral("shell: play invite"));
+        }
+    };
+    hooks.onProfile = [this](QWidget *where, const Suggestion &suggestion) {
+        openProfile(where, QRect(where->mapToGlobal(QPoint(0, 0)), where->size()), suggestion.playerId);
+    };
+    hooks.onRatings = [this](QWidget *where) {
+        m_tasks.start([&] { return openRatings(where, m_shell.workspace(), std::nullopt, this); },
+                      QStringLiteral("shell: ratings"));
+    };
+    return hooks;
 }
 
 void ShellActions::openGamePick(const QString &roomId)

@@ -7,6 +7,7 @@
 #include "ui/shell/pane_actions.h"
 #include "ui/common/one_open.h"
 #include "ui/game_pick/game_pick.h"
+#include "ui/partners/partners_view.h"
 
 #include <QPointer>
 #include <QSet>
@@ -92,6 +93,9 @@ public:
     std::optional<QString> gameTitle(const QString &gameId) const override;
     // What the room's panels open of the shell: a game's page and the Connections settings.
     GamePickHooks roomGameHooks(QWidget *context);
+    // What the Partners tab opens of the shell: profiles, reports, the play-invite composer, the
+    // ratings sheet and the Partners settings page.
+    PartnerViewHooks partnerHooks(QWidget *context);
 
 private:
     QCoro::Task<> follow(QWidget *context, QString code);

@@ -188,20 +188,11 @@ QWidget *ShellBody::makeContent()
         if (shell.actions().canOpenGame())
             openGame = [&shell, this](const QString &gameId) { shell.actions().openGame(this, gameId); };
         Workspace &workspace = shell.workspace();
-        // The partner settings page, the ratings sheet and the play-invite composer are not in
-        // this client yet: the Partners tab offers no way to them.
-        PartnerViewHooks partners{.report = &shell.actions()};
-        if (shell.actions().canOpenProfile()) {
-            partners.onProfile = [&shell](QWidget *context, const Suggestion &suggestion) {
-                const QRect anchor(context->mapToGlobal(QPoint(0, 0)), context->size());
-                shell.actions().openProfile(context, anchor, suggestion.playerId);
-            };
-        }
         FindTeamsPage::Inputs inputs{.voice = shell.voice(),
                                      .onOpened = [&shell] { shell.opened(); },
                                      .onBack = back,
                                      .onOpenGame = std::move(openGame),
-                                     .partners = std::move(partners)};
+                                     .partners = shell.actions().partnerHooks(this)};
         if (workspace.account().partnersOn()) {
             inputs.offerCard = [&workspace](QWidget *parent, std::function<void(const FindTeamsPage::Search &)> onJoin,
                                             std::function<void(const FindTeamsPage::Search &)> onOpen) {

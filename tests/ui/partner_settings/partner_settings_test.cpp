@@ -12,6 +12,7 @@
 #include "ui/partner_settings/partner_privacy.h"
 #include "ui/partner_settings/partner_settings_words.h"
 #include "ui/partner_settings/partners_settings.h"
+#include "ui/partners/partner_lists.h"
 #include "ui/settings/save_bar.h"
 #include "ui/settings/toggle_switch.h"
 
@@ -178,6 +179,20 @@ TEST_F(PartnersPage, TheStoresRequestsOpenTheirSubPageOnce)
     EXPECT_EQ(page().shown(), PartnersSettings::Shown::Part);
     EXPECT_EQ(page().part(), PartnerProfilePart::Wishes);
     EXPECT_FALSE(store->partners().openWishes);
+}
+
+TEST_F(PartnersPage, TheExclusionsRowCountsThemAndOpensTheirPage)
+{
+    start(partnerDocument(1, {}, R"("excluded":[{"id":"52","player_id":"9","name":"Rolf"},{"id":"53","player_id":"10","name":"Ada"}])"));
+    openWithPartners(QStringLiteral("Partners"));
+    EXPECT_EQ(page().exclusions()->value(), "2 people");
+    page().exclusions()->click();
+    EXPECT_EQ(page().shown(), PartnersSettings::Shown::Exclusions);
+    ASSERT_NE(dynamic_cast<ExcludedPage *>(page().current()), nullptr);
+    page().showList();
+    EXPECT_EQ(page().shown(), PartnersSettings::Shown::List);
+    read(partnerDocument(2));
+    EXPECT_EQ(page().exclusions()->value(), "None");
 }
 
 TEST_F(PartnersPage, PrivacyNotesFollowTheStoredAndTheDraftedValues)
