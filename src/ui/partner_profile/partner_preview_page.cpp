@@ -8,12 +8,11 @@
 #include "ui/common/empty_state.h"
 #include "ui/common/icon_action.h"
 #include "ui/partner_profile/partner_rows.h"
+#include "ui/partners/partner_card.h"
 #include "ui/partners/partner_widgets.h"
 #include "ui/settings/settings_body.h"
 #include "ui/settings/settings_metrics.h"
 #include "ui/settings/settings_text.h"
-#include "ui/skeletons/rows_skeleton.h"
-#include "ui/text/partner_words.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -30,7 +29,6 @@ namespace {
 constexpr int kBlockGap = 12;
 constexpr qreal kHiddenOpacity = 0.55;
 constexpr tokens::TextStyle kTitle{18, 1.4, tokens::bold};
-constexpr tokens::TextStyle kName = tokens::labelLarge.withWeight(tokens::bold);
 
 } // namespace
 
@@ -104,7 +102,7 @@ void PartnerPreviewPage::show()
     const L10n &l10n = L10n::of();
     switch (m_state) {
     case State::Loading:
-        m_column->addWidget(new RowsSkeleton(3, false, m_content));
+        m_column->addWidget(new PartnerCardBone(m_content));
         return;
     case State::Failed: {
         auto *again = new QPushButton(l10n.retry());
@@ -127,45 +125,22 @@ void PartnerPreviewPage::show()
     auto *info = new PartnerNote(nullptr, m_content);
     info->set(QStringLiteral("info"), &TarvolinPalette::accentText, l10n.matchesAndCommonGamesDiffer());
     m_column->addWidget(info);
-    if (m_card.first)
-        m_column->addWidget(summary(*m_card.first, shown));
+    if (!m_card.first)
+        return;
+    // Every control is drawn and none acts: it is the user's own card.
+    auto *card = new PartnerCard(m_ws, {.suggestion = *m_card.first,
+                                        .preview = true,
+                                        .onMessage = [](std::optional<QString>) {},
+                                        .onProfile = [](QWidget *) {}},
+                                 m_content);
+    card->setObjectName(QStringLiteral("card"));
+    if (!shown) {
+        auto *faded = new QGraphicsOpacityEffect(card);
+        faded->setOpacity(kHiddenOpacity);
+        card->setGraphicsEffect(faded);
+    }
+    m_column->addWidget(card);
 }
 
-QWidget *PartnerPreviewPage::summary(const Suggestion &card, bool shown)
-{
-    const L10n &l10n = L10n::of();
-    auto *box = new QFrame(m_content);
-    box->setObjectName(QStringLiteral("card"));
-    setLook(box, looks::card);
-    auto *lines = new QVBoxLayout(box);
-    lines->setContentsMargins(16, 16, 16, 16);
-    lines->setSpacing(gap);
-    lines->addWidget(settingsLabel(card.name, kName, &TarvolinPalette::text, box));
-    if (card.message && !card.message->trimmed().isEmpty())
-        lines->addWidget(settingsLabel(card.message->trimmed(), tokens::labelLarge, &TarvolinPalette::text, box));
-    QStringList facts;
-    if (card.company)
-        facts.append(companyWord(l10n, *card.company));
-    if (card.talk)
-        facts.append(talkWord(l10n, *card.talk));
-    if (!card.time.isEmpty())
-        facts.append(weekWord(l10n, l10n.localeName(), card.time));
-    if (!facts.isEmpty())
-        lines->addWidget(settingsLabel(facts.join(QStringLiteral(" · ")), tokens::bodySmall, &TarvolinPalette::textSecondary, box));
-    QStringList games;
-    for (const PartnerGame &game : card.games) {
-        const QString title = partnerGameTitle(m_ws, game.gameId, l10n);
-        if (!title.isEmpty())
-            games.append(title);
-    }
-    if (!games.isEmpty())
-        lines->addWidget(settingsLabel(games.join(QStringLiteral(", ")), tokens::bodySmall, &TarvolinPalette::textSecondary, box));
-    if (!shown) {
-        auto *faded = new QGraphicsOpacityEffect(box);
-        faded->setOpacity(kHiddenOpacity);
-        box->setGraphicsEffect(faded);
-    }
-    return box;
-}
 
 } // namespace tarvolin

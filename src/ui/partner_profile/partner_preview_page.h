@@ -1,6 +1,5 @@
 // PartnerPreviewPage: "How others see me": the account's own partner card as a stranger is shown
-// it, asked of the server once, with what differs from a real suggestion. Until the partner card
-// view lands, the card is a plain summary of what the server would show.
+// it, asked of the server once, with what differs from a real suggestion.
 #pragma once
 
 #include "api/models/partner_records.h"
@@ -38,7 +37,6 @@ public:
 private:
     QCoro::Task<> load();
     void show();
-    QWidget *summary(const Suggestion &card, bool shown);
 
     Workspace &m_ws;
     std::function<void()> m_back;

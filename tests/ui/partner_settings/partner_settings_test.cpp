@@ -12,6 +12,7 @@
 #include "ui/partner_settings/partner_privacy.h"
 #include "ui/partner_settings/partner_settings_words.h"
 #include "ui/partner_settings/partners_settings.h"
+#include "ui/partners/partner_card.h"
 #include "ui/partners/partner_lists.h"
 #include "ui/settings/save_bar.h"
 #include "ui/settings/toggle_switch.h"
@@ -193,6 +194,21 @@ TEST_F(PartnersPage, TheExclusionsRowCountsThemAndOpensTheirPage)
     EXPECT_EQ(page().shown(), PartnersSettings::Shown::List);
     read(partnerDocument(2));
     EXPECT_EQ(page().exclusions()->value(), "None");
+}
+
+TEST_F(PartnersPage, ThePreviewIsTheOwnCardFadedWhileNobodyGetsIt)
+{
+    start(partnerDocument(1));
+    backend.on("GET", "/api/v1/partners/preview",
+               FakeReply::json(200, R"({"shown":false,"id":"p1","player_id":"1001","name":"Mira","company":"duo",)"
+                                    R"("games":[],"common_count":0,"visible_count":0})"));
+    openWithPartners(QStringLiteral("Partners"));
+    page().openPreview();
+    ASSERT_TRUE(waitUntil([&] { return page().current()->findChild<PartnerCard *>("card") != nullptr; }));
+    const auto *card = page().current()->findChild<PartnerCard *>("card");
+    EXPECT_EQ(card->suggestion().name, "Mira");
+    EXPECT_NE(card->graphicsEffect(), nullptr);
+    EXPECT_NE(page().current()->findChild<QWidget *>("notShown"), nullptr);
 }
 
 TEST_F(PartnersPage, PrivacyNotesFollowTheStoredAndTheDraftedValues)
