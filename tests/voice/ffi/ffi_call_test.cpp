@@ -212,8 +212,15 @@ TEST(FfiCall, JoiningAndLeavingKeepsNoMemory)
     SpeakerLevel speaker;
     ASSERT_TRUE(speaker.isOpen());
     const std::shared_ptr<FfiClient> client = FfiClient::acquire();
+#ifdef __SANITIZE_ADDRESS__
+    // The address sanitizer keeps freed memory aside for a while, so no figure is taken there; a
+    // few rounds still show every handle let go, without twenty joins at its pace.
+    constexpr int kRounds = 4;
+#else
+    constexpr int kRounds = 20;
+#endif
     [[maybe_unused]] qint64 afterFirst = 0;
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         {
             FfiRoom room(client);
@@ -228,7 +235,6 @@ TEST(FfiCall, JoiningAndLeavingKeepsNoMemory)
     }
     EXPECT_EQ(FfiHandle::unknownDrops(), 0);
 #ifndef __SANITIZE_ADDRESS__
-    // The address sanitizer keeps freed memory aside for a while: the figure means nothing there.
     EXPECT_LT(residentKb() - afterFirst, kLibraryKeepsKb) << "kB kept over nineteen joins";
 #endif
 }
