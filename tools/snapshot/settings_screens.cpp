@@ -32,6 +32,7 @@
 #include "ui/partner_feedback/ratings.h"
 #include "ui/partner_profile/partner_profile_page.h"
 #include "ui/partner_settings/partners_settings.h"
+#include "ui/partners/partner_card.h"
 #include "ui/settings/account_settings.h"
 #include "ui/settings/appearance_page.h"
 #include "ui/settings/connections_page.h"
@@ -618,7 +619,9 @@ const SnapshotScreen partnersPage("settings-partners", [](SnapshotScene &) {
 });
 
 const SnapshotScreen partnersPreview("settings-partners-preview", [](SnapshotScene &) {
-    return partnersOn([](Workspace &ws) { ws.partners().openPreview = true; });
+    return partnersOn([](Workspace &ws) { ws.partners().openPreview = true; }, [](PartnersSettings &page) {
+        SnapshotAccount::waitFor([&] { return page.findChild<PartnerCard *>() != nullptr; }, "the own partner card");
+    });
 });
 
 const SnapshotScreen partnersWishes("settings-partners-wishes", [](SnapshotScene &) {
