@@ -413,6 +413,17 @@ QJsonObject DevPartners::preview() const
     me.insert(u"name", QStringLiteral("Demo Player"));
     me.insert(u"message", m_profile.value(u"message"));
     me.insert(u"shown", m_settings.value(u"show_me").toBool());
+    // Nobody in particular looks at it: no matches and no games in common.
+    me.remove(u"for_viewer");
+    me.remove(u"for_player");
+    me.insert(u"common_count", 0);
+    QJsonArray games = me.value(u"games").toArray();
+    for (QJsonValueRef game : games) {
+        QJsonObject one = game.toObject();
+        one.insert(u"common", false);
+        game = one;
+    }
+    me.insert(u"games", games);
     return me;
 }
 
