@@ -4,12 +4,7 @@
 # command and the accepted asker moves to a held seat. Keeps screenshots of both.
 # Usage: asks_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
 source "$(dirname "$0")/e2e_session.sh"
-# The floating team offer stands over the room's top right, where the requests' buttons are.
-wait_for 30 "the floating offer" find_control "Not now" Button
-# Once the catalog has named the game, the card stands as it stays.
-wait_for 20 "the offer's title" find_control "Night Raid needs one more player"
-click_control "Not now" Button
-wait_for 20 "the offer gone" no_control "Offer pauses" Button
+wait_for 20 "the first channel" has_line requests "GET /api/v1/channels/.*/messages"
 click_control "Night Raid" Button
 wait_for 20 "the server's channels" find_control "general" Button
 # The voice rooms stand below the text channels.

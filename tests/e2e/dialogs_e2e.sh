@@ -7,8 +7,8 @@
 # takes the panel's place from the client's log, keeps a screenshot, checks that the panel is not
 # one flat colour, that its title row holds drawing (the title) and that the window around it is
 # dimmed, then closes it with Escape. The windows of their own (a reaction's tip, a tooltip, a
-# message's and a server's menus, a drop-down of Settings) open, and Escape in the drop-down closes
-# it alone. Each step waits on what the screen shows.
+# message's and a server's menus, a drop-down of Settings) open and show their drawing on the
+# screen, and Escape in the drop-down closes it alone. Each step waits on what the screen shows.
 # Usage: dialogs_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
 server_options=(--newer-release)
 client_logging="tarvolin.ui.debug=true"
@@ -66,13 +66,22 @@ new_windows() { comm -13 <(echo "$windows_before") <(client_windows); }
 has_new_window() { popup=$(new_windows | head -n 1); [ -n "$popup" ]; }
 no_new_window() { [ -z "$(new_windows)" ]; }
 
-# Runs the command that opens a window of its own (a menu, a drop-down, a tip) and waits for it.
+# The window that came, as the screen shows it, holds drawing: no black or flat box.
+popup_drawn() {
+    local shot=$1 pw ph px py
+    read -r pw ph px py < <(xwininfo -id "$popup" 2>/dev/null \
+        | sed -n 's/^ *-geometry \([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\)$/\1 \2 \3 \4/p')
+    [ -n "$py" ] && grab_screen "$shot" && [ "$(colours_in "$shot" "$px" "$py" "$pw" "$ph")" -ge 4 ]
+}
+# Runs the command that opens a window of its own (a menu, a drop-down, a tip), waits for it and
+# for its drawing on the screen, kept under `name`.
 opens_window() {
-    local what=$1
-    shift
+    local what=$1 name=$2
+    shift 2
     windows_before=$(client_windows)
     "$@"
     wait_for 20 "$what" has_new_window
+    wait_for 20 "$what drawn on the screen" popup_drawn "$artefacts/dialogs-$name.png"
 }
 
 before="$artefacts/dialogs-before.png"
@@ -148,10 +157,10 @@ check_dialog "Reactions" reactions
 # The same chip's tip and a header button's tooltip are windows of their own too.
 # The pointer still rests where it pressed: it comes to the chip anew.
 xdotool mousemove --window "$window" 640 500
-opens_window "the reaction's tip" xdotool mousemove --window "$window" 445 160
+opens_window "the reaction's tip" tip xdotool mousemove --window "$window" 445 160
 xdotool mousemove --window "$window" 640 500
 wait_for 20 "the reaction's tip closing" no_new_window
-opens_window "a tooltip" xdotool mousemove --window "$window" 881 $header_y
+opens_window "a tooltip" tooltip xdotool mousemove --window "$window" 881 $header_y
 xdotool mousemove --window "$window" 640 500
 wait_for 20 "the tooltip closing" no_new_window
 
@@ -170,7 +179,7 @@ screenshot dialogs-typed.png
 xdotool key Return
 wait_for 20 "message at the server" has_line server "message [0-9]* in [0-9]*: $text\$"
 wait_for 20 "the new message in the list" changed_at "$artefacts/dialogs-typed.png" 300 630 600 30
-opens_window "the message's menu" xdotool mousemove --window "$window" 640 645 click 3
+opens_window "the message's menu" message-menu xdotool mousemove --window "$window" 640 645 click 3
 xdotool key Up Return
 check_dialog "Delete the message?" delete
 
@@ -192,7 +201,7 @@ screenshot dialogs-explore.png
 
 # A server's menu and a drop-down inside Settings open as windows of their own.
 # The server's name over its channels opens its menu.
-opens_window "the server menu" xdotool mousemove --window "$window" 210 56 click 1
+opens_window "the server menu" server-menu xdotool mousemove --window "$window" 210 56 click 1
 xdotool key Escape
 wait_for 20 "the server menu closing" no_new_window
 
@@ -200,7 +209,7 @@ wait_for 20 "the server menu closing" no_new_window
 click_control "Settings" Button
 click_control "Voice"
 wait_for 20 "the microphone picker" find_control "Microphone" ComboBox
-opens_window "the microphone drop-down" click_control "Microphone" ComboBox
+opens_window "the microphone drop-down" drop-down click_control "Microphone" ComboBox
 xdotool key Escape
 wait_for 20 "the drop-down closing" no_new_window
 poll 1 no_control "Microphone" ComboBox && fail "Escape in the drop-down closed Settings too"

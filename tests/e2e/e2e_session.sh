@@ -167,8 +167,9 @@ focus_on_role() { awk -F'\t' -v role="$1" '$5 == role && $6 ~ /focused/ { found 
 # Waits for the control `name` to have the keyboard focus.
 wait_focused() { wait_for 20 "the focus in \"$1\"" control_is "$1" focused "${2:-}"; }
 
-# A scenario may set `server_options` (extra arguments of the dev server) and `client_logging`
-# (more logging rules) before sourcing this.
+# A scenario may set `server_options` (extra arguments of the dev server), `client_logging` (more
+# logging rules) and `floating_cards` (the partner cards that float over the app that it wants:
+# "offerPopup", "askRating") before sourcing this.
 "$devserver" --requests "$work/requests.log" ${server_options[@]+"${server_options[@]}"} >"$work/server.log" 2>&1 &
 pids+=($!)
 wait_for 30 "dev server" has_line server "listening on"
@@ -176,8 +177,15 @@ address=$(sed -n 's/^devserver: listening on //p' "$work/server.log")
 
 # The throw-away keyring is the suite's: what an earlier scenario stored (a draft it left,
 # settings it changed) must not come back in this one's screens. A real one is left alone.
+# The demo's team offer and its question after a played game would float over what a scenario
+# clicks: each is off unless the scenario wants it.
 if [ "${TARVOLIN_KEYRING:-}" = 1 ]; then
     secret-tool clear xdg:schema org.tarvolin.Settings 2>/dev/null || true
+    for card in offerPopup askRating; do
+        [[ " ${floating_cards:-} " == *" $card "* ]] && continue
+        printf off | secret-tool store --label="Tarvolin: tarvolin.$card" xdg:schema org.tarvolin.Settings \
+            tarvolin "tarvolin.$card"
+    done
 fi
 
 # The program's own runtime folder: one copy runs per executable path, and a program the developer
@@ -218,15 +226,10 @@ open_second_server() {
     wait_for 20 "GET of the second server's members" has_line requests "GET /api/v1/guilds/$second/members\$"
 }
 
-# A picture of the whole display into `file` (PNG). xwd walks the display's windows, and one that
-# closes meanwhile (a menu, a tip) fails it with BadWindow: it tries again.
+# A picture of the whole display into `file` (PNG), as the screen shows it (the test command names
+# the grabber).
 grab_screen() {
-    for _ in 1 2 3 4 5; do
-        xwd -root -silent -display "$DISPLAY" 2>/dev/null | xwdtopnm 2>/dev/null | pnmtopng >"$1" 2>/dev/null
-        test -s "$1" && return 0
-        sleep 0.2
-    done
-    return 1
+    "${TARVOLIN_SCREEN_GRAB:?the screen grabber}" 2>/dev/null | pnmtopng >"$1" 2>/dev/null && test -s "$1"
 }
 # Keeps a picture of the whole display under `name`.
 screenshot() {

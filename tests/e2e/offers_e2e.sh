@@ -3,6 +3,7 @@
 # its title and "Not now"; "Not now" sends the dismissal and the card goes. Keeps screenshots of
 # the offer and of the app after it.
 # Usage: offers_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
+floating_cards="offerPopup"
 source "$(dirname "$0")/e2e_session.sh"
 wait_for 30 "the partner document" has_line requests 'GET /api/v1/partners'
 wait_for 20 "the floating offer" find_control "Not now" Button
