@@ -29,7 +29,8 @@ screenshot rooms-room.png
 click_control "Games" Button
 wait_for 20 "the search panel's requests" find_control_matching "^Requests · 1$" StaticText
 screenshot rooms-panel.png
-click_control "Accept" Button
+# The panel's own Accept, under its requests' title: the room's join requests above it have one too.
+click_control_within "Accept" Button "$cleft" "$ctop" 400 100
 wait_for 20 "the admit command" has_line requests "POST /api/v1/game-sessions/[0-9]*/commands"
 screenshot rooms-admitted.png
 echo "e2e: a room's search panel opened from its games button and admitted a request; screenshots in $artefacts"
