@@ -13,6 +13,7 @@
 #include "state/workspace.h"
 #include "ui/common/avatar.h"
 #include "ui/common/elided_label.h"
+#include "ui/common/fitting_scroll.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/modal_layer.h"
 #include "ui/common/panel_header.h"
@@ -30,7 +31,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -132,12 +132,8 @@ InviteDraft::InviteDraft(Workspace &workspace, Suggestion suggestion, QString ga
                         1);
     outer->addWidget(new PanelHeader(title, nullptr, {close}, this));
 
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new FittingScroll(this);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // As tall as its content while the panel or sheet has room; it scrolls once it has not.
-    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     auto *content = new QWidget(scroll);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(kInset, kInset, kInset, kInset);

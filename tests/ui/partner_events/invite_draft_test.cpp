@@ -15,6 +15,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QCoroSignal>
 
@@ -104,6 +106,16 @@ TEST_F(Composer, OpensBesideTheWindowFrom600AndAsASheetBelowWithThePersonsFirstG
     EXPECT_EQ(draft()->pick(), "g4");
     EXPECT_EQ(text("invite-draft-common"), "<none>");
     EXPECT_TRUE(draft()->findChild<QWidget *>("invite-draft-grid")->isHidden());
+}
+
+TEST_F(Composer, GivesItsWrappedLinesTheRoomTheyNeed)
+{
+    // The note under the message wraps in the panel: all of it shows, with nothing to scroll.
+    open(800);
+    auto *scroll = draft()->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(Composer, ASendThroughTheStoreClosesItAndOpensTheConversation)
