@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program's Partners tab: "Find a team" in the home sidebar, its "Partners" tab with the
 # suggested person's card, a review liked, the person saved through the card's menu (the next one
-# shows), then back on "Teams" the availability button set to "Looking now". Keeps screenshots of
-# the card, of the next suggestion and of the availability menu.
+# shows) and a play invite begun to the next one, then back on "Teams" the availability button set
+# to "Looking now". Keeps screenshots of the card, of the next suggestion, of the invite and of the
+# availability menu.
 # Usage: partners_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
 source "$(dirname "$0")/e2e_session.sh"
 # More posts to /partners than `count`.
@@ -36,6 +37,14 @@ click_control "Save"
 wait_for 20 "the save" posted_more "$likes"
 wait_for 20 "the next suggestion" find_control "Noor"
 screenshot partners-saved.png
+# Message writes the person a play invite.
+click_control "Message" Button
+wait_for 20 "the play-invite composer" find_control "Invite to play"
+# The picture only: the panel is given the moment it slides in.
+poll 1 false || true
+screenshot partners-invite.png
+xdotool key Escape
+wait_for 20 "the composer closed" no_control "Invite to play"
 click_control "Teams"
 wait_for 20 "the availability button" find_control "Open to play"
 click_control "Open to play"
