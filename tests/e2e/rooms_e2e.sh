@@ -27,10 +27,9 @@ wait_for 20 "voice ticket" has_line requests "POST /api/v1/channels/[0-9]*/voice
 wait_for 20 "the games button" find_control "Games" Button
 screenshot rooms-room.png
 click_control "Games" Button
-wait_for 20 "the search panel's requests" find_control_matching "^Requests · 1$" StaticText
+wait_for 20 "the search panel's requests" find_control_matching "^Requests · [0-9]+$"
 screenshot rooms-panel.png
-# The panel's own Accept, under its requests' title: the room's join requests above it have one too.
-click_control_within "Accept" Button "$cleft" "$ctop" 400 100
+click_control "Accept" Button
 wait_for 20 "the admit command" has_line requests "POST /api/v1/game-sessions/[0-9]*/commands"
 screenshot rooms-admitted.png
 echo "e2e: a room's search panel opened from its games button and admitted a request; screenshots in $artefacts"

@@ -24,6 +24,7 @@ namespace tarvolin {
 
 class ElidedLabel;
 class L10n;
+class PersonActions;
 class Workspace;
 
 // Why the user's games are not counted, the first that holds.
@@ -98,6 +99,8 @@ struct GamePickHooks
 {
     std::function<void(const QString &)> onOpenGame;
     std::function<void()> onConnections;
+    // Opens a person's profile; none leaves the faces of join requests without a tap.
+    PersonActions *people = nullptr;
 };
 QCoro::Task<> openGamePick(QWidget *context, Channel channel, Workspace &workspace, GamePickHooks hooks = {});
 

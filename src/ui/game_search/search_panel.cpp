@@ -7,6 +7,7 @@
 #include "design_system/tokens.h"
 #include "l10n/l10n.h"
 #include "state/account.h"
+#include "state/partners/partners.h"
 #include "state/calls.h"
 #include "state/games/game_data.h"
 #include "state/servers.h"
@@ -26,6 +27,7 @@
 #include "ui/game_pick/game_pick.h"
 #include "ui/game_pick/room_panel.h"
 #include "ui/games/game_poster.h"
+#include "ui/partner_events/ask_views.h"
 #include "ui/teams/team_widgets.h"
 
 #include <QFrame>
@@ -121,6 +123,7 @@ SearchPanel::SearchPanel(Workspace &workspace, VoiceEngine *voice, Inputs inputs
     if (voice)
         connect(voice, &VoiceEngine::phaseChanged, this, &SearchPanel::changed);
     connect(&workspace.catalog(), &GameData::cardsArrived, this, &SearchPanel::changed);
+    connect(&workspace.partners(), &Partners::changed, this, &SearchPanel::changed);
     rebuild();
 }
 
@@ -367,6 +370,16 @@ void SearchPanel::errors(QVBoxLayout *column, GameSearch &search, bool leader)
 
 void SearchPanel::requests(QVBoxLayout *column, GameSearch &search)
 {
+    // Partner matching's join requests for the room stand in for the applicants while it has any.
+    if (const std::shared_ptr<GameSearch> held = search.id ? m_ws.teams().searches().value(*search.id) : nullptr;
+        held && m_ws.account().partnersOn()) {
+        auto *asks = new AskList(m_ws, held, m_in.people, {}, m_body);
+        if (!asks->isEmpty()) {
+            column->addWidget(asks);
+            return;
+        }
+        delete asks;
+    }
     if (search.applicants.isEmpty() && search.admitted.isEmpty())
         return;
     const L10n &l10n = L10n::of();
@@ -498,7 +511,8 @@ public:
                                            [&] { return openFindPlayers(window.data(), shown, held); },
                                            QStringLiteral("search panel: change"));
                                    },
-                                   .onClose = m_close},
+                                   .onClose = m_close,
+                                   .people = m_games.hooks.people},
                                   this);
         column->addWidget(m_shown);
     }

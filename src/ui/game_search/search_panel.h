@@ -41,6 +41,7 @@ public:
         std::function<void()> onGames;    // switches to the game pick
         std::function<void()> onChange;   // closes the panel and opens the setup
         std::function<void()> onClose;    // closes the panel
+        PersonActions *people = nullptr;  // opens the profile of someone who asks for a place
     };
     SearchPanel(Workspace &workspace, VoiceEngine *voice, Inputs inputs, QWidget *parent = nullptr);
 

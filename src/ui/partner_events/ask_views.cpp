@@ -8,7 +8,6 @@
 #include "state/partners/partners.h"
 #include "state/people.h"
 #include "state/teams/game_search.h"
-#include "state/teams/teams.h"
 #include "state/workspace.h"
 #include "ui/actions/person_actions.h"
 #include "ui/common/avatar.h"
@@ -344,35 +343,6 @@ QWidget *MyAsk::note(const QString &icon, const QString &text, QWidget *end)
         row->addWidget(end, 0, Qt::AlignVCenter);
     }
     return box;
-}
-
-AskSpot::AskSpot(Workspace &workspace, QString roomId, PersonActions *people, QWidget *parent)
-    : QWidget(parent), m_ws(workspace), m_roomId(std::move(roomId)), m_people(people)
-{
-    setObjectName(QStringLiteral("ask-spot"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 8);
-    connect(&m_ws.partners(), &Partners::changed, this, &AskSpot::refresh);
-    connect(&m_ws.teams(), &Teams::roomsChanged, this, &AskSpot::refresh);
-    refresh();
-}
-
-void AskSpot::refresh()
-{
-    if (m_list) {
-        m_list->hide();
-        m_list->deleteLater();
-        m_list = nullptr;
-    }
-    const GameSearch *room = m_ws.teams().roomSearch(m_roomId);
-    std::shared_ptr<GameSearch> search;
-    if (room && room->id && room->leads(m_ws.account().me().id))
-        search = m_ws.teams().searches().value(*room->id);
-    if (search) {
-        m_list = new AskList(m_ws, search, m_people, {}, this);
-        layout()->addWidget(m_list);
-    }
-    setVisible(m_list && !m_list->isEmpty());
 }
 
 } // namespace tarvolin

@@ -55,24 +55,4 @@ private:
     QWidget *note(const QString &icon, const QString &text, QWidget *end);
 };
 
-// Where the leader's list shows in a voice room: the AskList of the room's team search while the
-// user leads it, made again when the requests or the team change; hidden while it has nothing.
-class AskSpot : public QWidget
-{
-    Q_OBJECT
-
-public:
-    AskSpot(Workspace &workspace, QString roomId, PersonActions *people = nullptr, QWidget *parent = nullptr);
-
-    AskList *list() const { return m_list; }
-
-private:
-    void refresh();
-
-    Workspace &m_ws;
-    QString m_roomId;
-    PersonActions *m_people;
-    AskList *m_list = nullptr;
-};
-
 } // namespace tarvolin

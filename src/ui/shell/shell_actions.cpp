@@ -228,7 +228,8 @@ GamePickHooks ShellActions::roomGameHooks(QWidget *context)
             .onConnections = [shell] {
                 if (shell)
                     shell->openSettings(L10n::of().connectionsTitle());
-            }};
+            },
+            .people = this};
 }
 
 PartnerViewHooks ShellActions::partnerHooks(QWidget *context)

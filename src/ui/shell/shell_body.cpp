@@ -277,19 +277,7 @@ QWidget *ShellBody::makeRoom(std::function<void()> back)
     inputs.openSettings = [&shell] { shell.openVoiceSettings(); };
     inputs.people = &shell.actions();
     inputs.games = shell.actions().roomGameHooks(this);
-    auto *room = new VoiceRoom(shell.workspace(), *voice, *channelId, std::move(inputs));
-    if (!shell.workspace().account().partnersOn()) {
-        room->setParent(this);
-        return room;
-    }
-    // The leader answers the room's join requests above the room.
-    auto *page = new QWidget(this);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new AskSpot(shell.workspace(), *channelId, &shell.actions(), page));
-    column->addWidget(room, 1);
-    return page;
+    return new VoiceRoom(shell.workspace(), *voice, *channelId, std::move(inputs), this);
 }
 
 QWidget *ShellBody::makeSide()

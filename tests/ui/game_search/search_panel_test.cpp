@@ -4,6 +4,8 @@
 #include "ui/game_search/search_panel.h"
 
 #include "l10n/l10n.h"
+#include "state/partners/partners.h"
+#include "ui/partner_events/ask_views.h"
 #include "support/named_cases.h"
 #include "support/wait_until.h"
 #include "team_room_fixture.h"
@@ -119,6 +121,30 @@ TEST_F(SearchPanelAct, RequestsCountApplicantsAndAdmittedOnlyWait)
     ASSERT_TRUE(waitUntil([&] { return actionsSent().size() == 1 && !search()->busy(); }));
     EXPECT_EQ(actionsSent(), QStringList{"admit"});
     EXPECT_TRUE(backend.requestsTo("POST", kCommands).first().body.contains(R"("target":"2")"));
+}
+
+TEST_F(SearchPanelAct, PartnerJoinRequestsStandInForTheApplicantsWhileThereAreAny)
+{
+    readyTeams({teamJson(R"("active":true,"enabled":true,"occupied":2,"applicants":["2"])")}, kStates, 0,
+               R"(["game_sessions","party_intersection","partners"])");
+    const auto readAsks = [&](int version, const QByteArray &asks) {
+        backend.on("GET", "/api/v1/partners",
+                   FakeReply::json(200, R"({"settings":{"version":)" + QByteArray::number(version)
+                                            + R"(,"receive":true,"offers":true,"show_me":true,"personalize":true,)"
+                                              R"("show_games":true,"show_hours":false,"show_week":false,)"
+                                              R"("show_reviews":true,"reserve":3},)"
+                                            + asks + "}"));
+        store->partners().sync();
+        return waitUntil([&] { return store->partners().version() == version && !store->partners().busy(); });
+    };
+    ASSERT_TRUE(readAsks(1, R"("asks":[{"room":"103","player":"7","name":"Ayla","until":"2099-01-01T00:00:00Z","state":"sent"}])"));
+    SearchPanel panel(*store, &voice, {.room = lounge()}, &window);
+    EXPECT_NE(panel.findChild<AskList *>(), nullptr);
+    EXPECT_EQ(panel.findChild<QWidget *>(QStringLiteral("search-applicant")), nullptr);
+    // Once they are answered, the applicants show again.
+    ASSERT_TRUE(readAsks(2, R"("asks":[])"));
+    ASSERT_TRUE(waitUntil([&] { return panel.findChild<QWidget *>(QStringLiteral("search-applicant")) != nullptr; }));
+    EXPECT_EQ(panel.findChild<AskList *>(), nullptr);
 }
 
 TEST_F(SearchPanelAct, ChangeAnswerFlipsIt)
