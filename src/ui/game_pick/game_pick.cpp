@@ -187,12 +187,7 @@ GamePick::~GamePick()
 
 void GamePick::changed()
 {
-    if (std::exchange(m_pending, true))
-        return;
-    QMetaObject::invokeMethod(this, [this] {
-        m_pending = false;
-        rebuild();
-    }, Qt::QueuedConnection);
+    m_rebuildLater.schedule();
 }
 
 QWidget *GamePick::text(const QString &shown, bool small)

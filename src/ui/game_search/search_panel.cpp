@@ -126,12 +126,7 @@ SearchPanel::SearchPanel(Workspace &workspace, VoiceEngine *voice, Inputs inputs
 
 void SearchPanel::changed()
 {
-    if (std::exchange(m_pending, true))
-        return;
-    QMetaObject::invokeMethod(this, [this] {
-        m_pending = false;
-        rebuild();
-    }, Qt::QueuedConnection);
+    m_rebuildLater.schedule();
 }
 
 void SearchPanel::rebuild()

@@ -34,7 +34,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarvolin {
@@ -240,13 +239,7 @@ void PartnerCard::changeEvent(QEvent *event)
 
 void PartnerCard::later()
 {
-    // Once per turn of the loop, never under the control that caused it.
-    if (std::exchange(m_pending, true))
-        return;
-    QTimer::singleShot(0, this, [this] {
-        m_pending = false;
-        rebuild();
-    });
+    m_rebuildLater.schedule();
 }
 
 void PartnerCard::rebuild()
