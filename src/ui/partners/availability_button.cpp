@@ -8,6 +8,7 @@
 #include "state/workspace.h"
 #include "ui/common/plain_tooltip.h"
 #include "ui/partners/partner_rules.h"
+#include "ui/partners/partner_widgets.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -56,10 +57,10 @@ void paintDot(QPainter &p, QPointF centre, const QColor &tone)
 }
 
 // One value of the menu.
-class MenuItem : public QAbstractButton
+class MenuItem : public PartnerHoverButton
 {
 public:
-    MenuItem(Availability value, bool current, QWidget *parent) : QAbstractButton(parent), m_value(value)
+    MenuItem(Availability value, bool current, QWidget *parent) : PartnerHoverButton(parent), m_value(value)
     {
         const L10n &l10n = L10n::of();
         setObjectName(QStringLiteral("availability-") + partnerName(value));
@@ -110,16 +111,6 @@ protected:
             p.drawPixmap(QRect(width() - 12 - 16, (height() - 16) / 2, 16, 16),
                          TarvolinIcon::pixmap(QStringLiteral("check"), 16, palette.accentText, devicePixelRatioF()));
         }
-    }
-    void enterEvent(QEnterEvent *event) override
-    {
-        QAbstractButton::enterEvent(event);
-        update();
-    }
-    void leaveEvent(QEvent *event) override
-    {
-        QAbstractButton::leaveEvent(event);
-        update();
     }
 
 private:
