@@ -42,6 +42,11 @@ void PartnerHoverButton::leaveEvent(QEvent *event)
     update();
 }
 
+void PartnerPlate::paintEvent(QPaintEvent *)
+{
+    paintPartnerPlate(this, TarvolinTheme::paletteOf(this).hover);
+}
+
 void paintPartnerPlate(QWidget *row, const QColor &fill)
 {
     constexpr qreal radius = 7;

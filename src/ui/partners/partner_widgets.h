@@ -1,11 +1,12 @@
 // Small pieces the partner views share: the secondary text style, the game title lookup and the
-// hovered plate of their tappable rows.
+// plate of their boxes and tappable rows.
 #pragma once
 
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QWidget>
 
 namespace tarvolin {
 
@@ -39,8 +40,18 @@ protected:
     void leaveEvent(QEvent *event) override;
 };
 
-// The rounded plate of a tappable row: filled with `fill` (nothing when it is invalid), with the
-// focus ring while `row` holds the keyboard focus.
+// The rounded plate of a box or a tappable row: filled with `fill` (nothing when it is invalid),
+// with the focus ring while `row` holds the keyboard focus.
 void paintPartnerPlate(QWidget *row, const QColor &fill);
+
+// A box on the highlight surface.
+class PartnerPlate : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
 
 } // namespace tarvolin
