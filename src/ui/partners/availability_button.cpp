@@ -23,19 +23,6 @@ namespace {
 constexpr Availability kValues[] = {Availability::Off, Availability::Open, Availability::Now};
 constexpr int kDot = 8;
 
-QString wordOf(const L10n &l10n, Availability value)
-{
-    switch (value) {
-    case Availability::Off:
-        return l10n.notLooking();
-    case Availability::Open:
-        return l10n.openToPlay();
-    case Availability::Now:
-        break;
-    }
-    return l10n.lookingNow();
-}
-
 QString subtitleOf(const L10n &l10n, Availability value)
 {
     switch (value) {
@@ -66,8 +53,8 @@ public:
         setObjectName(QStringLiteral("availability-") + partnerName(value));
         setCheckable(true);
         setChecked(current);
-        setText(wordOf(l10n, value));
-        setAccessibleName(wordOf(l10n, value));
+        setText(partner_rules::availabilityLabel(l10n, value, std::nullopt));
+        setAccessibleName(text());
         setAccessibleDescription(subtitleOf(l10n, value));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
