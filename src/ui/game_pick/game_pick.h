@@ -37,8 +37,7 @@ QString exclusionText(const L10n &l10n, PickExclusion exclusion);
 QString pickStatus(const L10n &l10n, const PartyMatch &match, const QString &me,
                    const std::function<QString(const QString &)> &nameOf);
 
-// The server view holding the room, and the text channel its invitations go to.
-std::optional<QString> pickGuild(const Workspace &workspace, const QString &roomId);
+// The text channel of the room's server that its invitations go to.
 std::optional<Channel> pickTarget(const Workspace &workspace, const QString &roomId);
 
 class GamePick : public QWidget
