@@ -1,5 +1,7 @@
 #include "ui/common/panel_barrier.h"
 
+#include "state/latch.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
@@ -11,7 +13,8 @@
 namespace tarvolin {
 
 PanelBarrier::PanelBarrier(QWidget *window)
-    : QWidget(window), m_panel(new QFrame(this)), m_focusBefore(QApplication::focusWidget())
+    : QWidget(window), m_panel(new QFrame(this)), m_focusBefore(QApplication::focusWidget()),
+      m_done(std::make_shared<Latch>())
 {
     setFocusPolicy(Qt::StrongFocus);
     window->installEventFilter(this);
@@ -22,6 +25,13 @@ PanelBarrier::~PanelBarrier()
     // Taken down with its window: whoever waits for the panel is told all the same.
     if (!std::exchange(m_closed, true))
         Q_EMIT closed();
+    m_done->open();
+}
+
+QCoro::Task<> PanelBarrier::untilClosed() const
+{
+    const std::shared_ptr<Latch> done = m_done;
+    co_await done->wait();
 }
 
 void PanelBarrier::close()
@@ -32,6 +42,7 @@ void PanelBarrier::close()
     if (m_focusBefore && m_focusBefore->isVisible())
         m_focusBefore->setFocus(Qt::OtherFocusReason);
     Q_EMIT closed();
+    m_done->open();
     deleteLater();
 }
 

@@ -6,7 +6,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QCoroTask>
+
+#include <memory>
+
 namespace tarvolin {
+
+class Latch;
 
 class PanelBarrier : public QWidget
 {
@@ -17,6 +23,8 @@ public:
 
     QWidget *panel() const { return m_panel; }
     void close();
+    // Completes once the layer has closed or gone; safe to await past the layer's end.
+    QCoro::Task<> untilClosed() const;
 
 Q_SIGNALS:
     void closed();
@@ -36,6 +44,9 @@ private:
     QWidget *m_panel;
     QPointer<QWidget> m_focusBefore;
     bool m_closed = false;
+    // Outlives the layer in whoever waits on it: a wait on the layer's own signal would end with
+    // the layer and never resume.
+    std::shared_ptr<Latch> m_done;
 };
 
 } // namespace tarvolin

@@ -13,8 +13,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <QCoroSignal>
-
 #include <algorithm>
 
 namespace tarvolin {
@@ -137,8 +135,8 @@ QCoro::Task<> openRoomPanel(QWidget *context, QString roomId, RoomPanelContent m
         const QRect anchor = context->isVisible() && context != window
                                  ? QRect(context->mapTo(window, QPoint(0, 0)), context->size())
                                  : QRect();
-        QPointer layer(new RoomPanelLayer(window, anchor, make));
-        co_await qCoro(layer.data(), &RoomPanelLayer::closed);
+        auto *layer = new RoomPanelLayer(window, anchor, make);
+        co_await layer->untilClosed();
     }
     gamePickOpen().release(roomId);
 }

@@ -8,8 +8,6 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
-#include <QCoroSignal>
-
 namespace tarvolin {
 
 namespace {
@@ -65,8 +63,8 @@ void PartnerPanel::paintEvent(QPaintEvent *)
 
 QCoro::Task<> openPartnerPanel(QWidget *context, QWidget *child)
 {
-    QPointer panel(new PartnerPanel(context, child));
-    co_await qCoro(panel.data(), &PartnerPanel::closed);
+    auto *panel = new PartnerPanel(context, child);
+    co_await panel->untilClosed();
 }
 
 } // namespace tarvolin
