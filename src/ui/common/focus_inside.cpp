@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QList>
-#include <QTimer>
 #include <QWidget>
 
 namespace tarvolin {
@@ -50,14 +49,7 @@ void FocusInside::follow(QWidget *now)
         return;
     // Later: the focus may be leaving a control that is being destroyed, or be passed on
     // through several hands in one go.
-    if (m_pending)
-        return;
-    m_pending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_pending = false;
-        if (holds())
-            bringBack();
-    });
+    m_bringBackLater.schedule();
 }
 
 void FocusInside::bringBack()

@@ -3,6 +3,8 @@
 // comes back.
 #pragma once
 
+#include "ui/common/coalesced_call.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -38,7 +40,10 @@ private:
 
     QWidget *m_layer;
     QPointer<QWidget> m_root;
-    bool m_pending = false;
+    CoalescedCall m_bringBackLater{this, [this] {
+        if (holds())
+            bringBack();
+    }};
 };
 
 } // namespace tarvolin

@@ -1,7 +1,6 @@
 #include "ui/common/keep_on_top.h"
 
 #include <QChildEvent>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -63,7 +62,13 @@ void stack(const QWidget *window)
 
 }  // namespace
 
-KeepOnTop::KeepOnTop(QWidget *layer, Band band) : QObject(layer), m_layer(layer)
+KeepOnTop::KeepOnTop(QWidget *layer, Band band)
+    : QObject(layer), m_layer(layer),
+      // After the sibling's own raise has run, once however many came in one go.
+      m_restackLater(this, [this] {
+          if (const QWidget *window = m_layer->parentWidget())
+              stack(window);
+      })
 {
     static quint64 opened = 0;
     constexpr quint64 bandStep = quint64(1) << 48;
@@ -99,27 +104,14 @@ bool KeepOnTop::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_layer->parentWidget()) {
         if (event->type() == QEvent::ChildAdded) {
             watch(static_cast<QChildEvent *>(event)->child());
-            raiseLater();
+            m_restackLater.schedule();
         }
     } else if (event->type() == QEvent::ZOrderChange || event->type() == QEvent::Show) {
         // Content raised above the layers, or a layer that raised itself over one that ranks
         // higher, is put back in its place.
-        raiseLater();
+        m_restackLater.schedule();
     }
     return QObject::eventFilter(watched, event);
-}
-
-void KeepOnTop::raiseLater()
-{
-    // After the sibling's own raise has run, once however many came in one go.
-    if (m_raising)
-        return;
-    m_raising = true;
-    QTimer::singleShot(0, this, [this] {
-        m_raising = false;
-        if (const QWidget *window = m_layer->parentWidget())
-            stack(window);
-    });
 }
 
 } // namespace tarvolin

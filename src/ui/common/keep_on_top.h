@@ -4,6 +4,8 @@
 // later stays below every layer, so a dialog's backdrop dims it.
 #pragma once
 
+#include "ui/common/coalesced_call.h"
+
 #include <QObject>
 
 class QWidget;
@@ -29,10 +31,9 @@ protected:
 
 private:
     void watch(QObject *sibling);
-    void raiseLater();
 
     QWidget *m_layer;
-    bool m_raising = false;
+    CoalescedCall m_restackLater;
 };
 
 } // namespace tarvolin

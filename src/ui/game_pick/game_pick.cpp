@@ -92,27 +92,13 @@ QString pickStatus(const L10n &l10n, const PartyMatch &match, const QString &me,
     return l10n.pickCounting(covered, people);
 }
 
-std::optional<QString> pickGuild(const Workspace &workspace, const QString &roomId)
-{
-    const Servers &servers = workspace.servers();
-    for (const QString &guildId : servers.guildOrder()) {
-        const GuildView *view = servers.guildView(guildId);
-        if (!view)
-            continue;
-        for (const Channel &channel : view->channels) {
-            if (channel.id == roomId)
-                return guildId;
-        }
-    }
-    return std::nullopt;
-}
-
 std::optional<Channel> pickTarget(const Workspace &workspace, const QString &roomId)
 {
-    const std::optional<QString> guildId = pickGuild(workspace, roomId);
-    if (!guildId)
+    const Servers &servers = workspace.servers();
+    const std::optional<QString> guildId = servers.guildOf(roomId);
+    const GuildView *view = guildId ? servers.guildView(*guildId) : nullptr;
+    if (!view)
         return std::nullopt;
-    const GuildView *view = workspace.servers().guildView(*guildId);
     const auto writable = [&](const QString &id) -> const Channel * {
         for (const Channel &channel : view->channels) {
             if (channel.id == id && channel.kind == ChannelKind::Text && channel.canWrite)
@@ -187,12 +173,7 @@ GamePick::~GamePick()
 
 void GamePick::changed()
 {
-    if (std::exchange(m_pending, true))
-        return;
-    QMetaObject::invokeMethod(this, [this] {
-        m_pending = false;
-        rebuild();
-    }, Qt::QueuedConnection);
+    m_rebuildLater.schedule();
 }
 
 QWidget *GamePick::text(const QString &shown, bool small)
@@ -276,7 +257,7 @@ void GamePick::pickView(QVBoxLayout *column)
     }
     auto *people = new QHBoxLayout;
     people->setSpacing(8);
-    people->addWidget(new Faces(m_ws, pickGuild(m_ws, m_in.channel.id), match->people, m_body));
+    people->addWidget(new Faces(m_ws, m_ws.servers().guildOf(m_in.channel.id), match->people, m_body));
     auto *status = new ToneLabel(pickStatus(l10n, *match, me, [this](const QString &id) {
                                      return m_ws.people().nameOf(id);
                                  }),

@@ -8,6 +8,7 @@
 #include "api/task_scope.h"
 #include "state/games/steam_link.h"
 #include "state/teams/party_pick.h"
+#include "ui/common/coalesced_call.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -37,8 +38,7 @@ QString exclusionText(const L10n &l10n, PickExclusion exclusion);
 QString pickStatus(const L10n &l10n, const PartyMatch &match, const QString &me,
                    const std::function<QString(const QString &)> &nameOf);
 
-// The server view holding the room, and the text channel its invitations go to.
-std::optional<QString> pickGuild(const Workspace &workspace, const QString &roomId);
+// The text channel of the room's server that its invitations go to.
 std::optional<Channel> pickTarget(const Workspace &workspace, const QString &roomId);
 
 class GamePick : public QWidget
@@ -85,7 +85,7 @@ private:
     std::optional<QString> m_gameId;
     bool m_sending = false;
     bool m_failed = false;
-    bool m_pending = false;
+    CoalescedCall m_rebuildLater{this, [this] { rebuild(); }};
     // The user's Steam link behind the exclusion line: asked once until the next choice.
     enum class Why { Unasked, Asking, Known, Failed };
     Why m_why = Why::Unasked;

@@ -7,16 +7,11 @@
 #include "ui/common/surface_fill.h"
 #include "ui/common/width_bands.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFrame>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-#include <QCoroSignal>
 
 #include <algorithm>
 
@@ -90,34 +85,25 @@ QCoro::Task<> showSheet(QWidget *context, RoomPanelContent make)
 } // namespace
 
 RoomPanelLayer::RoomPanelLayer(QWidget *window, QRect anchor, const RoomPanelContent &make)
-    : QWidget(window), m_anchor(anchor), m_panel(new QFrame(this)), m_focusBefore(QApplication::focusWidget())
+    : PanelBarrier(window), m_anchor(anchor)
 {
     setObjectName(QStringLiteral("room-panel-barrier"));
-    setFocusPolicy(Qt::StrongFocus);
-    m_panel->setObjectName(QStringLiteral("room-panel"));
-    setLook(m_panel, looks::card);
-    new SurfaceFill(m_panel);
+    panel()->setObjectName(QStringLiteral("room-panel"));
+    setLook(panel(), looks::card);
+    new SurfaceFill(panel());
     QPointer self(this);
     m_content = make([self] {
         if (self)
             self->close();
     });
-    auto *column = new QVBoxLayout(m_panel);
+    auto *column = new QVBoxLayout(panel());
     column->setContentsMargins(1, 1, 1, 1);
-    column->addWidget(scrolled(m_content, m_panel));
-    window->installEventFilter(this);
+    column->addWidget(scrolled(m_content, panel()));
     m_content->installEventFilter(this);
     arrange();
     show();
     raise();
-    m_panel->setFocus(Qt::OtherFocusReason);
-}
-
-RoomPanelLayer::~RoomPanelLayer()
-{
-    // Taken down with its window: whoever waits for the panel is told all the same.
-    if (!std::exchange(m_closed, true))
-        Q_EMIT closed();
+    panel()->setFocus(Qt::OtherFocusReason);
 }
 
 void RoomPanelLayer::arrange()
@@ -127,42 +113,14 @@ void RoomPanelLayer::arrange()
     m_content->setFixedWidth(panelWidth - 2);
     const int height = m_content->heightForWidth(panelWidth - 2);
     const int wanted = (height > 0 ? height : m_content->sizeHint().height()) + 2;
-    m_panel->setGeometry(roomPanelRect(m_anchor, window->size(), wanted));
-}
-
-void RoomPanelLayer::close()
-{
-    if (std::exchange(m_closed, true))
-        return;
-    hide();
-    if (m_focusBefore && m_focusBefore->isVisible())
-        m_focusBefore->setFocus(Qt::OtherFocusReason);
-    Q_EMIT closed();
-    deleteLater();
+    panel()->setGeometry(roomPanelRect(m_anchor, window->size(), wanted));
 }
 
 bool RoomPanelLayer::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == parentWidget() && event->type() == QEvent::Resize)
-        || (watched == m_content && event->type() == QEvent::LayoutRequest)) {
+    if (watched == m_content && event->type() == QEvent::LayoutRequest)
         arrange();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void RoomPanelLayer::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void RoomPanelLayer::mousePressEvent(QMouseEvent *event)
-{
-    if (!m_panel->geometry().contains(event->position().toPoint()))
-        close();
+    return PanelBarrier::eventFilter(watched, event);
 }
 
 QCoro::Task<> openRoomPanel(QWidget *context, QString roomId, RoomPanelContent make)
@@ -177,8 +135,8 @@ QCoro::Task<> openRoomPanel(QWidget *context, QString roomId, RoomPanelContent m
         const QRect anchor = context->isVisible() && context != window
                                  ? QRect(context->mapTo(window, QPoint(0, 0)), context->size())
                                  : QRect();
-        QPointer layer(new RoomPanelLayer(window, anchor, make));
-        co_await qCoro(layer.data(), &RoomPanelLayer::closed);
+        auto *layer = new RoomPanelLayer(window, anchor, make);
+        co_await layer->untilClosed();
     }
     gamePickOpen().release(roomId);
 }

@@ -4,11 +4,11 @@
 // its room, so the shell offers no pick for a room whose panel is open.
 #pragma once
 
+#include "ui/common/panel_barrier.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QRect>
 #include <QString>
-#include <QWidget>
 
 #include <QCoroTask>
 
@@ -46,33 +46,20 @@ QRect roomPanelRect(QRect anchor, QSize window, int contentHeight);
 using RoomPanelContent = std::function<QWidget *(std::function<void()> close)>;
 
 // The floating form of the panel, over the window.
-class RoomPanelLayer : public QWidget
+class RoomPanelLayer : public PanelBarrier
 {
     Q_OBJECT
 
 public:
     RoomPanelLayer(QWidget *window, QRect anchor, const RoomPanelContent &make);
-    ~RoomPanelLayer() override;
-
-    QWidget *panel() const { return m_panel; }
-    void close();
-
-Q_SIGNALS:
-    void closed();
 
 protected:
+    void arrange() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    void arrange();
-
     QRect m_anchor;
-    QWidget *m_panel;
     QWidget *m_content = nullptr;
-    QPointer<QWidget> m_focusBefore;
-    bool m_closed = false;
 };
 
 // Shows the panel for the room and completes once it has closed.

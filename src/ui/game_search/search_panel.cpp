@@ -129,12 +129,7 @@ SearchPanel::SearchPanel(Workspace &workspace, VoiceEngine *voice, Inputs inputs
 
 void SearchPanel::changed()
 {
-    if (std::exchange(m_pending, true))
-        return;
-    QMetaObject::invokeMethod(this, [this] {
-        m_pending = false;
-        rebuild();
-    }, Qt::QueuedConnection);
+    m_rebuildLater.schedule();
 }
 
 void SearchPanel::rebuild()
@@ -170,7 +165,7 @@ void SearchPanel::rebuild()
             members.append(id);
     }
     column->addWidget(new TeamSlots(m_ws, {.members = members, .size = search->size,
-                                           .guildId = pickGuild(m_ws, m_in.room.id), .avatarSize = kSeat,
+                                           .guildId = m_ws.servers().guildOf(m_in.room.id), .avatarSize = kSeat,
                                            .label = l10n.teamOfSize(QString::number(members.size()),
                                                                      QString::number(search->size))},
                                     m_body));
@@ -383,7 +378,7 @@ void SearchPanel::requests(QVBoxLayout *column, GameSearch &search)
     if (search.applicants.isEmpty() && search.admitted.isEmpty())
         return;
     const L10n &l10n = L10n::of();
-    const std::optional<QString> guildId = pickGuild(m_ws, m_in.room.id);
+    const std::optional<QString> guildId = m_ws.servers().guildOf(m_in.room.id);
     const auto face = [&](const QString &id, QWidget *parent) {
         AvatarLook look{.name = personName(m_ws, id), .size = qreal(kSeat)};
         if (guildId) {

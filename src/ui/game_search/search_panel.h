@@ -6,6 +6,7 @@
 
 #include "api/models/channel.h"
 #include "api/task_scope.h"
+#include "ui/common/coalesced_call.h"
 #include "ui/game_search/room_games.h"
 
 #include <QString>
@@ -61,7 +62,7 @@ private:
     VoiceEngine *m_voice;
     Inputs m_in;
     QWidget *m_body = nullptr;
-    bool m_pending = false;
+    CoalescedCall m_rebuildLater{this, [this] { rebuild(); }};
     TaskScope m_tasks;
 };
 

@@ -155,18 +155,9 @@ std::unique_ptr<GameSearch> SetupForm::draft(const QString &roomId, const QStrin
 
 const GuildView *setupGuild(const Workspace &workspace, const GameSearch *was, const QString &roomId)
 {
-    const QString held = was && was->originId ? *was->originId : roomId;
     const Servers &servers = workspace.servers();
-    for (const QString &guildId : servers.guildOrder()) {
-        const GuildView *view = servers.guildView(guildId);
-        if (!view)
-            continue;
-        for (const Channel &channel : view->channels) {
-            if (channel.id == held)
-                return view;
-        }
-    }
-    return nullptr;
+    const std::optional<QString> guildId = servers.guildOf(was && was->originId ? *was->originId : roomId);
+    return guildId ? servers.guildView(*guildId) : nullptr;
 }
 
 QStringList setupPresent(const Workspace &workspace, const QString &roomId, bool own)

@@ -3,7 +3,6 @@
 #include <QAbstractScrollArea>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QTimer>
 
 namespace tarvolin {
 
@@ -68,17 +67,6 @@ void LibraryGridView::reveal(const QRect &area)
     }
 }
 
-void LibraryGridView::revealLater()
-{
-    if (m_revealing)
-        return;
-    m_revealing = true;
-    QTimer::singleShot(0, this, [this] {
-        m_revealing = false;
-        reveal(visibleArea());
-    });
-}
-
 void LibraryGridView::resizeEvent(QResizeEvent *event)
 {
     m_grid = LibraryGrid::at(event->size().width(), m_compact, m_lines);
@@ -96,13 +84,13 @@ void LibraryGridView::showEvent(QShowEvent *event)
     if (!m_followed) {
         for (QWidget *above = parentWidget(); above; above = above->parentWidget()) {
             if (auto *scroll = qobject_cast<QAbstractScrollArea *>(above)) {
-                connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &LibraryGridView::revealLater);
+                connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_revealLater.schedule(); });
                 m_followed = true;
                 break;
             }
         }
     }
-    revealLater();
+    m_revealLater.schedule();
 }
 
 void LibraryGridView::paintEvent(QPaintEvent *event)
@@ -113,7 +101,7 @@ void LibraryGridView::paintEvent(QPaintEvent *event)
     const int first = std::max(0, int(event->rect().top() / rowHeight) * m_grid.columns);
     for (int i = first; i <= last; ++i) {
         if (!m_tiles[i]) {
-            revealLater();
+            m_revealLater.schedule();
             return;
         }
     }

@@ -3,6 +3,7 @@
 // thousands opens as fast as one of a few.
 #pragma once
 
+#include "ui/common/coalesced_call.h"
 #include "ui/games/library_list.h"
 #include "ui/games/library_tile.h"
 
@@ -38,14 +39,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void revealLater();
-
     QList<LibraryTile::Spec> m_specs;
     QList<QPointer<LibraryTile>> m_tiles;   // by index; null until made
     bool m_compact;
     int m_lines;
     LibraryGrid m_grid;
-    bool m_revealing = false;
+    CoalescedCall m_revealLater{this, [this] { reveal(visibleArea()); }};
     bool m_followed = false;   // listens to the scrolling of the area it stands in
 };
 

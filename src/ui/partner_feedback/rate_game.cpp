@@ -28,7 +28,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -53,23 +52,6 @@ QLabel *line(const QString &text, const tokens::TextStyle &style, QColor Tarvoli
 {
     return settingsLabel(text, style, colour, parent);
 }
-
-// A box on the highlight surface.
-class Plate : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(TarvolinTheme::paletteOf(this).hover);
-        p.drawRoundedRect(QRectF(rect()), 7, 7);
-    }
-};
 
 // A "check" in the success colour beside a word.
 QWidget *doneLine(const QString &text, QLabel *&label, QWidget *parent)
@@ -271,7 +253,7 @@ RateGame::RateGame(Workspace &workspace, PlayedGame game, std::function<void()> 
         previewColumn->setContentsMargins(0, 0, 0, 0);
         previewColumn->setSpacing(4);
         previewColumn->addWidget(line(l10n.thisIsHowTheReviewWillLook(), tokens::bodySmall, &TarvolinPalette::textSecondary, m_reviewPreview));
-        auto *plate = new Plate(m_reviewPreview);
+        auto *plate = new PartnerPlate(m_reviewPreview);
         auto *plateColumn = new QVBoxLayout(plate);
         plateColumn->setContentsMargins(12, 12, 12, 12);
         plateColumn->setSpacing(4);

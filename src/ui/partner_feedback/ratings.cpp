@@ -24,8 +24,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <QCoroSignal>
-
 #include <memory>
 
 namespace tarvolin {
@@ -196,7 +194,7 @@ QCoro::Task<> openRatings(QWidget *context, Workspace &workspace, std::optional<
     }, reports);
     auto *shown = new PartnerPanel(context, sheet);
     *panel = shown;
-    co_await qCoro(shown, &PartnerPanel::closed);
+    co_await shown->untilClosed();
 }
 
 } // namespace tarvolin

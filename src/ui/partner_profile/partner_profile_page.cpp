@@ -75,23 +75,6 @@ const QList<TraitGroup> &traitGroups()
     return groups;
 }
 
-// A box on the highlight surface.
-class Plate : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(TarvolinTheme::paletteOf(this).hover);
-        p.drawRoundedRect(QRectF(rect()), 7, 7);
-    }
-};
-
 QString errorFor(const std::optional<SaveIssue> &issue, const L10n &l10n)
 {
     if (issue == SaveIssue::Conflict)
@@ -356,7 +339,7 @@ void PartnerProfilePage::buildTime()
     m_body->addSpace(gap);
     add(hint(l10n.whenYouUsuallyLikeToPlay()));
     m_body->addSpace(mediumGap);
-    auto *box = new Plate(this);
+    auto *box = new PartnerPlate(this);
     auto *line = new QHBoxLayout(box);
     line->setContentsMargins(mediumGap, mediumGap, mediumGap, mediumGap);
     line->setSpacing(gap);
@@ -410,7 +393,7 @@ void PartnerProfilePage::buildGames()
     m_body->addSpace(gap);
     add(hint(l10n.gamesYouLookForPartnersIn()));
     m_body->addSpace(mediumGap);
-    auto *note = new Plate(this);
+    auto *note = new PartnerPlate(this);
     auto *line = new QHBoxLayout(note);
     line->setContentsMargins(mediumGap, mediumGap, mediumGap, mediumGap);
     line->addWidget(settingsLabel(l10n.nothingChosenAllAllowed(), tokens::bodySmall, &TarvolinPalette::text, note));

@@ -11,6 +11,7 @@
 #include "ui/partner_feedback/partner_choice.h"
 #include "ui/partner_profile/partner_rows.h"
 #include "ui/partner_settings/partner_settings_words.h"
+#include "ui/partners/partner_widgets.h"
 #include "ui/settings/drafts.h"
 #include "ui/settings/settings_frame.h"
 #include "ui/settings/settings_metrics.h"
@@ -19,7 +20,6 @@
 #include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -33,23 +33,6 @@ constexpr tokens::TextStyle kHeading{16, 1.5, tokens::bold};
 constexpr int kBoxPadding = 12;
 constexpr int kDndIcon = 14;
 constexpr int kDndGap = 6;
-
-// The box of the pause: the highlight surface with rounded corners.
-class PauseBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(TarvolinTheme::paletteOf(this).hover);
-        p.drawRoundedRect(QRectF(rect()), 7, 7);
-    }
-};
 
 } // namespace
 
@@ -183,7 +166,7 @@ PartnerAlerts::PartnerAlerts(Workspace &workspace, Preferences &preferences, std
         m_choices->addWidget(m_find, 1);
         block->addWidget(choices);
 
-        auto *box = new PauseBox(m_offersBlock);
+        auto *box = new PartnerPlate(m_offersBlock);
         auto *line = new QHBoxLayout(box);
         line->setContentsMargins(kBoxPadding, kBoxPadding, kBoxPadding, kBoxPadding);
         line->setSpacing(gap);

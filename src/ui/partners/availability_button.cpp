@@ -8,6 +8,7 @@
 #include "state/workspace.h"
 #include "ui/common/plain_tooltip.h"
 #include "ui/partners/partner_rules.h"
+#include "ui/partners/partner_widgets.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -21,19 +22,6 @@ namespace {
 
 constexpr Availability kValues[] = {Availability::Off, Availability::Open, Availability::Now};
 constexpr int kDot = 8;
-
-QString wordOf(const L10n &l10n, Availability value)
-{
-    switch (value) {
-    case Availability::Off:
-        return l10n.notLooking();
-    case Availability::Open:
-        return l10n.openToPlay();
-    case Availability::Now:
-        break;
-    }
-    return l10n.lookingNow();
-}
 
 QString subtitleOf(const L10n &l10n, Availability value)
 {
@@ -56,17 +44,17 @@ void paintDot(QPainter &p, QPointF centre, const QColor &tone)
 }
 
 // One value of the menu.
-class MenuItem : public QAbstractButton
+class MenuItem : public PartnerHoverButton
 {
 public:
-    MenuItem(Availability value, bool current, QWidget *parent) : QAbstractButton(parent), m_value(value)
+    MenuItem(Availability value, bool current, QWidget *parent) : PartnerHoverButton(parent), m_value(value)
     {
         const L10n &l10n = L10n::of();
         setObjectName(QStringLiteral("availability-") + partnerName(value));
         setCheckable(true);
         setChecked(current);
-        setText(wordOf(l10n, value));
-        setAccessibleName(wordOf(l10n, value));
+        setText(partner_rules::availabilityLabel(l10n, value, std::nullopt));
+        setAccessibleName(text());
         setAccessibleDescription(subtitleOf(l10n, value));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -110,16 +98,6 @@ protected:
             p.drawPixmap(QRect(width() - 12 - 16, (height() - 16) / 2, 16, 16),
                          TarvolinIcon::pixmap(QStringLiteral("check"), 16, palette.accentText, devicePixelRatioF()));
         }
-    }
-    void enterEvent(QEnterEvent *event) override
-    {
-        QAbstractButton::enterEvent(event);
-        update();
-    }
-    void leaveEvent(QEvent *event) override
-    {
-        QAbstractButton::leaveEvent(event);
-        update();
     }
 
 private:

@@ -25,6 +25,7 @@
 #include "ui/partners/partner_games.h"
 #include "ui/partners/partner_reviews.h"
 #include "ui/partners/partner_rules.h"
+#include "ui/partners/partner_widgets.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -34,7 +35,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarvolin {
@@ -84,11 +84,11 @@ private:
 };
 
 // The person of the head: one tappable area when the card may open the profile.
-class PersonBlock : public QAbstractButton
+class PersonBlock : public PartnerHoverButton
 {
 public:
     PersonBlock(const Suggestion &s, const CardForm &form, bool tappable, QWidget *parent)
-        : QAbstractButton(parent)
+        : PartnerHoverButton(parent)
     {
         setObjectName(QStringLiteral("partner-person"));
         setAccessibleName(s.name);
@@ -127,28 +127,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (!isEnabled() || !(underMouse() || hasFocus()))
-            return;
-        const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 7, 7);
-        p.fillPath(shape, palette.hover);
-        if (hasFocus()) {
-            p.setPen(QPen(palette.focus, 2));
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
-        }
-    }
-    void enterEvent(QEnterEvent *event) override
-    {
-        QAbstractButton::enterEvent(event);
-        update();
-    }
-    void leaveEvent(QEvent *event) override
-    {
-        QAbstractButton::leaveEvent(event);
-        update();
+        if (isEnabled() && (underMouse() || hasFocus()))
+            paintPartnerPlate(this, TarvolinTheme::paletteOf(this).hover);
     }
 };
 
@@ -240,13 +220,7 @@ void PartnerCard::changeEvent(QEvent *event)
 
 void PartnerCard::later()
 {
-    // Once per turn of the loop, never under the control that caused it.
-    if (std::exchange(m_pending, true))
-        return;
-    QTimer::singleShot(0, this, [this] {
-        m_pending = false;
-        rebuild();
-    });
+    m_rebuildLater.schedule();
 }
 
 void PartnerCard::rebuild()

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "api/models/partner_records.h"
+#include "ui/common/coalesced_call.h"
 
 #include <QWidget>
 
@@ -56,6 +57,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Rebuilds once per turn of the loop, never under the control that caused it.
     void later();
     void rebuild();
     QWidget *head(double w);
@@ -68,7 +70,7 @@ private:
     ReviewPages *m_reviews;
     QWidget *m_content = nullptr;
     int m_band = -1;
-    bool m_pending = false;
+    CoalescedCall m_rebuildLater{this, [this] { rebuild(); }};
 };
 
 class PartnerCardBone : public QWidget

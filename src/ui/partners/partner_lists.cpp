@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -86,11 +85,11 @@ QWidget *personRow(const PartnerPerson &person, const QList<QWidget *> &actions,
 }
 
 // A game of the all-games sheet: one button, selected when it is the card's game.
-class GameRow : public QAbstractButton
+class GameRow : public PartnerHoverButton
 {
 public:
     GameRow(Workspace &ws, const PartnerGame &game, bool selected, QWidget *parent)
-        : QAbstractButton(parent), m_selected(selected)
+        : PartnerHoverButton(parent), m_selected(selected)
     {
         const L10n &l10n = L10n::of();
         setObjectName(QStringLiteral("game-row-") + game.gameId);
@@ -134,28 +133,12 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 7, 7);
+        QColor fill;
         if (m_selected)
-            p.fillPath(shape, withAlpha(palette.accent, 0.12));
+            fill = withAlpha(palette.accent, 0.12);
         else if (underMouse())
-            p.fillPath(shape, palette.hover);
-        if (hasFocus()) {
-            p.setPen(QPen(palette.focus, 2));
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
-        }
-    }
-    void enterEvent(QEnterEvent *event) override
-    {
-        QAbstractButton::enterEvent(event);
-        update();
-    }
-    void leaveEvent(QEvent *event) override
-    {
-        QAbstractButton::leaveEvent(event);
-        update();
+            fill = palette.hover;
+        paintPartnerPlate(this, fill);
     }
 
 private:

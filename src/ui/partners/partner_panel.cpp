@@ -4,14 +4,9 @@
 #include "l10n/l10n.h"
 #include "ui/common/surface_fill.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
-
-#include <QCoroSignal>
 
 namespace tarvolin {
 
@@ -22,15 +17,13 @@ const QColor kBarrier(0, 0, 0, 0x52);
 
 } // namespace
 
-PartnerPanel::PartnerPanel(QWidget *context, QWidget *child)
-    : QWidget(context->window()), m_panel(new QWidget(this)), m_focusBefore(QApplication::focusWidget())
+PartnerPanel::PartnerPanel(QWidget *context, QWidget *child) : PanelBarrier(context->window())
 {
     setObjectName(QStringLiteral("partnerPanelBarrier"));
     setAccessibleName(L10n::of().close());
-    setFocusPolicy(Qt::StrongFocus);
-    m_panel->setObjectName(QStringLiteral("partnerPanel"));
-    new SurfaceFill(m_panel);
-    auto *column = new QVBoxLayout(m_panel);
+    panel()->setObjectName(QStringLiteral("partnerPanel"));
+    new SurfaceFill(panel());
+    auto *column = new QVBoxLayout(panel());
     column->setContentsMargins(0, 0, 0, 0);
     // A child that asks for height (a list that scrolls) takes the panel's; others keep to the top.
     if (child->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag) {
@@ -39,18 +32,17 @@ PartnerPanel::PartnerPanel(QWidget *context, QWidget *child)
         column->addWidget(child, 0, Qt::AlignTop);
         column->addStretch(1);
     }
-    parentWidget()->installEventFilter(this);
     arrange();
     show();
     raise();
     child->setFocus(Qt::OtherFocusReason);
     if (const int ms = motion::duration(kSlideMs); ms > 0) {
-        m_slide = new QPropertyAnimation(m_panel, "pos", this);
+        m_slide = new QPropertyAnimation(panel(), "pos", this);
         m_slide->setDuration(ms);
         m_slide->setEasingCurve(QEasingCurve::OutCubic);
         m_slide->setStartValue(QPoint(width(), 0));
-        m_slide->setEndValue(m_panel->pos());
-        m_panel->move(width(), 0);
+        m_slide->setEndValue(panel()->pos());
+        panel()->move(width(), 0);
         m_slide->start();
     }
 }
@@ -61,40 +53,7 @@ void PartnerPanel::arrange()
     const int wide = std::min(kWidth, width());
     if (m_slide && m_slide->state() == QAbstractAnimation::Running)
         m_slide->stop();
-    m_panel->setGeometry(width() - wide, 0, wide, height());
-}
-
-void PartnerPanel::close()
-{
-    if (isHidden())
-        return;
-    hide();
-    if (m_focusBefore && m_focusBefore->isVisible())
-        m_focusBefore->setFocus(Qt::OtherFocusReason);
-    Q_EMIT closed();
-    deleteLater();
-}
-
-bool PartnerPanel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        arrange();
-    return QWidget::eventFilter(watched, event);
-}
-
-void PartnerPanel::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void PartnerPanel::mousePressEvent(QMouseEvent *event)
-{
-    if (!m_panel->geometry().contains(event->position().toPoint()))
-        close();
+    panel()->setGeometry(width() - wide, 0, wide, height());
 }
 
 void PartnerPanel::paintEvent(QPaintEvent *)
@@ -104,8 +63,8 @@ void PartnerPanel::paintEvent(QPaintEvent *)
 
 QCoro::Task<> openPartnerPanel(QWidget *context, QWidget *child)
 {
-    QPointer panel(new PartnerPanel(context, child));
-    co_await qCoro(panel.data(), &PartnerPanel::closed);
+    auto *panel = new PartnerPanel(context, child);
+    co_await panel->untilClosed();
 }
 
 } // namespace tarvolin

@@ -3,8 +3,7 @@
 // window, sliding in from the right. Escape closes it too.
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+#include "ui/common/panel_barrier.h"
 
 #include <QCoroTask>
 
@@ -12,7 +11,7 @@ class QPropertyAnimation;
 
 namespace tarvolin {
 
-class PartnerPanel : public QWidget
+class PartnerPanel : public PanelBarrier
 {
     Q_OBJECT
 
@@ -24,24 +23,12 @@ public:
     // keeps to the top unless it expands vertically.
     PartnerPanel(QWidget *context, QWidget *child);
 
-    QWidget *panel() const { return m_panel; }
-    void close();
-
-Q_SIGNALS:
-    void closed();
-
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
+    void arrange() override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void arrange();
-
-    QWidget *m_panel;
     QPropertyAnimation *m_slide = nullptr;
-    QPointer<QWidget> m_focusBefore;
 };
 
 // Shows `child` in the side panel and completes once the panel has closed.

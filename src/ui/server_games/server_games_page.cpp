@@ -37,12 +37,7 @@ ServerGamesPage::ServerGamesPage(Workspace &workspace, std::function<void()> onO
 
 void ServerGamesPage::changed()
 {
-    if (std::exchange(m_pending, true))
-        return;
-    QMetaObject::invokeMethod(this, [this] {
-        m_pending = false;
-        rebuild();
-    }, Qt::QueuedConnection);
+    m_rebuildLater.schedule();
 }
 
 void ServerGamesPage::toggle(const QString &gameId)

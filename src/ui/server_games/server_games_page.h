@@ -2,6 +2,8 @@
 // game when there are several games, each row opening that session's page.
 #pragma once
 
+#include "ui/common/coalesced_call.h"
+
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -37,7 +39,7 @@ private:
     std::optional<QSet<QString>> m_openAtFirst;
     QSet<QString> m_open;
     QWidget *m_body = nullptr;
-    bool m_pending = false;
+    CoalescedCall m_rebuildLater{this, [this] { rebuild(); }};
 };
 
 } // namespace tarvolin

@@ -135,12 +135,7 @@ void FindTeamsPage::changed()
     if (finder().loading() && finder().results().isEmpty())
         m_results->list()->verticalScrollBar()->setValue(0);
     // Once per turn of the loop, never under the control that caused it.
-    if (std::exchange(m_dirty, true))
-        return;
-    QTimer::singleShot(0, this, [this] {
-        m_dirty = false;
-        rebuild();
-    });
+    m_rebuildLater.schedule();
 }
 
 void FindTeamsPage::followPartners()

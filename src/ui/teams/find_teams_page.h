@@ -6,6 +6,7 @@
 
 #include "api/task_scope.h"
 #include "state/teams/team_finder.h"
+#include "ui/common/coalesced_call.h"
 #include "ui/partners/partners_view.h"
 #include "ui/teams/results_column.h"
 #include "ui/teams/team_facts.h"
@@ -105,7 +106,7 @@ private:
     QString m_offered;   // the offer the list was built around
     QString m_typed;
     quint64 m_undo = 0;   // the snack bar of the last hide
-    bool m_dirty = false;
+    CoalescedCall m_rebuildLater{this, [this] { rebuild(); }};
     bool m_arranged = false;
     TaskScope m_tasks;
 };

@@ -3,10 +3,9 @@
 // the watch end with the store.
 #include "state/games/game_store.h"
 
-#include "../workspace_fixture.h"
+#include "game_host_fixture.h"
 
 #include "api/api_error.h"
-#include "channels/method_channel.h"
 #include "state/account.h"
 #include "state/games/game_data.h"
 #include "state/games/game_watch.h"
@@ -20,23 +19,10 @@ namespace tarvolin {
 
 namespace {
 
-class GameMembers : public WorkspaceFixture
+class GameMembers : public GameHostFixture<WorkspaceFixture>
 {
 protected:
-    GameMembers()
-    {
-        m_host.setHandler([this](QString, ChannelValue) -> QCoro::Task<MethodAnswer> {
-            co_return MethodAnswer::success(running);
-        });
-        backend.on("PUT", "/api/v1/me/game", FakeReply::raw(204));
-        backend.on("GET", "/api/v1/game-rules", FakeReply::json(200, R"({"revision":"r0","rules":[]})"));
-        WorkspaceServices own = loggedServices();
-        own.games.reset();   // the store's own watch
-        own.host = &messenger;
-        store = std::make_unique<Workspace>(api, gateway, Me{.id = "1", .displayName = "Me"},
-                                            preferences, timing, std::move(own));
-        QObject::connect(store.get(), &Workspace::changed, store.get(), [this] { ++changes; });
-    }
+    GameMembers() { running = {ChannelValue::Map{{"exe", "valheim.exe"}, {"started", 1777633200000}}}; }
 
     QList<QByteArray> beats() const
     {
@@ -45,12 +31,6 @@ protected:
             bodies.append(request.body);
         return bodies;
     }
-
-    Messenger messenger;
-    ChannelValue::List running{ChannelValue::Map{{"exe", "valheim.exe"}, {"started", 1777633200000}}};
-
-private:
-    MethodChannel m_host{"tarvolin/games", messenger};
 };
 
 TEST_F(GameMembers, ReadyStartsTheWatchAndAHiddenNameLooksAgain)

@@ -1,6 +1,7 @@
 // The toast queue, the action runner, the confirmation dialog, picture picking and the external
 // browser.
 #include "ui/common/attempt.h"
+#include "ui/common/coalesced_call.h"
 #include "ui/common/confirm.h"
 #include "ui/common/open_external.h"
 #include "ui/common/pick_image.h"
@@ -12,6 +13,7 @@
 #include "support/named_cases.h"
 #include "support/qt_printers.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QPushButton>
@@ -202,6 +204,33 @@ TEST_F(PickImage, ReadsTheFileChosenInTheDialog)
     ASSERT_NE(dialog, nullptr);
     dialog->reject();
     EXPECT_EQ(runTask(std::move(cancelled)), std::nullopt);
+}
+
+TEST(CoalescedCall, RunsOnceOnTheNextTurnHoweverOftenAsked)
+{
+    QObject owner;
+    int runs = 0;
+    CoalescedCall call(&owner, [&] { ++runs; });
+    call.schedule();
+    call.schedule();
+    EXPECT_EQ(runs, 0);
+    ASSERT_TRUE(waitUntil([&] { return runs == 1; }));
+    call.schedule();
+    ASSERT_TRUE(waitUntil([&] { return runs == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 2);
+}
+
+TEST(CoalescedCall, NeverRunsOnceItsOwnerIsGone)
+{
+    int runs = 0;
+    {
+        QObject owner;
+        CoalescedCall call(&owner, [&] { ++runs; });
+        call.schedule();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 0);
 }
 
 TEST(OpenExternal, OnlyHttpsAddressesGoOut)

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace tarvolin {
 
 namespace {
@@ -125,6 +127,21 @@ TEST_F(PartnerPanelTest, OpeningCompletesOnceThePanelClosed)
     auto *panel = window.findChild<PartnerPanel *>();
     ASSERT_TRUE(panel);
     panel->close();
+    EXPECT_TRUE(waitUntil([&] { return done; }));
+}
+
+TEST_F(PartnerPanelTest, OpeningCompletesWhenTheWindowTakesThePanelDown)
+{
+    auto other = std::make_unique<QWidget>();
+    other->resize(800, 600);
+    bool done = false;
+    auto opened = [&]() -> QCoro::Task<> {
+        co_await openPartnerPanel(other.get(), new QLineEdit);
+        done = true;
+    };
+    QCoro::Task<> running = opened();
+    ASSERT_TRUE(other->findChild<PartnerPanel *>());
+    other.reset();
     EXPECT_TRUE(waitUntil([&] { return done; }));
 }
 

@@ -3,7 +3,7 @@
 // question answered from the page.
 #include "settings_fixture.h"
 
-#include "channels/method_channel.h"
+#include "state/games/game_host_fixture.h"
 #include "l10n/l10n.h"
 #include "state/account.h"
 #include "state/games/game_watch.h"
@@ -62,24 +62,9 @@ TEST_P(PlayedForTexts, ReadsInBothLanguages)
 
 INSTANTIATE_TEST_SUITE_P(GamesPage, PlayedForTexts, testing::ValuesIn(kPlayed), CaseName());
 
-class GamesSettings : public SettingsFixture
+class GamesSettings : public GameHostFixture<SettingsFixture>
 {
 protected:
-    GamesSettings()
-    {
-        m_host.setHandler([this](QString, ChannelValue) -> QCoro::Task<MethodAnswer> {
-            co_return MethodAnswer::success(running);
-        });
-        backend.on("PUT", "/api/v1/me/game", FakeReply::raw(204));
-        backend.on("GET", "/api/v1/game-rules", FakeReply::json(200, R"({"revision":"r0","rules":[]})"));
-        WorkspaceServices own = loggedServices();
-        own.games.reset();   // the store's own watch
-        own.host = &messenger;
-        store = std::make_unique<Workspace>(api, gateway, Me{.id = "1", .displayName = "Me"},
-                                            preferences, timing, std::move(own));
-        QObject::connect(store.get(), &Workspace::changed, store.get(), [this] { ++changes; });
-    }
-
     GamesPage &page() { return content<GamesPage>(); }
     ToggleSwitch *toggle(const QString &key) { return page().findChild<ToggleSwitch *>(key); }
     QPushButton *button(const QString &name) { return page().findChild<QPushButton *>(name); }
@@ -97,12 +82,6 @@ protected:
         }
         return names;
     }
-
-    Messenger messenger;
-    ChannelValue::List running;
-
-private:
-    MethodChannel m_host{"tarvolin/games", messenger};
 };
 
 TEST_F(GamesSettings, LeadsIntoTheLibraryWithoutAnImportTime)
