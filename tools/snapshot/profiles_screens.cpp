@@ -146,6 +146,7 @@ std::unique_ptr<QWidget> partnerCardOf(bool opened)
     });
     if (!theirs || !theirs->button())
         return screen;
+    QTest::qWait(300);   // laid out, so that the column can scroll to it
     for (QWidget *at = theirs->parentWidget(); at; at = at->parentWidget()) {
         if (auto *scroll = qobject_cast<QScrollArea *>(at)) {
             scroll->ensureWidgetVisible(theirs);
