@@ -7,6 +7,7 @@
 
 #include "ui/partner_in_profile/their_partner_card.h"
 #include "ui/partners/partner_card.h"
+#include "ui/common/modal_layer.h"
 #include "ui/partners/partner_panel.h"
 #include "ui/profiles/full_profile.h"
 
@@ -183,6 +184,31 @@ TEST_P(CardSheets, OpenTheReadOnlyCard)
 }
 
 INSTANTIATE_TEST_SUITE_P(Partners, CardSheets, testing::ValuesIn(kSheets), CaseName());
+
+TEST_F(TheirCard, TheSidePanelStandsInFrontOfTheProfile)
+{
+    start();
+    backend.on("GET", kPlayerPath, FakeReply::json(200, partner_json::suggestion("62")));
+    window.show();
+    openFullProfile(&window, *store, personOf("2"), nullptr);
+    TheirPartnerCard *card = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (card = window.findChild<TheirPartnerCard *>()) != nullptr; }));
+    QPushButton *button = shownButton(*card);
+    ASSERT_NE(button, nullptr);
+    button->click();
+    CardPanel *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    auto *layer = window.findChild<ModalLayer *>();
+    auto *panel = window.findChild<PartnerPanel *>();
+    ASSERT_TRUE(layer && panel);
+    // Once the layers have put themselves in order (on zero timers), the panel stands last in
+    // the window's list, which is the front.
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_GT(window.children().indexOf(panel), window.children().indexOf(layer));
+    closeSheet(sheet);
+    EXPECT_TRUE(layer->isVisible());
+}
 
 } // namespace
 
