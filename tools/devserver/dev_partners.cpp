@@ -35,6 +35,13 @@ const Candidate kCandidates[] = {
     {"7143", u"Hana", u"Speedruns and co-op, weekday nights.", "duo", "voice"},
 };
 
+// Friends of the account who let partners see their card; the others have none to show.
+const Candidate kFriendCards[] = {
+    {"101", u"Mira", u"Weekday raids, I keep the notes and the calm. Newcomers welcome.", "small", "voice"},
+    {"106", u"Алёна", u"Играю ночами, в рейдах держу лечение. Без крика, пожалуйста.", "duo", "voice"},
+    {"108", u"Priya", u"Slow sailing and exploring, happy in text chat.", "any", "text"},
+};
+
 const char *const kGames[] = {"730001", "730002", "730003"};
 
 QJsonArray weekOf(int shift)
@@ -154,12 +161,17 @@ DevPartners::DevPartners(QString myId, QString ownRoom, std::optional<QJsonObjec
 
 QJsonObject DevPartners::suggestion(qsizetype at) const
 {
-    const Candidate &who = kCandidates[at % std::size(kCandidates)];
-    const QString id = QString::number(6200 + at);
+    return card(at, false);
+}
+
+QJsonObject DevPartners::card(qsizetype at, bool ofFriend) const
+{
+    const Candidate &who = ofFriend ? kFriendCards[at] : kCandidates[at % std::size(kCandidates)];
+    const QString id = QString::number((ofFriend ? 6300 : 6200) + at);
     QJsonArray games;
     for (int i = 0; i < 2; ++i) {
         const QString gameId = QString::fromLatin1(kGames[(at + i) % 3]);
-        const QList<QJsonObject> all = i == 0 ? reviewsOf(id, gameId) : QList<QJsonObject>{};
+        const QList<QJsonObject> all = i == 0 ? reviewsOf(id, gameId, who.playerId) : QList<QJsonObject>{};
         QJsonArray reviews;
         for (const QJsonObject &review : all.mid(0, 2))
             reviews.append(review);
@@ -188,7 +200,8 @@ QJsonObject DevPartners::suggestion(qsizetype at) const
     };
 }
 
-QList<QJsonObject> DevPartners::reviewsOf(const QString &suggestionId, const QString &gameId) const
+QList<QJsonObject> DevPartners::reviewsOf(const QString &suggestionId, const QString &gameId,
+                                          const QString &playerId) const
 {
     // Who wrote what about the player, newest first; one of them by the account itself.
     const struct
@@ -211,6 +224,8 @@ QList<QJsonObject> DevPartners::reviewsOf(const QString &suggestionId, const QSt
             continue;
         const auto &written = kWritten[i];
         const QString author = *written.author ? QString::fromLatin1(written.author) : m_me;
+        if (author == playerId)
+            continue;
         out.append(QJsonObject{{"id", reviewId}, {"name", QString::fromUtf16(written.name)}, {"author", author},
                                {"text", QString::fromUtf16(written.text)}, {"published_at", written.at},
                                {"likes", 3 - int(i % 3) + (m_liked.contains(reviewId) ? 1 : 0)},
@@ -222,11 +237,15 @@ QList<QJsonObject> DevPartners::reviewsOf(const QString &suggestionId, const QSt
 QJsonObject DevPartners::comments(const QString &playerId, const QString &gameId, const QString &cursor) const
 {
     constexpr qsizetype kPage = 3;
-    for (qsizetype at = 0; at <= m_current; ++at) {
-        const QJsonObject shown = suggestion(at);
+    QList<QJsonObject> cards;
+    for (qsizetype at = 0; at <= m_current; ++at)
+        cards.append(suggestion(at));
+    for (qsizetype at = 0; at < qsizetype(std::size(kFriendCards)); ++at)
+        cards.append(card(at, true));
+    for (const QJsonObject &shown : std::as_const(cards)) {
         if (shown.value(u"player_id").toString() != playerId)
             continue;
-        const QList<QJsonObject> all = reviewsOf(shown.value(u"id").toString(), gameId);
+        const QList<QJsonObject> all = reviewsOf(shown.value(u"id").toString(), gameId, playerId);
         const qsizetype from = cursor.isEmpty() ? 0 : cursor.toLongLong();
         QJsonArray items;
         for (const QJsonObject &review : all.mid(from, kPage))
@@ -432,6 +451,10 @@ std::optional<QJsonObject> DevPartners::player(const QString &playerId) const
     for (qsizetype at = 0; at < qsizetype(std::size(kCandidates)); ++at) {
         if (playerId == QLatin1String(kCandidates[at].playerId))
             return suggestion(at);
+    }
+    for (qsizetype at = 0; at < qsizetype(std::size(kFriendCards)); ++at) {
+        if (playerId == QLatin1String(kFriendCards[at].playerId))
+            return card(at, true);
     }
     return std::nullopt;
 }

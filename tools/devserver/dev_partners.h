@@ -38,7 +38,8 @@ public:
     Answer act(const JsonValue &body, qint64 nowMs);
     // GET /partners/preview: the account as others are shown it.
     QJsonObject preview() const;
-    // GET /partners/player: a person the account met here; none for anyone else.
+    // GET /partners/player: a person the account met here or one of the friends who show their
+    // card; none for anyone else.
     std::optional<QJsonObject> player(const QString &playerId) const;
     // GET /partners/games: every game of the suggestion.
     QJsonObject games(const QString &suggestionId) const;
@@ -58,8 +59,10 @@ public:
 
 private:
     QJsonObject suggestion(qsizetype at) const;
-    // Every review of the player of a suggestion in a game, newest first.
-    QList<QJsonObject> reviewsOf(const QString &suggestionId, const QString &gameId) const;
+    // The card of the suggested person `at`, or of the friend `at`.
+    QJsonObject card(qsizetype at, bool ofFriend) const;
+    // Every review of the player of a suggestion in a game, newest first; none by the player.
+    QList<QJsonObject> reviewsOf(const QString &suggestionId, const QString &gameId, const QString &playerId) const;
     QJsonObject offer(qint64 nowMs) const;
     Answer told(QStringList events, qint64 nowMs) const;
     static Answer refused(int status, const QString &error);

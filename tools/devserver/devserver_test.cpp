@@ -1955,4 +1955,23 @@ TEST_F(DevServerTest, TheReviewsOfTheSuggestionComeInPagesAndOnesOwnCanBeDeleted
     ASSERT_TRUE(waitUntil([&] { return partners.suggestion()->games.first().reviewCount == game.reviewCount - 1; }));
 }
 
+TEST_F(DevServerTest, SomeFriendsShowAPartnerCardAndTheOthersHaveNone)
+{
+    signIn();
+    const QString me = session.me()->id;
+    const auto cardOf = [&](const QString &id) {
+        return runTask(api.get(routes::partnersPlayer(), {{"id", id}, {"zone", "180"}}));
+    };
+    for (const char *id : {"101", "106", "108"}) {
+        const Suggestion card = Suggestion::fromJson(cardOf(QString::fromLatin1(id)), me);
+        EXPECT_EQ(card.playerId, id);
+        ASSERT_FALSE(card.games.isEmpty()) << id;
+        for (const PartnerReview &review : card.games.first().reviews)
+            EXPECT_NE(review.name, card.name) << "a review of one's own card";
+    }
+    EXPECT_EQ(Suggestion::fromJson(cardOf("101"), me).name, "Mira");
+    for (const char *id : {"102", "113", "999"})
+        EXPECT_EQ(errorOf([&] { cardOf(QString::fromLatin1(id)); }), "no_such_player") << id;
+}
+
 } // namespace tarvolin

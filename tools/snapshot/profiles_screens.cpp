@@ -1,6 +1,7 @@
 // The profiles over the dev server's demo account: a person's card opened from the member list,
 // the own card with its status menu open, the status line dialog, the profile editor in its
-// layouts and the side panel of a direct conversation.
+// layouts, the side panel of a direct conversation and a friend's partner card button with the
+// card it opens.
 #include "snapshot_modal.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
@@ -12,6 +13,7 @@
 #include "state/place.h"
 #include "state/servers.h"
 #include "state/workspace.h"
+#include "ui/partner_in_profile/their_partner_card.h"
 #include "ui/profiles/full_profile.h"
 #include "ui/profiles/open_profile.h"
 #include "ui/profiles/profile_card.h"
@@ -21,6 +23,8 @@
 #include "ui/shell/shell.h"
 #include "ui/shell/shell_actions.h"
 
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <algorithm>
@@ -124,6 +128,44 @@ std::unique_ptr<QWidget> fullProfileOn(int tab)
 const SnapshotScreen fullProfile("profiles-full-profile", [](SnapshotScene &) { return fullProfileOn(0); });
 const SnapshotScreen fullFriends("profiles-full-friends", [](SnapshotScene &) { return fullProfileOn(1); });
 const SnapshotScreen fullServers("profiles-full-servers", [](SnapshotScene &) { return fullProfileOn(2); });
+
+// Mira shows her partner card: the button ends the side column; `opened` presses it, which gives
+// the side panel on wide windows and the bottom sheet on narrow ones.
+std::unique_ptr<QWidget> partnerCardOf(bool opened)
+{
+    auto screen = shellAt(pictureSize());
+    screen->shell().openHome();
+    Workspace &store = screen->shell().workspace();
+    const QString mira = QStringLiteral("101");
+    SnapshotScene::settle([&] { return store.people().person(mira).has_value(); });
+    openFullProfile(screen.get(), store, store.people().person(mira).value_or(Member{}), nullptr, 0);
+    TheirPartnerCard *theirs = nullptr;
+    SnapshotScene::settle([&] {
+        theirs = screen->findChild<TheirPartnerCard *>();
+        return theirs && theirs->button() && theirs->isVisible();
+    });
+    if (!theirs || !theirs->button())
+        return screen;
+    QTest::qWait(300);   // laid out, so that the column can scroll to it
+    for (QWidget *at = theirs->parentWidget(); at; at = at->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(at)) {
+            scroll->ensureWidgetVisible(theirs);
+            break;
+        }
+    }
+    if (opened) {
+        theirs->button()->click();
+        SnapshotScene::settle([&] {
+            const CardPanel *panel = screen->findChild<CardPanel *>();
+            return panel && panel->isVisible();
+        });
+    }
+    QTest::qWait(400);   // the catalog's cards, the slide
+    return screen;
+}
+
+const SnapshotScreen partnerButton("profiles-partner-card-button", [](SnapshotScene &) { return partnerCardOf(false); });
+const SnapshotScreen partnerSheet("profiles-partner-card-sheet", [](SnapshotScene &) { return partnerCardOf(true); });
 
 // A direct conversation with the other person in the side panel.
 const SnapshotScreen sidePanel("profiles-side-panel", [](SnapshotScene &) {

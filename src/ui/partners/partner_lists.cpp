@@ -40,26 +40,6 @@ using namespace partner_rules;
 
 namespace {
 
-// The heading of a sheet: the text, at most two lines, and the close action.
-QWidget *sheetTitle(const QString &text, QWidget *parent)
-{
-    auto *box = new QWidget(parent);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    QLabel *title = partnerText(text, tokens::dialogTitle, &TarvolinPalette::text, box);
-    title->setObjectName(QStringLiteral("sheet-title"));
-    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
-    row->addWidget(title, 1);
-    QPointer<QWidget> inside(box);
-    auto *close = new IconAction(QStringLiteral("close"), L10n::of().close(), [inside] {
-        if (inside)
-            closePartnerSheet(inside);
-    }, {}, false, box);
-    close->setObjectName(QStringLiteral("sheet-close"));
-    row->addWidget(close, 0, Qt::AlignTop);
-    return box;
-}
-
 QLabel *centredNote(const QString &text, QWidget *parent)
 {
     QLabel *note = partnerMetaText(text, parent);
@@ -189,6 +169,25 @@ QCoro::Task<> openPartnerSheet(QWidget *context, QWidget *content)
     co_await showModalOnce(dialog, placement);
 }
 
+QWidget *partnerSheetTitle(const QString &text, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    QLabel *title = partnerText(text, tokens::dialogTitle, &TarvolinPalette::text, box);
+    title->setObjectName(QStringLiteral("sheet-title"));
+    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
+    row->addWidget(title, 1);
+    QPointer<QWidget> inside(box);
+    auto *close = new IconAction(QStringLiteral("close"), L10n::of().close(), [inside] {
+        if (inside)
+            closePartnerSheet(inside);
+    }, {}, false, box);
+    close->setObjectName(QStringLiteral("sheet-close"));
+    row->addWidget(close, 0, Qt::AlignTop);
+    return box;
+}
+
 void closePartnerSheet(QWidget *inside)
 {
     for (QWidget *at = inside; at; at = at->parentWidget()) {
@@ -224,7 +223,7 @@ AllGames::AllGames(Workspace &workspace, Suggestion suggestion, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
-    column->addWidget(sheetTitle(l10n.allGamesOf(m_suggestion.name), this));
+    column->addWidget(partnerSheetTitle(l10n.allGamesOf(m_suggestion.name), this));
 
     m_body = new QWidget(this);
     auto *scroll = new QScrollArea(this);
@@ -416,7 +415,7 @@ SavedPeople::SavedPeople(Workspace &workspace, QWidget *parent) : QWidget(parent
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
-    column->addWidget(sheetTitle(l10n.savedPeople(), this));
+    column->addWidget(partnerSheetTitle(l10n.savedPeople(), this));
     column->addWidget(partnerMetaText(l10n.peopleYouWantedBack(), this));
     m_rows = new QWidget(this);
     auto *rows = new QVBoxLayout(m_rows);

@@ -25,6 +25,8 @@ class Workspace;
 QCoro::Task<> openPartnerSheet(QWidget *context, QWidget *content);
 // Closes the sheet or panel that holds `inside`.
 void closePartnerSheet(QWidget *inside);
+// The heading of a sheet: the text, at most two lines, and the close action.
+QWidget *partnerSheetTitle(const QString &text, QWidget *parent);
 void openAllGames(QWidget *context, const Suggestion &suggestion, Workspace &workspace);
 void openSaved(QWidget *context, Workspace &workspace);
 

@@ -2,6 +2,7 @@
 
 #include "design_system/motion.h"
 #include "l10n/l10n.h"
+#include "ui/common/keep_on_top.h"
 #include "ui/common/surface_fill.h"
 
 #include <QPainter>
@@ -32,6 +33,8 @@ PartnerPanel::PartnerPanel(QWidget *context, QWidget *child) : PanelBarrier(cont
         column->addWidget(child, 0, Qt::AlignTop);
         column->addStretch(1);
     }
+    // Opened from a dialog (a profile), it stands in front of the dialog's layer.
+    new KeepOnTop(this);
     arrange();
     show();
     raise();

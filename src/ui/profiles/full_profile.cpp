@@ -21,6 +21,7 @@
 #include "ui/games/live_views.h"
 #include "ui/games/profile_games.h"
 #include "ui/partner_in_profile/my_partners_row.h"
+#include "ui/partner_in_profile/their_partner_card.h"
 #include "ui/profiles/person_lines.h"
 #include "ui/profiles/profiles_metrics.h"
 #include "ui/profiles/showcase_view.h"
@@ -180,6 +181,9 @@ void FullProfile::resizeEvent(QResizeEvent *event)
 void FullProfile::rebuild()
 {
     m_stacked = width() < fullWideFrom;
+    // The partner card button outlives the build that holds it, so its card is asked once.
+    if (m_partnerCard)
+        m_partnerCard->setParent(this);
     if (m_content) {
         m_content->hide();
         m_content->setParent(nullptr);
@@ -236,7 +240,9 @@ QWidget *FullProfile::makeSide()
         column->addWidget(new TwitchChannelLink(*m_shared->twitchLogin, {}, side), 0, Qt::AlignLeft);
 
     const Relationship *relationship = m_ws.people().relationships().find(m_person.accountId.text());
-    if (!relationship || relationship->kind != RelationshipKind::Blocked) {
+    const bool blocked = relationship && relationship->kind == RelationshipKind::Blocked;
+    const bool mine = m_person.accountId.text() == m_ws.account().me().id;
+    if (!blocked) {
         auto *actions = new QHBoxLayout;
         actions->setSpacing(cardGap);
         auto *message = new QPushButton(l10n.message(), side);
@@ -250,7 +256,7 @@ QWidget *FullProfile::makeSide()
         column->addLayout(actions);
         person_lines::addFriendButton(column, m_ws, m_person, side);
     }
-    if (m_person.accountId.text() == m_ws.account().me().id && m_ws.account().partnersOn()) {
+    if (mine && m_ws.account().partnersOn()) {
         column->addSpacing(partnerRowGap);
         column->addWidget(new MyPartnersRow(m_ws, side));
     }
@@ -258,13 +264,18 @@ QWidget *FullProfile::makeSide()
         column->addWidget(settingsLabel(l10n.memberSince(), cardHeading, &TarvolinPalette::textSecondary, side));
         column->addWidget(person_lines::text(timeBySkeleton(l10n, m_shared->createdAt.toLocalTime(), "yMMMMd"),
                                              &TarvolinPalette::text, side));
-        const bool mine = m_person.accountId.text() == m_ws.account().me().id;
         auto *games = new ProfileGames(m_ws, mine ? m_ws.account().me().games : m_shared->games, mine, side);
         games->setObjectName(QStringLiteral("profile-games"));
         column->addWidget(games);
-        const bool blocked = relationship && relationship->kind == RelationshipKind::Blocked;
         if (!blocked && !mine)
             column->addWidget(new CommonGames(m_ws, m_person.accountId.text(), side));
+    }
+    if (!mine && !blocked && m_ws.account().partnersOn()) {
+        if (!m_partnerCard)
+            m_partnerCard = new TheirPartnerCard(m_ws, m_person.accountId.text(), side);
+        column->addWidget(m_partnerCard);
+    } else {
+        delete m_partnerCard;
     }
     outer->addStretch();
     return side;

@@ -16,6 +16,7 @@ class QTabBar;
 
 namespace tarvolin {
 
+class TheirPartnerCard;
 class VoiceEngine;
 class Workspace;
 
@@ -61,6 +62,7 @@ private:
     bool m_failed = false;
     bool m_stacked = false;
     QPointer<QWidget> m_content;
+    QPointer<TheirPartnerCard> m_partnerCard;
     QTabBar *m_tabs = nullptr;
     QWidget *m_close;
     TaskScope m_tasks;
