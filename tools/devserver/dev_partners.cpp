@@ -58,6 +58,15 @@ QJsonArray weekOf(int shift)
     return week;
 }
 
+// A card as someone other than a suggestion's viewer is shown it: what matches comes only with a
+// suggestion.
+QJsonObject withoutMatches(QJsonObject card)
+{
+    card.remove(u"for_viewer");
+    card.remove(u"for_player");
+    return card;
+}
+
 } // namespace
 
 DevPartners::DevPartners(QString myId, QString ownRoom, std::optional<QJsonObject> offerTeam,
@@ -426,15 +435,13 @@ DevPartners::Answer DevPartners::act(const JsonValue &body, qint64 nowMs)
 
 QJsonObject DevPartners::preview() const
 {
-    QJsonObject me = suggestion(0);
+    QJsonObject me = withoutMatches(suggestion(0));
     me.insert(u"id", QStringLiteral("6199"));
     me.insert(u"player_id", m_me);
     me.insert(u"name", QStringLiteral("Demo Player"));
     me.insert(u"message", m_profile.value(u"message"));
     me.insert(u"shown", m_settings.value(u"show_me").toBool());
-    // Nobody in particular looks at it: no matches and no games in common.
-    me.remove(u"for_viewer");
-    me.remove(u"for_player");
+    // Nobody in particular looks at it: no games in common either.
     me.insert(u"common_count", 0);
     QJsonArray games = me.value(u"games").toArray();
     for (QJsonValueRef game : games) {
@@ -450,11 +457,11 @@ std::optional<QJsonObject> DevPartners::player(const QString &playerId) const
 {
     for (qsizetype at = 0; at < qsizetype(std::size(kCandidates)); ++at) {
         if (playerId == QLatin1String(kCandidates[at].playerId))
-            return suggestion(at);
+            return withoutMatches(suggestion(at));
     }
     for (qsizetype at = 0; at < qsizetype(std::size(kFriendCards)); ++at) {
         if (playerId == QLatin1String(kFriendCards[at].playerId))
-            return card(at, true);
+            return withoutMatches(card(at, true));
     }
     return std::nullopt;
 }
