@@ -7,6 +7,7 @@
 
 #include "ui/partner_events/invite_draft.h"
 
+#include "state/latch.h"
 #include "state/place.h"
 #include "ui/partners/partner_game_icon.h"
 #include "ui/partners/partner_panel.h"
@@ -159,10 +160,10 @@ TEST_F(Composer, SendsTheMessageTrimmedAndAClosedComposerIgnoresTheLateAnswer)
 {
     QStringList sent;
     bool answer = false;
-    QPointer<QObject> gate(new QObject(&window));
+    Latch gate;
     auto onSend = [&](QString game, QString text) -> QCoro::Task<bool> {
         sent << game + ":" + text;
-        co_await qCoro(gate.data(), &QObject::objectNameChanged);
+        co_await gate.wait();
         co_return answer;
     };
     open(800, onSend);
@@ -176,7 +177,7 @@ TEST_F(Composer, SendsTheMessageTrimmedAndAClosedComposerIgnoresTheLateAnswer)
     EXPECT_EQ(sent.size(), 1);
     Q_EMIT closing->closeRequested();
     ASSERT_TRUE(waitUntil([&] { return opening->isReady(); }));
-    gate->setObjectName("answered");
+    gate.open();
     settleViews();
     EXPECT_TRUE(writes().isEmpty());
 }
