@@ -1,6 +1,7 @@
 // A voice room's team search and games over the dev server's demo account: the search panel as
 // its leader and as a member sees it, the room's game pick, the setup of the room's search and of
-// a team with its own room, the server's game sessions, one session's page and the join dialog.
+// a team with its own room and the library that picks its game, the server's game sessions, one
+// session's page and the join dialog.
 #include "snapshot_account.h"
 #include "snapshot_modal.h"
 #include "snapshot_scene.h"
@@ -16,6 +17,7 @@
 #include "ui/game_pick/room_panel.h"
 #include "ui/game_search/find_players.h"
 #include "ui/game_search/search_panel.h"
+#include "ui/games/library_window.h"
 #include "ui/shell/shell.h"
 #include "ui/teams/join_team.h"
 
@@ -88,31 +90,42 @@ const SnapshotScreen pick("room-game-pick", [](SnapshotScene &) {
     return std::unique_ptr<QWidget>(std::move(screen));
 });
 
-std::unique_ptr<QWidget> setup(bool own)
+// The find-players dialog: at the setup of the room's kept search, at the setup of a team with a
+// room of its own, or back at the library from the kept search's setup, its game marked.
+enum class PlayersStep { Setup, NewRoom, Library };
+
+std::unique_ptr<QWidget> findPlayers(PlayersStep step)
 {
     auto screen = withTeams();
     Workspace &ws = screen->shell().workspace();
     Channel room = roomOf(ws, true);
     std::function<void(const std::shared_ptr<GameSearch> &)> onCreate;
-    if (own) {
+    if (step == PlayersStep::NewRoom) {
         room = Channel{.id = QStringLiteral("own-1"), .name = QStringLiteral("A new team room"),
                        .kind = ChannelKind::Voice};
         onCreate = [](const std::shared_ptr<GameSearch> &) {};
     }
-    auto *players = new FindPlayers(ws, {.room = room, .compact = pictureSize().width() < 720,
-                                         .onCreate = std::move(onCreate)});
-    if (own)
+    const bool compact = LibraryWindow::compactAt(pictureSize().width());
+    auto *players = new FindPlayers(ws, {.room = room, .compact = compact, .onCreate = std::move(onCreate)});
+    if (step == PlayersStep::NewRoom)
         players->pick(QStringLiteral("730002"));
-    openInDialog(screen.get(), players, {.width = std::min(1000, pictureSize().width() - 80),
-                                        .height = std::min(820, pictureSize().height() - 80),
-                                        .narrowBelow = 720, .inset = 40, .radius = 16});
+    if (step == PlayersStep::Library)
+        players->changeGame();
+    openInDialog(screen.get(), players, LibraryWindow::placement(compact));
+    if (step == PlayersStep::Library) {
+        SnapshotScene::settle([players] { return players->library()->body() != LibraryWindow::Body::Loading; });
+        // The posters come from the dev server.
+        SnapshotScene::settle([] { return false; }, 1500);
+    }
     SnapshotScene::settle([] { return false; }, 400);
     return screen;
 }
 
-const SnapshotScreen change("search-setup", [](SnapshotScene &) { return setup(false); });
+const SnapshotScreen change("search-setup", [](SnapshotScene &) { return findPlayers(PlayersStep::Setup); });
 
-const SnapshotScreen own("search-setup-new-room", [](SnapshotScene &) { return setup(true); });
+const SnapshotScreen own("search-setup-new-room", [](SnapshotScene &) { return findPlayers(PlayersStep::NewRoom); });
+
+const SnapshotScreen players("find-players", [](SnapshotScene &) { return findPlayers(PlayersStep::Library); });
 
 const SnapshotScreen sessions("server-games", [](SnapshotScene &) {
     auto screen = withTeams();

@@ -1,13 +1,13 @@
 // FindPlayers: the dialog in which a user picks a game and then sets up the room's team search.
-// Both steps stay alive while the other shows, so each keeps its state across a round trip; the
-// setup step is made afresh for another game and kept for the same one.
+// The game step is the game library in its pick mode, with the whole catalog to browse. Both
+// steps stay alive while the other shows, so each keeps its state across a round trip; the setup
+// step is made afresh for another game and kept for the same one.
 #pragma once
 
 #include "api/models/channel.h"
 #include "ui/game_search/room_games.h"
 #include "ui/game_search/search_setup.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -23,28 +23,8 @@ class QStackedLayout;
 namespace tarvolin {
 
 class GameSearch;
+class LibraryWindow;
 class Workspace;
-
-// The game step: shows the chosen game and lets the user pick one.
-class GameStep : public QWidget
-{
-    Q_OBJECT
-
-public:
-    GameStep(Workspace &workspace, std::function<void(const QString &)> onPick, std::function<void()> onClose,
-             QWidget *parent = nullptr);
-    void setCurrent(const std::optional<QString> &gameId);
-    void choose();
-
-private:
-    void rebuild();
-
-    Workspace &m_ws;
-    std::function<void(const QString &)> m_onPick;
-    std::function<void()> m_onClose;
-    std::optional<QString> m_current;
-    QWidget *m_body = nullptr;
-};
 
 class FindPlayers : public QWidget
 {
@@ -63,7 +43,7 @@ public:
     std::optional<QString> game() const { return m_game; }
     bool showsSetup() const { return m_terms; }
     SearchSetup *setup() const { return m_setup; }
-    GameStep *gameStep() const { return m_step; }
+    LibraryWindow *library() const { return m_library; }
     void pick(const QString &gameId);
     void changeGame();
 
@@ -75,7 +55,7 @@ private:
     std::optional<QString> m_game;
     bool m_terms = false;
     QStackedLayout *m_stack;
-    GameStep *m_step;
+    LibraryWindow *m_library;
     QPointer<SearchSetup> m_setup;
 };
 

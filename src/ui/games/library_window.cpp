@@ -108,6 +108,14 @@ void LibraryWindow::done(int result)
     QDialog::done(result);
 }
 
+void LibraryWindow::setCurrent(const std::optional<QString> &gameId)
+{
+    if (m_in.current == gameId)
+        return;
+    m_in.current = gameId;
+    rebuild();
+}
+
 ModalPlacement LibraryWindow::placement(bool compact)
 {
     ModalPlacement placement;

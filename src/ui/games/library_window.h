@@ -82,6 +82,9 @@ public:
     static LibraryWindow *embedded(Inputs inputs, QWidget *parent);
     bool isEmbedded() const { return m_embedded; }
     void done(int result) override;
+    // The game shown as chosen in pick mode, as the dialog around it chose it since.
+    void setCurrent(const std::optional<QString> &gameId);
+    const std::optional<QString> &current() const { return m_in.current; }
 
     static bool compactAt(int windowWidth) { return windowWidth < kCompactBelow; }
     // Full window when compact, else framed at most 1000 x 820, 40 px in from the window's edges.
