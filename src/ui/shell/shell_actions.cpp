@@ -3,9 +3,12 @@
 #include "state/games/game_data.h"
 #include "state/teams/game_search.h"
 #include "state/teams/teams.h"
+#include "state/voice_engine.h"
 #include "ui/game_pick/room_panel.h"
+#include "ui/game_search/find_players.h"
 #include "ui/game_search/search_panel.h"
 #include "ui/shell/session_rows.h"
+#include "ui/teams/join_team.h"
 #include "ui/teams/team_widgets.h"
 
 #include "ui/games/game_window.h"
@@ -38,6 +41,7 @@
 #include "state/workspace.h"
 
 #include <QCursor>
+#include <QDateTime>
 #include <QPointer>
 #include <QTimer>
 
@@ -230,6 +234,31 @@ GamePickHooks ShellActions::roomGameHooks(QWidget *context)
                     shell->openSettings(L10n::of().connectionsTitle());
             },
             .people = this};
+}
+
+void ShellActions::startTeam(QWidget *context)
+{
+    if (!context)
+        return;
+    // A placeholder room until the team is made: the made team brings its own.
+    Channel room;
+    room.id = QStringLiteral("own-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    room.kind = ChannelKind::Voice;
+    room.name = L10n::of().aNewTeamRoom();
+    QPointer<Shell> shell(&m_shell);
+    auto made = [shell](const std::shared_ptr<GameSearch> &team) {
+        if (!shell || !team)
+            return;
+        Workspace &ws = shell->workspace();
+        const Channel teamRoom = teamRoomOf(ws, *team);
+        ws.teams().enterTeam(team, teamRoom, team->roster);
+        if (VoiceEngine *voice = shell->voice())
+            voice->startJoin(teamRoom.id);
+        shell->opened();
+    };
+    QWidget *window = context->window();
+    RoomGamesContext games{m_shell.workspace(), m_shell.voice(), roomGameHooks(window)};
+    m_tasks.start([&] { return openFindPlayers(window, room, games, made); }, QStringLiteral("shell: start a team"));
 }
 
 PartnerViewHooks ShellActions::partnerHooks(QWidget *context)

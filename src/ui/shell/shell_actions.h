@@ -93,6 +93,9 @@ public:
     std::optional<QString> gameTitle(const QString &gameId) const override;
     // What the room's panels open of the shell: a game's page and the Connections settings.
     GamePickHooks roomGameHooks(QWidget *context);
+    // A team of the user's own: the find-players dialog for a room of their own, then the made
+    // team's room and its voice.
+    void startTeam(QWidget *context);
     // What the Partners tab opens of the shell: profiles, reports, the play-invite composer, the
     // ratings sheet and the Partners settings page.
     PartnerViewHooks partnerHooks(QWidget *context);

@@ -192,7 +192,8 @@ QWidget *ShellBody::makeContent()
                                      .onOpened = [&shell] { shell.opened(); },
                                      .onBack = back,
                                      .onOpenGame = std::move(openGame),
-                                     .partners = shell.actions().partnerHooks(this)};
+                                     .partners = shell.actions().partnerHooks(this),
+                                     .onStartTeam = [&shell, this] { shell.actions().startTeam(this); }};
         if (workspace.account().partnersOn()) {
             inputs.offerCard = [&workspace](QWidget *parent, std::function<void(const FindTeamsPage::Search &)> onJoin,
                                             std::function<void(const FindTeamsPage::Search &)> onOpen) {

@@ -2,6 +2,7 @@
 
 #include "ui/teams/join_team.h"
 
+#include "design_system/icon.h"
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
@@ -72,7 +73,15 @@ FindTeamsPage::FindTeamsPage(Workspace &workspace, Inputs inputs, QWidget *paren
     m_body = new QWidget(this);
     m_body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(m_body, 1);
-    m_nobody = new EmptyState(QStringLiteral("gamepad"), l10n.nobodyForYourGames(), {}, nullptr, this);
+    QPushButton *startOwn = nullptr;
+    if (m_in.onStartTeam) {
+        startOwn = new QPushButton(l10n.startATeam());
+        startOwn->setObjectName(QStringLiteral("nobody-start"));
+        setLook(startOwn, looks::filled);
+        connect(startOwn, &QPushButton::clicked, this, [this] { m_in.onStartTeam(); });
+    }
+    m_nobody = new EmptyState(QStringLiteral("gamepad"), l10n.nobodyForYourGames(),
+                              startOwn ? l10n.startYourOwnTeam() : QString(), startOwn, this);
     m_nobody->setObjectName(QStringLiteral("nobody"));
     m_nobody->hide();
     column->addWidget(m_nobody, 1);
@@ -152,10 +161,11 @@ void FindTeamsPage::followPartners()
     QWidget *leading = m_in.onBack
                            ? static_cast<QWidget *>(new IconAction(QStringLiteral("back"), l10n.back(), m_in.onBack))
                            : headerIcon(QStringLiteral("search"));
-    // Starting a team needs the find-players dialog, which this client does not have yet.
     QList<QWidget *> actions;
     if (on && !tab)
         actions.append(new AvailabilityButton(m_ws, compact));
+    if (!tab && m_in.onStartTeam)
+        actions.append(startButton(compact));
     auto *header = on ? new PanelHeader(new PartnerTabs(m_ws), leading, actions, this)
                       : new PanelHeader(l10n.findATeam(), leading, actions, this);
     header->setObjectName(QStringLiteral("find-teams-header"));
@@ -428,6 +438,23 @@ void FindTeamsPage::join(const Search &team)
 {
     m_tasks.start([&] { return joinWorldTeam(this, m_in.onOpened, team, m_in.voice, m_ws); },
                   QStringLiteral("teams: join"));
+}
+
+QWidget *FindTeamsPage::startButton(bool compact)
+{
+    const L10n &l10n = L10n::of();
+    if (compact) {
+        auto *start = new IconAction(QStringLiteral("plus"), l10n.startATeam(), m_in.onStartTeam);
+        start->setObjectName(QStringLiteral("find-teams-start"));
+        return start;
+    }
+    auto *start = new QPushButton(l10n.startATeam());
+    start->setObjectName(QStringLiteral("find-teams-start"));
+    TarvolinIcon::setLeadingIcon(start, TarvolinIcon::icon(QStringLiteral("plus"), TarvolinTheme::paletteOf(this).accentText));
+    setLook(start, looks::filled);
+    start->setMinimumHeight(40);
+    connect(start, &QPushButton::clicked, this, [this] { m_in.onStartTeam(); });
+    return start;
 }
 
 void FindTeamsPage::openFilters()

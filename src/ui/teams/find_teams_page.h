@@ -45,6 +45,8 @@ public:
         std::function<void(const QString &)> onOpenGame;   // none: posters open nothing
         // What the Partners tab opens of other screens.
         PartnerViewHooks partners;
+        // Starts a team of the user's own; none offers no way to.
+        std::function<void()> onStartTeam;
         // Partner matching on the page, none without it: the team offer's card above the list,
         // given what joins and what opens a team, and the user's own request in a team's view.
         std::function<QWidget *(QWidget *parent, std::function<void(const Search &)> onJoin,
@@ -83,6 +85,8 @@ private:
     void scrolled();
     void fillBelow();
     void openFilters();
+    // "Start a team": a filled button, an icon action when `compact`.
+    QWidget *startButton(bool compact);
     void reset();
 
     Workspace &m_ws;

@@ -3,6 +3,8 @@
 // the voice engine, and a failed first load that offers a retry.
 #include "ui/teams/find_teams_page.h"
 
+#include "ui/common/icon_action.h"
+
 #include "design_system/theme.h"
 #include "state/place.h"
 #include "state/teams/teams.h"
@@ -80,10 +82,10 @@ protected:
         TarvolinTheme::apply(TarvolinTheme::build(Brightness::Dark), false);
     }
 
-    void open(int width, int height = 700)
+    void open(int width, int height = 700, std::function<void()> onStartTeam = {})
     {
         window.resize(width, height);
-        shown = new FindTeamsPage(*store, {.voice = &voice}, &window);
+        shown = new FindTeamsPage(*store, {.voice = &voice, .onStartTeam = std::move(onStartTeam)}, &window);
         window.layout()->addWidget(shown);
         window.show();
         const TeamFinder &finder = store->teams().finder();
@@ -174,6 +176,26 @@ TEST_F(FindTeams, AFailedFirstLoadOffersRetryNotAnEmptyAnswer)
     ASSERT_TRUE(waitUntil([&] { return settle(), rows().size() == 1; }));
     EXPECT_EQ(visible("load-failed"), nullptr);
     EXPECT_EQ(backend.requestsTo("GET", kList).size(), 2);
+}
+
+TEST_F(FindTeams, StartsATeamFromTheHeaderAndFromTheEmptyAnswer)
+{
+    backend.on("GET", kList, FakeReply::json(200, page({}, "{}")));
+    ready(readyJson(kGuilds, R"("features":["game_sessions"])"));
+    int started = 0;
+    open(900, 700, [&] { ++started; });
+    auto *header = visible<QPushButton>("find-teams-start");
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->text(), "Start a team");
+    header->click();
+    ASSERT_NE(visible("nobody"), nullptr);
+    auto *own = visible<QPushButton>("nobody-start");
+    ASSERT_NE(own, nullptr);
+    own->click();
+    EXPECT_EQ(started, 2);
+    // A narrow window has the icon action.
+    window.resize(560, 700);
+    ASSERT_TRUE(waitUntil([&] { return settle(), visible<IconAction>("find-teams-start") != nullptr; }));
 }
 
 TEST_F(FindTeams, AsksForTheNextPageNearTheEnd)
