@@ -73,6 +73,17 @@ popup_drawn() {
         | sed -n 's/^ *-geometry \([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\)$/\1 \2 \3 \4/p')
     [ -n "$py" ] && grab_screen "$shot" && [ "$(colours_in "$shot" "$px" "$py" "$pw" "$ph")" -ge 4 ]
 }
+# Brings the pointer to `x y` of the window anew until a window of its own opens there: a program
+# slowed by its sanitizers may take the way out and back for no move at all.
+hover_anew() {
+    local x=$1 y=$2
+    for _ in $(seq 10); do
+        xdotool mousemove --window "$window" 640 500
+        poll 1 false || true
+        xdotool mousemove --window "$window" "$x" "$y"
+        poll 2 has_new_window && return 0
+    done
+}
 # Runs the command that opens a window of its own (a menu, a drop-down, a tip), waits for it and
 # for its drawing on the screen, kept under `name`.
 opens_window() {
@@ -156,11 +167,10 @@ xdotool mousemove --window "$window" 445 160 click 3
 check_dialog "Reactions" reactions
 # The same chip's tip and a header button's tooltip are windows of their own too.
 # The pointer still rests where it pressed: it comes to the chip anew.
-xdotool mousemove --window "$window" 640 500
-opens_window "the reaction's tip" tip xdotool mousemove --window "$window" 445 160
+opens_window "the reaction's tip" tip hover_anew 445 160
 xdotool mousemove --window "$window" 640 500
 wait_for 20 "the reaction's tip closing" no_new_window
-opens_window "a tooltip" tooltip xdotool mousemove --window "$window" 881 $header_y
+opens_window "a tooltip" tooltip hover_anew 881 $header_y
 xdotool mousemove --window "$window" 640 500
 wait_for 20 "the tooltip closing" no_new_window
 
