@@ -35,48 +35,7 @@ namespace {
 
 using namespace voice_metrics;
 
-// The 8-pixel dot of unread messages over a header action; lets the pointer through.
-class UnreadDot : public QWidget
-{
-public:
-    explicit UnreadDot(QWidget *parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFixedSize(unreadDot + 2 * badgeRing, unreadDot + 2 * badgeRing);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(palette.background);
-        painter.drawEllipse(rect());
-        painter.setBrush(palette.text);
-        painter.drawEllipse(rect().adjusted(badgeRing, badgeRing, -badgeRing, -badgeRing));
-    }
-};
-
-QWidget *chatButton(const Workspace &store, const Channel &channel, const RoomToggles &toggles, QWidget *parent)
-{
-    const RoomHeader::ChatLook look = RoomHeader::chatLookOf(store, channel, toggles.chatShown);
-    auto *button = new IconAction(QStringLiteral("chat"), look.label, toggles.toggleChat, {}, toggles.chatShown, parent);
-    button->setChecked(toggles.chatShown);
-    if (look.mentions > 0) {
-        auto *badge = new CountBadge(look.mentions, look.label, button);
-        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-        badge->adjustSize();
-        badge->move(button->sizeHint().width() - badge->width(), badgeTop);
-    } else if (look.dot) {
-        auto *dot = new UnreadDot(button);
-        dot->move(button->sizeHint().width() - dot->width() - dotInset, dotInset);
-    }
-    return button;
-}
-
-// A dot in a colour over a header action, ringed in the background colour.
+// A dot in a colour over a header action, ringed in the background colour; lets the pointer through.
 class ToneDot : public QWidget
 {
 public:
@@ -102,6 +61,23 @@ protected:
 private:
     QColor TarvolinPalette::*m_colour;
 };
+
+QWidget *chatButton(const Workspace &store, const Channel &channel, const RoomToggles &toggles, QWidget *parent)
+{
+    const RoomHeader::ChatLook look = RoomHeader::chatLookOf(store, channel, toggles.chatShown);
+    auto *button = new IconAction(QStringLiteral("chat"), look.label, toggles.toggleChat, {}, toggles.chatShown, parent);
+    button->setChecked(toggles.chatShown);
+    if (look.mentions > 0) {
+        auto *badge = new CountBadge(look.mentions, look.label, button);
+        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+        badge->adjustSize();
+        badge->move(button->sizeHint().width() - badge->width(), badgeTop);
+    } else if (look.dot) {
+        auto *dot = new ToneDot(&TarvolinPalette::text, button);
+        dot->move(button->sizeHint().width() - dot->width() - dotInset, dotInset);
+    }
+    return button;
+}
 
 constexpr int kStatusMax = 240;
 constexpr int kGamesDot = 9;
