@@ -22,8 +22,13 @@ opened_card || fail "no card opened from the chat's avatars"
 person=$(sed -n 's|^GET /api/v1/people/\([0-9]*\)$|\1|p' "$work/requests.log" | head -n 1)
 wait_for 20 "the card's button" find_control_matching '^(View showcase|Open profile)$' Button
 screenshot profiles-card.png
-# The card's button closes the card and opens the full profile.
-xdotool mousemove "$cx" "$cy" click 1
+# The card's button closes the card and opens the full profile; a press on a card still settling
+# under the sanitizers can miss, so it is pressed again while the card stays.
+for _ in 1 2 3; do
+    xdotool mousemove "$cx" "$cy" click 1
+    poll 5 has_line client 'the dialog "Profile of .*" stands at' && break
+    find_control_matching '^(View showcase|Open profile)$' Button || break
+done
 wait_for 20 "full profile" has_line client 'the dialog "Profile of .*" stands at'
 screenshot profiles-full-profile.png
 xdotool key Escape
