@@ -13,16 +13,8 @@ namespace tarvolin {
 
 QString hitWhere(const Workspace &workspace, const QString &channelId)
 {
-    const Servers &servers = workspace.servers();
-    for (const QString &guildId : servers.guildOrder()) {
-        const GuildView *view = servers.guildView(guildId);
-        if (!view)
-            continue;
-        for (const Channel &channel : view->channels) {
-            if (channel.id == channelId)
-                return channel.place();
-        }
-    }
+    if (const Channel *channel = workspace.servers().channelIn(channelId))
+        return channel->place();
     if (const Conversation *conversation = workspace.conversations().find(channelId))
         return conversation->channel.name;
     return {};
