@@ -191,9 +191,12 @@ qint64 residentKb()
     return 0;
 }
 
-// What the media library itself keeps of each room it closed (about 0.45 MB of heap a join,
-// allocated on its own threads, kept also when the library is disposed), over nineteen joins
-// and with room to spare; a join that leaked something of ours as well goes past it.
+// What the media library itself keeps of each room it closed, over nineteen joins and with room
+// to spare; a join that leaked something of ours as well goes past it. The library's room holds
+// itself through the encryption-state callback it sets on every room and never clears, so the
+// room and its engine outlive the leave (about 0.40 MB of heap a join, three quarters of it made
+// on the library's signalling thread, the rest on its runtime's workers). No request of ours
+// reaches that callback: the disconnect, every handle dropped and the library's dispose leave it.
 constexpr qint64 kLibraryKeepsKb = 16 * 1024;
 
 // A call joined with the microphone on and someone heard, then left, twenty times: each leave
