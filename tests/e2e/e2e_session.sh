@@ -41,7 +41,7 @@ fail() {
         wait "$client" || status=$?
         echo "e2e: the client had ended with status $status" >&2
     fi
-    for log in server client requests; do
+    for log in server client requests xvfb openbox; do
         [ -f "$work/$log.log" ] && { echo "--- $log"; tail -n 40 "$work/$log.log"; } >&2
     done
     # What the program showed last: the place, role, states, name and description of each control.
@@ -78,10 +78,20 @@ wait_for 30 "virtual display" test -s "$work/display"
 export DISPLAY=":$(head -n 1 "$work/display")"
 # A window manager, as on a real desktop: without one keys reach no window, and a dialog opened
 # as a window of its own would not show what a user meets.
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
-wait_for 30 "window manager" has_window_manager
+# On a loaded machine the window manager once did not come within 30 s: it gets longer, is
+# started again if it ended, and its log is shown when it still does not come.
+start_window_manager() {
+    openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+    window_manager=$!
+    pids+=("$window_manager")
+}
+start_window_manager
+has_window_manager() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    kill -0 "$window_manager" 2>/dev/null || start_window_manager
+    return 1
+}
+wait_for 60 "window manager" has_window_manager
 
 # The program keeps the list of its named controls here (see src/app/controls_report.h: x, y,
 # width and height on the screen, role, states and name, tab-separated), rewritten whenever its
