@@ -9,7 +9,6 @@
 #include "state/voice_keys.h"
 #include "voice/call_session.h"
 #include "voice/media_room.h"
-#include "voice/mic_host.h"
 #include "voice/microphone.h"
 #include "voice/screen_share.h"
 #include "voice/soundboard.h"
@@ -35,7 +34,6 @@ namespace tarvolin {
 
 class Api;
 class Loopback;
-class LoopbackRelay;
 class Denoise;
 class Gateway;
 struct GatewayEvent;
