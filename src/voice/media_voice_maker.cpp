@@ -23,8 +23,8 @@ std::unique_ptr<VoiceEngine> MediaVoiceMaker::make(Api &api, Gateway &gateway,
     auto voice = std::make_unique<Voice>(api, gateway, preferences, sounds, m_media);
     if (m_denoise)
         voice->setDenoise(m_denoise);
-    voice->micHost = m_mic.get();
-    voice->loopbackRelay = m_relay.get();
+    voice->microphone().host = m_mic.get();
+    voice->microphone().loopbackRelay = m_relay.get();
     auto *handler = new VoiceKeyHandler(*voice, {}, {}, voice.get());
     if (m_keys) {
         voice->watchKeys(*m_keys);

@@ -1,38 +1,32 @@
 #include "voice/voice.h"
 
-#include "voice/denoise_updates.h"
-
 #include "api/gateway.h"
 #include "state/preferences.h"
 #include "state/voice_keys_hook.h"
 
-#include <algorithm>
-
 namespace tarvolin {
-
-namespace {
-
-bool isScreenVideo(const TrackPublication &publication)
-{
-    return publication.source == TrackSource::ScreenShare && publication.kind == TrackKind::Video;
-}
-
-} // namespace
 
 Voice::Voice(Api &api, Gateway &gateway, Preferences &preferences, Sounds &sounds,
              std::shared_ptr<MediaRoomFactory> media, VoiceTiming timing, QObject *parent)
-    : VoiceEngine(parent), m_api(api), m_gateway(gateway), m_preferences(preferences),
-      m_sounds(sounds), m_media(std::move(media)), m_timing(std::move(timing)),
+    : VoiceEngine(parent), m_api(api), m_gateway(gateway),
+      m_context(preferences, sounds, std::move(media), std::move(timing)),
+      m_call(m_context, api, gateway), m_screen(m_context, m_call),
+      m_microphone(m_context, m_call, m_screen),
       m_board(preferences, sounds.clips(), [this] { return now(); })
 {
-    m_sinceMade.start();
-    m_lastActivity = now();
-    m_awayTimer.setInterval(m_timing.awayTick);
-    m_awayTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_awayTimer, &QTimer::timeout, this, &Voice::awayTick);
+    m_call.startTalking = [this] { return m_microphone.switchOn(true); };
+    connect(&m_context, &VoiceContext::changed, this, &Voice::changeStep);
+    connect(&m_context, &VoiceContext::roomMade, this, &Voice::attachRoom);
+    connect(&m_call, &CallSession::leaveFinished, this, &Voice::leaveFinished);
+    connect(&m_call, &CallSession::callReset, this, &Voice::onCallReset);
+    connect(&m_call, &CallSession::leaving, this, [this](const QString &channelId) {
+        if (onLeaveTeam)
+            onLeaveTeam(channelId);
+    });
+    connect(&m_microphone, &Microphone::modeSwitched, this, &Voice::modeSwitched);
     m_selfShown = microphoneOn();
     // The stored flags show on the idle buttons.
-    connect(&m_preferences, &Preferences::changed, this, &Voice::changeStep);
+    connect(&preferences, &Preferences::changed, this, &Voice::changeStep);
     connect(&m_board, &Soundboard::ownChanged, this, &Voice::changeStep);
     connect(&m_gateway, &Gateway::event, this, &Voice::onGatewayEvent);
 }
@@ -42,68 +36,51 @@ Voice::~Voice()
     dispose();
 }
 
-void Voice::setDenoise(std::shared_ptr<const Denoise> denoise)
+QCoro::Task<> Voice::join(QString channelId)
 {
-    m_denoise = std::make_unique<DenoiseUpdates>(m_preferences, std::move(denoise));
+    return m_call.join(std::move(channelId));
 }
 
-std::shared_ptr<const Denoise> Voice::denoise() const
+void Voice::startJoin(const QString &channelId)
 {
-    return m_denoise ? m_denoise->denoise() : nullptr;
+    // A join on its way is not cancelled: the second one returns at once, as join() says.
+    m_context.tasks().start([&] { return join(channelId); }, QStringLiteral("voice: join"));
 }
 
-qint64 Voice::now() const
+void Voice::leave()
 {
-    return m_timing.clock ? m_timing.clock() : m_sinceMade.elapsed();
+    m_context.tasks().start([&] { return leave(Sound::Leave); }, QStringLiteral("voice: leave"));
 }
 
-VoicePhase Voice::phase() const
+QCoro::Task<> Voice::leave(Sound sound, bool switching)
 {
-    if (m_leaving)
-        return VoicePhase::Leaving;
-    if (m_joining)
-        return VoicePhase::Joining;
-    switch (m_room ? m_room->state() : RoomState::Disconnected) {
-    case RoomState::Disconnected:
-        return VoicePhase::Idle;
-    case RoomState::Connecting:
-        return VoicePhase::Joining;
-    case RoomState::Reconnecting:
-        return VoicePhase::Reconnecting;
-    case RoomState::Connected:
-        return VoicePhase::Connected;
-    }
-    return VoicePhase::Idle;
+    return m_call.leave(sound, switching);
 }
 
 std::optional<QStringList> Voice::remoteAccountsIn(const QString &channelId) const
 {
-    if (phase() != VoicePhase::Connected || m_channelId != channelId
-        || m_room->name() != QStringLiteral("voice:") + channelId)
-        return std::nullopt;
-    QStringList identities;
-    for (const RoomParticipant &person : m_room->remoteParticipants())
-        identities << person.identity;
-    return identities;
+    return m_call.remoteAccountsIn(channelId);
 }
 
 void Voice::active()
 {
-    noteActivity();
-    if (m_awayIn) {
-        m_awayIn.reset();
-        changeStep();
-    }
+    m_call.active();
+}
+
+VoicePhase Voice::phase() const
+{
+    return m_call.phase();
 }
 
 QSet<QString> Voice::speaking() const
 {
     QSet<QString> identities;
-    if (!m_room)
+    const MediaRoom *room = m_context.room();
+    if (!room)
         return identities;
-    if (const std::optional<RoomParticipant> me = m_room->localParticipant(); me && me->speaking)
+    if (const std::optional<RoomParticipant> me = room->localParticipant(); me && me->speaking)
         identities << me->identity;
-    for (const RoomParticipant &person : m_room->remoteParticipants()) {
+    for (const RoomParticipant &person : room->remoteParticipants()) {
         if (person.speaking)
             identities << person.identity;
     }
@@ -112,47 +89,185 @@ QSet<QString> Voice::speaking() const
 
 bool Voice::microphoneOn() const
 {
-    if (phase() == VoicePhase::Idle)
-        return m_preferences.micOn();
-    const std::optional<RoomParticipant> me = m_room ? m_room->localParticipant() : std::nullopt;
-    return me && std::any_of(me->publications.cbegin(), me->publications.cend(),
-                             [](const TrackPublication &track) {
-                                 return track.source == TrackSource::Microphone && track.hasTrack
-                                        && !track.muted;
-                             });
+    return m_microphone.isOn();
 }
 
 bool Voice::sharingScreen() const
 {
-    const std::optional<RoomParticipant> me = m_room ? m_room->localParticipant() : std::nullopt;
-    return me && std::any_of(me->publications.cbegin(), me->publications.cend(), isScreenVideo);
+    return m_screen.sharingScreen();
 }
 
 void Voice::setVolume(const QString &accountId, double volume)
 {
-    m_preferences.setVolume(accountId, volume);
-    applyVolumes(accountId);
+    m_screen.setVolume(accountId, volume);
+}
+
+void Voice::setDenoise(std::shared_ptr<const Denoise> denoise)
+{
+    m_microphone.setDenoise(std::move(denoise));
+}
+
+std::shared_ptr<const Denoise> Voice::denoise() const
+{
+    return m_microphone.denoise();
 }
 
 void Voice::run(std::function<QCoro::Task<>()> operation, const QString &what)
 {
-    if (m_disposed)
+    if (m_context.isDisposed())
         return;
-    m_tasks.start([&] { return operation(); }, what);
+    m_context.tasks().start([&] { return operation(); }, what);
+}
+
+QCoro::Task<> Voice::toggleMicrophone()
+{
+    return m_microphone.toggle();
+}
+
+QCoro::Task<> Voice::toggleDeafen()
+{
+    return m_microphone.toggleDeafen();
+}
+
+void Voice::setDeafened(bool deafened)
+{
+    m_microphone.setDeafened(deafened);
+}
+
+QCoro::Task<> Voice::switchTalkMode()
+{
+    return m_microphone.switchTalkMode();
+}
+
+void Voice::pressVoiceKey(VoiceKey key)
+{
+    m_microphone.pressVoiceKey(key);
+}
+
+void Voice::holdTalkKey(bool down)
+{
+    m_microphone.holdTalkKey(down);
+}
+
+QCoro::Task<> Voice::findSystemMic()
+{
+    return m_microphone.findSystemMic();
+}
+
+QCoro::Task<> Voice::checkAccess(std::optional<CaptureFailure> error)
+{
+    return m_microphone.checkAccess(std::move(error));
+}
+
+QCoro::Task<> Voice::switchDevice(AudioDirection direction, MediaDevice device)
+{
+    return m_microphone.switchDevice(direction, std::move(device));
+}
+
+QCoro::Task<> Voice::restartMicrophone()
+{
+    return m_microphone.restart();
+}
+
+QCoro::Task<QList<MediaDevice>> Voice::devices()
+{
+    return m_microphone.devices();
+}
+
+QCoro::Task<QString> Voice::micReport()
+{
+    return m_microphone.report();
+}
+
+CaptureOptions Voice::capture() const
+{
+    return m_microphone.capture();
+}
+
+QCoro::Task<std::unique_ptr<LocalAudio>> Voice::openCheckAudio()
+{
+    return m_microphone.openCheckAudio();
+}
+
+QCoro::Task<std::unique_ptr<Loopback>> Voice::startLoopback()
+{
+    return m_microphone.startLoopback();
+}
+
+bool Voice::cameraOn() const
+{
+    return m_screen.cameraOn();
+}
+
+QCoro::Task<> Voice::toggleCamera()
+{
+    return m_screen.toggleCamera();
+}
+
+QCoro::Task<> Voice::shareScreen(StreamQuality quality, QString sourceId)
+{
+    return m_screen.shareScreen(quality, std::move(sourceId));
+}
+
+QCoro::Task<> Voice::stopScreen()
+{
+    return m_screen.stopScreen();
+}
+
+QCoro::Task<QList<ScreenSource>> Voice::screenSources()
+{
+    return m_screen.screenSources();
+}
+
+std::unique_ptr<SourceThumbnails> Voice::sourceThumbnails(QList<ScreenSource> sources)
+{
+    return m_screen.sourceThumbnails(std::move(sources));
+}
+
+QList<VideoFeed> Voice::feeds() const
+{
+    return m_screen.feeds();
+}
+
+std::shared_ptr<VideoFrames> Voice::video(const VideoFeed &feed) const
+{
+    return m_screen.video(feed);
+}
+
+void Voice::watch(const std::optional<QString> &key)
+{
+    m_screen.watch(key);
+}
+
+bool Voice::streamHasSound(const QString &identity) const
+{
+    return m_screen.streamHasSound(identity);
+}
+
+void Voice::setStreamVolume(const QString &identity, double volume)
+{
+    m_screen.setStreamVolume(identity, volume);
+    if (!m_context.isDisposed())
+        Q_EMIT phaseChanged();
+}
+
+double Voice::streamVolumeOf(const QString &identity) const
+{
+    return m_screen.streamVolumeOf(identity);
 }
 
 void Voice::changeStep()
 {
-    if (m_disposed)
+    if (m_context.isDisposed())
         return;
-    announce();
+    m_call.announce(microphoneOn());
     const Shown now = shown();
     if (now != m_shown) {
         m_shown = now;
         Q_EMIT phaseChanged();
     }
-    if (m_awayIn != m_awayShown) {
-        m_awayShown = m_awayIn;
+    if (awayIn() != m_awayShown) {
+        m_awayShown = awayIn();
         Q_EMIT awayChanged();
     }
     const bool mine = microphoneOn();
@@ -172,30 +287,15 @@ void Voice::changeStep()
     }
 }
 
-void Voice::announce()
-{
-    const VoicePhase now = phase();
-    if (now == VoicePhase::Idle) {
-        m_announced.reset();
-        return;
-    }
-    if (now != VoicePhase::Connected || m_holdAnnounce)
-        return;
-    const std::pair pair{!microphoneOn(), m_preferences.deafened()};
-    if (m_announced == pair)
-        return;
-    m_announced = pair;
-    m_gateway.voice(pair.first, pair.second);
-}
-
 Voice::Shown Voice::shown() const
 {
-    Shown now{.phase = phase(), .channelId = m_channelId, .issue = m_issue, .away = m_awayIn.has_value(),
-              .canSpeak = m_canSpeak, .busy = m_busy, .micSilent = m_micSilent, .mySound = m_board.mySound(), .watched = m_watched,
-              .stoppingScreen = m_stoppingScreen, .deafened = m_preferences.deafened(), .people = {}};
-    if (m_room) {
-        now.people = m_room->remoteParticipants();
-        if (std::optional<RoomParticipant> me = m_room->localParticipant())
+    Shown now{.phase = phase(), .channelId = channelId(), .issue = issue(),
+              .away = awayIn().has_value(), .canSpeak = canSpeak(), .busy = busy(),
+              .micSilent = micSilent(), .mySound = m_board.mySound(), .watched = watched(),
+              .stoppingScreen = stoppingScreen(), .deafened = prefs().deafened(), .people = {}};
+    if (const MediaRoom *room = m_context.room()) {
+        now.people = room->remoteParticipants();
+        if (std::optional<RoomParticipant> me = room->localParticipant())
             now.people.prepend(*me);
         for (RoomParticipant &person : now.people)
             person.speaking = false;
@@ -205,123 +305,65 @@ Voice::Shown Voice::shown() const
 
 void Voice::attachRoom()
 {
-    MediaRoom *room = m_room.get();
+    MediaRoom *room = m_context.room();
     m_roomSubs = {
         connect(room, &MediaRoom::changed, this, &Voice::changeStep),
-        connect(room, &MediaRoom::trackSubscribed, this, &Voice::onTrackSubscribed),
+        connect(room, &MediaRoom::trackSubscribed, &m_screen, &ScreenShare::onTrackSubscribed),
         connect(room, &MediaRoom::trackUnsubscribed, this, &Voice::changeStep),
         connect(room, &MediaRoom::trackMuted, this, &Voice::changeStep),
         connect(room, &MediaRoom::trackUnmuted, this, &Voice::changeStep),
-        connect(room, &MediaRoom::localTrackPublished, this, &Voice::onTrackPublished),
-        connect(room, &MediaRoom::trackPublished, this,
-                [this](const QString &, const TrackPublication &track) { onTrackPublished(track); }),
-        connect(room, &MediaRoom::localTrackUnpublished, this, &Voice::onTrackUnpublished),
-        connect(room, &MediaRoom::trackUnpublished, this,
-                [this](const QString &, const TrackPublication &track) { onTrackUnpublished(track); }),
-        connect(room, &MediaRoom::participantConnected, this, [this] { roomCue(Sound::UserJoin); }),
-        connect(room, &MediaRoom::participantDisconnected, this, [this] { roomCue(Sound::UserLeave); }),
-        connect(room, &MediaRoom::disconnected, this, &Voice::onRoomDisconnected),
-        connect(room, &MediaRoom::activeSpeakersChanged, this, &Voice::onActiveSpeakers),
+        connect(room, &MediaRoom::localTrackPublished, &m_screen, &ScreenShare::onTrackPublished),
+        connect(room, &MediaRoom::trackPublished, &m_screen,
+                [this](const QString &, const TrackPublication &track) {
+                    m_screen.onTrackPublished(track);
+                }),
+        connect(room, &MediaRoom::localTrackUnpublished, &m_screen,
+                &ScreenShare::onTrackUnpublished),
+        connect(room, &MediaRoom::trackUnpublished, &m_screen,
+                [this](const QString &, const TrackPublication &track) {
+                    m_screen.onTrackUnpublished(track);
+                }),
+        connect(room, &MediaRoom::participantConnected, &m_call,
+                [this] { m_call.roomCue(Sound::UserJoin); }),
+        connect(room, &MediaRoom::participantDisconnected, &m_call,
+                [this] { m_call.roomCue(Sound::UserLeave); }),
+        connect(room, &MediaRoom::disconnected, &m_call, &CallSession::onRoomDisconnected),
+        connect(room, &MediaRoom::activeSpeakersChanged, &m_call, &CallSession::onActiveSpeakers),
         connect(room, &MediaRoom::devicesChanged, this, &Voice::onDevicesChanged),
     };
 }
 
-void Voice::onTrackSubscribed(const QString &identity, const TrackPublication &publication)
+void Voice::onCallReset()
 {
-    if (publication.kind == TrackKind::Video) {
-        changeStep();
-        return;
-    }
-    if (!audible(identity, publication)) {
-        m_tasks.start([&] { return m_room->setSubscribed(publication.sid, false); },
-                      QStringLiteral("voice: silence a track"));
-    }
-    applyVolumes(identity);
+    m_microphone.forget();
+    m_screen.forget();
+    m_board.quiet();
 }
 
-void Voice::onTrackPublished(const TrackPublication &publication)
+void Voice::onDevicesChanged()
 {
-    if (isScreenVideo(publication))
-        roomCue(Sound::StreamStart);
-    changeStep();
-}
-
-void Voice::onTrackUnpublished(const TrackPublication &publication)
-{
-    if (isScreenVideo(publication))
-        roomCue(Sound::StreamStop);
-    changeStep();
-}
-
-void Voice::onRoomDisconnected()
-{
-    // A room that dropped by itself; the phase follows the room, the channel stays until the
-    // next join or leave.
-    if (!m_leaving && !m_joining && m_channelId)
-        m_sounds.play(Sound::Disconnect);
-}
-
-void Voice::onActiveSpeakers(const QStringList &identities)
-{
-    const std::optional<RoomParticipant> me = m_room->localParticipant();
-    if (me && identities.contains(me->identity))
-        active();
-}
-
-bool Voice::audible(const QString &identity, const TrackPublication &publication) const
-{
-    if (m_preferences.deafened())
-        return false;
-    // A screen share's sound is heard only while that share is watched.
-    return publication.source != TrackSource::ScreenShareAudio
-           || m_watched == identity + QStringLiteral(":screen");
-}
-
-void Voice::applyVolumes(const QString &identity)
-{
-    if (!m_room)
-        return;
-    const QList<RoomParticipant> people = m_room->remoteParticipants();
-    const auto person = std::find_if(people.cbegin(), people.cend(),
-                                     [&](const RoomParticipant &p) { return p.identity == identity; });
-    if (person == people.cend())
-        return;
-    for (const TrackPublication &track : person->publications) {
-        if (track.kind != TrackKind::Audio || !track.hasTrack)
-            continue;
-        const QString key = track.source == TrackSource::ScreenShareAudio
-                                ? streamVolumeKey(identity)
-                                : identity;
-        m_room->setVolume(track.sid, m_preferences.volumeOf(key));
-    }
-}
-
-void Voice::roomCue(Sound sound)
-{
-    if (!m_preferences.deafened() && phase() == VoicePhase::Connected)
-        m_sounds.play(sound);
+    Q_EMIT devicesChanged();
+    m_context.tasks().start([this] { return m_microphone.checkDevice(); },
+                            QStringLiteral("voice: microphone device"));
 }
 
 void Voice::dispose()
 {
-    if (m_disposed)
+    if (m_context.isDisposed())
         return;
-    m_disposed = true;
-    // A join waiting for a leave resumes now, finds the engine disposed and ends.
-    if (m_leaving)
-        Q_EMIT leaveFinished();
-    m_awayTimer.stop();
+    m_context.dispose();
+    m_call.dispose();
     m_board.quiet();
     disconnect(&m_gateway, nullptr, this, nullptr);
-    disconnect(&m_preferences, nullptr, this, nullptr);
+    disconnect(&prefs(), nullptr, this, nullptr);
     if (m_keys && m_keysSent && !m_keysSent->isEmpty())
         detach(m_keys->watch({}), QStringLiteral("voice: keys"));
-    m_tasks.cancelAll();
+    m_context.tasks().cancelAll();
     for (const QMetaObject::Connection &sub : std::as_const(m_roomSubs))
         disconnect(sub);
     m_roomSubs.clear();
-    if (m_room)
-        m_room->dispose();
+    if (MediaRoom *room = m_context.room())
+        room->dispose();
 }
 
 } // namespace tarvolin

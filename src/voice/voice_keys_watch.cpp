@@ -11,16 +11,16 @@ namespace tarvolin {
 void Voice::watchKeys(VoiceKeysHook &keys)
 {
     m_keys = &keys;
-    connect(&m_preferences, &Preferences::changed, this, &Voice::sendKeys);
+    connect(&prefs(), &Preferences::changed, this, &Voice::sendKeys);
     sendKeys();
 }
 
 void Voice::sendKeys()
 {
-    if (m_disposed || !m_keys)
+    if (m_context.isDisposed() || !m_keys)
         return;
     const QMap<VoiceKey, Hotkey> bindings =
-        m_preferences.keysEverywhere() ? m_preferences.voiceKeys() : QMap<VoiceKey, Hotkey>();
+        prefs().keysEverywhere() ? prefs().voiceKeys() : QMap<VoiceKey, Hotkey>();
     QStringList signature;
     for (auto it = bindings.cbegin(); it != bindings.cend(); ++it)
         signature.append(nameOf(it.key()) + u'=' + it.value().encode());
@@ -28,7 +28,7 @@ void Voice::sendKeys()
     if (m_keysSent == joined)
         return;
     m_keysSent = joined;
-    m_tasks.start([&] { return m_keys->watch(bindings); }, QStringLiteral("voice: keys"));
+    m_context.tasks().start([&] { return m_keys->watch(bindings); }, QStringLiteral("voice: keys"));
 }
 
 } // namespace tarvolin

@@ -11,26 +11,26 @@ namespace tarvolin {
 
 QString Voice::localIdentity() const
 {
-    const std::optional<RoomParticipant> me = m_room ? m_room->localParticipant() : std::nullopt;
+    const std::optional<RoomParticipant> me = m_context.me();
     return me ? me->identity : QString();
 }
 
 QCoro::Task<> Voice::playSound(QString soundId)
 {
-    if (!m_channelId || phase() != VoicePhase::Connected)
+    if (!m_call.channelId() || phase() != VoicePhase::Connected)
         co_return;
     if (m_board.mySound() && m_board.mySound()->soundId == soundId) {
         co_await stopSound();
         co_return;
     }
-    co_await m_api.post(routes::channelSound(*m_channelId, soundId));
+    co_await m_api.post(routes::channelSound(*m_call.channelId(), soundId));
 }
 
 QCoro::Task<> Voice::stopSound()
 {
-    if (!m_channelId)
+    if (!m_call.channelId())
         co_return;
-    const QString path = routes::channelSounds(*m_channelId);
+    const QString path = routes::channelSounds(*m_call.channelId());
     m_board.clearOwn();
     co_await m_api.deleteResource(path);
 }
@@ -38,10 +38,10 @@ QCoro::Task<> Voice::stopSound()
 void Voice::onGatewayEvent(const GatewayEvent &event)
 {
     const bool play = event.t == QStringLiteral("SOUND_PLAY");
-    if (m_disposed || (!play && event.t != QStringLiteral("SOUND_STOP")))
+    if (m_context.isDisposed() || (!play && event.t != QStringLiteral("SOUND_STOP")))
         return;
     try {
-        if (event.d["channel_id"].text() != m_channelId)
+        if (event.d["channel_id"].text() != m_call.channelId())
             return;
         if (!play) {
             m_board.stop(event.d["account_id"].text(), localIdentity());

@@ -33,7 +33,7 @@ public:
 class MicCheckTest : public VoiceFixture
 {
 protected:
-    MicCheckTest() { voice.loopbackRelay = &relay; }
+    MicCheckTest() { voice.microphone().loopbackRelay = &relay; }
 
     // Starts the check and waits until it runs with its loop-back.
     void startPlaying()
@@ -219,7 +219,7 @@ TEST_F(MicCheckTest, AFailingLoopbackLeavesTheCheckRunningWithoutPlaybackAndNoth
 
 TEST_F(MicCheckTest, WithoutARelayTheCheckRunsWithoutPlayback)
 {
-    voice.loopbackRelay = nullptr;
+    voice.microphone().loopbackRelay = nullptr;
     check.start();
     ASSERT_TRUE(waitUntil([&] { return check.running(); }));
     QCoreApplication::processEvents();

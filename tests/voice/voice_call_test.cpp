@@ -241,6 +241,37 @@ TEST_F(VoiceCall, DisposalDuringAJoinEndsItQuietly)
     EXPECT_EQ(cues.count(Sound::Join), 0);
 }
 
+// An engine destroyed while its call and its microphone wait: the held leave and the health
+// check resume afterwards and find nothing of it to touch.
+TEST_F(VoiceCall, AnEngineDestroyedWhileItsPartsWaitLeavesThemNothingToTouch)
+{
+    preferences.setVoiceButtons(true, false);
+    const auto ownMedia = std::make_shared<FakeRoomFactory>();
+    auto engine = std::make_unique<Voice>(
+        api, gateway, preferences, sounds, ownMedia,
+        VoiceTiming{.clock = [this] { return nowMs; },
+                    .wait = [this](std::chrono::milliseconds delay) {
+                        waits << delay;
+                        return passGate(m_clockGate);
+                    }});
+    admit("104");
+    runTask(engine->join(QStringLiteral("104")));
+    ASSERT_EQ(engine->phase(), VoicePhase::Connected);
+    ASSERT_TRUE(engine->microphoneOn());
+    ASSERT_TRUE(waitUntil([&] { return waits.size() == 1; }));   // the health check waits
+    ownMedia->room()->holdLeave = true;
+    engine->leave();
+    ASSERT_EQ(engine->phase(), VoicePhase::Leaving);
+
+    engine.reset();
+    stepClock();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(waits.size(), 1);   // the check ended instead of reading again
+    EXPECT_EQ(ownMedia->room(), nullptr);
+}
+
 } // namespace
 
 } // namespace tarvolin

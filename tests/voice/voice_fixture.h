@@ -83,7 +83,7 @@ protected:
         backend.gateway().hello(60000);
         EXPECT_FALSE(backend.gateway().nextFrame().text.isEmpty());   // the identify
         voice.onLeaveTeam = [this](const QString &channelId) { leftTeams << channelId; };
-        voice.micHost = &host;
+        voice.microphone().host = &host;
     }
 
     ~VoiceFixture() override

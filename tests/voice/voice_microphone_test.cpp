@@ -482,7 +482,7 @@ TEST_F(VoiceMicrophone, AReportWithoutAnAnswerFails)
     EXPECT_THROW(runTask(voice.micReport()), MediaError);
     host.failing = {"report"};
     EXPECT_THROW(runTask(voice.micReport()), MediaError);
-    voice.micHost = nullptr;
+    voice.microphone().host = nullptr;
     EXPECT_THROW(runTask(voice.micReport()), MediaError);
 }
 

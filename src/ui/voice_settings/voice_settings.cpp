@@ -106,7 +106,7 @@ void VoiceSettings::build()
     body->addSpace(largeGap);
 
     // The report needs the host's microphone channel; without a host there is nothing to copy.
-    if (m_voice.micHost) {
+    if (m_voice.microphone().host) {
         body->add(settingsLabel(l10n.copyingChecksMicrophone(), note, &TarvolinPalette::textSecondary, this));
         body->addSpace(gap);
         m_reportButton = new QPushButton(l10n.copyReport());

@@ -115,7 +115,19 @@ private:
                                                            proto::TrackPublishOptions options);
     // Keeps a publication of ours that the library confirmed, and tells of it.
     void addLocal(const proto::OwnedTrackPublication &owned);
+    // Hands a room event to the handler of its kind.
     void onEvent(const proto::RoomEvent &event);
+    void onParticipantConnected(const proto::ParticipantConnected &connected);
+    void onParticipantDisconnected(const proto::ParticipantDisconnected &disconnected);
+    void onTrackPublished(const proto::TrackPublished &published);
+    void onTrackUnpublished(const proto::TrackUnpublished &unpublished);
+    void onTrackSubscribed(const proto::TrackSubscribed &subscribed);
+    void onTrackUnsubscribed(const proto::TrackUnsubscribed &unsubscribed);
+    // A track muted or unmuted.
+    void onTrackMuted(const QString &trackSid, bool muted);
+    void onActiveSpeakers(const proto::ActiveSpeakersChanged &changedSpeakers);
+    void onConnectionState(proto::ConnectionState state);
+    void onDisconnected();
     void onSubscribed(Participant &participant, const proto::OwnedTrack &track);
     void playStream(Publication &publication);
     void stopStream(Publication &publication);

@@ -185,7 +185,7 @@ TEST_F(VoiceSettingsPage, TheVolumeSliderFollowsHearingOthersSounds)
 
 TEST_F(VoiceSettingsPage, WithoutTheHostsMicrophoneChannelThereIsNoReport)
 {
-    voice.micHost = nullptr;
+    voice.microphone().host = nullptr;
     VoiceSettings &shown = open();
     EXPECT_FALSE(shown.reportButton());
 }
@@ -211,7 +211,7 @@ public:
 class VoiceSettingsReport : public VoiceSettingsPage
 {
 protected:
-    VoiceSettingsReport() { voice.micHost = &held; }
+    VoiceSettingsReport() { voice.microphone().host = &held; }
 
     HeldReportHost held;
 };

@@ -1,10 +1,12 @@
 // The microphone health check: the sender statistics read after the microphone came on, to tell
 // a microphone that captures nothing.
-#include "voice/voice.h"
+#include "voice/microphone.h"
 
+#include "voice/call_session.h"
+#include "voice/voice_context.h"
 #include "voice/voice_logging.h"
 
-#include <QCoroTimer>
+#include <QPointer>
 
 namespace tarvolin {
 
@@ -16,28 +18,22 @@ constexpr std::chrono::milliseconds kPoll{2000};
 
 } // namespace
 
-void Voice::startHealthCheck()
+void Microphone::startHealthCheck()
 {
-    m_tasks.start([&] { return healthCheck(); }, QStringLiteral("voice: microphone health"));
+    m_context.tasks().start([&] { return healthCheck(); },
+                            QStringLiteral("voice: microphone health"));
 }
 
-void Voice::endHealthCheck()
+void Microphone::endHealthCheck()
 {
     ++m_healthGeneration;
     m_micSilent = false;
 }
 
-QCoro::Task<> Voice::wait(std::chrono::milliseconds delay)
-{
-    if (m_timing.wait)
-        return m_timing.wait(delay);
-    return QCoro::sleepFor(delay);
-}
-
-QCoro::Task<std::optional<double>> Voice::readSamples(QString trackSid)
+QCoro::Task<std::optional<double>> Microphone::readSamples(QString trackSid)
 {
     try {
-        const SenderStats stats = co_await m_room->senderStats(trackSid);
+        const SenderStats stats = co_await m_context.room()->senderStats(trackSid);
         co_return stats.totalSamplesDuration;
     } catch (const std::exception &failure) {
         qCDebug(lcVoice).noquote() << "microphone stats:" << failure.what();
@@ -45,32 +41,32 @@ QCoro::Task<std::optional<double>> Voice::readSamples(QString trackSid)
     co_return std::nullopt;
 }
 
-QCoro::Task<> Voice::healthCheck()
+QCoro::Task<> Microphone::healthCheck()
 {
     QPointer self(this);
     const quint64 generation = ++m_healthGeneration;
-    const std::optional<TrackPublication> track = microphoneTrack();
-    if (!track)
+    const std::optional<TrackPublication> checked = track();
+    if (!checked)
         co_return;
     const auto valid = [&] {
-        if (!self || m_disposed || generation != m_healthGeneration
-            || phase() != VoicePhase::Connected)
+        if (!self || m_context.isDisposed() || generation != m_healthGeneration
+            || m_call.phase() != VoicePhase::Connected)
             return false;
-        const std::optional<TrackPublication> now = microphoneTrack();
-        return now && now->sid == track->sid && !now->muted;
+        const std::optional<TrackPublication> now = track();
+        return now && now->sid == checked->sid && !now->muted;
     };
     // A run that a newer one replaced leaves the flag to it.
     const auto stopped = [&] {
-        if (self && !m_disposed && generation == m_healthGeneration) {
+        if (self && !m_context.isDisposed() && generation == m_healthGeneration) {
             m_micSilent = false;
-            changeStep();
+            m_context.notify();
         }
     };
     for (const std::chrono::milliseconds delay : {kFirstRead, kSecondRead}) {
-        co_await wait(delay);
+        co_await m_context.wait(delay);
         if (!valid())
             co_return stopped();
-        const std::optional<double> heard = co_await readSamples(track->sid);
+        const std::optional<double> heard = co_await readSamples(checked->sid);
         if (!valid())
             co_return stopped();
         if (!heard)
@@ -83,18 +79,18 @@ QCoro::Task<> Voice::healthCheck()
     if (!valid())
         co_return stopped();
     m_micSilent = true;
-    changeStep();
+    m_context.notify();
     for (;;) {
-        co_await wait(kPoll);
+        co_await m_context.wait(kPoll);
         if (!valid())
             co_return stopped();
-        const std::optional<double> heard = co_await readSamples(track->sid);
+        const std::optional<double> heard = co_await readSamples(checked->sid);
         if (!valid())
             co_return stopped();
         if (heard && *heard > 0) {
             m_heardSamples = heard;
             m_micSilent = false;
-            changeStep();
+            m_context.notify();
             co_return;
         }
     }

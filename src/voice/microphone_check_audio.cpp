@@ -1,19 +1,22 @@
 // The microphone check's track and its loop-back, apart from the call's microphone.
-#include "voice/voice.h"
+#include "voice/microphone.h"
 
 #include "api/errors.h"
 #include "voice/loopback.h"
+#include "voice/voice_context.h"
+
+#include <QPointer>
 
 namespace tarvolin {
 
-QCoro::Task<std::unique_ptr<LocalAudio>> Voice::openCheckAudio()
+QCoro::Task<std::unique_ptr<LocalAudio>> Microphone::openCheckAudio()
 {
     QPointer self(this);
-    MediaRoom *room = co_await ensureRoom();
-    if (!self || m_disposed)
+    MediaRoom *room = co_await m_context.ensureRoom();
+    if (!self || m_context.isDisposed())
         throw Cancelled();
     co_await findSystemMic();
-    if (!self || m_disposed)
+    if (!self || m_context.isDisposed())
         throw Cancelled();
     std::unique_ptr<LocalAudio> audio;
     const auto attempt = [&]() -> QCoro::Task<std::optional<CaptureFailure>> {
@@ -30,12 +33,12 @@ QCoro::Task<std::unique_ptr<LocalAudio>> Voice::openCheckAudio()
     co_return std::move(audio);
 }
 
-QCoro::Task<std::unique_ptr<Loopback>> Voice::startLoopback()
+QCoro::Task<std::unique_ptr<Loopback>> Microphone::startLoopback()
 {
-    if (!m_media || !loopbackRelay)
+    if (!m_context.media() || !loopbackRelay)
         throw MediaError("no loop-back");
     // Both outlive the engine's task: the factory is shared, the relay outlives the engine.
-    const std::shared_ptr<MediaRoomFactory> media = m_media;
+    const std::shared_ptr<MediaRoomFactory> media = m_context.media();
     LoopbackRelay &relay = *loopbackRelay;
     co_return co_await Loopback::start(*media, relay, capture());
 }

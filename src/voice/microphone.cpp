@@ -1,12 +1,18 @@
 // The microphone and deafen switches, the talk modes, the system microphone, devices and the
 // diagnostic report.
-#include "voice/voice.h"
+#include "voice/microphone.h"
 
 #include "api/errors.h"
 #include "state/preferences.h"
+#include "state/ui_sounds.h"
+#include "voice/call_session.h"
 #include "voice/denoise_updates.h"
+#include "voice/screen_share.h"
+#include "voice/voice_context.h"
+#include "voice/voice_issue.h"
 #include "voice/voice_logging.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -29,24 +35,61 @@ QString flag(bool on)
 
 } // namespace
 
-std::optional<TrackPublication> Voice::microphoneTrack() const
+Microphone::Microphone(VoiceContext &context, CallSession &call, const ScreenShare &screen,
+                       QObject *parent)
+    : QObject(parent), m_context(context), m_preferences(context.preferences()),
+      m_sounds(context.sounds()), m_call(call), m_screen(screen)
 {
-    const std::optional<RoomParticipant> me = m_room ? m_room->localParticipant() : std::nullopt;
+}
+
+Microphone::~Microphone() = default;
+
+void Microphone::setDenoise(std::shared_ptr<const Denoise> denoise)
+{
+    m_denoise = std::make_unique<DenoiseUpdates>(m_preferences, std::move(denoise));
+}
+
+std::shared_ptr<const Denoise> Microphone::denoise() const
+{
+    return m_denoise ? m_denoise->denoise() : nullptr;
+}
+
+bool Microphone::isOn() const
+{
+    if (m_call.phase() == VoicePhase::Idle)
+        return m_preferences.micOn();
+    const std::optional<RoomParticipant> me = m_context.me();
+    return me && std::any_of(me->publications.cbegin(), me->publications.cend(),
+                             [](const TrackPublication &published) {
+                                 return published.source == TrackSource::Microphone
+                                        && published.hasTrack && !published.muted;
+                             });
+}
+
+void Microphone::forget()
+{
+    m_talking = false;
+    endHealthCheck();
+}
+
+std::optional<TrackPublication> Microphone::track() const
+{
+    const std::optional<RoomParticipant> me = m_context.me();
     if (!me)
         return std::nullopt;
-    for (const TrackPublication &track : me->publications) {
-        if (track.source == TrackSource::Microphone && track.hasTrack)
-            return track;
+    for (const TrackPublication &published : me->publications) {
+        if (published.source == TrackSource::Microphone && published.hasTrack)
+            return published;
     }
     return std::nullopt;
 }
 
-bool Voice::microphoneAllowed() const
+bool Microphone::isAllowed() const
 {
     return !m_preferences.deafened() && (!m_preferences.pushToTalk() || m_talking);
 }
 
-CaptureOptions Voice::capture() const
+CaptureOptions Microphone::capture() const
 {
     const DenoiseMode noise = m_preferences.denoise();
     const std::optional<QString> &chosen = m_preferences.microphone();
@@ -58,158 +101,138 @@ CaptureOptions Voice::capture() const
                           .typingNoiseDetection = true};
 }
 
-QCoro::Task<std::optional<CaptureFailure>> Voice::setMicrophoneTrack(bool on)
+QCoro::Task<std::optional<CaptureFailure>> Microphone::setTrack(bool on)
 {
     try {
-        co_await m_room->setMicrophoneEnabled(on, capture());
+        co_await m_context.room()->setMicrophoneEnabled(on, capture());
     } catch (const std::exception &error) {
         co_return failureOf(error);
     }
     co_return std::nullopt;
 }
 
-QCoro::Task<> Voice::failMicrophone(CaptureFailure failure, QString logPrefix)
+QCoro::Task<> Microphone::fail(CaptureFailure failure, QString logPrefix)
 {
     QPointer self(this);
     co_await checkAccess(failure);
-    if (!self || m_disposed)
+    if (!self || m_context.isDisposed())
         co_return;
-    m_issue = micIssue(failure.text);
+    m_context.setIssue(micIssue(failure.text));
     qCDebug(lcVoice).noquote() << logPrefix + failure.text;
 }
 
-QCoro::Task<std::optional<CaptureFailure>> Voice::captureFallingBack(
+QCoro::Task<std::optional<CaptureFailure>> Microphone::captureFallingBack(
     std::function<QCoro::Task<std::optional<CaptureFailure>>()> attempt)
 {
     QPointer self(this);
     std::optional<CaptureFailure> failure = co_await attempt();
-    if (!self || m_disposed)
+    if (!self || m_context.isDisposed())
         throw Cancelled();
     if (!failure || !m_preferences.microphone())
         co_return failure;
     qCDebug(lcVoice).noquote() << "microphone " + *m_preferences.microphone() + ": "
                                       + failure->text + "; trying the system one";
     co_await checkAccess(failure);
-    if (!self || m_disposed)
+    if (!self || m_context.isDisposed())
         throw Cancelled();
     m_preferences.setMicrophone(std::nullopt);
     failure = co_await attempt();
-    if (!self || m_disposed)
+    if (!self || m_context.isDisposed())
         throw Cancelled();
     co_return failure;
 }
 
-bool Voice::canOperate() const
+QCoro::Task<> Microphone::switchOn(bool on)
 {
-    return m_room && m_room->localParticipant() && phase() == VoicePhase::Connected && m_canSpeak
-           && !m_busy;
-}
-
-void Voice::beginBusy()
-{
-    m_busy = true;
-    m_issue.reset();
-    changeStep();
-}
-
-void Voice::endBusy()
-{
-    m_busy = false;
-    changeStep();
-}
-
-QCoro::Task<> Voice::switchMicrophone(bool on)
-{
-    if (!canOperate())
+    if (!m_call.canOperate())
         co_return;
     QPointer self(this);
-    m_busy = true;
-    m_issue.reset();
+    m_context.markBusy();
     endHealthCheck();
     if (on) {
         m_heardSamples.reset();
         m_captureError.reset();
         if (m_preferences.deafened()) {
             co_await hear(true);
-            if (!self || m_disposed)
+            if (!self || m_context.isDisposed())
                 co_return;
         }
     }
-    changeStep();
+    m_context.notify();
     // The host's denoiser can go into the audio processing only once the media module is
     // loaded, which the call's room did: a configuration refused before goes again now.
     if (on && m_denoise) {
         co_await m_denoise->ensureApplied();
-        if (!self || m_disposed)
+        if (!self || m_context.isDisposed())
             co_return;
     }
     if (on) {
         co_await findSystemMic();
-        if (!self || m_disposed)
+        if (!self || m_context.isDisposed())
             co_return;
     }
     std::optional<CaptureFailure> failure;
     if (on) {
         try {
-            failure = co_await captureFallingBack([this] { return setMicrophoneTrack(true); });
+            failure = co_await captureFallingBack([this] { return setTrack(true); });
         } catch (const Cancelled &) {
             co_return;
         }
     } else {
-        failure = co_await setMicrophoneTrack(false);
+        failure = co_await setTrack(false);
     }
-    if (!self || m_disposed)
+    if (!self || m_context.isDisposed())
         co_return;
     if (failure) {
-        co_await failMicrophone(*failure, QStringLiteral("microphone: "));
-        if (!self || m_disposed)
+        co_await fail(*failure, QStringLiteral("microphone: "));
+        if (!self || m_context.isDisposed())
             co_return;
-        if (microphoneOn())
+        if (isOn())
             startHealthCheck();
     } else {
-        if (microphoneOn() != on)
-            m_issue = VoiceIssue::Microphone;
+        if (isOn() != on)
+            m_context.setIssue(VoiceIssue::Microphone);
         if (on)
             startHealthCheck();
     }
-    endBusy();
+    m_context.endBusy();
     // A deafen or a released talk key that came while the track was turning on has not turned
     // it off: the microphone must not send what the user no longer wants sent.
-    if (microphoneOn() && !microphoneAllowed())
-        co_await switchMicrophone(false);
+    if (isOn() && !isAllowed())
+        co_await switchOn(false);
 }
 
-QCoro::Task<> Voice::toggleMicrophone()
+QCoro::Task<> Microphone::toggle()
 {
-    const bool on = !microphoneOn();
-    const VoicePhase now = phase();
+    const bool on = !isOn();
+    const VoicePhase now = m_call.phase();
     if (now == VoicePhase::Idle) {
         m_preferences.setVoiceButtons(on, on ? false : m_preferences.deafened());
         m_sounds.play(on ? Sound::Unmute : Sound::Mute);
-        changeStep();
+        m_context.notify();
         co_return;
     }
-    if (now != VoicePhase::Connected || m_busy || !m_canSpeak)
+    if (now != VoicePhase::Connected || m_context.busy() || !m_call.canSpeak())
         co_return;
     QPointer self(this);
-    co_await switchMicrophone(on);
-    if (!self || m_disposed || phase() != VoicePhase::Connected)
+    co_await switchOn(on);
+    if (!self || m_context.isDisposed() || m_call.phase() != VoicePhase::Connected)
         co_return;
     // The asked state is kept even when the track did not follow; the cue tells what happened.
     m_preferences.setVoiceButtons(on, m_preferences.deafened());
-    if (microphoneOn() == on)
+    if (isOn() == on)
         m_sounds.play(on ? Sound::Unmute : Sound::Mute);
-    changeStep();
+    m_context.notify();
 }
 
-QCoro::Task<> Voice::toggleDeafen()
+QCoro::Task<> Microphone::toggleDeafen()
 {
-    const VoicePhase now = phase();
+    const VoicePhase now = m_call.phase();
     if (now == VoicePhase::Idle) {
         const bool deaf = !m_preferences.deafened();
         m_preferences.setVoiceButtons(deaf ? false : m_preferences.micOn(), deaf);
         m_sounds.play(deaf ? Sound::Deafen : Sound::Undeafen);
-        changeStep();
+        m_context.notify();
         co_return;
     }
     if (now != VoicePhase::Connected)
@@ -217,137 +240,141 @@ QCoro::Task<> Voice::toggleDeafen()
     QPointer self(this);
     if (m_preferences.deafened()) {
         co_await hear(true);
-        if (!self || m_disposed)
+        if (!self || m_context.isDisposed())
             co_return;
-        if (phase() == VoicePhase::Connected)
+        if (m_call.phase() == VoicePhase::Connected)
             m_sounds.play(Sound::Undeafen);
     } else {
         co_await hear(false);
-        if (!self || m_disposed)
+        if (!self || m_context.isDisposed())
             co_return;
         m_preferences.setVoiceButtons(false, true);
-        if (microphoneOn()) {
-            co_await switchMicrophone(false);
-            if (!self || m_disposed)
+        if (isOn()) {
+            co_await switchOn(false);
+            if (!self || m_context.isDisposed())
                 co_return;
         }
-        if (phase() == VoicePhase::Connected && !microphoneOn())
+        if (m_call.phase() == VoicePhase::Connected && !isOn())
             m_sounds.play(Sound::Deafen);
     }
-    changeStep();
+    m_context.notify();
 }
 
-void Voice::setDeafened(bool deafened)
+void Microphone::setDeafened(bool deafened)
 {
     m_preferences.setVoiceButtons(m_preferences.micOn(), deafened);
 }
 
-QCoro::Task<> Voice::hear(bool hear)
+QCoro::Task<> Microphone::hear(bool hear)
 {
     setDeafened(!hear);
-    if (!m_room)
+    if (!m_context.room())
         co_return;
     QPointer self(this);
-    const QList<RoomParticipant> people = m_room->remoteParticipants();
+    const QList<RoomParticipant> people = m_context.room()->remoteParticipants();
     for (const RoomParticipant &person : people) {
         for (const TrackPublication &track : person.publications) {
             if (track.kind != TrackKind::Audio)
                 continue;
             try {
-                co_await m_room->setSubscribed(track.sid, audible(person.identity, track));
+                co_await m_context.room()->setSubscribed(track.sid,
+                                                         m_screen.audible(person.identity, track));
             } catch (const std::exception &failure) {
                 qCDebug(lcVoice).noquote() << "hear:" << failure.what();
             }
-            if (!self || m_disposed)
+            if (!self || m_context.isDisposed())
                 co_return;
         }
     }
 }
 
-void Voice::holdTalkKey(bool down)
+void Microphone::holdTalkKey(bool down)
 {
-    if (m_disposed || !m_preferences.pushToTalk() || phase() != VoicePhase::Connected
-        || down == m_talking)
+    if (m_context.isDisposed() || !m_preferences.pushToTalk()
+        || m_call.phase() != VoicePhase::Connected || down == m_talking)
         return;
     m_talking = down;
-    m_tasks.start([&] { return confirmTalk(); }, QStringLiteral("voice: talk key"));
+    m_context.tasks().start([&] { return confirmTalk(); }, QStringLiteral("voice: talk key"));
 }
 
-QCoro::Task<> Voice::confirmTalk()
+QCoro::Task<> Microphone::confirmTalk()
 {
     QPointer self(this);
     const bool wanted = m_talking;
-    if (m_canSpeak && !m_busy && phase() == VoicePhase::Connected && wanted != microphoneOn()) {
-        co_await switchMicrophone(wanted);
-        if (!self || m_disposed)
+    if (m_call.canSpeak() && !m_context.busy() && m_call.phase() == VoicePhase::Connected
+        && wanted != isOn()) {
+        co_await switchOn(wanted);
+        if (!self || m_context.isDisposed())
             co_return;
     }
-    if (phase() != VoicePhase::Connected || !m_preferences.pushToTalk())
+    if (m_call.phase() != VoicePhase::Connected || !m_preferences.pushToTalk())
         co_return;
     if (wanted == m_talking) {
-        if (microphoneOn() == wanted)
+        if (isOn() == wanted)
             m_sounds.play(wanted ? Sound::PttOn : Sound::PttOff);
-    } else if (microphoneOn() != m_talking) {
+    } else if (isOn() != m_talking) {
         co_await confirmTalk();
     }
 }
 
-QCoro::Task<> Voice::switchTalkMode()
+QCoro::Task<> Microphone::switchTalkMode()
 {
     QPointer self(this);
     const bool pushToTalk = !m_preferences.pushToTalk();
     m_preferences.setPushToTalk(pushToTalk);
-    if (phase() == VoicePhase::Connected && m_canSpeak) {
+    if (m_call.phase() == VoicePhase::Connected && m_call.canSpeak()) {
         if (pushToTalk) {
             m_talking = false;
-            if (microphoneOn()) {
-                co_await switchMicrophone(false);
-                if (!self || m_disposed)
+            if (isOn()) {
+                co_await switchOn(false);
+                if (!self || m_context.isDisposed())
                     co_return;
-                if (!microphoneOn())
+                if (!isOn())
                     m_sounds.play(Sound::Mute);
             }
-        } else if (m_preferences.micOn() && !m_preferences.deafened() && !microphoneOn()) {
-            co_await switchMicrophone(true);
-            if (!self || m_disposed)
+        } else if (m_preferences.micOn() && !m_preferences.deafened() && !isOn()) {
+            co_await switchOn(true);
+            if (!self || m_context.isDisposed())
                 co_return;
-            if (microphoneOn())
+            if (isOn())
                 m_sounds.play(Sound::Unmute);
         }
     }
     Q_EMIT modeSwitched(pushToTalk);
-    changeStep();
+    m_context.notify();
 }
 
-void Voice::pressVoiceKey(VoiceKey key)
+void Microphone::pressVoiceKey(VoiceKey key)
 {
     switch (key) {
     case VoiceKey::Mute:
         if (!m_preferences.pushToTalk())
-            m_tasks.start([&] { return toggleMicrophone(); }, QStringLiteral("voice: mute key"));
+            m_context.tasks().start([&] { return toggle(); }, QStringLiteral("voice: mute key"));
         return;
     case VoiceKey::Deafen:
-        m_tasks.start([&] { return toggleDeafen(); }, QStringLiteral("voice: deafen key"));
+        m_context.tasks().start([&] { return toggleDeafen(); },
+                                QStringLiteral("voice: deafen key"));
         return;
     case VoiceKey::Mode:
-        m_tasks.start([&] { return switchTalkMode(); }, QStringLiteral("voice: mode key"));
+        m_context.tasks().start([&] { return switchTalkMode(); },
+                                QStringLiteral("voice: mode key"));
         return;
     case VoiceKey::Talk:
         return;
     }
 }
 
-QCoro::Task<> Voice::findSystemMic()
+QCoro::Task<> Microphone::findSystemMic()
 {
-    if (m_preferences.microphone() || !micHost || !m_room)
+    if (m_preferences.microphone() || !host || !m_context.room())
         co_return;
     QPointer self(this);
     try {
-        const std::optional<QString> answer = co_await micHost->defaultInput();
-        if (!self || m_disposed || !answer || answer->isEmpty())
+        const std::optional<QString> answer = co_await host->defaultInput();
+        if (!self || m_context.isDisposed() || !answer || answer->isEmpty())
             co_return;
-        const QList<MediaDevice> devices = co_await m_room->devices();
-        if (!self || m_disposed)
+        const QList<MediaDevice> devices = co_await m_context.room()->devices();
+        if (!self || m_context.isDisposed())
             co_return;
         QList<MediaDevice> inputs;
         // An empty label is contained in every answer and would match any device.
@@ -369,7 +396,7 @@ QCoro::Task<> Voice::findSystemMic()
     }
 }
 
-QCoro::Task<> Voice::checkAccess(std::optional<CaptureFailure> error)
+QCoro::Task<> Microphone::checkAccess(std::optional<CaptureFailure> error)
 {
     if (error) {
         QString text = error->type + QLatin1Char(' ') + nameOf(micIssue(error->text));
@@ -379,12 +406,12 @@ QCoro::Task<> Voice::checkAccess(std::optional<CaptureFailure> error)
         m_captureError = text;
     }
     m_consent.reset();
-    if (!micHost)
+    if (!host)
         co_return;
     QPointer self(this);
     try {
-        std::optional<QString> answer = co_await micHost->consent();
-        if (self && !m_disposed)
+        std::optional<QString> answer = co_await host->consent();
+        if (self && !m_context.isDisposed())
             m_consent = std::move(answer);
     } catch (const std::exception &failure) {
         if (self)
@@ -392,80 +419,80 @@ QCoro::Task<> Voice::checkAccess(std::optional<CaptureFailure> error)
     }
 }
 
-QCoro::Task<> Voice::switchDevice(AudioDirection direction, MediaDevice device)
+QCoro::Task<> Microphone::switchDevice(AudioDirection direction, MediaDevice device)
 {
     const bool input = direction == AudioDirection::Input;
-    if (phase() != VoicePhase::Connected) {
+    if (m_call.phase() != VoicePhase::Connected) {
         if (input)
             m_preferences.setMicrophone(device.deviceId);
         else
             m_preferences.setSpeaker(device.deviceId);
         co_return;
     }
-    if (m_busy)
+    if (m_context.busy())
         co_return;
     QPointer self(this);
-    beginBusy();
+    m_context.beginBusy();
     try {
         if (input) {
             m_preferences.setMicrophone(device.deviceId);
-            co_await m_room->setAudioInput(device.deviceId);
+            co_await m_context.room()->setAudioInput(device.deviceId);
         } else {
             m_preferences.setSpeaker(device.deviceId);
-            co_await m_room->setAudioOutput(device.deviceId);
+            co_await m_context.room()->setAudioOutput(device.deviceId);
         }
     } catch (const std::exception &failure) {
-        if (!self || m_disposed)
+        if (!self || m_context.isDisposed())
             co_return;
         qCDebug(lcVoice).noquote() << "device:" << failure.what();
-        m_issue = VoiceIssue::Device;
+        m_context.setIssue(VoiceIssue::Device);
     }
-    if (!self || m_disposed)
+    if (!self || m_context.isDisposed())
         co_return;
-    endBusy();
+    m_context.endBusy();
 }
 
-QCoro::Task<> Voice::restartMicrophone()
+QCoro::Task<> Microphone::restart()
 {
-    if (!microphoneOn() || !microphoneTrack() || m_busy)
+    if (!isOn() || !track() || m_context.busy())
         co_return;
     QPointer self(this);
-    beginBusy();
+    m_context.beginBusy();
     m_heardSamples.reset();
     endHealthCheck();
     std::optional<CaptureFailure> failure;
     try {
         co_await findSystemMic();
-        if (!self || m_disposed)
+        if (!self || m_context.isDisposed())
             co_return;
-        co_await m_room->restartMicrophone(capture());
+        co_await m_context.room()->restartMicrophone(capture());
     } catch (const std::exception &error) {
         failure = failureOf(error);
     }
-    if (!self || m_disposed)
+    if (!self || m_context.isDisposed())
         co_return;
     if (failure) {
-        co_await failMicrophone(*failure, QStringLiteral("microphone restart: "));
-        if (!self || m_disposed)
+        co_await fail(*failure, QStringLiteral("microphone restart: "));
+        if (!self || m_context.isDisposed())
             co_return;
     } else {
         startHealthCheck();
     }
-    endBusy();
+    m_context.endBusy();
 }
 
-QCoro::Task<QString> Voice::micReport()
+QCoro::Task<QString> Microphone::report()
 {
-    if (!micHost)
+    if (!host)
         throw MediaError("no microphone channel");
     QPointer self(this);
     const std::optional<QString> stored = m_preferences.microphone();
-    const std::optional<QString> host = co_await micHost->report(stored.value_or(QString()));
-    if (!self || m_disposed)
+    const std::optional<QString> answer = co_await host->report(stored.value_or(QString()));
+    if (!self || m_context.isDisposed())
         throw MediaError("voice ended");
-    if (!host)
+    if (!answer)
         throw MediaError("Missing microphone report");
-    QString report = *host;
+    QString report = *answer;
     report += QStringLiteral("\nSelection=") + (stored ? QStringLiteral("explicit")
                                                        : QStringLiteral("system"));
     report += QStringLiteral("\nLast WebRTC totalSamplesDuration=")
@@ -478,35 +505,38 @@ QCoro::Task<QString> Voice::micReport()
     co_return report;
 }
 
-void Voice::onDevicesChanged()
+QCoro::Task<QList<MediaDevice>> Microphone::devices()
 {
-    Q_EMIT devicesChanged();
-    m_tasks.start([this] { return checkMicrophoneDevice(); }, QStringLiteral("voice: microphone device"));
+    QPointer self(this);
+    MediaRoom *room = co_await m_context.ensureRoom();
+    if (!self || m_context.isDisposed())
+        throw Cancelled();
+    co_return co_await room->devices();
 }
 
-QCoro::Task<> Voice::checkMicrophoneDevice()
+QCoro::Task<> Microphone::checkDevice()
 {
     const std::optional<QString> used = capture().deviceId;
-    if (!used || !m_room || phase() != VoicePhase::Connected || !microphoneOn())
+    if (!used || !m_context.room() || m_call.phase() != VoicePhase::Connected || !isOn())
         co_return;
     QPointer self(this);
     QList<MediaDevice> devices;
     try {
-        devices = co_await m_room->devices();
+        devices = co_await m_context.room()->devices();
     } catch (const std::exception &failure) {
         qCDebug(lcVoice).noquote() << "devices:" << failure.what();
         co_return;
     }
-    if (!self || m_disposed || phase() != VoicePhase::Connected || !microphoneOn())
+    if (!self || m_context.isDisposed() || m_call.phase() != VoicePhase::Connected || !isOn())
         co_return;
     const bool there = std::any_of(devices.cbegin(), devices.cend(), [&](const MediaDevice &device) {
         return device.kind == QStringLiteral("audioinput") && device.deviceId == *used;
     });
-    if (there || m_issue == VoiceIssue::Device)
+    if (there || m_context.issue() == VoiceIssue::Device)
         co_return;
     qCDebug(lcVoice).noquote() << "microphone " + *used + ": the device went away";
-    m_issue = VoiceIssue::Device;
-    changeStep();
+    m_context.setIssue(VoiceIssue::Device);
+    m_context.notify();
 }
 
 } // namespace tarvolin
