@@ -3,6 +3,7 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "ui/common/dialog_frame.h"
 #include "ui/common/divider.h"
 #include "ui/common/modal_layer.h"
 #include "ui/common/pick_image.h"
@@ -127,13 +128,7 @@ WarnNote *FitDialog::softNote() const
 void FitDialog::buildWide()
 {
     const FitKindLook &look = lookOf(m_kind);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 24, 24, 24);
-    outer->setSpacing(gap);
-    auto *title = new QLabel(windowTitle(), this);
-    title->setTextFormat(Qt::PlainText);
-    setLook(title, looks::dialogTitle);
-    outer->addWidget(title);
+    QVBoxLayout *outer = DialogFrame(this, windowTitle(), gap).column;
 
     auto *content = new QWidget(this);
     content->setFixedWidth(wideContent);

@@ -8,6 +8,7 @@
 #include "state/server_admin.h"
 #include "state/servers.h"
 #include "state/workspace.h"
+#include "ui/common/dialog_frame.h"
 #include "ui/common/explain.h"
 #include "ui/common/toast.h"
 #include "ui/pictures/fitted_view.h"
@@ -93,16 +94,9 @@ NewEmojiDialog::NewEmojiDialog(Workspace &workspace, QString guildId, QString fi
       m_fitted(std::move(fitted))
 {
     const L10n &l10n = L10n::of();
-    setWindowTitle(l10n.newEmoji());
     setModal(true);
     setFixedWidth(dialogWidth);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(dialogPadding, dialogPadding, dialogPadding, dialogPadding);
-    column->setSpacing(partsGap);
-    auto *heading = new QLabel(l10n.newEmoji(), this);
-    heading->setTextFormat(Qt::PlainText);
-    setLook(heading, looks::dialogTitle);
-    column->addWidget(heading);
+    QVBoxLayout *column = DialogFrame(this, l10n.newEmoji(), partsGap, dialogPadding).column;
 
     auto *plates = new QHBoxLayout;
     plates->setSpacing(plateGap);
