@@ -149,7 +149,7 @@ AboutPage::AboutPage(QUrl base, Changes *changes, QWidget *parent) : QWidget(par
     column->addSpacing(gap);
     column->addWidget(new NotesLoader(m_base, allVersions, changes, body));
     column->addStretch(1);
-    rebuild();
+    refresh();
 }
 
 void AboutPage::ask()
@@ -161,7 +161,7 @@ QCoro::Task<> AboutPage::check()
 {
     QPointer self(this);
     m_checking = true;
-    rebuild();
+    refresh();
     const ReleaseAnswer answer = co_await checkRelease(m_base);
     if (!self)
         co_return;   // the page closed during the check
@@ -171,11 +171,11 @@ QCoro::Task<> AboutPage::check()
         disconnect(m_updater, nullptr, this, nullptr);
     m_updater = answer.release ? &Updater::of(*answer.release) : nullptr;
     if (m_updater)
-        connect(m_updater, &Updater::changed, this, &AboutPage::rebuild);
-    rebuild();
+        connect(m_updater, &Updater::changed, this, &AboutPage::refresh);
+    refresh();
 }
 
-void AboutPage::rebuild()
+void AboutPage::refresh()
 {
     const L10n &l10n = L10n::of();
     std::optional<UpdatePhase> phase;
