@@ -1,6 +1,7 @@
 #include "ui/pictures/fit_dialog.h"
 
 #include "design_system/looks.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/common/dialog_frame.h"
@@ -71,9 +72,7 @@ protected:
         const FitKindLook &look = lookOf(m_kind);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(palette.border, tokens::thinLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), facesRadius, facesRadius);
+        paintOutlinedBox(painter, rect(), facesRadius, QPen(palette.border, tokens::thinLine));
         const QFont font = TarvolinTheme::font(faceLabel);
         const QFontMetrics metrics(font);
         const int bottom = height() - facesPadding - metrics.height() - faceLabelGap;

@@ -3,6 +3,7 @@
 #include "api/api_error.h"
 #include "api/models/expressions.h"
 #include "design_system/looks.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/server_admin.h"
@@ -48,9 +49,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(TarvolinTheme::paletteOf(this).border);
-        p.setBrush(QColor::fromRgba(m_colours.background));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), plateRadius, plateRadius);
+        paintOutlinedBox(p, rect(), plateRadius, TarvolinTheme::paletteOf(this).border,
+                         QColor::fromRgba(m_colours.background));
         const L10n &l10n = L10n::of();
         qreal y = plateGap;
         p.setFont(TarvolinTheme::font(plateLabel));

@@ -2,6 +2,7 @@
 
 #include "design_system/icon.h"
 #include "design_system/looks.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/server_admin.h"
@@ -116,8 +117,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(TarvolinTheme::paletteOf(this).border);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tileRadius, tileRadius);
+        paintOutlinedBox(p, rect(), tileRadius, TarvolinTheme::paletteOf(this).border);
         const qreal side = width() - 2 * tileInner;
         paintStickerPicture(&p, QRectF(tileInner, tileInner, side, side), m_url, this);
     }

@@ -3,6 +3,7 @@
 #include "api/detach.h"
 #include "design_system/looks.h"
 #include "design_system/icon.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "platform/assets.h"
@@ -76,9 +77,7 @@ protected:
         const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(palette.border, 1));
-        painter.setBrush(palette.surfaceRaised);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tileRadius, tileRadius);
+        paintOutlinedBox(painter, rect(), tileRadius, QPen(palette.border, 1), palette.surfaceRaised);
     }
 };
 
