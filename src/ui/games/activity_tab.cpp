@@ -341,10 +341,10 @@ ActivityTab::ActivityTab(Workspace &workspace, BrowserOpener browser, QWidget *p
         m_browser = [base = m_ws.api().base()](const QUrl &address) { openExternal(address, base); };
     m_column->setContentsMargins(0, 0, 0, 0);
     m_steam = std::make_unique<SteamLinking>(m_ws.api(), m_browser);
-    connect(m_steam.get(), &AccountLinking::changed, this, &ActivityTab::rebuild);
+    connect(m_steam.get(), &AccountLinking::changed, this, &ActivityTab::refresh);
     m_tasks.start([&] { return m_steam->load(); }, QStringLiteral("games: activity steam"));
     reload();
-    rebuild();
+    refresh();
 }
 
 ActivityTab::~ActivityTab()
@@ -386,10 +386,10 @@ QCoro::Task<> ActivityTab::load()
             co_return;
         m_error = std::current_exception();
     }
-    rebuild();
+    refresh();
 }
 
-void ActivityTab::rebuild()
+void ActivityTab::refresh()
 {
     const std::optional<SteamLink> &link = m_steam->link();
     const activity::Body body = activity::bodyOf(m_error != nullptr, m_data,
