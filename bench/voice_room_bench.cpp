@@ -7,7 +7,6 @@
 #include "api/json_value.h"
 #include "api/models/me.h"
 #include "platform/memory_secure_store.h"
-#include "state/clips.h"
 #include "state/preferences.h"
 #include "state/ui_sounds.h"
 #include "state/workspace.h"
@@ -16,6 +15,7 @@
 #include "voice/fake_room.h"
 #include "voice/voice.h"
 
+#include "quiet_clips.h"
 #include "support/fake_backend.h"
 #include "support/wait_until.h"
 
@@ -33,15 +33,6 @@ namespace tarvolin {
 namespace {
 
 constexpr int kPeople = 25;
-
-class Quiet : public ClipPlayer
-{
-public:
-    void playClip(const QString &) override {}
-    Stop loopClip(const QString &) override { return [] {}; }
-    Stop playPart(qint64, qint64, double, Source) override { return [] {}; }
-    void disposeClips() override {}
-};
 
 QImage frame1080()
 {
@@ -93,7 +84,7 @@ struct FullRoom
     Preferences preferences{std::make_shared<MemorySecureStore>(), folder.path()};
     Gateway gateway{api.gateway(), QStringLiteral("token")};
     Workspace store{api, gateway, Me{.id = QStringLiteral("1"), .displayName = QStringLiteral("Me")}, preferences};
-    Quiet clips;
+    QuietClips clips;
     Sounds sounds{preferences, clips};
     std::shared_ptr<FakeRoomFactory> media = std::make_shared<FakeRoomFactory>();
     Voice voice{api, gateway, preferences, sounds, media};

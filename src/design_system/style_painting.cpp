@@ -29,4 +29,12 @@ void paintBox(QPainter *painter, const QRectF &rect, qreal radius, const QColor 
     painter->restore();
 }
 
+void paintOutlinedBox(QPainter &painter, const QRect &rect, qreal radius, const QPen &line, const QBrush &fill)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(line);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
 } // namespace tarvolin

@@ -6,6 +6,7 @@
 #include "l10n/l10n.h"
 #include "ui/chat/markdown_metrics.h"
 #include "ui/chat/markdown_spans.h"
+#include "ui/common/dialog_frame.h"
 #include "ui/common/modal_layer.h"
 #include "ui/common/ui_logging.h"
 
@@ -33,14 +34,8 @@ QDialog *leavingDialog(QWidget *parent, const QString &address)
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(parent);
     auto *dialog = new QDialog(parent);
     const QString title = l10n.openTheLinkQuestion();
-    dialog->setWindowTitle(title);
     dialog->setModal(true);
-    auto *column = new QVBoxLayout(dialog);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    column->setSpacing(0);
-    auto *heading = new QLabel(title, dialog);
-    heading->setTextFormat(Qt::PlainText);
-    setLook(heading, looks::dialogTitle);
+    QVBoxLayout *column = DialogFrame(dialog, title, 0, kPadding).column;
     auto *body = new QLabel(l10n.aLinksWordsMayDiffer(),
                             dialog);
     body->setTextFormat(Qt::PlainText);
@@ -58,7 +53,6 @@ QDialog *leavingDialog(QWidget *parent, const QString &address)
     QPalette colours = where->palette();
     colours.setColor(QPalette::WindowText, palette.accentText);
     where->setPalette(colours);
-    column->addWidget(heading);
     column->addSpacing(kGap);
     column->addWidget(body);
     column->addSpacing(kAddressGap);

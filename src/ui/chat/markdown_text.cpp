@@ -134,7 +134,7 @@ void MarkdownText::mouseReleaseEvent(QMouseEvent *event)
         const MarkdownTarget pressed = *m_pressed;
         m_pressed.reset();
         if (m_layout->targetAt(event->position()) == pressed) {
-            follow(pressed);
+            activate(pressed);
             event->accept();
             return;
         }
@@ -190,7 +190,7 @@ void MarkdownText::findScope()
     rebuild();
 }
 
-void MarkdownText::follow(const MarkdownTarget &target)
+void MarkdownText::activate(const MarkdownTarget &target)
 {
     const MentionScope *scope = m_provider ? &m_provider->scope() : nullptr;
     switch (target.kind) {

@@ -61,7 +61,7 @@ protected:
 
 private:
     void rebuild();
-    void follow(const MarkdownTarget &target);
+    void activate(const MarkdownTarget &target);
     void open(const QString &address);
     void leave(const QString &address);
     void setHovered(const std::optional<MarkdownTarget> &target);

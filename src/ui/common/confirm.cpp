@@ -2,6 +2,7 @@
 
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
+#include "ui/common/dialog_frame.h"
 #include "ui/common/modal_layer.h"
 
 #include <QDialog>
@@ -16,27 +17,18 @@ namespace tarvolin {
 namespace {
 
 constexpr int kBodyWidth = 420;
-constexpr int kPadding = 24;
-constexpr int kGap = 12;
 
 QDialog *questionDialog(QWidget *parent, const QString &title, const QString &body,
                         const QString &confirmLabel)
 {
     const L10n &l10n = L10n::of();
     auto *dialog = new QDialog(parent);
-    dialog->setWindowTitle(title);
-    auto *column = new QVBoxLayout(dialog);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    column->setSpacing(kGap);
-    auto *heading = new QLabel(title, dialog);
-    heading->setTextFormat(Qt::PlainText);
-    setLook(heading, looks::dialogTitle);
+    QVBoxLayout *column = DialogFrame(dialog, title).column;
     auto *text = new QLabel(body, dialog);
     text->setTextFormat(Qt::PlainText);
     setLook(text, looks::dialogBody);
     text->setWordWrap(true);
     text->setMaximumWidth(kBodyWidth);
-    column->addWidget(heading);
     column->addWidget(text);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

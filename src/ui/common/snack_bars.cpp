@@ -1,6 +1,7 @@
 #include "ui/common/snack_bars.h"
 
 #include "design_system/icon.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "design_system/tokens.h"
 
@@ -195,10 +196,8 @@ void SnackBars::paintEvent(QPaintEvent *)
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette.borderStrong, tokens::thinLine));
-    painter.setBrush(palette.surfaceRaised);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tokens::controlRadius,
-                            tokens::controlRadius);
+    paintOutlinedBox(painter, rect(), tokens::controlRadius, QPen(palette.borderStrong, tokens::thinLine),
+                     palette.surfaceRaised);
     const QRect inside = textRect();
     if (!m_shown.bar.icon.isEmpty()) {
         const QPixmap icon = TarvolinIcon::pixmap(m_shown.bar.icon, kIcon, palette.textSecondary,

@@ -2,6 +2,7 @@
 
 #include "design_system/icon.h"
 #include "design_system/looks.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/conversations.h"
@@ -54,9 +55,8 @@ protected:
         const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_error ? palette.danger : palette.border, 1));
-        painter.setBrush(palette.surfaceRaised);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), boxRadius, boxRadius);
+        paintOutlinedBox(painter, rect(), boxRadius, QPen(m_error ? palette.danger : palette.border, 1),
+                         palette.surfaceRaised);
     }
 
 private:

@@ -4,6 +4,7 @@
 
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
+#include "ui/common/dialog_frame.h"
 #include "ui/common/dialog_result.h"
 #include "ui/common/modal_layer.h"
 #include "ui/composer/attachments.h"
@@ -85,20 +86,13 @@ QCoro::Task<> Composer::askFilesLeft(QString channelId, QList<Upload> files)
     QPointer<QDialog> dialog = new QDialog(window());
     dialog->setModal(true);
     const QString title = l10n.theFilesWillNotCome();
-    dialog->setWindowTitle(title);
-    auto *column = new QVBoxLayout(dialog);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(12);
-    auto *heading = new QLabel(title, dialog);
-    heading->setTextFormat(Qt::PlainText);
-    setLook(heading, looks::dialogTitle);
+    QVBoxLayout *column = DialogFrame(dialog, title).column;
     const int count = int(files.size());
     auto *body = new QLabel(l10n.draftFilesBody(count), dialog);
     body->setTextFormat(Qt::PlainText);
     body->setObjectName(QStringLiteral("filesLeftBody"));
     setLook(body, looks::dialogBody);
     body->setWordWrap(true);
-    column->addWidget(heading);
     column->addWidget(body);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -1,6 +1,7 @@
 #include "ui/composer/file_chip.h"
 
 #include "design_system/icon.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/common/elided_label.h"
@@ -54,9 +55,7 @@ void FileChip::paintEvent(QPaintEvent *)
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette.border, 1));
-    painter.setBrush(palette.surfaceRaised);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), chipRadius, chipRadius);
+    paintOutlinedBox(painter, rect(), chipRadius, QPen(palette.border, 1), palette.surfaceRaised);
     const QRect box(chipPadding, (height() - chipPreview) / 2, chipPreview, chipPreview);
     QPainterPath clip;
     clip.addRoundedRect(box, chipRadius, chipRadius);

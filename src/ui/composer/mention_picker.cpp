@@ -1,6 +1,7 @@
 #include "ui/composer/mention_picker.h"
 
 #include "api/models/wire_enums.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "state/people.h"
 #include "state/workspace.h"
@@ -98,9 +99,7 @@ void MentionPicker::paintEvent(QPaintEvent *)
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette.border, 1));
-    painter.setBrush(palette.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pickerRadius, pickerRadius);
+    paintOutlinedBox(painter, rect(), pickerRadius, QPen(palette.border, 1), palette.surface);
 }
 
 } // namespace tarvolin

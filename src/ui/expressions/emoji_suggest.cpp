@@ -1,6 +1,7 @@
 #include "ui/expressions/emoji_suggest.h"
 
 #include "design_system/fonts.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/common/picture_cache.h"
@@ -75,9 +76,7 @@ void EmojiSuggest::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setPen(QPen(palette.border, 1));
-    painter.setBrush(palette.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), suggestRadius, suggestRadius);
+    paintOutlinedBox(painter, rect(), suggestRadius, QPen(palette.border, 1), palette.surface);
 
     painter.setFont(captionFont());
     painter.setPen(palette.textMuted);

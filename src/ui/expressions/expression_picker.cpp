@@ -4,6 +4,7 @@
 #include "design_system/icon.h"
 #include "design_system/looks.h"
 #include "design_system/segments.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/account.h"
@@ -334,9 +335,7 @@ void ExpressionPicker::paintEvent(QPaintEvent *)
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette.border, 1));
-    painter.setBrush(palette.surfaceRaised);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), panelRadius, panelRadius);
+    paintOutlinedBox(painter, rect(), panelRadius, QPen(palette.border, 1), palette.surfaceRaised);
 }
 
 QWidget *showExpressionPicker(QWidget *context, Workspace &store, PickerCalls calls)

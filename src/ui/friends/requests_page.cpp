@@ -178,8 +178,8 @@ RequestsPage::RequestsPage(Workspace &workspace, std::function<void()> onOpened,
         if (!workspace.messages().hasList(request.channel.id))
             m_tasks.start([&] { return preload(request.channel.id); }, QStringLiteral("friends: preload"));
     }
-    connect(&workspace, &Workspace::changed, this, &RequestsPage::rebuild);
-    rebuild();
+    connect(&workspace, &Workspace::changed, this, &RequestsPage::refresh);
+    refresh();
 }
 
 QCoro::Task<> RequestsPage::preload(QString channelId)
@@ -197,7 +197,7 @@ QString RequestsPage::countLine() const
     return L10n::of().requestsCount(QString::number(m_ws.conversations().requests().size()));
 }
 
-void RequestsPage::rebuild()
+void RequestsPage::refresh()
 {
     const L10n &l10n = L10n::of();
     const QDateTime now = QDateTime::currentDateTime();
@@ -266,7 +266,7 @@ void RequestsPage::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
         m_shown.clear();
-        rebuild();
+        refresh();
     }
 }
 

@@ -67,7 +67,7 @@ protected:
 private:
     QCoro::Task<> preload(QString channelId);
     QCoro::Task<> answering(QString channelId, bool accept);
-    void rebuild();
+    void refresh();
 
     Workspace &m_ws;
     std::function<void()> m_onOpened;

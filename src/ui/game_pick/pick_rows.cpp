@@ -3,6 +3,7 @@
 #include "ui/game_pick/game_pick_metrics.h"
 
 #include "design_system/looks.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "design_system/tokens.h"
 #include "l10n/l10n.h"
@@ -279,9 +280,7 @@ void DraftGame::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
-    painter.setPen(QPen(palette.border, 1));
-    painter.setBrush(palette.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), rowRadius, rowRadius);
+    paintOutlinedBox(painter, rect(), rowRadius, QPen(palette.border, 1), palette.surface);
 }
 
 QWidget *pickLoading(QWidget *parent)

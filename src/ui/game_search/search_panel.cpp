@@ -3,6 +3,7 @@
 #include "ui/game_search/find_players.h"
 
 #include "design_system/looks.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "design_system/tokens.h"
 #include "l10n/l10n.h"
@@ -78,10 +79,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QColor edge = TarvolinTheme::paletteOf(this).warning;
         edge.setAlphaF(0.5);
-        painter.setPen(QPen(edge, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tokens::controlRadius,
-                                tokens::controlRadius);
+        paintOutlinedBox(painter, rect(), tokens::controlRadius, QPen(edge, 1));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "design_system/segments.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "ui/common/dialog_frame.h"
 #include "ui/common/modal_layer.h"
 #include "ui/text/time_text.h"
 
@@ -103,14 +104,8 @@ GameTimeDialog::GameTimeDialog(QDateTime opened, QWidget *parent)
     : QDialog(parent), m_opened(std::move(opened)), m_at(gameTimeStart(m_opened))
 {
     const L10n &l10n = L10n::of();
-    setWindowTitle(l10n.gameTime());
     setMaximumWidth(kPlacement.width);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    column->setSpacing(kGap);
-    auto *title = plainLabel(l10n.gameTime(), this);
-    setLook(title, looks::dialogTitle);
-    column->addWidget(title);
+    QVBoxLayout *column = DialogFrame(this, l10n.gameTime(), kGap, kPadding).column;
 
     auto *fields = new QHBoxLayout;
     fields->setSpacing(kFieldGap);

@@ -2,6 +2,7 @@
 
 #include "design_system/icon.h"
 #include "design_system/looks.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/games/game_data.h"
@@ -133,9 +134,7 @@ protected:
         const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(palette.border, tokens::thinLine));
-        p.setBrush(palette.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kBlockRadius, kBlockRadius);
+        paintOutlinedBox(p, rect(), kBlockRadius, QPen(palette.border, tokens::thinLine), palette.surface);
     }
 
 private:
@@ -342,10 +341,10 @@ ActivityTab::ActivityTab(Workspace &workspace, BrowserOpener browser, QWidget *p
         m_browser = [base = m_ws.api().base()](const QUrl &address) { openExternal(address, base); };
     m_column->setContentsMargins(0, 0, 0, 0);
     m_steam = std::make_unique<SteamLinking>(m_ws.api(), m_browser);
-    connect(m_steam.get(), &AccountLinking::changed, this, &ActivityTab::rebuild);
+    connect(m_steam.get(), &AccountLinking::changed, this, &ActivityTab::refresh);
     m_tasks.start([&] { return m_steam->load(); }, QStringLiteral("games: activity steam"));
     reload();
-    rebuild();
+    refresh();
 }
 
 ActivityTab::~ActivityTab()
@@ -387,10 +386,10 @@ QCoro::Task<> ActivityTab::load()
             co_return;
         m_error = std::current_exception();
     }
-    rebuild();
+    refresh();
 }
 
-void ActivityTab::rebuild()
+void ActivityTab::refresh()
 {
     const std::optional<SteamLink> &link = m_steam->link();
     const activity::Body body = activity::bodyOf(m_error != nullptr, m_data,

@@ -85,7 +85,7 @@ protected:
 private:
     void reload();
     QCoro::Task<> load();
-    void rebuild();
+    void refresh();
     QWidget *makeBody(activity::Body body);
     QWidget *makeActivity();
     QWidget *makeMostPlayed(QWidget *parent);

@@ -1,6 +1,7 @@
 #include "ui/games/common_games.h"
 
 #include "api/errors.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/people.h"
@@ -76,9 +77,8 @@ protected:
         const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(hasFocus() ? QPen(palette.focus, 1) : Qt::NoPen);
-        p.setBrush(underMouse() ? palette.hover : palette.surfaceRaised);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPosterRadius, kPosterRadius);
+        paintOutlinedBox(p, rect(), kPosterRadius, hasFocus() ? QPen(palette.focus, 1) : Qt::NoPen,
+                         underMouse() ? palette.hover : palette.surfaceRaised);
         p.setFont(TarvolinTheme::font(tokens::TextStyle{14, 1.3, tokens::semiBold}));
         p.setPen(palette.textMuted);
         p.drawText(rect(), Qt::AlignCenter, m_text);

@@ -3,6 +3,7 @@
 #include "api/errors.h"
 #include "design_system/icon.h"
 #include "design_system/looks.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "design_system/tokens.h"
 #include "l10n/l10n.h"
@@ -71,10 +72,8 @@ protected:
         const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(palette.border, tokens::thinLine));
-        painter.setBrush(palette.surfaceRaised);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tokens::controlRadius,
-                                tokens::controlRadius);
+        paintOutlinedBox(painter, rect(), tokens::controlRadius, QPen(palette.border, tokens::thinLine),
+                         palette.surfaceRaised);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "design_system/icon.h"
 #include "design_system/motion.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "ui/common/theme_change.h"
 
@@ -89,9 +90,9 @@ void PartnerCheck::paintEvent(QPaintEvent *)
     if (underMouse() && isEnabled())
         fill = mix(fill, palette.hover, 0.5);
     const QColor side = mix(palette.border, withAlpha(palette.accent, kSideAlpha), t);
-    p.setPen(QPen(hasFocus() ? palette.focus : side, hasFocus() ? tokens::thickLine : tokens::thinLine));
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    paintOutlinedBox(p, rect(), kRadius,
+                     QPen(hasFocus() ? palette.focus : side, hasFocus() ? tokens::thickLine : tokens::thinLine),
+                     fill);
     QColor iconColour = palette.textSecondary;
     if (ticked)
         iconColour = palette.accentText;

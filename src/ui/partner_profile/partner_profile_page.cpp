@@ -417,7 +417,7 @@ void PartnerProfilePage::buildGames()
     start->addStretch(1);
     add(holder);
     // The titles the catalog fetches show once they arrive.
-    connect(&m_ws.catalog(), &GameData::cardsArrived, this, &PartnerProfilePage::refreshGames);
+    connect(&m_ws.catalog(), &GameData::cardsArrived, this, &PartnerProfilePage::rebuildGames);
 }
 
 void PartnerProfilePage::refresh()
@@ -474,7 +474,7 @@ void PartnerProfilePage::refresh()
         refreshWindows();
     }
     if (m_gameRows)
-        refreshGames();
+        rebuildGames();
     m_bar->setBusy(m_saving);
     m_bar->setError(m_error);
     const bool shown = dirty() || m_error.has_value();
@@ -530,7 +530,7 @@ void PartnerProfilePage::chooseGames()
     m_tasks.start([&] { return openLibrary(this, m_ws, std::move(mode)); }, QStringLiteral("partner profile: games"));
 }
 
-void PartnerProfilePage::refreshGames()
+void PartnerProfilePage::rebuildGames()
 {
     const L10n &l10n = L10n::of();
     m_gamesNote->setVisible(m_draft.games.isEmpty());

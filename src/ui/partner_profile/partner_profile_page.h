@@ -75,7 +75,7 @@ private:
     void buildGames();
     void refresh();
     void refreshWindows();
-    void refreshGames();
+    void rebuildGames();
     // Opens the game library to choose the games, at most kMostGames.
     void chooseGames();
     void arrange();

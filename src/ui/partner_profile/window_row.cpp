@@ -2,6 +2,7 @@
 
 #include "design_system/icon.h"
 #include "design_system/motion.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/common/theme_change.h"
@@ -64,9 +65,8 @@ protected:
         if (underMouse())
             fill = mix(fill, palette.hover, 0.5);
         const QColor side = hasFocus() ? palette.focus : (on ? withAlpha(palette.accent, kSideAlpha) : palette.border);
-        p.setPen(QPen(side, hasFocus() ? tokens::thickLine : tokens::thinLine));
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+        paintOutlinedBox(p, rect(), kRadius, QPen(side, hasFocus() ? tokens::thickLine : tokens::thinLine),
+                         fill);
         p.setFont(TarvolinTheme::font(tokens::labelLarge.withWeight(tokens::semiBold)));
         p.setPen(on ? palette.accentText : palette.textSecondary);
         p.drawText(rect(), Qt::AlignCenter, text());

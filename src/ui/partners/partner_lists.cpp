@@ -257,8 +257,8 @@ AllGames::AllGames(Workspace &workspace, Suggestion suggestion, QWidget *parent)
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->addWidget(scroll);
     column->addWidget(m_body, 1);
-    connect(&m_ws.partners(), &Partners::changed, this, &AllGames::refresh);
-    connect(&m_ws.catalog(), &GameData::cardsArrived, this, &AllGames::refresh);
+    connect(&m_ws.partners(), &Partners::changed, this, &AllGames::rebuild);
+    connect(&m_ws.catalog(), &GameData::cardsArrived, this, &AllGames::rebuild);
     load();
 }
 
@@ -266,7 +266,7 @@ void AllGames::load()
 {
     m_games.reset();
     m_failed = false;
-    refresh();
+    rebuild();
     m_tasks.start([this] { return loading(); }, QStringLiteral("partners: all games"));
 }
 
@@ -289,7 +289,7 @@ QCoro::Task<> AllGames::loading()
         co_return;
     m_failed = !games;
     m_games = std::move(games);
-    refresh();
+    rebuild();
 }
 
 QCoro::Task<> AllGames::more()
@@ -309,7 +309,7 @@ QCoro::Task<> AllGames::more()
     if (!self)
         co_return;
     m_listed = next;
-    refresh();
+    rebuild();
 }
 
 QCoro::Task<> AllGames::search(QString text)
@@ -325,7 +325,7 @@ QCoro::Task<> AllGames::search(QString text)
         }
     }
     if (self)
-        refresh();
+        rebuild();
 }
 
 QList<PartnerGame> AllGames::selection() const
@@ -345,7 +345,7 @@ QList<PartnerGame> AllGames::selection() const
     return found;
 }
 
-void AllGames::refresh()
+void AllGames::rebuild()
 {
     const L10n &l10n = L10n::of();
     delete m_error;
@@ -423,11 +423,11 @@ SavedPeople::SavedPeople(Workspace &workspace, QWidget *parent) : QWidget(parent
     rows->setSpacing(4);
     column->addWidget(m_rows);
     column->addStretch(1);
-    connect(&m_ws.partners(), &Partners::changed, this, &SavedPeople::refresh);
-    refresh();
+    connect(&m_ws.partners(), &Partners::changed, this, &SavedPeople::rebuild);
+    rebuild();
 }
 
-void SavedPeople::refresh()
+void SavedPeople::rebuild()
 {
     const L10n &l10n = L10n::of();
     for (QWidget *row : m_rows->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -496,11 +496,11 @@ ExcludedPage::ExcludedPage(Workspace &workspace, std::function<void()> onBack, Q
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(4);
     body->add(m_rows);
-    connect(&m_ws.partners(), &Partners::changed, this, &ExcludedPage::refresh);
-    refresh();
+    connect(&m_ws.partners(), &Partners::changed, this, &ExcludedPage::rebuild);
+    rebuild();
 }
 
-void ExcludedPage::refresh()
+void ExcludedPage::rebuild()
 {
     const L10n &l10n = L10n::of();
     for (QWidget *row : m_rows->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {

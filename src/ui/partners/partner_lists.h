@@ -48,7 +48,7 @@ private:
     QCoro::Task<> loading();
     QCoro::Task<> more();
     QCoro::Task<> search(QString text);
-    void refresh();
+    void rebuild();
 
     Workspace &m_ws;
     Suggestion m_suggestion;
@@ -72,7 +72,7 @@ public:
     explicit SavedPeople(Workspace &workspace, QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void rebuild();
     QCoro::Task<> bringBack(PartnerPerson person);
 
     Workspace &m_ws;
@@ -88,7 +88,7 @@ public:
     ExcludedPage(Workspace &workspace, std::function<void()> onBack, QWidget *parent = nullptr);
 
 private:
-    void refresh();
+    void rebuild();
 
     Workspace &m_ws;
     QWidget *m_rows;

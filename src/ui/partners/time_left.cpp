@@ -10,8 +10,8 @@ TimeLeft::TimeLeft(QDateTime until, Builder builder, QWidget *parent, Clock now)
       m_now(now ? std::move(now) : [] { return QDateTime::currentDateTimeUtc(); })
 {
     m_tick.setInterval(1000);
-    connect(&m_tick, &QTimer::timeout, this, &TimeLeft::rebuild);
-    rebuild();
+    connect(&m_tick, &QTimer::timeout, this, &TimeLeft::refresh);
+    refresh();
 }
 
 std::pair<QString, bool> TimeLeft::at(const QDateTime &until, const QDateTime &now)
@@ -21,7 +21,7 @@ std::pair<QString, bool> TimeLeft::at(const QDateTime &until, const QDateTime &n
             seconds == 0};
 }
 
-void TimeLeft::rebuild()
+void TimeLeft::refresh()
 {
     const auto [text, expired] = at(m_until, m_now());
     m_look = m_builder(text, expired);
@@ -46,7 +46,7 @@ void TimeLeft::paintEvent(QPaintEvent *)
 void TimeLeft::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    rebuild();
+    refresh();
     m_tick.start();
 }
 

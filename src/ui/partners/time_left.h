@@ -43,7 +43,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void rebuild();
+    void refresh();
 
     QDateTime m_until;
     Builder m_builder;

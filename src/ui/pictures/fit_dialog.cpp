@@ -1,8 +1,10 @@
 #include "ui/pictures/fit_dialog.h"
 
 #include "design_system/looks.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
+#include "ui/common/dialog_frame.h"
 #include "ui/common/divider.h"
 #include "ui/common/modal_layer.h"
 #include "ui/common/pick_image.h"
@@ -70,9 +72,7 @@ protected:
         const FitKindLook &look = lookOf(m_kind);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(palette.border, tokens::thinLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), facesRadius, facesRadius);
+        paintOutlinedBox(painter, rect(), facesRadius, QPen(palette.border, tokens::thinLine));
         const QFont font = TarvolinTheme::font(faceLabel);
         const QFontMetrics metrics(font);
         const int bottom = height() - facesPadding - metrics.height() - faceLabelGap;
@@ -127,13 +127,7 @@ WarnNote *FitDialog::softNote() const
 void FitDialog::buildWide()
 {
     const FitKindLook &look = lookOf(m_kind);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 24, 24, 24);
-    outer->setSpacing(gap);
-    auto *title = new QLabel(windowTitle(), this);
-    title->setTextFormat(Qt::PlainText);
-    setLook(title, looks::dialogTitle);
-    outer->addWidget(title);
+    QVBoxLayout *outer = DialogFrame(this, windowTitle(), gap).column;
 
     auto *content = new QWidget(this);
     content->setFixedWidth(wideContent);

@@ -1,6 +1,7 @@
 #include "ui/profiles/dm_profile.h"
 
 #include "design_system/looks.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/account.h"
@@ -42,8 +43,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(TarvolinTheme::paletteOf(this).border, tokens::thinLine));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), groupRadius, groupRadius);
+        paintOutlinedBox(p, rect(), groupRadius,
+                         QPen(TarvolinTheme::paletteOf(this).border, tokens::thinLine));
         // The divider between the two rows, indented at both ends.
         const qreal middle = height() / 2 + 0.5;
         p.drawLine(QPointF(dividerIndent, middle), QPointF(width() - dividerIndent, middle));

@@ -2,6 +2,7 @@
 
 #include "design_system/icon.h"
 #include "design_system/looks.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/account.h"
@@ -39,9 +40,8 @@ protected:
         const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(palette.border, tokens::thinLine));
-        p.setBrush(palette.surfaceRaised);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
+        paintOutlinedBox(p, rect(), cardRadius, QPen(palette.border, tokens::thinLine),
+                         palette.surfaceRaised);
     }
 };
 
@@ -57,9 +57,7 @@ protected:
         const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(palette.border, tokens::thinLine));
-        p.setBrush(palette.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), bubbleRadius, bubbleRadius);
+        paintOutlinedBox(p, rect(), bubbleRadius, QPen(palette.border, tokens::thinLine), palette.surface);
         p.setPen(palette.textMuted);
         p.setFont(TarvolinTheme::font(tokens::bodySmall));
         const QRect text = rect().adjusted(cardGap, cardGap / 2, -cardGap, -cardGap / 2);

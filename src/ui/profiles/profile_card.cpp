@@ -1,6 +1,7 @@
 #include "ui/profiles/profile_card.h"
 
 #include "design_system/looks.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/account.h"
@@ -140,9 +141,7 @@ void ProfileCard::paintEvent(QPaintEvent *)
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(palette.border, tokens::thinLine));
-    p.setBrush(palette.surface);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
+    paintOutlinedBox(p, rect(), cardRadius, QPen(palette.border, tokens::thinLine), palette.surface);
 }
 
 void ProfileCard::rebuild()

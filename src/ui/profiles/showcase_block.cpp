@@ -1,5 +1,6 @@
 #include "ui/profiles/showcase_block.h"
 
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "ui/profiles/profiles_metrics.h"
 #include "ui/settings/settings_text.h"
@@ -33,9 +34,7 @@ void ShowcaseBlock::paintEvent(QPaintEvent *)
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(palette.border, tokens::thinLine));
-    p.setBrush(palette.surfaceRaised);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), blockRadius, blockRadius);
+    paintOutlinedBox(p, rect(), blockRadius, QPen(palette.border, tokens::thinLine), palette.surfaceRaised);
 }
 
 QWidget *showcaseHint(const QString &text, QWidget *parent)

@@ -1,5 +1,6 @@
 #include "ui/profiles/showcase_games.h"
 
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/games/game_data.h"
@@ -143,9 +144,7 @@ protected:
         const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(palette.border, tokens::thinLine));
-        p.setBrush(palette.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), wantedRadius, wantedRadius);
+        paintOutlinedBox(p, rect(), wantedRadius, QPen(palette.border, tokens::thinLine), palette.surface);
         const QRect inner = rect().adjusted(showcaseGap, showcaseGap, -showcaseGap, -showcaseGap);
         if (isWaiting()) {
             p.setPen(Qt::NoPen);

@@ -6,6 +6,7 @@
 #include "state/profile_writes.h"
 #include "state/workspace.h"
 #include "ui/common/attempt.h"
+#include "ui/common/dialog_frame.h"
 #include "ui/profiles/profiles_metrics.h"
 #include "ui/common/wrap_layout.h"
 #include "ui/settings/choice_chip.h"
@@ -66,16 +67,9 @@ StatusLineDialog::StatusLineDialog(Workspace &workspace, QWidget *parent, Clock 
 {
     const L10n &l10n = L10n::of();
     const Me &me = m_ws.account().me();
-    setWindowTitle(l10n.statusLine());
     setModal(true);
     setFixedWidth(statusDialogWidth);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(dialogPadding, dialogPadding, dialogPadding, dialogPadding);
-    column->setSpacing(smallGap);
-    auto *heading = new QLabel(l10n.statusLine(), this);
-    heading->setTextFormat(Qt::PlainText);
-    setLook(heading, looks::dialogTitle);
-    column->addWidget(heading);
+    QVBoxLayout *column = DialogFrame(this, l10n.statusLine(), smallGap, dialogPadding).column;
     column->addSpacing(mediumGap);
 
     auto *line = new QHBoxLayout;

@@ -117,10 +117,10 @@ SavedPage::SavedPage(Workspace &workspace, std::function<void()> onOpened, std::
 
     m_list = addHeldList(column, this, kInset, kMaxWidth, 2);
 
-    connect(&workspace, &Workspace::changed, this, &SavedPage::rebuild);
-    connect(&workspace.preferences(), &Preferences::changed, this, &SavedPage::rebuild);
+    connect(&workspace, &Workspace::changed, this, &SavedPage::refresh);
+    connect(&workspace.preferences(), &Preferences::changed, this, &SavedPage::refresh);
     colour();
-    rebuild();
+    refresh();
 }
 
 QString SavedPage::countLine() const
@@ -129,7 +129,7 @@ QString SavedPage::countLine() const
     return L10n::of().onThisDeviceOnly(QString::number(count), QString::number(kLimit));
 }
 
-void SavedPage::rebuild()
+void SavedPage::refresh()
 {
     m_count->setText(countLine());
     const QList<Saved> saved = m_workspace.preferences().saved(m_workspace.account().me().id);

@@ -37,7 +37,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void rebuild();
+    void refresh();
     void colour();
 
     Workspace &m_workspace;

@@ -3,11 +3,13 @@
 #include "api/api_error.h"
 #include "api/models/expressions.h"
 #include "design_system/looks.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/server_admin.h"
 #include "state/servers.h"
 #include "state/workspace.h"
+#include "ui/common/dialog_frame.h"
 #include "ui/common/explain.h"
 #include "ui/common/toast.h"
 #include "ui/pictures/fitted_view.h"
@@ -47,9 +49,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(TarvolinTheme::paletteOf(this).border);
-        p.setBrush(QColor::fromRgba(m_colours.background));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), plateRadius, plateRadius);
+        paintOutlinedBox(p, rect(), plateRadius, TarvolinTheme::paletteOf(this).border,
+                         QColor::fromRgba(m_colours.background));
         const L10n &l10n = L10n::of();
         qreal y = plateGap;
         p.setFont(TarvolinTheme::font(plateLabel));
@@ -93,16 +94,9 @@ NewEmojiDialog::NewEmojiDialog(Workspace &workspace, QString guildId, QString fi
       m_fitted(std::move(fitted))
 {
     const L10n &l10n = L10n::of();
-    setWindowTitle(l10n.newEmoji());
     setModal(true);
     setFixedWidth(dialogWidth);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(dialogPadding, dialogPadding, dialogPadding, dialogPadding);
-    column->setSpacing(partsGap);
-    auto *heading = new QLabel(l10n.newEmoji(), this);
-    heading->setTextFormat(Qt::PlainText);
-    setLook(heading, looks::dialogTitle);
-    column->addWidget(heading);
+    QVBoxLayout *column = DialogFrame(this, l10n.newEmoji(), partsGap, dialogPadding).column;
 
     auto *plates = new QHBoxLayout;
     plates->setSpacing(plateGap);

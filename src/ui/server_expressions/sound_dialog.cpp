@@ -8,6 +8,7 @@
 #include "state/server_admin.h"
 #include "state/workspace.h"
 #include "ui/common/attempt.h"
+#include "ui/common/dialog_frame.h"
 #include "ui/common/pick_image.h"
 #include "ui/common/explain.h"
 #include "ui/common/toast.h"
@@ -84,16 +85,9 @@ SoundDialog::SoundDialog(Workspace &workspace, ClipPlayer &clips, QString guildI
       m_bytes(std::move(bytes))
 {
     const L10n &l10n = L10n::of();
-    setWindowTitle(l10n.newSound());
     setModal(true);
     setFixedWidth(dialogWidth);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(dialogPadding, dialogPadding, dialogPadding, dialogPadding);
-    column->setSpacing(partsGap);
-    auto *heading = new QLabel(l10n.newSound(), this);
-    heading->setTextFormat(Qt::PlainText);
-    setLook(heading, looks::dialogTitle);
-    column->addWidget(heading);
+    QVBoxLayout *column = DialogFrame(this, l10n.newSound(), partsGap, dialogPadding).column;
 
     auto *fileBox = new QFrame(this);
     setLook(fileBox, looks::card);

@@ -2,6 +2,7 @@
 
 #include "design_system/icon.h"
 #include "design_system/looks.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/server_admin.h"
@@ -9,6 +10,7 @@
 #include "state/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/confirm.h"
+#include "ui/common/dialog_frame.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/modal_layer.h"
 #include "ui/common/pick_image.h"
@@ -115,8 +117,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(TarvolinTheme::paletteOf(this).border);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tileRadius, tileRadius);
+        paintOutlinedBox(p, rect(), tileRadius, TarvolinTheme::paletteOf(this).border);
         const qreal side = width() - 2 * tileInner;
         paintStickerPicture(&p, QRectF(tileInner, tileInner, side, side), m_url, this);
     }
@@ -287,16 +288,9 @@ StickerDialog::StickerDialog(Workspace &workspace, QString guildId, QString file
 {
     const L10n &l10n = L10n::of();
     const QString title = m_editing ? l10n.sticker() : l10n.newSticker();
-    setWindowTitle(title);
     setModal(true);
     setFixedWidth(stickerDialogWidth);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(dialogPadding, dialogPadding, dialogPadding, dialogPadding);
-    column->setSpacing(partsGap);
-    auto *heading = new QLabel(title, this);
-    heading->setTextFormat(Qt::PlainText);
-    setLook(heading, looks::dialogTitle);
-    column->addWidget(heading);
+    QVBoxLayout *column = DialogFrame(this, title, partsGap, dialogPadding).column;
 
     const bool narrow = width_bands::isNarrow(parent ? parent->window()->width() : width_bands::narrowBelow);
     auto *arrangement = narrow ? static_cast<QBoxLayout *>(new QVBoxLayout) : new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "design_system/icon.h"
 #include "design_system/looks.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/servers.h"
@@ -51,8 +52,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(TarvolinTheme::paletteOf(this).border);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tagRadius, tagRadius);
+        paintOutlinedBox(p, rect(), tagRadius, TarvolinTheme::paletteOf(this).border);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "design_system/graphemes.h"
 #include "design_system/icon.h"
 #include "design_system/looks.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/account.h"
@@ -188,8 +189,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(withAlpha(TarvolinTheme::paletteOf(this).danger, dangerBorderAlpha));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), dangerRadius, dangerRadius);
+        paintOutlinedBox(p, rect(), dangerRadius,
+                         withAlpha(TarvolinTheme::paletteOf(this).danger, dangerBorderAlpha));
     }
 };
 

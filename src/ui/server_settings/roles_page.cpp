@@ -8,6 +8,7 @@
 #include "state/server_admin.h"
 #include "state/servers.h"
 #include "state/workspace.h"
+#include "ui/common/dialog_frame.h"
 #include "ui/common/explain.h"
 #include "ui/common/modal_layer.h"
 #include "ui/common/nav_row.h"
@@ -262,15 +263,7 @@ QCoro::Task<std::optional<QString>> askRoleName(QWidget *context)
         co_return std::nullopt;
     const L10n &l10n = L10n::of();
     QPointer<QDialog> dialog = new QDialog(context->window());
-    dialog->setWindowTitle(l10n.createRole());
-    auto *column = new QVBoxLayout(dialog);
-    const int padding = settings_metrics::dialogPadding;
-    column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(rowGap);
-    auto *title = new QLabel(l10n.createRole(), dialog);
-    title->setTextFormat(Qt::PlainText);
-    setLook(title, looks::dialogTitle);
-    column->addWidget(title);
+    QVBoxLayout *column = DialogFrame(dialog, l10n.createRole(), rowGap, settings_metrics::dialogPadding).column;
     column->addWidget(settingsLabel(l10n.roleName(), settings_metrics::heading, &TarvolinPalette::text, dialog));
     auto *field = new QLineEdit(dialog);
     field->setObjectName(QStringLiteral("roleName"));

@@ -1,6 +1,7 @@
 #include "ui/servers/channel_save_bar.h"
 
 #include "design_system/looks.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/servers/servers_metrics.h"
@@ -60,10 +61,8 @@ void ChannelSaveBar::paintEvent(QPaintEvent *)
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette.border, tokens::thinLine));
-    painter.setBrush(palette.surfaceRaised);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), settings_metrics::barRadius,
-                            settings_metrics::barRadius);
+    paintOutlinedBox(painter, rect(), settings_metrics::barRadius, QPen(palette.border, tokens::thinLine),
+                     palette.surfaceRaised);
 }
 
 } // namespace tarvolin

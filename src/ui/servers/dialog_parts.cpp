@@ -2,6 +2,7 @@
 
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
+#include "ui/common/dialog_frame.h"
 #include "ui/servers/servers_metrics.h"
 #include "ui/settings/settings_text.h"
 #include "ui/settings/toggle_switch.h"
@@ -19,16 +20,10 @@ using namespace servers_metrics;
 
 QVBoxLayout *dialogColumn(QDialog *dialog, const QString &title, int width)
 {
-    dialog->setWindowTitle(title);
     dialog->setModal(true);
-    auto *column = new QVBoxLayout(dialog);
-    column->setContentsMargins(dialogPadding, dialogPadding, dialogPadding, dialogPadding);
-    column->setSpacing(0);
-    auto *heading = new QLabel(title, dialog);
-    heading->setTextFormat(Qt::PlainText);
-    heading->setWordWrap(true);
-    setLook(heading, looks::dialogTitle);
-    column->addWidget(heading);
+    const DialogFrame frame(dialog, title, 0, dialogPadding);
+    QVBoxLayout *column = frame.column;
+    frame.heading->setWordWrap(true);
     // The width the dialog asks for; a narrow window may give it less.
     column->addSpacerItem(new QSpacerItem(width, 0, QSizePolicy::Preferred, QSizePolicy::Fixed));
     column->addSpacing(sectionGap);

@@ -1,6 +1,7 @@
 #include "ui/servers/invite_join.h"
 
 #include "design_system/looks.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/common/width_bands.h"
@@ -119,9 +120,8 @@ void InviteJoin::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(TarvolinTheme::paletteOf(this).border, 1));
-    p.setBrush(TarvolinTheme::paletteOf(this).surface);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    paintOutlinedBox(p, rect(), radius, QPen(TarvolinTheme::paletteOf(this).border, 1),
+                     TarvolinTheme::paletteOf(this).surface);
 }
 
 } // namespace tarvolin

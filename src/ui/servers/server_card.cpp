@@ -1,6 +1,7 @@
 #include "ui/servers/server_card.h"
 
 #include "design_system/icon.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/common/avatar.h"
@@ -169,9 +170,7 @@ protected:
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(TarvolinTheme::paletteOf(this).border, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), stripRadius, stripRadius);
+        paintOutlinedBox(p, rect(), stripRadius, QPen(TarvolinTheme::paletteOf(this).border, 1));
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "design_system/icon.h"
 #include "design_system/looks.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/server_admin.h"
@@ -64,8 +65,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(TarvolinTheme::paletteOf(this).border, tokens::thinLine));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tokens::panelRadius, tokens::panelRadius);
+        paintOutlinedBox(painter, rect(), tokens::panelRadius,
+                         QPen(TarvolinTheme::paletteOf(this).border, tokens::thinLine));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ui/servers/template_inside.h"
 
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/common/elided_label.h"
@@ -71,10 +72,7 @@ protected:
         const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(palette.border, tokens::thinLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tokens::optionRadius,
-                                tokens::optionRadius);
+        paintOutlinedBox(painter, rect(), tokens::optionRadius, QPen(palette.border, tokens::thinLine));
         painter.setPen(Qt::NoPen);
         painter.setBrush(TemplateInside::colourOf(m_role, palette));
         painter.drawEllipse(QRectF(chipGap + 2, (height() - kRoleDot) / 2.0, kRoleDot, kRoleDot));
@@ -176,9 +174,7 @@ void TemplateInside::paintEvent(QPaintEvent *)
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette.border, tokens::thinLine));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tokens::panelRadius, tokens::panelRadius);
+    paintOutlinedBox(painter, rect(), tokens::panelRadius, QPen(palette.border, tokens::thinLine));
 }
 
 } // namespace tarvolin

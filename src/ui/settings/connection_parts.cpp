@@ -3,6 +3,7 @@
 #include "api/api_error.h"
 #include "design_system/icon.h"
 #include "design_system/looks.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/common/avatar.h"
@@ -65,9 +66,8 @@ void ConnectionBox::paintEvent(QPaintEvent *)
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette.outline, 1));
-    painter.setBrush(m_raised ? QBrush(palette.surfaceRaised) : QBrush(Qt::NoBrush));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    paintOutlinedBox(painter, rect(), m_radius, QPen(palette.outline, 1),
+                     m_raised ? QBrush(palette.surfaceRaised) : QBrush(Qt::NoBrush));
 }
 
 ServiceTile::ServiceTile(LinkService service, QWidget *parent)

@@ -7,6 +7,7 @@
 #include "state/servers.h"
 #include "state/session.h"
 #include "state/workspace.h"
+#include "ui/common/dialog_frame.h"
 #include "ui/common/explain.h"
 #include "ui/settings/settings_metrics.h"
 #include "ui/settings/settings_text.h"
@@ -33,15 +34,8 @@ DeleteAccountDialog::DeleteAccountDialog(Workspace &workspace, Session &session,
 {
     const L10n &l10n = L10n::of();
     const QString title = l10n.deleteAccount();
-    setWindowTitle(title);
     setModal(true);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(dialogPadding, dialogPadding, dialogPadding, dialogPadding);
-    column->setSpacing(0);
-    auto *heading = new QLabel(title, this);
-    heading->setTextFormat(Qt::PlainText);
-    setLook(heading, looks::dialogTitle);
-    column->addWidget(heading);
+    QVBoxLayout *column = DialogFrame(this, title, 0, dialogPadding).column;
     column->addSpacing(mediumGap);
     auto text = [&](const QString &line, QColor TarvolinPalette::*colour) {
         QLabel *label = settingsLabel(line, tokens::dialogBody, colour, this);

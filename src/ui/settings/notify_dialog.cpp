@@ -5,6 +5,7 @@
 #include "state/servers.h"
 #include "state/workspace.h"
 #include "ui/common/attempt.h"
+#include "ui/common/dialog_frame.h"
 #include "ui/common/modal_layer.h"
 #include "ui/settings/choice_chip.h"
 #include "ui/settings/radio_row.h"
@@ -67,17 +68,12 @@ NotifyDialog::NotifyDialog(Workspace &workspace, QString name, QString targetId,
 {
     const L10n &l10n = L10n::of();
     const QString title = l10n.notificationsPrefix() + name;
-    setWindowTitle(title);
     setModal(true);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(dialogPadding, dialogPadding, dialogPadding, dialogPadding);
-    column->setSpacing(0);
-    auto *heading = new QLabel(title, this);
-    heading->setTextFormat(Qt::PlainText);
-    setLook(heading, looks::dialogTitle);
+    const DialogFrame frame(this, title, 0, dialogPadding);
+    QVBoxLayout *column = frame.column;
+    QLabel *heading = frame.heading;
     heading->setFixedWidth(dialogContentWidth);
     heading->setWordWrap(true);
-    column->addWidget(heading);
     column->addSpacing(mediumGap);
 
     for (const NotificationLevel level : levels()) {

@@ -2,6 +2,7 @@
 
 #include "design_system/looks.h"
 #include "design_system/motion.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/common/theme_change.h"
@@ -151,9 +152,7 @@ void SaveBar::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QColor fill = m_warning ? mix(palette.surfaceRaised, palette.danger, barWarnBlend)
                                   : palette.surfaceRaised;
-    p.setPen(QPen(m_warning ? palette.danger : palette.borderStrong, 1));
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), barRadius, barRadius);
+    paintOutlinedBox(p, rect(), barRadius, QPen(m_warning ? palette.danger : palette.borderStrong, 1), fill);
 }
 
 void SaveBar::showEvent(QShowEvent *event)

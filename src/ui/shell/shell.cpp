@@ -135,7 +135,7 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
     cards->setAlignment(Qt::AlignRight | Qt::AlignTop);
     m_popupStack = new MessagePopupStack(*m_popups, m_cards);
     cards->addWidget(m_popupStack, 0, Qt::AlignRight);
-    connect(m_popups.get(), &MessagePopups::changed, this, &Shell::relayout);
+    connect(m_popups.get(), &MessagePopups::changed, this, &Shell::arrange);
     m_cards->hide();   // until a card stands in it
     m_drawer = new ShellDrawer(this);
     m_drawer->setMembersMaker([this](QWidget *host) { return new MembersPanel(*m_ws, *m_actions, host); });
@@ -145,7 +145,7 @@ Shell::Shell(Session &session, Preferences &preferences, ShellSeams seams, QWidg
     m_alerts = std::make_unique<ShellAlerts>(*this, *m_ws, m_voice.get(), *m_sounds, *m_popups, *m_actions);
     // Pointer activity and the two keys are seen wherever they land inside the shell.
     qApp->installEventFilter(this);
-    relayout();
+    arrange();
     startChecks();
 }
 
@@ -194,9 +194,9 @@ void Shell::start()
                           });
 
     wireTeams();
-    m_storeChanges = connect(m_ws.get(), &Workspace::changed, this, &Shell::relayout);
+    m_storeChanges = connect(m_ws.get(), &Workspace::changed, this, &Shell::arrange);
     if (m_voice)
-        m_voiceChanges = connect(m_voice.get(), &VoiceEngine::phaseChanged, this, &Shell::relayout);
+        m_voiceChanges = connect(m_voice.get(), &VoiceEngine::phaseChanged, this, &Shell::arrange);
     connect(this, &Shell::searchAsked, this, [this] {
         m_searchOpen.run([this] { return openSearch(this, *m_ws, std::nullopt); },
                          QStringLiteral("shell: search"));
@@ -242,7 +242,7 @@ void Shell::startChecks()
             if (!shell || shell->m_disposed || !newer)
                 co_return;
             shell->m_updateOffer = &Updater::of(*newer);
-            shell->relayout();
+            shell->arrange();
         };
         m_tasks.start([&] { return check(self, m_seams.release, api.base()); },
                       QStringLiteral("shell: release check"));
@@ -254,7 +254,7 @@ void Shell::startChecks()
             if (!shell || shell->m_disposed || !due)
                 co_return;
             shell->m_notes = std::move(due);
-            shell->relayout();
+            shell->arrange();
         };
         m_tasks.start([&] { return check(self, m_seams.notes, api.base(), &m_preferences); },
                       QStringLiteral("shell: notes check"));
@@ -293,7 +293,7 @@ bool Shell::isWide() const
     return width_bands::isWide(width());
 }
 
-void Shell::relayout()
+void Shell::arrange()
 {
     if (m_disposed || !m_body)
         return;
@@ -382,7 +382,7 @@ void Shell::refreshCards()
     QString playedName;
     if (m_ws->loaded() && PlayedPrompt::wanted(*m_ws)) {
         GameFeedback &feedback = m_ws->feedback();
-        connect(&feedback, &GameFeedback::changed, this, &Shell::relayout, Qt::UniqueConnection);
+        connect(&feedback, &GameFeedback::changed, this, &Shell::arrange, Qt::UniqueConnection);
         played = feedback.prompt();
     }
     if (played) {
@@ -423,7 +423,7 @@ void Shell::refreshCards()
                     *m_notes, [openNotes, version] { openNotes(version); },
                     [this] {
                         m_notes.reset();
-                        relayout();
+                        arrange();
                     },
                     m_cards),
                 QStringLiteral("notes"));
@@ -434,7 +434,7 @@ void Shell::refreshCards()
                     *m_updateOffer,
                     [this] {
                         m_updateOffer = nullptr;
-                        relayout();
+                        arrange();
                     },
                     [openNotes, version] { openNotes(version); }, m_cards),
                 QStringLiteral("update"));
@@ -494,7 +494,7 @@ void Shell::showCards()
 void Shell::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    relayout();
+    arrange();
 }
 
 void Shell::showEvent(QShowEvent *event)
@@ -563,33 +563,33 @@ void Shell::openHome()
 {
     m_ws->place().openHome();
     m_channelOpened = false;
-    relayout();
+    arrange();
 }
 
 void Shell::openGuild(const QString &id)
 {
     m_ws->place().openGuild(id);
     m_channelOpened = false;
-    relayout();
+    arrange();
 }
 
 void Shell::opened()
 {
     m_channelOpened = true;
-    relayout();
+    arrange();
 }
 
 void Shell::back()
 {
     m_channelOpened = false;
-    relayout();
+    arrange();
 }
 
 void Shell::openChannelOf(const QString &channelId)
 {
     m_ws->place().openPlace(channelId);
     m_channelOpened = true;
-    relayout();
+    arrange();
 }
 
 void Shell::toggleMembers()
@@ -607,7 +607,7 @@ void Shell::toggleMembers()
     } else {
         m_membersShown = !m_membersShown;
     }
-    relayout();
+    arrange();
 }
 
 void Shell::toggleRoomChat()

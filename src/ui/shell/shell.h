@@ -111,7 +111,7 @@ private:
     // when the user leaves its room.
     void wireTeams();
     void dispose();
-    void relayout();
+    void arrange();
     // The ring card of the call that rings now, made again when another one rings.
     void refreshRing();
     void arrangeLayers();

@@ -7,6 +7,7 @@
 #include "state/preferences.h"
 #include "state/servers.h"
 #include "state/workspace.h"
+#include "ui/common/dialog_frame.h"
 #include "ui/common/modal_layer.h"
 
 #include <QDialog>
@@ -21,8 +22,6 @@ namespace tarvolin {
 namespace {
 
 constexpr int kBodyWidth = 420;
-constexpr int kPadding = 24;
-constexpr int kGap = 12;
 
 QStringList stored(const Workspace &store)
 {
@@ -35,21 +34,14 @@ QDialog *replaceDialog(QWidget *parent, const Workspace &store, const QStringLis
     const L10n &l10n = L10n::of();
     auto *dialog = new QDialog(parent);
     const QString title = l10n.atHandIsFull();
-    dialog->setWindowTitle(title);
     dialog->setModal(true);
-    auto *column = new QVBoxLayout(dialog);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    column->setSpacing(kGap);
-    auto *heading = new QLabel(title, dialog);
-    heading->setTextFormat(Qt::PlainText);
-    setLook(heading, looks::dialogTitle);
+    QVBoxLayout *column = DialogFrame(dialog, title).column;
     auto *text = new QLabel(l10n.eightPlacesAtMostWhich(name),
                             dialog);
     text->setTextFormat(Qt::PlainText);
     setLook(text, looks::dialogBody);
     text->setWordWrap(true);
     text->setMaximumWidth(kBodyWidth);
-    column->addWidget(heading);
     column->addWidget(text);
     for (qsizetype i = 0; i < places.size(); ++i) {
         auto *option = new QPushButton(atHandName(store, places[i]), dialog);

@@ -1,6 +1,7 @@
 #include "ui/sidebars/switch_field.h"
 
 #include "design_system/icon.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/active_language.h"
 #include "l10n/l10n.h"
@@ -46,9 +47,9 @@ void SwitchField::paintEvent(QPaintEvent *)
     const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(hasFocus() ? palette.focus : palette.border, tokens::thinLine));
-    p.setBrush(underMouse() ? palette.hover : palette.surface);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), searchRadius, searchRadius);
+    paintOutlinedBox(p, rect(), searchRadius,
+                     QPen(hasFocus() ? palette.focus : palette.border, tokens::thinLine),
+                     underMouse() ? palette.hover : palette.surface);
     const QRect inner = rect().adjusted(searchPaddingX, 0, -searchPaddingX, 0);
     p.drawPixmap(QPoint(inner.left(), (height() - searchIcon) / 2),
                  TarvolinIcon::pixmap(QStringLiteral("search"), searchIcon, palette.textSecondary, devicePixelRatioF()));

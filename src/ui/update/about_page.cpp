@@ -3,6 +3,7 @@
 #include "api/detach.h"
 #include "design_system/looks.h"
 #include "design_system/icon.h"
+#include "design_system/style_painting.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "platform/assets.h"
@@ -76,9 +77,7 @@ protected:
         const TarvolinPalette &palette = TarvolinTheme::paletteOf(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(palette.border, 1));
-        painter.setBrush(palette.surfaceRaised);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tileRadius, tileRadius);
+        paintOutlinedBox(painter, rect(), tileRadius, QPen(palette.border, 1), palette.surfaceRaised);
     }
 };
 
@@ -149,7 +148,7 @@ AboutPage::AboutPage(QUrl base, Changes *changes, QWidget *parent) : QWidget(par
     column->addSpacing(gap);
     column->addWidget(new NotesLoader(m_base, allVersions, changes, body));
     column->addStretch(1);
-    rebuild();
+    refresh();
 }
 
 void AboutPage::ask()
@@ -161,7 +160,7 @@ QCoro::Task<> AboutPage::check()
 {
     QPointer self(this);
     m_checking = true;
-    rebuild();
+    refresh();
     const ReleaseAnswer answer = co_await checkRelease(m_base);
     if (!self)
         co_return;   // the page closed during the check
@@ -171,11 +170,11 @@ QCoro::Task<> AboutPage::check()
         disconnect(m_updater, nullptr, this, nullptr);
     m_updater = answer.release ? &Updater::of(*answer.release) : nullptr;
     if (m_updater)
-        connect(m_updater, &Updater::changed, this, &AboutPage::rebuild);
-    rebuild();
+        connect(m_updater, &Updater::changed, this, &AboutPage::refresh);
+    refresh();
 }
 
-void AboutPage::rebuild()
+void AboutPage::refresh()
 {
     const L10n &l10n = L10n::of();
     std::optional<UpdatePhase> phase;

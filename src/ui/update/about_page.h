@@ -39,7 +39,7 @@ protected:
 
 private:
     QCoro::Task<> check();
-    void rebuild();
+    void refresh();
     void place();
 
     QUrl m_base;

@@ -75,11 +75,11 @@ UpdateCard::UpdateCard(Updater &updater, std::function<void()> onLater, std::fun
     column->addWidget(m_buttons);
 
     setAccessibleName(title);
-    connect(&updater, &Updater::changed, this, &UpdateCard::rebuild);
-    rebuild();
+    connect(&updater, &Updater::changed, this, &UpdateCard::refresh);
+    refresh();
 }
 
-void UpdateCard::rebuild()
+void UpdateCard::refresh()
 {
     if (!m_updater)
         return;

@@ -27,7 +27,7 @@ public:
                QWidget *parent = nullptr);
 
 private:
-    void rebuild();
+    void refresh();
 
     QPointer<Updater> m_updater;
     ToneLabel *m_body;

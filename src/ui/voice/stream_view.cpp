@@ -154,9 +154,9 @@ FullStream::FullStream(QWidget *window, const QString &key, Voice &voice, Worksp
     window->installEventFilter(this);
     new QVBoxLayout(this);
     layout()->setContentsMargins(0, 0, 0, 0);
-    connect(&voice, &VoiceEngine::phaseChanged, this, &FullStream::rebuild);
-    connect(&voice, &VoiceEngine::selfChanged, this, &FullStream::rebuild);
-    rebuild();
+    connect(&voice, &VoiceEngine::phaseChanged, this, &FullStream::refresh);
+    connect(&voice, &VoiceEngine::selfChanged, this, &FullStream::refresh);
+    refresh();
 }
 
 FullStream::~FullStream()
@@ -171,7 +171,7 @@ void FullStream::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-void FullStream::rebuild()
+void FullStream::refresh()
 {
     const QList<VideoFeed> feeds = m_voice.feeds();
     const auto found = std::find_if(feeds.begin(), feeds.end(), [this](const VideoFeed &feed) { return feed.key() == m_key; });

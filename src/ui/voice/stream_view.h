@@ -69,7 +69,7 @@ protected:
 private:
     FullStream(QWidget *window, const QString &key, Voice &voice, Workspace &store);
     // Shows the feed again, or schedules the page's close once when it has gone.
-    void rebuild();
+    void refresh();
 
     QString m_key;
     Voice &m_voice;
