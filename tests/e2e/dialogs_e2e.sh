@@ -169,8 +169,13 @@ xdotool mousemove --window "$window" 36 411 click 1
 dialog_open "Create a server" add-server
 # Its "Import from a file" opens the file dialog, a window of its own, over the window that the
 # scrim still dims; Escape closes the file dialog alone, and the next one the dialog.
-click_file_import() { click_control "Import from a file" Button; }
-opens_window "the file dialog" file-dialog click_file_import
+# The row's top part: its lower edge may stand under the end of the dialog's scrolled list.
+click_in_control "Import from a file" Button mid 12
+# The file dialog is the window titled after what it picks (a tooltip may come as well).
+file_dialog() { popup=$(xdotool search --all --onlyvisible --pid "$client" --name '^Import from a file' 2>/dev/null | head -n 1); [ -n "$popup" ]; }
+no_file_dialog() { ! file_dialog; }
+wait_for 20 "the file dialog" file_dialog
+wait_for 20 "the file dialog drawn on the screen" popup_drawn "$artefacts/dialogs-file-dialog.png"
 popup_place=$(xwininfo -id "$popup" | sed -n 's/^ *-geometry \([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\)$/\1 \2 \3 \4/p')
 read -r pw ph px py <<<"$popup_place"
 shot="$artefacts/dialogs-file-dialog.png"
@@ -187,7 +192,7 @@ now=$(brightness_at "$shot" "$sx" "$sy")
 [ "$now" -lt "$was" ] || fail "the window at $sx,$sy is not dimmed under the file dialog ($was, then $now)"
 poll 1 has_line client 'the dialog "Create a server" closed' && fail "the file dialog closed \"Create a server\""
 xdotool key Escape
-wait_for 20 "the file dialog closing" no_new_window
+wait_for 20 "the file dialog closing" no_file_dialog
 # The window manager does not always hand the keys back once the file dialog's window has gone.
 xdotool windowactivate --sync "$window"
 closes_with_escape "Create a server"
