@@ -3,14 +3,13 @@
 # dialog opens inside the main window over a dimmed backdrop and draws its content. Opens message
 # search, the pins, the channel's notification settings, "Add a server", the list of who reacted,
 # Forward, the question before deleting a message and What's new, one after another, then the
-# quick switcher; for each it
-# takes the panel's place from the client's log, keeps a screenshot, checks that the panel is not
-# one flat colour, that its title row holds drawing (the title) and that the window around it is
-# dimmed, then closes it with Escape; "Create a server" first opens its file dialog, a window of
-# its own drawn on the screen over the still dimmed window, which Escape closes alone. The windows
-# of their own (a reaction's tip, a tooltip, a
-# message's and a server's menus, a drop-down of Settings) open and show their drawing on the
-# screen, and Escape in the drop-down closes it alone. Each step waits on what the screen shows.
+# quick switcher; for each it takes the panel's place from the client's log, keeps a screenshot,
+# checks that the panel is not one flat colour, that its title row holds drawing (the title) and
+# that the window around it is dimmed, then closes it with Escape. "Create a server" first opens
+# its file dialog, a window of its own drawn on the screen over the still dimmed window, which
+# Escape closes alone. The windows of their own (a reaction's tip, a tooltip, a message's and a
+# server's menus, a drop-down of Settings) open and show their drawing on the screen, and Escape
+# in the drop-down closes it alone. Each step waits on what the screen shows.
 # Usage: dialogs_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
 server_options=(--newer-release)
 client_logging="tarvolin.ui.debug=true"
