@@ -3,12 +3,13 @@
 # dialog opens inside the main window over a dimmed backdrop and draws its content. Opens message
 # search, the pins, the channel's notification settings, "Add a server", the list of who reacted,
 # Forward, the question before deleting a message and What's new, one after another, then the
-# quick switcher; for each it
-# takes the panel's place from the client's log, keeps a screenshot, checks that the panel is not
-# one flat colour, that its title row holds drawing (the title) and that the window around it is
-# dimmed, then closes it with Escape. The windows of their own (a reaction's tip, a tooltip, a
-# message's and a server's menus, a drop-down of Settings) open and show their drawing on the
-# screen, and Escape in the drop-down closes it alone. Each step waits on what the screen shows.
+# quick switcher; for each it takes the panel's place from the client's log, keeps a screenshot,
+# checks that the panel is not one flat colour, that its title row holds drawing (the title) and
+# that the window around it is dimmed, then closes it with Escape. "Create a server" first opens
+# its file dialog, a window of its own drawn on the screen over the still dimmed window, which
+# Escape closes alone. The windows of their own (a reaction's tip, a tooltip, a message's and a
+# server's menus, a drop-down of Settings) open and show their drawing on the screen, and Escape
+# in the drop-down closes it alone. Each step waits on what the screen shows.
 # Usage: dialogs_e2e.sh TARVOLIN DEVSERVER ARTEFACT_DIR
 server_options=(--newer-release)
 client_logging="tarvolin.ui.debug=true"
@@ -122,9 +123,10 @@ dims_beside() {
     [ "$now" -lt "$was" ] || [ "$was" -lt 24 ]
 }
 
-# `title` is the dialog's window title as the log names it; `name` names the screenshot.
-check_dialog() {
-    local title=$1 name=$2 place x y w h shot all=0 title_row=0
+# `title` is the dialog's window title as the log names it; `name` names the screenshot. Sets
+# `place`, `x`, `y`, `w`, `h` and `shot` for the steps that follow while the dialog stays open.
+dialog_open() {
+    local title=$1 name=$2 all=0 title_row=0
     wait_for 20 "the dialog \"$title\"" has_line client "the dialog \"$title\" stands at"
     # Its content may still arrive (a list loads), and the dimming fades in: the last place the
     # log names counts.
@@ -140,9 +142,16 @@ check_dialog() {
     dims_beside || fail "nothing dims the window beside \"$title\" ($was, then $now)"
     [ "$w" -ge 1100 ] || dimmed_around "$shot" "$x" "$y" "$w" "$h" \
         || fail "something beside \"$title\" stays bright $bright"
-    xdotool key Escape
-    wait_for 20 "the dialog \"$title\" closing" has_line client "the dialog \"$title\" closed"
     echo "e2e: \"$title\" drawn at $place in $all colours"
+}
+closes_with_escape() {
+    xdotool key Escape
+    wait_for 20 "the dialog \"$1\" closing" has_line client "the dialog \"$1\" closed"
+}
+check_dialog() {
+    local place x y w h shot
+    dialog_open "$1" "$2"
+    closes_with_escape "$1"
 }
 
 # The header's actions, right to left from the members button: pins, notifications, search.
@@ -156,7 +165,36 @@ check_dialog "Notifications: #general" notifications
 
 # The rail's last button adds a server.
 xdotool mousemove --window "$window" 36 411 click 1
-check_dialog "Create a server" add-server
+dialog_open "Create a server" add-server
+# Its "Import from a file" opens the file dialog, a window of its own, over the window that the
+# scrim still dims; Escape closes the file dialog alone, and the next one the dialog.
+# The row's top part: its lower edge may stand under the end of the dialog's scrolled list.
+click_in_control "Import from a file" Button mid 12
+# The file dialog is the window titled after what it picks (a tooltip may come as well).
+file_dialog() { popup=$(xdotool search --all --onlyvisible --pid "$client" --name '^Import from a file' 2>/dev/null | head -n 1); [ -n "$popup" ]; }
+no_file_dialog() { ! file_dialog; }
+wait_for 20 "the file dialog" file_dialog
+wait_for 20 "the file dialog drawn on the screen" popup_drawn "$artefacts/dialogs-file-dialog.png"
+popup_place=$(xwininfo -id "$popup" | sed -n 's/^ *-geometry \([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\)$/\1 \2 \3 \4/p')
+read -r pw ph px py <<<"$popup_place"
+shot="$artefacts/dialogs-file-dialog.png"
+# A bright point of the window (the channel list, the member list) beside both the dialog's panel
+# and the file dialog.
+for spot in "150 650" "1100 650" "150 150" "1100 450"; do
+    read -r sx sy <<<"$spot"
+    if ((sx < px || sx >= px + pw || sy < py || sy >= py + ph)) && ((sx < x || sx >= x + w || sy < y || sy >= y + h)); then
+        break
+    fi
+done
+was=$(brightness_at "$before" "$sx" "$sy")
+now=$(brightness_at "$shot" "$sx" "$sy")
+[ "$now" -lt "$was" ] || fail "the window at $sx,$sy is not dimmed under the file dialog ($was, then $now)"
+poll 1 has_line client 'the dialog "Create a server" closed' && fail "the file dialog closed \"Create a server\""
+xdotool key Escape
+wait_for 20 "the file dialog closing" no_file_dialog
+# The window manager does not always hand the keys back once the file dialog's window has gone.
+xdotool windowactivate --sync "$window"
+closes_with_escape "Create a server"
 
 # The offered release's card: its "What's new".
 xdotool mousemove --window "$window" 1027 240 click 1

@@ -162,6 +162,7 @@ void MediaServer::route(QTcpSocket *socket, const QByteArray &head)
     }
     const QString path = target.path();
     if (path != u"/rtc" && path != u"/rtc/validate") {
+        ++m_unservedRequests;
         answer(socket, "404 Not Found", {});
         return;
     }

@@ -9,7 +9,7 @@
 //   "access_token" in the query: HS256 with this server's key and secret, room and identity
 //   from its grant; anything else is 401.
 // - The older two-connection path only (a publisher and a subscriber peer per participant), the
-//   one the client's media library takes.
+//   one the client asks its media library for.
 // - Signal requests: offer, answer and trickle for either peer, add track (audio as Opus, video
 //   as VP8; one track of each source), mute, subscription updates (an unsubscribed track is
 //   held back and its section stopped; subscribed again, it comes in a new section), track
@@ -85,6 +85,9 @@ public:
     void removeBot(const QString &room, const QString &identity);
     // The identities of the bots seated in `room`, in the order they were seated.
     QStringList bots(const QString &room) const;
+    // How many requests asked for a path the server does not serve (each one a round trip lost
+    // by a client that tries it first).
+    int unservedRequests() const { return m_unservedRequests; }
 
 Q_SIGNALS:
     void joined(const QString &room, const QString &identity);
@@ -133,6 +136,7 @@ private:
     GstElement *m_pipeline;
     QTimer m_busReader;
     int m_lastSid = 0;
+    int m_unservedRequests = 0;
     int m_receiveLatencyMs = 200;
 };
 

@@ -81,6 +81,8 @@ TEST(MediaServerFfi, TwoRoomsJoinSeeEachOtherAndSeeALeave)
     }
     EXPECT_TRUE(waitUntil([&] { return !hasRemote(first, "1002"); }, 1000));
     runTask(first.leave(), 5000);
+    // Each join came in at the path it asked first, with no refused try before it.
+    EXPECT_EQ(server.unservedRequests(), 0);
 }
 
 } // namespace

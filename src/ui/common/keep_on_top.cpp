@@ -1,6 +1,10 @@
 #include "ui/common/keep_on_top.h"
 
+#include "ui/common/focus_inside.h"
+
 #include <QChildEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -63,7 +67,7 @@ void stack(const QWidget *window)
 }  // namespace
 
 KeepOnTop::KeepOnTop(QWidget *layer, Band band)
-    : QObject(layer), m_layer(layer),
+    : QObject(layer), m_layer(layer), m_band(band),
       // After the sibling's own raise has run, once however many came in one go.
       m_restackLater(this, [this] {
           if (const QWidget *window = m_layer->parentWidget())
@@ -80,6 +84,8 @@ KeepOnTop::KeepOnTop(QWidget *layer, Band band)
     for (QObject *child : window->children())
         watch(child);
     stack(window);
+    if (band == Band::Ring)
+        layer->installEventFilter(this);
 }
 
 bool KeepOnTop::standsIn(const QWidget *layer, const QWidget *widget)
@@ -99,8 +105,38 @@ void KeepOnTop::watch(QObject *sibling)
         sibling->installEventFilter(this);
 }
 
+bool KeepOnTop::passEscapeBelow()
+{
+    const QWidget *window = m_layer->parentWidget();
+    QWidget *below = nullptr;
+    for (QWidget *layer : layersOf(window)) {
+        if (layer != m_layer && layer->isVisible() && rankOf(layer) < rankOf(m_layer))
+            below = layer;
+    }
+    if (!below)
+        return false;
+    // Into the layer where its focus was, and Escape from there, as if the card had never come.
+    QWidget *target = below->focusWidget();
+    if (!target || !below->isAncestorOf(target) || !target->isVisible()) {
+        const QList<QWidget *> stops = tabStopsInside(below);
+        target = stops.isEmpty() ? below : stops.first();
+    }
+    target->setFocus(Qt::OtherFocusReason);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &escape);
+    return true;
+}
+
 bool KeepOnTop::eventFilter(QObject *watched, QEvent *event)
 {
+    // Reached the card itself: nothing inside it took the key.
+    if (watched == m_layer) {
+        if (m_band == Band::Ring && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+            && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier)
+            return passEscapeBelow();
+        return QObject::eventFilter(watched, event);
+    }
     if (watched == m_layer->parentWidget()) {
         if (event->type() == QEvent::ChildAdded) {
             watch(static_cast<QChildEvent *>(event)->child());

@@ -1,7 +1,9 @@
 // The one stacking order of what stands over a window's content: dialogs with their backdrops,
 // floating cards, pickers and the quick switcher stand in the order they opened (the newest in
 // front), and the incoming call's ring card above them all. Content the window raises or adds
-// later stays below every layer, so a dialog's backdrop dims it.
+// later stays below every layer, so a dialog's backdrop dims it. The ring card takes the focus as
+// it shows, over whatever is open: an Escape that nothing in it takes goes to the front layer
+// below it, which closes as it would have without the card.
 #pragma once
 
 #include "ui/common/coalesced_call.h"
@@ -31,8 +33,10 @@ protected:
 
 private:
     void watch(QObject *sibling);
+    bool passEscapeBelow();
 
     QWidget *m_layer;
+    Band m_band;
     CoalescedCall m_restackLater;
 };
 

@@ -76,6 +76,10 @@ QCoro::Task<> FfiRoom::connectTo(QString url, QString token)
     options->set_auto_subscribe(true);
     options->set_join_retries(0);
     options->set_connect_timeout_ms(kLibraryConnectTimeoutMs);
+    // The signal of two connections, at the path every server of the protocol answers: asked for
+    // one connection, the library tries a newer path first and falls back on a refusal, a lost
+    // round trip and a warning on every join.
+    options->set_single_peer_connection(false);
     // The answer may come after this room went; the library must still be there to take it.
     const std::shared_ptr<FfiClient> client = m_client;
     QPointer self(this);

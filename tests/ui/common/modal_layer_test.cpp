@@ -232,6 +232,33 @@ TEST(Modal, ALayerStaysInFrontOfCardsRaisedOrAddedLater)
     EXPECT_GT(first, at.window.children().indexOf(card));
 }
 
+// The ring card takes the focus as it shows over an open dialog: Escape there still closes the
+// dialog, so the next press reaches the window rather than closing the dialog on the scrim.
+TEST(Modal, EscapeOnARingCardInFrontClosesTheDialogBehindIt)
+{
+    Window at({1000, 700});
+    std::optional<int> result;
+    auto run = [&]() -> QCoro::Task<> { result = co_await showModal(at.dialog, {.width = 320}); };
+    auto task = run();
+    auto *ring = new QWidget(&at.window);
+    auto *answer = new QPushButton(QStringLiteral("Answer"), ring);
+    new KeepOnTop(ring, KeepOnTop::Band::Ring);
+    ring->setGeometry(400, 10, 200, 60);
+    ring->show();
+    answer->setFocus();
+    QTest::keyClick(answer, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, QDialog::Rejected);
+    EXPECT_FALSE(ModalLayer::of(at.dialog)->isVisible());
+    QTest::mouseClick(at.before, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), at.before);
+    // With nothing open behind it, Escape on the card changes nothing.
+    answer->setFocus();
+    QTest::keyClick(answer, Qt::Key_Escape);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), answer);
+}
+
 TEST(Modal, TheLayerGoesWithItsDialog)
 {
     Window at({1000, 700});
