@@ -29,12 +29,22 @@ __m128i same(__m128i units, char16_t unit)
     return _mm_cmpeq_epi16(units, _mm_set1_epi16(short(unit)));
 }
 
-// The first marked lane of a group, after `from`; `from + kGroup` when none is.
-qsizetype firstMarked(__m128i lanes, qsizetype from)
+// The first unit at or after `from` whose lane `marks` sets, in a text of at least one group;
+// `size` when there is none. The last group is the one that ends with the text, overlapping the
+// one before, so that no unit past the end is read and the last few are not tried one by one.
+template<typename Marks>
+qsizetype firstMarked(const char16_t *chars, qsizetype from, qsizetype size, Marks marks)
 {
     // Two mask bits a lane.
-    const auto bits = unsigned(_mm_movemask_epi8(lanes));
-    return bits == 0 ? from + kGroup : from + std::countr_zero(bits) / 2;
+    for (; from + kGroup <= size; from += kGroup) {
+        if (const auto bits = unsigned(_mm_movemask_epi8(marks(unitsAt(chars + from)))))
+            return from + std::countr_zero(bits) / 2;
+    }
+    if (from >= size)
+        return size;
+    const qsizetype last = size - kGroup;
+    const auto bits = unsigned(_mm_movemask_epi8(marks(unitsAt(chars + last)))) >> (2 * (from - last));
+    return bits == 0 ? size : from + std::countr_zero(bits) / 2;
 }
 #endif
 
@@ -42,12 +52,10 @@ qsizetype firstMarked(__m128i lanes, qsizetype from)
 qsizetype firstOf(const char16_t *chars, qsizetype from, qsizetype size, char16_t one, char16_t other)
 {
 #if defined(__SSE2__)
-    for (; from + kGroup <= size; from += kGroup) {
-        const __m128i units = unitsAt(chars + from);
-        if (const qsizetype found = firstMarked(_mm_or_si128(same(units, one), same(units, other)), from);
-            found < from + kGroup)
-            return found;
-    }
+    if (size >= kGroup)
+        return firstMarked(chars, from, size, [&](__m128i units) {
+            return _mm_or_si128(same(units, one), same(units, other));
+        });
 #endif
     while (from < size && chars[from] != one && chars[from] != other)
         ++from;
@@ -367,11 +375,11 @@ bool isSurrogate(char16_t u)
 qsizetype nextSurrogate(const char16_t *chars, qsizetype from, qsizetype size)
 {
 #if defined(__SSE2__)
-    const __m128i kinds = _mm_set1_epi16(short(0xF800));
-    for (; from + kGroup <= size; from += kGroup) {
-        const qsizetype found = firstMarked(same(_mm_and_si128(unitsAt(chars + from), kinds), 0xD800), from);
-        if (found < from + kGroup)
-            return found;
+    if (size >= kGroup) {
+        const __m128i kinds = _mm_set1_epi16(short(0xF800));
+        return firstMarked(chars, from, size, [&](__m128i units) {
+            return same(_mm_and_si128(units, kinds), 0xD800);
+        });
     }
 #endif
     while (from < size && !isSurrogate(chars[from]))
@@ -418,15 +426,13 @@ bool opens(char16_t u)
 qsizetype nextOpening(const char16_t *chars, qsizetype from, qsizetype size)
 {
 #if defined(__SSE2__)
-    for (; from + kGroup <= size; from += kGroup) {
-        const __m128i u = unitsAt(chars + from);
-        const __m128i marks = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(same(u, '\\'), same(u, '`')), _mm_or_si128(same(u, '|'), same(u, '*'))),
-            _mm_or_si128(_mm_or_si128(_mm_or_si128(same(u, '_'), same(u, '~')), _mm_or_si128(same(u, '['), same(u, '<'))),
-                         _mm_or_si128(same(u, '@'), same(u, ':'))));
-        if (const qsizetype found = firstMarked(marks, from); found < from + kGroup)
-            return found;
-    }
+    if (size >= kGroup)
+        return firstMarked(chars, from, size, [](__m128i u) {
+            return _mm_or_si128(
+                _mm_or_si128(_mm_or_si128(same(u, '\\'), same(u, '`')), _mm_or_si128(same(u, '|'), same(u, '*'))),
+                _mm_or_si128(_mm_or_si128(_mm_or_si128(same(u, '_'), same(u, '~')), _mm_or_si128(same(u, '['), same(u, '<'))),
+                             _mm_or_si128(same(u, '@'), same(u, ':'))));
+        });
 #endif
     while (from < size && !opens(chars[from]))
         ++from;
