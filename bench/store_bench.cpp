@@ -234,19 +234,29 @@ struct Loaded
     }
 };
 
-// The same run of new messages into one text channel, each made out of the timing. Their ids are
-// past the last message either READY names, so each one moves the channel's counts on.
+// The same run of new messages into one text channel, made out of the timing a batch at a time:
+// a pause of the clock for each would cost more than the message. Their ids are past the last
+// message either READY names, so each one moves the channel's counts on.
 void messagesInto(benchmark::State &state, const std::string &ready, const std::string &channelId)
 {
+    constexpr qsizetype kBatch = 500;
     Loaded loaded(ready);
     if (loaded.store->servers().channelIn(QString::fromStdString(channelId)) == nullptr)
         state.SkipWithError("the channel did not load");
     qint64 next = 900000000000000000LL;
+    std::vector<GatewayEvent> batch;
+    batch.reserve(kBatch);
+    qsizetype taken = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        const GatewayEvent message = createdIn(channelId, next++);
-        state.ResumeTiming();
-        Q_EMIT loaded.gateway.event(message);
+        if (taken == qsizetype(batch.size())) {
+            state.PauseTiming();
+            batch.clear();
+            for (qsizetype i = 0; i < kBatch; ++i)
+                batch.push_back(createdIn(channelId, next++));
+            taken = 0;
+            state.ResumeTiming();
+        }
+        Q_EMIT loaded.gateway.event(batch[size_t(taken++)]);
     }
 }
 

@@ -201,11 +201,12 @@ void Messages::created(Message message)
     merge(message);
 
     // The channel's server, whether the message calls the account and whether the channel is a
-    // conversation each take a look-up in a table as large as the account: each is made once.
+    // conversation each take a look-up in a table as large as the account: each is made once, and
+    // a server's channel is never looked for among the conversations, where a miss costs most.
     const Servers &servers = m_root.servers();
     const std::optional<QString> guildId = servers.guildOf(message.channelId);
     Once callsMeHere([&] { return callsMe(message, guildId); });
-    Once conversation([&] { return m_root.conversations().isConversation(message.channelId); });
+    Once conversation([&] { return !guildId && m_root.conversations().isConversation(message.channelId); });
 
     const Me &me = m_root.account().me();
     if (Channel *channel = m_root.heldChannel(message.channelId)) {
@@ -215,7 +216,8 @@ void Messages::created(Message message)
                 channel->lastReadId = channel->lastMessageId;
             else if (callsMeHere() || conversation())
                 channel->mentionCount = saturatingAdd(channel->mentionCount, 1);
-            m_root.conversations().lastMessageChanged(message.channelId);
+            if (!guildId)
+                m_root.conversations().lastMessageChanged(message.channelId);
             if (!m_root.isDisposed())
                 Q_EMIT countsChanged(message.channelId);
         }

@@ -1,8 +1,12 @@
 #include "ui/text/markup.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tarvolin {
 
@@ -10,57 +14,65 @@ namespace markup {
 
 namespace {
 
-constexpr quint64 kLaneOnes = 0x0001000100010001ULL;
-constexpr quint64 kLaneHighs = 0x8000800080008000ULL;
+#if defined(__SSE2__)
+// Messages are mostly words, so their units are searched eight at a time where the processor can.
+constexpr qsizetype kGroup = 8;
 
-// Four UTF-16 units read as one word, and whether one of them is zero.
-quint64 unitsAt(const char16_t *chars)
+__m128i unitsAt(const char16_t *chars)
 {
-    quint64 word;
-    std::memcpy(&word, chars, sizeof word);
-    return word;
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars));
 }
 
-bool hasZeroUnit(quint64 word)
+// All ones in the lanes that hold `unit`.
+__m128i same(__m128i units, char16_t unit)
 {
-    return ((word - kLaneOnes) & ~word & kLaneHighs) != 0;
+    return _mm_cmpeq_epi16(units, _mm_set1_epi16(short(unit)));
 }
 
-// The first `unit` of a text at or after `from`; -1 when there is none. Messages are short, so
-// four units are compared at a time here rather than calling out to a search made for long texts.
+// The first unit at or after `from` whose lane `marks` sets, in a text of at least one group;
+// `size` when there is none. The last group is the one that ends with the text, overlapping the
+// one before, so that no unit past the end is read and the last few are not tried one by one.
+template<typename Marks>
+qsizetype firstMarked(const char16_t *chars, qsizetype from, qsizetype size, Marks marks)
+{
+    // Two mask bits a lane.
+    for (; from + kGroup <= size; from += kGroup) {
+        if (const auto bits = unsigned(_mm_movemask_epi8(marks(unitsAt(chars + from)))))
+            return from + std::countr_zero(bits) / 2;
+    }
+    if (from >= size)
+        return size;
+    const qsizetype last = size - kGroup;
+    const auto bits = unsigned(_mm_movemask_epi8(marks(unitsAt(chars + last)))) >> (2 * (from - last));
+    return bits == 0 ? size : from + std::countr_zero(bits) / 2;
+}
+#endif
+
+// The first of either unit at or after `from`; `size` when there is none.
+qsizetype firstOf(const char16_t *chars, qsizetype from, qsizetype size, char16_t one, char16_t other)
+{
+#if defined(__SSE2__)
+    if (size >= kGroup)
+        return firstMarked(chars, from, size, [&](__m128i units) {
+            return _mm_or_si128(same(units, one), same(units, other));
+        });
+#endif
+    while (from < size && chars[from] != one && chars[from] != other)
+        ++from;
+    return from;
+}
+
+// The first `unit` of a text at or after `from`; -1 when there is none.
 qsizetype findUnit(QStringView text, qsizetype from, char16_t unit)
 {
-    const char16_t *chars = text.utf16();
-    const qsizetype size = text.size();
-    const quint64 repeated = kLaneOnes * unit;
-    qsizetype at = from;
-    while (at + 4 <= size && !hasZeroUnit(unitsAt(chars + at) ^ repeated))
-        at += 4;
-    for (; at < size; ++at) {
-        if (chars[at] == unit)
-            return at;
-    }
-    return -1;
+    const qsizetype at = firstOf(text.utf16(), from, text.size(), unit, unit);
+    return at < text.size() ? at : -1;
 }
 
 // Whether a text holds either unit.
 bool holdsEither(QStringView text, char16_t one, char16_t other)
 {
-    const char16_t *chars = text.utf16();
-    const qsizetype size = text.size();
-    const quint64 ones = kLaneOnes * one;
-    const quint64 others = kLaneOnes * other;
-    qsizetype at = 0;
-    for (; at + 4 <= size; at += 4) {
-        const quint64 word = unitsAt(chars + at);
-        if (hasZeroUnit(word ^ ones) || hasZeroUnit(word ^ others))
-            return true;
-    }
-    for (; at < size; ++at) {
-        if (chars[at] == one || chars[at] == other)
-            return true;
-    }
-    return false;
+    return firstOf(text.utf16(), 0, text.size(), one, other) < text.size();
 }
 
 bool isLangChar(QChar c)
@@ -354,21 +366,33 @@ bool isLowSurrogate(char16_t u)
     return (u & 0xFC00) == 0xDC00;
 }
 
+bool isSurrogate(char16_t u)
+{
+    return (u & 0xF800) == 0xD800;
+}
+
+// The first surrogate at or after `from`; `size` when there is none.
+qsizetype nextSurrogate(const char16_t *chars, qsizetype from, qsizetype size)
+{
+#if defined(__SSE2__)
+    if (size >= kGroup) {
+        const __m128i kinds = _mm_set1_epi16(short(0xF800));
+        return firstMarked(chars, from, size, [&](__m128i units) {
+            return same(_mm_and_si128(units, kinds), 0xD800);
+        });
+    }
+#endif
+    while (from < size && !isSurrogate(chars[from]))
+        ++from;
+    return from;
+}
+
 // Every surrogate in its pair.
 bool isValidUtf16(const char16_t *chars, qsizetype size)
 {
-    constexpr quint64 kSurrogateBits = 0xF800F800F800F800ULL;
-    constexpr quint64 kSurrogates = 0xD800D800D800D800ULL;
-    qsizetype at = 0;
-    while (at + 4 <= size && !hasZeroUnit((unitsAt(chars + at) & kSurrogateBits) ^ kSurrogates))
-        at += 4;
-    for (; at < size; ++at) {
-        const char16_t u = chars[at];
-        if ((u & 0xF800) != 0xD800)
-            continue;
-        if (u >= 0xDC00 || at + 1 == size || !isLowSurrogate(chars[at + 1]))
+    for (qsizetype at = nextSurrogate(chars, 0, size); at < size; at = nextSurrogate(chars, at + 2, size)) {
+        if (chars[at] >= 0xDC00 || at + 1 == size || !isLowSurrogate(chars[at + 1]))
             return false;
-        ++at;
     }
     return true;
 }
@@ -392,6 +416,28 @@ constexpr std::array<uint8_t, 128> kOpenings = [] {
     table[':'] = Colon;
     return table;
 }();
+
+bool opens(char16_t u)
+{
+    return u < 0x80 && kOpenings[u] != None;
+}
+
+// The first unit at or after `from` that can begin a piece; `size` when there is none.
+qsizetype nextOpening(const char16_t *chars, qsizetype from, qsizetype size)
+{
+#if defined(__SSE2__)
+    if (size >= kGroup)
+        return firstMarked(chars, from, size, [](__m128i u) {
+            return _mm_or_si128(
+                _mm_or_si128(_mm_or_si128(same(u, '\\'), same(u, '`')), _mm_or_si128(same(u, '|'), same(u, '*'))),
+                _mm_or_si128(_mm_or_si128(_mm_or_si128(same(u, '_'), same(u, '~')), _mm_or_si128(same(u, '['), same(u, '<'))),
+                             _mm_or_si128(same(u, '@'), same(u, ':'))));
+        });
+#endif
+    while (from < size && !opens(chars[from]))
+        ++from;
+    return from;
+}
 
 // Reads the forms of the grammar at one position of a text. Each method answers whether its form
 // stands at `at` and fills the match when it does; none looks back further than one character.
@@ -713,10 +759,8 @@ bool InlineScanner::next(InlineMatch &match)
             return false;
         }
     }
-    for (qsizetype at = m_from; at < size; ++at) {
-        // No branch on the character's range: texts mix scripts.
-        const char16_t u = chars[at];
-        if ((kOpenings[u & 0x7F] & -uint8_t(u < 0x80)) != None && pieceAt(at, match)) {
+    for (qsizetype at = nextOpening(chars, m_from, size); at < size; at = nextOpening(chars, at + 1, size)) {
+        if (pieceAt(at, match)) {
             m_from = match.start + match.length;
             return true;
         }

@@ -155,6 +155,37 @@ TEST(MarkupGrammar, LoneSurrogateLeavesNoPieces)
     }
 }
 
+// Texts are searched several units at a time: a form, or a lone surrogate, at each place in and
+// past such a group, in texts shorter and longer than one.
+TEST(MarkupGrammar, FormsCountWhereverTheyStand)
+{
+    const QRegularExpression pattern = grammar();
+    const QStringList forms{QStringLiteral("**b**"), QStringLiteral("\\*"), QStringLiteral("`c`"),
+                            QStringLiteral("||s||"), QStringLiteral("~~t~~"), QStringLiteral("_e_"),
+                            QStringLiteral("[w](https://a.io)"), QStringLiteral("<#12>"), QStringLiteral("@here"),
+                            QStringLiteral("<t:5:R>"), QStringLiteral("https://a.io/x"), QStringLiteral("\U0001F600")};
+    for (int before = 0; before <= 18; ++before) {
+        for (const QString &form : forms) {
+            for (int after : {0, 1, 9}) {
+                const QString text = QString(before, u' ') + form + QString(after, u'z');
+                QStringList ours;
+                QStringList theirs;
+                byScanner(text, ours);
+                byGrammar(pattern, text, theirs);
+                EXPECT_EQ(ours, theirs) << "text: " << text.toStdString();
+            }
+        }
+        for (const QChar lone : {QChar(0xD83D), QChar(0xDE00)}) {
+            for (int after : {0, 1, 9}) {
+                const QString text = QStringLiteral("*a*") + QString(before, u'a') + lone + QString(after, u'a');
+                InlineScanner scanner(text);
+                InlineMatch match;
+                EXPECT_FALSE(scanner.next(match)) << before << " " << after;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 } // namespace tarvolin

@@ -101,6 +101,21 @@ TEST(MarkupBlocks, BetweenFencesTheLineBreakOpensTheNextRun)
     EXPECT_EQ(describe(blocks(QStringLiteral("```a```\nb\n```c```"))), u"C()[a] L[\nb] C()[c]");
 }
 
+TEST(MarkupBlocks, LineBreaksAndFencesCountWhereverTheyStand)
+{
+    // Each place in and past a group of units searched at once, and texts shorter than one.
+    for (int before = 1; before <= 20; ++before) {
+        const QString words(before, u'a');
+        const QString lines = QStringLiteral("L[") + words + QStringLiteral("] ");
+        EXPECT_EQ(describe(blocks(words + QStringLiteral("\n# h"))), lines + QStringLiteral("H1[h]"))
+            << before;
+        EXPECT_EQ(describe(blocks(words + QStringLiteral("```c```"))), lines + QStringLiteral("C()[c]"))
+            << before;
+        EXPECT_EQ(describe(blocks(words + QStringLiteral("``"))), QStringLiteral("L[") + words + QStringLiteral("``]"))
+            << before;
+    }
+}
+
 // Inline pieces written compactly: plain text as it is, a piece as "<kind:body>" or
 // "<kind:body|extra>", containers with their own pieces inside.
 QString describeInline(QStringView text)
