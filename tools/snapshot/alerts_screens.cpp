@@ -1,6 +1,7 @@
 // The message popups in the shell's card column, the talk-mode and game-pick notices, and the
-// add-server dialog on its create form, its join form after a bad code and the invite card,
-// brought there over a scripted server.
+// add-server dialog on its create form, its name step with a built-in template's or a server
+// file's preview, its bad-file step, its join form after a bad code and the invite card, brought
+// there over a scripted server.
 #include "snapshot_modal.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
@@ -19,10 +20,15 @@
 #include "ui/alerts/message_popup_stack.h"
 #include "ui/alerts/message_popups.h"
 #include "ui/common/snack_bars.h"
+#include "ui/servers/create_server_dialog.h"
 #include "ui/shell/add_server_dialog.h"
 
 #include <QHBoxLayout>
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -130,16 +136,61 @@ public:
             qWarning("snapshot: the invite look-up never ended");
     }
 
+    // The create face, on its pick step until a choice moves it.
+    CreateServerDialog *create() const { return m_dialog->findChild<CreateServerDialog *>(); }
+
+    // Imports a file of `bytes` named `name`, as the file picker hands it over.
+    void import(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_folder.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qWarning("snapshot: cannot write the server file");
+        file.close();
+        if (CreateServerDialog *form = create())
+            form->importFile(path);
+        SnapshotScene::settle([] { return false; }, 200);
+    }
+
 private:
     FakeBackend m_backend;
     Api m_api{m_backend.baseUrl(), std::nullopt};
     Gateway m_gateway{m_api.gateway(), QStringLiteral("snapshot")};
     Workspace m_store;
     AddServerDialog *m_dialog;
+    QTemporaryDir m_folder;
 };
 
 const SnapshotScreen addServerCreate("add-server-create", [](SnapshotScene &scene) {
     return std::make_unique<AddServerScreen>(scene, false);
+});
+
+// The clan template chosen: its name step with the preview of its roles and channels.
+const SnapshotScreen addServerTemplate("add-server-template", [](SnapshotScene &scene) {
+    auto screen = std::make_unique<AddServerScreen>(scene, false);
+    if (CreateServerDialog *form = screen->create(); form && form->templates().size() > 2)
+        form->choose(form->templates().at(2));
+    SnapshotScene::settle([] { return false; }, 200);
+    return screen;
+});
+
+// A server file of the gaming layout imported from disk, and a file that is no server file.
+const SnapshotScreen addServerFile("add-server-file", [](SnapshotScene &scene) {
+    auto screen = std::make_unique<AddServerScreen>(scene, false);
+    QJsonObject file = demoTemplates().first().toObject();
+    for (const char *builtIn : {"key", "icon", "description"})
+        file.remove(QLatin1String(builtIn));
+    file.insert(u"format", QStringLiteral("tarvolin-server-template"));
+    file.insert(u"version", 1);
+    file.insert(u"name", QStringLiteral("Night Raid"));
+    screen->import(QStringLiteral("night-raid.tarvolin.json"), QJsonDocument(file).toJson());
+    return screen;
+});
+
+const SnapshotScreen addServerBadFile("add-server-bad-file", [](SnapshotScene &scene) {
+    auto screen = std::make_unique<AddServerScreen>(scene, false);
+    screen->import(QStringLiteral("notes.json"), "[1, 2, 3]");
+    return screen;
 });
 
 const SnapshotScreen addServerJoin("add-server-join", [](SnapshotScene &scene) {

@@ -1,5 +1,6 @@
-// The own card with the voice panel of a call, the soundboard in its three forms and the voice
-// invite dialog, over the dev server's demo account with the real engine over a scripted room.
+// The own card with the voice panel of a call, in its states and with the away countdown, the
+// soundboard in its three forms and the voice invite dialog, over the dev server's demo account
+// with the real engine over a scripted room.
 #include "snapshot_modal.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
@@ -19,9 +20,14 @@
 #include "voice/media_voice_maker.h"
 #include "voice/voice.h"
 
+#include <QElapsedTimer>
+
+#include <chrono>
 #include <functional>
 
 namespace tarvolin {
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -35,11 +41,10 @@ bool connected(Voice &voice)
 
 // The first voice room of the last server whose soundboard the account may use, the one the dev
 // server gives its sounds, joined over `rooms` until `ready`.
-std::unique_ptr<ShellScreen> inCall(std::shared_ptr<FakeRoomFactory> rooms = std::make_shared<FakeRoomFactory>(),
+std::unique_ptr<ShellScreen> inCall(std::shared_ptr<VoiceEngineMaker> maker,
                                     const CallReady &ready = connected)
 {
-    auto screen = std::make_unique<ShellScreen>(
-        ShellSeams{.voice = std::make_shared<MediaVoiceMaker>(rooms), .push = nullptr});
+    auto screen = std::make_unique<ShellScreen>(ShellSeams{.voice = std::move(maker), .push = nullptr});
     Shell &shell = screen->shell();
     Workspace &store = shell.workspace();
     auto *voice = qobject_cast<Voice *>(shell.voice());
@@ -66,6 +71,34 @@ std::unique_ptr<ShellScreen> inCall(std::shared_ptr<FakeRoomFactory> rooms = std
     SnapshotScene::settle([] { return false; }, 300);
     return screen;
 }
+
+std::unique_ptr<ShellScreen> inCall(std::shared_ptr<FakeRoomFactory> rooms = std::make_shared<FakeRoomFactory>(),
+                                    const CallReady &ready = connected)
+{
+    return inCall(std::make_shared<MediaVoiceMaker>(std::move(rooms)), ready);
+}
+
+// Makes engines over a scripted room whose clock can be put ahead of the real one, so that a
+// scene comes to the quiet minutes' end without waiting them out.
+class AheadVoiceMaker : public VoiceEngineMaker
+{
+public:
+    std::unique_ptr<VoiceEngine> make(Api &api, Gateway &gateway, Preferences &preferences,
+                                      Sounds &sounds) override
+    {
+        QElapsedTimer since;
+        since.start();
+        VoiceTiming timing{.clock = [since, ahead = m_ahead] { return since.elapsed() + *ahead; },
+                           .awayTick = 50ms};
+        return std::make_unique<Voice>(api, gateway, preferences, sounds, m_rooms, std::move(timing));
+    }
+
+    void skip(std::chrono::milliseconds by) { *m_ahead += by.count(); }
+
+private:
+    std::shared_ptr<FakeRoomFactory> m_rooms = std::make_shared<FakeRoomFactory>();
+    std::shared_ptr<qint64> m_ahead = std::make_shared<qint64>(0);
+};
 
 VoicePanel *voicePanelOf(ShellScreen &screen)
 {
@@ -102,6 +135,19 @@ const SnapshotScreen issue("voice-panel-issue", [](SnapshotScene &) {
     auto rooms = std::make_shared<FakeRoomFactory>();
     rooms->room()->connectFailure = QStringLiteral("could not reach the media server");
     return inCall(rooms, [](Voice &voice) { return voice.issue().has_value(); });
+});
+
+// Alone in the call and quiet for long: the panel counts down to the away-leave.
+const SnapshotScreen away("voice-panel-away", [](SnapshotScene &) {
+    auto maker = std::make_shared<AheadVoiceMaker>();
+    auto screen = inCall(maker);
+    auto *voice = qobject_cast<Voice *>(screen->shell().voice());
+    if (voice) {
+        maker->skip(Voice::kAwayLimit - 42s);
+        SnapshotScene::settle([&] { return voice->awayIn().has_value(); });
+    }
+    SnapshotScene::settle([] { return false; }, 100);
+    return screen;
 });
 
 // The inline soundboard opened from the voice panel's button.

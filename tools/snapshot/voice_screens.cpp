@@ -1,6 +1,7 @@
 // The voice screens over a scripted server and a scripted media room: a room of 1, 2, 5 and 25
-// people with one speaking, a watched stream with the others in the strip, a conversation's call
-// strip, the ring card of an incoming call and the share dialog with its sources.
+// people with one speaking, a watched stream with the others in the strip, the user's own share as
+// a tile and watched, a stream full screen, a conversation's call strip, the ring card of an
+// incoming call and the share dialog with its sources.
 #include "snapshot_modal.h"
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
@@ -24,6 +25,7 @@
 #include "ui/voice/call_strip.h"
 #include "ui/voice/ring_card.h"
 #include "ui/voice/share_dialog.h"
+#include "ui/voice/stream_view.h"
 #include "ui/voice/voice_room.h"
 #include "ui/voice/volume_slider.h"
 #include "voice/voice.h"
@@ -155,6 +157,14 @@ public:
                                           this));
     }
 
+    // The user shares their first screen, showing `frame`.
+    void shareOwn(const QImage &frame)
+    {
+        detach(m_voice->shareScreen(StreamQuality::P720, QStringLiteral("screen:0")), QStringLiteral("snapshot: share"));
+        SnapshotScene::settle([this] { return m_voice->sharingScreen(); });
+        m_media->room()->sendFrame(QStringLiteral("screen screen:0"), frame);
+    }
+
     Workspace &store() { return *m_store; }
     Voice &voice() { return *m_voice; }
     FakeRoom &room() { return *m_media->room(); }
@@ -233,6 +243,40 @@ const SnapshotScreen streamStage("voice-room-streams", [](SnapshotScene &) {
     scene->share(QStringLiteral("3"), QStringLiteral("screen-3"));
     scene->share(QStringLiteral("4"), QStringLiteral("screen-4"));
     scene->showRoom();
+    return scene;
+});
+
+// The user's own share beside Oleg's, none watched: "Your screen" among the stream tiles.
+const SnapshotScreen ownTile("voice-room-own-tile", [](SnapshotScene &) {
+    auto scene = std::make_unique<VoiceScene>(4, true);
+    scene->inRoom(4, {QStringLiteral("3")});
+    scene->share(QStringLiteral("3"), QStringLiteral("screen-3"));
+    scene->shareOwn(gameFrame({1920, 1080}));
+    scene->showRoom();
+    return scene;
+});
+
+// The user watches their own share: the bar offers "Stop sharing".
+const SnapshotScreen ownShare("voice-room-own-share", [](SnapshotScene &) {
+    auto scene = std::make_unique<VoiceScene>(4, true);
+    scene->inRoom(4, {QStringLiteral("3")});
+    scene->shareOwn(gameFrame({1920, 1080}));
+    scene->voice().watch(QStringLiteral("1:screen"));
+    scene->showRoom();
+    return scene;
+});
+
+// Oleg's stream on the full-screen page over the room.
+const SnapshotScreen fullStream("voice-stream-full", [](SnapshotScene &) {
+    auto scene = std::make_unique<VoiceScene>(3, true);
+    scene->inRoom(3, {});
+    scene->share(QStringLiteral("3"), QStringLiteral("screen-3"));
+    scene->voice().watch(QStringLiteral("3:screen"));
+    scene->showRoom();
+    scene->show();
+    const QList<VideoFeed> feeds = scene->voice().feeds();
+    if (!feeds.isEmpty())
+        FullStream::open(scene.get(), feeds.first(), scene->voice(), scene->store());
     return scene;
 });
 

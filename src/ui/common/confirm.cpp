@@ -28,7 +28,8 @@ QDialog *questionDialog(QWidget *parent, const QString &title, const QString &bo
     text->setTextFormat(Qt::PlainText);
     setLook(text, looks::dialogBody);
     text->setWordWrap(true);
-    text->setMaximumWidth(kBodyWidth);
+    // A wrapped label asks for little width: the question keeps its line length whatever its buttons.
+    text->setFixedWidth(kBodyWidth);
     column->addWidget(text);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -19,6 +19,7 @@
 #include <QPropertyAnimation>
 #include <QLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -99,12 +100,6 @@ ModalLayer::ModalLayer(QDialog *dialog, QWidget *window, ModalPlacement placemen
         m_focusFirst = wanted;
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    // A narrow window gives the dialog its whole width: a width the dialog fixed for a wide
-    // window would leave it a column at the left.
-    if (m_narrow) {
-        dialog->setMinimumWidth(0);
-        dialog->setMaximumWidth(QWIDGETSIZE_MAX);
-    }
     m_scroll->viewport()->setAutoFillBackground(false);
     // The panel is painted here; the area around the dialog stays see-through, and so does the
     // dialog unless it fills itself.
@@ -171,6 +166,12 @@ void ModalLayer::arrange()
     if (!window)
         return;
     setGeometry(window->rect());
+    // A narrow window gives the dialog its whole width: a width the dialog fixed for a wide
+    // window, when it opened or as its content changed since, would leave it a column at the left.
+    if (m_narrow && (m_dialog->minimumWidth() > 0 || m_dialog->maximumWidth() < QWIDGETSIZE_MAX)) {
+        m_dialog->setMinimumWidth(0);
+        m_dialog->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
     const QSize room = size();
     QMargins border;
     if (m_narrow && m_placement.narrowForm == NarrowForm::FullWindow) {
@@ -187,15 +188,19 @@ void ModalLayer::arrange()
         border = m_narrow ? QMargins(0, kLine, 0, 0) : QMargins(kLine, kLine, kLine, kLine);
         const QSize frame(border.left() + border.right(), border.top() + border.bottom());
         const int wanted = m_placement.width > 0 ? m_placement.width : m_dialog->sizeHint().width();
-        const int width = m_narrow ? room.width()
-                                   : std::clamp(std::max(wanted, m_dialog->minimumWidth()) + frame.width(), 0,
-                                                std::max(0, fits.width()));
+        int width = m_narrow ? room.width()
+                             : std::clamp(std::max(wanted, m_dialog->minimumWidth()) + frame.width(), 0,
+                                          std::max(0, fits.width()));
         const int inner = std::max(0, width - frame.width());
         const int tall = m_placement.height > 0 && !m_narrow ? m_placement.height
                          : m_dialog->hasHeightForWidth()    ? m_dialog->heightForWidth(inner)
                                                             : m_dialog->sizeHint().height();
         const int height = std::clamp(std::max(tall, m_dialog->minimumHeight()) + frame.height(), 0,
                                       std::max(0, fits.height()));
+        // A dialog taller than its room scrolls: the scroll bar stands beside it, where it would
+        // otherwise take the dialog's width and bring a sideways bar.
+        if (!m_narrow && std::max(tall, m_dialog->minimumHeight()) + frame.height() > fits.height())
+            width = std::min(width + m_scroll->verticalScrollBar()->sizeHint().width(), std::max(0, fits.width()));
         if (m_narrow) {
             m_panel = QRect(0, room.height() - height, width, height);
         } else {

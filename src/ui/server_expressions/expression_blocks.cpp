@@ -242,6 +242,9 @@ QWidget *byLine(const QString &author, const QDateTime &time, QWidget *parent)
 QWidget *rowAction(const QString &icon, const QString &tooltip, std::function<void()> action, QWidget *parent)
 {
     auto *button = new IconAction(icon, tooltip, std::move(action), {}, false, parent);
+    // Its own least size, which the sheet counts inside the button's thin frame: the style's least
+    // button size would outgrow the row and draw the icon below its centre.
+    button->setStyleSheet(QStringLiteral("min-width: %1px; min-height: %1px;").arg(actionButton - 2 * tokens::thinLine));
     button->setFixedSize(actionButton, actionButton);
     button->setIconSize(QSize(actionIcon, actionIcon));
     button->setAccessibleName(tooltip);

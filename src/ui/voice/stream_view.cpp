@@ -151,6 +151,8 @@ FullStream::FullStream(QWidget *window, const QString &key, Voice &voice, Worksp
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
+    // The black page is a room area: its bar draws in the dark theme as the room's does.
+    markRoomArea(this);
     window->installEventFilter(this);
     new QVBoxLayout(this);
     layout()->setContentsMargins(0, 0, 0, 0);

@@ -71,8 +71,10 @@ const PlaceCase kPlaces[] = {
     {"narrow_fills_the_window", {560, 700}, {.width = 320}, {0, 200}, {0, 0, 560, 700}},
     // A sheet is the whole width, as high as the dialog with its top line, along the bottom.
     {"narrow_sheet", {560, 700}, {.width = 320, .narrowForm = NarrowForm::Sheet}, {0, 200}, {0, 499, 560, 201}},
-    // Never beyond 24 pixels from the window's edges, nor 90 % of its height as a sheet.
-    {"wide_too_tall", {1000, 720}, {.width = 320}, {0, 900}, {339, 24, 322, 672}},
+    // Never beyond 24 pixels from the window's edges, nor 90 % of its height as a sheet; a dialog
+    // that scrolls has its 10-pixel scroll bar beside it, not over its width.
+    {"wide_too_tall", {1000, 720}, {.width = 320}, {0, 900}, {334, 24, 332, 672}},
+    {"wide_too_tall_of_fixed_width", {1000, 720}, {.width = 320}, {320, 900}, {334, 24, 332, 672}},
     {"sheet_too_tall", {560, 700}, {.narrowForm = NarrowForm::Sheet}, {0, 900}, {0, 70, 560, 630}},
 };
 
@@ -82,7 +84,7 @@ TEST_P(ModalPlaces, StandWhereTheFormSays)
 {
     const PlaceCase &row = GetParam();
     Window at(row.window);
-    at.dialog->setMinimumHeight(row.dialogMinimum.height());
+    at.dialog->setMinimumSize(row.dialogMinimum);
     ModalLayer *layer = ModalLayer::open(at.dialog, row.placement);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->geometry(), at.window.rect());
@@ -97,6 +99,18 @@ TEST_P(ModalPlaces, StandWhereTheFormSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modal, ModalPlaces, testing::ValuesIn(kPlaces), CaseName());
+
+TEST(Modal, NarrowWindowKeepsAWidthTheDialogFixesLater)
+{
+    Window at({560, 700});
+    ModalLayer *layer = ModalLayer::open(at.dialog);
+    ASSERT_NE(layer, nullptr);
+    at.window.show();
+    // As a dialog does when its content changes, for the wide window it was made for.
+    at.dialog->setFixedWidth(400);
+    at.dialog->layout()->addWidget(new QPushButton(QStringLiteral("Three"), at.dialog));
+    EXPECT_TRUE(waitUntil([&] { return at.dialog->width() == 560; })) << at.dialog->width();
+}
 
 // In a narrow window a form fixed at 400 wide takes the whole width, and, having nothing that
 // grows, keeps its own height at the top instead of spreading its lines down the window.

@@ -57,6 +57,12 @@ TEST_F(EmojiPage, ListsTheEmojiWithTheirCount)
     EXPECT_TRUE(page->page()->head()->addButton()->isEnabled());
     EXPECT_NE(button(page, u"Rename :wave:"_qs), nullptr);
     EXPECT_NE(button(page, u"Delete :party:"_qs), nullptr);
+    // The row's buttons keep their size once polished, centred on the row like its texts.
+    QAbstractButton *remove = button(page, u"Delete :party:"_qs);
+    ASSERT_TRUE(waitUntil([&] { return remove->isVisible(); }));
+    QWidget *row = remove->parentWidget()->parentWidget();
+    EXPECT_EQ(remove->size(), QSize(32, 32));
+    EXPECT_NEAR(remove->mapTo(row, remove->rect().center()).y(), row->rect().center().y(), 1);
 }
 
 // Counts the paint events a widget gets.

@@ -12,6 +12,7 @@
 #include "ui/voice/voice_room.h"
 #include "ui/voice/voice_tile.h"
 
+#include "design_system/theme.h"
 #include "l10n/active_language.h"
 #include "l10n/l10n.h"
 #include "ui/common/elided_label.h"
@@ -254,12 +255,16 @@ TEST_F(VoiceRooms, FullScreenClosesItselfWhenItsStreamEnds)
 
 TEST_F(VoiceRooms, EscapeLeavesFullScreen)
 {
+    TarvolinTheme::apply(TarvolinTheme::build(Brightness::Light), false);
     twoSharing();
     window.show();
     const QList<VideoFeed> feeds = voice.feeds();
     ASSERT_EQ(feeds.size(), 1);
     QPointer<FullStream> full = FullStream::open(&window, feeds.first(), voice, *store);
     EXPECT_TRUE(windowFullScreen().isOn());
+    // The page is black in either theme: its bar draws in the dark one, as the room's does.
+    ASSERT_TRUE(full->view());
+    EXPECT_EQ(TarvolinTheme::paletteOf(full->view()->bar()).text, TarvolinPalette::dark().text);
     QTest::keyClick(full.data(), Qt::Key_Escape);
     EXPECT_TRUE(full.isNull() || full->isHidden());
     EXPECT_FALSE(windowFullScreen().isOn());
