@@ -18,8 +18,9 @@ wait_for 20 "the games button" find_control "Games" Button
 click_control "Games" Button
 wait_for 20 "the requests" find_control "Requests · 2"
 screenshot asks-requests.png
-click_control "Accept" Button
-wait_for 20 "the admit command" has_line requests 'POST /api/v1/game-sessions/[0-9]*/commands'
+admitted() { has_line requests 'POST /api/v1/game-sessions/[0-9]*/commands'; }
+click_control_until "Accept" Button admitted
+wait_for 20 "the admit command" admitted
 wait_for 20 "the held seat" find_control "Connecting — shows in the room once in voice"
 screenshot asks-admitted.png
 echo "e2e: a join request was admitted in the team's room; screenshots in $artefacts"

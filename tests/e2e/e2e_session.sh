@@ -139,6 +139,17 @@ click_control() {
     wait_for 20 "the control \"$1\"" find_control "$1" "${2:-}"
     xdotool mousemove "$cx" "$cy" click "${3:-1}"
 }
+# Clicks the control `name` (of `role`) until `condition` (a shell command) holds, at most three
+# times: a press on a panel still settling can miss on a loaded machine.
+click_control_until() {
+    local name=$1 role=$2
+    shift 2
+    for _ in 1 2 3; do
+        click_control "$name" "$role"
+        poll 5 "$@" && return 0
+    done
+    return 1
+}
 # The first control `name` (of `role`) whose middle lies inside the rectangle `x y width height`
 # (where the log says a dialog stands, for one), clicked.
 click_control_within() {

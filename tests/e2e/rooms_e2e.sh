@@ -29,13 +29,8 @@ screenshot rooms-room.png
 click_control "Games" Button
 wait_for 20 "the search panel's requests" find_control_matching "^Requests · [0-9]+$"
 screenshot rooms-panel.png
-# A press on a panel still settling under the sanitizers can miss: Accept is pressed again until the
-# command goes.
 admitted() { has_line requests "POST /api/v1/game-sessions/[0-9]*/commands"; }
-for _ in 1 2 3; do
-    click_control "Accept" Button
-    poll 5 admitted && break
-done
+click_control_until "Accept" Button admitted
 wait_for 20 "the admit command" admitted
 screenshot rooms-admitted.png
 echo "e2e: a room's search panel opened from its games button and admitted a request; screenshots in $artefacts"
