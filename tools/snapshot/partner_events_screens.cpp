@@ -27,9 +27,9 @@ namespace tarvolin {
 
 namespace {
 
-std::unique_ptr<ShellScreen> signedIn()
+std::unique_ptr<ShellScreen> signedIn(FloatingCards floating = FloatingCards::Hidden)
 {
-    auto screen = std::make_unique<ShellScreen>();
+    auto screen = std::make_unique<ShellScreen>(ShellSeams{.push = nullptr}, floating);
     screen->resize(pictureSize());
     screen->show();
     Partners &partners = screen->shell().workspace().partners();
@@ -39,7 +39,7 @@ std::unique_ptr<ShellScreen> signedIn()
 }
 
 const SnapshotScreen offer("partner-offer-popup", [](SnapshotScene &) {
-    auto screen = signedIn();
+    auto screen = signedIn(FloatingCards::Shown);
     SnapshotAccount::waitFor([&] { return screen->shell().findChild<OfferCard *>(QStringLiteral("offer-popup")); },
                              "the offer card");
     SnapshotScene::settle([] { return false; }, 300);

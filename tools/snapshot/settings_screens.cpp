@@ -80,7 +80,9 @@ class SignedInScreen : public QWidget
 {
 public:
     // With `voice`, the shell has that voice engine.
-    explicit SignedInScreen(bool newcomer = false, std::shared_ptr<VoiceEngineMaker> voice = {})
+    explicit SignedInScreen(bool newcomer = false, std::shared_ptr<VoiceEngineMaker> voice = {},
+                            FloatingCards floating = FloatingCards::Hidden)
+        : m_account(floating)
     {
         m_host.setHandler([](QString, ChannelValue) -> QCoro::Task<MethodAnswer> {
             co_return MethodAnswer::success(ChannelValue::Map{{"on", true}, {"minimized", false}});
@@ -669,7 +671,7 @@ const SnapshotScreen rateGame("partner-rate-game", [](SnapshotScene &) { return 
 
 // The after-game question among the floating cards.
 const SnapshotScreen playedPrompt("partner-played-prompt", [](SnapshotScene &) {
-    auto screen = std::make_unique<SignedInScreen>();
+    auto screen = std::make_unique<SignedInScreen>(false, nullptr, FloatingCards::Shown);
     SnapshotAccount::waitFor([&] { return screen->findChild<PlayedPrompt *>() != nullptr; }, "the after-game question");
     return std::unique_ptr<QWidget>(std::move(screen));
 });

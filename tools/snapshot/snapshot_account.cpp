@@ -6,11 +6,15 @@
 
 namespace tarvolin {
 
-SnapshotAccount::SnapshotAccount()
+SnapshotAccount::SnapshotAccount(FloatingCards floating)
 {
     detach(m_preferences.load(), QStringLiteral("snapshot: preferences"));
     detach(m_session.restore(), QStringLiteral("snapshot: restore"));
     waitFor([&] { return !m_session.busy(); }, "the restore");
+    if (floating == FloatingCards::Hidden) {
+        m_preferences.setOfferPopup(false);
+        m_preferences.setAskRating(false);
+    }
 }
 
 void SnapshotAccount::sendCode(const QString &email)

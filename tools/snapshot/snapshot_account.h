@@ -19,11 +19,15 @@
 
 namespace tarvolin {
 
+// The partner cards that float over the app (the team offer, the question after a played game)
+// cover what most screens show: only their own scenes show them.
+enum class FloatingCards { Hidden, Shown };
+
 class SnapshotAccount
 {
 public:
     // Loads the preferences and restores the (empty) session.
-    SnapshotAccount();
+    explicit SnapshotAccount(FloatingCards floating = FloatingCards::Hidden);
 
     // Asks for a code for `email` and waits until the dev server has mailed it.
     void sendCode(const QString &email);

@@ -4,7 +4,8 @@
 
 namespace tarvolin {
 
-ShellScreen::ShellScreen(ShellSeams seams)
+ShellScreen::ShellScreen(ShellSeams seams, FloatingCards floating)
+    : m_account(floating)
 {
     m_account.signInAsDemo();
     m_shell = std::make_unique<Shell>(m_account.session(), m_account.preferences(), std::move(seams), this);

@@ -15,7 +15,8 @@ namespace tarvolin {
 class ShellScreen : public QWidget
 {
 public:
-    explicit ShellScreen(ShellSeams seams = ShellSeams{.push = nullptr});
+    explicit ShellScreen(ShellSeams seams = ShellSeams{.push = nullptr},
+                         FloatingCards floating = FloatingCards::Hidden);
 
     Shell &shell() { return *m_shell; }
 
