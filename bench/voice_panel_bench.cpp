@@ -1,34 +1,21 @@
 // What the voice panel costs on a message in another channel while the user is in a call: one
 // MESSAGE_CREATE in a text channel that is not open, with the voice panel shown (and with the own
 // card beside it, as the shell shows them), beside the same message with no panel shown.
-#include "api/api.h"
-#include "api/detach.h"
 #include "api/gateway.h"
 #include "api/json_value.h"
-#include "api/models/me.h"
-#include "platform/memory_secure_store.h"
 #include "state/messages.h"
 #include "state/place.h"
-#include "state/preferences.h"
-#include "state/ui_sounds.h"
 #include "state/workspace.h"
 #include "ui/voice_panels/me_panel.h"
 #include "ui/voice_panels/voice_panel.h"
-#include "voice/fake_room.h"
 #include "voice/voice.h"
 
-#include "quiet_clips.h"
-#include "support/fake_backend.h"
-#include "support/wait_until.h"
+#include "call_fixture.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
-#include <optional>
 
 namespace tarvolin {
 
@@ -37,47 +24,17 @@ namespace {
 constexpr int kPeople = 5;
 
 // Me and four others in voice channel 103, text channel 105 open, 104 the one messages come to.
-struct InACall
+struct InACall : CallFixture
 {
     InACall()
+        : CallFixture(kPeople, R"(,{"id":"104","name":"general","kind":"text","position":1},)"
+                               R"({"id":"105","name":"plans","kind":"text","position":2})")
     {
-        backend.setFallback([](const FakeRequest &request) -> std::optional<FakeReply> {
-            if (request.path.endsWith("/voice"))
-                return FakeReply::json(200, R"({"url":"ws://127.0.0.1:9","token":"voice:103","can_speak":true})");
-            return request.method == "GET" ? FakeReply::json(200, "[]") : FakeReply::raw(204);
-        });
-        QByteArray states;
-        for (int index = 0; index < kPeople; ++index)
-            states += (index ? "," : "") + QByteArray(R"({"guild_id":"10","account_id":")") + QByteArray::number(index + 1)
-                      + R"(","channel_id":"103"})";
-        const QByteArray ready =
-            R"({"session_id":"s","me":{"id":"1","username":"me","display_name":"Me","status":"online"},)"
-            R"("guilds":[{"guild":{"id":"10","name":"Squad","owner_id":"1"},"member_count":5,"permissions":[],)"
-            R"("channels":[{"id":"103","name":"Lounge","kind":"voice","position":0},)"
-            R"({"id":"104","name":"general","kind":"text","position":1},)"
-            R"({"id":"105","name":"plans","kind":"text","position":2}],"voice_states":[)"
-            + states + R"(]}],"private_channels":[],"relationships":[]})";
-        Q_EMIT gateway.event({QStringLiteral("READY"), JsonValue::parse(ready)});
         store.place().openGuild(QStringLiteral("10"));
         store.place().openChannel(QStringLiteral("105"));
-        detach(voice.join(QStringLiteral("103")), QStringLiteral("bench: join"));
-        waitUntil([this] { return voice.phase() == VoicePhase::Connected; }, 5000);
-        for (int index = 1; index < kPeople; ++index)
-            media->room()->addRemote(QString::number(index + 1));
-        QCoreApplication::processEvents();
+        join();
     }
-    ~InACall() { voice.dispose(); }
 
-    FakeBackend backend;
-    Api api{backend.baseUrl(), std::nullopt};
-    QTemporaryDir folder;
-    Preferences preferences{std::make_shared<MemorySecureStore>(), folder.path()};
-    Gateway gateway{api.gateway(), QStringLiteral("token")};
-    Workspace store{api, gateway, Me{.id = QStringLiteral("1"), .displayName = QStringLiteral("Me")}, preferences};
-    QuietClips clips;
-    Sounds sounds{preferences, clips};
-    std::shared_ptr<FakeRoomFactory> media = std::make_shared<FakeRoomFactory>();
-    Voice voice{api, gateway, preferences, sounds, media};
     qint64 nextMessage = 1000;
 };
 

@@ -1,32 +1,17 @@
 // The voice room's painting: one frame of a room of 25 people watching one 1080p screen share
 // (the stream drawn whole, the strip of tiles under it), one frame of the stage of 25 tiles, and
 // one 1080p frame drawn into a tile, to fit whole and to cover.
-#include "api/api.h"
-#include "api/detach.h"
-#include "api/gateway.h"
-#include "api/json_value.h"
-#include "api/models/me.h"
-#include "platform/memory_secure_store.h"
-#include "state/preferences.h"
-#include "state/ui_sounds.h"
-#include "state/workspace.h"
 #include "ui/voice/paint_video.h"
 #include "ui/voice/voice_room.h"
-#include "voice/fake_room.h"
-#include "voice/voice.h"
 
-#include "quiet_clips.h"
-#include "support/fake_backend.h"
-#include "support/wait_until.h"
+#include "call_fixture.h"
 
 #include <QPainter>
 #include <QPixmap>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <optional>
 
 namespace tarvolin {
 
@@ -46,48 +31,18 @@ QImage frame1080()
 }
 
 // Me and 24 others in voice channel 103, everyone in the media room, person 2 sharing a screen.
-struct FullRoom
+struct FullRoom : CallFixture
 {
-    FullRoom()
+    FullRoom() : CallFixture(kPeople)
     {
-        backend.setFallback([](const FakeRequest &request) -> std::optional<FakeReply> {
-            if (request.path.endsWith("/voice"))
-                return FakeReply::json(200, R"({"url":"ws://127.0.0.1:9","token":"voice:103","can_speak":true})");
-            return request.method == "GET" ? FakeReply::json(200, "[]") : FakeReply::raw(204);
-        });
-        QByteArray states;
-        for (int index = 0; index < kPeople; ++index)
-            states += (index ? "," : "") + QByteArray(R"({"guild_id":"10","account_id":")") + QByteArray::number(index + 1)
-                      + R"(","channel_id":"103"})";
-        const QByteArray ready =
-            R"({"session_id":"s","me":{"id":"1","username":"me","display_name":"Me","status":"online"},)"
-            R"("guilds":[{"guild":{"id":"10","name":"Squad","owner_id":"1"},"member_count":25,"permissions":[],)"
-            R"("channels":[{"id":"103","name":"Lounge","kind":"voice","position":0}],"voice_states":[)"
-            + states + R"(]}],"private_channels":[],"relationships":[]})";
-        Q_EMIT gateway.event({QStringLiteral("READY"), JsonValue::parse(ready)});
-        detach(voice.join(QStringLiteral("103")), QStringLiteral("bench: join"));
-        waitUntil([this] { return voice.phase() == VoicePhase::Connected; }, 5000);
+        join();
         FakeRoom &room = *media->room();
-        for (int index = 1; index < kPeople; ++index)
-            room.addRemote(QString::number(index + 1));
         room.publishRemote(QStringLiteral("2"), TrackPublication{.sid = "s2", .kind = TrackKind::Video,
                                                                  .source = TrackSource::ScreenShare, .muted = false,
                                                                  .hasTrack = true, .enabled = true});
         room.setSpeaking({QStringLiteral("3"), QStringLiteral("7")});
         room.sendFrame(QStringLiteral("s2"), frame1080());
     }
-    ~FullRoom() { voice.dispose(); }
-
-    FakeBackend backend;
-    Api api{backend.baseUrl(), std::nullopt};
-    QTemporaryDir folder;
-    Preferences preferences{std::make_shared<MemorySecureStore>(), folder.path()};
-    Gateway gateway{api.gateway(), QStringLiteral("token")};
-    Workspace store{api, gateway, Me{.id = QStringLiteral("1"), .displayName = QStringLiteral("Me")}, preferences};
-    QuietClips clips;
-    Sounds sounds{preferences, clips};
-    std::shared_ptr<FakeRoomFactory> media = std::make_shared<FakeRoomFactory>();
-    Voice voice{api, gateway, preferences, sounds, media};
 };
 
 FullRoom &fullRoom()
