@@ -28,9 +28,9 @@ namespace tarvolin {
 
 struct CallFixture
 {
-    // The READY holds `people` in the voice channel and `moreChannels` (JSON objects, each with a
+    // The READY holds `inCall` people in the voice channel and `moreChannels` (JSON objects, each with a
     // leading comma) after it.
-    explicit CallFixture(int people, const QByteArray &moreChannels = {}) : people(people)
+    explicit CallFixture(int inCall, const QByteArray &moreChannels = {}) : people(inCall)
     {
         backend.setFallback([](const FakeRequest &request) -> std::optional<FakeReply> {
             if (request.path.endsWith("/voice"))
