@@ -28,8 +28,8 @@ namespace tarvolin {
 
 struct CallFixture
 {
-    // The READY holds `inCall` people in the voice channel and `moreChannels` (JSON objects, each with a
-    // leading comma) after it.
+    // The READY holds `inCall` people in the voice channel and `moreChannels` (JSON objects, each
+    // with a leading comma) after it.
     explicit CallFixture(int inCall, const QByteArray &moreChannels = {}) : people(inCall)
     {
         backend.setFallback([](const FakeRequest &request) -> std::optional<FakeReply> {
