@@ -3,8 +3,8 @@
 #include "voice/denoise_updates.h"
 
 #include "api/gateway.h"
-#include "state/preferences.h"
-#include "state/voice_keys_hook.h"
+#include "state/keys/voice_keys_hook.h"
+#include "state/preferences/preferences.h"
 
 #include <algorithm>
 

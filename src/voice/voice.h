@@ -3,9 +3,9 @@
 // that leaves a call the user has walked away from.
 #pragma once
 
-#include "state/ui_sounds.h"
-#include "state/voice_engine.h"
-#include "state/voice_keys.h"
+#include "state/keys/voice_keys.h"
+#include "state/sounds/ui_sounds.h"
+#include "state/store/voice_engine.h"
 #include "voice/media_room.h"
 #include "voice/mic_host.h"
 #include "voice/soundboard.h"

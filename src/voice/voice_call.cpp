@@ -7,7 +7,7 @@
 #include "api/failure_kind.h"
 #include "api/models/voice_ticket.h"
 #include "api/routes.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 #include "voice/denoise_updates.h"
 #include "voice/voice_logging.h"
 

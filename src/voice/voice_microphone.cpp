@@ -3,7 +3,7 @@
 #include "voice/voice.h"
 
 #include "api/errors.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 #include "voice/denoise_updates.h"
 #include "voice/voice_logging.h"
 

@@ -2,7 +2,7 @@
 // people and their streams.
 #include "voice/voice.h"
 
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 #include "voice/voice_logging.h"
 
 #include <algorithm>

@@ -63,7 +63,7 @@ grep -q '\[ui/common\]="$screen ui/chat"' "$work/tree/scripts/check-layers.sh" \
 expect "a cycle in the table" 1 "lead back to it"
 
 fresh
-plant state/session.cpp ../ui/shell/shell.h
+plant state/session/session.cpp ../ui/shell/shell.h
 expect "a climb out of the folder" 1 "climbs out of its folder"
 
 fresh

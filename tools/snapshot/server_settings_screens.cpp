@@ -5,8 +5,8 @@
 #include "snapshot_shell.h"
 
 #include "l10n/l10n.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 #include "ui/server_settings/server_pages.h"
 #include "ui/settings/draft_page.h"
 #include "ui/settings/settings_dialog.h"

@@ -1,7 +1,7 @@
 #include "ui/chat/game_card_view.h"
 
 #include "l10n/l10n.h"
-#include "state/people.h"
+#include "state/store/people.h"
 #include "ui/chat/chat_paint.h"
 #include "ui/chat/tile_part.h"
 #include "ui/common/avatar.h"

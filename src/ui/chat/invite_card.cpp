@@ -2,10 +2,10 @@
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "state/account.h"
+#include "state/store/account.h"
 #include "state/games/game_data.h"
-#include "state/people.h"
-#include "state/workspace.h"
+#include "state/store/people.h"
+#include "state/store/workspace.h"
 #include "ui/chat/chat_paint.h"
 #include "ui/chat/game_card_view.h"
 #include "ui/games/game_texts.h"

@@ -2,8 +2,8 @@
 
 #include "api/models/wire_enums.h"
 #include "design_system/theme.h"
-#include "state/people.h"
-#include "state/workspace.h"
+#include "state/store/people.h"
+#include "state/store/workspace.h"
 #include "ui/common/avatar.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/nav_row.h"

@@ -3,7 +3,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/games/game_data.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/chat/game_card_view.h"
 #include "ui/games/game_texts.h"
 #include "ui/common/avatar.h"

@@ -2,7 +2,7 @@
 // store call a press makes, and the button following the store's answer.
 #include "chat_cards_fixture.h"
 
-#include "state/people.h"
+#include "state/store/people.h"
 #include "ui/chat/friend_button.h"
 #include "ui/common/snack_bars.h"
 

@@ -6,8 +6,8 @@
 
 #include "l10n/active_language.h"
 #include "state/games/game_data.h"
-#include "state/people.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
+#include "state/store/people.h"
 #include "ui/chat/game_card_view.h"
 #include "ui/games/game_window.h"
 

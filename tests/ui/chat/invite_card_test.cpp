@@ -7,7 +7,7 @@
 
 #include "l10n/l10n_en.h"
 #include "l10n/l10n_ru.h"
-#include "state/place.h"
+#include "state/store/place.h"
 #include "state/partners/partners.h"
 
 #include "ui/menus/action_item.h"
