@@ -1,7 +1,7 @@
 // The engine on the media module's real room against the loopback media server: a ticket the
 // server takes connects the call, and one it refuses ends the join denied, not as a connection
 // problem.
-#include "media_server.h"
+#include "voice/loopback_server/media_server.h"
 
 #include "voice/module_room_factory.h"
 #include "voice/voice.h"

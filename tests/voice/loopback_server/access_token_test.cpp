@@ -1,5 +1,5 @@
 // Tickets: a minted one is let in with exactly its grant; every kind of wrong one is refused.
-#include "access_token.h"
+#include "voice/loopback_server/access_token.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

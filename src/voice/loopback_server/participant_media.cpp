@@ -1,4 +1,4 @@
-#include "participant_media.h"
+#include "voice/loopback_server/participant_media.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "signal_session.h"
+#include "voice/loopback_server/signal_session.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 // The media client's real library against the media server: a ticket the server refuses ends the
 // connect refused, with the server's 401 in the room's error, and no one joins.
-#include "media_server.h"
+#include "voice/loopback_server/media_server.h"
 
 #include "voice/ffi/ffi_room.h"
 #include "voice/loopback.h"

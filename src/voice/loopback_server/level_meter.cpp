@@ -1,6 +1,6 @@
-#include "level_meter.h"
+#include "voice/loopback_server/level_meter.h"
 
-#include "gst_chain.h"
+#include "voice/loopback_server/gst_chain.h"
 
 namespace tarvolin {
 

@@ -1,8 +1,8 @@
-#include "media_server.h"
+#include "voice/loopback_server/media_server.h"
 
-#include "participant_media.h"
-#include "signal_session.h"
-#include "speaking_bot.h"
+#include "voice/loopback_server/participant_media.h"
+#include "voice/loopback_server/signal_session.h"
+#include "voice/loopback_server/speaking_bot.h"
 
 #include <gst/gst.h>
 

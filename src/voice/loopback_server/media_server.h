@@ -29,8 +29,8 @@
 // and participant metadata changes, and end-to-end encryption.
 #pragma once
 
-#include "access_token.h"
-#include "bot_phrases.h"
+#include "voice/loopback_server/access_token.h"
+#include "voice/loopback_server/bot_phrases.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "speaking_bot.h"
+#include "voice/loopback_server/speaking_bot.h"
 
-#include "gst_chain.h"
+#include "voice/loopback_server/gst_chain.h"
 
 #include <QRandomGenerator>
 

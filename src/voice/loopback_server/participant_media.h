@@ -3,10 +3,10 @@
 // tracks are forwarded as RTP to the others. Speaks to the participant in signal messages.
 #pragma once
 
-#include "level_meter.h"
-#include "webrtc_peer.h"
+#include "voice/loopback_server/level_meter.h"
+#include "voice/loopback_server/webrtc_peer.h"
 
-#include "mediaserver/signal.pb.h"
+#include "voice/loopback_server/signal.pb.h"
 
 #include <QList>
 #include <QObject>

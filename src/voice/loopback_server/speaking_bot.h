@@ -2,10 +2,10 @@
 // now and then, and tells when it speaks. The dev server seats them in its voice rooms.
 #pragma once
 
-#include "bot_phrases.h"
-#include "participant_media.h"
+#include "voice/loopback_server/bot_phrases.h"
+#include "voice/loopback_server/participant_media.h"
 
-#include "mediaserver/signal.pb.h"
+#include "voice/loopback_server/signal.pb.h"
 
 #include <QList>
 #include <QObject>

@@ -1,10 +1,10 @@
 // The media server's signal path over real loopback WebSockets: the join answer, participants
 // told of each other's joins, tracks and leaves, pings, and refused tickets answered with 401.
-#include "media_server.h"
+#include "voice/loopback_server/media_server.h"
 
-#include "mediaserver/signal.pb.h"
-#include "signal_session.h"
-#include "webrtc_peer.h"
+#include "voice/loopback_server/signal.pb.h"
+#include "voice/loopback_server/signal_session.h"
+#include "voice/loopback_server/webrtc_peer.h"
 
 #include "support/wait_until.h"
 

@@ -1,4 +1,4 @@
-#include "webrtc_peer.h"
+#include "voice/loopback_server/webrtc_peer.h"
 
 #include <QNetworkInterface>
 #include <QJsonDocument>

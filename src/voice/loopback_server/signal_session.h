@@ -2,9 +2,9 @@
 // let in with and what the room knows of the participant.
 #pragma once
 
-#include "access_token.h"
+#include "voice/loopback_server/access_token.h"
 
-#include "mediaserver/signal.pb.h"
+#include "voice/loopback_server/signal.pb.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "bot_phrases.h"
+#include "voice/loopback_server/bot_phrases.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "access_token.h"
+#include "voice/loopback_server/access_token.h"
 
 #include <QByteArrayList>
 #include <QCryptographicHash>
