@@ -1,6 +1,6 @@
 // What the chat's painted pieces (tiles, cards, the call line, the start block) draw with: the
-// text font of a size and weight, an icon of the set drawn into a box, and text wrapped into
-// a few lines.
+// text font of a size and weight, an icon of the set drawn into a box, a picture into a rounded
+// box, and text wrapped into a few lines.
 #pragma once
 
 #include "design_system/icon.h"
@@ -14,6 +14,8 @@
 #include <QTextLayout>
 
 namespace tarvolin {
+
+class PictureCache;
 
 namespace chat_paint {
 
@@ -30,6 +32,10 @@ inline void drawIcon(QPainter *p, const QString &name, const QRect &box, const Q
     const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
     p->drawPixmap(box, TarvolinIcon::pixmap(name, box.width(), colour, ratio));
 }
+
+// The picture at `address` scaled into `box` with rounded corners; `placeholder` until it loads.
+void drawCover(QPainter *painter, const QRect &box, const QString &address, PictureCache &pictures, int radius,
+               const QColor &placeholder);
 
 // Up to `maxLines` lines of `text` wrapped at `width`, the last cut with an ellipsis.
 inline QStringList wrapped(const QString &text, const QFont &font, int width, int maxLines)

@@ -3,7 +3,6 @@
 #include "l10n/l10n.h"
 #include "state/store/people.h"
 #include "ui/chat/chat_paint.h"
-#include "ui/chat/tile_part.h"
 #include "ui/common/avatar.h"
 #include "ui/common/picture_cache.h"
 #include "ui/games/game_icon.h"
@@ -87,7 +86,7 @@ void drawPicture(QPainter *p, const QRect &box, const QString &address, int radi
 {
     if (address.isEmpty() || pictures.hasFailed(address))
         return;
-    tile_paint::drawCover(p, box, address, pictures, radius, palette.border);
+    chat_paint::drawCover(p, box, address, pictures, radius, palette.border);
 }
 
 struct Run
