@@ -27,7 +27,8 @@ declare -A links=(
     [ui/reactions]="$screen ui/text ui/common"
     [ui/pictures]="$screen ui/common"
     [ui/search]="$screen ui/text ui/common ui/skeletons"
-    [ui/chat]="$screen ui/text ui/common ui/actions ui/menus ui/reactions ui/skeletons ui/games"
+    [ui/cards]="$screen ui/text ui/common ui/games"
+    [ui/chat]="$screen ui/text ui/common ui/actions ui/menus ui/reactions ui/skeletons ui/games ui/cards"
     [ui/expressions]="$screen ui/text ui/common ui/chat"
     [ui/composer]="$screen ui/text ui/common ui/actions ui/expressions"
     [ui/game_time]="$screen ui/text ui/common"
@@ -62,7 +63,7 @@ declare -A links=(
     [ui/server_games]="$screen ui/common ui/skeletons ui/actions ui/games ui/teams ui/voice"
     [ui/partner_events]="$screen ui/text ui/common ui/menus ui/actions ui/games ui/partners ui/teams"
     [ui/shell]="$screen ui/text ui/common ui/skeletons ui/title_bar ui/menus ui/actions
-                ui/reactions ui/pictures ui/search ui/chat ui/expressions ui/composer ui/messages ui/sidebars
+                ui/reactions ui/pictures ui/search ui/cards ui/chat ui/expressions ui/composer ui/messages ui/sidebars
                 ui/members ui/quick_switcher ui/saved ui/sign_in ui/update ui/backdrop
                 ui/settings ui/first_steps ui/voice_settings ui/server_expressions ui/server_settings ui/alerts ui/profiles ui/servers ui/groups ui/friends ui/voice ui/voice_panels
                 ui/games ui/game_time ui/partners ui/teams ui/partner_events ui/game_pick ui/game_search ui/server_games

@@ -19,7 +19,7 @@
 #include "ui/actions/message_menus.h"
 #include "ui/actions/person_actions.h"
 #include "ui/actions/report_actions.h"
-#include "ui/chat/friend_button.h"
+#include "ui/common/friend_button.h"
 #include "ui/chat/hover_toolbar.h"
 #include "ui/chat/list_rules.h"
 #include "ui/text/time_text.h"

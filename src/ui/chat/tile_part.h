@@ -4,8 +4,8 @@
 #pragma once
 
 #include "api/models/message.h"
-#include "ui/chat/chat_paint.h"
 #include "ui/chat/message_tile.h"
+#include "ui/common/chat_paint.h"
 
 #include <QPoint>
 #include <QRect>

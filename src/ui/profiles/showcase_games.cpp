@@ -4,7 +4,7 @@
 #include "l10n/l10n.h"
 #include "state/games/game_data.h"
 #include "state/store/workspace.h"
-#include "ui/chat/game_card_view.h"
+#include "ui/cards/game_card_view.h"
 #include "ui/games/game_texts.h"
 #include "ui/common/avatar.h"
 #include "ui/common/bone.h"

@@ -1,9 +1,9 @@
-#include "ui/chat/game_card_view.h"
+#include "ui/cards/game_card_view.h"
 
 #include "l10n/l10n.h"
 #include "state/store/people.h"
-#include "ui/chat/chat_paint.h"
 #include "ui/common/avatar.h"
+#include "ui/common/chat_paint.h"
 #include "ui/common/picture_cache.h"
 #include "ui/games/game_icon.h"
 

@@ -1,4 +1,4 @@
-#include "ui/chat/chat_paint.h"
+#include "ui/common/chat_paint.h"
 
 #include "ui/common/picture_cache.h"
 

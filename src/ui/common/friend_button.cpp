@@ -1,4 +1,4 @@
-#include "ui/chat/friend_button.h"
+#include "ui/common/friend_button.h"
 
 #include "design_system/icon.h"
 #include "design_system/looks.h"
@@ -7,8 +7,8 @@
 #include "state/store/account.h"
 #include "state/store/people.h"
 #include "state/store/workspace.h"
-#include "ui/chat/chat_paint.h"
 #include "ui/common/attempt.h"
+#include "ui/common/chat_paint.h"
 #include "ui/common/theme_change.h"
 
 #include <QEvent>

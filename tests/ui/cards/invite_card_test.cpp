@@ -1,9 +1,9 @@
 // The play-invite card: its headline, the status line of every state, the answers each state
 // offers, and in the pane the card at the start of a conversation answering through the partner
 // document, a failed answer kept with its buttons.
-#include "chat_cards_fixture.h"
+#include "ui/chat/chat_cards_fixture.h"
 
-#include "ui/chat/invite_card.h"
+#include "ui/cards/invite_card.h"
 
 #include "l10n/l10n_en.h"
 #include "l10n/l10n_ru.h"

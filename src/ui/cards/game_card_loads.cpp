@@ -1,4 +1,4 @@
-#include "ui/chat/game_card_loads.h"
+#include "ui/cards/game_card_loads.h"
 
 #include "state/games/game_data.h"
 

@@ -2,13 +2,13 @@
 // its way, then the card, which opens the game's page; the storefront, labels and friends as
 // they arrive; the wide form from 480 offered with a poster; who played it and who plays it now;
 // the storefront asked again in a new language; nothing for a game whose record failed.
-#include "chat_cards_fixture.h"
+#include "ui/chat/chat_cards_fixture.h"
 
 #include "l10n/active_language.h"
 #include "state/games/game_data.h"
 #include "state/preferences/preferences.h"
 #include "state/store/people.h"
-#include "ui/chat/game_card_view.h"
+#include "ui/cards/game_card_view.h"
 #include "ui/games/game_window.h"
 
 #include "support/named_cases.h"

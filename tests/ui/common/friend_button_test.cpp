@@ -1,9 +1,9 @@
 // The friend button of a direct conversation's start block: what each relationship shows, the
 // store call a press makes, and the button following the store's answer.
-#include "chat_cards_fixture.h"
+#include "ui/chat/chat_cards_fixture.h"
 
 #include "state/store/people.h"
-#include "ui/chat/friend_button.h"
+#include "ui/common/friend_button.h"
 #include "ui/common/snack_bars.h"
 
 #include "l10n/l10n.h"

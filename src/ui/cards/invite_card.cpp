@@ -1,4 +1,4 @@
-#include "ui/chat/invite_card.h"
+#include "ui/cards/invite_card.h"
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
@@ -6,8 +6,8 @@
 #include "state/games/game_data.h"
 #include "state/store/people.h"
 #include "state/store/workspace.h"
-#include "ui/chat/chat_paint.h"
-#include "ui/chat/game_card_view.h"
+#include "ui/common/chat_paint.h"
+#include "ui/cards/game_card_view.h"
 #include "ui/games/game_texts.h"
 #include "ui/text/time_text.h"
 #include "ui/common/avatar.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "design_system/palette.h"
-#include "ui/chat/game_card_loads.h"
+#include "ui/cards/game_card_loads.h"
 
 #include <QList>
 #include <QRect>
