@@ -8,9 +8,9 @@
 #include "api/json_value.h"
 #include "api/models/me.h"
 #include "platform/memory_secure_store.h"
-#include "state/preferences.h"
-#include "state/ui_sounds.h"
-#include "state/workspace.h"
+#include "state/preferences/preferences.h"
+#include "state/sounds/ui_sounds.h"
+#include "state/store/workspace.h"
 #include "voice/fake_room.h"
 #include "voice/voice.h"
 

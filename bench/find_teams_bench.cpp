@@ -6,10 +6,10 @@
 #include "api/models/me.h"
 #include "api/models/team_snapshot.h"
 #include "platform/memory_secure_store.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
+#include "state/store/workspace.h"
 #include "state/teams/team_finder.h"
 #include "state/teams/teams.h"
-#include "state/workspace.h"
 #include "ui/teams/results_column.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "state/games/game_data.h"
 #include "state/games/game_rules.h"
 #include "state/games/game_watch.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 
 #include "state/games/fed_clock.h"
 #include "support/async.h"

@@ -1,7 +1,7 @@
 // A clip player that plays nothing, for benchmarks of a call.
 #pragma once
 
-#include "state/clips.h"
+#include "state/sounds/clips.h"
 
 namespace tarvolin {
 

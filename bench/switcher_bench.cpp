@@ -6,8 +6,8 @@
 #include "api/gateway.h"
 #include "api/models/me.h"
 #include "platform/memory_secure_store.h"
-#include "state/preferences.h"
-#include "state/workspace.h"
+#include "state/preferences/preferences.h"
+#include "state/store/workspace.h"
 #include "ui/quick_switcher/switcher_places.h"
 #include "ui/quick_switcher/switcher_rows.h"
 

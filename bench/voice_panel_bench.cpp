@@ -3,9 +3,9 @@
 // card beside it, as the shell shows them), beside the same message with no panel shown.
 #include "api/gateway.h"
 #include "api/json_value.h"
-#include "state/messages.h"
-#include "state/place.h"
-#include "state/workspace.h"
+#include "state/store/messages.h"
+#include "state/store/place.h"
+#include "state/store/workspace.h"
 #include "ui/voice_panels/me_panel.h"
 #include "ui/voice_panels/voice_panel.h"
 #include "voice/voice.h"

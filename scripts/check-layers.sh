@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer it does not link (or climbs out of its
 # folder with "../"), or when the table below has a cycle. A layer is a folder of src/, and each
-# feature folder of src/ui/ is a layer of its own. The table mirrors the links in
+# feature folder of src/ui/ is a layer of its own, as is each folder named in `nested` (a library
+# of its own inside another layer's folder). The table mirrors the links in
 # src/CMakeLists.txt: a layer may include its own headers and those of every layer it reaches
 # through its links. Checks the src/ beside this script, or the folder given.
 set -euo pipefail
@@ -14,7 +15,8 @@ declare -A links=(
     [channels]=""
     [platform]=""
     [state]="api channels platform"
-    [voice]="state"
+    [voice]="state voice/loopback_server"
+    [voice/loopback_server]=""
     [design_system]="platform"
     [l10n]=""
     [ui/text]="state l10n"
@@ -27,7 +29,8 @@ declare -A links=(
     [ui/reactions]="$screen ui/text ui/common"
     [ui/pictures]="$screen ui/common"
     [ui/search]="$screen ui/text ui/common ui/skeletons"
-    [ui/chat]="$screen ui/text ui/common ui/actions ui/menus ui/reactions ui/skeletons ui/games"
+    [ui/cards]="$screen ui/text ui/common ui/games"
+    [ui/chat]="$screen ui/text ui/common ui/actions ui/menus ui/reactions ui/skeletons ui/games ui/cards"
     [ui/expressions]="$screen ui/text ui/common ui/chat"
     [ui/composer]="$screen ui/text ui/common ui/actions ui/expressions"
     [ui/game_time]="$screen ui/text ui/common"
@@ -62,7 +65,7 @@ declare -A links=(
     [ui/server_games]="$screen ui/common ui/skeletons ui/actions ui/games ui/teams ui/voice"
     [ui/partner_events]="$screen ui/text ui/common ui/menus ui/actions ui/games ui/partners ui/teams"
     [ui/shell]="$screen ui/text ui/common ui/skeletons ui/title_bar ui/menus ui/actions
-                ui/reactions ui/pictures ui/search ui/chat ui/expressions ui/composer ui/messages ui/sidebars
+                ui/reactions ui/pictures ui/search ui/cards ui/chat ui/expressions ui/composer ui/messages ui/sidebars
                 ui/members ui/quick_switcher ui/saved ui/sign_in ui/update ui/backdrop
                 ui/settings ui/first_steps ui/voice_settings ui/server_expressions ui/server_settings ui/alerts ui/profiles ui/servers ui/groups ui/friends ui/voice ui/voice_panels
                 ui/games ui/game_time ui/partners ui/teams ui/partner_events ui/game_pick ui/game_search ui/server_games
@@ -70,6 +73,9 @@ declare -A links=(
     [app]="ui/shell voice"
     [host]="app"
 )
+
+# Folders inside another layer's folder that are layers of their own.
+nested=(voice/loopback_server)
 
 status=0
 
@@ -120,6 +126,8 @@ for dir in */; do
     fi
 done
 
+folders+=("${nested[@]}")
+
 for layer in "${folders[@]}"; do
     if [[ -z ${links[$layer]+set} ]]; then
         echo "check-layers: src/$layer is no known layer; add it to scripts/check-layers.sh" >&2
@@ -127,6 +135,11 @@ for layer in "${folders[@]}"; do
         continue
     fi
     allowed=${reach[$layer]}
+    # A nested layer's files are its own, not its parent's.
+    skip=()
+    for inner in "${nested[@]}"; do
+        [[ $inner == "$layer"/* ]] && skip+=(--exclude-dir="${inner##*/}")
+    done
     while IFS=: read -r file line text; do
         [[ $text =~ $include ]] || continue
         target=${BASH_REMATCH[1]}
@@ -136,17 +149,20 @@ for layer in "${folders[@]}"; do
             continue
         fi
         [[ $target == */* ]] || continue
-        # The layer of the header: its first folder, or its first two under ui/.
+        # The layer of the header: its first folder, its first two under ui/, or a nested layer.
         if [[ $target == ui/*/* ]]; then
             other=${target#ui/}
             other=ui/${other%%/*}
         else
             other=${target%%/*}
+            for inner in "${nested[@]}"; do
+                [[ $target == "$inner"/* ]] && other=$inner
+            done
         fi
         if [[ -d $other && $allowed != *" $other "* ]]; then
             echo "src/$file:$line: $layer includes $target of a layer it does not link" >&2
             status=1
         fi
-    done < <(grep -rnE "$include" "$layer" || true)
+    done < <(grep -rnE "${skip[@]}" "$include" "$layer" || true)
 done
 exit $status

@@ -5,7 +5,7 @@
 #include "app/desktop_settings.h"
 #include "app/quit_signals.h"
 #include "platform/secure_store.h"
-#include "state/updater.h"
+#include "state/updates/updater.h"
 #include "ui/common/open_external.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 
 #include "app/media_console.h"
 #include "app/modules/sound_player.h"
-#include "state/clips.h"
+#include "state/sounds/clips.h"
 
 #include <QLibrary>
 

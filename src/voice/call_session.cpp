@@ -9,7 +9,7 @@
 #include "api/gateway.h"
 #include "api/models/voice_ticket.h"
 #include "api/routes.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 #include "voice/voice_logging.h"
 
 #include <QJsonObject>

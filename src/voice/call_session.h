@@ -3,8 +3,8 @@
 // leaves a call the user has walked away from.
 #pragma once
 
-#include "state/ui_sounds.h"
-#include "state/voice_engine.h"
+#include "state/sounds/ui_sounds.h"
+#include "state/store/voice_engine.h"
 #include "voice/voice_context.h"
 
 #include <QTimer>

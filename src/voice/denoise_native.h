@@ -3,7 +3,7 @@
 #pragma once
 
 #include "channels/method_channel.h"
-#include "state/denoise_config.h"
+#include "state/preferences/denoise_config.h"
 
 #include <QCoroTask>
 

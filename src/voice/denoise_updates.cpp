@@ -1,6 +1,6 @@
 #include "voice/denoise_updates.h"
 
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 
 #include <QPointer>
 

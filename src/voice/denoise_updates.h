@@ -4,7 +4,7 @@
 #pragma once
 
 #include "api/task_scope.h"
-#include "state/denoise_config.h"
+#include "state/preferences/denoise_config.h"
 #include "voice/denoise_native.h"
 
 #include <QObject>

@@ -3,7 +3,7 @@
 // logical key id and the modifiers held.
 #pragma once
 
-#include "state/voice_keys.h"
+#include "state/keys/voice_keys.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
 #include "voice/media_voice_maker.h"
 
-#include "state/voice_keys_hook.h"
+#include "state/keys/voice_keys_hook.h"
 #include "voice/loopback.h"
 #include "voice/voice.h"
 #include "voice/voice_key_handler.h"

@@ -2,7 +2,7 @@
 // media client is there.
 #pragma once
 
-#include "state/voice_engine.h"
+#include "state/store/voice_engine.h"
 #include "voice/media_room.h"
 
 #include <QPointer>

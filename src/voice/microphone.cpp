@@ -3,8 +3,8 @@
 #include "voice/microphone.h"
 
 #include "api/errors.h"
-#include "state/preferences.h"
-#include "state/ui_sounds.h"
+#include "state/preferences/preferences.h"
+#include "state/sounds/ui_sounds.h"
 #include "voice/call_session.h"
 #include "voice/denoise_updates.h"
 #include "voice/screen_share.h"

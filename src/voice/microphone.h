@@ -3,7 +3,7 @@
 // nothing, the devices and the diagnostic report.
 #pragma once
 
-#include "state/voice_keys.h"
+#include "state/keys/voice_keys.h"
 #include "voice/media_room.h"
 #include "voice/mic_host.h"
 

@@ -2,8 +2,8 @@
 // people and their streams.
 #include "voice/screen_share.h"
 
-#include "state/preferences.h"
-#include "state/ui_sounds.h"
+#include "state/preferences/preferences.h"
+#include "state/sounds/ui_sounds.h"
 #include "voice/call_session.h"
 #include "voice/voice_context.h"
 #include "voice/voice_logging.h"

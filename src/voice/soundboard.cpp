@@ -2,8 +2,8 @@
 
 #include "api/json_value.h"
 #include "api/models/sound_times.h"
-#include "state/sound_address.h"
-#include "state/preferences.h"
+#include "state/sounds/sound_address.h"
+#include "state/preferences/preferences.h"
 #include "voice/voice_logging.h"
 
 #include <algorithm>

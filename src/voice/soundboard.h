@@ -2,7 +2,7 @@
 // address, and the progress of the user's own sound.
 #pragma once
 
-#include "state/clips.h"
+#include "state/sounds/clips.h"
 
 #include <QHash>
 #include <QObject>

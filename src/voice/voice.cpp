@@ -1,8 +1,8 @@
 #include "voice/voice.h"
 
 #include "api/gateway.h"
-#include "state/preferences.h"
-#include "state/voice_keys_hook.h"
+#include "state/keys/voice_keys_hook.h"
+#include "state/preferences/preferences.h"
 
 namespace tarvolin {
 

@@ -4,9 +4,9 @@
 // It wires them to the room and the gateway and tells the screens only what changed.
 #pragma once
 
-#include "state/ui_sounds.h"
-#include "state/voice_engine.h"
-#include "state/voice_keys.h"
+#include "state/keys/voice_keys.h"
+#include "state/sounds/ui_sounds.h"
+#include "state/store/voice_engine.h"
 #include "voice/call_session.h"
 #include "voice/media_room.h"
 #include "voice/microphone.h"

@@ -1,7 +1,7 @@
 #include "voice/voice_key_handler.h"
 
-#include "state/preferences.h"
-#include "state/voice_keys_hook.h"
+#include "state/keys/voice_keys_hook.h"
+#include "state/preferences/preferences.h"
 #include "voice/key_stroke.h"
 #include "voice/voice.h"
 

@@ -4,7 +4,7 @@
 // acts the same on the keys the host reports while another program is in front.
 #pragma once
 
-#include "state/voice_keys.h"
+#include "state/keys/voice_keys.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
 // Voice: the bindings the host watches while another program is in front.
 #include "voice/voice.h"
 
-#include "state/preferences.h"
-#include "state/voice_keys_hook.h"
+#include "state/keys/voice_keys_hook.h"
+#include "state/preferences/preferences.h"
 
 #include <QStringList>
 

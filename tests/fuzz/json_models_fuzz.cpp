@@ -32,11 +32,11 @@
 #include "api/models/team_snapshot.h"
 #include "api/models/voice_state.h"
 #include "api/models/voice_ticket.h"
-#include "state/account_object.h"
-#include "state/discord_link.h"
-#include "state/draft.h"
-#include "state/ready_snapshot.h"
-#include "state/stored_values.h"
+#include "state/preferences/account_object.h"
+#include "state/preferences/stored_values.h"
+#include "state/session/discord_link.h"
+#include "state/store/draft.h"
+#include "state/store/ready_snapshot.h"
 
 #include <functional>
 

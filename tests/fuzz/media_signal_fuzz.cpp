@@ -6,9 +6,9 @@
 // sanitizer report, and the participant is gone once its connection is.
 #include "fuzz_support.h"
 
-#include "access_token.h"
-#include "media_server.h"
-#include "mediaserver/signal.pb.h"
+#include "voice/loopback_server/access_token.h"
+#include "voice/loopback_server/media_server.h"
+#include "voice/loopback_server/signal.pb.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>

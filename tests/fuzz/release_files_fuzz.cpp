@@ -5,8 +5,8 @@
 #include "fuzz_support.h"
 
 #include "api/errors.h"
-#include "state/release_notes.h"
-#include "state/updater.h"
+#include "state/updates/release_notes.h"
+#include "state/updates/updater.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

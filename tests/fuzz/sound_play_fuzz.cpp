@@ -8,10 +8,10 @@
 #include "api/json_value.h"
 #include "api/models/sound_times.h"
 #include "platform/memory_secure_store.h"
-#include "state/clips.h"
-#include "state/preferences.h"
-#include "state/sound_address.h"
-#include "state/sound_play.h"
+#include "state/preferences/preferences.h"
+#include "state/sounds/clips.h"
+#include "state/sounds/sound_address.h"
+#include "state/store/sound_play.h"
 #include "voice/soundboard.h"
 
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 
 #include "api/path_segment.h"
 #include "design_system/graphemes.h"
-#include "state/invite_links.h"
+#include "state/store/invite_links.h"
 #include "ui/sign_in/date_mask.h"
 #include "ui/sign_in/text_rules.h"
 

@@ -7,14 +7,14 @@
 #include "api/gateway.h"
 #include "api/models/me.h"
 #include "platform/memory_secure_store.h"
-#include "state/calls.h"
-#include "state/conversations.h"
-#include "state/messages.h"
-#include "state/people.h"
-#include "state/place.h"
-#include "state/preferences.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/preferences/preferences.h"
+#include "state/store/calls.h"
+#include "state/store/conversations.h"
+#include "state/store/messages.h"
+#include "state/store/people.h"
+#include "state/store/place.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

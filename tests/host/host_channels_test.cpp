@@ -2,7 +2,7 @@
 #include "host/channels/mic_channel.h"
 #include "host/channels/startup_channel.h"
 #include "host/linux/xdg_autostart.h"
-#include "state/startup.h"
+#include "state/session/startup.h"
 
 #include "host/fake_registry.h"
 #include "support/async.h"

@@ -1,5 +1,5 @@
 #include "host/channels/keys_channel.h"
-#include "state/voice_keys_hook.h"
+#include "state/keys/voice_keys_hook.h"
 
 #include "host/recorded_watch.h"
 #include "support/async.h"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/check-layers.sh over a copy of src/: the tree as it is passes, and each planted fault
 # (an include of the shell from the chat, an include that closes a cycle, a cycle in the table, a
-# climb out of a folder, a feature folder missing from the table) fails with its own complaint.
+# climb out of a folder, the loopback media server including the client, a feature folder missing
+# from the table) fails with its own complaint.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
@@ -63,8 +64,17 @@ grep -q '\[ui/common\]="$screen ui/chat"' "$work/tree/scripts/check-layers.sh" \
 expect "a cycle in the table" 1 "lead back to it"
 
 fresh
-plant state/session.cpp ../ui/shell/shell.h
+plant state/session/session.cpp ../ui/shell/shell.h
 expect "a climb out of the folder" 1 "climbs out of its folder"
+
+fresh
+plant voice/loopback_server/media_server.cpp voice/voice.h
+expect "the loopback media server includes the voice engine" 1 \
+    "src/voice/loopback_server/media_server.cpp:[0-9]+: voice/loopback_server includes voice/voice.h"
+
+fresh
+plant voice/loopback_server/media_server.h ui/common/toast.h
+expect "the loopback media server includes a screen" 1 "voice/loopback_server includes ui/common/toast.h"
 
 fresh
 mkdir "$work/tree/src/ui/planted"

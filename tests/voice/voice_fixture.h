@@ -9,9 +9,9 @@
 #include "api/api.h"
 #include "api/gateway.h"
 #include "platform/memory_secure_store.h"
-#include "state/clips.h"
-#include "state/preferences.h"
-#include "state/ui_sounds.h"
+#include "state/preferences/preferences.h"
+#include "state/sounds/clips.h"
+#include "state/sounds/ui_sounds.h"
 
 #include "support/async.h"
 #include "support/fake_backend.h"

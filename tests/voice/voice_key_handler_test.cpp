@@ -1,7 +1,7 @@
 #include "voice/voice_fixture.h"
 
 #include "channels/method_channel.h"
-#include "state/voice_keys_hook.h"
+#include "state/keys/voice_keys_hook.h"
 #include "voice/voice_key_handler.h"
 
 #include "support/named_cases.h"

@@ -1,6 +1,6 @@
 #include "voice_fixture.h"
 
-#include "state/voice_keys_hook.h"
+#include "state/keys/voice_keys_hook.h"
 
 #include "support/wait_until.h"
 

@@ -3,7 +3,7 @@
 #include "dev_gifs.h"
 
 #include "api/models/model_reading.h"
-#include "state/place.h"
+#include "state/store/place.h"
 
 #include <algorithm>
 

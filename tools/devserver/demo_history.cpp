@@ -3,7 +3,7 @@
 #include "demo_cards.h"
 #include "demo_expressions.h"
 #include "demo_forms.h"
-#include "state/place.h"
+#include "state/store/place.h"
 
 #include "api/models/model_reading.h"
 

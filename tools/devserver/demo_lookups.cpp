@@ -1,7 +1,7 @@
 // Message search and the people of a reaction over the demo histories, and their routes.
 #include "demo_account.h"
 #include "dev_server.h"
-#include "state/place.h"
+#include "state/store/place.h"
 
 #include "api/models/model_reading.h"
 

@@ -9,7 +9,7 @@
 #include "state/games/game_data.h"
 #include "state/games/steam_link.h"
 #include "state/games/twitch_link.h"
-#include "state/session.h"
+#include "state/session/session.h"
 
 #include "state/games/fed_clock.h"
 #include "support/async.h"

@@ -8,7 +8,7 @@
 #include "api/gateway.h"
 #include "api/models/me.h"
 #include "platform/memory_secure_store.h"
-#include "state/session.h"
+#include "state/session/session.h"
 
 #include "support/async.h"
 

@@ -16,8 +16,8 @@
 #include "state/games/game_data.h"
 #include "state/games/game_rules.h"
 #include "state/games/game_watch.h"
-#include "state/preferences.h"
-#include "state/session.h"
+#include "state/preferences/preferences.h"
+#include "state/session/session.h"
 #include "support/async.h"
 
 #include <QImage>

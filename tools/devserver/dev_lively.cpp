@@ -1,8 +1,8 @@
 #include "dev_lively.h"
 
 #include "api/models/model_reading.h"
-#include "state/conversations.h"
-#include "state/people.h"
+#include "state/store/conversations.h"
+#include "state/store/people.h"
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
 // The dev server's download host read through the client's own update check and notes reader.
 #include "dev_server.h"
 
-#include "state/release_notes.h"
-#include "state/updater.h"
+#include "state/updates/release_notes.h"
+#include "state/updates/updater.h"
 #include "support/async.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "demo_forms.h"
 #include "dev_replies.h"
 #include "dev_server.h"
-#include "state/conversations.h"
+#include "state/store/conversations.h"
 
 #include "api/routes.h"
 

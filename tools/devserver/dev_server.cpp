@@ -9,7 +9,7 @@
 
 #include "demo_forms.h"
 #include "dev_replies.h"
-#include "state/conversations.h"
+#include "state/store/conversations.h"
 
 #include "api/errors.h"
 #include "api/json_value.h"

@@ -11,8 +11,8 @@
 #include "dev_teams.h"
 #include "dev_routes.h"
 
-#include "access_token.h"
-#include "media_server.h"
+#include "voice/loopback_server/access_token.h"
+#include "voice/loopback_server/media_server.h"
 
 #include "api/json_value.h"
 #include "support/fake_backend.h"

@@ -1,6 +1,6 @@
 // The loopback media server as a program: listens on 127.0.0.1 and checks tickets signed with the
 // key and secret it is given.
-#include "media_server.h"
+#include "voice/loopback_server/media_server.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 #include "api/models/me.h"
 #include "api/routes.h"
 #include "demo_templates.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "l10n/l10n.h"
 #include "support/fake_backend.h"
 #include "support/in_language.h"

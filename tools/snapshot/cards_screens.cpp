@@ -7,9 +7,9 @@
 #include "snapshot_screen.h"
 
 #include "state/games/game_data.h"
-#include "state/messages.h"
-#include "state/place.h"
-#include "state/voice_engine.h"
+#include "state/store/messages.h"
+#include "state/store/place.h"
+#include "state/store/voice_engine.h"
 #include "ui/chat/chat_view.h"
 #include "ui/chat/message_list_view.h"
 

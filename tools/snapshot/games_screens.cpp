@@ -8,7 +8,7 @@
 
 #include "design_system/theme.h"
 #include "state/games/game_data.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "support/in_language.h"
 #include "ui/actions/game_actions.h"
 #include "ui/games/game_icon.h"

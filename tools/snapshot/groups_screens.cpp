@@ -5,9 +5,9 @@
 #include "snapshot_screen.h"
 #include "snapshot_shell.h"
 
-#include "state/messages.h"
-#include "state/place.h"
-#include "state/workspace.h"
+#include "state/store/messages.h"
+#include "state/store/place.h"
+#include "state/store/workspace.h"
 #include "ui/groups/friend_picker.h"
 #include "ui/groups/group_dialog.h"
 #include "ui/groups/new_group_dialog.h"

@@ -10,7 +10,7 @@
 #include "api/detach.h"
 #include "design_system/segments.h"
 #include "state/games/steam_link.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "support/in_language.h"
 #include "ui/common/modal_layer.h"
 #include "ui/common/open_external.h"

@@ -12,7 +12,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/partners/partners.h"
-#include "state/place.h"
+#include "state/store/place.h"
 #include "ui/common/surface_fill.h"
 #include "ui/partners/availability_button.h"
 #include "ui/partners/partner_card.h"

@@ -5,7 +5,7 @@
 #include "api/detach.h"
 #include "app/tarvolin_app.h"
 #include "platform/memory_secure_store.h"
-#include "state/session.h"
+#include "state/session/session.h"
 
 namespace tarvolin {
 

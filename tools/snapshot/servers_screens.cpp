@@ -10,7 +10,7 @@
 #include "api/detach.h"
 #include "api/gateway.h"
 #include "api/models/me.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "support/fake_backend.h"
 #include "l10n/l10n.h"
 #include "ui/actions/person_actions.h"

@@ -9,10 +9,10 @@
 #include "api/api.h"
 #include "api/detach.h"
 #include "platform/memory_secure_store.h"
-#include "state/preferences.h"
-#include "state/servers.h"
-#include "state/session.h"
-#include "state/workspace.h"
+#include "state/preferences/preferences.h"
+#include "state/session/session.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 #include "ui/shell/shell.h"
 
 #include <QRegularExpression>

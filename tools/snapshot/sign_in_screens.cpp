@@ -4,7 +4,7 @@
 
 #include "api/api.h"
 #include "platform/memory_secure_store.h"
-#include "state/session.h"
+#include "state/session/session.h"
 #include "support/fake_backend.h"
 #include "ui/sign_in/sign_in_field.h"
 #include "ui/sign_in/sign_in_page.h"

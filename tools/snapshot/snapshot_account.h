@@ -7,8 +7,8 @@
 
 #include "api/api.h"
 #include "platform/memory_secure_store.h"
-#include "state/preferences.h"
-#include "state/session.h"
+#include "state/preferences/preferences.h"
+#include "state/session/session.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -6,8 +6,8 @@
 #include "design_system/motion.h"
 #include "l10n/active_language.h"
 #include "platform/memory_secure_store.h"
-#include "state/preferences.h"
-#include "state/session.h"
+#include "state/preferences/preferences.h"
+#include "state/session/session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 
 #include "snapshot_account.h"
 
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/shell/shell.h"
 
 #include <QWidget>

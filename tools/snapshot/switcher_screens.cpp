@@ -2,7 +2,7 @@
 // eight places at hand taken.
 #include "snapshot_scene.h"
 #include "snapshot_screen.h"
-#include "state/place.h"
+#include "state/store/place.h"
 
 #include "snapshot_shell.h"
 

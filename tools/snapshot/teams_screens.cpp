@@ -8,10 +8,10 @@
 #include "snapshot_shell.h"
 
 #include "design_system/theme.h"
-#include "state/place.h"
+#include "state/store/place.h"
+#include "state/store/workspace.h"
 #include "state/teams/team_finder.h"
 #include "state/teams/teams.h"
-#include "state/workspace.h"
 #include "ui/shell/shell.h"
 #include "ui/teams/find_teams_page.h"
 #include "ui/teams/team_row.h"

@@ -6,8 +6,8 @@
 
 #include "design_system/looks.h"
 #include "platform/installer_launcher.h"
-#include "state/release_notes.h"
-#include "state/updater.h"
+#include "state/updates/release_notes.h"
+#include "state/updates/updater.h"
 #include "support/fake_backend.h"
 #include "ui/update/about_page.h"
 #include "ui/update/update_card.h"

@@ -6,9 +6,9 @@
 #include "snapshot_screen.h"
 #include "snapshot_shell.h"
 
-#include "state/place.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/store/place.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 #include "ui/shell/shell_actions.h"
 #include "ui/shell/shell_body.h"
 #include "ui/voice_panels/me_card.h"

@@ -4,11 +4,11 @@
 #include "api/errors.h"
 #include "api/models/me.h"
 #include "api/routes.h"
-#include "state/account.h"
 #include "state/games/game_data.h"
 #include "state/games/game_watch.h"
-#include "state/preferences.h"
-#include "state/workspace.h"
+#include "state/preferences/preferences.h"
+#include "state/store/account.h"
+#include "state/store/workspace.h"
 
 #include <QPointer>
 

@@ -9,7 +9,7 @@
 #include "state/games/game_data.h"
 #include "state/games/game_rules.h"
 #include "state/games/games_logging.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 
 #include <QPointer>
 

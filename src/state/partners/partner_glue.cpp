@@ -4,17 +4,17 @@
 #include "api/api_error.h"
 #include "api/json_body.h"
 #include "api/routes.h"
-#include "state/account.h"
-#include "state/conversations.h"
+#include "state/store/account.h"
+#include "state/store/conversations.h"
 #include "state/games/game_data.h"
-#include "state/messages.h"
-#include "state/people.h"
-#include "state/place.h"
+#include "state/store/messages.h"
+#include "state/store/people.h"
+#include "state/store/place.h"
 #include "state/partners/game_feedback.h"
 #include "state/teams/match_writer.h"
 #include "state/teams/team_finder.h"
 #include "state/teams/teams.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -5,7 +5,7 @@
 
 #include "api/models/partner_records.h"
 #include "state/partners/partners.h"
-#include "state/workspace_services.h"
+#include "state/store/workspace_services.h"
 
 #include <QCoroTask>
 

@@ -6,15 +6,15 @@
 #include "api/models/guild_view.h"
 #include "api/models/team_snapshot.h"
 #include "api/team_routes.h"
-#include "state/account.h"
-#include "state/calls.h"
-#include "state/draft.h"
 #include "state/games/game_data.h"
-#include "state/messages.h"
-#include "state/place.h"
+#include "state/store/account.h"
+#include "state/store/calls.h"
+#include "state/store/draft.h"
+#include "state/store/messages.h"
+#include "state/store/place.h"
+#include "state/store/workspace.h"
 #include "state/teams/match_writer.h"
 #include "state/teams/team_finder.h"
-#include "state/workspace.h"
 
 #include <QPointer>
 

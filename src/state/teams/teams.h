@@ -9,8 +9,8 @@
 #include "api/ordered_json.h"
 #include "api/task_scope.h"
 #include "state/ordered_hash.h"
+#include "state/store/workspace_services.h"
 #include "state/teams/game_search.h"
-#include "state/workspace_services.h"
 
 #include <QDateTime>
 #include <QHash>

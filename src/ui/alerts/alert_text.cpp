@@ -2,10 +2,10 @@
 
 #include "api/models/message.h"
 #include "l10n/l10n.h"
-#include "state/conversations.h"
-#include "state/place.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/store/conversations.h"
+#include "state/store/place.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 
 #include <QTextBoundaryFinder>
 

@@ -3,7 +3,7 @@
 // user waits in alone. The outgoing ring of one connection starts once.
 #pragma once
 
-#include "state/voice_engine.h"
+#include "state/store/voice_engine.h"
 
 #include <QString>
 

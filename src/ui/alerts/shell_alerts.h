@@ -3,7 +3,7 @@
 // notice of a game picked in the user's voice room.
 #pragma once
 
-#include "state/ui_sounds.h"
+#include "state/sounds/ui_sounds.h"
 #include "ui/alerts/ring_tracker.h"
 
 #include <QObject>

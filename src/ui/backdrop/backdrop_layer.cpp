@@ -1,7 +1,7 @@
 #include "ui/backdrop/backdrop_layer.h"
 
 #include "design_system/palette.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 #include "ui/backdrop/backdrop_pictures.h"
 #include "ui/backdrop/backdrop_presets.h"
 

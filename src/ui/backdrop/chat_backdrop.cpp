@@ -1,7 +1,7 @@
 #include "ui/backdrop/chat_backdrop.h"
 
 #include "design_system/theme.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 #include "ui/common/theme_change.h"
 
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "design_system/icon.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 #include "ui/backdrop/backdrop_layer.h"
 #include "ui/backdrop/backdrop_presets.h"
 #include "ui/common/avatar.h"

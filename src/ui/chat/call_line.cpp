@@ -3,7 +3,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/chat/chat_metrics.h"
-#include "ui/chat/chat_paint.h"
+#include "ui/common/chat_paint.h"
 #include "ui/text/time_text.h"
 
 #include <QFontMetrics>

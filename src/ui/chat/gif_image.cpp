@@ -2,7 +2,7 @@
 
 #include "design_system/motion.h"
 #include "design_system/theme.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 #include "ui/common/safe_picture.h"
 
 #include <QBuffer>

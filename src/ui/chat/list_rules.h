@@ -3,7 +3,7 @@
 #pragma once
 
 #include "api/models/message.h"
-#include "state/message_list.h"
+#include "state/store/message_list.h"
 
 #include <QList>
 #include <QString>

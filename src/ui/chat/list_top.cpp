@@ -3,8 +3,8 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "ui/chat/chat_metrics.h"
-#include "ui/chat/chat_paint.h"
 #include "ui/common/avatar.h"
+#include "ui/common/chat_paint.h"
 #include "ui/common/picture_cache.h"
 
 #include <QFontMetrics>

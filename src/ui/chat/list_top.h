@@ -6,8 +6,8 @@
 #pragma once
 
 #include "design_system/palette.h"
-#include "ui/chat/friend_button.h"
-#include "ui/chat/invite_card.h"
+#include "ui/cards/invite_card.h"
+#include "ui/common/friend_button.h"
 
 #include <QPoint>
 #include <QRect>

@@ -3,10 +3,10 @@
 // the selection, and the page keys scroll.
 #include "ui/chat/message_list_view.h"
 
-#include "state/messages.h"
-#include "state/place.h"
-#include "state/voice_engine.h"
-#include "state/workspace.h"
+#include "state/store/messages.h"
+#include "state/store/place.h"
+#include "state/store/voice_engine.h"
+#include "state/store/workspace.h"
 #include "ui/chat/chat_metrics.h"
 #include "ui/chat/link_opening.h"
 #include "ui/chat/list_rules.h"

@@ -4,10 +4,10 @@
 #include "ui/chat/message_list_view.h"
 
 #include "l10n/l10n.h"
-#include "state/messages.h"
-#include "state/people.h"
+#include "state/store/messages.h"
+#include "state/store/people.h"
 #include "state/partners/partners.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/confirm.h"
 #include "ui/menus/show_actions.h"

@@ -10,7 +10,7 @@
 
 #include "api/models/message.h"
 #include "api/task_scope.h"
-#include "ui/chat/game_card_loads.h"
+#include "ui/cards/game_card_loads.h"
 #include "ui/chat/list_selection.h"
 #include "ui/chat/list_top.h"
 #include "ui/chat/message_list_layout.h"

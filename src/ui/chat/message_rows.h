@@ -2,7 +2,7 @@
 // in the viewport, their messages and their laid-out tiles.
 #pragma once
 
-#include "state/message_list.h"
+#include "state/store/message_list.h"
 #include "ui/chat/list_top.h"
 #include "ui/chat/message_list_layout.h"
 #include "ui/chat/message_tile.h"

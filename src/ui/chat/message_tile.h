@@ -7,7 +7,7 @@
 #include "api/models/message.h"
 #include "design_system/palette.h"
 #include "ui/actions/invite_face.h"
-#include "ui/chat/invite_card.h"
+#include "ui/cards/invite_card.h"
 #include "ui/chat/markdown_layout.h"
 #include "ui/chat/markdown_spans.h"
 

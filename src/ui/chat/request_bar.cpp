@@ -3,8 +3,8 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "state/conversations.h"
-#include "state/workspace.h"
+#include "state/store/conversations.h"
+#include "state/store/workspace.h"
 #include "ui/common/explain.h"
 #include "ui/common/toast.h"
 

@@ -23,22 +23,6 @@ void tile_paint::drawIcon(QPainter *p, const QString &name, int size, QPoint at,
     chat_paint::drawIcon(p, name, QRect(at, QSize(size, size)), colour);
 }
 
-void tile_paint::drawCover(QPainter *p, const QRect &box, const QString &address, PictureCache &pictures,
-                           int radius, const QColor &placeholder)
-{
-    const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(box), radius, radius);
-    p->save();
-    p->setClipPath(clip);
-    const QPixmap picture = pictures.picture(address, (QSizeF(box.size()) * ratio).toSize());
-    if (picture.isNull())
-        p->fillRect(box, placeholder);
-    else
-        p->drawPixmap(box, picture);
-    p->restore();
-}
-
 QStaticText tile_paint::laidOut(const QString &text, const QFont &font)
 {
     QStaticText laid(text);

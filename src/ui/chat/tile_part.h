@@ -4,8 +4,8 @@
 #pragma once
 
 #include "api/models/message.h"
-#include "ui/chat/chat_paint.h"
 #include "ui/chat/message_tile.h"
+#include "ui/common/chat_paint.h"
 
 #include <QPoint>
 #include <QRect>
@@ -57,13 +57,11 @@ protected:
 
 namespace tile_paint {
 
+using chat_paint::drawCover;
 using chat_paint::fontOf;
 
 // The icon of the set at `size` pixels with its top left at `at`.
 void drawIcon(QPainter *painter, const QString &name, int size, QPoint at, const QColor &colour);
-// The picture at `address` scaled into `box` with rounded corners; `placeholder` until it loads.
-void drawCover(QPainter *painter, const QRect &box, const QString &address, PictureCache &pictures, int radius,
-               const QColor &placeholder);
 // The message's time of day, as the header and the leading column show it.
 QString timeOf(const TileInputs &in);
 // One line of plain text laid out once, for drawLaidOut to paint at every frame.

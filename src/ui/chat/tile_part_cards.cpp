@@ -4,9 +4,9 @@
 
 #include "l10n/l10n.h"
 #include "state/games/game_data.h"
+#include "ui/cards/game_card_view.h"
 #include "ui/chat/call_line.h"
 #include "ui/chat/chat_metrics.h"
-#include "ui/chat/game_card_view.h"
 #include "ui/chat/mention_scope.h"
 #include "ui/chat/text_pixmaps.h"
 #include "ui/common/picture_cache.h"

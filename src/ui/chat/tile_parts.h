@@ -4,8 +4,8 @@
 // reactions, the "Not sent" line and the play invite under the tile.
 #pragma once
 
-#include "ui/chat/game_card_view.h"
-#include "ui/chat/invite_card.h"
+#include "ui/cards/game_card_view.h"
+#include "ui/cards/invite_card.h"
 #include "ui/chat/markdown_layout.h"
 #include "ui/chat/tile_part.h"
 

@@ -1,9 +1,9 @@
 #include "ui/common/formatters.h"
 
 #include "api/models/presence.h"
-#include "state/place.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/store/place.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 #include "design_system/palette.h"
 #include "l10n/l10n.h"
 

@@ -2,7 +2,7 @@
 // picture by its first bytes, and a pasted clipboard picture named and, where needed, made PNG.
 #pragma once
 
-#include "state/upload.h"
+#include "state/store/upload.h"
 #include "ui/common/safe_picture.h"
 
 #include <QByteArray>

@@ -2,13 +2,13 @@
 
 #include "design_system/graphemes.h"
 #include "l10n/l10n.h"
-#include "state/account.h"
-#include "state/messages.h"
-#include "state/people.h"
-#include "state/place.h"
-#include "state/preferences.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/preferences/preferences.h"
+#include "state/store/account.h"
+#include "state/store/messages.h"
+#include "state/store/people.h"
+#include "state/store/place.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 #include "ui/composer/attachments.h"
 
 namespace tarvolin {

@@ -5,7 +5,7 @@
 
 #include "api/models/expressions.h"
 #include "api/models/message.h"
-#include "state/upload.h"
+#include "state/store/upload.h"
 #include "ui/composer/mention_choices.h"
 #include "ui/text/emoji_completion.h"
 #include "ui/text/wire_forms.h"

@@ -5,9 +5,9 @@
 #include "api/api_error.h"
 #include "design_system/graphemes.h"
 #include "l10n/l10n.h"
-#include "state/messages.h"
-#include "state/place.h"
-#include "state/workspace.h"
+#include "state/store/messages.h"
+#include "state/store/place.h"
+#include "state/store/workspace.h"
 #include "ui/common/explain.h"
 
 namespace tarvolin {

@@ -2,7 +2,7 @@
 // the attach icon for other files), the name over its size, and a remove button.
 #pragma once
 
-#include "state/upload.h"
+#include "state/store/upload.h"
 
 #include <QFrame>
 #include <QImage>

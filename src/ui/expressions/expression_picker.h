@@ -5,7 +5,7 @@
 #pragma once
 
 #include "api/models/expressions.h"
-#include "state/gifs.h"
+#include "state/store/gifs.h"
 #include "ui/text/emoji_forms.h"
 
 #include <QFrame>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "api/task_scope.h"
-#include "state/gifs.h"
+#include "state/store/gifs.h"
 
 #include <QList>
 #include <QObject>

@@ -3,7 +3,7 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 #include "ui/chat/gif_image.h"
 #include "ui/common/bone.h"
 #include "ui/common/elided_label.h"

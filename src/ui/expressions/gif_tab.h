@@ -3,7 +3,7 @@
 // page when the end comes near, and the error view with Retry when nothing could be shown.
 #pragma once
 
-#include "state/gifs.h"
+#include "state/store/gifs.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "ui/first_steps/first_steps_pane.h"
 
-#include "state/account.h"
-#include "state/workspace.h"
+#include "state/store/account.h"
+#include "state/store/workspace.h"
 #include "ui/common/toast.h"
 #include "ui/first_steps/first_steps.h"
 #include "ui/first_steps/first_steps_metrics.h"

@@ -1,11 +1,11 @@
 #include "ui/first_steps/intro_flow.h"
 
 #include "l10n/l10n.h"
-#include "state/account.h"
-#include "state/people.h"
-#include "state/profile_writes.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/store/account.h"
+#include "state/store/people.h"
+#include "state/store/profile_writes.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 #include "ui/common/explain.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "ui/friends/friends_lists.h"
 
-#include "state/people.h"
+#include "state/store/people.h"
 
 #include <algorithm>
 

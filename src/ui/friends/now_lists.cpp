@@ -1,8 +1,8 @@
 #include "ui/friends/now_lists.h"
 
-#include "state/people.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/store/people.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 
 #include <algorithm>
 

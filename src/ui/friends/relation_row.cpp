@@ -2,8 +2,8 @@
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "state/people.h"
-#include "state/workspace.h"
+#include "state/store/people.h"
+#include "state/store/workspace.h"
 #include "ui/common/avatar.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/formatters.h"

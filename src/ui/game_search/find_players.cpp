@@ -1,7 +1,7 @@
 #include "ui/game_search/find_players.h"
 
+#include "state/store/workspace.h"
 #include "state/teams/teams.h"
-#include "state/workspace.h"
 #include "ui/common/modal_layer.h"
 #include "ui/games/library_window.h"
 

@@ -8,7 +8,7 @@
 #include "state/games/game_data.h"
 #include "state/games/sign_in_address.h"
 #include "state/games/steam_link.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/common/bone.h"
 #include "ui/common/empty_state.h"
 #include "ui/common/explain.h"

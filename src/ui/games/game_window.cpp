@@ -6,7 +6,7 @@
 #include "l10n/l10n.h"
 #include "state/games/game_data.h"
 #include "state/games/game_store.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/common/confirm.h"
 #include "ui/common/empty_state.h"
 #include "ui/common/modal_layer.h"

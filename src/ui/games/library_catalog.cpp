@@ -8,7 +8,7 @@
 #include "l10n/l10n.h"
 #include "design_system/segments.h"
 #include "state/games/game_data.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/common/empty_state.h"
 #include "ui/common/explain.h"
 #include "ui/games/game_texts.h"

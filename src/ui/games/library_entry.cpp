@@ -5,7 +5,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/games/game_data.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/common/picture_cache.h"
 #include "ui/games/game_poster.h"
 #include "ui/games/library_window.h"

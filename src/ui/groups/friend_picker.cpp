@@ -5,8 +5,8 @@
 
 #include "design_system/icon.h"
 #include "l10n/l10n.h"
-#include "state/people.h"
-#include "state/workspace.h"
+#include "state/store/people.h"
+#include "state/store/workspace.h"
 #include "ui/common/avatar.h"
 #include "ui/common/elided_label.h"
 #include "ui/settings/settings_text.h"

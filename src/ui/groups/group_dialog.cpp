@@ -7,9 +7,9 @@
 
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
-#include "state/account.h"
-#include "state/conversations.h"
-#include "state/workspace.h"
+#include "state/store/account.h"
+#include "state/store/conversations.h"
+#include "state/store/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/group_label.h"
 #include "ui/common/icon_action.h"

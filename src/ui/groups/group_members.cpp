@@ -10,9 +10,9 @@
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "state/conversations.h"
-#include "state/people.h"
-#include "state/workspace.h"
+#include "state/store/conversations.h"
+#include "state/store/people.h"
+#include "state/store/workspace.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/panel_header.h"
 #include "ui/common/theme_change.h"

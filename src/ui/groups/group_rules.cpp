@@ -1,6 +1,6 @@
 #include "ui/groups/group_rules.h"
 
-#include "state/people.h"
+#include "state/store/people.h"
 
 #include <algorithm>
 

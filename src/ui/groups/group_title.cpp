@@ -4,8 +4,8 @@
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "state/conversations.h"
-#include "state/workspace.h"
+#include "state/store/conversations.h"
+#include "state/store/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/avatar.h"
 #include "ui/common/elided_label.h"

@@ -6,8 +6,8 @@
 
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
-#include "state/conversations.h"
-#include "state/workspace.h"
+#include "state/store/conversations.h"
+#include "state/store/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/modal_layer.h"
 #include "ui/servers/dialog_parts.h"

@@ -1,11 +1,11 @@
 #include "ui/members/member_rows.h"
 
 #include "l10n/l10n.h"
-#include "state/calls.h"
-#include "state/people.h"
-#include "state/place.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/store/calls.h"
+#include "state/store/people.h"
+#include "state/store/place.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 #include "ui/common/formatters.h"
 
 #include <algorithm>

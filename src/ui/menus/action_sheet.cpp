@@ -2,7 +2,7 @@
 
 #include "design_system/motion.h"
 #include "design_system/theme.h"
-#include "state/place.h"
+#include "state/store/place.h"
 #include "ui/menus/menus_metrics.h"
 
 #include <QEvent>

@@ -2,10 +2,10 @@
 
 #include "api/models/model_reading.h"
 #include "l10n/l10n.h"
-#include "state/account.h"
-#include "state/conversations.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/store/account.h"
+#include "state/store/conversations.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 
 #include <algorithm>
 

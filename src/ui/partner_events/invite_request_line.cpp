@@ -3,7 +3,7 @@
 #include "design_system/tokens.h"
 #include "l10n/l10n.h"
 #include "state/games/game_data.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/common/elided_label.h"
 #include "ui/partners/partner_game_icon.h"
 #include "ui/partners/partner_widgets.h"

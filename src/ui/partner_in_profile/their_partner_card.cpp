@@ -5,7 +5,7 @@
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
 #include "state/partners/partners.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/partners/partner_card.h"
 #include "ui/partners/partner_card_parts.h"
 #include "ui/partners/partner_lists.h"

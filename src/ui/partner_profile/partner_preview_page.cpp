@@ -4,7 +4,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/partners/partners.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/common/empty_state.h"
 #include "ui/common/icon_action.h"
 #include "ui/partner_profile/partner_rows.h"

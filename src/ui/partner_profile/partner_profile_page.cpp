@@ -9,7 +9,7 @@
 #include "l10n/l10n.h"
 #include "state/games/game_data.h"
 #include "state/partners/partners.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/themed_icon.h"
 #include "ui/common/toast.h"

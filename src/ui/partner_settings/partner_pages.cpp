@@ -1,8 +1,8 @@
 #include "ui/partner_settings/partner_pages.h"
 
 #include "l10n/l10n.h"
-#include "state/account.h"
-#include "state/workspace.h"
+#include "state/store/account.h"
+#include "state/store/workspace.h"
 #include "ui/partner_settings/partner_privacy.h"
 #include "ui/partner_settings/partners_settings.h"
 #include "ui/settings/settings_frame.h"

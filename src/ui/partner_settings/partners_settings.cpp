@@ -6,7 +6,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/partners/partners.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/partner_profile/partner_preview_page.h"
 #include "ui/partner_profile/partner_profile_page.h"
 #include "ui/partner_profile/partner_rows.h"

@@ -5,7 +5,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/partners/partners.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/common/plain_tooltip.h"
 #include "ui/partners/partner_rules.h"
 #include "ui/partners/partner_widgets.h"

@@ -4,7 +4,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/partners/partners.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/common/text_scale.h"
 #include "ui/common/themed_icon.h"
 #include "ui/common/wrap_layout.h"

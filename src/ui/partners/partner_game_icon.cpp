@@ -5,7 +5,7 @@
 #include "design_system/theme.h"
 #include "state/games/game_card.h"
 #include "state/games/game_data.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/common/picture_cache.h"
 #include "ui/common/plain_tooltip.h"
 #include "ui/games/game_texts.h"

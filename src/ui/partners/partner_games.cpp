@@ -3,7 +3,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/partners/partners.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/common/divider.h"
 #include "ui/common/wrap_layout.h"
 #include "ui/partners/partner_card_parts.h"

@@ -6,7 +6,7 @@
 #include "l10n/l10n.h"
 #include "state/games/game_data.h"
 #include "state/partners/partners.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/avatar.h"
 #include "ui/common/bone.h"

@@ -6,7 +6,7 @@
 #include "l10n/l10n.h"
 #include "state/games/game_card.h"
 #include "state/games/game_data.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/games/game_texts.h"
 
 #include <QPainter>

@@ -2,8 +2,8 @@
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "state/account.h"
-#include "state/workspace.h"
+#include "state/store/account.h"
+#include "state/store/workspace.h"
 #include "ui/games/activity_tab.h"
 #include "ui/profiles/look_reading.h"
 #include "ui/profiles/profile_cover.h"

@@ -2,8 +2,8 @@
 
 #include "design_system/motion.h"
 #include "l10n/l10n.h"
-#include "state/people.h"
-#include "state/workspace.h"
+#include "state/store/people.h"
+#include "state/store/workspace.h"
 #include "ui/common/keep_on_top.h"
 #include "ui/common/modal_layer.h"
 #include "ui/profiles/beside.h"

@@ -1,7 +1,7 @@
 #include "ui/profiles/profile_editor.h"
 
 #include "l10n/l10n.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/modal_layer.h"
 #include "ui/common/toast.h"

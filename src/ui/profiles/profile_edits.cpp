@@ -1,10 +1,10 @@
 #include "ui/profiles/profile_edits.h"
 
 #include "l10n/l10n.h"
-#include "state/account.h"
-#include "state/profile_writes.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/store/account.h"
+#include "state/store/profile_writes.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 #include "ui/common/explain.h"
 
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
-#include "state/account.h"
-#include "state/profile_writes.h"
-#include "state/workspace.h"
+#include "state/store/account.h"
+#include "state/store/profile_writes.h"
+#include "state/store/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/dialog_frame.h"
 #include "ui/profiles/profiles_metrics.h"

@@ -1,13 +1,13 @@
 #include "ui/quick_switcher/switcher_places.h"
 
 #include "l10n/l10n.h"
-#include "state/account.h"
-#include "state/conversations.h"
-#include "state/messages.h"
-#include "state/people.h"
-#include "state/place.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/store/account.h"
+#include "state/store/conversations.h"
+#include "state/store/messages.h"
+#include "state/store/people.h"
+#include "state/store/place.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 
 #include <QPointer>
 #include <QSet>

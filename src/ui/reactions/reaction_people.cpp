@@ -1,11 +1,11 @@
 #include "ui/reactions/reaction_people.h"
 
 #include "l10n/l10n.h"
-#include "state/account.h"
-#include "state/conversations.h"
-#include "state/people.h"
-#include "state/place.h"
-#include "state/workspace.h"
+#include "state/store/account.h"
+#include "state/store/conversations.h"
+#include "state/store/people.h"
+#include "state/store/place.h"
+#include "state/store/workspace.h"
 
 namespace tarvolin {
 

@@ -1,11 +1,11 @@
 #include "ui/saved/saved_row_look.h"
 
 #include "l10n/l10n.h"
-#include "state/conversations.h"
-#include "state/messages.h"
-#include "state/place.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/store/conversations.h"
+#include "state/store/messages.h"
+#include "state/store/place.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 #include "ui/text/time_text.h"
 
 namespace tarvolin {

@@ -2,7 +2,7 @@
 // of its channel, and when it was saved in words.
 #pragma once
 
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 
 #include <QDateTime>
 #include <QString>

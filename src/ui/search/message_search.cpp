@@ -1,9 +1,9 @@
 #include "ui/search/message_search.h"
 
 #include "l10n/l10n.h"
-#include "state/messages.h"
-#include "state/place.h"
-#include "state/workspace.h"
+#include "state/store/messages.h"
+#include "state/store/place.h"
+#include "state/store/workspace.h"
 #include "ui/common/explain.h"
 #include "ui/common/ui_logging.h"
 

@@ -2,7 +2,7 @@
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/common/avatar.h"
 #include "ui/common/picture_cache.h"
 #include "ui/search/marked_text.h"

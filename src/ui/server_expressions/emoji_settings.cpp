@@ -2,9 +2,9 @@
 
 #include "api/models/expressions.h"
 #include "l10n/l10n.h"
-#include "state/server_admin.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/store/server_admin.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/confirm.h"
 #include "ui/common/elided_label.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "api/models/expressions.h"
-#include "state/clips.h"
+#include "state/sounds/clips.h"
 #include "ui/server_expressions/expression_rules.h"
 
 #include <QByteArray>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "api/task_scope.h"
-#include "state/clips.h"
+#include "state/sounds/clips.h"
 #include "ui/server_expressions/play_mark.h"
 
 #include <QHash>

@@ -3,7 +3,7 @@
 // the times under it and listening to the part with a line that runs over the bars.
 #pragma once
 
-#include "state/clips.h"
+#include "state/sounds/clips.h"
 #include "ui/server_expressions/expression_rules.h"
 
 #include <QByteArray>

@@ -2,9 +2,9 @@
 
 #include "design_system/tokens.h"
 #include "l10n/l10n.h"
-#include "state/place.h"
+#include "state/store/place.h"
+#include "state/store/workspace.h"
 #include "state/teams/teams.h"
-#include "state/workspace.h"
 #include "ui/common/empty_state.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/panel_header.h"

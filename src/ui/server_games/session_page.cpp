@@ -1,10 +1,10 @@
 #include "ui/server_games/session_page.h"
 
 #include "l10n/l10n.h"
-#include "state/account.h"
-#include "state/place.h"
+#include "state/store/account.h"
+#include "state/store/place.h"
 #include "state/teams/teams.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/common/empty_state.h"
 #include "ui/common/icon_action.h"
 #include "ui/common/panel_header.h"

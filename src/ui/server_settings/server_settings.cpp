@@ -2,8 +2,8 @@
 
 #include "l10n/active_language.h"
 #include "l10n/l10n.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 #include "ui/server_expressions/emoji_settings.h"
 #include "ui/server_expressions/sound_settings.h"
 #include "ui/server_expressions/sticker_settings.h"

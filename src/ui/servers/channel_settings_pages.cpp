@@ -2,9 +2,9 @@
 
 #include "design_system/segments.h"
 #include "l10n/l10n.h"
-#include "state/account.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/store/account.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 #include "ui/common/themed_icon.h"
 #include "ui/servers/channel_dialog.h"
 #include "ui/servers/channel_save_bar.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "api/task_scope.h"
-#include "state/server_file.h"
+#include "state/store/server_file.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "ui/servers/member_acts.h"
 
-#include "state/account.h"
-#include "state/people.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/store/account.h"
+#include "state/store/people.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 
 namespace tarvolin {
 

@@ -2,8 +2,8 @@
 
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
-#include "state/server_admin.h"
-#include "state/workspace.h"
+#include "state/store/server_admin.h"
+#include "state/store/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/modal_layer.h"
 #include "ui/common/toast.h"

@@ -2,7 +2,7 @@
 // role chips in their colours, then the channels by category with their access notes.
 #pragma once
 
-#include "state/server_file.h"
+#include "state/store/server_file.h"
 
 #include <QColor>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "ui/settings/alerts_page.h"
 
 #include "l10n/l10n.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 #include "ui/settings/drafts.h"
 #include "ui/settings/setting_row.h"
 #include "ui/settings/settings_body.h"

@@ -2,7 +2,7 @@
 // each a pending change of the page until Save, and the partner block when it is given.
 #pragma once
 
-#include "state/sounds.h"
+#include "state/sounds/sounds.h"
 
 #include <QHash>
 #include <QWidget>

@@ -6,7 +6,7 @@
 #include "l10n/l10n.h"
 #include "state/games/steam_link.h"
 #include "state/games/twitch_link.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/common/bone.h"
 #include "ui/common/confirm.h"

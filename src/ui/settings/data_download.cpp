@@ -2,8 +2,8 @@
 
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
-#include "state/profile_writes.h"
-#include "state/workspace.h"
+#include "state/store/profile_writes.h"
+#include "state/store/workspace.h"
 #include "ui/common/explain.h"
 #include "ui/common/toast.h"
 #include "ui/settings/worded.h"

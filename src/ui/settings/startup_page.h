@@ -5,7 +5,7 @@
 #pragma once
 
 #include "api/task_scope.h"
-#include "state/startup.h"
+#include "state/session/startup.h"
 
 #include <QWidget>
 

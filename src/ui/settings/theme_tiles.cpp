@@ -2,7 +2,7 @@
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 #include "ui/common/theme_change.h"
 #include "ui/settings/drafts.h"
 #include "ui/settings/settings_metrics.h"

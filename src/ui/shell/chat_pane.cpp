@@ -1,8 +1,8 @@
 #include "ui/shell/chat_pane.h"
 
 #include "design_system/theme.h"
-#include "state/place.h"
-#include "state/workspace.h"
+#include "state/store/place.h"
+#include "state/store/workspace.h"
 #include "ui/backdrop/chat_backdrop.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/composer/composer.h"
@@ -11,7 +11,7 @@
 #include "ui/shell/shell.h"
 #include "ui/shell/shell_actions.h"
 #include "ui/voice/call_strip.h"
-#include "state/conversations.h"
+#include "state/store/conversations.h"
 #include "voice/voice.h"
 
 #include <QPainter>

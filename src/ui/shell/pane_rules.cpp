@@ -1,8 +1,8 @@
 #include "ui/shell/pane_rules.h"
 
-#include "state/account.h"
-#include "state/place.h"
-#include "state/workspace.h"
+#include "state/store/account.h"
+#include "state/store/place.h"
+#include "state/store/workspace.h"
 
 namespace tarvolin {
 

@@ -2,7 +2,7 @@
 // the side panel beside it on wide windows and the trailing drawer of the narrower ones.
 #pragma once
 
-#include "state/place.h"
+#include "state/store/place.h"
 
 namespace tarvolin {
 

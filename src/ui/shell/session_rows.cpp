@@ -2,13 +2,13 @@
 
 #include "api/models/guild_view.h"
 #include "l10n/l10n.h"
-#include "state/account.h"
 #include "state/games/game_data.h"
-#include "state/people.h"
-#include "state/place.h"
+#include "state/store/account.h"
+#include "state/store/people.h"
+#include "state/store/place.h"
+#include "state/store/voice_engine.h"
+#include "state/store/workspace.h"
 #include "state/teams/teams.h"
-#include "state/voice_engine.h"
-#include "state/workspace.h"
 #include "ui/teams/team_widgets.h"
 
 namespace tarvolin {

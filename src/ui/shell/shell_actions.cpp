@@ -3,7 +3,7 @@
 #include "state/games/game_data.h"
 #include "state/teams/game_search.h"
 #include "state/teams/teams.h"
-#include "state/voice_engine.h"
+#include "state/store/voice_engine.h"
 #include "ui/game_pick/room_panel.h"
 #include "ui/game_search/find_players.h"
 #include "ui/game_search/search_panel.h"
@@ -35,10 +35,10 @@
 
 #include "api/path_segment.h"
 #include "l10n/l10n.h"
-#include "state/preferences.h"
-#include "state/servers.h"
-#include "state/ui_sounds.h"
-#include "state/workspace.h"
+#include "state/preferences/preferences.h"
+#include "state/store/servers.h"
+#include "state/sounds/ui_sounds.h"
+#include "state/store/workspace.h"
 
 #include <QCursor>
 #include <QDateTime>

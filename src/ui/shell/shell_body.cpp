@@ -5,10 +5,10 @@
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "state/account.h"
+#include "state/store/account.h"
 #include "state/partners/partners.h"
-#include "state/place.h"
-#include "state/workspace.h"
+#include "state/store/place.h"
+#include "state/store/workspace.h"
 #include "ui/chat/chat_view.h"
 #include "ui/common/theme_change.h"
 #include "ui/first_steps/first_steps_pane.h"

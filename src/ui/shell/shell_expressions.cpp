@@ -2,8 +2,8 @@
 // composer says; for a reaction it reacts with the picked emoji; a game time comes from its picker.
 #include "ui/shell/shell_actions.h"
 
-#include "state/messages.h"
-#include "state/workspace.h"
+#include "state/store/messages.h"
+#include "state/store/workspace.h"
 #include "ui/common/attempt.h"
 #include "ui/composer/composer.h"
 #include "ui/expressions/expression_picker.h"

@@ -3,11 +3,11 @@
 // shell then runs without voice, or checks nothing.
 #pragma once
 
-#include "state/clips.h"
-#include "state/push.h"
-#include "state/release_notes.h"
-#include "state/updater.h"
-#include "state/voice_engine.h"
+#include "state/session/push.h"
+#include "state/sounds/clips.h"
+#include "state/store/voice_engine.h"
+#include "state/updates/release_notes.h"
+#include "state/updates/updater.h"
 
 #include <QString>
 #include <QUrl>

@@ -2,7 +2,7 @@
 // title comes from the catalog's cache only; a game it does not hold leaves the title empty.
 #pragma once
 
-#include "state/workspace_services.h"
+#include "state/store/workspace_services.h"
 
 #include <QString>
 

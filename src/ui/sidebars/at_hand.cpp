@@ -2,11 +2,11 @@
 
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
-#include "state/account.h"
-#include "state/conversations.h"
-#include "state/preferences.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/preferences/preferences.h"
+#include "state/store/account.h"
+#include "state/store/conversations.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 #include "ui/common/dialog_frame.h"
 #include "ui/common/modal_layer.h"
 

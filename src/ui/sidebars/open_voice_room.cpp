@@ -1,8 +1,8 @@
 #include "ui/sidebars/open_voice_room.h"
 
-#include "state/place.h"
-#include "state/voice_engine.h"
-#include "state/workspace.h"
+#include "state/store/place.h"
+#include "state/store/voice_engine.h"
+#include "state/store/workspace.h"
 
 namespace tarvolin {
 

@@ -1,7 +1,7 @@
 #include "ui/sidebars/sidebar_menus.h"
 
 #include "l10n/l10n.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 
 namespace tarvolin {
 

@@ -4,7 +4,7 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "state/session.h"
+#include "state/session/session.h"
 #include "ui/sign_in/primary_button.h"
 #include "ui/sign_in/sign_in_field.h"
 #include "ui/sign_in/sign_in_flow.h"

@@ -6,7 +6,7 @@
 #include "api/detach.h"
 #include "api/pause.h"
 #include "l10n/l10n.h"
-#include "state/session.h"
+#include "state/session/session.h"
 #include "ui/common/explain.h"
 #include "ui/common/open_external.h"
 

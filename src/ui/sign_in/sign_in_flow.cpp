@@ -4,7 +4,7 @@
 #include "api/detach.h"
 #include "api/errors.h"
 #include "l10n/l10n.h"
-#include "state/session.h"
+#include "state/session/session.h"
 #include "ui/common/explain.h"
 #include "ui/common/ui_logging.h"
 #include "ui/sign_in/date_mask.h"

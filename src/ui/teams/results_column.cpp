@@ -6,7 +6,7 @@
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
 #include "state/partners/partners.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/common/bone.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/empty_state.h"

@@ -4,7 +4,7 @@
 #include "design_system/segments.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/plain_tooltip.h"
 #include "ui/common/themed_icon.h"

@@ -2,7 +2,7 @@
 // address, and whether it is only server emoji.
 #pragma once
 
-#include "state/gifs.h"
+#include "state/store/gifs.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "ui/text/plain_text.h"
 
 #include "l10n/l10n.h"
-#include "state/people.h"
-#include "state/workspace.h"
+#include "state/store/people.h"
+#include "state/store/workspace.h"
 #include "ui/text/expression_text.h"
 #include "ui/text/markup.h"
 #include "ui/text/time_text.h"

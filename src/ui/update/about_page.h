@@ -3,8 +3,8 @@
 #pragma once
 
 #include "api/task_scope.h"
-#include "state/release_notes.h"
-#include "state/updater.h"
+#include "state/updates/release_notes.h"
+#include "state/updates/updater.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "api/task_scope.h"
-#include "state/release_notes.h"
+#include "state/updates/release_notes.h"
 
 #include <QPointer>
 #include <QUrl>

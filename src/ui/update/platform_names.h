@@ -1,7 +1,7 @@
 // The names of a set of platforms as one phrase: "Android and web", "Windows, Android and Web".
 #pragma once
 
-#include "state/release_notes.h"
+#include "state/updates/release_notes.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "api/detach.h"
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
-#include "state/updater.h"
+#include "state/updates/updater.h"
 #include "ui/common/icon_action.h"
 #include "ui/update/button_row.h"
 #include "ui/update/icon_tile.h"

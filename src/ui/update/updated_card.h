@@ -2,7 +2,7 @@
 // running version's notes and the way to all of them.
 #pragma once
 
-#include "state/release_notes.h"
+#include "state/updates/release_notes.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "state/updater.h"
+#include "state/updates/updater.h"
 #include "ui/common/palette_dot.h"
 #include "ui/common/themed_icon.h"
 #include "ui/update/platform_names.h"

@@ -2,7 +2,7 @@
 // Improved and Fixed, and a folded block with the changes meant only for other platforms.
 #pragma once
 
-#include "state/release_notes.h"
+#include "state/updates/release_notes.h"
 
 #include <QWidget>
 

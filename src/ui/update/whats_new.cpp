@@ -3,7 +3,7 @@
 #include "design_system/looks.h"
 #include "design_system/motion.h"
 #include "l10n/l10n.h"
-#include "state/updater.h"
+#include "state/updates/updater.h"
 #include "ui/common/modal_layer.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/icon_action.h"

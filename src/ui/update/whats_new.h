@@ -2,7 +2,7 @@
 // folds open; full screen in a narrow window.
 #pragma once
 
-#include "state/release_notes.h"
+#include "state/updates/release_notes.h"
 
 #include <QUrl>
 #include <QWidget>

@@ -11,10 +11,10 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "state/account.h"
-#include "state/calls.h"
-#include "state/preferences.h"
-#include "state/workspace.h"
+#include "state/store/account.h"
+#include "state/store/calls.h"
+#include "state/preferences/preferences.h"
+#include "state/store/workspace.h"
 #include "voice/voice.h"
 
 #include <QAccessible>

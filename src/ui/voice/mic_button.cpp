@@ -6,7 +6,7 @@
 
 #include "design_system/icon.h"
 #include "l10n/l10n.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 #include "ui/common/plain_tooltip.h"
 #include "ui/common/theme_change.h"
 #include "voice/voice.h"

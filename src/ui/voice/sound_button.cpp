@@ -1,7 +1,7 @@
 #include "ui/voice/sound_button.h"
 
 #include "l10n/l10n.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 #include "voice/voice.h"
 
 namespace tarvolin {

@@ -7,9 +7,9 @@
 
 #include "design_system/icon.h"
 #include "l10n/l10n.h"
-#include "state/account.h"
-#include "state/people.h"
-#include "state/workspace.h"
+#include "state/store/account.h"
+#include "state/store/people.h"
+#include "state/store/workspace.h"
 #include "ui/common/plain_tooltip.h"
 
 #include <QPainter>

@@ -10,8 +10,8 @@
 
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "state/account.h"
-#include "state/workspace.h"
+#include "state/store/account.h"
+#include "state/store/workspace.h"
 #include "ui/common/elided_label.h"
 #include "ui/title_bar/full_screen.h"
 

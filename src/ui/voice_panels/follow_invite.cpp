@@ -7,12 +7,12 @@
 
 #include "api/errors.h"
 #include "l10n/l10n.h"
-#include "state/calls.h"
-#include "state/place.h"
-#include "state/server_admin.h"
-#include "state/servers.h"
-#include "state/voice_engine.h"
-#include "state/workspace.h"
+#include "state/store/calls.h"
+#include "state/store/place.h"
+#include "state/store/server_admin.h"
+#include "state/store/servers.h"
+#include "state/store/voice_engine.h"
+#include "state/store/workspace.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -11,8 +11,8 @@
 #include "design_system/looks.h"
 #include "design_system/tokens.h"
 #include "l10n/l10n.h"
-#include "state/people.h"
-#include "state/workspace.h"
+#include "state/store/people.h"
+#include "state/store/workspace.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

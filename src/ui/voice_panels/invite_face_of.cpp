@@ -1,8 +1,8 @@
 #include "ui/voice_panels/invite_face_of.h"
 
 #include "l10n/l10n.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 
 namespace tarvolin {
 

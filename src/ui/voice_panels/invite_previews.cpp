@@ -5,8 +5,8 @@
 #include "api/api_error.h"
 #include "api/errors.h"
 #include "api/failure_kind.h"
-#include "state/server_admin.h"
-#include "state/workspace.h"
+#include "state/store/server_admin.h"
+#include "state/store/workspace.h"
 
 #include <QCoroTask>
 #include <QPointer>

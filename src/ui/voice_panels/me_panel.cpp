@@ -15,8 +15,8 @@
 
 #include "design_system/tokens.h"
 #include "l10n/l10n.h"
-#include "state/account.h"
-#include "state/workspace.h"
+#include "state/store/account.h"
+#include "state/store/workspace.h"
 #include "voice/voice.h"
 
 #include <QEvent>

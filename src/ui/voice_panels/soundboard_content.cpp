@@ -3,10 +3,10 @@
 #include "ui/voice_panels/soundboard_guild.h"
 #include "ui/voice_panels/voice_panels_metrics.h"
 
-#include "state/account.h"
-#include "state/preferences.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/preferences/preferences.h"
+#include "state/store/account.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 #include "voice/voice.h"
 
 #include <algorithm>

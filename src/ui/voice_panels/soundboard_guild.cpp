@@ -1,7 +1,7 @@
 #include "ui/voice_panels/soundboard_guild.h"
 
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 #include "voice/voice.h"
 
 namespace tarvolin {

@@ -18,10 +18,10 @@
 #include "design_system/looks.h"
 #include "design_system/tokens.h"
 #include "l10n/l10n.h"
-#include "state/account.h"
-#include "state/preferences.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/preferences/preferences.h"
+#include "state/store/account.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 #include "voice/voice.h"
 
 #include <QEvent>

@@ -19,12 +19,12 @@
 #include "design_system/looks.h"
 #include "design_system/theme.h"
 #include "l10n/l10n.h"
-#include "state/calls.h"
-#include "state/messages.h"
-#include "state/people.h"
-#include "state/server_admin.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/store/calls.h"
+#include "state/store/messages.h"
+#include "state/store/people.h"
+#include "state/store/server_admin.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 
 #include <QClipboard>
 #include <QFontDatabase>

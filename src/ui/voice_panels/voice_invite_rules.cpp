@@ -1,9 +1,9 @@
 #include "ui/voice_panels/voice_invite_rules.h"
 
 #include "l10n/l10n.h"
-#include "state/calls.h"
-#include "state/people.h"
-#include "state/workspace.h"
+#include "state/store/calls.h"
+#include "state/store/people.h"
+#include "state/store/workspace.h"
 
 #include <QSet>
 

@@ -19,9 +19,9 @@
 #include "design_system/theme.h"
 #include "design_system/tokens.h"
 #include "l10n/l10n.h"
-#include "state/conversations.h"
-#include "state/servers.h"
-#include "state/workspace.h"
+#include "state/store/conversations.h"
+#include "state/store/servers.h"
+#include "state/store/workspace.h"
 #include "voice/voice.h"
 
 #include <QAccessible>

@@ -3,7 +3,7 @@
 #include "ui/voice_panels/soundboard_guild.h"
 
 #include "l10n/l10n.h"
-#include "state/workspace.h"
+#include "state/store/workspace.h"
 #include "voice/voice.h"
 
 #include <QStringList>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "design_system/palette.h"
-#include "state/voice_engine.h"
+#include "state/store/voice_engine.h"
 #include "voice/voice_issue.h"
 
 #include <QString>

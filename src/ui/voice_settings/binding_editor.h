@@ -3,7 +3,7 @@
 // The close button beside the box unbinds.
 #pragma once
 
-#include "state/voice_keys.h"
+#include "state/keys/voice_keys.h"
 #include "ui/voice_settings/key_catcher.h"
 
 #include <functional>

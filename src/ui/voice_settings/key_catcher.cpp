@@ -1,6 +1,6 @@
 #include "ui/voice_settings/key_catcher.h"
 
-#include "state/voice_keys_hook.h"
+#include "state/keys/voice_keys_hook.h"
 
 #include <QKeyEvent>
 

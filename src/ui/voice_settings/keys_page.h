@@ -5,7 +5,7 @@
 // work only while the window is in front: no program may observe the keys of others there.
 #pragma once
 
-#include "state/voice_keys.h"
+#include "state/keys/voice_keys.h"
 
 #include <QHash>
 #include <QWidget>

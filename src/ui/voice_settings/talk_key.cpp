@@ -2,7 +2,7 @@
 
 #include "design_system/looks.h"
 #include "l10n/l10n.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 #include "ui/common/keycap.h"
 #include "ui/settings/settings_metrics.h"
 #include "ui/settings/settings_text.h"

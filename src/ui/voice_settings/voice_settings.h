@@ -5,8 +5,8 @@
 #pragma once
 
 #include "api/task_scope.h"
-#include "state/denoise.h"
-#include "state/preferences.h"
+#include "state/preferences/denoise.h"
+#include "state/preferences/preferences.h"
 #include "voice/media_room.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "voice/ffi/local_relay.h"
 
-#include "media_server.h"
+#include "voice/loopback_server/media_server.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>

@@ -7,7 +7,7 @@
 #include "api/models/model_reading.h"
 #include "api/models/notify_setting.h"
 #include "bad_json.h"
-#include "state/place.h"
+#include "state/store/place.h"
 
 #include "support/named_cases.h"
 

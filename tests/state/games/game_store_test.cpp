@@ -6,10 +6,10 @@
 #include "game_host_fixture.h"
 
 #include "api/api_error.h"
-#include "state/account.h"
 #include "state/games/game_data.h"
 #include "state/games/game_watch.h"
-#include "state/profile_writes.h"
+#include "state/store/account.h"
+#include "state/store/profile_writes.h"
 
 #include "support/named_cases.h"
 

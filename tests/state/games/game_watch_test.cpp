@@ -12,7 +12,7 @@
 #include "state/games/game_data.h"
 #include "state/games/game_rules.h"
 #include "state/latch.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 
 #include "support/async.h"
 #include "support/fake_backend.h"

@@ -3,8 +3,8 @@
 // and the desktop's notifications may outlive them) reaches nothing.
 #include "state/workspace_fixture.h"
 
-#include "state/clips.h"
-#include "state/ui_sounds.h"
+#include "state/sounds/clips.h"
+#include "state/sounds/ui_sounds.h"
 #include "ui/actions/room_game_actions.h"
 #include "ui/alerts/alert_host.h"
 #include "ui/alerts/message_popups.h"

@@ -3,10 +3,10 @@
 // announced. The voice engine is a seam the test steers, the sounds go to a logging player.
 #include "../shell/shell_fixture.h"
 
-#include "state/calls.h"
-#include "state/messages.h"
-#include "state/place.h"
-#include "state/ui_sounds.h"
+#include "state/sounds/ui_sounds.h"
+#include "state/store/calls.h"
+#include "state/store/messages.h"
+#include "state/store/place.h"
 #include "ui/actions/room_game_actions.h"
 #include "ui/alerts/floating_card.h"
 #include "ui/alerts/message_popup_stack.h"

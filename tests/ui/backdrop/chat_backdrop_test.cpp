@@ -8,7 +8,7 @@
 #include "ui/settings/draft_page.h"
 
 #include "platform/memory_secure_store.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 #include "support/async.h"
 #include "support/named_cases.h"
 

@@ -3,8 +3,8 @@
 // block of a conversation and play invites.
 #pragma once
 
-#include "state/messages.h"
-#include "state/place.h"
+#include "state/store/messages.h"
+#include "state/store/place.h"
 #include "ui/shell/shell_fixture.h"
 
 #include "ui/chat/chat_view.h"

@@ -5,8 +5,8 @@
 
 #include "l10n/active_language.h"
 #include "l10n/l10n.h"
-#include "state/messages.h"
-#include "state/place.h"
+#include "state/store/messages.h"
+#include "state/store/place.h"
 #include "ui/actions/message_menus.h"
 #include "ui/profiles/open_profile.h"
 #include "ui/chat/chat_metrics.h"

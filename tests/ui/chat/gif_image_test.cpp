@@ -4,7 +4,7 @@
 
 #include "design_system/motion.h"
 #include "platform/memory_secure_store.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 
 #include "support/async.h"
 #include "support/fake_backend.h"

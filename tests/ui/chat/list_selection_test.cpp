@@ -5,8 +5,8 @@
 
 #include "design_system/palette.h"
 #include "l10n/l10n.h"
-#include "state/messages.h"
-#include "state/place.h"
+#include "state/store/messages.h"
+#include "state/store/place.h"
 #include "ui/actions/message_menus.h"
 #include "ui/chat/chat_view.h"
 #include "ui/chat/markdown_layout.h"

@@ -1,7 +1,7 @@
 #include "ui/common/formatters.h"
 
 #include "design_system/palette.h"
-#include "state/place.h"
+#include "state/store/place.h"
 #include "state/workspace_fixture.h"
 
 #include <gtest/gtest.h>

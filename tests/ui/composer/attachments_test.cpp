@@ -1,6 +1,6 @@
 #include "ui/composer/composer_fixture.h"
 
-#include "state/place.h"
+#include "state/store/place.h"
 #include "ui/composer/attachments.h"
 #include "ui/composer/file_chip.h"
 

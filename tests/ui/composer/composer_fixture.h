@@ -2,8 +2,8 @@
 // clock the test sets.
 #pragma once
 
-#include "state/messages.h"
-#include "state/place.h"
+#include "state/store/messages.h"
+#include "state/store/place.h"
 #include "state/workspace_fixture.h"
 
 #include "ui/composer/composer.h"

@@ -2,8 +2,8 @@
 
 #include "design_system/graphemes.h"
 #include "l10n/l10n.h"
-#include "state/messages.h"
-#include "state/place.h"
+#include "state/store/messages.h"
+#include "state/store/place.h"
 #include "ui/composer/composer_lines.h"
 
 #include "support/named_cases.h"

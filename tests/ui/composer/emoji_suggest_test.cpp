@@ -4,7 +4,7 @@
 #include "ui/composer/composer_fixture.h"
 #include "ui/expressions/emoji_suggest.h"
 
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 
 #include "support/qt_printers.h"
 

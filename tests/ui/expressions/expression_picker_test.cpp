@@ -7,8 +7,8 @@
 #include "ui/expressions/sticker_grid.h"
 
 #include "l10n/l10n.h"
-#include "state/place.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
+#include "state/store/place.h"
 #include "state/workspace_fixture.h"
 #include "ui/common/empty_state.h"
 

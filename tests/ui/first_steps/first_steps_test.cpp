@@ -2,7 +2,7 @@
 // choice stores, the feature gate, and a failed store that keeps the state.
 #include "state/workspace_fixture.h"
 
-#include "state/account.h"
+#include "state/store/account.h"
 #include "ui/common/snack_bars.h"
 #include "ui/first_steps/first_steps.h"
 #include "ui/first_steps/first_steps_pane.h"

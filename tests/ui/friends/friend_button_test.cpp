@@ -2,7 +2,7 @@
 // button following the store without a click.
 #include "friends_fixture.h"
 
-#include "ui/chat/friend_button.h"
+#include "ui/common/friend_button.h"
 
 #include "support/named_cases.h"
 

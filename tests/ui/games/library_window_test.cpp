@@ -7,7 +7,7 @@
 #include "l10n/l10n.h"
 #include "state/games/game_data.h"
 #include "state/games/steam_link.h"
-#include "state/settings_hook.h"
+#include "state/store/settings_hook.h"
 #include "support/named_cases.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/empty_state.h"

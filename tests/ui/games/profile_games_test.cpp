@@ -5,7 +5,7 @@
 
 #include "api/models/me.h"
 #include "l10n/l10n.h"
-#include "state/account.h"
+#include "state/store/account.h"
 #include "state/workspace_fixture.h"
 #include "ui/common/empty_state.h"
 #include "ui/common/tone_label.h"

@@ -3,8 +3,8 @@
 // placeholder until the member list has loaded.
 #include "ui/sidebars/sidebar_fixture.h"
 
-#include "state/place.h"
-#include "state/servers.h"
+#include "state/store/place.h"
+#include "state/store/servers.h"
 #include "ui/members/member_rows.h"
 #include "ui/members/members_panel.h"
 

@@ -1,7 +1,7 @@
 #include "state/workspace_fixture.h"
 
 #include "l10n/l10n.h"
-#include "state/messages.h"
+#include "state/store/messages.h"
 #include "ui/messages/forward_dialog.h"
 
 #include "support/wait_until.h"

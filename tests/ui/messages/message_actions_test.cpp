@@ -1,7 +1,7 @@
 #include "state/workspace_fixture.h"
 
-#include "state/messages.h"
-#include "state/place.h"
+#include "state/store/messages.h"
+#include "state/store/place.h"
 #include "ui/common/snack_bars.h"
 #include "ui/common/toast.h"
 #include "ui/composer/composer.h"

@@ -8,7 +8,7 @@
 #include "ui/partner_events/invite_draft.h"
 
 #include "state/latch.h"
-#include "state/place.h"
+#include "state/store/place.h"
 #include "ui/partners/partner_game_icon.h"
 #include "ui/partners/partner_panel.h"
 

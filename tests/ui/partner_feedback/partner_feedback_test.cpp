@@ -3,9 +3,9 @@
 #include "../../state/workspace_fixture.h"
 
 #include "l10n/l10n.h"
-#include "state/account.h"
 #include "state/partners/game_feedback.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
+#include "state/store/account.h"
 #include "ui/partner_feedback/partner_choice.h"
 #include "ui/partner_feedback/played_prompt.h"
 #include "ui/partner_feedback/rate_game.h"

@@ -3,7 +3,7 @@
 // preview through the store's settings hook.
 #include "../partner_settings/partner_pages_fixture.h"
 
-#include "state/settings_hook.h"
+#include "state/store/settings_hook.h"
 #include "ui/partner_in_profile/my_partners_row.h"
 
 #include <QLabel>

@@ -3,8 +3,8 @@
 // window width and the bio counter by grapheme clusters.
 #include "state/workspace_fixture.h"
 
-#include "state/account.h"
-#include "state/servers.h"
+#include "state/store/account.h"
+#include "state/store/servers.h"
 #include "ui/profiles/bio_field.h"
 #include "ui/profiles/editor_layout.h"
 #include "ui/profiles/editor_preview.h"

@@ -2,7 +2,7 @@
 #include "ui/quick_switcher/switcher_fixture.h"
 
 #include "l10n/active_language.h"
-#include "state/place.h"
+#include "state/store/place.h"
 #include "support/named_cases.h"
 #include "ui/quick_switcher/switcher_places.h"
 

@@ -2,7 +2,7 @@
 // there comes forward on a narrow window.
 #include "ui/shell/shell_fixture.h"
 
-#include "state/place.h"
+#include "state/store/place.h"
 #include "ui/quick_switcher/switcher.h"
 #include "ui/shell/shell_body.h"
 #include "ui/sidebars/home_sidebar.h"

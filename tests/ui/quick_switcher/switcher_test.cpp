@@ -2,7 +2,7 @@
 // going somewhere through the store.
 #include "ui/quick_switcher/switcher_fixture.h"
 
-#include "state/place.h"
+#include "state/store/place.h"
 #include "support/named_cases.h"
 #include "ui/common/snack_bars.h"
 #include "ui/quick_switcher/open_switcher.h"

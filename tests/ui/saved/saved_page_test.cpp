@@ -4,8 +4,8 @@
 #include "ui/saved/saved_row_look.h"
 
 #include "l10n/l10n.h"
-#include "state/messages.h"
-#include "state/place.h"
+#include "state/store/messages.h"
+#include "state/store/place.h"
 #include "state/workspace_fixture.h"
 #include "support/named_cases.h"
 

@@ -4,7 +4,7 @@
 #include "ui/search/message_search.h"
 #include "ui/search/search_view.h"
 
-#include "state/place.h"
+#include "state/store/place.h"
 #include "state/workspace_fixture.h"
 #include "api/detach.h"
 #include "ui/common/modal_layer.h"

@@ -3,7 +3,7 @@
 // an isolated team's own room, and nothing sent after a dismissed dialog.
 #include "ui/server_games/session_page.h"
 
-#include "state/place.h"
+#include "state/store/place.h"
 #include "support/wait_until.h"
 #include "ui/teams/join_team.h"
 #include "../game_search/team_room_fixture.h"

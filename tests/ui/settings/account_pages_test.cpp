@@ -4,8 +4,8 @@
 
 #include "channels/method_channel.h"
 #include "channels/messenger.h"
-#include "state/account.h"
-#include "state/startup.h"
+#include "state/store/account.h"
+#include "state/session/startup.h"
 #include "ui/common/new_mark.h"
 #include "ui/common/picture_field.h"
 #include "ui/common/snack_bars.h"

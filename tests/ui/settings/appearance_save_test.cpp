@@ -5,7 +5,7 @@
 
 #include "design_system/theme.h"
 #include "l10n/active_language.h"
-#include "state/account.h"
+#include "state/store/account.h"
 #include "ui/alerts/message_popup_stack.h"
 #include "ui/alerts/message_popups.h"
 #include "ui/settings/appearance_page.h"

@@ -5,9 +5,9 @@
 
 #include "state/games/game_host_fixture.h"
 #include "l10n/l10n.h"
-#include "state/account.h"
+#include "state/store/account.h"
 #include "state/games/game_watch.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
 #include "ui/games/game_picker.h"
 #include "ui/games/game_texts.h"
 #include "ui/games/game_tile.h"

@@ -2,7 +2,7 @@
 // e-mailed code down to the signed-out session.
 #include "settings_fixture.h"
 
-#include "state/servers.h"
+#include "state/store/servers.h"
 #include "ui/settings/choice_chip.h"
 #include "ui/settings/delete_account_dialog.h"
 #include "ui/settings/notify_dialog.h"

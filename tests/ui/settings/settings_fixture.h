@@ -4,7 +4,7 @@
 
 #include "state/workspace_fixture.h"
 
-#include "state/session.h"
+#include "state/session/session.h"
 #include "ui/settings/account_settings.h"
 #include "ui/settings/draft_page.h"
 #include "ui/settings/drafts.h"

@@ -3,7 +3,7 @@
 // takes no result.
 #include "shell_fixture.h"
 
-#include "state/place.h"
+#include "state/store/place.h"
 #include "ui/servers/invite_join.h"
 #include "ui/shell/add_server_dialog.h"
 

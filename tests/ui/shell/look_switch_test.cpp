@@ -6,7 +6,7 @@
 #include "shell_rooms_fixture.h"
 
 #include "design_system/theme.h"
-#include "state/place.h"
+#include "state/store/place.h"
 #include "ui/chat/message_list_view.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/icon_action.h"

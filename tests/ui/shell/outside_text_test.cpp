@@ -5,7 +5,7 @@
 #include "shell_fixture.h"
 
 #include "api/json_value.h"
-#include "state/place.h"
+#include "state/store/place.h"
 
 #include "ui/chat/hover_toolbar.h"
 #include "ui/chat/pins_dialog.h"

@@ -1,6 +1,6 @@
 // The rules that pick the content pane, the side panel and the trailing drawer, and the two keys'
 // modifiers, as tables.
-#include "state/place.h"
+#include "state/store/place.h"
 #include "ui/shell/pane_rules.h"
 #include "ui/shell/shell_shortcuts.h"
 

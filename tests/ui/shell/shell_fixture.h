@@ -6,9 +6,9 @@
 #include "api/gateway.h"
 #include "l10n/active_language.h"
 #include "platform/memory_secure_store.h"
-#include "state/preferences.h"
-#include "state/session.h"
-#include "state/workspace.h"
+#include "state/preferences/preferences.h"
+#include "state/session/session.h"
+#include "state/store/workspace.h"
 #include "ui/shell/shell.h"
 
 #include "support/async.h"

@@ -3,9 +3,9 @@
 #include "shell_fixture.h"
 
 #include "design_system/motion.h"
-#include "state/calls.h"
-#include "state/place.h"
-#include "state/settings_hook.h"
+#include "state/store/calls.h"
+#include "state/store/place.h"
+#include "state/store/settings_hook.h"
 #include "ui/alerts/floating_card.h"
 #include "ui/chat/chat_view.h"
 #include "ui/profiles/dm_profile.h"

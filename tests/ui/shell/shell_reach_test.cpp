@@ -3,8 +3,8 @@
 // and no entry leads to a screen still to come.
 #include "shell_fixture.h"
 
-#include "state/conversations.h"
-#include "state/place.h"
+#include "state/store/conversations.h"
+#include "state/store/place.h"
 #include "ui/common/icon_action.h"
 #include "ui/menus/message_action.h"
 #include "ui/server_games/server_games_page.h"

@@ -3,8 +3,8 @@
 // wait for READY and the order of disposal.
 #include "shell_fixture.h"
 
-#include "state/calls.h"
-#include "state/place.h"
+#include "state/store/calls.h"
+#include "state/store/place.h"
 #include "ui/shell/team_naming.h"
 
 #include <QSignalSpy>

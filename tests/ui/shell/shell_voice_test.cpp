@@ -2,7 +2,7 @@
 // room, and the shell's end disposes the room.
 #include "shell_rooms_fixture.h"
 
-#include "state/place.h"
+#include "state/store/place.h"
 #include "ui/settings/settings_dialog.h"
 #include "ui/settings/settings_frame.h"
 #include "ui/shell/shell_body.h"

@@ -3,8 +3,8 @@
 // the keyboard, and the destructive entries behind their confirmations.
 #include "sidebar_fixture.h"
 
-#include "state/place.h"
-#include "state/servers.h"
+#include "state/store/place.h"
+#include "state/store/servers.h"
 #include "ui/sidebars/channel_rows.h"
 #include "ui/sidebars/channel_sidebar.h"
 #include "ui/sidebars/cover_header.h"

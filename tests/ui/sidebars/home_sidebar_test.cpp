@@ -3,9 +3,9 @@
 // of the place it replaces when eight are there already.
 #include "sidebar_fixture.h"
 
-#include "state/messages.h"
-#include "state/place.h"
-#include "state/preferences.h"
+#include "state/preferences/preferences.h"
+#include "state/store/messages.h"
+#include "state/store/place.h"
 #include "ui/sidebars/home_rows.h"
 #include "ui/sidebars/home_sidebar.h"
 #include "ui/sidebars/switch_field.h"

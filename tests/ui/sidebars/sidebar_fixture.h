@@ -5,7 +5,7 @@
 
 #include "state/workspace_fixture.h"
 
-#include "state/voice_engine.h"
+#include "state/store/voice_engine.h"
 #include "ui/offered_actions.h"
 #include "ui/menus/message_action.h"
 #include "ui/sidebars/sidebar_list.h"

@@ -4,7 +4,7 @@
 #include "design_system/theme.h"
 #include "l10n/active_language.h"
 #include "platform/memory_secure_store.h"
-#include "state/session.h"
+#include "state/session/session.h"
 #include "support/async.h"
 #include "support/fake_backend.h"
 #include "support/named_cases.h"

@@ -6,7 +6,7 @@
 #include "ui/common/icon_action.h"
 
 #include "design_system/theme.h"
-#include "state/place.h"
+#include "state/store/place.h"
 #include "state/teams/teams.h"
 #include "ui/common/snack_bars.h"
 #include "ui/teams/results_column.h"

@@ -1,7 +1,7 @@
 #include "l10n/active_language.h"
 #include "l10n/l10n.h"
 #include "platform/installer_launcher.h"
-#include "state/updater.h"
+#include "state/updates/updater.h"
 #include "support/async.h"
 #include "support/fake_backend.h"
 #include "ui/update/about_page.h"

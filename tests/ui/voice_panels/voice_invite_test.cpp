@@ -16,9 +16,9 @@
 #include "api/errors.h"
 #include "l10n/l10n_en.h"
 #include "l10n/l10n_ru.h"
-#include "state/place.h"
-#include "state/server_admin.h"
-#include "state/servers.h"
+#include "state/store/place.h"
+#include "state/store/server_admin.h"
+#include "state/store/servers.h"
 
 #include "support/named_cases.h"
 

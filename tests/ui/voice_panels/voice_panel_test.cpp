@@ -13,7 +13,7 @@
 
 #include "l10n/l10n_en.h"
 #include "l10n/l10n_ru.h"
-#include "state/account.h"
+#include "state/store/account.h"
 #include "ui/common/formatters.h"
 
 #include "support/named_cases.h"

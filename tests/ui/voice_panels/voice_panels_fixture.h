@@ -6,8 +6,8 @@
 #include "voice/fake_room.h"
 #include "voice/voice.h"
 
-#include "state/clips.h"
-#include "state/ui_sounds.h"
+#include "state/sounds/clips.h"
+#include "state/sounds/ui_sounds.h"
 
 #include "support/wait_until.h"
 

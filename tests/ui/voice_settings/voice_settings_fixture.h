@@ -4,7 +4,7 @@
 
 #include "voice/voice_fixture.h"
 
-#include "state/voice_keys_hook.h"
+#include "state/keys/voice_keys_hook.h"
 #include "ui/settings/draft_page.h"
 #include "ui/settings/drafts.h"
 

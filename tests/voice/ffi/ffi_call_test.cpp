@@ -3,7 +3,7 @@
 // goes; a UI thread stalled in the middle of a call that the speaker does not hear; the
 // microphone check captured while the UI thread is busy; twenty joins and leaves that keep
 // nothing of ours; and a microphone unplugged in a call.
-#include "media_server.h"
+#include "voice/loopback_server/media_server.h"
 #include "outside_call.h"
 
 #include "voice/ffi/ffi_room.h"

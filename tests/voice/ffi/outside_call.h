@@ -3,7 +3,7 @@
 // participant that publishes the virtual microphone.
 #pragma once
 
-#include "access_token.h"
+#include "voice/loopback_server/access_token.h"
 
 #include "support/wait_until.h"
 

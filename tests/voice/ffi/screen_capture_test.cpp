@@ -2,7 +2,7 @@
 // windows listed, then their thumbnails made off the UI thread, frames grabbed off it and made
 // into frames of the asked size,
 // and a shared screen's frames arriving in another room through the loopback media server.
-#include "media_server.h"
+#include "voice/loopback_server/media_server.h"
 
 #include "voice/ffi/ffi_room.h"
 #include "voice/ffi/screen_capture.h"

@@ -1,7 +1,7 @@
 // The engine on the media module's real room against the loopback media server: a ticket the
 // server takes connects the call, and one it refuses ends the join denied, not as a connection
 // problem.
-#include "media_server.h"
+#include "voice/loopback_server/media_server.h"
 
 #include "voice/module_room_factory.h"
 #include "voice/voice.h"
@@ -9,9 +9,9 @@
 #include "api/api.h"
 #include "api/gateway.h"
 #include "platform/memory_secure_store.h"
-#include "state/clips.h"
-#include "state/preferences.h"
-#include "state/ui_sounds.h"
+#include "state/preferences/preferences.h"
+#include "state/sounds/clips.h"
+#include "state/sounds/ui_sounds.h"
 
 #include "support/async.h"
 #include "support/fake_backend.h"
