@@ -108,7 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::memcpy(raw, data, std::min(size, sizeof raw));
     for (const qint64 duration : raw) {
         labels(duration, qsizetype(std::uint8_t(size)) - 2);
-        fuzz::require(withinTheLongest(soundPartMs(duration, -duration)), "a part longer than the longest sound");
+        // The input's bytes can make the lowest number, which has no negation.
+        const qint64 opposite = duration == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max()
+                                                                              : -duration;
+        fuzz::require(withinTheLongest(soundPartMs(duration, opposite)), "a part longer than the longest sound");
     }
     return 0;
 }
