@@ -43,6 +43,11 @@ MicrophoneCapture::~MicrophoneCapture()
     m_source.stop();
 }
 
+int MicrophoneCapture::bufferMs() const
+{
+    return int(m_source.bufferSize() * 1000 / (CaptureChain::kSampleRate * qsizetype(sizeof(std::int16_t))));
+}
+
 void MicrophoneCapture::readFrames()
 {
     for (int frames = 0; frames < kFramesPerTurn;) {
