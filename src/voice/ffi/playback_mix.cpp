@@ -55,7 +55,7 @@ qint64 PlaybackMix::readData(char *data, qint64 maxSize)
     m_sum.assign(count, 0.0);
     for (auto &[id, stream] : m_streams) {
         const std::size_t queued = stream->available(kMaxQueuedSamples);
-        stream->dropStanding(queued, count, count + kStandingMarginSamples, kStandingWindowSamples);
+        stream->dropStanding(queued, count, count, kStandingWindowSamples);
         stream->takeInto(m_sum, stream->volume());
     }
     auto *out = reinterpret_cast<std::int16_t *>(data);

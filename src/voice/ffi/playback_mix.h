@@ -26,10 +26,8 @@ public:
     static constexpr int kFrameSamples = kSampleRate / 100;
     // A stream further behind than this loses its oldest samples: late voice is worse than lost.
     static constexpr std::size_t kMaxQueuedSamples = kSampleRate * 6 / 100;
-    // A stream that has always had more than a pull and this much waiting for this long is late
-    // for good (what piled up while the speaker started stays, as the two go at one pace): the
-    // surplus goes.
-    static constexpr std::size_t kStandingMarginSamples = kFrameSamples;
+    // A stream that has always had more than a pull waiting for this long is late for good (what
+    // piled up while the speaker started stays, as the two go at one pace): the surplus goes.
     static constexpr std::size_t kStandingWindowSamples = kSampleRate / 2;
 
     using Reverse = std::function<void(std::span<std::int16_t> frame)>;

@@ -325,8 +325,8 @@ TEST(PlaybackMix, AStreamTooFarBehindLosesItsOldestSamples)
     EXPECT_EQ(readMix(mix, 1)[0], 0);
 }
 
-// A stream whose queue never drains, read as often as it is written, is cut back once to a pull
-// and a frame; one that comes in bursts and drains between them loses nothing.
+// A stream whose queue never drains, read as often as it is written, is cut back once to a pull;
+// one that comes in bursts and drains between them loses nothing.
 TEST(PlaybackMix, LetsGoOfAStandingQueueButNotOfABurst)
 {
     constexpr std::size_t kPull = 960;
@@ -359,7 +359,7 @@ TEST(PlaybackMix, LetsGoOfAStandingQueueButNotOfABurst)
         return std::pair{std::size_t(next - 1) - std::size_t(heard.back()), skipped};
     };
     const auto [standingLag, standingSkipped] = run(480, 2400);
-    EXPECT_LE(standingLag, kPull + PlaybackMix::kStandingMarginSamples);
+    EXPECT_LE(standingLag, kPull);
     EXPECT_GT(standingSkipped, 0u);
     const auto [burstLag, burstSkipped] = run(1920, 0);
     EXPECT_EQ(burstSkipped, 0u) << "a burst that drains is no standing queue";
