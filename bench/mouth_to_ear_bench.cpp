@@ -115,14 +115,15 @@ struct StreamLatency
 std::optional<StreamLatency> ownStreamLatency(const QString &kind)
 {
     const QString pid = QString::number(QCoreApplication::applicationPid());
-    const QString device = kind == QLatin1String("sink-inputs") ? QStringLiteral("Sink Latency:")
-                                                                 : QStringLiteral("Source Latency:");
+    const QString device = kind == QLatin1String("sink-inputs")
+                               ? QStringLiteral("Sink Latency:")
+                               : QStringLiteral("Source Latency:");
     StreamLatency latency;
     bool ours = false;
     std::optional<StreamLatency> found;
     const auto usecs = [](const QString &line) {
-        return line.section(QLatin1Char(':'), 1).trimmed().section(QLatin1Char(' '), 0, 0).toDouble() /
-               1000;
+        const QString value = line.section(QLatin1Char(':'), 1).trimmed();
+        return value.section(QLatin1Char(' '), 0, 0).toDouble() / 1000;
     };
     const auto close = [&] {
         if (ours)

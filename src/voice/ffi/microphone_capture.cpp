@@ -46,7 +46,8 @@ MicrophoneCapture::~MicrophoneCapture()
 
 int MicrophoneCapture::bufferMs() const
 {
-    return int(m_source.bufferSize() * 1000 / (CaptureChain::kSampleRate * qsizetype(sizeof(std::int16_t))));
+    return int(m_source.bufferSize() * 1000 /
+               (CaptureChain::kSampleRate * qsizetype(sizeof(std::int16_t))));
 }
 
 void MicrophoneCapture::readFrames()

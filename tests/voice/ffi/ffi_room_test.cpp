@@ -411,7 +411,8 @@ class EchoDelay : public testing::TestWithParam<EchoDelayCase>
 TEST_P(EchoDelay, FollowsTheSpeakersLatencyAndTheMicrophonesBuffer)
 {
     const EchoDelayCase &row = GetParam();
-    EXPECT_EQ(echoStreamDelayMs(row.handedUSecs, row.playedUSecs, row.captureBufferMs), row.expectedMs);
+    EXPECT_EQ(echoStreamDelayMs(row.handedUSecs, row.playedUSecs, row.captureBufferMs),
+              row.expectedMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ffi, EchoDelay, testing::ValuesIn(kEchoDelayCases),
