@@ -4,6 +4,10 @@
 // cross-correlation, so that the player's and the recorder's own latencies cancel. The reference
 // is the sound server's own loop-back of the microphone to the speaker at a set latency, measured
 // the same way in the same run. Needs the throw-away sound server (scripts/with-pulse.sh).
+// Beside the whole, where the time goes: the two ends' streams as the sound server tells their
+// latencies (what its client buffer holds and the device's own), and the rest between our push
+// into the media client and the mix (the audio source's queue, the media server and the
+// receiving jitter buffer).
 #include "voice/loopback.h"
 #include "voice/module_relay.h"
 #include "voice/module_room_factory.h"
@@ -92,9 +96,54 @@ bool finishVoid(QCoro::Task<> task, int ms)
 QString pactl(const QStringList &arguments)
 {
     QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));   // its words, read below
+    run.setProcessEnvironment(environment);
     run.start(QStringLiteral("pactl"), arguments);
     run.waitForFinished(5000);
     return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+}
+
+// The latency of this process's stream of `kind` ("sink-inputs" or "source-outputs") as the
+// sound server tells it, in milliseconds: its buffer's and the device's own.
+struct StreamLatency
+{
+    double bufferMs = 0;
+    double deviceMs = 0;
+};
+
+std::optional<StreamLatency> ownStreamLatency(const QString &kind)
+{
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString device = kind == QLatin1String("sink-inputs")
+                               ? QStringLiteral("Sink Latency:")
+                               : QStringLiteral("Source Latency:");
+    StreamLatency latency;
+    bool ours = false;
+    std::optional<StreamLatency> found;
+    const auto usecs = [](const QString &line) {
+        const QString value = line.section(QLatin1Char(':'), 1).trimmed();
+        return value.section(QLatin1Char(' '), 0, 0).toDouble() / 1000;
+    };
+    const auto close = [&] {
+        if (ours)
+            found = latency;
+        latency = {};
+        ours = false;
+    };
+    for (const QString &raw : pactl({"list", kind}).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (!raw.startsWith(QLatin1Char('\t')) && !line.isEmpty())
+            close();   // the next stream's heading
+        else if (line.startsWith(QLatin1String("Buffer Latency:")))
+            latency.bufferMs = usecs(line);
+        else if (line.startsWith(device))
+            latency.deviceMs = usecs(line);
+        else if (line == QStringLiteral("application.process.id = \"%1\"").arg(pid))
+            ours = true;
+    }
+    close();
+    return found;
 }
 
 // A module of the sound server while it lives.
@@ -235,6 +284,8 @@ void mouthToEar(benchmark::State &state)
             return;
         }
         spin(1500);   // the path settles
+        const std::optional<StreamLatency> capture = ownStreamLatency("source-outputs");
+        const std::optional<StreamLatency> playback = ownStreamLatency("sink-inputs");
         const std::optional<double> ours = measure(wave, waveFile.fileName());
         finishVoid((*loopback)->stop(), 10000);
         if (!ours || !reference) {
@@ -245,6 +296,14 @@ void mouthToEar(benchmark::State &state)
         state.counters["goal_ms"] = kGoalMs;
         state.counters["reference_loop_ms"] = *reference;
         state.counters["times_reference"] = *ours / *reference;
+        if (capture && playback) {
+            state.counters["capture_buffer_ms"] = capture->bufferMs;
+            state.counters["capture_device_ms"] = capture->deviceMs;
+            state.counters["playback_buffer_ms"] = playback->bufferMs;
+            state.counters["playback_device_ms"] = playback->deviceMs;
+            state.counters["push_to_mix_ms"] = *ours - capture->bufferMs - capture->deviceMs -
+                                               playback->bufferMs - playback->deviceMs;
+        }
     }
 }
 BENCHMARK(mouthToEar)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 // reader, no lock; its memory is taken once. A writer that finds it full loses what does not fit.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,23 @@ public:
         m_head.store(head + (queued - most), std::memory_order_release);
         return most;
     }
+    // Reader's side: lets go of a standing queue. Each read tells what it found waiting; once a
+    // stretch of reads of `window` samples in all has always found more than `keep`, the oldest
+    // of the fewest found beyond `keep` go, so a lag that never drains is cut once, and a burst
+    // that drains is left alone.
+    void dropStanding(std::size_t queued, std::size_t pulled, std::size_t keep, std::size_t window)
+    {
+        m_fewestQueued = std::min(m_fewestQueued, queued);
+        m_readSinceDrop += pulled;
+        if (m_readSinceDrop < window)
+            return;
+        if (m_fewestQueued > keep) {
+            const std::size_t head = m_head.load(std::memory_order_relaxed);
+            m_head.store(head + (m_fewestQueued - keep), std::memory_order_release);
+        }
+        m_fewestQueued = SIZE_MAX;
+        m_readSinceDrop = 0;
+    }
     // Adds up to `sum.size()` samples at `volume` into `sum` and takes them; returns how many.
     std::size_t takeInto(std::span<double> sum, double volume)
     {
@@ -60,6 +78,9 @@ private:
     alignas(64) std::atomic<std::size_t> m_head{0};
     alignas(64) std::atomic<std::size_t> m_tail{0};
     std::atomic<double> m_volume{1.0};
+    // The reader's own.
+    std::size_t m_fewestQueued = SIZE_MAX;
+    std::size_t m_readSinceDrop = 0;
 };
 
 } // namespace tarvolin

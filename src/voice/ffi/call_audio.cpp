@@ -1,6 +1,7 @@
 #include "voice/ffi/call_audio.h"
 
 #include "voice/ffi/capture_chain.h"
+#include "voice/ffi/echo_delay.h"
 #include "voice/ffi/ffi_log.h"
 #include "voice/ffi/microphone_capture.h"
 #include "voice/ffi/playback_mix.h"
@@ -76,6 +77,7 @@ QCoro::Task<> CallAudio::startMicrophone(std::shared_ptr<CaptureChain> chain, QA
     // Named: a temporary in the awaited expression would be destroyed twice by this compiler.
     std::function<void()> start = [this, chain = std::move(chain), input] {
         m_chain = chain;
+        m_delayMs = -1;   // a new module is told the delay anew
         try {
             startCapture(input);
         } catch (const MediaError &) {
@@ -109,8 +111,10 @@ void CallAudio::restartMicrophone(std::optional<CaptureOptions> options, QAudioD
         this,
         [this, options, input] {
             try {
-                if (m_chain && options)
+                if (m_chain && options) {
                     m_chain->reconfigure(*options);
+                    m_delayMs = -1;
+                }
                 if (m_capture) {
                     m_capture.reset();
                     startCapture(input);
@@ -139,6 +143,7 @@ void CallAudio::startSpeaker()
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
     m_speaker = std::make_unique<QAudioSink>(m_output, format);
+    m_handedAtStart = m_mix->handedSamples();
     // A short buffer: what it holds is heard that much later.
     m_speaker->setBufferSize(kSpeakerBufferMs * PlaybackMix::kSampleRate / 1000 * 2);
     m_speaker->start(m_mix.get());
@@ -164,12 +169,14 @@ void CallAudio::echoReference(std::span<std::int16_t> frame)
         return;
     // Called from the sink's pull: nothing thrown may reach the event loop.
     try {
-        // What the sink holds is heard that much later: the module must know to match it.
+        // The frame is heard when the speaker has played all it was handed before it, and its
+        // echo reaches the chain after the microphone's buffer: the module must know to match it.
         if (m_speaker && ++m_sinceDelay >= kDelayFrames) {
             m_sinceDelay = 0;
-            const qint64 queued = m_speaker->bufferSize() - m_speaker->bytesFree();
-            const int delayMs =
-                int(std::max<qint64>(0, queued) * 1000 / (PlaybackMix::kSampleRate * 2));
+            const std::int64_t handed = m_mix->handedSamples() - m_handedAtStart;
+            const int delayMs = echoStreamDelayMs(handed * 1000000 / PlaybackMix::kSampleRate,
+                                                  m_speaker->processedUSecs(),
+                                                  m_capture ? m_capture->bufferMs() : 0);
             if (delayMs != m_delayMs) {
                 m_delayMs = delayMs;
                 m_chain->setStreamDelay(delayMs);

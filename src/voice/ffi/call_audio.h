@@ -59,6 +59,7 @@ private:
     QAudioDevice m_output;
     std::shared_ptr<CaptureChain> m_chain;
     std::unique_ptr<MicrophoneCapture> m_capture;
+    std::int64_t m_handedAtStart = 0;   // the mix's samples handed before this speaker started
     int m_sinceDelay = 0;   // frames of echo reference since the delay was last told
     int m_delayMs = -1;
 };

@@ -31,7 +31,8 @@ MicrophoneCapture::MicrophoneCapture(const QAudioDevice &device, FrameSink sink,
 {
     if (device.isNull())
         throw MediaError("NotFoundError: no microphone was found");
-    m_source.setBufferSize(2 * kFrameBytes);
+    // One frame: the sound server hands each 10 ms on as it comes, not in bursts of two.
+    m_source.setBufferSize(kFrameBytes);
     m_input = m_source.start();
     if (!m_input || m_source.error() != QAudio::NoError)
         throw MediaError("NotReadableError: Could not start audio source");
@@ -41,6 +42,12 @@ MicrophoneCapture::MicrophoneCapture(const QAudioDevice &device, FrameSink sink,
 MicrophoneCapture::~MicrophoneCapture()
 {
     m_source.stop();
+}
+
+int MicrophoneCapture::bufferMs() const
+{
+    return int(m_source.bufferSize() * 1000 /
+               (CaptureChain::kSampleRate * qsizetype(sizeof(std::int16_t))));
 }
 
 void MicrophoneCapture::readFrames()

@@ -27,6 +27,9 @@ public:
     MicrophoneCapture(const QAudioDevice &device, FrameSink sink, QObject *parent = nullptr);
     ~MicrophoneCapture() override;
 
+    // What the device's buffer holds before a frame reaches us.
+    int bufferMs() const;
+
 private:
     void readFrames();
 

@@ -54,7 +54,8 @@ qint64 PlaybackMix::readData(char *data, qint64 maxSize)
     const auto count = std::size_t(maxSize) / sizeof(std::int16_t);
     m_sum.assign(count, 0.0);
     for (auto &[id, stream] : m_streams) {
-        stream->available(kMaxQueuedSamples);
+        const std::size_t queued = stream->available(kMaxQueuedSamples);
+        stream->dropStanding(queued, count, count, kStandingWindowSamples);
         stream->takeInto(m_sum, stream->volume());
     }
     auto *out = reinterpret_cast<std::int16_t *>(data);
@@ -62,6 +63,7 @@ qint64 PlaybackMix::readData(char *data, qint64 maxSize)
         const auto sample = std::int16_t(std::clamp(std::lround(m_sum[i]), -32768L, 32767L));
         std::memcpy(out + i, &sample, sizeof sample);
         m_frame.push_back(sample);
+        ++m_handed;   // counted as it goes, so the echo reference below knows its own place
         if (m_frame.size() == std::size_t(kFrameSamples)) {
             if (m_reverse)
                 m_reverse(m_frame);

@@ -26,6 +26,9 @@ public:
     static constexpr int kFrameSamples = kSampleRate / 100;
     // A stream further behind than this loses its oldest samples: late voice is worse than lost.
     static constexpr std::size_t kMaxQueuedSamples = kSampleRate * 6 / 100;
+    // A stream that has always had more than a pull waiting for this long is late for good (what
+    // piled up while the speaker started stays, as the two go at one pace): the surplus goes.
+    static constexpr std::size_t kStandingWindowSamples = kSampleRate / 2;
 
     using Reverse = std::function<void(std::span<std::int16_t> frame)>;
 
@@ -38,6 +41,9 @@ public:
     void push(std::uint64_t stream, std::span<const std::int16_t> samples);
     void setVolume(std::uint64_t stream, double volume);
     void remove(std::uint64_t stream);
+
+    // Samples handed to the sink so far.
+    std::int64_t handedSamples() const { return m_handed; }
 
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override;
@@ -52,6 +58,7 @@ private:
     std::vector<double> m_sum;               // grows to the largest pull, then stays
     std::vector<std::int16_t> m_frame;       // the part of the next 10 ms of the mix made so far
     Reverse m_reverse;
+    std::int64_t m_handed = 0;
 };
 
 } // namespace tarvolin

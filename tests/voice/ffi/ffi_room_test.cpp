@@ -3,6 +3,7 @@
 // room after the library was disposed. Audio: the microphone and the speaker through the test's
 // own sound server, and the mix of remote audio.
 #include "voice/ffi/ffi_room.h"
+#include "voice/ffi/echo_delay.h"
 #include "voice/ffi/ffi_values.h"
 
 #include "voice/ffi/microphone_capture.h"
@@ -323,6 +324,99 @@ TEST(PlaybackMix, AStreamTooFarBehindLosesItsOldestSamples)
     EXPECT_EQ(out[PlaybackMix::kMaxQueuedSamples - 481], 1);
     EXPECT_EQ(readMix(mix, 1)[0], 0);
 }
+
+// A stream whose queue never drains, read as often as it is written, is cut back once to a pull;
+// one that comes in bursts and drains between them loses nothing.
+TEST(PlaybackMix, LetsGoOfAStandingQueueButNotOfABurst)
+{
+    constexpr std::size_t kPull = 960;
+    const auto run = [](std::size_t burst, std::size_t backlog) {
+        PlaybackMix mix({});
+        std::int16_t next = 1;
+        const auto write = [&](std::size_t samples) {
+            std::vector<std::int16_t> part(samples);
+            for (std::int16_t &sample : part)
+                sample = next++;
+            mix.push(1, part);
+        };
+        write(backlog);
+        std::vector<std::int16_t> heard;
+        std::size_t written = 0;
+        // Past one window of the mix, every sample's value its place, within the samples' range.
+        for (std::size_t pulled = 0; pulled < PlaybackMix::kStandingWindowSamples * 6 / 5;
+             pulled += kPull) {
+            for (; written < pulled + kPull; written += burst)
+                write(burst);
+            const std::vector<std::int16_t> out = readMix(mix, kPull);
+            heard.insert(heard.end(), out.begin(), out.end());
+        }
+        // How far behind the last sample heard is, and how many went unheard.
+        std::size_t skipped = 0;
+        for (std::size_t i = 1; i < heard.size(); ++i) {
+            if (heard[i] != 0 && heard[i - 1] != 0 && heard[i] != heard[i - 1] + 1)
+                skipped += std::size_t(heard[i] - heard[i - 1] - 1);
+        }
+        return std::pair{std::size_t(next - 1) - std::size_t(heard.back()), skipped};
+    };
+    const auto [standingLag, standingSkipped] = run(480, 2400);
+    EXPECT_LE(standingLag, kPull);
+    EXPECT_GT(standingSkipped, 0u);
+    const auto [burstLag, burstSkipped] = run(1920, 0);
+    EXPECT_EQ(burstSkipped, 0u) << "a burst that drains is no standing queue";
+    EXPECT_LE(burstLag, std::size_t(1920));
+}
+
+// Each frame given to the echo reference comes with the count of samples handed up to its end.
+TEST(PlaybackMix, CountsWhatItHandedUpToEachEchoFrame)
+{
+    std::vector<std::int64_t> handed;
+    PlaybackMix *mixed = nullptr;
+    PlaybackMix mix([&](std::span<std::int16_t>) { handed.push_back(mixed->handedSamples()); });
+    mixed = &mix;
+    readMix(mix, 700);
+    readMix(mix, 740);
+    EXPECT_EQ(handed, (std::vector<std::int64_t>{480, 960, 1440}));
+    EXPECT_EQ(mix.handedSamples(), 1440);
+}
+
+// The echo canceller's delay is what the speaker has yet to play and the microphone's buffer.
+struct EchoDelayCase
+{
+    const char *name;
+    std::int64_t handedUSecs;
+    std::int64_t playedUSecs;
+    int captureBufferMs;
+    int expectedMs;
+};
+
+void PrintTo(const EchoDelayCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const EchoDelayCase kEchoDelayCases[] = {
+    {"short_sink", 1'000'000, 980'000, 20, 40},
+    {"sink_latency_grows", 2'000'000, 1'880'000, 20, 140},
+    {"sink_latency_shrinks_again", 3'000'000, 2'990'000, 20, 30},
+    {"rounded_to_the_nearest_ms", 1'000'000, 985'400, 10, 25},
+    {"played_ahead_of_handed", 1'000'000, 1'004'000, 10, 10},
+    {"nothing_played_yet", 60'000, 0, 20, 80},
+    {"no_microphone_buffer", 1'000'000, 955'000, 0, 45},
+    {"capped_where_the_module_stops", 10'000'000, 9'000'000, 20, kMostEchoDelayMs},
+};
+
+class EchoDelay : public testing::TestWithParam<EchoDelayCase>
+{};
+
+TEST_P(EchoDelay, FollowsTheSpeakersLatencyAndTheMicrophonesBuffer)
+{
+    const EchoDelayCase &row = GetParam();
+    EXPECT_EQ(echoStreamDelayMs(row.handedUSecs, row.playedUSecs, row.captureBufferMs),
+              row.expectedMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ffi, EchoDelay, testing::ValuesIn(kEchoDelayCases),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(PlaybackMix, TheSpeakerPullsIt)
 {
