@@ -78,6 +78,14 @@ void scales(benchmark::internal::Benchmark *bench)
     bench->Arg(1)->Arg(2)->Arg(4);
 }
 
+// What a loaded account of that scale may hold and the process's peak with it, in any shape; and
+// how much longer the whole path of a READY may take than the bare parse, and its processor time
+// over all threads.
+constexpr double kResidentGoalMb = 12;
+constexpr double kPeakGoalMb = 45;
+constexpr double kReadyGoalXBareParse = 3;
+constexpr double kReadyCpuGoalXBareParse = 6;
+
 // What the loaded account holds once its READY has been read and applied: the heap it took, the
 // growth of the resident memory, and of its part that is data rather than mapped code. Also the
 // process's peak with the account loaded. The READY's text lives as the client's own does: read
@@ -125,6 +133,8 @@ void loadedAccountMemory(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["peak_mb"] = peakMegabytes();
+    state.counters["resident_goal_mb"] = kResidentGoalMb;
+    state.counters["peak_goal_mb"] = kPeakGoalMb;
 }
 BENCHMARK(loadedAccountMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -265,11 +275,15 @@ void parseAndApplyReady(benchmark::State &state)
     state.counters["ready_mb"] = double(text.size()) / (1024 * 1024);
     state.counters["peak_above_mb"] = peakAbove;
     state.counters["fresh_pages"] = pages / double(state.iterations());
-    if (g_bareParseSeconds[scale] > 0)
+    if (g_bareParseSeconds[scale] > 0) {
         state.counters["x_bare_parse"] = seconds / double(state.iterations()) / g_bareParseSeconds[scale];
-    if (g_bareParseCpuSeconds[scale] > 0)
+        state.counters["x_bare_parse_goal"] = kReadyGoalXBareParse;
+    }
+    if (g_bareParseCpuSeconds[scale] > 0) {
         state.counters["cpu_x_bare_parse"] =
             cpuSeconds / double(state.iterations()) / g_bareParseCpuSeconds[scale];
+        state.counters["cpu_x_bare_parse_goal"] = kReadyCpuGoalXBareParse;
+    }
     if (const std::optional<double> node = nodeParseSeconds(scale))
         state.counters["x_node"] = seconds / double(state.iterations()) / *node;
 }

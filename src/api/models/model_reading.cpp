@@ -19,7 +19,9 @@ QStringList ids(const JsonValue &value)
 {
     QStringList result;
     result.reserve(value.isList() ? qsizetype(value.size()) : 0);
-    JsonFieldReader::forEachItem(value, [&result](const JsonValue &item) { result.append(item.text()); });
+    // The same ids recur across a large document (a server's roles in the lists of its channels
+    // and members): shared like words.
+    JsonFieldReader::forEachItem(value, [&result](const JsonValue &item) { result.append(word(item)); });
     return result;
 }
 

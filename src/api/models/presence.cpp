@@ -54,7 +54,8 @@ PresenceView PresenceView::fromJson(const JsonValue &value)
         presence.rare = new PresenceExtras;
         presence.rare->activitySince = std::move(activitySince);
         presence.rare->gameId = std::move(gameId);
-        presence.rare->stream = std::move(stream);
+        if (stream)
+            presence.rare->stream = std::make_shared<const LiveStream>(std::move(*stream));
     }
     return presence;
 }

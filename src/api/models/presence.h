@@ -10,6 +10,7 @@
 #include <QSharedDataPointer>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -20,7 +21,8 @@ struct PresenceExtras : QSharedData
 {
     std::optional<QDateTime> activitySince;
     std::optional<QString> gameId;
-    std::optional<LiveStream> stream;
+    // Apart, as it is much larger than the rest and far rarer than a game.
+    std::shared_ptr<const LiveStream> stream;
 };
 
 // Read the rare fields through extras(); copies share them.

@@ -36,7 +36,7 @@ QList<NowLive> nowLive(const Workspace &workspace)
 {
     QList<NowLive> live;
     for (const Presence &presence : activeFriends(workspace.people())) {
-        if (const std::optional<LiveStream> &stream = presence.extras().stream)
+        if (const std::shared_ptr<const LiveStream> &stream = presence.extras().stream)
             live.append({presence.accountId, *stream});
     }
     std::stable_sort(live.begin(), live.end(),

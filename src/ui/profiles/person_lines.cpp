@@ -71,7 +71,8 @@ std::optional<LiveStream> streamOf(const Workspace &workspace, const QString &ac
     const std::optional<Presence> presence = workspace.people().presence(accountId);
     if (!presence || workspace.people().statusOf(accountId) == PresenceStatus::Offline)
         return std::nullopt;
-    return presence->extras().stream;
+    const std::shared_ptr<const LiveStream> &stream = presence->extras().stream;
+    return stream ? std::optional<LiveStream>(*stream) : std::nullopt;
 }
 
 QHBoxLayout *nameLine(QWidget *name, const Workspace &workspace, const QString &accountId, QWidget *parent)
