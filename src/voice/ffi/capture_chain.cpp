@@ -36,9 +36,9 @@ CaptureChain::CaptureChain(FfiClient &client, const CaptureOptions &options)
     processing->set_echo_cancellation(false);
     processing->set_noise_suppression(false);
     processing->set_auto_gain_control(false);
-    // Two frames of queue: late voice is worse than lost voice. With none, the other end kept
-    // seeing the talker speaking after the microphone was turned off.
-    audio->set_queue_size_ms(20);
+    // A short queue: late voice is worse than lost voice. A shorter one (none, or two frames) left
+    // the other end seeing the talker speaking after the microphone was turned off.
+    audio->set_queue_size_ms(100);
     m_source = FfiHandle(client.request(source).new_audio_source().source().handle().id());
     if (!m_source)
         throw MediaError("Could not start audio source");
